@@ -1,0 +1,154 @@
+#include "json_util.h"
+#include "errors.h"
+
+#include <QDateTime>
+
+namespace Json {
+
+json::value parse(const QByteArray &utf8)
+{
+    boost::system::error_code ec;
+    json::value v = json::parse(sv(utf8), ec);
+    if (ec)
+        throw AppError(QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()));
+    return v;
+}
+
+json::value parse(const QString &text) { return parse(text.toUtf8()); }
+
+QByteArray writeUtf8(const json::value &v)
+{
+    const std::string s = json::serialize(v);
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString write(const json::value &v) { return QString::fromUtf8(writeUtf8(v)); }
+
+const json::value *get(const json::value &v, std::string_view key)
+{
+    if (!v.is_object())
+        return nullptr;
+    return v.get_object().if_contains(key);
+}
+
+QString text(const json::value &v, std::string_view key, const QString &fallback)
+{
+    const json::value *x = get(v, key);
+    if (!x || !x->is_string())
+        return fallback;
+    return str(x->get_string());
+}
+
+std::optional<double> asNumber(const json::value &v)
+{
+    if (v.is_int64())
+        return double(v.get_int64());
+    if (v.is_uint64())
+        return double(v.get_uint64());
+    if (v.is_double())
+        return v.get_double();
+    return std::nullopt;
+}
+
+std::optional<double> number(const json::value &v, std::string_view key)
+{
+    const json::value *x = get(v, key);
+    return x ? asNumber(*x) : std::nullopt;
+}
+
+std::optional<qint64> integer(const json::value &v, std::string_view key)
+{
+    const json::value *x = get(v, key);
+    if (!x)
+        return std::nullopt;
+    if (x->is_int64())
+        return x->get_int64();
+    if (x->is_uint64() && x->get_uint64() <= uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(x->get_uint64());
+    return std::nullopt;
+}
+
+bool isTrue(const json::value &v, std::string_view key)
+{
+    const json::value *x = get(v, key);
+    return x && x->is_bool() && x->get_bool();
+}
+
+QVariant toVariant(const json::value &v)
+{
+    switch (v.kind()) {
+    case json::kind::null:
+        return {};
+    case json::kind::bool_:
+        return v.get_bool();
+    case json::kind::int64:
+        return qint64(v.get_int64());
+    case json::kind::uint64:
+        return quint64(v.get_uint64());
+    case json::kind::double_:
+        return v.get_double();
+    case json::kind::string:
+        return str(v.get_string());
+    case json::kind::array: {
+        QVariantList list;
+        list.reserve(qsizetype(v.get_array().size()));
+        for (const auto &e : v.get_array())
+            list.append(toVariant(e));
+        return list;
+    }
+    case json::kind::object: {
+        QVariantMap map;
+        for (const auto &kv : v.get_object())
+            map.insert(str(kv.key()), toVariant(kv.value()));
+        return map;
+    }
+    }
+    return {};
+}
+
+json::value fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return nullptr;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return v.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toULongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QString:
+        return json::string(v.toString().toStdString());
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        json::array a;
+        for (const QVariant &e : v.toList())
+            a.push_back(fromVariant(e));
+        return a;
+    }
+    case QMetaType::QVariantMap: {
+        json::object o;
+        const QVariantMap m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it)
+            o[it.key().toStdString()] = fromVariant(it.value());
+        return o;
+    }
+    default:
+        if (v.canConvert<QVariantList>() && v.typeId() != QMetaType::QByteArray) {
+            json::array a;
+            for (const QVariant &e : v.value<QVariantList>())
+                a.push_back(fromVariant(e));
+            return a;
+        }
+        return json::string(v.toString().toStdString());
+    }
+}
+
+} // namespace Json

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <boost/json.hpp>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace json = boost::json;
+
+// Records stay JSON: these helpers read and write them with Qt text types.
+namespace Json {
+
+// Parses JSON text; throws AppError with the parser's message when it is not JSON.
+json::value parse(const QByteArray &utf8);
+json::value parse(const QString &text);
+// Writes a value as compact JSON text.
+QString write(const json::value &v);
+QByteArray writeUtf8(const json::value &v);
+
+inline json::string_view sv(const QByteArray &utf8) { return {utf8.constData(), size_t(utf8.size())}; }
+inline QString str(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Looks a key up; nullptr when v is not an object or the key is absent.
+const json::value *get(const json::value &v, std::string_view key);
+// The text at a key, or the fallback when absent or not a text.
+QString text(const json::value &v, std::string_view key, const QString &fallback = {});
+// A number (integer or real) at a key.
+std::optional<double> number(const json::value &v, std::string_view key);
+// An integer id at a key (only a JSON integer counts).
+std::optional<qint64> integer(const json::value &v, std::string_view key);
+bool isTrue(const json::value &v, std::string_view key);
+// A number held by the value itself (integer or real).
+std::optional<double> asNumber(const json::value &v);
+
+// For the views: objects become QVariantMap, arrays QVariantList.
+QVariant toVariant(const json::value &v);
+json::value fromVariant(const QVariant &v);
+
+} // namespace Json

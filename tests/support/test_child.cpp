@@ -1,0 +1,48 @@
+// A helper program for tests that must kill a process at a chosen moment.
+// It shares the test's folders (it inherits the environment), says "ready"
+// on its standard output at the moment named by its mode, then waits to be killed.
+#include <QCoro/QCoroTask>
+#include <QCoroTimer>
+#include <QTimer>
+#include <cstdio>
+
+#include "db.h"
+#include "test_env.h"
+
+namespace {
+
+void say(const char *what)
+{
+    std::fputs(what, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QCoro::Task<> enqueueThenWait(QStringList args)
+{
+    co_await Db::init();
+    json::object change;
+    change["method"] = args.value(0).toStdString();
+    change["path"] = args.value(1).toStdString();
+    if (args.size() > 2)
+        change["body"] = Json::parse(args.value(2));
+    co_await Db::enqueue(change);
+    say("ready");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestEnv::prepare();
+    QApplication app(argc, argv);
+    TestEnv::afterApp();
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("enqueue")) {
+        enqueueThenWait(args.mid(1));
+    } else {
+        say("unknown mode");
+        return 2;
+    }
+    return app.exec();
+}

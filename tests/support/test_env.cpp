@@ -1,0 +1,42 @@
+#include "test_env.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/password_verifier.h"
+
+namespace {
+QTemporaryDir *root = nullptr;
+}
+
+namespace TestEnv {
+
+void prepare()
+{
+    root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/varnel-test-XXXXXX"));
+    const QByteArray base = QFile::encodeName(root->path());
+    // A child process started by the test inherits these, so it shares the folders.
+    if (qEnvironmentVariableIsEmpty("VARNEL_TEST_CHILD_OF")) {
+        qputenv("XDG_DATA_HOME", base + "/data");
+        qputenv("XDG_CONFIG_HOME", base + "/config");
+        qputenv("XDG_CACHE_HOME", base + "/cache");
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QDir().mkpath(root->path() + QStringLiteral("/runtime"));
+        QFile::setPermissions(root->path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", base + "/runtime");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    AppStartup::setApplicationNames();
+    AppStartup::setStyle();
+    PasswordVerifier::setCostForTesting(true);
+}
+
+void afterApp() { AppStartup::registerQmlTypes(); }
+
+QString dataDir() { return root ? root->path() : QString(); }
+
+QString childProgram() { return QStringLiteral(VARNEL_TEST_CHILD); }
+
+} // namespace TestEnv

@@ -1,0 +1,189 @@
+#include "demo_server.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+DemoServer::DemoServer(QObject *parent) : QObject(parent)
+{
+    QFile f(QStringLiteral(":/demo/demo_data.json"));
+    if (f.open(QIODevice::ReadOnly))
+        m_data = Json::parse(f.readAll()).as_object();
+    installSessionRoutes();
+    installBranchRoutes();
+}
+
+bool DemoServer::start(quint16 port) { return m_http.start(port); }
+
+json::array &DemoServer::collection(std::string_view name)
+{
+    json::value &v = m_data[name];
+    if (!v.is_array())
+        v = json::array();
+    return v.as_array();
+}
+
+json::object *DemoServer::find(std::string_view name, qint64 id)
+{
+    for (auto &e : collection(name))
+        if (e.is_object() && Json::integer(e, "id") == id)
+            return &e.as_object();
+    return nullptr;
+}
+
+qint64 DemoServer::nextId(std::string_view name)
+{
+    qint64 top = 0;
+    for (const auto &e : collection(name))
+        top = std::max(top, Json::integer(e, "id").value_or(0));
+    return top + 1;
+}
+
+Reply DemoServer::ok(const json::value &data, const json::object &beside)
+{
+    json::object o;
+    o["data"] = data;
+    for (const auto &kv : beside)
+        o[kv.key()] = kv.value();
+    return Reply::json(200, o);
+}
+
+Reply DemoServer::message(int status, const QString &text)
+{
+    json::object o;
+    o["message"] = text.toStdString();
+    return Reply::json(status, o);
+}
+
+Reply DemoServer::validation(const QString &field, const QString &text)
+{
+    json::object o;
+    o["message"] = text.toStdString();
+    json::object errors;
+    errors[field.toStdString()] = json::array{json::string(text.toStdString())};
+    o["errors"] = errors;
+    return Reply::json(422, o);
+}
+
+QString DemoServer::issueToken(qint64 staffId)
+{
+    QByteArray raw(24, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    const QString token = QString::number(staffId) + QLatin1Char('|') + QString::fromLatin1(raw.toHex());
+    m_tokens.insert(token, staffId);
+    return token;
+}
+
+void DemoServer::revokeToken(const QByteArray &authorization)
+{
+    if (authorization.startsWith("Bearer "))
+        m_tokens.remove(QString::fromLatin1(authorization.mid(7)));
+}
+
+json::object *DemoServer::staffFor(const RecordedRequest &req)
+{
+    const QByteArray auth = req.header("Authorization");
+    if (!auth.startsWith("Bearer "))
+        return nullptr;
+    const auto it = m_tokens.constFind(QString::fromLatin1(auth.mid(7)));
+    if (it == m_tokens.constEnd())
+        return nullptr;
+    json::object *staff = find("staff", it.value());
+    if (!staff || !Json::isTrue(*staff, "is_active"))
+        return nullptr;
+    return staff;
+}
+
+void DemoServer::route(const QString &method, const QString &pattern, Authed handler)
+{
+    m_http.handle(method, QStringLiteral("/api/v1") + pattern, [this, handler](const RecordedRequest &req) {
+        json::object *staff = staffFor(req);
+        if (!staff)
+            return message(401, QStringLiteral("Unauthenticated."));
+        return handler(req, *staff);
+    });
+}
+
+json::object DemoServer::sessionUser(const json::object &staff)
+{
+    const QString roleKey = Json::text(staff, "role");
+    json::object role;
+    for (const auto &r : collection("roles"))
+        if (Json::text(r, "key") == roleKey)
+            role = r.as_object();
+
+    json::object user;
+    user["id"] = staff.at("id");
+    user["name"] = staff.at("name");
+    user["email"] = staff.at("email");
+    user["phone"] = staff.at("phone");
+    user["role"] = staff.at("role");
+    json::object branch;
+    const qint64 branchId = Json::integer(staff, "branch_id").value_or(0);
+    branch["id"] = branchId;
+    if (json::object *b = find("branches", branchId))
+        branch["name"] = b->at("name");
+    user["branch"] = branch;
+    json::object abilities;
+    abilities["is_owner"] = roleKey == QLatin1String("owner");
+    abilities["all_branches"] = Json::isTrue(role, "all_branches");
+    user["abilities"] = abilities;
+    if (const json::value *p = role.if_contains("permissions"))
+        user["permissions"] = *p;
+    return user;
+}
+
+void DemoServer::installSessionRoutes()
+{
+    m_http.handle(QStringLiteral("POST"), QStringLiteral("/api/v1/login"), [this](const RecordedRequest &req) {
+        const json::value body = req.json();
+        const QString email = Json::text(body, "email").trimmed();
+        const QString password = Json::text(body, "password");
+        if (email.isEmpty())
+            return validation(QStringLiteral("email"), QStringLiteral("E-poçt ünvanı tələb olunur."));
+        if (password.isEmpty())
+            return validation(QStringLiteral("password"), QStringLiteral("Şifrə tələb olunur."));
+        for (auto &s : collection("staff")) {
+            if (Json::text(s, "email").compare(email, Qt::CaseInsensitive) != 0)
+                continue;
+            if (Json::text(s, "password") != password)
+                break;
+            if (!Json::isTrue(s, "is_active"))
+                return message(403, QStringLiteral("Hesabınız deaktiv edilib. Rəhbərliklə əlaqə saxlayın."));
+            json::object o;
+            o["token"] = issueToken(*Json::integer(s, "id")).toStdString();
+            o["user"] = sessionUser(s.as_object());
+            return Reply::json(200, o);
+        }
+        return message(401, QStringLiteral("E-poçt və ya şifrə yanlışdır."));
+    });
+
+    route(QStringLiteral("GET"), QStringLiteral("/me"),
+          [this](const RecordedRequest &, json::object &staff) { return ok(sessionUser(staff)); });
+
+    route(QStringLiteral("POST"), QStringLiteral("/logout"), [this](const RecordedRequest &req, json::object &) {
+        revokeToken(req.header("Authorization"));
+        return message(200, QStringLiteral("Çıxış edildi."));
+    });
+}
+
+void DemoServer::installBranchRoutes()
+{
+    route(QStringLiteral("GET"), QStringLiteral("/branches"), [this](const RecordedRequest &, json::object &) {
+        json::array out;
+        for (const auto &b : collection("branches")) {
+            json::object row = b.as_object();
+            const qint64 id = Json::integer(b, "id").value_or(0);
+            qint64 staffCount = 0, contractCount = 0;
+            for (const auto &s : collection("staff"))
+                staffCount += Json::integer(s, "branch_id") == id;
+            for (const auto &c : collection("contracts"))
+                contractCount += Json::integer(c, "branch_id") == id;
+            row["staff_count"] = staffCount;
+            row["contracts_count"] = contractCount;
+            out.push_back(row);
+        }
+        json::object beside;
+        beside["total"] = out.size();
+        return ok(out, beside);
+    });
+}

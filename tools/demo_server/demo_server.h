@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QHash>
+#include <functional>
+
+#include "fake_server.h"
+#include "json_util.h"
+
+// The local demo server: the fake server with a small pawnshop in memory,
+// seeded from demo_data.json. A stand-in for trying the program, not the
+// product's server. State lives for the life of the process.
+class DemoServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DemoServer(QObject *parent = nullptr);
+
+    bool start(quint16 port = 0);
+    FakeServer &http() { return m_http; }
+    json::object &data() { return m_data; }
+    json::array &collection(std::string_view name);
+
+    // The signed-in staff record of a request, or nullptr when the bearer
+    // token is missing or unknown.
+    json::object *staffFor(const RecordedRequest &req);
+    // The session user the client keeps: id, name, email, phone, role, branch,
+    // abilities, permissions.
+    json::object sessionUser(const json::object &staff);
+    json::object *find(std::string_view collection, qint64 id);
+    qint64 nextId(std::string_view collection);
+
+    // Answers in the server's envelope.
+    static Reply ok(const json::value &data, const json::object &beside = {});
+    static Reply message(int status, const QString &text);
+    static Reply validation(const QString &field, const QString &text);
+
+    using Authed = std::function<Reply(const RecordedRequest &, json::object &staff)>;
+    // A route that needs a valid bearer token (401 otherwise).
+    void route(const QString &method, const QString &pattern, Authed handler);
+
+    QString issueToken(qint64 staffId);
+    void revokeToken(const QByteArray &authorization);
+
+private:
+    void installSessionRoutes();
+    void installBranchRoutes();
+
+    FakeServer m_http;
+    json::object m_data;
+    QHash<QString, qint64> m_tokens;
+};
