@@ -156,6 +156,15 @@ void closeHandle()
     openFlag = false;
 }
 
+// Within its scope, commits wait until the data is on the disk (a queued
+// change or the offline sign-in data must survive a power cut); the
+// connection otherwise runs at WAL's normal durability.
+struct DurableWrite
+{
+    DurableWrite() { exec("PRAGMA synchronous=FULL"); }
+    ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+};
+
 bool holdsPasswordKey(const json::value &v)
 {
     if (v.is_object()) {
@@ -309,10 +318,7 @@ QCoro::Task<> Db::enqueue(json::object change)
         if (!handle)
             return;
         // A queued change is committed durably before the caller goes on.
-        exec("PRAGMA synchronous=FULL");
-        struct Restore {
-            ~Restore() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
-        } restore;
+        DurableWrite durable;
         Stmt s("INSERT INTO mutation_queue (method, path, body, tmp) VALUES (?, ?, ?, ?)");
         s.bind(1, method);
         s.bind(2, path);
@@ -354,6 +360,29 @@ QCoro::Task<json::array> Db::getQueue()
     co_return co_await settle(work);
 }
 
+QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body)
+{
+    std::optional<QString> text;
+    if (body && !body->is_null()) {
+        const QString plain = Json::write(*body);
+        text = holdsPasswordKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
+    }
+    auto work = post<void>([id, path, text] {
+        if (!handle)
+            return;
+        DurableWrite durable;
+        Stmt s("UPDATE mutation_queue SET path = ?, body = ? WHERE id = ?");
+        s.bind(1, path);
+        if (text)
+            s.bind(2, *text);
+        else
+            s.bindNull(2);
+        s.bind(3, id);
+        s.run();
+    });
+    co_await settle(work);
+}
+
 QCoro::Task<> Db::removeQueueItem(qint64 id)
 {
     // Runs at the connection's normal durability: losing a removal to a power
@@ -387,10 +416,7 @@ QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJ
     auto work = post<void>([email, verifier, userJson, protectedToken] {
         if (!handle)
             return;
-        exec("PRAGMA synchronous=FULL");
-        struct Restore {
-            ~Restore() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
-        } restore;
+        DurableWrite durable;
         Stmt s("INSERT OR REPLACE INTO credentials (email, password_hash, user_data, token) VALUES (?, ?, ?, ?)");
         s.bind(1, email);
         s.bind(2, verifier);

@@ -34,6 +34,9 @@ public:
     // when one is stored, body.
     static QCoro::Task<json::array> getQueue();
     static QCoro::Task<> removeQueueItem(qint64 id);
+    // Rewrites a queued change's path and body (the replay puts the server's
+    // ids in place of temporary ones); committed durably like enqueue().
+    static QCoro::Task<> updateQueueItem(qint64 id, QString path, std::optional<json::value> body);
     static QCoro::Task<qint64> queueCount();
 
     static QCoro::Task<> saveCredentials(QString email, QString verifier, QString userJson, QString token);

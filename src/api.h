@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+#include "errors.h"
+#include "json_util.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// Tells listeners (the QML facade, the home frame) that the session, the
+// chosen branch or the module switches changed.
+class ApiSignals : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void sessionChanged();
+    void branchChanged();
+    void modulesChanged();
+};
+
+// The one process-wide way to the server: the session, the chosen branch, the
+// module switches, every request with its headers and time-out, the response
+// cache and the offline queue (through Offline), sign-in and sign-out, and the
+// gates that shape the interface. Only static members.
+class Api
+{
+public:
+    Api() = delete;
+
+    // ---- requests through the offline layer
+    static QCoro::Task<json::value> get(QString path);
+    static QCoro::Task<json::value> post(QString path, json::object body);
+    static QCoro::Task<json::value> put(QString path, json::object body);
+    static QCoro::Task<json::value> patch(QString path, json::object body);
+    static QCoro::Task<json::value> del(QString path);
+    static QCoro::Task<json::value> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+
+    // ---- requests straight to the server (no cache, no queue, no time-out)
+    static QCoro::Task<QByteArray> getBytes(QString path);
+    static QCoro::Task<json::array> listAttachments(QString type, qint64 id);
+    static QCoro::Task<> uploadAttachment(QString type, qint64 id, QByteArray bytes, QString fileName);
+    static QCoro::Task<> deleteAttachment(qint64 id);
+
+    // ---- session
+    static QCoro::Task<> login(QString email, QString password);
+    static QCoro::Task<> logout();
+    static void loadToken();
+    static QCoro::Task<> refreshMe();
+    static void saveUser(const json::object &user);
+    static QCoro::Task<> sync();
+
+    // ---- state
+    static const std::optional<QString> &token();
+    static const std::optional<json::object> &user();
+    static std::optional<qint64> branchId();
+    static void setBranchId(std::optional<qint64> id);
+    static ApiSignals *notifier();
+
+    // ---- gates (plain tests)
+    static bool isOwner();
+    static bool allBranches();
+    static bool can(const QString &key);
+    static bool moduleOn(const QString &key);
+    static void loadModules();
+    static void setModule(const QString &key, bool on);
+    static const QList<QPair<QString, bool>> &moduleDefaults();
+
+    // ---- for the program and its tests
+    static QString baseUrl();
+    static QNetworkAccessManager &network();
+    static std::chrono::milliseconds timeout();
+    static void setTimeoutForTesting(std::chrono::milliseconds t);
+    // Forgets everything held in memory (tests start each case clean).
+    static void resetForTesting();
+
+    static constexpr const char *deviceName = "Varnel Rorozuv Desktop";
+    static const QString noConnectionMessage;
+
+private:
+    friend class Offline;
+
+    static QList<QPair<QByteArray, QByteArray>> headers(bool json = true);
+    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt);
+    static QString err(int status, const QByteArray &body, const QByteArray &contentType);
+    static QCoro::Task<json::value> write(QString method, QString path, std::optional<json::object> body);
+    static QCoro::Task<json::value> offlineWrite(QString method, QString path, std::optional<json::object> body);
+    static QCoro::Task<> optimisticInsert(QString path, json::object record);
+    static void persist(std::optional<QString> token, std::optional<json::object> user);
+    static QCoro::Task<QString> hashCredentials(QString email, QString password);
+    static QCoro::Task<> offlineLogin(QString email, QString password);
+
+    // Sends one request and awaits its end, within the limit when one is given.
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    static QCoro::Task<Answer> send(QNetworkReply *reply, std::optional<std::chrono::milliseconds> limit);
+    static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
+    static QString decodeText(const QByteArray &body, const QByteArray &contentType);
+};

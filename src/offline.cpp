@@ -1,0 +1,395 @@
+#include "offline.h"
+#include "api.h"
+#include "async.h"
+#include "db.h"
+#include "errors.h"
+#include "platform/network_monitor.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QSettings>
+#include <chrono>
+
+namespace {
+
+struct State
+{
+    bool online = true;
+    int pending = 0;
+    bool syncing = false;
+    Offline::Hook hook;
+    quint64 tmpCounter = 0;
+    bool watching = false;
+    // Temporary ids whose server ids a replay of this run learned, in the
+    // order learned. Changes queued later in the run get the server's ids.
+    QList<QPair<QString, json::value>> learned;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+qint64 microsSinceEpoch()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QString idText(const json::value &id)
+{
+    if (id.is_string())
+        return Json::str(id.get_string());
+    if (id.is_int64())
+        return QString::number(id.get_int64());
+    if (id.is_uint64())
+        return QString::number(id.get_uint64());
+    return Json::write(id);
+}
+
+const json::value *learnedId(const QString &text, const QList<QPair<QString, json::value>> &learned)
+{
+    for (const auto &l : learned)
+        if (l.first == text)
+            return &l.second;
+    return nullptr;
+}
+
+json::value rewriteList(const json::array &list, const QList<QPair<QString, json::value>> &learned)
+{
+    json::array out;
+    out.reserve(list.size());
+    for (const auto &e : list) {
+        const json::value *id = e.is_string() ? learnedId(Json::str(e.get_string()), learned) : nullptr;
+        out.push_back(id ? *id : e);
+    }
+    return out;
+}
+
+json::value rewriteMap(const json::object &map, const QList<QPair<QString, json::value>> &learned)
+{
+    json::object out;
+    out.reserve(map.size());
+    for (const auto &kv : map) {
+        const json::value &v = kv.value();
+        if (v.is_string()) {
+            const json::value *id = learnedId(Json::str(v.get_string()), learned);
+            out[kv.key()] = id ? *id : v;
+        } else if (v.is_object()) {
+            out[kv.key()] = rewriteMap(v.get_object(), learned);
+        } else if (v.is_array()) {
+            out[kv.key()] = rewriteList(v.get_array(), learned);
+        } else {
+            out[kv.key()] = v;
+        }
+    }
+    return out;
+}
+
+// Statuses after which a queued change is kept for a later replay instead
+// of being dropped: the session, a time-out, throttling, the server's own fault.
+bool retryLater(int status)
+{
+    return status == 401 || status == 408 || status == 429 || (status >= 500 && status <= 599);
+}
+
+} // namespace
+
+Offline *Offline::instance()
+{
+    static Offline *o = new Offline;
+    return o;
+}
+
+Offline *Offline::create(QQmlEngine *, QJSEngine *)
+{
+    Offline *o = instance();
+    QJSEngine::setObjectOwnership(o, QJSEngine::CppOwnership);
+    return o;
+}
+
+bool Offline::online() { return state().online; }
+int Offline::pending() { return state().pending; }
+bool Offline::syncing() { return state().syncing; }
+
+void Offline::setOnline(bool v)
+{
+    if (state().online == v)
+        return;
+    state().online = v;
+    Q_EMIT instance()->onlineChanged(v);
+}
+
+void Offline::setPending(int v)
+{
+    if (state().pending == v)
+        return;
+    state().pending = v;
+    Q_EMIT instance()->pendingChanged(v);
+}
+
+void Offline::setSyncing(bool v)
+{
+    if (state().syncing == v)
+        return;
+    state().syncing = v;
+    Q_EMIT instance()->syncingChanged(v);
+}
+
+void Offline::setSyncHook(Hook hook) { state().hook = std::move(hook); }
+bool Offline::hasSyncHook() { return bool(state().hook); }
+
+void Offline::startReplay()
+{
+    if (state().hook)
+        fireAndForget(state().hook());
+}
+
+void Offline::resetForTesting()
+{
+    State &s = state();
+    s.online = true;
+    s.pending = 0;
+    s.syncing = false;
+    s.hook = nullptr;
+    s.learned.clear();
+    s.watching = false;
+}
+
+QCoro::Task<> Offline::init()
+{
+    co_await Db::init();
+    co_await migrateFromPrefs();
+    co_await refreshPending();
+
+    NetworkMonitor *monitor = NetworkMonitor::instance();
+    try {
+        setOnline(monitor->connected());
+    } catch (...) {
+        // the state stays as it was
+    }
+    if (!state().watching) {
+        state().watching = true;
+        QObject::connect(monitor, &NetworkMonitor::connectedChanged, instance(), [](bool connected) {
+            const bool was = state().online;
+            setOnline(connected);
+            if (connected && !was)
+                startReplay();
+        });
+        monitor->startWatching();
+    }
+}
+
+void Offline::mark(bool reachable)
+{
+    const bool was = state().online;
+    setOnline(reachable);
+    if (reachable && !was && state().pending > 0)
+        startReplay();
+}
+
+QCoro::Task<> Offline::cache(QString path, json::value value)
+{
+    try {
+        co_await Db::cacheResponse(path, Json::write(value));
+    } catch (...) {
+        // the cache is a convenience: a failed write is ignored
+    }
+}
+
+QCoro::Task<std::optional<json::value>> Offline::readCache(QString path)
+{
+    std::optional<QString> text;
+    try {
+        text = co_await Db::readCache(path);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!text)
+        co_return std::nullopt;
+    try {
+        json::value v = Json::parse(*text);
+        if (v.is_null())
+            co_return std::nullopt;
+        co_return v;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> Offline::enqueue(json::object change)
+{
+    if (!state().learned.isEmpty()) {
+        change["path"] = rewritePath(Json::text(change, "path"), state().learned).toStdString();
+        if (json::value *b = change.if_contains("body"); b && !b->is_null())
+            *b = rewriteBody(*b, state().learned);
+    }
+    co_await Db::enqueue(std::move(change));
+    co_await refreshPending();
+}
+
+QCoro::Task<> Offline::refreshPending()
+{
+    const qint64 count = co_await Db::queueCount();
+    setPending(int(count));
+}
+
+QString Offline::newTmpId()
+{
+    ++state().tmpCounter;
+    return QStringLiteral("tmp") + QString::number(state().tmpCounter) + QLatin1Char('_')
+        + QString::number(microsSinceEpoch());
+}
+
+QString Offline::rewritePath(QString path, const QList<QPair<QString, json::value>> &learned)
+{
+    for (const auto &l : learned)
+        path.replace(l.first, idText(l.second));
+    return path;
+}
+
+json::value Offline::rewriteBody(const json::value &body, const QList<QPair<QString, json::value>> &learned)
+{
+    if (learned.isEmpty())
+        return body;
+    if (body.is_object())
+        return rewriteMap(body.get_object(), learned);
+    if (body.is_array())
+        return rewriteList(body.get_array(), learned);
+    return body;
+}
+
+QCoro::Task<> Offline::drain()
+{
+    if (state().syncing)
+        co_return;
+    // Without a session there is nobody to send the changes as.
+    if (!Api::token())
+        co_return;
+    setSyncing(true);
+    std::exception_ptr failure;
+    try {
+        co_await drainQueue();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setSyncing(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> Offline::drainQueue()
+{
+    json::array queue = co_await Db::getQueue();
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const json::object &change = queue[i].get_object();
+        const qint64 rowId = Json::integer(change, "id").value_or(0);
+        const QString method = Json::text(change, "method");
+        const QString path = rewritePath(Json::text(change, "path"), state().learned);
+        std::optional<json::value> body;
+        if (const json::value *b = change.if_contains("body"))
+            body = rewriteBody(*b, state().learned);
+
+        bool sent = false;
+        bool unreachable = false;
+        int status = 0;
+        QString message;
+        json::value answer;
+        try {
+            answer = co_await Api::raw(method, path, body);
+            sent = true;
+        } catch (const NetworkError &) {
+            unreachable = true;
+        } catch (const ApiError &e) {
+            status = e.status();
+            message = e.message();
+        } catch (const AppError &e) {
+            message = e.message(); // an answer that cannot be read
+        }
+
+        if (sent) {
+            const json::value *tmp = change.if_contains("tmp");
+            if (tmp && tmp->is_string()) {
+                const json::value *id = Json::get(answer, "id");
+                if (!id)
+                    if (const json::value *data = Json::get(answer, "data"); data && data->is_object())
+                        id = data->get_object().if_contains("id");
+                if (id) {
+                    state().learned.append({Json::str(tmp->get_string()), *id});
+                    // The stored changes after this one get the server's id
+                    // now, so that a replay stopped later cannot send a
+                    // temporary id.
+                    for (size_t j = i + 1; j < queue.size(); ++j) {
+                        json::object &later = queue[j].as_object();
+                        const QString oldPath = Json::text(later, "path");
+                        const QString newPath = rewritePath(oldPath, state().learned);
+                        std::optional<json::value> newBody;
+                        bool bodyChanged = false;
+                        if (json::value *lb = later.if_contains("body")) {
+                            newBody = rewriteBody(*lb, state().learned);
+                            bodyChanged = *newBody != *lb;
+                        }
+                        if (newPath == oldPath && !bodyChanged)
+                            continue;
+                        co_await Db::updateQueueItem(Json::integer(later, "id").value_or(0), newPath, newBody);
+                        later["path"] = newPath.toStdString();
+                        if (newBody)
+                            later["body"] = *newBody;
+                    }
+                }
+            }
+            co_await Db::removeQueueItem(rowId);
+            co_await refreshPending();
+            continue;
+        }
+
+        if (unreachable) {
+            mark(false);
+            break;
+        }
+        if (!state().online || retryLater(status))
+            break;
+
+        // The server refused the change: it leaves the queue, and the
+        // application shell tells the user which one and why.
+        co_await Db::removeQueueItem(rowId);
+        co_await refreshPending();
+        Q_EMIT instance()->changeRejected(method, path, message);
+    }
+}
+
+QCoro::Task<> Offline::migrateFromPrefs()
+{
+    QSettings prefs;
+    const QVariant queue = prefs.value(QStringLiteral("queue"));
+    if (queue.typeId() == QMetaType::QString && !queue.toString().isEmpty()) {
+        try {
+            const json::value list = Json::parse(queue.toString());
+            if (list.is_array()) {
+                for (const auto &e : list.get_array()) {
+                    if (!e.is_object())
+                        break;
+                    co_await Db::enqueue(e.get_object());
+                }
+            }
+        } catch (...) {
+            // what was moved before the failure stays moved
+        }
+        prefs.remove(QStringLiteral("queue"));
+    }
+    const QStringList keys = prefs.allKeys();
+    for (const QString &key : keys) {
+        if (!key.startsWith(QLatin1String("c:")))
+            continue;
+        const QVariant v = prefs.value(key);
+        if (v.typeId() == QMetaType::QString) {
+            try {
+                co_await Db::cacheResponse(key.mid(2), v.toString());
+            } catch (...) {
+            }
+        }
+        prefs.remove(key);
+    }
+    prefs.sync();
+}

@@ -1,0 +1,69 @@
+#include "api_fixture.h"
+#include "api.h"
+#include "db.h"
+#include "offline.h"
+#include "platform/network_monitor.h"
+#include "qml_harness.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QSettings>
+
+ApiFixture::ApiFixture()
+{
+    server.start();
+    QmlHarness::useServer(server);
+}
+
+ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(std::chrono::seconds(15)); }
+
+void ApiFixture::reset(std::chrono::milliseconds timeout)
+{
+    if (!server.isListening())
+        server.restart();
+    server.clearRoutes();
+    server.clearRequests();
+    QmlHarness::useServer(server);
+    {
+        QSettings s;
+        s.clear();
+        s.sync();
+    }
+    Api::resetForTesting();
+    Offline::resetForTesting();
+    Api::setTimeoutForTesting(timeout);
+    monitor = new ManualNetworkMonitor;
+    NetworkMonitor::install(monitor);
+    await(Db::close());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Db::filePath() + suffix);
+    await(Db::init());
+}
+
+json::object ApiFixture::user(bool owner, bool allBranches)
+{
+    json::object u;
+    u["id"] = 4;
+    u["name"] = "Tural İsmayılov";
+    u["email"] = "cashier@varnel.az";
+    u["role"] = owner ? "owner" : "cashier";
+    u["branch"] = json::object{{"id", 1}, {"name", "Mərkəz filialı"}};
+    u["abilities"] = json::object{{"is_owner", owner}, {"all_branches", allBranches}};
+    return u;
+}
+
+void ApiFixture::signIn(const json::object &user, const QString &token)
+{
+    server.replyOnce(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
+                     Reply::json(200, json::object{{"token", token.toStdString()}, {"user", user}}));
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+    server.clearRequests();
+}
+
+QStringList ApiFixture::queueLines()
+{
+    QStringList out;
+    for (const auto &c : await(Db::getQueue()))
+        out << Json::text(c, "method") + QLatin1Char(' ') + Json::text(c, "path");
+    return out;
+}
