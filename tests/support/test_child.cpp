@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "api.h"
 #include "db.h"
+#include "installation.h"
+#include "offline.h"
 #include "test_env.h"
 
 namespace {
@@ -30,6 +33,19 @@ QCoro::Task<> enqueueThenWait(QStringList args)
     say("ready");
 }
 
+// Replays the queue as the signed-in user against the given server.
+QCoro::Task<> replay(QStringList args)
+{
+    Installation::Settings s = Installation::settings();
+    s.apiBaseUrl = args.value(0);
+    Installation::setForTesting(s);
+    Api::loadToken();
+    co_await Offline::init();
+    say("ready");
+    co_await Api::sync();
+    say("done");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,6 +56,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("enqueue")) {
         enqueueThenWait(args.mid(1));
+    } else if (args.value(0) == QLatin1String("replay")) {
+        replay(args.mid(1));
     } else {
         say("unknown mode");
         return 2;
