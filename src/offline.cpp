@@ -339,8 +339,11 @@ QCoro::Task<> Offline::drainQueue()
                     }
                 }
             }
-            co_await Db::removeQueueItem(rowId);
-            co_await refreshPending();
+            // Both operations are posted at once; the worker runs them in order.
+            auto removal = Db::removeQueueItem(rowId);
+            auto count = Db::queueCount();
+            co_await removal;
+            setPending(int(co_await count));
             continue;
         }
 
