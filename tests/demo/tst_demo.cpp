@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "api.h"
 #include "demo_server.h"
+#include "qml_harness.h"
 #include "test_env.h"
 
 namespace {
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void refusedSignIns();
     void tokenGuardsEverythingElse();
     void branchesListActiveAndInactive();
+    void attachmentsAndApprovalsThroughTheClient();
     void programPrintsItsBaseUrl();
 
 private:
@@ -156,6 +159,35 @@ void DemoTest::branchesListActiveAndInactive()
     QVERIFY(active >= 2);
     QVERIFY(inactive >= 1);
     QCOMPARE(Json::integer(a.body, "total"), std::optional<qint64>(qint64(rows.size())));
+}
+
+void DemoTest::attachmentsAndApprovalsThroughTheClient()
+{
+    QmlHarness::useServer(m_server.http());
+    Api::resetForTesting();
+    await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
+    await(Api::uploadAttachment(QStringLiteral("contract"), 101, QByteArray("\xFF\xD8one"), QStringLiteral("a.jpg")));
+    await(Api::uploadAttachment(QStringLiteral("contract"), 101, QByteArray("\xFF\xD8two"), QStringLiteral("b.jpg")));
+    json::array list = await(Api::listAttachments(QStringLiteral("contract"), 101));
+    QCOMPARE(list.size(), size_t(2));
+    QVERIFY(await(Api::listAttachments(QStringLiteral("pledge"), 101)).empty());
+
+    // The listed address serves the image without the session.
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(Json::text(list[1], "url"))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(reply->readAll(), QByteArray("\xFF\xD8two"));
+    reply->deleteLater();
+
+    await(Api::deleteAttachment(*Json::integer(list[0], "id")));
+    QCOMPARE(await(Api::listAttachments(QStringLiteral("contract"), 101)).size(), size_t(1));
+
+    const json::value approval = await(Api::requestApproval(101, QStringLiteral("Məbləğ artırılsın")));
+    QVERIFY(!Json::text(approval, "message").isEmpty());
+    QVERIFY_THROWS_EXCEPTION(ApiError, await(Api::requestApproval(99999)));
+    await(Api::logout());
 }
 
 void DemoTest::programPrintsItsBaseUrl()

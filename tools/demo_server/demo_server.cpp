@@ -10,6 +10,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
         m_data = Json::parse(f.readAll()).as_object();
     installSessionRoutes();
     installBranchRoutes();
+    installAttachmentRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }
@@ -185,5 +186,138 @@ void DemoServer::installBranchRoutes()
         json::object beside;
         beside["total"] = out.size();
         return ok(out, beside);
+    });
+}
+
+namespace {
+
+struct Part
+{
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray body;
+};
+
+// Reads a multipart/form-data body into its parts.
+QList<Part> multipartParts(const RecordedRequest &req)
+{
+    QList<Part> parts;
+    const QByteArray type = req.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = req.body.indexOf(delimiter);
+    while (pos >= 0) {
+        const qsizetype start = pos + delimiter.size();
+        if (req.body.mid(start, 2) == "--")
+            break;
+        const qsizetype next = req.body.indexOf(delimiter, start);
+        if (next < 0)
+            break;
+        QByteArray chunk = req.body.mid(start, next - start);
+        if (chunk.startsWith("\r\n"))
+            chunk.remove(0, 2);
+        if (chunk.endsWith("\r\n"))
+            chunk.chop(2);
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        if (split >= 0) {
+            const QByteArray head = chunk.left(split);
+            Part part;
+            part.body = chunk.mid(split + 4);
+            for (const QByteArray &line : head.split('\n')) {
+                if (!line.toLower().startsWith("content-disposition"))
+                    continue;
+                for (QByteArray item : line.split(';')) {
+                    item = item.trimmed();
+                    if (item.startsWith("name="))
+                        part.name = item.mid(5).replace('"', "");
+                    else if (item.startsWith("filename="))
+                        part.fileName = item.mid(9).replace('"', "").trimmed();
+                }
+            }
+            parts.append(part);
+        }
+        pos = next;
+    }
+    return parts;
+}
+
+} // namespace
+
+void DemoServer::installAttachmentRoutes()
+{
+    route(QStringLiteral("GET"), QStringLiteral("/attachments"), [this](const RecordedRequest &req, json::object &) {
+        const QString type = req.queryValue(QStringLiteral("type"));
+        const qint64 owner = req.queryValue(QStringLiteral("id")).toLongLong();
+        json::array out;
+        QList<qint64> ids = m_files.keys();
+        std::sort(ids.begin(), ids.end());
+        for (qint64 id : ids) {
+            const StoredFile &f = m_files[id];
+            if (f.type == type && f.owner == owner)
+                out.push_back(json::object{{"id", id},
+                                           {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+        }
+        return Reply::json(200, out);
+    });
+
+    route(QStringLiteral("POST"), QStringLiteral("/attachments"), [this](const RecordedRequest &req, json::object &) {
+        QString type;
+        qint64 owner = 0;
+        QList<Part> files;
+        for (const Part &p : multipartParts(req)) {
+            if (p.name == "type")
+                type = QString::fromUtf8(p.body);
+            else if (p.name == "id")
+                owner = p.body.toLongLong();
+            else if (p.name == "files[]")
+                files.append(p);
+        }
+        if (type.isEmpty() || owner <= 0 || files.isEmpty())
+            return validation(QStringLiteral("files"), QStringLiteral("Fayl seçilməyib."));
+        json::array created;
+        for (const Part &p : files) {
+            const qint64 id = m_nextFile++;
+            m_files.insert(id, StoredFile{type, owner, p.body, QString::fromUtf8(p.fileName)});
+            created.push_back(json::object{{"id", id},
+                                           {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+        }
+        return Reply::json(201, json::object{{"data", created}});
+    });
+
+    route(QStringLiteral("DELETE"), QStringLiteral("/attachments/*"), [this](const RecordedRequest &req, json::object &) {
+        const qint64 id = req.path.section(QLatin1Char('/'), -1).toLongLong();
+        if (!m_files.remove(id))
+            return message(404, QStringLiteral("Fayl tapılmadı."));
+        return message(200, QStringLiteral("Fayl silindi."));
+    });
+
+    // The files themselves are served without the session, as image addresses are.
+    m_http.handle(QStringLiteral("GET"), QStringLiteral("/files/*"), [this](const RecordedRequest &req) {
+        const qint64 id = req.path.section(QLatin1Char('/'), -1).toLongLong();
+        const auto it = m_files.constFind(id);
+        if (it == m_files.constEnd())
+            return message(404, QStringLiteral("Fayl tapılmadı."));
+        return Reply::raw(200, it->bytes, "image/jpeg");
+    });
+
+    route(QStringLiteral("POST"), QStringLiteral("/approvals"), [this](const RecordedRequest &req, json::object &staff) {
+        const json::value body = req.json();
+        const auto contractId = Json::integer(body, "contract_id");
+        if (!contractId || !find("contracts", *contractId))
+            return validation(QStringLiteral("contract_id"), QStringLiteral("Müqavilə tapılmadı."));
+        json::array &approvals = collection("approvals");
+        json::object row{{"id", qint64(approvals.size() + 1)},
+                         {"contract_id", *contractId},
+                         {"note", Json::text(body, "note").toStdString()},
+                         {"requested_by", staff.at("name")},
+                         {"status", "pending"}};
+        approvals.push_back(row);
+        json::object o{{"message", "Təsdiq sorğusu rəhbərliyə göndərildi."}, {"data", row}};
+        return Reply::json(201, o);
     });
 }

@@ -45,8 +45,18 @@ public:
 private:
     void installSessionRoutes();
     void installBranchRoutes();
+    void installAttachmentRoutes();
 
     FakeServer m_http;
     json::object m_data;
     QHash<QString, qint64> m_tokens;
+    struct StoredFile
+    {
+        QString type;
+        qint64 owner = 0;
+        QByteArray bytes;
+        QString name;
+    };
+    QHash<qint64, StoredFile> m_files;
+    qint64 m_nextFile = 1;
 };
