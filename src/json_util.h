@@ -13,6 +13,7 @@ namespace Json {
 // Parses JSON text; throws AppError with the parser's message when it is not JSON.
 json::value parse(const QByteArray &utf8);
 json::value parse(const QString &text);
+inline json::value parse(const char *utf8) { return parse(QByteArray(utf8)); }
 // Writes a value as compact JSON text.
 QString write(const json::value &v);
 QByteArray writeUtf8(const json::value &v);

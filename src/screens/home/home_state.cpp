@@ -1,0 +1,292 @@
+#include "home_state.h"
+#include "api.h"
+#include "async.h"
+
+#include <QLocale>
+#include <QTextBoundaryFinder>
+
+// ---------------------------------------------------------------- the model
+
+int NavEntryModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
+
+QString NavEntryModel::identity(int row) const
+{
+    const NavEntry &e = m_entries.at(row);
+    return e.prefix.isEmpty() ? e.page : e.prefix + QLatin1Char('@') + m_branchKey;
+}
+
+QVariant NavEntryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const NavEntry &e = m_entries.at(index.row());
+    switch (role) {
+    case LabelRole: return e.label;
+    case IconRole: return e.icon;
+    case SelectedIconRole: return e.selectedIcon;
+    case PageRole: return e.page;
+    case IdentityRole: return identity(index.row());
+    case TitleRole: return e.title;
+    case SubtitleRole: return e.subtitle;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> NavEntryModel::roleNames() const
+{
+    return {{LabelRole, "label"}, {IconRole, "icon"},   {SelectedIconRole, "selectedIcon"}, {PageRole, "page"},
+            {IdentityRole, "identity"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
+}
+
+void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branchKey)
+{
+    bool samePages = entries.size() == m_entries.size();
+    for (qsizetype i = 0; samePages && i < entries.size(); ++i)
+        samePages = entries[i].label == m_entries[i].label && entries[i].page == m_entries[i].page;
+    if (!samePages) {
+        beginResetModel();
+        m_entries = entries;
+        m_branchKey = branchKey;
+        endResetModel();
+        return;
+    }
+    const bool branchMoved = branchKey != m_branchKey;
+    m_branchKey = branchKey;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const bool textMoved = entries[i].title != m_entries[i].title || entries[i].subtitle != m_entries[i].subtitle;
+        m_entries[i] = entries[i];
+        if (textMoved || (branchMoved && !entries[i].prefix.isEmpty()))
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+namespace {
+
+QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("all"); }
+
+} // namespace
+
+HomeState::HomeState(QObject *parent) : QObject(parent)
+{
+    rebuild();
+}
+
+QString HomeState::greetingName(const QString &name)
+{
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name : name.left(blank);
+}
+
+QList<NavEntry> HomeState::entriesFor()
+{
+    const bool owner = Api::isOwner();
+    const auto can = [](const char *key) { return Api::can(QLatin1String(key)); };
+    const auto on = [](const char *key) { return Api::moduleOn(QLatin1String(key)); };
+    const QString name = Api::user() ? Json::text(*Api::user(), "name") : QString();
+
+    QList<NavEntry> e;
+    e.append({QStringLiteral("Panel"), QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("DashboardScreen"),
+              QStringLiteral("d"), QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
+              QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")});
+    if (can("contracts.view"))
+        e.append({QStringLiteral("Müqavilələr"), QStringLiteral("description"), QStringLiteral("description"),
+                  QStringLiteral("ContractsScreen"), QStringLiteral("c"), QStringLiteral("Müqavilələr"),
+                  QStringLiteral("Bütün kredit müqavilələri")});
+    if (can("customers.view"))
+        e.append({QStringLiteral("Müştərilər"), QStringLiteral("people_outline"), QStringLiteral("people"),
+                  QStringLiteral("CustomersScreen"), QStringLiteral("u"), QStringLiteral("Müştərilər"),
+                  QStringLiteral("Müştəri bazası")});
+    if (can("payments.accept") && on("kassa"))
+        e.append({QStringLiteral("Kassa"), QStringLiteral("point_of_sale"), QStringLiteral("point_of_sale"),
+                  QStringLiteral("CashScreen"), QStringLiteral("cash"), QStringLiteral("Kassa"),
+                  QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")});
+    if (can("payments.accept") && on("deposit"))
+        e.append({QStringLiteral("Depozit"), QStringLiteral("savings"), QStringLiteral("savings"),
+                  QStringLiteral("DepositsScreen"), QStringLiteral("dep"), QStringLiteral("Depozit"),
+                  QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")});
+    if (can("payments.accept") && on("personal"))
+        e.append({QStringLiteral("Şəxsi hesab"), QStringLiteral("account_balance_wallet"), QStringLiteral("wallet"),
+                  QStringLiteral("PersonalScreen"), QStringLiteral("per"), QStringLiteral("Şəxsi hesab"),
+                  QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")});
+    if (can("contracts.view"))
+        e.append({QStringLiteral("Xatırlatmalar"), QStringLiteral("notifications_none"),
+                  QStringLiteral("notifications_active"), QStringLiteral("RemindersScreen"), QStringLiteral("rem"),
+                  QStringLiteral("Xatırlatmalar"), QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")});
+    e.append({QStringLiteral("Kalkulyator"), QStringLiteral("calculate"), QStringLiteral("calculate"),
+              QStringLiteral("CalculatorScreen"), QString(), QStringLiteral("Kredit kalkulyatoru"),
+              QStringLiteral("Sürətli kredit hesablaması")});
+    if (can("reports.view"))
+        e.append({QStringLiteral("Hesabatlar"), QStringLiteral("insert_chart_outlined"), QStringLiteral("bar_chart"),
+                  QStringLiteral("ReportsHubScreen"), QStringLiteral("rh"), QStringLiteral("Hesabatlar"),
+                  QStringLiteral("Bütün maliyyə hesabatları")});
+    if (owner || can("expenses.manage"))
+        e.append({QStringLiteral("Xərclər"), QStringLiteral("account_balance_wallet"),
+                  QStringLiteral("account_balance_wallet"), QStringLiteral("ExpensesScreen"), QStringLiteral("exp"),
+                  QStringLiteral("Xərclər"), QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")});
+    if (owner && on("treasury"))
+        e.append({QStringLiteral("Maliyyə"), QStringLiteral("insights"), QStringLiteral("insights"),
+                  QStringLiteral("TreasuryScreen"), QStringLiteral("tr"), QStringLiteral("Maliyyə paneli"),
+                  QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")});
+    if (can("contracts.create"))
+        e.append({QStringLiteral("Zərgərlər"), QStringLiteral("diamond"), QStringLiteral("diamond"),
+                  QStringLiteral("AppraisersScreen"), QStringLiteral("app"), QStringLiteral("Zərgərlər"),
+                  QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")});
+    if (owner)
+        e.append({QStringLiteral("Filiallar"), QStringLiteral("store_mall_directory"),
+                  QStringLiteral("store_mall_directory"), QStringLiteral("BranchesScreen"), QString(),
+                  QStringLiteral("Filiallar"), QStringLiteral("Filialları yarat və idarə et")});
+    if (owner || can("staff.manage"))
+        e.append({QStringLiteral("İşçilər"), QStringLiteral("badge"), QStringLiteral("badge"),
+                  QStringLiteral("StaffScreen"), QStringLiteral("s"), QStringLiteral("İşçilər"),
+                  owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")});
+    if (owner)
+        e.append({QStringLiteral("Səlahiyyətlər"), QStringLiteral("shield"), QStringLiteral("shield"),
+                  QStringLiteral("PermissionsScreen"), QString(), QStringLiteral("Səlahiyyətlər"),
+                  QStringLiteral("Rol icazələrini idarə et")});
+    if (owner || can("audit.view"))
+        e.append({QStringLiteral("Nəzarət"), QStringLiteral("fact_check"), QStringLiteral("fact_check"),
+                  QStringLiteral("AuditScreen"), QString(), QStringLiteral("Hərəkət jurnalı"),
+                  QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")});
+    if (owner || can("settings.manage"))
+        e.append({QStringLiteral("Tənzimləmələr"), QStringLiteral("settings"), QStringLiteral("settings"),
+                  QStringLiteral("SettingsScreen"), QString(), QStringLiteral("Tənzimləmələr"),
+                  owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")});
+    return e;
+}
+
+void HomeState::rebuild()
+{
+    m_model.update(entriesFor(), branchKeyOf(Api::branchId()));
+    Q_EMIT changed();
+}
+
+int HomeState::currentIndex() const
+{
+    const int n = m_model.rowCount();
+    return std::clamp(m_index, 0, std::max(0, n - 1));
+}
+
+QString HomeState::title() const
+{
+    const auto &e = m_model.entries();
+    return e.isEmpty() ? QString() : e.at(currentIndex()).title;
+}
+
+QString HomeState::subtitle() const
+{
+    const auto &e = m_model.entries();
+    return e.isEmpty() ? QString() : e.at(currentIndex()).subtitle;
+}
+
+QString HomeState::userName() const { return Api::user() ? Json::text(*Api::user(), "name") : QString(); }
+
+QString HomeState::initial() const
+{
+    const QString name = userName();
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    // Azerbaijani capitals: i becomes İ.
+    return QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan).toUpper(name.left(end > 0 ? end : 1));
+}
+
+bool HomeState::branchSelectorShown() const { return Api::allBranches() && !m_branches.empty(); }
+
+QString HomeState::branchLabel() const
+{
+    const auto id = Api::branchId();
+    if (id)
+        for (const auto &b : m_branches)
+            if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
+                return Json::text(b, "name");
+    return QStringLiteral("Bütün filiallar");
+}
+
+QVariantList HomeState::branchMenu() const
+{
+    QVariantList menu;
+    menu.append(QVariantMap{{QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
+    for (const auto &b : m_branches) {
+        if (!Json::isTrue(b, "is_active"))
+            continue;
+        const auto id = Json::integer(b, "id");
+        if (!id)
+            continue;
+        menu.append(QVariantMap{{QStringLiteral("id"), *id},
+                                {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
+    }
+    return menu;
+}
+
+bool HomeState::canCreateContract() const { return Api::can(QStringLiteral("contracts.create")); }
+
+void HomeState::start() { fireAndForget(loadBranches()); }
+
+void HomeState::select(int position)
+{
+    m_index = position;
+    rebuild();
+    fireAndForget(loadBranches());
+}
+
+void HomeState::nav(int position)
+{
+    if (position >= 0 && position < m_model.rowCount())
+        select(position);
+}
+
+void HomeState::navByLabel(const QString &label)
+{
+    const auto &e = m_model.entries();
+    for (qsizetype i = 0; i < e.size(); ++i) {
+        if (e[i].label == label) {
+            m_index = int(i);
+            rebuild();
+            return;
+        }
+    }
+}
+
+void HomeState::chooseBranch(const QVariant &id)
+{
+    std::optional<qint64> next;
+    if (id.isValid() && !id.isNull())
+        next = id.toLongLong();
+    if (next == Api::branchId())
+        return;
+    Api::setBranchId(next);
+    rebuild();
+}
+
+QCoro::Task<> HomeState::loadBranches()
+{
+    if (!Api::allBranches())
+        co_return;
+    Alive alive(this);
+    json::value answer = co_await Api::get(QStringLiteral("/branches"));
+    if (!alive)
+        co_return;
+    const json::value *data = Json::get(answer, "data");
+    if (!data)
+        m_branches.clear();
+    else if (data->is_array())
+        m_branches = data->get_array();
+    else
+        co_return; // not a list: the previous list stays
+    rebuild();
+}
+
+void HomeState::logout() { fireAndForget(logoutTask()); }
+
+QCoro::Task<> HomeState::logoutTask()
+{
+    Alive alive(this);
+    co_await Api::logout();
+    if (alive)
+        Q_EMIT loggedOut();
+}
+
+void HomeState::syncNow() { fireAndForget(Api::sync()); }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "json_util.h"
+
+// One navigation entry of the home frame.
+struct NavEntry
+{
+    QString label;
+    QString icon;         // while not chosen
+    QString selectedIcon; // while chosen
+    QString page;         // the QML type of the entry's page
+    QString prefix;       // empty: the page is made once, whatever the branch
+    QString title;
+    QString subtitle;
+};
+
+// The entries in order, for the side panel, the bottom bar and the page stack.
+class NavEntryModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role { LabelRole = Qt::UserRole + 1, IconRole, SelectedIconRole, PageRole, IdentityRole, TitleRole, SubtitleRole };
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<NavEntry> &entries() const { return m_entries; }
+    // Replaces the entries; rows whose page stays the same keep their delegates.
+    void update(const QList<NavEntry> &entries, const QString &branchKey);
+    QString identity(int row) const;
+
+private:
+    QList<NavEntry> m_entries;
+    QString m_branchKey;
+};
+
+// The home frame: which entries the user gets, the chosen one, the branch
+// selector, the shortcuts' actions and sign-out.
+class HomeState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(NavEntryModel *entries READ entries CONSTANT)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QString userName READ userName NOTIFY changed)
+    Q_PROPERTY(QString initial READ initial NOTIFY changed)
+    Q_PROPERTY(bool branchSelectorShown READ branchSelectorShown NOTIFY changed)
+    Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY changed)
+    Q_PROPERTY(QVariantList branchMenu READ branchMenu NOTIFY changed)
+    Q_PROPERTY(bool canCreateContract READ canCreateContract NOTIFY changed)
+
+public:
+    explicit HomeState(QObject *parent = nullptr);
+
+    NavEntryModel *entries() { return &m_model; }
+    int currentIndex() const;
+    QString title() const;
+    QString subtitle() const;
+    QString userName() const;
+    QString initial() const;
+    bool branchSelectorShown() const;
+    QString branchLabel() const;
+    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name }]
+    QVariantList branchMenu() const;
+    bool canCreateContract() const;
+
+    // The frame was shown for the first time.
+    Q_INVOKABLE void start();
+    // The shell's selection (and the shortcuts, through nav()).
+    Q_INVOKABLE void select(int position);
+    Q_INVOKABLE void nav(int position);
+    // The dashboard's callback: an entry by its label, nothing when absent.
+    Q_INVOKABLE void navByLabel(const QString &label);
+    // A branch id, or null for every branch.
+    Q_INVOKABLE void chooseBranch(const QVariant &id);
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void syncNow();
+
+    // The entries of a user, in order (a plain function of the gates).
+    static QList<NavEntry> entriesFor();
+    static QString greetingName(const QString &name);
+
+    QCoro::Task<> loadBranches();
+    QCoro::Task<> logoutTask();
+
+Q_SIGNALS:
+    void changed();
+    // Sign-out finished while the frame was shown: the sign-in page takes its place.
+    void loggedOut();
+
+private:
+    void rebuild();
+
+    NavEntryModel m_model;
+    int m_index = 0;
+    json::array m_branches;
+};

@@ -1,0 +1,199 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "db.h"
+#include "screens/home/home_state.h"
+#include "test_env.h"
+
+namespace {
+QStringList labels(const NavEntryModel *m)
+{
+    QStringList out;
+    for (const auto &e : m->entries())
+        out << e.label;
+    return out;
+}
+QStringList identities(const NavEntryModel *m)
+{
+    QStringList out;
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->identity(i);
+    return out;
+}
+} // namespace
+
+class HomeTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        Api::loadModules();
+    }
+    void entriesByRoleAndModules_data();
+    void entriesByRoleAndModules();
+    void titlesAndGreeting_data();
+    void titlesAndGreeting();
+    void navigation();
+    void branchesAndPageIdentity();
+    void signOut();
+};
+
+void HomeTest::entriesByRoleAndModules_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("moduleOff");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Depozit", "Şəxsi hesab", "Xatırlatmalar",
+                          "Kalkulyator", "Hesabatlar", "Xərclər", "Maliyyə", "Zərgərlər", "Filiallar", "İşçilər",
+                          "Səlahiyyətlər", "Nəzarət", "Tənzimləmələr"};
+    QStringList noOwner = all;
+    noOwner.removeAll("Maliyyə");
+    noOwner.removeAll("Filiallar");
+    noOwner.removeAll("Səlahiyyətlər");
+    QStringList ownerNoTreasury = all;
+    ownerNoTreasury.removeAll("Maliyyə");
+    QStringList noKassa = noOwner;
+    noKassa.removeAll("Kassa");
+    QTest::newRow("owner") << R"({"name":"Elvin","abilities":{"is_owner":true,"all_branches":true}})" << "" << all;
+    QTest::newRow("owner, finance panel off") << R"({"abilities":{"is_owner":true}})" << "treasury" << ownerNoTreasury;
+    QTest::newRow("no permissions map") << R"({"name":"X","abilities":{"is_owner":false}})" << "" << noOwner;
+    QTest::newRow("no permissions map, cash desk off") << R"({"name":"X"})" << "kassa" << noKassa;
+    QTest::newRow("only contracts.view") << R"({"permissions":{"contracts.view":true}})" << ""
+                                         << QStringList{"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator"};
+    QTest::newRow("cashier") << R"({"permissions":{"contracts.view":true,"contracts.create":true,"customers.view":true,"payments.accept":true}})"
+                             << "deposit"
+                             << QStringList{"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Şəxsi hesab", "Xatırlatmalar",
+                                            "Kalkulyator", "Zərgərlər"};
+}
+
+void HomeTest::entriesByRoleAndModules()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, moduleOff);
+    QFETCH(QStringList, expected);
+    Api::saveUser(Json::parse(user).as_object());
+    if (!moduleOff.isEmpty())
+        Api::setModule(moduleOff, false);
+    HomeState home;
+    QCOMPARE(labels(home.entries()), expected);
+}
+
+void HomeTest::titlesAndGreeting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("two words") << "Elvin Məmmədov" << "Salam, Elvin!" << "E";
+    QTest::newRow("leading blank") << " Elvin" << "Salam, !" << "?";
+    QTest::newRow("empty") << "" << "Salam, !" << "?";
+    QTest::newRow("small letter, Azerbaijani capital") << "ilqar" << "Salam, ilqar!" << "İ";
+    QTest::newRow("combining mark stays with its letter") << QString::fromUtf8("e\xCC\x81lnur") << QString::fromUtf8("Salam, e\xCC\x81lnur!") << QString::fromUtf8("E\xCC\x81");
+}
+
+void HomeTest::titlesAndGreeting()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, initial);
+    json::object u{{"permissions", json::object{{"settings.manage", true}}}};
+    if (!name.isEmpty())
+        u["name"] = name.toStdString();
+    Api::saveUser(u);
+    HomeState home;
+    QCOMPARE(home.title(), title);
+    QCOMPARE(home.subtitle(), QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq"));
+    if (name.startsWith(QLatin1Char(' ')))
+        QCOMPARE(home.initial(), QStringLiteral(" ")); // the first character is the blank
+    else
+        QCOMPARE(home.initial(), initial);
+}
+
+void HomeTest::navigation()
+{
+    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    HomeState home;
+    QCOMPARE(labels(home.entries()), (QStringList{"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator", "Tənzimləmələr"}));
+    home.nav(2);
+    QCOMPARE(home.title(), QStringLiteral("Xatırlatmalar"));
+    home.nav(7); // no such entry
+    QCOMPARE(home.currentIndex(), 2);
+    home.navByLabel(QStringLiteral("Nəzarət")); // the user has no such entry
+    QCOMPARE(home.currentIndex(), 2);
+    home.navByLabel(QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(home.subtitle(), QStringLiteral("Filial parametrləri"));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty()); // not all branches
+
+    // Fewer entries than the chosen position: the last one shows until another is chosen.
+    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true}})").as_object());
+    home.select(4);
+    QCOMPARE(home.currentIndex(), 3);
+    QCOMPARE(home.title(), QStringLiteral("Kredit kalkulyatoru"));
+}
+
+void HomeTest::branchesAndPageIdentity()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
+                    json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":3,"name":"Köhnə","is_active":false},)"
+                                R"({"id":2,"name":"Gəncə","is_active":true}]})"));
+    HomeState home;
+    QVERIFY(!home.branchSelectorShown());
+    await(home.loadBranches());
+    QVERIFY(home.branchSelectorShown());
+    QCOMPARE(home.branchLabel(), QStringLiteral("Bütün filiallar"));
+    QStringList menu;
+    for (const QVariant &v : home.branchMenu())
+        menu << v.toMap().value(QStringLiteral("label")).toString();
+    QCOMPARE(menu, (QStringList{"🏢 Bütün filiallar", "🏬 Mərkəz", "🏬 Gəncə"}));
+
+    const QStringList before = identities(home.entries());
+    QSignalSpy rows(home.entries(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(home.entries(), &QAbstractItemModel::modelReset);
+    home.chooseBranch(2);
+    QCOMPARE(Api::branchId(), std::optional<qint64>(2));
+    QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
+    const QStringList after = identities(home.entries());
+    QCOMPARE(resets.count(), 0); // the pages stay; only the prefixed ones are made anew
+    for (int i = 0; i < after.size(); ++i) {
+        const QString page = home.entries()->entries()[i].page;
+        const bool kept = QStringList{"CalculatorScreen", "BranchesScreen", "PermissionsScreen", "AuditScreen", "SettingsScreen"}.contains(page);
+        QVERIFY2((before[i] == after[i]) == kept, qPrintable(page));
+    }
+    QCOMPARE(rows.count(), 12);
+    home.chooseBranch(2); // the same again changes nothing
+    QCOMPARE(rows.count(), 12);
+    home.chooseBranch(QVariant()); // every branch
+    QVERIFY(!Api::branchId());
+    QCOMPARE(identities(home.entries()), before);
+    // The branch list is read again on a selection, not on a change of branch.
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
+    home.select(1);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 2);
+
+    // A failed load keeps the list.
+    fx.server.stop();
+    await(Db::close());
+    await(home.loadBranches().then([] {}, [](const std::exception &) {}));
+    QVERIFY(home.branchSelectorShown());
+}
+
+void HomeTest::signOut()
+{
+    fx.signIn(ApiFixture::user());
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/logout"), 200, json::object{});
+    HomeState home;
+    QSignalSpy out(&home, &HomeState::loggedOut);
+    home.logout();
+    QTRY_COMPARE(out.count(), 1);
+    QVERIFY(!Api::token());
+}
+
+VARNEL_TEST_MAIN(HomeTest)
+#include "tst_home.moc"
