@@ -1,0 +1,7 @@
+import QtQuick
+import Varnel
+
+PlaceholderScreen {
+    objectName: "AuditScreen"
+    title: "Hərəkət jurnalı"
+}

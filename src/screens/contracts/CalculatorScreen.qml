@@ -1,0 +1,7 @@
+import QtQuick
+import Varnel
+
+PlaceholderScreen {
+    objectName: "CalculatorScreen"
+    title: "Kredit kalkulyatoru"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Varnel
+
+PlaceholderScreen {
+    objectName: "ContractsScreen"
+    title: "Müqavilələr"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Varnel
+
+PlaceholderScreen {
+    objectName: "SettingsScreen"
+    title: "Tənzimləmələr"
+}
