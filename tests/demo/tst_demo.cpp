@@ -1,5 +1,7 @@
 // The local demo server answers like the real one where the program relies on it.
+#include <QBuffer>
 #include <QNetworkAccessManager>
+#include <QPdfDocument>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QtTest>
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void tokenGuardsEverythingElse();
     void branchesListActiveAndInactive();
     void attachmentsAndApprovalsThroughTheClient();
+    void documentsArePdf_data();
+    void documentsArePdf();
     void programPrintsItsBaseUrl();
 
 private:
@@ -187,6 +191,45 @@ void DemoTest::attachmentsAndApprovalsThroughTheClient()
     const json::value approval = await(Api::requestApproval(101, QStringLiteral("Məbləğ artırılsın")));
     QVERIFY(!Json::text(approval, "message").isEmpty());
     QVERIFY_THROWS_EXCEPTION(ApiError, await(Api::requestApproval(99999)));
+    await(Api::logout());
+}
+
+void DemoTest::documentsArePdf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("contract") << "/contracts/101/pdf" << 200;
+    QTest::newRow("contract receipt") << "/contracts/103/receipt" << 200;
+    QTest::newRow("payment receipt") << "/contracts/103/payments/1042/receipt" << 200;
+    QTest::newRow("unknown contract") << "/contracts/999/pdf" << 404;
+    QTest::newRow("payment of another contract") << "/contracts/101/payments/1042/receipt" << 404;
+}
+
+void DemoTest::documentsArePdf()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QmlHarness::useServer(m_server.http());
+    Api::resetForTesting();
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+    QByteArray bytes;
+    int answered = 200;
+    try {
+        bytes = await(Api::getBytes(path));
+    } catch (const ApiError &e) {
+        answered = e.status();
+    }
+    QCOMPARE(answered, status);
+    if (status == 200) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        QCOMPARE(doc.status(), QPdfDocument::Status::Ready);
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(qAbs(doc.pagePointSize(0).width() - 595.28) < 0.5);
+        QVERIFY(doc.getAllText(0).text().contains(QLatin1String("L-2026000")));
+    }
     await(Api::logout());
 }
 

@@ -11,6 +11,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installSessionRoutes();
     installBranchRoutes();
     installAttachmentRoutes();
+    installDocumentRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QHash>
+#include <QStringList>
 #include <functional>
 
 #include "fake_server.h"
@@ -40,12 +41,16 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
+
+    // A one-page A4 PDF with a heading and lines of text (the demo documents).
+    static QByteArray documentPdf(const QString &heading, const QStringList &lines);
     void revokeToken(const QByteArray &authorization);
 
 private:
     void installSessionRoutes();
     void installBranchRoutes();
     void installAttachmentRoutes();
+    void installDocumentRoutes();
 
     FakeServer m_http;
     json::object m_data;
