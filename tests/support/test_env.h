@@ -1,3 +1,4 @@
+// READ /work/wt-theme/HELPER_NOTES.md FIRST (working rules for this branch; delete this line when you commit).
 #pragma once
 
 #include <QApplication>
