@@ -14,8 +14,7 @@ int main(int argc, char *argv[])
     for (const QString &problem : Installation::load(Installation::defaultFile()))
         qWarning("%s", qPrintable(problem));
     Theme::installFonts();
-    // The light/dark choice is read before the window shows (Part 1.104 puts
-    // it into its fixed order).
+    // The light/dark choice is read before the window shows.
     appTheme().load();
 
     QQmlApplicationEngine engine;

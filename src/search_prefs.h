@@ -7,7 +7,7 @@
 #include <QCoro/QCoroTask>
 
 // Which of the five search services of the global search are switched on,
-// per computer (Part 1.106). Only static members, like Api.
+// per computer. Only static members, like Api.
 class SearchPrefs
 {
 public:

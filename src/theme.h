@@ -10,7 +10,7 @@
 
 #include "color_scheme.h"
 
-// What every screen shares for its look and its texts (Part 1.107): the
+// What every screen shares for its look and its texts: the
 // colours, the two themes and the light/dark switch, the money format, the
 // status colours, the floating message, the width test and the link
 // functions. QML reaches all of it through the App singleton (app_facade.h).

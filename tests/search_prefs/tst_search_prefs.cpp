@@ -1,4 +1,4 @@
-// Part 1.106: the search switches.
+// The search switches: the hint, the request parameter, the store.
 #include <QSettings>
 #include <QtTest>
 

@@ -1,4 +1,3 @@
-// READ /work/wt-theme/HELPER_NOTES.md FIRST (working rules for this branch; delete this line when you commit).
 #pragma once
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// Part 1.107: money, statusColor, isWide, waMeUrl, the colours and themes,
+// money, statusColor, isWide, waMeUrl, the colours and themes,
 // the light/dark switch, openUrl's policy, the toast queue and the facade.
 #include <QSettings>
 #include <QTemporaryDir>
