@@ -13,10 +13,11 @@ QString monthName(int month)
 
 QString monthTitle(int month)
 {
-    QString n = monthName(month);
-    if (!n.isEmpty())
-        n[0] = n[0].toUpper();
-    return n;
+    // Written out: the capital of the Azerbaijani "i" is "İ", which no
+    // locale-blind upper-casing gives.
+    static const char *const names[] = {"Yanvar", "Fevral", "Mart", "Aprel", "May", "İyun",
+                                        "İyul", "Avqust", "Sentyabr", "Oktyabr", "Noyabr", "Dekabr"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
 QString weekdayName(int dayOfWeek)

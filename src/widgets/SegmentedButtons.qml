@@ -24,7 +24,7 @@ Control {
         return v === value
     }
 
-    readonly property int count: options ? options.length : 0
+    readonly property int segmentCount: options ? options.length : 0
     readonly property real segmentHeight: 40
 
     implicitHeight: segmentHeight
@@ -32,7 +32,7 @@ Control {
         let w = 0
         for (let i = 0; i < segments.count; ++i)
             w = Math.max(w, segments.itemAt(i) ? segments.itemAt(i).implicitWidth : 0)
-        return w * count
+        return w * segmentCount
     }
 
     contentItem: Item {
@@ -47,10 +47,10 @@ Control {
                     required property int index
                     readonly property bool selected: group.isSelected(modelData.value)
                     readonly property bool first: index === 0
-                    readonly property bool last: index === group.count - 1
+                    readonly property bool last: index === group.segmentCount - 1
                     objectName: "segment-" + String(modelData.value)
 
-                    width: group.count > 0 ? group.width / group.count : 0
+                    width: group.segmentCount > 0 ? group.width / group.segmentCount : 0
                     height: group.height
                     implicitWidth: content.implicitWidth + 24
                     enabled: modelData.enabled === undefined || modelData.enabled
@@ -115,10 +115,10 @@ Control {
             border.color: App.scheme.outline
         }
         Repeater {
-            model: Math.max(0, group.count - 1)
+            model: Math.max(0, group.segmentCount - 1)
             Rectangle {
                 required property int index
-                x: Math.round((index + 1) * group.width / group.count)
+                x: Math.round((index + 1) * group.width / group.segmentCount)
                 width: 1
                 height: parent.height
                 color: App.scheme.outline
