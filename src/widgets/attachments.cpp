@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "installation.h"
 #include "platform/file_dialogs.h"
+#include "theme.h"
 #include "widgets/camera_capture.h"
 #include "widgets/picked_image_provider.h"
 
@@ -143,7 +144,7 @@ void AttachmentsFieldState::setController(AttachmentsController *controller)
     if (m_controller == controller)
         return;
     if (m_controller)
-        disconnect(m_controller, nullptr, this, nullptr);
+        m_controller->disconnect(this);
     m_controller = controller;
     if (controller) {
         connect(controller, &AttachmentsController::changed, this, &AttachmentsFieldState::changed);
@@ -225,14 +226,13 @@ void AttachmentsFieldState::setBusy(bool busy)
     Q_EMIT changed();
 }
 
-void AttachmentsFieldState::report(const QString &text) { Q_EMIT reported(text); }
+// Only called while the field is there: every await before it is guarded.
+void AttachmentsFieldState::report(const QString &text) { toast(text, true); }
 
-void AttachmentsFieldState::componentComplete()
-{
-    if (QQuickItem *item = view())
-        PickedImageProvider::installIn(qmlEngine(item));
-    start();
-}
+// Before the thumbnails ask for their images.
+void AttachmentsFieldState::classBegin() { PickedImageProvider::installIn(qmlEngine(this)); }
+
+void AttachmentsFieldState::componentComplete() { start(); }
 
 void AttachmentsFieldState::start()
 {

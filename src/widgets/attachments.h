@@ -141,7 +141,7 @@ public:
 
     // Loads the stored list once, in stored mode (QML does it on creation).
     void start();
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
     // The add tile, the camera tile and a thumbnail's remove button.
@@ -161,8 +161,6 @@ public:
 Q_SIGNALS:
     void paramsChanged();
     void changed();
-    // A red message for the user (shown by the view while it is there).
-    void reported(const QString &text);
 
 private:
     QQuickItem *view() const;

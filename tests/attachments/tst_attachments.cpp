@@ -9,6 +9,7 @@
 #include "api_fixture.h"
 #include "platform/file_dialogs.h"
 #include "test_env.h"
+#include "toast_queue.h"
 #include "widgets/attachments.h"
 
 using namespace AttachmentLimits;
@@ -69,6 +70,16 @@ struct Store
     }
 };
 
+// The red messages shown since the test began.
+QStringList redToasts()
+{
+    QStringList out;
+    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
+        if (m.error)
+            out << m.text;
+    return out;
+}
+
 } // namespace
 
 class AttachmentsTest : public QObject
@@ -109,6 +120,7 @@ private Q_SLOTS:
         fx.signIn(ApiFixture::user());
         chosen.clear();
         answerDialogWithChosen();
+        ToastQueue::instance()->resetForTesting();
     }
     void cleanupTestCase() { FileDialogs::setForTesting({}); }
 
@@ -165,15 +177,12 @@ void AttachmentsTest::pickingChecksSizesFreePlacesAndOrder()
     field.setController(&photos);
     field.setMaxCount(3);
     field.start();
-    QSignalSpy said(&field, &AttachmentsFieldState::reported);
 
     // Two free places; five files of which one is too large.
     chosen = {file("a.jpg", 100), file("big.png", maxBytes + 1), file("b.jpg", maxBytes), file("c.jpg", 5),
               file("d.jpg", 5)};
     await(field.pickTask());
-    QCOMPARE(said.size(), 2);
-    QCOMPARE(said[0][0].toString(), QStringLiteral("1 fayl 10MB-dan böyük — atıldı"));
-    QCOMPARE(said[1][0].toString(), QStringLiteral("Yalnız 2 şəkil əlavə oluna bilər"));
+    QCOMPARE(redToasts(), (QStringList{"1 fayl 10MB-dan böyük — atıldı", "Yalnız 2 şəkil əlavə oluna bilər"}));
     QCOMPARE(photos.count(), 3);
     QCOMPARE(photos.pending()[1].fileName, QStringLiteral("a.jpg"));
     QCOMPARE(photos.pending()[2].fileName, QStringLiteral("b.jpg"));
@@ -186,7 +195,7 @@ void AttachmentsTest::pickingChecksSizesFreePlacesAndOrder()
     photos.removeAt(0);
     chosen.clear();
     await(field.pickTask());
-    QCOMPARE(said.size(), 2);
+    QCOMPARE(redToasts().size(), 2);
     QCOMPARE(photos.count(), 2);
 }
 
@@ -200,13 +209,10 @@ void AttachmentsTest::fullFieldRefusesBeforeAnyDialog()
     AttachmentsFieldState field;
     field.setMaxCount(1);
     field.pendingList()->append(image("one.jpg"));
-    QSignalSpy said(&field, &AttachmentsFieldState::reported);
     await(field.pickTask());
     await(field.captureTask());
     QCOMPARE(dialogs, 0);
-    QCOMPARE(said.size(), 2);
-    QCOMPARE(said[0][0].toString(), QStringLiteral("Maksimum 1 şəkil"));
-    QCOMPARE(said[1][0].toString(), QStringLiteral("Maksimum 1 şəkil"));
+    QCOMPARE(redToasts(), (QStringList{"Maksimum 1 şəkil", "Maksimum 1 şəkil"}));
 }
 
 void AttachmentsTest::storedModeAddsListsAndDeletes()
@@ -257,14 +263,12 @@ void AttachmentsTest::storedModeFailedUploadInTheMiddle()
     field.setEntityId(QVariant(qlonglong(7)));
     field.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 1);
-    QSignalSpy said(&field, &AttachmentsFieldState::reported);
 
     chosen = {file("first.jpg", 10), file("fail.jpg", 10), file("third.jpg", 10)};
     await(field.pickTask());
     QCOMPARE(uploadedNames(fx.server), (QStringList{"first.jpg", "fail.jpg"})); // the third is not sent
     QCOMPARE(store.files.size(), size_t(1));                                   // the first stays stored
-    QCOMPARE(said.size(), 1);
-    QCOMPARE(said[0][0].toString(), QStringLiteral("Exception: Fayl qəbul edilmədi"));
+    QCOMPARE(redToasts(), QStringList{"Exception: Fayl qəbul edilmədi"});
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 1); // not reloaded
     QCOMPARE(field.count(), 0);
     QVERIFY(!field.busy());
@@ -276,13 +280,12 @@ void AttachmentsTest::storedModeSilentWhenTheListFails()
     AttachmentsFieldState field;
     field.setEntityType(QStringLiteral("user"));
     field.setEntityId(QVariant(4));
-    QSignalSpy said(&field, &AttachmentsFieldState::reported);
     field.start();
     field.start(); // loads once only
     QTRY_VERIFY(!field.loading());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 1);
     QCOMPARE(field.countText(), QStringLiteral("0/6"));
-    QCOMPARE(said.size(), 0);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
 void AttachmentsTest::deletionFailureKeepsTheList()
@@ -296,10 +299,8 @@ void AttachmentsTest::deletionFailureKeepsTheList()
     field.setEntityId(QVariant(3));
     field.start();
     QTRY_COMPARE(field.count(), 2);
-    QSignalSpy said(&field, &AttachmentsFieldState::reported);
     await(field.removeRemote(1));
-    QCOMPARE(said.size(), 1);
-    QCOMPARE(said[0][0].toString(), QStringLiteral("Exception: İcazə yoxdur"));
+    QCOMPARE(redToasts(), QStringList{"Exception: İcazə yoxdur"});
     QCOMPARE(field.count(), 2);
     QVERIFY(!field.busy());
 }
