@@ -29,7 +29,12 @@ constexpr const char *dialogSource = R"(import QtQuick
 import QtQuick.Dialogs
 FileDialog {
     property QtObject answer
-    onAccepted: answer.finish(selectedFiles.map(function(u) { return u.toString() }))
+    onAccepted: {
+        var files = selectedFiles.map(function(u) { return u.toString() })
+        if (files.length === 0 && selectedFile.toString().length > 0)
+            files = [selectedFile.toString()]
+        answer.finish(files)
+    }
     onRejected: answer.finish(null)
 }
 )";

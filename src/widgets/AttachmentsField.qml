@@ -44,7 +44,7 @@ Item {
             Label {
                 objectName: "attachmentsTitle"
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth + 1
                 text: field.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -67,7 +67,6 @@ Item {
                 implicitHeight: 18
                 padding: 0
             }
-            Item { Layout.fillWidth: true }
         }
 
         Label {
@@ -91,10 +90,12 @@ Item {
                 objectName: "attachmentsThumbnails"
                 model: fieldState.items
                 delegate: Item {
-                    id: thumb
                     objectName: "attachmentThumb-" + index
                     width: field.tileSize
                     height: field.tileSize
+                    // Earlier thumbnails lie above later ones: each remove button
+                    // overlaps the gap to its right neighbour.
+                    z: 100 - index
 
                     Image {
                         id: picture
@@ -113,15 +114,18 @@ Item {
                         size: field.compact ? 20 : 28
                         color: App.subtextColor
                     }
-                    // Rounds the picture's corners on the surface colour, then a thin border.
+                    // Rounds the picture's corners on the surface colour: a band
+                    // just wide enough to cover the corners (0.42 of the radius),
+                    // narrower than the gap to the next tile. Then a thin border.
                     Rectangle {
-                        x: -field.tileRadius
-                        y: -field.tileRadius
-                        width: parent.width + 2 * field.tileRadius
-                        height: parent.height + 2 * field.tileRadius
-                        radius: 2 * field.tileRadius
+                        readonly property int band: Math.ceil(field.tileRadius * 0.42) + 1
+                        x: -band
+                        y: -band
+                        width: parent.width + 2 * band
+                        height: parent.height + 2 * band
+                        radius: field.tileRadius + band
                         color: "transparent"
-                        border.width: field.tileRadius
+                        border.width: band
                         border.color: field.surface
                     }
                     Rectangle {

@@ -5,6 +5,7 @@
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void fallbackQuestion();
     void printingDrawsEveryPageOnA4();
     void printingRefusesWhatIsNoPdf();
+    void noPrinterMeansNotPrinted();
 };
 
 void PdfOutputTest::safeFileNames_data()
@@ -185,6 +187,14 @@ void PdfOutputTest::printingRefusesWhatIsNoPdf()
         failure = e.text();
     }
     QCOMPARE(failure, QStringLiteral("Exception: PDF sənədi oxunmadı"));
+}
+
+void PdfOutputTest::noPrinterMeansNotPrinted()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("this computer has a printer");
+    // No dialog is opened; the caller offers to save instead.
+    QCOMPARE(await(PdfPrinting::print(nullptr, pdfOf(1), QStringLiteral("qebz-5.pdf"))), false);
 }
 
 VARNEL_TEST_MAIN(PdfOutputTest)
