@@ -132,6 +132,7 @@ private Q_SLOTS:
     void storedModeFailedUploadInTheMiddle();
     void storedModeSilentWhenTheListFails();
     void deletionFailureKeepsTheList();
+    void busyFieldIgnoresFurtherActions();
     void collectingModeAndItsOwnList();
     void flushUploadsAndEmpties();
     void flushRetrySendsOnlyWhatIsLeft();
@@ -303,6 +304,31 @@ void AttachmentsTest::deletionFailureKeepsTheList()
     QCOMPARE(redToasts(), QStringList{"Exception: İcazə yoxdur"});
     QCOMPARE(field.count(), 2);
     QVERIFY(!field.busy());
+}
+
+void AttachmentsTest::busyFieldIgnoresFurtherActions()
+{
+    fx.server.reply(QStringLiteral("GET"), attachments, 200, json::parse(R"([{"id":5,"url":"https://x.example/5.jpg"}])"));
+    fx.server.reply(QStringLiteral("POST"), attachments, Reply::json(201, json::object{}).after(300));
+    AttachmentsFieldState field;
+    field.setEntityType(QStringLiteral("customer"));
+    field.setEntityId(QVariant(3));
+    field.start();
+    QTRY_COMPARE(field.count(), 1);
+    int dialogs = 0;
+    FileDialogs::setForTesting([&](const FileDialogs::Request &) -> std::optional<QStringList> {
+        ++dialogs;
+        return QStringList{file("slow.jpg", 10)};
+    });
+    field.pick();
+    QTRY_VERIFY(field.busy());
+    QCOMPARE(dialogs, 1);
+    await(field.pickTask());       // a second add while uploading
+    await(field.removeRemote(0));  // and a remove
+    QCOMPARE(dialogs, 1);
+    QVERIFY(fx.server.requests(QStringLiteral("DELETE"), attachments + QStringLiteral("/5")).isEmpty());
+    QTRY_VERIFY(!field.busy());
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), attachments).size(), 1);
 }
 
 void AttachmentsTest::collectingModeAndItsOwnList()

@@ -121,6 +121,7 @@ private Q_SLOTS:
     void thumbnailOpensTheViewer();
     void addTileUploadsInStoredMode();
     void cameraTileWithoutCamera();
+    void cameraPictureIsCollected_data();
     void cameraPictureIsCollected();
 };
 
@@ -236,6 +237,7 @@ void AttachmentsFieldTest::addTileUploadsInStoredMode()
         stored.push_back(json::object{{"id", id}, {"url", (fx.server.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
         return Reply::json(201, json::object{});
     });
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/files/*"), Reply::raw(200, png(Qt::magenta), "image/png"));
     const QString path = dir.filePath(QStringLiteral("pasport.png"));
     {
         QFile f(path);
@@ -254,7 +256,9 @@ void AttachmentsFieldTest::addTileUploadsInStoredMode()
     QTRY_COMPARE(text(h, QStringLiteral("attachmentsCount")), QStringLiteral("1/6"));
     QCOMPARE(asked, QStringList{"Images (*.bmp *.gif *.jpeg *.jpg *.png)"});
     QVERIFY(fx.server.requests(QStringLiteral("POST"), attachments).first().body.contains("filename=\"pasport.png\""));
-    QVERIFY(item(h, QStringLiteral("attachmentThumb-0")));
+    QQuickItem *thumb = item(h, QStringLiteral("attachmentThumb-0"));
+    QVERIFY(thumb);
+    QTRY_COMPARE(thumb->childItems().first()->property("status").toInt(), 1); // drawn from its address
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -280,10 +284,23 @@ void AttachmentsFieldTest::cameraTileWithoutCamera()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void AttachmentsFieldTest::cameraPictureIsCollected_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a picture") << qint64(0) << QStringList{};
+    QTest::newRow("exactly 10 MB") << AttachmentLimits::maxBytes << QStringList{};
+    QTest::newRow("over 10 MB") << AttachmentLimits::maxBytes + 1 << QStringList{"Şəkil 10MB-dan böyükdür"};
+}
+
 void AttachmentsFieldTest::cameraPictureIsCollected()
 {
+    QFETCH(qint64, size);
+    QFETCH(QStringList, shown);
     OneCamera cam;
     cam.picture = png(Qt::darkGreen);
+    if (size)
+        cam.picture.append(QByteArray(size - cam.picture.size(), '\0')); // a real image, padded to the size
     CameraService::setForTesting(&cam);
     AttachmentsController photos;
     QmlHarness h;
@@ -294,10 +311,16 @@ void AttachmentsFieldTest::cameraPictureIsCollected()
     QTRY_VERIFY(item(h, QStringLiteral("cameraShoot")) && item(h, QStringLiteral("cameraShoot"))->isEnabled());
     QTRY_VERIFY(h.find(QStringLiteral("cameraCaptureDialog"))->property("opened").toBool());
     click(h, QStringLiteral("cameraShoot"));
-    QTRY_COMPARE(photos.count(), 1);
-    QCOMPARE(photos.pending()[0].bytes, cam.picture);
-    QVERIFY(photos.pending()[0].fileName.startsWith(QLatin1String("kamera_")));
     QTRY_VERIFY(!h.find(QStringLiteral("cameraCaptureDialog")));
+    QStringList toasts;
+    for (const auto &m : ToastQueue::instance()->posted())
+        toasts << m.text;
+    QCOMPARE(toasts, shown);
+    QCOMPARE(photos.count(), shown.isEmpty() ? 1 : 0);
+    if (photos.count()) {
+        QCOMPARE(photos.pending()[0].bytes, cam.picture);
+        QVERIFY(photos.pending()[0].fileName.startsWith(QLatin1String("kamera_")));
+    }
     VERIFY_NO_QML_WARNINGS(h);
 }
 
