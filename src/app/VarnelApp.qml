@@ -43,6 +43,13 @@ AppWindow {
         }
     }
 
+    // After the window is complete, so that the dialog has somewhere to show.
+    Timer {
+        interval: 0
+        running: Startup.problem.length > 0
+        onTriggered: problemDialog.open()
+    }
+
     Connections {
         target: Pages
         function onPushRequested(component, properties) { stack.push(component, properties) }
@@ -64,6 +71,5 @@ AppWindow {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        Component.onCompleted: if (Startup.problem.length > 0) open()
     }
 }

@@ -30,6 +30,7 @@ public:
     static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the one instance through create().
+    Startup() = default;
     QString m_problem;
 };
