@@ -20,16 +20,20 @@ Startup *Startup::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-QCoro::Task<> Startup::run(std::function<void()> showWindow)
+QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void()> prepareWindow)
 {
     // The session from the preference store.
     Api::loadToken();
 
     // The local database, the older preference data, the queue count and the
     // network state. Without a database the program still runs: no cache, no
-    // queue, no offline sign-in.
+    // queue, no offline sign-in. While the worker opens the file, this thread
+    // prepares the window it will show at the end.
+    auto opening = Offline::init();
+    if (prepareWindow)
+        prepareWindow();
     try {
-        co_await Offline::init();
+        co_await opening;
     } catch (...) {
         instance()->m_problem = QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
                                                "növbə və oflayn giriş olmadan işləyir.")

@@ -179,10 +179,11 @@ void WidgetsTest::supportDialog()
     QmlHarness h;
     auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral("AppWindow { width: 900; height: 760 }")));
     QVERIFY(w);
+    // Made when first asked for: nothing is open before.
     QObject *dialog = h.find(QStringLiteral("supportDialog"));
-    QVERIFY(dialog);
-    QVERIFY(!dialog->property("opened").toBool());
+    QVERIFY(!dialog || !dialog->property("opened").toBool());
     showSupportDialog();
+    QTRY_VERIFY((dialog = h.find(QStringLiteral("supportDialog"))));
     QTRY_VERIFY(dialog->property("opened").toBool());
     QVERIFY(dialog->property("width").toReal() <= 400);
 
