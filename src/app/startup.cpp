@@ -42,6 +42,13 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
+    // A change the server refused during a replay has left the queue: say so.
+    static bool told = false;
+    if (!told) {
+        told = true;
+        QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
+                         [](const QString &, const QString &, const QString &message) { toast(message, true); });
+    }
     Api::loadModules();
     co_await appTheme().load();
 

@@ -11,6 +11,7 @@
 #include "platform/secret_store.h"
 #include "qml_harness.h"
 #include "test_env.h"
+#include "toast_queue.h"
 #include "user_input.h"
 
 namespace {
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void storedSessionReplaysInOrder();
     void storedSessionWhileUnreachable();
     void databaseThatCannotOpen();
+    void refusedChangeIsShownInRed();
     void firstPage_data();
     void firstPage();
 };
@@ -146,6 +148,24 @@ void StartupTest::databaseThatCannotOpen()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void StartupTest::refusedChangeIsShownInRed()
+{
+    await(Db::init());
+    await(Db::enqueue(json::object{{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::close());
+    storeSession();
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/9"),
+                    Reply::json(422, json::object{{"message", "Müqavilə artıq bağlanıb"}}));
+    const int before = int(ToastQueue::instance()->posted().size());
+    Seen seen;
+    await(runStartup(&seen));
+    QTRY_COMPARE(Offline::pending(), 0);
+    QTRY_COMPARE(int(ToastQueue::instance()->posted().size()), before + 1);
+    const auto last = ToastQueue::instance()->posted().last();
+    QCOMPARE(last.text, QStringLiteral("Müqavilə artıq bağlanıb"));
+    QVERIFY(last.error);
 }
 
 void StartupTest::firstPage_data()
