@@ -3,6 +3,7 @@
 
 #include "app_startup.h"
 #include "installation.h"
+#include "theme.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     AppStartup::registerQmlTypes();
     for (const QString &problem : Installation::load(Installation::defaultFile()))
         qWarning("%s", qPrintable(problem));
+    Theme::installFonts();
+    // The light/dark choice is read before the window shows.
+    appTheme().load();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Varnel
 
-ApplicationWindow {
+// The root window. Its content (the sign-in screen, the home frame) is still
+// to come; AppWindow applies the theme and hosts the floating messages and
+// the support dialog.
+AppWindow {
     id: window
     title: "Varnel Rorozuv"
     width: 1280
@@ -13,5 +16,6 @@ ApplicationWindow {
         anchors.centerIn: parent
         text: "Varnel Rorozuv"
         font.pixelSize: 28
+        color: App.textColor
     }
 }

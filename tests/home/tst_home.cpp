@@ -4,7 +4,9 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "db.h"
+#include "offline.h"
 #include "screens/home/home_state.h"
+#include "widgets/shell_state.h"
 #include "test_env.h"
 
 namespace {
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void navigation();
     void branchesAndPageIdentity();
     void signOut();
+    void syncBanner_data();
+    void syncBanner();
 };
 
 void HomeTest::entriesByRoleAndModules_data()
@@ -193,6 +197,38 @@ void HomeTest::signOut()
     home.logout();
     QTRY_COMPARE(out.count(), 1);
     QVERIFY(!Api::token());
+}
+
+void HomeTest::syncBanner_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pill");
+    QTest::newRow("reachable, nothing queued") << true << 0 << "" << "Aktiv";
+    QTest::newRow("reachable, 2 queued") << true << 2 << "2 əməliyyat sinxron olunur…" << "Aktiv";
+    QTest::newRow("unreachable, nothing queued") << false << 0 << "Oflayn rejim — internet yoxdur" << "Deaktiv";
+    QTest::newRow("unreachable, 3 queued") << false << 3
+                                           << "Oflayn rejim · 3 əməliyyat gözləyir (internet gələndə sinxron olunacaq)" << "Deaktiv";
+}
+
+void HomeTest::syncBanner()
+{
+    QFETCH(bool, reachable);
+    QFETCH(int, queued);
+    QFETCH(QString, text);
+    QFETCH(QString, pill);
+    ShellState shell;
+    QSignalSpy changes(&shell, &ShellState::changed);
+    for (int i = 0; i < queued; ++i)
+        await(Offline::enqueue(json::object{{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+    Offline::mark(reachable);
+    QCOMPARE(shell.bannerShown(), !text.isEmpty());
+    QCOMPARE(shell.bannerText(), text);
+    QCOMPARE(shell.bannerOffersSync(), reachable && queued > 0);
+    QCOMPARE(shell.pillText(), pill);
+    QCOMPARE(shell.badgeText(), queued ? QString::number(queued) : QString());
+    QCOMPARE(changes.count(), queued + (reachable ? 0 : 1));
 }
 
 VARNEL_TEST_MAIN(HomeTest)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/password_verifier.h"
+#include "theme.h"
 
 namespace {
 QTemporaryDir *root = nullptr;
@@ -33,7 +34,11 @@ void prepare()
     PasswordVerifier::setCostForTesting(true);
 }
 
-void afterApp() { AppStartup::registerQmlTypes(); }
+void afterApp()
+{
+    AppStartup::registerQmlTypes();
+    Theme::installFonts();
+}
 
 QString dataDir() { return root ? root->path() : QString(); }
 

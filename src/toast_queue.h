@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+// The queue behind toast(): one floating message at a time, each shown for
+// four seconds, the next one after the earlier has gone. The view
+// (widgets/ToastHost.qml, hosted by the root window) only shows `text` in
+// green or red while `showing` is true.
+class ToastQueue : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The one queue is App.toasts")
+    Q_PROPERTY(bool showing READ showing NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(bool error READ error NOTIFY changed)
+
+public:
+    struct Message
+    {
+        QString text;
+        bool error = false;
+        bool operator==(const Message &) const = default;
+    };
+
+    static ToastQueue *instance();
+
+    void post(const QString &text, bool error);
+
+    bool showing() const { return m_showing; }
+    QString text() const { return m_current.text; }
+    bool error() const { return m_current.error; }
+    // Waiting behind the one shown.
+    QList<Message> waiting() const { return m_waiting; }
+    // Every message posted in this process, oldest first (the last 200), for tests.
+    QList<Message> posted() const { return m_posted; }
+
+    // Display time and the pause for the view's exit animation.
+    static constexpr int displayMs = 4000;
+    static constexpr int gapMs = 250;
+    void setTimingForTesting(int displayMs, int gapMs);
+    // Drops what is shown, waiting and recorded.
+    void resetForTesting();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ToastQueue();
+    void showNext();
+    void hide();
+
+    Message m_current;
+    bool m_showing = false;
+    QList<Message> m_waiting;
+    QList<Message> m_posted;
+    QTimer m_display;
+    QTimer m_gap;
+};

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Varnel
+
+// The frame of the root window: applies the light or the dark theme of
+// appTheme through the Material style's attached properties, shows every
+// label as it is written (the Material style would put button labels in
+// capitals with a mapping that ignores Azerbaijani), and hosts the floating
+// messages and the support dialog. VarnelApp and varnel-shot are AppWindows.
+ApplicationWindow {
+    id: window
+
+    color: App.pageBackground
+    // Inherited by every control and popup of the window, this keeps labels
+    // in the case in which they are written.
+    font.capitalization: Font.MixedCase
+
+    Material.theme: App.dark ? Material.Dark : Material.Light
+    Material.primary: App.appBarBackground
+    // Accents (checked controls, highlighted buttons, focused fields) are the
+    // brand amber in both themes; it carries white text.
+    Material.accent: App.brandAmber
+    Material.background: App.pageBackground
+    Material.foreground: App.scheme.onSurface
+
+    // The barrier behind modal dialogs and sheets: black at 54 % in both themes.
+    Component {
+        id: modalBarrier
+        ModalBarrier { }
+    }
+    Component.onCompleted: Overlay.overlay.modal = modalBarrier
+
+    ToastHost { }
+
+    SupportDialog { id: supportDialog }
+
+    Connections {
+        target: App
+        function onSupportDialogRequested() { supportDialog.open() }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel
+
+// A modal bottom sheet: rises from the foot of the window (at most 640
+// logical pixels wide, at most 90 % of its height), closed by a tap outside
+// it, by Escape or by dragging it down. Its one child fills its width.
+//   BottomSheet { id: sheet; ColumnLayout { ... } }   sheet.open()
+Popup {
+    id: sheet
+    default property Item child
+    // How far down a drag must go (part of the sheet's height) to close it.
+    property real closeFraction: 0.3
+
+    property real slide: 0       // 0 hidden .. 1 fully up
+    property real dragOffset: 0
+
+    parent: Overlay.overlay
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    width: Math.min(parent ? parent.width : 640, 640)
+    height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height * slide + dragOffset : 0
+
+    enter: Transition {
+        NumberAnimation { property: "slide"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "slide"; to: 0; duration: 200; easing.type: Easing.InCubic }
+    }
+    onAboutToShow: dragOffset = 0
+    onClosed: dragOffset = 0
+
+    NumberAnimation {
+        id: springBack
+        target: sheet
+        property: "dragOffset"
+        to: 0
+        duration: 180
+        easing.type: Easing.OutCubic
+    }
+
+    background: Item {
+        clip: true
+        Rectangle {
+            width: parent.width
+            height: parent.height + radius
+            radius: 28
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
+    }
+
+    onChildChanged: {
+        if (child) {
+            child.parent = holder
+            child.width = Qt.binding(function() { return holder.width })
+        }
+    }
+
+    contentItem: Item {
+        id: frame
+        implicitWidth: sheet.child ? sheet.child.implicitWidth : 0
+        implicitHeight: handleArea.height + (sheet.child ? sheet.child.implicitHeight : 0)
+
+        Item {
+            id: handleArea
+            objectName: "sheetHandle"
+            width: parent.width
+            height: 28
+            Rectangle {
+                anchors.centerIn: parent
+                width: 32
+                height: 4
+                radius: 2
+                color: App.subtextColor
+                opacity: 0.6
+            }
+        }
+
+        Item {
+            id: holder
+            y: handleArea.height
+            width: parent.width
+            height: parent.height - y
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active) {
+                    springBack.stop()
+                    return
+                }
+                if (sheet.dragOffset > sheet.height * sheet.closeFraction || centroid.velocity.y > 900)
+                    sheet.close()
+                else
+                    springBack.start()
+            }
+        }
+    }
+}

@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The month view of the date pickers: the month and year (a tap switches to
+// the list of years), the arrows to the previous and next month, the
+// Azerbaijani day names (Monday first) and the days. Days outside the first
+// and last allowed dates cannot be chosen.
+ColumnLayout {
+    id: view
+    required property DatePickerState dates
+    property bool choosingYear: false
+    readonly property real cell: 42
+
+    spacing: 4
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 4
+        spacing: 0
+
+        AbstractButton {
+            id: yearToggle
+            objectName: "calendarYearToggle"
+            implicitHeight: 40
+            implicitWidth: titleRow.implicitWidth + 8
+            onClicked: {
+                view.choosingYear = !view.choosingYear
+                if (view.choosingYear)
+                    yearGrid.positionViewAtIndex(Math.max(0, view.dates.year - (view.dates.years.length ? view.dates.years[0].year : view.dates.year)), GridView.Center)
+            }
+            contentItem: Row {
+                id: titleRow
+                spacing: 2
+                Label {
+                    objectName: "calendarMonthTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: view.dates.monthTitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: App.textColor
+                }
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: view.choosingYear ? "arrow_drop_up" : "arrow_drop_down"
+                    size: 22
+                    color: App.subtextColor
+                }
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+
+        ToolButton {
+            objectName: "calendarPrevious"
+            visible: !view.choosingYear
+            enabled: view.dates.canShowPrevious
+            onClicked: view.dates.showPrevious()
+            ToolTip.visible: hovered
+            ToolTip.text: "Keçən ay"
+            contentItem: AppIcon { name: "chevron_left"; color: parent.enabled ? App.textColor : App.subtextColor }
+        }
+        ToolButton {
+            objectName: "calendarNext"
+            visible: !view.choosingYear
+            enabled: view.dates.canShowNext
+            onClicked: view.dates.showNext()
+            ToolTip.visible: hovered
+            ToolTip.text: "Növbəti ay"
+            contentItem: AppIcon { name: "chevron_right"; color: parent.enabled ? App.textColor : App.subtextColor }
+        }
+    }
+
+    Item {
+        Layout.alignment: Qt.AlignHCenter
+        implicitWidth: view.cell * 7
+        implicitHeight: view.cell * 7
+
+        // The days.
+        Column {
+            visible: !view.choosingYear
+            Row {
+                Repeater {
+                    model: view.dates.weekdayNames
+                    Label {
+                        required property string modelData
+                        width: view.cell
+                        height: view.cell
+                        text: modelData
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                }
+            }
+            Grid {
+                columns: 7
+                Repeater {
+                    model: view.dates.days
+                    delegate: AbstractButton {
+                        id: day
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.inMonth ? "day-" + modelData.date : ""
+                        width: view.cell
+                        height: view.cell
+                        enabled: modelData.enabled
+                        onClicked: view.dates.pick(modelData.date)
+
+                        background: Item {
+                            // The band of a chosen range.
+                            Rectangle {
+                                visible: day.modelData.inRange && !(day.modelData.rangeStart && day.modelData.rangeEnd)
+                                anchors.verticalCenter: parent.verticalCenter
+                                height: 36
+                                x: day.modelData.rangeStart ? parent.width / 2 : 0
+                                width: (day.modelData.rangeStart || day.modelData.rangeEnd) ? parent.width / 2 : parent.width
+                                color: App.scheme.primaryContainer
+                                opacity: App.dark ? 0.5 : 1
+                            }
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 36
+                                height: 36
+                                radius: 18
+                                visible: day.modelData.inMonth
+                                color: day.modelData.selected ? App.scheme.primary
+                                       : day.hovered && day.enabled ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.08)
+                                       : "transparent"
+                                border.width: day.modelData.today && !day.modelData.selected ? 1 : 0
+                                border.color: App.scheme.primary
+                            }
+                        }
+                        contentItem: Label {
+                            text: day.modelData.inMonth ? String(day.modelData.day) : ""
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 14
+                            color: day.modelData.selected ? App.scheme.onPrimary
+                                   : day.modelData.today ? App.scheme.primary
+                                   : App.textColor
+                            opacity: day.enabled || day.modelData.selected ? 1 : 0.38
+                        }
+                    }
+                }
+            }
+        }
+
+        // The years.
+        GridView {
+            id: yearGrid
+            objectName: "calendarYears"
+            anchors.fill: parent
+            visible: view.choosingYear
+            clip: true
+            cellWidth: width / 3
+            cellHeight: 52
+            model: view.dates.years
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator { }
+            delegate: AbstractButton {
+                id: yearCell
+                required property var modelData
+                objectName: "year-" + modelData.year
+                width: yearGrid.cellWidth
+                height: yearGrid.cellHeight
+                onClicked: {
+                    view.dates.showYear(modelData.year)
+                    view.choosingYear = false
+                }
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: 72
+                    height: 36
+                    radius: 18
+                    color: yearCell.modelData.shown ? App.scheme.primary
+                           : yearCell.hovered ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.08)
+                           : "transparent"
+                }
+                contentItem: Label {
+                    text: String(yearCell.modelData.year)
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 14
+                    color: yearCell.modelData.shown ? App.scheme.onPrimary : App.textColor
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel
+
+// One centred line: "Powered by " in faint text, then the provider's web name
+// as a link (brand amber, bold, underlined) that opens the provider's site.
+Item {
+    id: footer
+    implicitWidth: line.implicitWidth
+    implicitHeight: line.implicitHeight
+
+    Row {
+        id: line
+        anchors.horizontalCenter: parent.horizontalCenter
+        Label {
+            text: "Powered by "
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: App.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.45)
+        }
+        Label {
+            objectName: "poweredByLink"
+            text: App.supportWebName
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            font.underline: true
+            color: App.brandAmber
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            TapHandler { onTapped: App.openUrl(App.supportWebUrl) }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// One row of the support dialog (_SupportRow): the icon in brand amber on a
+// pale amber square, the caption above the value, and, only when the row has
+// an action, a faint open-in-new icon. The whole row reacts to a tap with
+// its action; a row without action does nothing.
+Item {
+    id: row
+    property string icon
+    property string label
+    property string value
+    // A function, or null for a row without action.
+    property var action: null
+    readonly property bool hasAction: typeof action === "function"
+
+    implicitWidth: layout.implicitWidth + 24
+    implicitHeight: layout.implicitHeight + 24
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: App.warmBackground
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "black"
+            opacity: tap.pressed ? 0.06 : (hover.hovered ? 0.03 : 0)
+            visible: row.hasAction
+        }
+    }
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 12
+            color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+            AppIcon {
+                anchors.centerIn: parent
+                name: row.icon
+                size: 22
+                color: App.brandAmber
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: row.label
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Qt.rgba(0, 0, 0, 0.54)
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "supportRowValue"
+                Layout.fillWidth: true
+                text: row.value
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: App.darkInk
+                wrapMode: Text.Wrap
+            }
+        }
+
+        AppIcon {
+            visible: row.hasAction
+            Layout.alignment: Qt.AlignVCenter
+            name: "open_in_new"
+            size: 18
+            color: Qt.rgba(0, 0, 0, 0.26)
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        enabled: row.hasAction
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        id: tap
+        enabled: row.hasAction
+        onTapped: row.action()
+    }
+}

@@ -1,0 +1,27 @@
+#include "shell_state.h"
+#include "api.h"
+#include "async.h"
+#include "offline.h"
+
+ShellState::ShellState(QObject *parent) : QObject(parent)
+{
+    connect(Offline::instance(), &Offline::onlineChanged, this, &ShellState::changed);
+    connect(Offline::instance(), &Offline::pendingChanged, this, &ShellState::changed);
+    connect(Offline::instance(), &Offline::syncingChanged, this, &ShellState::changed);
+}
+
+bool ShellState::online() const { return Offline::online(); }
+int ShellState::pending() const { return Offline::pending(); }
+bool ShellState::syncing() const { return Offline::syncing(); }
+
+QString ShellState::bannerText() const
+{
+    const QString n = QString::number(pending());
+    if (online())
+        return pending() > 0 ? n + QStringLiteral(" əməliyyat sinxron olunur…") : QString();
+    if (pending() == 0)
+        return QStringLiteral("Oflayn rejim — internet yoxdur");
+    return QStringLiteral("Oflayn rejim · ") + n + QStringLiteral(" əməliyyat gözləyir (internet gələndə sinxron olunacaq)");
+}
+
+void ShellState::sync() { fireAndForget(Api::sync()); }

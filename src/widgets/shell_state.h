@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// What the application shell shows of the connection and the queue: the sync
+// banner and the connection indicator, following Offline by themselves.
+class ShellState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+    Q_PROPERTY(int pending READ pending NOTIFY changed)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY changed)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
+    Q_PROPERTY(bool bannerOffersSync READ bannerOffersSync NOTIFY changed)
+    Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+
+public:
+    explicit ShellState(QObject *parent = nullptr);
+
+    bool online() const;
+    int pending() const;
+    bool syncing() const;
+    bool bannerShown() const { return !online() || pending() > 0; }
+    QString bannerText() const;
+    bool bannerOffersSync() const { return online() && pending() > 0; }
+    QString pillText() const { return online() ? QStringLiteral("Aktiv") : QStringLiteral("Deaktiv"); }
+    QString badgeText() const { return pending() > 0 ? QString::number(pending()) : QString(); }
+
+    Q_INVOKABLE void sync();
+
+Q_SIGNALS:
+    void changed();
+};
