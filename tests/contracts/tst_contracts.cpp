@@ -1,12 +1,14 @@
 // The contract list: its load, the rows' texts, the search and the chips
 // over the loaded rows, reloads, and the screen against the fake server.
 #include <QAbstractItemModelTester>
+#include <QQuickItem>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "api.h"
 #include "api_fixture.h"
+#include "qml_harness.h"
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
 
@@ -34,6 +36,47 @@ QStringList shownNumbers(ContractsState &s)
 
 void waitLoaded(ContractsState &s) { QTRY_VERIFY(s.phase() != ContractsState::Loading); }
 
+// Searches the visual tree too: list delegates and popup content are not
+// object children of the screen.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *item(const QmlHarness &h, const char *name)
+{
+    if (auto *found = qobject_cast<QQuickItem *>(h.find(QLatin1String(name))))
+        return found;
+    return findItem(h.window()->contentItem(), QLatin1String(name));
+}
+
+QString childText(QQuickItem *parent, const char *name)
+{
+    QObject *o = findItem(parent, QLatin1String(name));
+    return o ? o->property("text").toString() : QStringLiteral("<none>");
+}
+
+void click(QQuickWindow *w, QQuickItem *it)
+{
+    QVERIFY(it && it->isVisible());
+    const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    QTest::mouseClick(w, Qt::LeftButton, {}, c.toPoint());
+}
+
+QQuickItem *rowAt(QQuickItem *list, int index)
+{
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    return row;
+}
+
 } // namespace
 
 class ContractsTest : public QObject
@@ -58,10 +101,13 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void chipsToggle();
-    void modelMovesRowsOrResets();
+    void modelMovesRows();
     void reloadsAfterDetailAndSavedForm();
     void newerLoadWins();
     void createButtonFollowsPermission();
+    void screenMainPath();
+    void screenStates_data();
+    void screenStates();
 };
 
 void ContractsTest::rowTexts_data()
@@ -73,22 +119,22 @@ void ContractsTest::rowTexts_data()
     QTest::addColumn<QString>("chip");
     QTest::addColumn<bool>("opens");
     QTest::newRow("full") << R"({"id":3,"number":"L-7","status":"active","status_label":"Aktiv","customer":{"full_name":"Aysel"},"credit_amount":1234.5,"term_months":6})"
-                          << "Aysel" << "L-7 · 1234.50 · 6 ay" << "-7" << "Aktiv" << true;
+                          << "Aysel" << "L-7 · 1 234,50 ₼ · 6 ay" << "-7" << "Aktiv" << true;
     QTest::newRow("no customer, no label, no amount")
-        << R"({"id":3,"number":"Ll-L1","status":"overdue","term_months":12})" << "Ll-L1" << "Ll-L1 · 0.00 · 12 ay"
+        << R"({"id":3,"number":"Ll-L1","status":"overdue","term_months":12})" << "Ll-L1" << "Ll-L1 · 0,00 ₼ · 12 ay"
         << "l-1" << "overdue" << true;
     QTest::newRow("empty name and label count as none")
         << R"({"id":3,"number":"N1","status":"closed","status_label":"","customer":{"full_name":""},"credit_amount":null,"term_months":3})"
-        << "N1" << "N1 · 0.00 · 3 ay" << "N1" << "closed" << true;
+        << "N1" << "N1 · 0,00 ₼ · 3 ay" << "N1" << "closed" << true;
     QTest::newRow("term as a real number, no term text for an absent term")
         << R"({"id":3,"number":"N2","status":"x","customer":null,"credit_amount":5,"term_months":6.0})" << "N2"
-        << "N2 · 5.00 · 6 ay" << "N2" << "x" << true;
-    QTest::newRow("absent term") << R"({"id":3,"number":"N3","credit_amount":5})" << "N3" << "N3 · 5.00" << "N3" << ""
+        << "N2 · 5,00 ₼ · 6 ay" << "N2" << "x" << true;
+    QTest::newRow("absent term") << R"({"id":3,"number":"N3","credit_amount":5})" << "N3" << "N3 · 5,00 ₼" << "N3" << ""
                                  << true;
     QTest::newRow("temporary id opens nothing")
         << R"({"id":"tmp1_5","number":"L-9","status":"pending","customer":{"full_name":"Kamran"}})" << "Kamran"
-        << "L-9 · 0.00" << "-9" << "pending" << false;
-    QTest::newRow("real id opens nothing") << R"({"id":3.0,"number":"N4"})" << "N4" << "N4 · 0.00" << "N4" << "" << false;
+        << "L-9 · 0,00 ₼" << "-9" << "pending" << false;
+    QTest::newRow("real id opens nothing") << R"({"id":3.0,"number":"N4"})" << "N4" << "N4 · 0,00 ₼" << "N4" << "" << false;
 }
 
 void ContractsTest::rowTexts()
@@ -240,7 +286,7 @@ void ContractsTest::chipsToggle()
     QCOMPARE(s.rows()->count(), 5);
 }
 
-void ContractsTest::modelMovesRowsOrResets()
+void ContractsTest::modelMovesRows()
 {
     // A long list with a pattern of names; the model must stay consistent
     // (the tester checks every signal) and match the filter after each step.
@@ -264,9 +310,10 @@ void ContractsTest::modelMovesRowsOrResets()
     QCOMPARE(removed.count(), 1);
     s.setSearch(QStringLiteral("")); // and comes back
     QCOMPARE(inserted.count(), 1);
-    s.tapChip(QStringLiteral("pending")); // every third row: too many runs, a reset
-    QCOMPARE(resets.count(), 1);
+    removed.clear();
+    s.tapChip(QStringLiteral("pending")); // every third row stays: 200 runs go
     QCOMPARE(s.rows()->count(), 200);
+    QCOMPARE(removed.count(), 200);
 
     QRandomGenerator rng(7);
     const QStringList searches{"", "aynur", "murad", "l-00", "l-01", "l-05", "1", "9", "zz", "L-0599"};
@@ -280,6 +327,7 @@ void ContractsTest::modelMovesRowsOrResets()
         QCOMPARE(s.rows()->shown(), expected);
         QCOMPARE(s.rows()->count(), expected.size());
     }
+    QCOMPARE(resets.count(), 0); // only a load resets the model
 }
 
 void ContractsTest::reloadsAfterDetailAndSavedForm()
@@ -353,6 +401,139 @@ void ContractsTest::createButtonFollowsPermission()
     Api::saveUser(u);
     QVERIFY(!s.canCreate());
     QVERIFY(changed.count() >= 1);
+}
+
+void ContractsTest::screenMainPath()
+{
+    serve(fiveContracts);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractsScreen { }"), 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QTRY_COMPARE(list->property("count").toInt(), 5);
+    QVERIFY(item(h, "newContractButton")->isVisible());
+    QVERIFY(item(h, "chip_all")->property("checked").toBool());
+    QVERIFY(!item(h, "noResultsText")->isVisible());
+    QVERIFY(!item(h, "clearSearchButton")->isVisible());
+
+    // A row's card.
+    QTRY_VERIFY(rowAt(list, 0));
+    QQuickItem *first = rowAt(list, 0);
+    QCOMPARE(childText(first, "contractTitle"), QStringLiteral("Əhmədova Aynur"));
+    QCOMPARE(childText(first, "contractSubtitle"), QStringLiteral("L-0042 · 1 500,00 ₼ · 6 ay"));
+    QCOMPARE(childText(first, "contractAvatar"), QStringLiteral("-0042"));
+    QCOMPARE(childText(first, "statusChipText"), QStringLiteral("Aktiv"));
+    QCOMPARE(childText(rowAt(list, 2), "statusChipText"), QStringLiteral("overdue"));
+    QCOMPARE(childText(rowAt(list, 3), "contractTitle"), QStringLiteral("L-0044"));
+
+    // Typing narrows the list; the cross empties the field.
+    item(h, "searchField")->forceActiveFocus();
+    for (const char c : QByteArray("AYNUR"))
+        QTest::keyClick(h.window(), c);
+    QCOMPARE(state->search(), QStringLiteral("AYNUR"));
+    QCOMPARE(list->property("count").toInt(), 1);
+    click(h.window(), item(h, "clearSearchButton"));
+    QCOMPARE(state->search(), QString());
+    QCOMPARE(item(h, "searchField")->property("text").toString(), QString());
+    QCOMPARE(list->property("count").toInt(), 5);
+
+    // A chip, and the same chip again.
+    click(h.window(), item(h, "chip_pending"));
+    QCOMPARE(list->property("count").toInt(), 1);
+    QVERIFY(item(h, "chip_pending")->property("checked").toBool());
+    QVERIFY(!item(h, "chip_all")->property("checked").toBool());
+    click(h.window(), item(h, "chip_pending"));
+    QCOMPARE(list->property("count").toInt(), 5);
+    QVERIFY(item(h, "chip_all")->property("checked").toBool());
+
+    // A row opens its contract; closing the page loads the list again.
+    QQuickItem *stack = item(h, "contractPageStack");
+    QTest::qWait(50); // the rows that came back are laid out
+    click(h.window(), rowAt(list, 0));
+    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+    auto *detail = stack->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(detail->objectName(), QStringLiteral("ContractDetailScreen"));
+    QCOMPARE(detail->property("contractId").toLongLong(), 1);
+    QTRY_VERIFY(detail->isVisible());
+    click(h.window(), findItem(detail, QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 0);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QTRY_VERIFY(!h.find(QStringLiteral("contractPages"))->property("visible").toBool());
+
+    // The row of a contract made offline opens nothing.
+    QTRY_VERIFY(rowAt(list, 2));
+    click(h.window(), rowAt(list, 2));
+    QTest::qWait(20);
+    QCOMPARE(stack->property("depth").toInt(), 0);
+
+    // The new-contract form: closed without a save, then after one.
+    for (const bool saved : {false, true}) {
+        QTRY_VERIFY(!h.find(QStringLiteral("contractPages"))->property("visible").toBool());
+        click(h.window(), item(h, "newContractButton"));
+        QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+        auto *form = stack->property("currentItem").value<QQuickItem *>();
+        QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+        QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
+        QTRY_COMPARE(stack->property("depth").toInt(), 0);
+        QTest::qWait(20);
+        QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
+    }
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractsTest::screenStates_data()
+{
+    QTest::addColumn<QString>("answer"); // empty: a server error
+    QTest::addColumn<bool>("mayCreate");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("shown"); // the one centred text, or the list
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty list") << R"({"data":[]})" << true << "" << "emptyText" << "Müqavilə yoxdur";
+    QTest::newRow("failed load") << "" << true << "" << "errorText" << "Xəta: Exception: <b>Xəta</b>";
+    QTest::newRow("without contracts.create") << fiveContracts << false << "" << "contractList" << "";
+    QTest::newRow("nothing found") << fiveContracts << true << "zzz" << "noResultsText" << "Nəticə tapılmadı";
+}
+
+void ContractsTest::screenStates()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, mayCreate);
+    QFETCH(QString, search);
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    if (answer.isEmpty())
+        fx.server.reply(QStringLiteral("GET"), listPath, 422, Json::parse(R"({"message":"<b>Xəta</b>"})"));
+    else
+        serve(answer.toUtf8().constData());
+    if (!mayCreate) {
+        json::object u = ApiFixture::user();
+        u["permissions"] = json::object{{"contracts.view", true}};
+        Api::saveUser(u);
+    }
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractsScreen { }"), 400, 760));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QVERIFY(item(h, "loadingIndicator")->isVisible());
+    waitLoaded(*state);
+    state->setSearch(search);
+    const bool rows = shown == QLatin1String("contractList") || shown == QLatin1String("noResultsText");
+    for (const char *name : {"emptyText", "errorText", "noResultsText"})
+        QCOMPARE(item(h, name)->isVisible(), shown == QLatin1String(name));
+    QCOMPARE(item(h, "contractList")->isVisible(), rows);
+    QVERIFY(!item(h, "loadingIndicator")->isVisible());
+    if (!text.isEmpty()) {
+        QCOMPARE(item(h, shown.toLatin1().constData())->property("text").toString(), text);
+        QCOMPARE(item(h, shown.toLatin1().constData())->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+    // The button, the field and the chips only above rows, the button only with the permission.
+    QCOMPARE(item(h, "newContractButton")->isVisible(), rows && mayCreate);
+    QCOMPARE(item(h, "searchField")->isVisible(), rows);
+    QCOMPARE(item(h, "statusChips")->isVisible(), rows);
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(ContractsTest)

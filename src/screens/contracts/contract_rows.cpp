@@ -1,5 +1,6 @@
 #include "contract_rows.h"
 #include "errors.h"
+#include "theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ QString ContractRow::title() const { return name.isEmpty() ? number : name; }
 QString ContractRow::subtitle() const
 {
     static const QString dot = QStringLiteral(" · ");
-    QString s = number + dot + QString::number(creditAmount, 'f', 2);
+    QString s = number + dot + money(creditAmount);
     if (!term.isEmpty())
         s += dot + term + QStringLiteral(" ay");
     return s;
@@ -117,11 +118,14 @@ bool ContractRow::opens() const { return id.typeId() == QMetaType::LongLong; }
 
 int ContractRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 
+int ContractRows::count() const { return int(m_visible.size() + (m_tail.size() - m_tailFrom)); }
+
 const ContractRow *ContractRows::at(int row) const
 {
-    if (row < 0 || row >= m_visible.size())
+    if (row < 0 || row >= count())
         return nullptr;
-    return &m_all.at(m_visible.at(row));
+    const int head = int(m_visible.size());
+    return &m_all.at(row < head ? m_visible.at(row) : m_tail.at(m_tailFrom + (row - head)));
 }
 
 QVariant ContractRows::data(const QModelIndex &index, int role) const
@@ -138,7 +142,6 @@ QVariant ContractRows::data(const QModelIndex &index, int role) const
     case AvatarRole: return r->avatar();
     case StatusRole: return r->status;
     case StatusTextRole: return r->chipText();
-    case StatusColorRole: return {};
     case OpensRole: return r->opens();
     default: return {};
     }
@@ -146,9 +149,9 @@ QVariant ContractRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContractRows::roleNames() const
 {
-    return {{ContractIdRole, "contractId"}, {NumberRole, "number"},         {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},     {AvatarRole, "avatar"},         {StatusRole, "status"},
-            {StatusTextRole, "statusText"}, {StatusColorRole, "statusColor"}, {OpensRole, "opens"}};
+    return {{ContractIdRole, "contractId"}, {NumberRole, "number"}, {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},     {AvatarRole, "avatar"}, {StatusRole, "status"},
+            {StatusTextRole, "statusText"}, {OpensRole, "opens"}};
 }
 
 void ContractRows::setRows(QList<ContractRow> rows)
@@ -172,56 +175,41 @@ void ContractRows::show(const QList<int> &next)
 
     // Both lists ascend through the same rows, so one walk finds the runs of
     // rows to remove (shown, no longer kept) and to insert (kept, not shown).
-    const QList<int> old = m_visible;
-    int runs = 0;
-    for (qsizetype i = 0, j = 0; i < old.size() || j < next.size();) {
+    // Meanwhile the view is the part of the new list built so far followed by
+    // what is left of the old one, so each run costs only its own length.
+    m_tail = std::move(m_visible);
+    m_tailFrom = 0;
+    m_visible = QList<int>();
+    m_visible.reserve(next.size());
+    const QList<int> &old = m_tail;
+    qsizetype j = 0;
+    while (m_tailFrom < old.size() || j < next.size()) {
+        const qsizetype i = m_tailFrom;
         if (i < old.size() && j < next.size() && old[i] == next[j]) {
-            ++i, ++j;
+            m_visible.append(old[i]); // stays where it is
+            ++m_tailFrom, ++j;
             continue;
         }
-        ++runs;
-        if (j >= next.size() || (i < old.size() && old[i] < next[j]))
-            while (i < old.size() && (j >= next.size() || old[i] < next[j]))
-                ++i;
-        else
-            while (j < next.size() && (i >= old.size() || next[j] < old[i]))
-                ++j;
-        if (runs > MaxRunsBeforeReset)
-            break;
-    }
-
-    if (runs > MaxRunsBeforeReset) {
-        beginResetModel();
-        m_visible = next;
-        endResetModel();
-    } else {
-        int at = 0; // the view position reached in m_visible
-        for (qsizetype i = 0, j = 0; i < old.size() || j < next.size();) {
-            if (i < old.size() && j < next.size() && old[i] == next[j]) {
-                ++i, ++j, ++at;
-                continue;
-            }
-            if (j >= next.size() || (i < old.size() && old[i] < next[j])) {
-                qsizetype k = i;
-                while (k < old.size() && (j >= next.size() || old[k] < next[j]))
-                    ++k;
-                beginRemoveRows({}, at, at + int(k - i) - 1);
-                m_visible.remove(at, k - i);
-                endRemoveRows();
-                i = k;
-            } else {
-                qsizetype k = j;
-                while (k < next.size() && (i >= old.size() || next[k] < old[i]))
-                    ++k;
-                beginInsertRows({}, at, at + int(k - j) - 1);
-                m_visible.insert(at, k - j, 0);
-                std::copy(next.begin() + j, next.begin() + k, m_visible.begin() + at);
-                endInsertRows();
-                at += int(k - j);
-                j = k;
-            }
+        const int at = int(m_visible.size());
+        if (j >= next.size() || (i < old.size() && old[i] < next[j])) {
+            qsizetype k = i;
+            while (k < old.size() && (j >= next.size() || old[k] < next[j]))
+                ++k;
+            beginRemoveRows({}, at, at + int(k - i) - 1);
+            m_tailFrom = k;
+            endRemoveRows();
+        } else {
+            qsizetype k = j;
+            while (k < next.size() && (i >= old.size() || next[k] < old[i]))
+                ++k;
+            beginInsertRows({}, at, at + int(k - j) - 1);
+            m_visible.append(next.mid(j, k - j));
+            endInsertRows();
+            j = k;
         }
     }
+    m_tail.clear();
+    m_tailFrom = 0;
     if (count() != before)
         Q_EMIT countChanged();
 }

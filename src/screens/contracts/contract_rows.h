@@ -44,9 +44,9 @@ struct ContractRow
 };
 
 // The rows a contract list shows: all loaded rows, of which a filter keeps some
-// in their loaded order. Changing the filter removes and inserts the rows that
-// differ, so the view keeps the delegates of the rows that stay; a change that
-// would take many separate steps resets the model instead.
+// in their loaded order. Changing the filter removes and inserts the runs of
+// rows that differ, so the view keeps the delegates (and the place) of the rows
+// that stay; only a new load resets the model.
 class ContractRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -62,27 +62,22 @@ public:
         AvatarRole,
         StatusRole,
         StatusTextRole,
-        StatusColorRole,
         OpensRole,
     };
-
-    // Above this many separate runs of removed or inserted rows, a filter
-    // change resets the model.
-    static constexpr int MaxRunsBeforeReset = 32;
 
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_visible.size()); }
+    int count() const;
 
     // Replaces every row (a reset); all of them are shown until show() is called.
     void setRows(QList<ContractRow> rows);
     const QList<ContractRow> &all() const { return m_all; }
     // Shows the rows at these positions of all(), ascending.
     void show(const QList<int> &positions);
-    const QList<int> &shown() const { return m_visible; }
+    const QList<int> &shown() const { return m_visible; } // between changes
     // The shown row at a view position; nullptr outside the view.
     const ContractRow *at(int row) const;
 
@@ -91,5 +86,8 @@ Q_SIGNALS:
 
 private:
     QList<ContractRow> m_all;
-    QList<int> m_visible;
+    QList<int> m_visible;   // positions in m_all of the shown rows
+    // While show() works: the rows of the old view not yet walked past.
+    QList<int> m_tail;
+    qsizetype m_tailFrom = 0;
 };

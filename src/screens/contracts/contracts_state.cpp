@@ -48,7 +48,7 @@ void ContractsState::setSearch(const QString &text)
 
 void ContractsState::tapChip(const QString &key)
 {
-    m_statusFilter = key == m_statusFilter ? QString() : key;
+    m_statusFilter = key == m_statusFilter ? QStringLiteral("") : key;
     Q_EMIT statusFilterChanged();
     refilter();
 }

@@ -83,6 +83,6 @@ private:
     Phase m_phase = Loading;
     QString m_error;
     QString m_search;
-    QString m_statusFilter;
+    QString m_statusFilter = QStringLiteral(""); // never null: QML compares it with the chips' keys
     int m_generation = 0;
 };
