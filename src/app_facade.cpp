@@ -4,19 +4,10 @@
 #include <QQmlEngine>
 #include <cmath>
 
+#include "async.h"
 #include "theme.h"
 
 namespace {
-
-// The facade's own tasks nobody awaits: their failure is dropped (a link
-// that is no URI, a preference store that cannot be written).
-QCoro::Task<> dropFailure(QCoro::Task<> task)
-{
-    try {
-        co_await task;
-    } catch (...) {
-    }
-}
 
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
 
@@ -91,12 +82,12 @@ bool AppFacade::isWide(const QVariant &width) const
 
 QString AppFacade::waMeUrl(const QString &phone, const QString &message) const { return ::waMeUrl(phone, message); }
 
-void AppFacade::openUrl(const QString &link) const { dropFailure(::openUrl(link)); }
+void AppFacade::openUrl(const QString &link) const { fireAndForget(::openUrl(link)); }
 
 void AppFacade::toast(const QString &message, bool error) const { ::toast(message, error); }
 
 void AppFacade::showSupportDialog() { Q_EMIT supportDialogRequested(); }
 
-void AppFacade::toggleTheme() { dropFailure(appTheme().toggle()); }
+void AppFacade::toggleTheme() { fireAndForget(appTheme().toggle()); }
 
 void showSupportDialog() { AppFacade::instance()->showSupportDialog(); }

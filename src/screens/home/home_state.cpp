@@ -290,3 +290,24 @@ QCoro::Task<> HomeState::logoutTask()
 }
 
 void HomeState::syncNow() { fireAndForget(Api::sync()); }
+
+bool HomeState::handleKey(int key, int modifiers)
+{
+    const auto mods = Qt::KeyboardModifiers(modifiers) & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
+        nav(0);
+        return true;
+    }
+    if (mods != Qt::ControlModifier)
+        return false;
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        nav(key - Qt::Key_1);
+        return true;
+    }
+    if (key == Qt::Key_N) {
+        if (canCreateContract())
+            Q_EMIT newContractRequested();
+        return true;
+    }
+    return false;
+}

@@ -86,6 +86,9 @@ public:
     Q_INVOKABLE void chooseBranch(const QVariant &id);
     Q_INVOKABLE void logout();
     Q_INVOKABLE void syncNow();
+    // The frame's shortcuts: Ctrl+1..9 the first to ninth entry, Ctrl+N a new
+    // contract (when allowed), Esc back to the first entry. True when handled.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
 
     // The entries of a user, in order (a plain function of the gates).
     static QList<NavEntry> entriesFor();
@@ -98,6 +101,8 @@ Q_SIGNALS:
     void changed();
     // Sign-out finished while the frame was shown: the sign-in page takes its place.
     void loggedOut();
+    // Ctrl+N: the new-contract form over the frame.
+    void newContractRequested();
 
 private:
     void rebuild();

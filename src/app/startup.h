@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The program's start-up, in its fixed order, and what went wrong in it.
+// A step that fails (the local database cannot be opened) does not stop the
+// program: it runs without what the step provides and the window says why.
+class Startup : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString problem READ problem CONSTANT)
+
+public:
+    static Startup *instance();
+    static Startup *create(QQmlEngine *, QJSEngine *);
+
+    // Runs the steps after the toolkit is up and calls showWindow last.
+    static QCoro::Task<> run(std::function<void()> showWindow);
+
+    QString problem() const { return m_problem; }
+    static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
+
+private:
+    // Private, so that QML takes the one instance through create().
+    Startup() = default;
+    QString m_problem;
+};

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// A bold label above a filled, rounded input whose border turns red while it
+// has the focus; an icon in front, an optional control behind.
+ColumnLayout {
+    id: field
+    property string label
+    property string hint
+    property string icon
+    property alias text: input.text
+    property alias input: input
+    property bool obscure: false
+    property bool revealed: false
+    default property alias trailing: trailingSlot.data
+    signal submitted()
+
+    spacing: 6
+
+    Label {
+        text: field.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.Bold
+        color: App.textColor
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 52
+        radius: 14
+        color: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.035)
+        border.width: input.activeFocus ? 1.5 : 1
+        border.color: input.activeFocus ? "#EF4444" : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.08))
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6
+            spacing: 10
+
+            AppIcon {
+                name: field.icon
+                size: 20
+                color: App.subtextColor
+            }
+
+            TextField {
+                id: input
+                Layout.fillWidth: true
+                placeholderText: field.hint
+                echoMode: field.obscure && !field.revealed ? TextInput.Password : TextInput.Normal
+                passwordCharacter: "•"
+                color: App.textColor
+                font.pixelSize: 15
+                background: null
+                leftPadding: 0
+                rightPadding: 0
+                onAccepted: field.submitted()
+            }
+
+            Item {
+                id: trailingSlot
+                implicitWidth: childrenRect.width
+                implicitHeight: childrenRect.height
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+}

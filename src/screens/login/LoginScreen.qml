@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Varnel
+
+// The page on which a staff member signs in with e-mail and password.
+Page {
+    id: page
+    objectName: "LoginScreen"
+    // Signed in: the home frame takes this page's place.
+    signal signedIn()
+
+    LoginState {
+        id: login
+        onSignedIn: page.signedIn()
+    }
+
+    readonly property bool twoPanels: login.twoPanels(width)
+
+    background: Rectangle {
+        color: App.dark ? "#15181E" : "#EDEEF1"
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: page.twoPanels ? 20 : 0
+        spacing: page.twoPanels ? 20 : 0
+
+        // The animated brand panel stands here in the wide layout.
+        Rectangle {
+            id: brandPanel
+            objectName: "brandPanel"
+            visible: page.twoPanels
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            radius: 28
+            color: App.dark ? "#1A1D24" : "#1F2430"
+        }
+
+        Rectangle {
+            id: formPanel
+            objectName: "formPanel"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            radius: page.twoPanels ? 28 : 0
+            color: App.cardColor
+
+            Flickable {
+                id: scroller
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: Math.max(height, form.implicitHeight + 64)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { }
+
+                ColumnLayout {
+                    id: form
+                    width: Math.min(440, scroller.width - 48)
+                    x: (scroller.width - width) / 2
+                    y: Math.max(32, (scroller.contentHeight - implicitHeight) / 2)
+                    spacing: 18
+
+                    Label {
+                        text: "Xoş gəlmisiniz"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 30
+                        font.weight: Font.Black
+                        color: App.textColor
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Label {
+                        text: "Varnel Rorozuv hesabınıza daxil olun"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        color: App.subtextColor
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.bottomMargin: 8
+                    }
+
+                    LoginField {
+                        id: emailField
+                        objectName: "emailField"
+                        Layout.fillWidth: true
+                        label: "E-poçt"
+                        hint: "E-poçt ünvanınız"
+                        icon: "mail_outline"
+                        input.objectName: "emailInput"
+                        input.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        onTextChanged: login.email = text
+                    }
+
+                    LoginField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        label: "Şifrə"
+                        hint: "Şifrəniz"
+                        icon: "lock_outline"
+                        obscure: true
+                        revealed: login.passwordVisible
+                        input.objectName: "passwordInput"
+                        onTextChanged: login.password = text
+                        onSubmitted: login.submit()
+
+                        ToolButton {
+                            objectName: "eyeButton"
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            onClicked: login.togglePasswordVisible()
+                            contentItem: AppIcon {
+                                name: login.passwordVisible ? "visibility" : "visibility_off"
+                                size: 20
+                                color: App.subtextColor
+                            }
+                        }
+                    }
+
+                    Label {
+                        objectName: "forgotLink"
+                        text: "Şifrəni unutmusunuz?"
+                        textFormat: Text.PlainText
+                        color: "#EF4444"
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        Layout.alignment: Qt.AlignRight
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        TapHandler { onTapped: App.showSupportDialog() }
+                    }
+
+                    Rectangle {
+                        objectName: "errorBox"
+                        visible: login.errorText.length > 0
+                        Layout.fillWidth: true
+                        implicitHeight: errorRow.implicitHeight + 24
+                        radius: 12
+                        color: Qt.rgba(0xF8 / 255, 0x71 / 255, 0x71 / 255, 0.10)
+                        border.color: "#F87171"
+                        border.width: 1
+
+                        RowLayout {
+                            id: errorRow
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 10
+                            AppIcon {
+                                name: "error_outline"
+                                size: 20
+                                color: "#B91C1C"
+                                Layout.alignment: Qt.AlignTop
+                            }
+                            Label {
+                                objectName: "errorText"
+                                text: login.errorText
+                                textFormat: Text.PlainText
+                                color: "#B91C1C"
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+
+                    Button {
+                        id: signIn
+                        objectName: "signInButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        implicitHeight: 54
+                        enabled: !login.loading
+                        onClicked: login.submit()
+                        background: Rectangle {
+                            radius: 14
+                            color: "#EF4444"
+                            opacity: signIn.enabled ? 1 : 0.75
+                        }
+                        contentItem: Item {
+                            implicitHeight: 24
+                            Label {
+                                anchors.centerIn: parent
+                                visible: !login.loading
+                                text: "Daxil ol"
+                                textFormat: Text.PlainText
+                                color: "white"
+                                font.pixelSize: 16
+                                font.weight: Font.Bold
+                            }
+                            BusyIndicator {
+                                objectName: "signInSpinner"
+                                anchors.centerIn: parent
+                                visible: login.loading
+                                running: login.loading
+                                implicitWidth: 24
+                                implicitHeight: 24
+                                Material.accent: "white"
+                            }
+                        }
+                    }
+
+                    PoweredByFooter {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 8
+                    }
+
+                    Label {
+                        text: App.versionText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: App.subtextColor
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                }
+            }
+        }
+    }
+}

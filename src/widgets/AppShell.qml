@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// Everything around the chosen page of the home frame: side panel and header
+// from 820 logical pixels on, app bar and bottom bar below; the sync banner
+// and the connection state in both. The page area stays the same item across
+// the two layouts, so the pages keep their state.
+Item {
+    id: shell
+    objectName: "appShell"
+
+    property int selectedIndex: 0
+    property var items            // the entries' model (label, icon, selectedIcon)
+    property string title
+    property string subtitle
+    property string userName
+    property string initial: "?"
+    property Component actions    // the branch selector, or null
+    default property alias body: bodyHost.data
+    signal select(int position)
+    signal logout()
+
+    readonly property bool wide: App.isWide(width)
+
+    Rectangle {
+        anchors.fill: parent
+        color: App.surfaceColor
+    }
+
+    // ---- wide: the side panel
+    Rectangle {
+        id: sidebar
+        objectName: "sidebar"
+        visible: shell.wide
+        x: 12
+        y: 12
+        width: visible ? 120 : 0
+        height: parent.height - 24
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: 14
+            anchors.bottomMargin: 12
+            spacing: 6
+
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                source: "qrc:/assets/logo.png"
+                sourceSize.width: 52
+                sourceSize.height: 52
+                fillMode: Image.PreserveAspectFit
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Rorozuv"
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                color: App.subtextColor
+            }
+
+            ListView {
+                id: navList
+                objectName: "navList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.topMargin: 6
+                clip: true
+                spacing: 2
+                boundsBehavior: Flickable.StopAtBounds
+                model: shell.items
+                delegate: NavButton {
+                    objectName: "nav_" + model.label
+                    width: navList.width
+                    label: model.label
+                    icon: model.icon
+                    selectedIcon: model.selectedIcon
+                    chosen: index === shell.selectedIndex
+                    onPicked: shell.select(index)
+                }
+            }
+
+            ToolButton {
+                objectName: "supportButton"
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: App.showSupportDialog()
+                ToolTip.visible: hovered
+                ToolTip.text: "Dəstək xidməti"
+                contentItem: AppIcon { name: "headset_mic"; size: 22; color: App.brandAmber }
+            }
+            ToolButton {
+                objectName: "logoutButton"
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: shell.logout()
+                ToolTip.visible: hovered
+                ToolTip.text: "Çıxış"
+                contentItem: AppIcon { name: "logout"; size: 22; color: App.subtextColor }
+            }
+            Rectangle {
+                objectName: "avatar"
+                Layout.alignment: Qt.AlignHCenter
+                width: 36
+                height: 36
+                radius: 18
+                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.18)
+                Label {
+                    anchors.centerIn: parent
+                    text: shell.initial
+                    textFormat: Text.PlainText
+                    color: App.brandAmber
+                    font.weight: Font.Bold
+                }
+                HoverHandler { id: avatarHover; cursorShape: Qt.PointingHandCursor }
+                ToolTip.visible: avatarHover.hovered
+                ToolTip.text: "Profilim"
+            }
+            Label {
+                objectName: "versionLabel"
+                Layout.alignment: Qt.AlignHCenter
+                text: App.versionText
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: App.subtextColor
+                opacity: 0.7
+                HoverHandler { id: versionHover }
+                ToolTip.visible: versionHover.hovered
+                ToolTip.text: "Yenilikləri yoxla"
+            }
+        }
+    }
+
+    // ---- wide: the header; narrow: the app bar
+    Item {
+        id: topArea
+        anchors.left: sidebar.right
+        anchors.leftMargin: shell.wide ? 12 : 0
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: shell.wide ? header.implicitHeight + 24 : appBar.height
+
+        RowLayout {
+            id: header
+            objectName: "header"
+            visible: shell.wide
+            anchors.fill: parent
+            anchors.margins: 12
+            anchors.rightMargin: 20
+            spacing: 12
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "headerTitle"
+                    text: shell.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 26
+                    font.weight: Font.ExtraBold
+                    color: App.textColor
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "headerSubtitle"
+                    text: shell.subtitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: App.subtextColor
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            Flow {
+                id: headerGroup
+                Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
+                Layout.preferredWidth: Math.min(shell.width * 0.55,
+                                                themeButton.implicitWidth + connection.implicitWidth + headerActions.implicitWidth + 2 * spacing)
+                spacing: 10
+                ToolButton {
+                    id: themeButton
+                    objectName: "themeButton"
+                    onClicked: App.toggleTheme()
+                    ToolTip.visible: hovered
+                    ToolTip.text: App.dark ? "Açıq rejim" : "Qaranlıq rejim"
+                    contentItem: AppIcon {
+                        name: App.dark ? "light_mode" : "dark_mode"
+                        size: 22
+                        color: App.dark ? "#FBBF24" : App.textColor
+                    }
+                }
+                ConnectionIndicator { id: connection }
+                Loader {
+                    id: headerActions
+                    active: shell.wide && shell.actions !== null
+                    sourceComponent: shell.actions
+                }
+            }
+        }
+
+        ToolBar {
+            id: appBar
+            objectName: "appBar"
+            visible: !shell.wide
+            width: parent.width
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                spacing: 4
+                Label {
+                    objectName: "appBarTitle"
+                    text: shell.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                    color: App.appBarForeground
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                ConnectionIndicator { compact: true }
+                Loader {
+                    active: !shell.wide && shell.actions !== null
+                    sourceComponent: shell.actions
+                }
+                ToolButton {
+                    objectName: "profileButton"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Profilim"
+                    contentItem: AppIcon { name: "account_circle"; size: 22; color: App.appBarForeground }
+                }
+                ToolButton {
+                    objectName: "narrowSupportButton"
+                    onClicked: App.showSupportDialog()
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Dəstək"
+                    contentItem: AppIcon { name: "headset_mic"; size: 22; color: App.brandAmber }
+                }
+                ToolButton {
+                    objectName: "narrowLogoutButton"
+                    onClicked: shell.logout()
+                    contentItem: AppIcon { name: "logout"; size: 22; color: App.appBarForeground }
+                }
+            }
+        }
+    }
+
+    SyncBanner {
+        id: banner
+        anchors.left: topArea.left
+        anchors.right: parent.right
+        anchors.rightMargin: shell.wide ? 12 : 0
+        anchors.top: topArea.bottom
+    }
+
+    Item {
+        id: bodyHost
+        objectName: "pageArea"
+        anchors.left: topArea.left
+        anchors.right: parent.right
+        anchors.top: banner.bottom
+        anchors.bottom: shell.wide ? parent.bottom : bottomBar.top
+    }
+
+    // ---- narrow: the bottom navigation bar
+    Rectangle {
+        id: bottomBar
+        objectName: "bottomBar"
+        visible: !shell.wide
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? 68 : 0
+        color: App.cardColor
+
+        ListView {
+            id: destinations
+            objectName: "destinations"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            model: shell.items
+            delegate: Item {
+                id: dest
+                required property int index
+                required property string label
+                required property string icon
+                required property string selectedIcon
+                objectName: "dest_" + label
+                width: Math.max(76, destinations.width / Math.max(1, destinations.count))
+                height: destinations.height
+                readonly property bool chosen: index === shell.selectedIndex
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 56
+                        height: 30
+                        radius: 15
+                        color: dest.chosen ? Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.22) : "transparent"
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: dest.chosen ? dest.selectedIcon : dest.icon
+                            size: 22
+                            color: dest.chosen ? App.textColor : App.subtextColor
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: dest.width - 6
+                        horizontalAlignment: Text.AlignHCenter
+                        text: dest.label
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        font.weight: dest.chosen ? Font.Bold : Font.Normal
+                        color: dest.chosen ? App.textColor : App.subtextColor
+                    }
+                }
+                TapHandler { onTapped: shell.select(dest.index) }
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The header's branch button and its menu, for users who work across branches.
+Item {
+    id: root
+    // The home frame's state (HomeState).
+    required property var home
+
+    implicitWidth: box.implicitWidth
+    implicitHeight: 40
+
+    Rectangle {
+        id: shadow
+        visible: !App.dark
+        anchors.fill: box
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        radius: 14
+        color: Qt.rgba(0, 0, 0, 0.04)
+    }
+
+    Rectangle {
+        id: box
+        objectName: "branchSelector"
+        implicitWidth: row.implicitWidth + 24
+        height: parent.height
+        radius: 14
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: "#2E333D"
+
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            AppIcon { name: "store"; size: 18; color: App.textColor }
+            Label {
+                objectName: "branchLabel"
+                text: root.home.branchLabel
+                textFormat: Text.PlainText
+                color: App.textColor
+                font.weight: Font.DemiBold
+            }
+            AppIcon { name: "expand_more"; size: 18; color: App.subtextColor }
+        }
+
+        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: menu.popup(box, 0, box.height + 4) }
+        ToolTip.visible: hover.hovered && !menu.visible
+        ToolTip.text: "Filial"
+    }
+
+    Menu {
+        id: menu
+        objectName: "branchMenu"
+    }
+
+    Instantiator {
+        model: root.home.branchMenu
+        delegate: MenuItem {
+            required property var modelData
+            height: 48
+            text: modelData.label
+            onTriggered: root.home.chooseBranch(modelData.id)
+        }
+        onObjectAdded: (index, item) => menu.insertItem(index, item)
+        onObjectRemoved: (index, item) => menu.removeItem(item)
+    }
+}

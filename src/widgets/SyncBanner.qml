@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The strip under the header: changes waiting, or no connection.
+Rectangle {
+    id: banner
+    objectName: "syncBanner"
+    ShellState { id: shell }
+
+    visible: shell.bannerShown
+    implicitHeight: visible ? row.implicitHeight + 16 : 0
+    readonly property color tone: shell.online ? App.brandAmber : "#F87171"
+    color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 10
+        AppIcon {
+            name: shell.online ? "cloud_sync" : "cloud_off"
+            size: 20
+            color: banner.tone
+        }
+        Label {
+            objectName: "syncBannerText"
+            text: shell.bannerText
+            textFormat: Text.PlainText
+            color: App.textColor
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "syncNowButton"
+            visible: shell.bannerOffersSync
+            flat: true
+            text: "İndi sinxronla"
+            onClicked: shell.sync()
+        }
+    }
+}
