@@ -11,6 +11,7 @@
 #include "qml_harness.h"
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
+#include "user_input.h"
 
 namespace {
 
@@ -36,39 +37,26 @@ QStringList shownNumbers(ContractsState &s)
 
 void waitLoaded(ContractsState &s) { QTRY_VERIFY(s.phase() != ContractsState::Loading); }
 
-// Searches the visual tree too: list delegates and popup content are not
-// object children of the screen.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
+QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
-QQuickItem *item(const QmlHarness &h, const char *name)
-{
-    if (auto *found = qobject_cast<QQuickItem *>(h.find(QLatin1String(name))))
-        return found;
-    return findItem(h.window()->contentItem(), QLatin1String(name));
-}
+QString childText(QQuickItem *parent, const char *name) { return Ui::text(Ui::item(parent, QLatin1String(name))); }
 
-QString childText(QQuickItem *parent, const char *name)
-{
-    QObject *o = findItem(parent, QLatin1String(name));
-    return o ? o->property("text").toString() : QStringLiteral("<none>");
-}
-
-void click(QQuickWindow *w, QQuickItem *it)
-{
-    QVERIFY(it && it->isVisible());
-    const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-    QTest::mouseClick(w, Qt::LeftButton, {}, c.toPoint());
-}
+// The screen with a page stack that takes what it pushes, as the root window does.
+const QString screenWithPages = QStringLiteral(R"(Item {
+    ContractsScreen { anchors.fill: parent }
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+        visible: depth > 1
+        initialItem: Item { }
+        Connections {
+            target: Pages
+            function onPushRequested(component, properties) { pages.push(component, properties) }
+            function onPopRequested() { pages.pop() }
+        }
+    }
+})");
 
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
@@ -407,7 +395,7 @@ void ContractsTest::screenMainPath()
 {
     serve(fiveContracts);
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("ContractsScreen { }"), 900, 800));
+    QVERIFY(h.create(screenWithPages, 900, 800));
     auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
@@ -429,55 +417,54 @@ void ContractsTest::screenMainPath()
     QCOMPARE(childText(rowAt(list, 3), "contractTitle"), QStringLiteral("L-0044"));
 
     // Typing narrows the list; the cross empties the field.
-    item(h, "searchField")->forceActiveFocus();
-    for (const char c : QByteArray("AYNUR"))
-        QTest::keyClick(h.window(), c);
+    Ui::type(item(h, "searchField"), QStringLiteral("AYNUR"));
     QCOMPARE(state->search(), QStringLiteral("AYNUR"));
     QCOMPARE(list->property("count").toInt(), 1);
-    click(h.window(), item(h, "clearSearchButton"));
+    Ui::click(item(h, "clearSearchButton"));
     QCOMPARE(state->search(), QString());
     QCOMPARE(item(h, "searchField")->property("text").toString(), QString());
     QCOMPARE(list->property("count").toInt(), 5);
 
     // A chip, and the same chip again.
-    click(h.window(), item(h, "chip_pending"));
+    Ui::click(item(h, "chip_pending"));
     QCOMPARE(list->property("count").toInt(), 1);
     QVERIFY(item(h, "chip_pending")->property("checked").toBool());
     QVERIFY(!item(h, "chip_all")->property("checked").toBool());
-    click(h.window(), item(h, "chip_pending"));
+    Ui::click(item(h, "chip_pending"));
     QCOMPARE(list->property("count").toInt(), 5);
     QVERIFY(item(h, "chip_all")->property("checked").toBool());
 
     // A row opens its contract; closing the page loads the list again.
-    QQuickItem *stack = item(h, "contractPageStack");
+    QQuickItem *stack = item(h, "pages");
     QTest::qWait(50); // the rows that came back are laid out
-    click(h.window(), rowAt(list, 0));
-    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+    Ui::click(rowAt(list, 0));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
     auto *detail = stack->property("currentItem").value<QQuickItem *>();
     QCOMPARE(detail->objectName(), QStringLiteral("ContractDetailScreen"));
     QCOMPARE(detail->property("contractId").toLongLong(), 1);
     QTRY_VERIFY(detail->isVisible());
-    click(h.window(), findItem(detail, QStringLiteral("backButton")));
-    QTRY_COMPARE(stack->property("depth").toInt(), 0);
+    QTRY_VERIFY(!stack->property("busy").toBool()); // the page has slid in
+    Ui::click(Ui::item(detail, QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
-    QTRY_VERIFY(!h.find(QStringLiteral("contractPages"))->property("visible").toBool());
 
     // The row of a contract made offline opens nothing.
     QTRY_VERIFY(rowAt(list, 2));
-    click(h.window(), rowAt(list, 2));
+    Ui::click(rowAt(list, 2));
     QTest::qWait(20);
-    QCOMPARE(stack->property("depth").toInt(), 0);
+    QCOMPARE(stack->property("depth").toInt(), 1);
 
     // The new-contract form: closed without a save, then after one.
     for (const bool saved : {false, true}) {
-        QTRY_VERIFY(!h.find(QStringLiteral("contractPages"))->property("visible").toBool());
-        click(h.window(), item(h, "newContractButton"));
-        QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+        QTRY_VERIFY(!stack->isVisible());
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        Ui::click(item(h, "newContractButton"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
         auto *form = stack->property("currentItem").value<QQuickItem *>();
         QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
-        QTRY_COMPARE(stack->property("depth").toInt(), 0);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
         QTest::qWait(20);
         QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
     }

@@ -13,8 +13,8 @@ Item {
     ContractsState {
         id: screenState
         objectName: "contractsState"
-        onOpenContract: (contractId) => pages.show(detailPage, { contractId: contractId })
-        onOpenCreate: pages.show(createPage, {})
+        onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
+        onOpenCreate: Pages.push(createPage)
     }
 
     BusyIndicator {
@@ -272,54 +272,13 @@ Item {
         }
     }
 
-    // Full pages (a contract's detail, the new-contract form) cover the
-    // window; the list loads again when they close as the list decides.
-    Popup {
-        id: pages
-        objectName: "contractPages"
-        parent: Overlay.overlay
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        modal: true
-        dim: false
-        closePolicy: Popup.NoAutoClose
-        // The pages themselves come and go at once; the list is usable again
-        // as soon as the last page has closed.
-        enter: Transition { }
-        exit: Transition { }
-        background: Rectangle { color: App.pageBackground }
-
-        function show(component, properties) {
-            open()
-            stack.push(component, properties)
-        }
-        // Called from the page's own signal: it goes after the handler ends.
-        function dismiss() {
-            Qt.callLater(function () {
-                if (stack.depth > 1) {
-                    stack.pop()
-                } else {
-                    stack.clear()
-                    pages.close()
-                }
-            })
-        }
-
-        StackView {
-            id: stack
-            objectName: "contractPageStack"
-            anchors.fill: parent
-        }
-    }
-
+    // Full pages over the window; the list loads again when they close as
+    // the list decides.
     Component {
         id: detailPage
         ContractDetailScreen {
             onClosed: {
-                pages.dismiss()
+                Pages.pop()
                 screenState.detailClosed()
             }
         }
@@ -329,7 +288,7 @@ Item {
         id: createPage
         ContractCreateScreen {
             onClosed: (saved) => {
-                pages.dismiss()
+                Pages.pop()
                 screenState.createClosed(saved)
             }
         }
