@@ -277,6 +277,8 @@ void WidgetsTest::statusChip_data()
     QTest::newRow("null label") << R"(status: "extended"; label: null)" << "extended" << QRgb(0xFFFF9800);
     QTest::newRow("rich text stays text") << R"(status: "x"; label: "<i>Hərrac</i>")" << "<i>Hərrac</i>" << QRgb(0xFF607D8B);
     QTest::newRow("nothing") << "" << "" << QRgb(0xFF607D8B);
+    QTest::newRow("filled: white on the colour") << R"(status: "active"; label: "Aktiv"; filled: true)" << "Aktiv"
+                                                 << QRgb(0xFFFFFFFF);
 }
 
 void WidgetsTest::statusChip()
