@@ -65,7 +65,8 @@ Q_SIGNALS:
     void changeRejected(const QString &method, const QString &path, const QString &message);
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the one instance through create().
+    Offline() = default;
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
     static QCoro::Task<> drainQueue();

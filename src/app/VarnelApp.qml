@@ -12,35 +12,44 @@ AppWindow {
     height: 800
     minimumWidth: 360
     minimumHeight: 480
-    visible: true
+    // Shown by start-up once its steps are done.
+    visible: false
 
     StackView {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
-        initialItem: Api.signedIn ? homeComponent : loginComponent
-    }
-
-    Component {
-        id: loginComponent
-        LoginScreen {
-            onSignedIn: stack.replace(null, homeComponent)
+        Component.onCompleted: {
+            if (Api.signedIn)
+                window.showHome()
+            else
+                window.showLogin()
         }
     }
 
-    Component {
-        id: homeComponent
-        HomeScreen {
-            onLoggedOut: stack.replace(null, loginComponent)
-            onNewContractRequested: stack.push(newContractComponent)
-        }
+    // The two pages are loaded when first needed, so that the first frame
+    // does not wait for the types of the other one.
+    function showLogin() {
+        const page = stack.replace(null, "qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")
+        page.signedIn.connect(window.showHome)
     }
 
-    Component {
-        id: newContractComponent
-        ContractCreateScreen {
-            onClosed: stack.pop()
-        }
+    function showHome() {
+        const page = stack.replace(null, "qrc:/qt/qml/Varnel/screens/home/HomeScreen.qml")
+        page.loggedOut.connect(window.showLogin)
+        page.newContractRequested.connect(window.showNewContract)
+    }
+
+    function showNewContract() {
+        const page = stack.push("qrc:/qt/qml/Varnel/screens/contracts/ContractCreateScreen.qml")
+        page.closed.connect(() => stack.pop())
+    }
+
+    // After the window is complete, so that the dialog has somewhere to show.
+    Timer {
+        interval: 0
+        running: Startup.problem.length > 0
+        onTriggered: problemDialog.open()
     }
 
     Connections {
@@ -64,6 +73,5 @@ AppWindow {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        Component.onCompleted: if (Startup.problem.length > 0) open()
     }
 }

@@ -27,5 +27,6 @@ Q_SIGNALS:
     void popRequested();
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the one instance through create().
+    PageStack() = default;
 };

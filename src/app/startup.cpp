@@ -20,16 +20,20 @@ Startup *Startup::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-QCoro::Task<> Startup::run(std::function<void()> showWindow)
+QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void()> prepareWindow)
 {
     // The session from the preference store.
     Api::loadToken();
 
     // The local database, the older preference data, the queue count and the
     // network state. Without a database the program still runs: no cache, no
-    // queue, no offline sign-in.
+    // queue, no offline sign-in. While the worker opens the file, this thread
+    // prepares the window it will show at the end.
+    auto opening = Offline::init();
+    if (prepareWindow)
+        prepareWindow();
     try {
-        co_await Offline::init();
+        co_await opening;
     } catch (...) {
         instance()->m_problem = QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
                                                "növbə və oflayn giriş olmadan işləyir.")
@@ -38,6 +42,13 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow)
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
+    // A change the server refused during a replay has left the queue: say so.
+    static bool told = false;
+    if (!told) {
+        told = true;
+        QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
+                         [](const QString &, const QString &, const QString &message) { toast(message, true); });
+    }
     Api::loadModules();
     co_await appTheme().load();
 

@@ -24,12 +24,15 @@ public:
     static Startup *create(QQmlEngine *, QJSEngine *);
 
     // Runs the steps after the toolkit is up and calls showWindow last.
-    static QCoro::Task<> run(std::function<void()> showWindow);
+    // prepareWindow (fonts, building the hidden window) runs on the
+    // user-interface thread while the worker opens the local database.
+    static QCoro::Task<> run(std::function<void()> showWindow, std::function<void()> prepareWindow = nullptr);
 
     QString problem() const { return m_problem; }
     static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
 
 private:
-    using QObject::QObject;
+    // Private, so that QML takes the one instance through create().
+    Startup() = default;
     QString m_problem;
 };

@@ -280,6 +280,7 @@ Item {
 
         ListView {
             id: destinations
+            objectName: "destinations"
             anchors.fill: parent
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds

@@ -33,10 +33,20 @@ ApplicationWindow {
 
     ToastHost { }
 
-    SupportDialog { id: supportDialog }
+    // Made when first asked for: its shadows are costly to build, and the
+    // first frame should not wait for them.
+    Loader {
+        id: supportDialog
+        onLoaded: item.open()
+    }
 
     Connections {
         target: App
-        function onSupportDialogRequested() { supportDialog.open() }
+        function onSupportDialogRequested() {
+            if (supportDialog.item)
+                supportDialog.item.open()
+            else
+                supportDialog.source = "qrc:/qt/qml/Varnel/widgets/SupportDialog.qml"
+        }
     }
 }

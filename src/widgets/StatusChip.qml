@@ -9,6 +9,9 @@ Rectangle {
     // The contract's status and status_label as sent (either may be absent).
     property var status
     property var label
+    // White text on the full colour (the contract list and the contract page)
+    // instead of the colour on a pale pill.
+    property bool filled: false
 
     readonly property color tone: App.statusColor(status)
     readonly property string shownText: (label !== undefined && label !== null && String(label) !== "")
@@ -18,7 +21,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 20
     implicitHeight: text.implicitHeight + 8
     radius: height / 2
-    color: Qt.rgba(tone.r, tone.g, tone.b, App.dark ? 0.22 : 0.13)
+    color: filled ? tone : Qt.rgba(tone.r, tone.g, tone.b, App.dark ? 0.22 : 0.13)
 
     Label {
         id: text
@@ -28,6 +31,6 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.Bold
-        color: chip.tone
+        color: chip.filled ? "white" : chip.tone
     }
 }

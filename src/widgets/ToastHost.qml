@@ -28,11 +28,16 @@ Item {
         y: host.height - height - (host.shown ? 24 : 8)
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
-        BoxShadow {
-            source: box
-            offsetY: 3
-            blurRadius: 12
-            color: Qt.rgba(0, 0, 0, 0.18)
+        // The shadow is made with the first message, not with the window.
+        Loader {
+            anchors.fill: box
+            active: host.shown || active
+            sourceComponent: BoxShadow {
+                source: box
+                offsetY: 3
+                blurRadius: 12
+                color: Qt.rgba(0, 0, 0, 0.18)
+            }
         }
         Rectangle {
             id: box

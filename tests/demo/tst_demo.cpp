@@ -19,7 +19,8 @@ struct Answer
     json::value body;
 };
 
-Answer call(const QString &method, const QString &url, const QByteArray &token = {}, const QByteArray &body = {})
+Answer call(const QString &method, const QString &url, const QByteArray &token = {}, const QByteArray &body = {},
+            const QByteArray &branchId = {})
 {
     QNetworkAccessManager nam;
     QNetworkRequest req{QUrl(url)};
@@ -27,6 +28,8 @@ Answer call(const QString &method, const QString &url, const QByteArray &token =
     req.setRawHeader("Content-Type", "application/json");
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token);
+    if (!branchId.isEmpty())
+        req.setRawHeader("X-Branch-Id", branchId);
     QNetworkReply *reply = nam.sendCustomRequest(req, method.toLatin1(), body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void tokenGuardsEverythingElse();
     void branchesListActiveAndInactive();
     void attachmentsAndApprovalsThroughTheClient();
+    void contractListInEveryStatus();
+    void contractListByBranch();
     void documentsArePdf_data();
     void documentsArePdf();
     void programPrintsItsBaseUrl();
@@ -192,6 +197,64 @@ void DemoTest::attachmentsAndApprovalsThroughTheClient()
     QVERIFY(!Json::text(approval, "message").isEmpty());
     QVERIFY_THROWS_EXCEPTION(ApiError, await(Api::requestApproval(99999)));
     await(Api::logout());
+}
+
+void DemoTest::contractListInEveryStatus()
+{
+    const QByteArray token = login(m_base, "owner@varnel.az");
+    const Answer a = call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts"), token);
+    QCOMPARE(a.status, 200);
+    const json::array &rows = Json::get(a.body, "data")->as_array();
+    QVERIFY2(rows.size() >= 300, qPrintable(QString::number(rows.size())));
+    QCOMPARE(Json::integer(a.body, "total"), std::optional<qint64>(qint64(rows.size())));
+    QSet<QString> statuses, numbers;
+    QSet<qint64> ids;
+    for (const auto &c : rows) {
+        QVERIFY(Json::get(c, "id")->is_int64());
+        ids.insert(*Json::integer(c, "id"));
+        numbers.insert(Json::text(c, "number"));
+        statuses.insert(Json::text(c, "status"));
+        QVERIFY(!Json::text(c, "status_label").isEmpty());
+        const json::value *customer = Json::get(c, "customer");
+        QVERIFY(customer && customer->is_object());
+        for (const char *key : {"full_name", "fin", "phone"})
+            QVERIFY2(!Json::text(*customer, key).isEmpty(), key);
+        for (const char *key : {"credit_amount", "monthly_payment", "total_payable", "total_paid", "remaining_debt",
+                                "current_debt", "penalty_amount"})
+            QVERIFY2(Json::number(c, key), key);
+        QVERIFY(Json::get(c, "term_months")->is_int64());
+        const json::value *next = Json::get(c, "next_due");
+        QVERIFY(next && (next->is_string() || next->is_null()));
+        QCOMPARE(next->is_null(), Json::text(c, "status") == QLatin1String("closed"));
+        QVERIFY(!Json::get(c, "schedules")); // the list carries no schedule
+    }
+    QCOMPARE(qsizetype(ids.size()), qsizetype(rows.size()));
+    QCOMPARE(qsizetype(numbers.size()), qsizetype(rows.size()));
+    QCOMPARE(statuses, (QSet<QString>{"active", "overdue", "extended", "closed", "auctioned", "pending"}));
+
+    // Made the same way at every start.
+    DemoServer again;
+    QCOMPARE(Json::write(again.data()["contracts"]), Json::write(m_server.data()["contracts"]));
+}
+
+void DemoTest::contractListByBranch()
+{
+    const auto listed = [this](const char *email, const QByteArray &branch) {
+        const Answer a = call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts"), login(m_base, email), {}, branch);
+        QMap<qint64, int> perBranch;
+        if (a.status == 200)
+            for (const auto &c : Json::get(a.body, "data")->as_array())
+                perBranch[Json::integer(c, "branch_id").value_or(0)]++;
+        return perBranch;
+    };
+    const QMap<qint64, int> all = listed("owner@varnel.az", {});
+    QVERIFY(all.value(1) > 100 && all.value(2) > 50);
+    QCOMPARE(listed("owner@varnel.az", "2"), (QMap<qint64, int>{{2, all.value(2)}}));
+    QCOMPARE(listed("admin@varnel.az", "1"), (QMap<qint64, int>{{1, all.value(1)}}));
+    QCOMPARE(listed("owner@varnel.az", "99"), (QMap<qint64, int>{}));
+    // A user tied to a branch sees that branch, whatever the header says.
+    QCOMPARE(listed("cashier@varnel.az", "2"), (QMap<qint64, int>{{1, all.value(1)}}));
+    QCOMPARE(listed("manager@varnel.az", {}), (QMap<qint64, int>{{2, all.value(2)}}));
 }
 
 void DemoTest::documentsArePdf_data()

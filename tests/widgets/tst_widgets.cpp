@@ -179,10 +179,11 @@ void WidgetsTest::supportDialog()
     QmlHarness h;
     auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral("AppWindow { width: 900; height: 760 }")));
     QVERIFY(w);
+    // Made when first asked for: nothing is open before.
     QObject *dialog = h.find(QStringLiteral("supportDialog"));
-    QVERIFY(dialog);
-    QVERIFY(!dialog->property("opened").toBool());
+    QVERIFY(!dialog || !dialog->property("opened").toBool());
     showSupportDialog();
+    QTRY_VERIFY((dialog = h.find(QStringLiteral("supportDialog"))));
     QTRY_VERIFY(dialog->property("opened").toBool());
     QVERIFY(dialog->property("width").toReal() <= 400);
 
@@ -276,6 +277,8 @@ void WidgetsTest::statusChip_data()
     QTest::newRow("null label") << R"(status: "extended"; label: null)" << "extended" << QRgb(0xFFFF9800);
     QTest::newRow("rich text stays text") << R"(status: "x"; label: "<i>Hərrac</i>")" << "<i>Hərrac</i>" << QRgb(0xFF607D8B);
     QTest::newRow("nothing") << "" << "" << QRgb(0xFF607D8B);
+    QTest::newRow("filled: white on the colour") << R"(status: "active"; label: "Aktiv"; filled: true)" << "Aktiv"
+                                                 << QRgb(0xFFFFFFFF);
 }
 
 void WidgetsTest::statusChip()

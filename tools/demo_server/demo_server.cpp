@@ -8,9 +8,11 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     QFile f(QStringLiteral(":/demo/demo_data.json"));
     if (f.open(QIODevice::ReadOnly))
         m_data = Json::parse(f.readAll()).as_object();
+    seedContracts();
     installSessionRoutes();
     installBranchRoutes();
     installAttachmentRoutes();
+    installContractRoutes();
     installDocumentRoutes();
 }
 

@@ -36,6 +36,11 @@ public:
     static Reply message(int status, const QString &text);
     static Reply validation(const QString &field, const QString &text);
 
+    // A contract as the contract list shows it: the record without its
+    // schedule, pledges and payments, with its customer (id, full_name, fin,
+    // phone), its branch and the next due date (null when nothing is due).
+    json::object listedContract(const json::object &contract);
+
     using Authed = std::function<Reply(const RecordedRequest &, json::object &staff)>;
     // A route that needs a valid bearer token (401 otherwise).
     void route(const QString &method, const QString &pattern, Authed handler);
@@ -50,6 +55,8 @@ private:
     void installSessionRoutes();
     void installBranchRoutes();
     void installAttachmentRoutes();
+    void seedContracts();
+    void installContractRoutes();
     void installDocumentRoutes();
 
     FakeServer m_http;

@@ -83,8 +83,10 @@ void DemoServer::installDocumentRoutes()
 {
     const auto contractLines = [this](const json::object &c) {
         QString customer;
-        if (const json::object *cu = find("customers", Json::integer(c, "customer_id").value_or(0)))
+        if (const json::value *cu = c.if_contains("customer"); cu && cu->is_object())
             customer = Json::text(*cu, "full_name");
+        else if (const json::object *listed = find("customers", Json::integer(c, "customer_id").value_or(0)))
+            customer = Json::text(*listed, "full_name");
         return QStringList{QStringLiteral("Varnel Rorozuv - demo"),
                            QStringLiteral("Muqavile: ") + Json::text(c, "number"),
                            QStringLiteral("Musteri: ") + customer,

@@ -1,7 +1,296 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Varnel
 
-PlaceholderScreen {
+// The list of all contracts: a search text and a status chip narrow the
+// loaded rows; a row opens its contract, the green button a new one.
+Item {
+    id: root
     objectName: "ContractsScreen"
-    title: "Müqavilələr"
+
+    ContractsState {
+        id: screenState
+        objectName: "contractsState"
+        onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
+        onOpenCreate: Pages.push(createPage)
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: screenState.phase === ContractsState.Loading
+        running: visible
+    }
+
+    Label {
+        objectName: "errorText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
+        visible: screenState.phase === ContractsState.Failed
+        text: screenState.error
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: App.textColor
+    }
+
+    Label {
+        objectName: "emptyText"
+        anchors.centerIn: parent
+        visible: screenState.phase === ContractsState.Empty
+        text: "Müqavilə yoxdur"
+        textFormat: Text.PlainText
+        color: App.textColor
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        visible: screenState.phase === ContractsState.Shown
+
+        Button {
+            objectName: "newContractButton"
+            visible: screenState.canCreate
+            Layout.fillWidth: true
+            Layout.preferredHeight: 52
+            Material.background: App.successGreen
+            Material.foreground: "white"
+            Material.elevation: 0
+            onClicked: screenState.newContract()
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    AppIcon {
+                        name: "add"
+                        size: 20
+                        color: "white"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Label {
+                        text: "Yeni müqavilə"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: "white"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            radius: 14
+            color: App.cardColor
+            border.width: 1
+            border.color: search.activeFocus ? App.brandAmber : (App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12))
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 4
+                spacing: 8
+                AppIcon {
+                    name: "search"
+                    size: 22
+                    color: App.subtextColor
+                }
+                TextField {
+                    id: search
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    background: null
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    placeholderText: "Müştəri adı və ya müqavilə nömrəsi..."
+                    placeholderTextColor: App.subtextColor
+                    color: App.textColor
+                    text: screenState.search
+                    onTextEdited: screenState.search = text
+                }
+                ToolButton {
+                    objectName: "clearSearchButton"
+                    visible: screenState.search !== ""
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    onClicked: screenState.clearSearch()
+                    contentItem: AppIcon {
+                        name: "close"
+                        size: 20
+                        color: App.subtextColor
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: chips
+            objectName: "statusChips"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: screenState.chips
+            delegate: AbstractButton {
+                id: chip
+                required property var modelData
+                readonly property bool selected: modelData.key === screenState.statusFilter
+                objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
+                height: chips.height
+                leftPadding: 16
+                rightPadding: 16
+                checkable: false
+                checked: selected
+                onClicked: screenState.tapChip(modelData.key)
+                contentItem: Label {
+                    text: chip.modelData.label
+                    font.pixelSize: 13
+                    font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                    verticalAlignment: Text.AlignVCenter
+                    color: chip.selected ? "white" : App.textColor
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: chip.selected ? App.brandAmber : App.cardColor
+                    border.width: chip.selected ? 0 : 1
+                    border.color: App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12)
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "contractList"
+                anchors.fill: parent
+                model: screenState.rows
+                spacing: 8
+                clip: true
+                reuseItems: true
+                ScrollBar.vertical: ScrollBar { }
+                delegate: AppCard {
+                    id: card
+                    required property int index
+                    required property string title
+                    required property string subtitle
+                    required property string avatar
+                    required property string statusText
+                    required property string status
+                    objectName: "contractRow"
+                    width: ListView.view.width
+                    padding: 0
+
+                    ItemDelegate {
+                        id: rowButton
+                        objectName: "contractRowButton"
+                        padding: 14
+                        onClicked: screenState.open(card.index)
+                        background: Rectangle {
+                            radius: card.radius
+                            color: App.textColor
+                            opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                        }
+                        contentItem: RowLayout {
+                            spacing: 14
+                            Rectangle {
+                                Layout.preferredWidth: 48
+                                Layout.preferredHeight: 48
+                                radius: 24
+                                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                                Label {
+                                    objectName: "contractAvatar"
+                                    anchors.centerIn: parent
+                                    width: parent.width - 6
+                                    text: card.avatar
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.pixelSize: 11
+                                    font.weight: Font.Bold
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 7
+                                    color: App.brandAmber
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 3
+                                Label {
+                                    objectName: "contractTitle"
+                                    Layout.fillWidth: true
+                                    text: card.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "contractSubtitle"
+                                    Layout.fillWidth: true
+                                    text: card.subtitle
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: App.subtextColor
+                                }
+                            }
+                            StatusChip {
+                                objectName: "contractStatus"
+                                status: card.status
+                                label: card.statusText
+                                filled: true
+                            }
+                        }
+                    }
+                }
+            }
+
+            PullToRefresh {
+                flickable: list
+                anchors.fill: list
+                onRefresh: screenState.reload()
+            }
+
+            Label {
+                objectName: "noResultsText"
+                anchors.centerIn: parent
+                visible: screenState.rows.count === 0
+                text: "Nəticə tapılmadı"
+                textFormat: Text.PlainText
+                color: App.subtextColor
+            }
+        }
+    }
+
+    // Full pages over the window; the list loads again when they close as
+    // the list decides.
+    Component {
+        id: detailPage
+        ContractDetailScreen {
+            onClosed: {
+                Pages.pop()
+                screenState.detailClosed()
+            }
+        }
+    }
+
+    Component {
+        id: createPage
+        ContractCreateScreen {
+            onClosed: (saved) => {
+                Pages.pop()
+                screenState.createClosed(saved)
+            }
+        }
+    }
 }

@@ -1,0 +1,68 @@
+#include "app_main.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTranslator>
+#include <memory>
+
+#include "app_startup.h"
+#include "installation.h"
+#include "platform/background.h"
+#include "theme.h"
+
+namespace AppMain {
+
+int exec(std::function<void(QQuickWindow *)> windowShown)
+{
+    AppStartup::registerQmlTypes();
+    for (const QString &problem : Installation::load(Installation::defaultFile()))
+        qWarning("%s", qPrintable(problem));
+
+    // Azerbaijani first, English second, for the toolkit's own texts too.
+    QLocale::setDefault(QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan));
+    QTranslator toolkit;
+    if (toolkit.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkit);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // While the worker opens the database, the root window's types load on
+    // the QML loader's thread and the fonts are installed on the thread pool.
+    QQmlComponent root(&engine);
+    std::unique_ptr<QQuickWindow> window; // goes before the engine does
+    QFuture<Outcome<QStringList>> fonts;
+    const auto prepare = [&root, &fonts] {
+        root.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Varnel/app/VarnelApp.qml")), QQmlComponent::Asynchronous);
+        fonts = runInBackground([] { return Theme::installFonts(); });
+    };
+    const auto create = [&root, &window, &fonts, windowShown] {
+        fonts.waitForFinished(); // the window's text needs them
+        if (root.isReady())
+            window.reset(qobject_cast<QQuickWindow *>(root.create()));
+        if (!window) {
+            for (const QQmlError &e : root.errors())
+                qWarning("%s", qPrintable(e.toString()));
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (windowShown)
+            windowShown(window.get());
+        window->show();
+    };
+    const auto show = [&root, create] {
+        if (root.isLoading())
+            QObject::connect(&root, &QQmlComponent::statusChanged, &root, create, Qt::SingleShotConnection);
+        else
+            create();
+    };
+    Startup::run(show, prepare);
+    return QCoreApplication::exec();
+}
+
+} // namespace AppMain

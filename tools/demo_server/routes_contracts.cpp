@@ -1,0 +1,228 @@
+// The demo pawnshop's contracts: a few hundred of them, made at start from
+// the seeded ones, and the contract list.
+#include "demo_server.h"
+#include "loan_calc.h"
+
+#include <QDate>
+#include <algorithm>
+
+namespace {
+
+// The day the demo data is written around; the seeded contracts count from it too.
+const QDate demoToday(2026, 12, 15);
+constexpr int generatedContracts = 392;
+
+std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
+
+double cents(double v) { return LoanMath::r2(v); }
+
+} // namespace
+
+void DemoServer::seedContracts()
+{
+    json::array &contracts = collection("contracts");
+    const json::array templates = contracts;
+    if (templates.empty())
+        return;
+
+    QHash<qint64, QList<const json::object *>> customersOf;
+    for (const auto &c : collection("customers"))
+        customersOf[Json::integer(c, "branch_id").value_or(0)].append(&c.as_object());
+
+    static const int terms[] = {3, 6, 9, 12, 18, 24};
+    qint64 id = nextId("contracts") + 1000;
+    qint64 pledgeId = 5000;
+    qint64 paymentId = 50000;
+    int serial[2] = {0, 0}; // running numbers of the two years the numbers carry
+
+    for (int i = 0; i < generatedContracts; ++i) {
+        json::object c = templates[size_t(i) % templates.size()].as_object();
+        const QString status = Json::text(c, "status");
+        const qint64 branch = i % 4 == 3 ? 2 : 1;
+        const QList<const json::object *> &customers = customersOf.value(branch);
+        if (customers.isEmpty())
+            continue;
+        const json::object &customer = *customers[(i * 5 + i / 8) % customers.size()];
+        const int term = terms[(i / 8) % 6];
+        const double credit = 300 + ((i * 37) % 95) * 50;
+        const double rate = i % 10 == 0 ? 36 : 45;
+        const double penaltyRate = 0.5;
+
+        // How many instalments fell due by today, how many of those are paid,
+        // and how far before them the contract started.
+        int due = 0, paid = 0, extraMonths = 0;
+        if (status == QLatin1String("active") || status == QLatin1String("extended")) {
+            due = paid = i % term;
+        } else if (status == QLatin1String("overdue")) {
+            due = 1 + i % term;
+            paid = std::max(0, due - 1 - (i / 8) % 2);
+        } else if (status == QLatin1String("closed")) {
+            due = paid = term;
+            extraMonths = i % 12;
+        } else if (status == QLatin1String("auctioned")) {
+            due = term;
+            paid = (i / 8) % 2;
+            extraMonths = 1 + i % 6;
+        }
+        const QDate start = status == QLatin1String("pending")
+            ? demoToday.addDays(-(i % 10))
+            : demoToday.addMonths(-(due + extraMonths)).addDays(-(i % 20 + (status == QLatin1String("overdue") ? 5 : 0)));
+
+        const LoanResult loan = LoanMath::compute(term, credit, rate, QDateTime(start, QTime(0, 0)));
+        if (loan.isEmpty())
+            continue;
+
+        json::array schedules, payments;
+        double totalPaid = 0, penalty = 0;
+        int overdueDays = 0;
+        for (const ScheduleRow &row : loan.schedule) {
+            const QDate dueDate = row.dueDate.date();
+            const bool isPaid = row.instalmentNo <= paid;
+            int lateDays = 0;
+            double lateFee = 0;
+            if (!isPaid && row.instalmentNo <= due) {
+                lateDays = int(dueDate.daysTo(demoToday));
+                if (lateDays > 3)
+                    lateFee = cents(row.payment * penaltyRate / 100.0 * lateDays);
+                overdueDays = std::max(overdueDays, lateDays);
+                penalty += lateFee;
+            }
+            json::value paidAt = nullptr;
+            if (isPaid) {
+                paidAt = json::string(dateText(dueDate) + " 11:20:00");
+                totalPaid += row.payment;
+                const bool last = status == QLatin1String("closed") && row.instalmentNo == term;
+                payments.push_back(json::object{{"id", paymentId++},
+                                                {"type", last ? "full" : "interest"},
+                                                {"type_label", last ? "Tam bağlama" : "Aylıq ödəniş"},
+                                                {"amount", row.payment},
+                                                {"paid_at", paidAt},
+                                                {"notes", ""}});
+            }
+            schedules.push_back(json::object{{"due_date", dateText(dueDate)},
+                                             {"amount", row.payment},
+                                             {"principal", row.principalPart},
+                                             {"interest_amount", row.interestPart},
+                                             {"remaining_balance", row.balanceAfter},
+                                             {"is_paid", isPaid},
+                                             {"paid_at", paidAt},
+                                             {"penalty_days", lateDays},
+                                             {"penalty_amount", lateFee}});
+        }
+        totalPaid = cents(totalPaid);
+        penalty = cents(penalty);
+        const double remaining = cents(loan.totalPayment - totalPaid);
+
+        const int year = start.year() >= 2026 ? 1 : 0;
+        const QString number = QStringLiteral("L-%1%2").arg(2025 + year).arg(++serial[year] + (year ? 100 : 0), 4, 10, QLatin1Char('0'));
+
+        json::array pledges;
+        if (const json::value *p = c.if_contains("pledges"); p && p->is_array())
+            for (json::value pledge : p->as_array()) {
+                pledge.as_object()["id"] = pledgeId++;
+                pledges.push_back(std::move(pledge));
+            }
+
+        c["id"] = id++;
+        c["number"] = number.toStdString();
+        c["customer_id"] = customer.at("id");
+        c["branch_id"] = branch;
+        c["credit_amount"] = credit;
+        c["real_amount"] = credit;
+        c["term_months"] = term;
+        c["annual_rate"] = rate;
+        c["daily_penalty_rate"] = penaltyRate;
+        c["start_date"] = dateText(start);
+        c["first_payment_date"] = dateText(loan.schedule.first().dueDate.date());
+        c["end_date"] = dateText(loan.schedule.last().dueDate.date());
+        c["monthly_payment"] = loan.monthlyPayment;
+        c["total_payable"] = loan.totalPayment;
+        c["commission"] = cents(credit / 100.0);
+        c["act_number"] = QStringLiteral("AKT-%1").arg(600 + i).toStdString();
+        c["schedules"] = std::move(schedules);
+        c["payments"] = std::move(payments);
+        c["pledges"] = std::move(pledges);
+        c["total_paid"] = totalPaid;
+        c["remaining_debt"] = remaining;
+        c["penalty_amount"] = penalty;
+        c["current_debt"] = cents(remaining + penalty);
+        c["overdue_days"] = overdueDays;
+        contracts.push_back(std::move(c));
+    }
+}
+
+json::object DemoServer::listedContract(const json::object &contract)
+{
+    json::object row;
+    for (const auto &kv : contract)
+        if (kv.key() != "schedules" && kv.key() != "pledges" && kv.key() != "payments")
+            row[kv.key()] = kv.value();
+
+    json::object customer;
+    if (json::object *c = find("customers", Json::integer(contract, "customer_id").value_or(0)))
+        for (const char *key : {"id", "full_name", "fin", "phone"})
+            if (const json::value *v = c->if_contains(key))
+                customer[key] = *v;
+    row["customer"] = std::move(customer);
+
+    json::object branch;
+    if (json::object *b = find("branches", Json::integer(contract, "branch_id").value_or(0)))
+        for (const char *key : {"id", "name", "address", "phone"})
+            if (const json::value *v = b->if_contains(key))
+                branch[key] = *v;
+    row["branch"] = std::move(branch);
+
+    json::value next = nullptr;
+    if (const json::value *s = contract.if_contains("schedules"); s && s->is_array())
+        for (const auto &entry : s->as_array())
+            if (!Json::isTrue(entry, "is_paid")) {
+                next = json::string(Json::text(entry, "due_date").toStdString());
+                break;
+            }
+    row["next_due"] = std::move(next);
+    return row;
+}
+
+void DemoServer::installContractRoutes()
+{
+    route(QStringLiteral("GET"), QStringLiteral("/contracts"), [this](const RecordedRequest &req, json::object &staff) {
+        // A user tied to one branch sees that branch whatever the header says;
+        // one who works across branches sees the chosen branch, or all of them.
+        std::optional<qint64> branch;
+        bool across = false;
+        for (const auto &r : collection("roles"))
+            if (Json::text(r, "key") == Json::text(staff, "role"))
+                across = Json::isTrue(r, "all_branches");
+        if (!across) {
+            branch = Json::integer(staff, "branch_id").value_or(0);
+        } else if (req.hasHeader("X-Branch-Id")) {
+            bool ok = false;
+            const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
+            branch = ok ? id : -1;
+        }
+
+        std::vector<const json::object *> picked;
+        for (const auto &c : collection("contracts"))
+            if (!branch || Json::integer(c, "branch_id") == *branch)
+                picked.push_back(&c.as_object());
+        // Newest first.
+        std::stable_sort(picked.begin(), picked.end(), [](const json::object *a, const json::object *b) {
+            const QString da = Json::text(*a, "start_date"), db = Json::text(*b, "start_date");
+            if (da != db)
+                return da > db;
+            return Json::integer(*a, "id").value_or(0) > Json::integer(*b, "id").value_or(0);
+        });
+
+        json::array out;
+        json::object counts;
+        for (const json::object *c : picked) {
+            out.push_back(listedContract(*c));
+            json::value &n = counts[Json::text(*c, "status").toStdString()];
+            n = (n.is_int64() ? n.get_int64() : 0) + 1;
+        }
+        json::object beside;
+        beside["total"] = out.size();
+        beside["counts"] = std::move(counts);
+        return ok(out, beside);
+    });
+}
