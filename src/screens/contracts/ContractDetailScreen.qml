@@ -150,7 +150,7 @@ Page {
 
         ColumnLayout {
             id: body
-            x: 16
+            x: Math.max(16, (scroller.width - width) / 2)
             y: 16
             width: Math.min(scroller.width - 32, 900)
             spacing: 12
