@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "async.h"
+#include "print_helper.h"
 #include "theme.h"
 
 namespace {
@@ -85,6 +86,12 @@ QString AppFacade::waMeUrl(const QString &phone, const QString &message) const {
 void AppFacade::openUrl(const QString &link) const { fireAndForget(::openUrl(link)); }
 
 void AppFacade::toast(const QString &message, bool error) const { ::toast(message, error); }
+
+void AppFacade::printOrDownloadPdf(QQuickItem *context, const QString &path, const QString &fileName,
+                                   const QString &title) const
+{
+    fireAndForget(::printOrDownloadPdf(context, fileName, title, serverPdf(path)));
+}
 
 void AppFacade::showSupportDialog() { Q_EMIT supportDialogRequested(); }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQuickItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,9 +14,9 @@ class QJSEngine;
 
 // The free functions of theme.h (and later of the other shared sources) as
 // QML sees them: App.money(x), App.statusColor(s), App.waMeUrl(p, m),
-// App.openUrl(u), App.toast(text, error), App.isWide(width), the colours of
-// the current theme and the light/dark switch. A plain facade: everything it
-// does is done by the free functions.
+// App.openUrl(u), App.toast(text, error), App.printOrDownloadPdf(...),
+// App.isWide(width), the colours of the current theme and the light/dark
+// switch. A plain facade: everything it does is done by the free functions.
 class AppFacade : public QObject
 {
     Q_OBJECT
@@ -101,6 +102,11 @@ public:
     // Nothing to await from QML; a link that may not go does nothing.
     Q_INVOKABLE void openUrl(const QString &link) const;
     Q_INVOKABLE void toast(const QString &message, bool error = false) const;
+    // printOrDownloadPdf (print_helper.h) with the server document at path
+    // (Api::getBytes), e.g. App.printOrDownloadPdf(page, "/contracts/5/pdf",
+    // "muqavile-5.pdf", "Müqavilə"). Reports everything itself; nothing to await.
+    Q_INVOKABLE void printOrDownloadPdf(QQuickItem *context, const QString &path, const QString &fileName,
+                                        const QString &title) const;
     Q_INVOKABLE void showSupportDialog();
     // The theme button: flips the mode at once and stores it.
     Q_INVOKABLE void toggleTheme();

@@ -211,10 +211,11 @@ Item {
             width: parent.width
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                spacing: 4
+                anchors.leftMargin: 12
+                spacing: 2
                 Label {
                     objectName: "appBarTitle"
+                    Layout.minimumWidth: 72
                     text: shell.title
                     textFormat: Text.PlainText
                     font.pixelSize: 18
@@ -230,12 +231,14 @@ Item {
                 }
                 ToolButton {
                     objectName: "profileButton"
+                    implicitWidth: 36
                     ToolTip.visible: hovered
                     ToolTip.text: "Profilim"
                     contentItem: AppIcon { name: "account_circle"; size: 22; color: App.appBarForeground }
                 }
                 ToolButton {
                     objectName: "narrowSupportButton"
+                    implicitWidth: 36
                     onClicked: App.showSupportDialog()
                     ToolTip.visible: hovered
                     ToolTip.text: "Dəstək"
@@ -243,6 +246,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "narrowLogoutButton"
+                    implicitWidth: 36
                     onClicked: shell.logout()
                     contentItem: AppIcon { name: "logout"; size: 22; color: App.appBarForeground }
                 }

@@ -12,6 +12,8 @@ ApplicationWindow {
     id: window
 
     color: App.pageBackground
+    // A change of theme eases the page background over 200 ms.
+    Behavior on color { ColorAnimation { duration: 200 } }
     // Inherited by every control and popup of the window, this keeps labels
     // in the case in which they are written.
     font.capitalization: Font.MixedCase

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Varnel
 
 // The header's branch button and its menu, for users who work across branches.
@@ -39,6 +40,9 @@ Item {
             AppIcon { name: "store"; size: 18; color: App.textColor }
             Label {
                 objectName: "branchLabel"
+                // Short of room in the narrow app bar.
+                Layout.preferredWidth: Math.min(implicitWidth, App.isWide(root.Window.width) ? 220 : (root.Window.width < 480 ? 44 : 96))
+                elide: Text.ElideRight
                 text: root.home.branchLabel
                 textFormat: Text.PlainText
                 color: App.textColor

@@ -1,5 +1,7 @@
 // The local demo server answers like the real one where the program relies on it.
+#include <QBuffer>
 #include <QNetworkAccessManager>
+#include <QPdfDocument>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QtTest>
@@ -63,7 +65,9 @@ private Q_SLOTS:
     void attachmentsAndApprovalsThroughTheClient();
     void contractListInEveryStatus();
     void contractListByBranch();
-    void contractDetailDocumentsAndDelete();
+    void contractDetailAndDelete();
+    void documentsArePdf_data();
+    void documentsArePdf();
     void programPrintsItsBaseUrl();
 
 private:
@@ -234,7 +238,7 @@ void DemoTest::contractListInEveryStatus()
     QCOMPARE(Json::write(again.data()["contracts"]), Json::write(m_server.data()["contracts"]));
 }
 
-void DemoTest::contractDetailDocumentsAndDelete()
+void DemoTest::contractDetailAndDelete()
 {
     const QByteArray token = login(m_base, "owner@varnel.az");
     // Late instalments both inside the bonus period and past it, pledges of
@@ -263,24 +267,6 @@ void DemoTest::contractDetailDocumentsAndDelete()
     for (const char *key : {"pledges", "schedules", "payments", "customer", "branch"})
         QVERIFY2(Json::get(record, key), key);
 
-    for (const char *doc : {"/pdf", "/receipt"}) {
-        QNetworkAccessManager nam;
-        QNetworkRequest req{QUrl(path + QLatin1String(doc))};
-        req.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = nam.get(req);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray bytes = reply->readAll();
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/pdf"));
-        QVERIFY(bytes.startsWith("%PDF-1.4") && bytes.trimmed().endsWith("%%EOF"));
-        // The cross-reference table points at the objects.
-        const qsizetype at = bytes.indexOf("1 0 obj");
-        QVERIFY(bytes.contains(QByteArray::number(at).rightJustified(10, '0') + " 00000 n"));
-        reply->deleteLater();
-    }
-
     QCOMPARE(call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts/999999"), token).status, 404);
     QCOMPARE(call(QStringLiteral("DELETE"), path, token).status, 200);
     QCOMPARE(call(QStringLiteral("GET"), path, token).status, 404);
@@ -305,6 +291,45 @@ void DemoTest::contractListByBranch()
     // A user tied to a branch sees that branch, whatever the header says.
     QCOMPARE(listed("cashier@varnel.az", "2"), (QMap<qint64, int>{{1, all.value(1)}}));
     QCOMPARE(listed("manager@varnel.az", {}), (QMap<qint64, int>{{2, all.value(2)}}));
+}
+
+void DemoTest::documentsArePdf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("contract") << "/contracts/101/pdf" << 200;
+    QTest::newRow("contract receipt") << "/contracts/103/receipt" << 200;
+    QTest::newRow("payment receipt") << "/contracts/103/payments/1042/receipt" << 200;
+    QTest::newRow("unknown contract") << "/contracts/999/pdf" << 404;
+    QTest::newRow("payment of another contract") << "/contracts/101/payments/1042/receipt" << 404;
+}
+
+void DemoTest::documentsArePdf()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QmlHarness::useServer(m_server.http());
+    Api::resetForTesting();
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+    QByteArray bytes;
+    int answered = 200;
+    try {
+        bytes = await(Api::getBytes(path));
+    } catch (const ApiError &e) {
+        answered = e.status();
+    }
+    QCOMPARE(answered, status);
+    if (status == 200) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        QCOMPARE(doc.status(), QPdfDocument::Status::Ready);
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(qAbs(doc.pagePointSize(0).width() - 595.28) < 0.5);
+        QVERIFY(doc.getAllText(0).text().contains(QLatin1String("L-2026000")));
+    }
+    await(Api::logout());
 }
 
 void DemoTest::programPrintsItsBaseUrl()

@@ -149,10 +149,10 @@ void WidgetsTest::rootWindowFollowsTheSwitch()
     QVERIFY(w);
     QCOMPARE(w->color().rgba(), 0xFFF1ECE3u);
     AppFacade::instance()->toggleTheme();
-    QCOMPARE(w->color().rgba(), 0xFF15181Eu);
+    QTRY_COMPARE(w->color().rgba(), 0xFF15181Eu); // after the 200 ms easing
     QCOMPARE(QSettings().value(QStringLiteral("dark_mode")).toBool(), true);
     AppFacade::instance()->toggleTheme();
-    QCOMPARE(w->color().rgba(), 0xFFF1ECE3u);
+    QTRY_COMPARE(w->color().rgba(), 0xFFF1ECE3u);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

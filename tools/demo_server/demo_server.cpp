@@ -13,6 +13,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installBranchRoutes();
     installAttachmentRoutes();
     installContractRoutes();
+    installDocumentRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QHash>
+#include <QStringList>
 #include <functional>
 
 #include "fake_server.h"
@@ -45,6 +46,9 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
+
+    // A one-page A4 PDF with a heading and lines of text (the demo documents).
+    static QByteArray documentPdf(const QString &heading, const QStringList &lines);
     void revokeToken(const QByteArray &authorization);
 
 private:
@@ -53,6 +57,7 @@ private:
     void installAttachmentRoutes();
     void seedContracts();
     void installContractRoutes();
+    void installDocumentRoutes();
 
     FakeServer m_http;
     json::object m_data;

@@ -15,49 +15,6 @@ constexpr int generatedContracts = 392;
 
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
 
-// A one-page PDF with a title line and a few lines of text: small, but a real
-// document that viewers open and printers print.
-QByteArray smallPdf(const QString &title, const QStringList &lines)
-{
-    auto escaped = [](const QString &t) {
-        // The standard fonts know Latin-1 only: other letters become their base letter or "?".
-        QByteArray out;
-        for (QChar ch : t.normalized(QString::NormalizationForm_D)) {
-            if (ch.category() == QChar::Mark_NonSpacing)
-                continue;
-            const char c = ch.unicode() < 128 ? char(ch.unicode()) : ch == QChar(0x0131) ? 'i' : ch == QChar(0x0259) ? 'e' : ch == QChar(0x018F) ? 'E' : '?';
-            if (c == '(' || c == ')' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        return out;
-    };
-    QByteArray text = "BT /F1 18 Tf 56 780 Td (" + escaped(title) + ") Tj /F1 11 Tf";
-    for (const QString &l : lines)
-        text += " 0 -22 Td (" + escaped(l) + ") Tj";
-    text += " ET";
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 std::optional<qint64> contractIdOf(const RecordedRequest &req)
 {
     bool ok = false;
@@ -299,20 +256,4 @@ void DemoServer::installContractRoutes()
             }
         return message(404, QStringLiteral("Müqavilə tapılmadı."));
     });
-
-    // The contract document and its receipt, as small PDFs.
-    for (const QString &kind : {QStringLiteral("pdf"), QStringLiteral("receipt")})
-        route(QStringLiteral("GET"), QStringLiteral("/contracts/*/") + kind, [this, kind](const RecordedRequest &req, json::object &) {
-            const auto id = contractIdOf(req);
-            json::object *c = id ? find("contracts", *id) : nullptr;
-            if (!c)
-                return message(404, QStringLiteral("Müqavilə tapılmadı."));
-            const QString number = Json::text(*c, "number");
-            const QStringList lines = {QStringLiteral("Nomre: ") + number,
-                                       QStringLiteral("Kredit: ") + QString::number(Json::number(*c, "credit_amount").value_or(0), 'f', 2) + QStringLiteral(" AZN"),
-                                       QStringLiteral("Qaliq borc: ") + QString::number(Json::number(*c, "remaining_debt").value_or(0), 'f', 2) + QStringLiteral(" AZN"),
-                                       QStringLiteral("Baslama: ") + Json::text(*c, "start_date")};
-            const QString title = kind == QLatin1String("pdf") ? QStringLiteral("Muqavile ") + number : QStringLiteral("Qebz ") + number;
-            return Reply::raw(200, smallPdf(title, lines), "application/pdf");
-        });
 }

@@ -275,9 +275,17 @@ Page {
                             implicitHeight: 1
                             color: App.dark ? "#2E333D" : "#E5E7EB"
                         }
-                        // ATTACHMENTS SLOT: AttachmentsField for "pledge" and modelData.id,
-                        // "Girov şəkilləri", at most 20 images, compact, first as profile.
-                        Item { objectName: "pledgeAttachmentsSlot"; visible: modelData.hasId; implicitHeight: 0 }
+                        AttachmentsField {
+                            objectName: "pledgeAttachments"
+                            visible: modelData.hasId
+                            Layout.fillWidth: true
+                            entityType: "pledge"
+                            entityId: modelData.hasId ? modelData.id : undefined
+                            title: "Girov şəkilləri"
+                            maxCount: 20
+                            compact: true
+                            markFirstAsProfile: true
+                        }
                     }
                 }
             }

@@ -3,6 +3,7 @@
 #include "async.h"
 #include "errors.h"
 #include "pledge_vocabulary.h"
+#include "print_helper.h"
 #include "theme.h"
 
 #include <QLocale>
@@ -492,12 +493,12 @@ void ContractDetailState::printContract(QQuickItem *context)
 
 QCoro::Task<> ContractDetailState::documentFlow(QQuickItem *context, Document doc)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(doc);
     setBusy(true);
-    // DOCUMENT SLOT: the view/print/save sheet (printOrDownloadPdf with
-    // Api::getBytes(doc.path)) goes here once it is on this branch; until then
-    // the flow ends at once.
+    Alive alive(this);
+    // printOrDownloadPdf reports every outcome itself and never fails.
+    const PdfLoader loader = serverPdf(doc.path);
+    co_await printOrDownloadPdf(context, doc.fileName, doc.title, loader);
+    if (!alive)
+        co_return;
     setBusy(false);
-    co_return;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QQuickItem;
+
+// Loads a document's PDF bytes when the user has chosen what to do with it.
+using PdfLoader = std::function<QCoro::Task<QByteArray>()>;
+
+// The loader of a server document: Api::getBytes of the path.
+PdfLoader serverPdf(const QString &path);
+
+// The one way a document leaves the program. A bottom sheet over the item's
+// window offers to view ("Bax"), print ("Çap et") or save ("PDF olaraq
+// yüklə") the document; its bytes are loaded only after that choice. Every
+// outcome is reported to the user here; the task never fails. Nothing visible
+// happens once the item is gone.
+//   fileName: the proposed name, such as "muqavile-5.pdf"
+//   title:    the document's name in the sheet and the loading error ("Qəbz")
+// Bind the loader to a variable before awaiting (no lambda inside co_await).
+QCoro::Task<> printOrDownloadPdf(QQuickItem *context, QString fileName, QString title, PdfLoader loader);
+
+// The file handling of printOrDownloadPdf, on its own for tests.
+namespace PdfFiles {
+
+// The proposed name reduced to a plain file name: only the part after the
+// last '/' or '\', only letters, digits, '.', '_' and '-', no leading dots,
+// ending in ".pdf"; "document.pdf" when nothing is left. No server value can
+// lead a write outside the folder it is meant for.
+QString safeFileName(const QString &proposed);
+
+// The path with ".pdf" appended unless it ends in ".pdf" in any case.
+QString withPdfExtension(const QString &path);
+
+// Writes the bytes through a temporary file that replaces the target only once
+// complete: a failed write leaves an existing file as it was. Throws AppError.
+void write(const QString &path, const QByteArray &bytes);
+
+// Writes the viewer's copy into the user's private temporary folder under the
+// safe form of the name, replacing an earlier copy; answers its path.
+QString writeViewerCopy(const QByteArray &bytes, const QString &fileName);
+
+// The question after a print that did not happen, with or without a failure.
+QString saveFallbackText(const std::optional<QString> &failure);
+
+} // namespace PdfFiles

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtMultimedia
+import Varnel
+
+// The webcam dialog (showCameraCaptureDialog): the live picture of the first
+// camera and the "Çək" button. Opened by runPopup; answers through `request`
+// once closed with { bytes, fileName } of the picture, or null without one.
+Popup {
+    id: dialog
+    objectName: "cameraCaptureDialog"
+    property QtObject request
+    property var picture: null
+
+    anchors.centerIn: parent
+    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 48)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    focus: true
+    padding: 20
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    onOpened: camera.open()
+    onClosed: {
+        camera.close()
+        if (request)
+            request.finish(picture)
+    }
+
+    CameraCaptureState {
+        id: camera
+        videoOutput: video
+        onCaptured: (bytes, fileName) => {
+            dialog.picture = { bytes: bytes, fileName: fileName }
+            dialog.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            AppIcon {
+                name: "photo_camera"
+                color: "#B45309"
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Kamera ilə şəkil çək"
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: App.textColor
+            }
+            ToolButton {
+                objectName: "cameraClose"
+                ToolTip.visible: hovered
+                ToolTip.text: "Bağla"
+                contentItem: AppIcon { name: "close" }
+                onClicked: dialog.close()
+            }
+        }
+
+        Rectangle {
+            objectName: "cameraPicture"
+            Layout.fillWidth: true
+            Layout.preferredHeight: width * 3 / 4
+            radius: 14
+            color: "#111111"
+            clip: true
+
+            VideoOutput {
+                id: video
+                anchors.fill: parent
+                visible: camera.ready && camera.errorText.length === 0
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: !camera.ready && camera.errorText.length === 0
+                running: visible
+                Material.accent: "#E5E7EB"
+            }
+            Label {
+                objectName: "cameraError"
+                anchors.centerIn: parent
+                width: parent.width - 40
+                visible: camera.errorText.length > 0
+                text: camera.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 14
+                color: "#D1D5DB"
+            }
+        }
+
+        Button {
+            objectName: "cameraShoot"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            enabled: camera.canShoot
+            highlighted: true
+            Material.accent: App.brandAmber
+            onClicked: camera.shoot()
+            contentItem: RowLayout {
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                Item {
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: !camera.shooting
+                        name: "photo_camera"
+                        size: 20
+                        color: "white"
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: camera.shooting
+                        running: visible
+                        width: 22
+                        height: 22
+                        Material.accent: "white"
+                    }
+                }
+                Label {
+                    text: "Çək"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+                Item { Layout.fillWidth: true }
+            }
+        }
+    }
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+
+// One image chosen for an attachment: the whole file and the name sent with
+// its upload (may be empty).
+struct PickedImage
+{
+    QByteArray bytes;
+    QString fileName;
+};
+
+namespace AttachmentLimits {
+
+// The largest image accepted, in bytes (10 MB); a file of exactly this size stays.
+constexpr qint64 maxBytes = 10485760;
+
+// What becomes of the files chosen in one go, decided on their sizes alone,
+// before any of them is read.
+struct PickPlan
+{
+    QList<int> kept;       // positions in the dialog's order
+    QStringList messages;  // red toasts, in the order they are shown
+};
+PickPlan planPick(const QList<qint64> &sizes, int freePlaces);
+
+QString noPlaceMessage(int maxCount);          // "Maksimum 6 şəkil"
+QString tooLargeMessage(int count);            // "2 fayl 10MB-dan böyük — atıldı"
+QString onlyFreeMessage(int freePlaces);       // "Yalnız 2 şəkil əlavə oluna bilər"
+QString cameraTooLargeMessage();               // "Şəkil 10MB-dan böyükdür"
+
+// The open-files dialog's filter of image files.
+QStringList imageNameFilters();
+
+} // namespace AttachmentLimits
+
+// The images a form collects for a record that is not saved yet. The form
+// owns it (as a QML object or a child of its state), hands it to its
+// AttachmentsField, and calls flush() once the record has its integer id.
+class AttachmentsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY changed)
+
+public:
+    explicit AttachmentsController(QObject *parent = nullptr);
+    ~AttachmentsController() override;
+
+    QList<PickedImage> pending() const;
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    void append(PickedImage image);
+    void removeAt(int position);
+    // The address from which QML draws the image at a position (see PickedImageProvider).
+    QString imageSource(int position) const;
+
+    // Uploads every collected image, in order, as an attachment of the
+    // entity, one after the other. Each image leaves the list as soon as its
+    // upload has succeeded, so a flush started again after a failure sends
+    // only what is left. Fails with the first failed upload. An image removed
+    // meanwhile is not sent; one added meanwhile waits for the next flush.
+    QCoro::Task<> flush(QString entityType, qint64 entityId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Entry
+    {
+        quint64 serial = 0;
+        PickedImage image;
+    };
+    qsizetype indexOf(quint64 serial) const;
+
+    QList<Entry> m_entries;
+};
+
+class QQuickItem;
+
+// The state of one AttachmentsField (AttachmentsField.qml). Stored mode when
+// an integer entityId is given: the entity's attachments are listed from the
+// server once, added images are uploaded and removed ones deleted at once.
+// Collecting mode otherwise: added images go to the controller's pending
+// list (or a list of the field's own when it has no controller).
+class AttachmentsFieldState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString entityType READ entityType WRITE setEntityType NOTIFY paramsChanged)
+    Q_PROPERTY(QVariant entityId READ entityId WRITE setEntityId NOTIFY paramsChanged)
+    Q_PROPERTY(AttachmentsController *controller READ controller WRITE setController NOTIFY paramsChanged)
+    Q_PROPERTY(int maxCount READ maxCount WRITE setMaxCount NOTIFY paramsChanged)
+    Q_PROPERTY(bool bound READ bound NOTIFY paramsChanged)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The thumbnails in order: { source, broken } where source is the
+    // address to draw from (empty when it may not be loaded: broken).
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+
+public:
+    explicit AttachmentsFieldState(QObject *parent = nullptr);
+
+    QString entityType() const { return m_entityType; }
+    void setEntityType(const QString &type);
+    QVariant entityId() const { return m_entityId; }
+    void setEntityId(const QVariant &id);
+    AttachmentsController *controller() const { return m_controller; }
+    void setController(AttachmentsController *controller);
+    int maxCount() const { return m_maxCount; }
+    void setMaxCount(int max);
+
+    bool bound() const { return boundId().has_value(); }
+    std::optional<qint64> boundId() const;
+    int count() const;
+    QString countText() const;
+    bool canAdd() const { return count() < m_maxCount; }
+    bool loading() const { return m_loads > 0; }
+    bool busy() const { return m_busy; }
+    QVariantList items() const;
+    const json::array &stored() const { return m_stored; }
+    // Where collecting mode keeps its images.
+    AttachmentsController *pendingList();
+
+    // Loads the stored list once, in stored mode (QML does it on creation).
+    void start();
+    void classBegin() override;
+    void componentComplete() override;
+
+    // The add tile, the camera tile and a thumbnail's remove button.
+    Q_INVOKABLE void pick();
+    Q_INVOKABLE void capture();
+    Q_INVOKABLE void remove(int position);
+
+    QCoro::Task<> load();
+    QCoro::Task<> pickTask();
+    QCoro::Task<> captureTask();
+    QCoro::Task<> removeRemote(int position);
+    void removePending(int position);
+
+    // Only https addresses, or http to this computer, are loaded.
+    static bool imageAddressAllowed(const QString &url);
+
+Q_SIGNALS:
+    void paramsChanged();
+    void changed();
+
+private:
+    QQuickItem *view() const;
+    void setBusy(bool busy);
+    void report(const QString &text);
+    QCoro::Task<> upload(QList<PickedImage> images);
+
+    QString m_entityType;
+    QVariant m_entityId;
+    QPointer<AttachmentsController> m_controller;
+    AttachmentsController m_own;
+    int m_maxCount = 6;
+    json::array m_stored;
+    int m_loads = 0;
+    bool m_busy = false;
+    bool m_started = false;
+};
