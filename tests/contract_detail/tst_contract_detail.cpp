@@ -116,6 +116,8 @@ private Q_SLOTS:
     void screenActions();
     void screenDeleteDialog_data();
     void screenDeleteDialog();
+    void screenDocuments_data();
+    void screenDocuments();
 };
 
 void ContractDetailTest::figureRows_data()
@@ -457,6 +459,14 @@ void ContractDetailTest::screenSections()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Ui::item(h.window(), QStringLiteral("pledgeCard_%1").arg(i)) != nullptr, i < pledgeCards);
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("contractNumber"))), s->number());
+    if (pledgeCards > 0) {
+        // The first pledge's photos, for its own id.
+        QQuickItem *photos = Ui::item(h.window(), QStringLiteral("pledgeAttachments"));
+        QVERIFY(photos->isVisible());
+        QCOMPARE(photos->property("entityType").toString(), QStringLiteral("pledge"));
+        QVERIFY(photos->property("entityId").toLongLong() == 41 || photos->property("entityId").toLongLong() == 42);
+        QCOMPARE(photos->property("maxCount").toInt(), 20);
+    }
     // No payment button, action card or edit action yet.
     QVERIFY(!Ui::item(h.window(), QStringLiteral("paymentButtonSlot"))->isVisible());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("editActionSlot"))->isVisible());
@@ -531,6 +541,41 @@ void ContractDetailTest::screenDeleteDialog()
         QVERIFY(!root->property("closedWith").isValid());
     }
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), sent ? 1 : 0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractDetailTest::screenDocuments_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("receipt") << "receiptAction" << "Qəbz";
+    QTest::newRow("contract") << "documentAction" << "Müqavilə";
+}
+
+void ContractDetailTest::screenDocuments()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    serve(goldContract);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::object{{"data", json::array{}}});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 900; height: 800; ") + screen + QStringLiteral(" }"), 900, 800));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    Ui::click(Ui::item(h.window(), action));
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), title);
+    // While the flow runs neither document action can start another.
+    QVERIFY(s->busy());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("receiptAction"))->isEnabled());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("documentAction"))->isEnabled());
+    s->printReceipt(nullptr);
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!s->busy());
+    QVERIFY(Ui::item(h.window(), QStringLiteral("documentAction"))->isEnabled());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7/receipt")).size(), 0);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7/pdf")).size(), 0);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
