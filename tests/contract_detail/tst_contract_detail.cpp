@@ -9,6 +9,7 @@
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "screens/contracts/contract_detail_state.h"
+#include "screens/contracts/contract_photo_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void screenActions();
     void screenDeleteDialog_data();
     void screenDeleteDialog();
+    void customerPhoto_data();
+    void customerPhoto();
     void screenDocuments_data();
     void screenDocuments();
 };
@@ -542,6 +545,34 @@ void ContractDetailTest::screenDeleteDialog()
     }
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), sent ? 1 : 0);
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractDetailTest::customerPhoto_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("first of several") << 200 << R"({"data":[{"id":3,"url":"http://h/a.jpg"},{"id":4,"url":"http://h/b.jpg"}]})"
+                                      << "http://h/a.jpg";
+    QTest::newRow("none") << 200 << R"({"data":[]})" << "";
+    QTest::newRow("failed listing is silent") << 500 << R"({"message":"x"})" << "";
+}
+
+void ContractDetailTest::customerPhoto()
+{
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    QFETCH(QString, url);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), status, Json::parse(answer));
+    ContractPhotoState p;
+    QVERIFY(p.loading());
+    p.setContractId(7);
+    QTRY_VERIFY(!p.loading());
+    QCOMPARE(p.url(), url);
+    const auto sent = fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].queryValue(QStringLiteral("type")), QStringLiteral("contract"));
+    QVERIFY(ToastQueue::instance()->posted().isEmpty()); // never reported
 }
 
 void ContractDetailTest::screenDocuments_data()
