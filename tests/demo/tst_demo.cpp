@@ -65,6 +65,7 @@ private Q_SLOTS:
     void attachmentsAndApprovalsThroughTheClient();
     void contractListInEveryStatus();
     void contractListByBranch();
+    void contractDetailAndDelete();
     void documentsArePdf_data();
     void documentsArePdf();
     void programPrintsItsBaseUrl();
@@ -235,6 +236,41 @@ void DemoTest::contractListInEveryStatus()
     // Made the same way at every start.
     DemoServer again;
     QCOMPARE(Json::write(again.data()["contracts"]), Json::write(m_server.data()["contracts"]));
+}
+
+void DemoTest::contractDetailAndDelete()
+{
+    const QByteArray token = login(m_base, "owner@varnel.az");
+    // Late instalments both inside the bonus period and past it, pledges of
+    // gold and of other kinds with their details.
+    bool bonus = false, charged = false, gold = false, other = false;
+    qint64 someId = 0;
+    for (const auto &c : m_server.collection("contracts")) {
+        someId = *Json::integer(c, "id");
+        for (const auto &e : Json::get(c, "schedules")->as_array()) {
+            const double days = Json::number(e, "penalty_days").value_or(0);
+            bonus |= days >= 1 && days <= 3;
+            charged |= days >= 4 && Json::number(e, "penalty_amount").value_or(0) > 0;
+        }
+        for (const auto &p : Json::get(c, "pledges")->as_array()) {
+            gold |= Json::text(p, "category") == QLatin1String("gold");
+            other |= Json::text(p, "category") != QLatin1String("gold") && Json::get(p, "attributes");
+        }
+    }
+    QVERIFY(bonus && charged && gold && other);
+
+    const QString path = m_base + QStringLiteral("/contracts/%1").arg(someId);
+    const Answer one = call(QStringLiteral("GET"), path, token);
+    QCOMPARE(one.status, 200);
+    const json::value &record = *Json::get(one.body, "data");
+    QCOMPARE(Json::integer(record, "id"), std::optional<qint64>(someId));
+    for (const char *key : {"pledges", "schedules", "payments", "customer", "branch"})
+        QVERIFY2(Json::get(record, key), key);
+
+    QCOMPARE(call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts/999999"), token).status, 404);
+    QCOMPARE(call(QStringLiteral("DELETE"), path, token).status, 200);
+    QCOMPARE(call(QStringLiteral("GET"), path, token).status, 404);
+    QCOMPARE(call(QStringLiteral("DELETE"), path, token).status, 404);
 }
 
 void DemoTest::contractListByBranch()

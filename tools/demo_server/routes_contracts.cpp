@@ -3,6 +3,7 @@
 #include "demo_server.h"
 #include "loan_calc.h"
 
+
 #include <QDate>
 #include <algorithm>
 
@@ -13,6 +14,13 @@ const QDate demoToday(2026, 12, 15);
 constexpr int generatedContracts = 392;
 
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
+
+std::optional<qint64> contractIdOf(const RecordedRequest &req)
+{
+    bool ok = false;
+    const qint64 id = req.path.section(QLatin1Char('/'), 4, 4).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
 
 double cents(double v) { return LoanMath::r2(v); }
 
@@ -66,7 +74,7 @@ void DemoServer::seedContracts()
         }
         const QDate start = status == QLatin1String("pending")
             ? demoToday.addDays(-(i % 10))
-            : demoToday.addMonths(-(due + extraMonths)).addDays(-(i % 20 + (status == QLatin1String("overdue") ? 5 : 0)));
+            : demoToday.addMonths(-(due + extraMonths)).addDays(-(i % 20 + (status == QLatin1String("overdue") ? 1 : 0)));
 
         const LoanResult loan = LoanMath::compute(term, credit, rate, QDateTime(start, QTime(0, 0)));
         if (loan.isEmpty())
@@ -224,5 +232,28 @@ void DemoServer::installContractRoutes()
         beside["total"] = out.size();
         beside["counts"] = std::move(counts);
         return ok(out, beside);
+    });
+
+    // One contract in full: the listed fields with its pledges, schedule and payments.
+    route(QStringLiteral("GET"), QStringLiteral("/contracts/*"), [this](const RecordedRequest &req, json::object &) {
+        const auto id = contractIdOf(req);
+        json::object *c = id ? find("contracts", *id) : nullptr;
+        if (!c)
+            return message(404, QStringLiteral("Müqavilə tapılmadı."));
+        json::object full = listedContract(*c);
+        for (const char *key : {"pledges", "schedules", "payments"})
+            full[key] = c->contains(key) ? c->at(key) : json::array();
+        return ok(full);
+    });
+
+    route(QStringLiteral("DELETE"), QStringLiteral("/contracts/*"), [this](const RecordedRequest &req, json::object &) {
+        const auto id = contractIdOf(req);
+        json::array &contracts = collection("contracts");
+        for (auto it = contracts.begin(); id && it != contracts.end(); ++it)
+            if (Json::integer(*it, "id") == *id) {
+                contracts.erase(it);
+                return message(200, QStringLiteral("Müqavilə silindi."));
+            }
+        return message(404, QStringLiteral("Müqavilə tapılmadı."));
     });
 }

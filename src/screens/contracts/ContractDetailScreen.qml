@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Varnel
 
-// The page of one contract (still to come: its title only).
+// The page of one contract: number and status, customer, figures, pledges,
+// the schedule with its late-fee breakdown and the payments.
 Page {
     id: page
     objectName: "ContractDetailScreen"
@@ -11,6 +13,23 @@ Page {
     property var contractId
     // Ends the page; the page that opened it loads again whatever it answers.
     signal closed(bool changed)
+
+    readonly property color alertRed: "#F87171"
+    readonly property color deleteRed: "#DC2626"
+    readonly property color amber: "#D97706"
+    readonly property color paidGreen: "#16A34A"
+
+    // Loads the contract again (called after a change made from this page).
+    function reload() { detail.reload() }
+
+    background: Rectangle { color: App.pageBackground }
+
+    ContractDetailState {
+        id: detail
+        objectName: "contractDetailState"
+        contractId: page.contractId
+        onDeleted: page.closed(true)
+    }
 
     header: ToolBar {
         RowLayout {
@@ -27,11 +46,345 @@ Page {
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
+            // EDIT SLOT: the edit action ("Düzəliş") comes with the edit screen.
+            Item { objectName: "editActionSlot"; visible: false }
+            ToolButton {
+                objectName: "deleteAction"
+                visible: detail.canDelete
+                ToolTip.visible: hovered
+                ToolTip.text: "Müqaviləni sil"
+                contentItem: AppIcon { name: "delete"; color: page.deleteRed; size: 22 }
+                onClicked: deleteDialog.open()
+            }
+            ToolButton {
+                objectName: "receiptAction"
+                visible: detail.canPrint
+                enabled: !detail.busy
+                ToolTip.visible: hovered
+                ToolTip.text: "Qəbz çapı"
+                contentItem: AppIcon { name: "receipt_long"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
+                onClicked: detail.printReceipt(page)
+            }
+            ToolButton {
+                objectName: "documentAction"
+                visible: detail.canPrint
+                enabled: !detail.busy
+                ToolTip.visible: hovered
+                ToolTip.text: "Müqavilə çapı"
+                contentItem: Item {
+                    implicitWidth: 22
+                    implicitHeight: 22
+                    AppIcon { anchors.centerIn: parent; name: "print"; size: 22; visible: !detail.busy }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 20; height: 20
+                        visible: detail.busy
+                        running: visible
+                        Material.accent: "white"
+                    }
+                }
+                onClicked: detail.printContract(page)
+            }
         }
     }
 
-    PlaceholderScreen {
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: detail.phase === ContractDetailState.Loading
+        running: visible
+    }
+
+    Label {
+        objectName: "errorText"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: detail.phase === ContractDetailState.Failed
+        text: detail.error
+        textFormat: Text.PlainText
+        color: App.textColor
+    }
+
+    component Caption: Label {
+        font.pixelSize: 16
+        font.weight: Font.Bold
+        color: App.textColor
+        topPadding: 8
+    }
+
+    component InfoRow: RowLayout {
+        property string label
+        property string value
+        property bool alert: false
+        spacing: 8
+        Label {
+            Layout.preferredWidth: 130
+            Layout.alignment: Qt.AlignTop
+            text: parent.label
+            textFormat: Text.PlainText
+            color: parent.alert ? page.alertRed : App.subtextColor
+            font.weight: parent.alert ? Font.Bold : Font.Normal
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "rowValue"
+            Layout.fillWidth: true
+            text: parent.value
+            textFormat: Text.PlainText
+            color: parent.alert ? page.alertRed : App.textColor
+            font.weight: parent.alert ? Font.Bold : Font.Medium
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "detailBody"
         anchors.fill: parent
-        title: "Müqavilə"
+        visible: detail.phase === ContractDetailState.Shown
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        ScrollBar.vertical: ScrollBar { }
+
+        ColumnLayout {
+            id: body
+            x: Math.max(16, (scroller.width - width) / 2)
+            y: 16
+            width: Math.min(scroller.width - 32, 900)
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    objectName: "contractNumber"
+                    Layout.fillWidth: true
+                    text: detail.number
+                    textFormat: Text.PlainText
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                    color: App.textColor
+                    elide: Text.ElideRight
+                }
+                StatusChip {
+                    objectName: "statusChip"
+                    status: detail.status
+                    label: detail.statusText
+                    filled: true
+                }
+            }
+
+            // PAYMENT BUTTON SLOT: shown when detail.paymentsOffered, with its issue.
+            Item { objectName: "paymentButtonSlot"; visible: false; Layout.preferredHeight: 0 }
+
+            AppCard {
+                objectName: "customerCard"
+                Layout.fillWidth: true
+                RowLayout {
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 6
+                        Repeater {
+                            model: detail.customerRows
+                            InfoRow {
+                                objectName: "customerRow_" + index
+                                Layout.fillWidth: true
+                                label: modelData.label
+                                value: modelData.value
+                            }
+                        }
+                    }
+                    ContractCustomerPhoto {
+                        objectName: "customerPhoto"
+                        Layout.alignment: Qt.AlignTop
+                        contractId: detail.phase === ContractDetailState.Shown ? page.contractId : undefined
+                    }
+                }
+            }
+
+            AppCard {
+                objectName: "figuresCard"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 6
+                    Repeater {
+                        objectName: "figureRows"
+                        model: detail.figureRows
+                        InfoRow {
+                            objectName: "figureRow_" + index
+                            Layout.fillWidth: true
+                            label: modelData.label
+                            value: modelData.value
+                            alert: modelData.alert
+                        }
+                    }
+                }
+            }
+
+            // ACTION CARD SLOT: the lifecycle actions, with their issue.
+            Item { objectName: "actionCardSlot"; visible: false; Layout.preferredHeight: 0 }
+
+            Caption {
+                objectName: "pledgesCaption"
+                visible: detail.pledges.length > 0
+                text: "Girovlar"
+            }
+            Repeater {
+                model: detail.pledges
+                AppCard {
+                    objectName: "pledgeCard_" + index
+                    Layout.fillWidth: true
+                    padding: 16
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label {
+                                objectName: "pledgeTitle"
+                                Layout.fillWidth: true
+                                text: modelData.title
+                                textFormat: Text.PlainText
+                                font.weight: Font.Bold
+                                font.pixelSize: 15
+                                color: App.textColor
+                                wrapMode: Text.Wrap
+                            }
+                            Label {
+                                objectName: "pledgeValue"
+                                text: modelData.value
+                                textFormat: Text.PlainText
+                                font.weight: Font.Bold
+                                color: App.brandAmber
+                            }
+                        }
+                        Label {
+                            objectName: "pledgeDetail"
+                            Layout.fillWidth: true
+                            visible: modelData.detail !== ""
+                            text: modelData.detail
+                            textFormat: Text.PlainText
+                            color: App.subtextColor
+                            wrapMode: Text.Wrap
+                        }
+                        Rectangle {
+                            visible: modelData.hasId
+                            Layout.fillWidth: true
+                            implicitHeight: 1
+                            color: App.dark ? "#2E333D" : "#E5E7EB"
+                        }
+                        AttachmentsField {
+                            objectName: "pledgeAttachments"
+                            visible: modelData.hasId
+                            Layout.fillWidth: true
+                            entityType: "pledge"
+                            entityId: modelData.hasId ? modelData.id : undefined
+                            title: "Girov şəkilləri"
+                            maxCount: 20
+                            compact: true
+                            markFirstAsProfile: true
+                        }
+                    }
+                }
+            }
+
+            Caption {
+                objectName: "scheduleCaption"
+                visible: detail.hasSchedule
+                text: "Ödəniş cədvəli"
+            }
+            AppCard {
+                objectName: "scheduleCard"
+                visible: detail.hasSchedule
+                Layout.fillWidth: true
+                padding: 8
+                ScheduleTable {
+                    rows: detail.hasSchedule ? detail.scheduleRows : []
+                }
+            }
+
+            Caption {
+                objectName: "breakdownCaption"
+                visible: detail.hasBreakdown
+                text: "Dəbbə hesablaması"
+            }
+            AppCard {
+                objectName: "breakdownCard"
+                visible: detail.hasBreakdown
+                Layout.fillWidth: true
+                padding: 12
+                PenaltyBreakdownTable {
+                    rateText: detail.breakdownRateText
+                    rows: detail.breakdownRows
+                    total: detail.breakdownTotal
+                }
+            }
+
+            Caption {
+                objectName: "paymentsCaption"
+                visible: detail.payments.length > 0
+                text: "Ödənişlər"
+            }
+            // PAYMENT ROWS SLOT: one payment row per element of detail.payments, with its issue.
+            Item { objectName: "paymentRowsSlot"; visible: false; Layout.preferredHeight: 0 }
+
+            Item { Layout.preferredHeight: 80 }
+        }
+    }
+
+    Popup {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        modal: true
+        Overlay.modal: ModalBarrier { }
+        focus: true
+        padding: 24
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { radius: 24; color: App.cardColor }
+
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                objectName: "deleteDialogTitle"
+                Layout.fillWidth: true
+                text: "Müqavilə silinsin?"
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: App.textColor
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Bu müqavilə bütün ödəniş tarixçəsi ilə birlikdə silinəcək. Bu əməliyyat geri qaytarıla bilməz."
+                color: App.textColor
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+                Button {
+                    objectName: "deleteNoButton"
+                    text: "Xeyr"
+                    flat: true
+                    onClicked: deleteDialog.close()
+                }
+                Button {
+                    objectName: "deleteYesButton"
+                    text: "Sil"
+                    highlighted: true
+                    Material.background: page.deleteRed
+                    Material.foreground: "white"
+                    onClicked: {
+                        deleteDialog.close()
+                        detail.remove()
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The late instalments with the bonus period: the rate line, the table and
+// the footnote.
+ColumnLayout {
+    id: breakdown
+    property string rateText
+    property var rows: []
+    property string total
+
+    readonly property color red: "#DC2626"
+    readonly property color amber: "#D97706"
+    readonly property color green: "#16A34A"
+    readonly property var widths: [44, 104, 56, 96, 110]
+    readonly property real tableWidth: widths.reduce((a, b) => a + b, 0)
+
+    spacing: 8
+
+    component Cell: Label {
+        property int column: 0
+        property bool number: false
+        width: breakdown.widths[column]
+        padding: 6
+        horizontalAlignment: number ? Text.AlignRight : Text.AlignLeft
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 13
+        color: App.textColor
+    }
+
+    Label {
+        objectName: "breakdownRate"
+        Layout.fillWidth: true
+        text: breakdown.rateText
+        textFormat: Text.PlainText
+        color: breakdown.red
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+
+    Flickable {
+        id: scroller
+        Layout.fillWidth: true
+        implicitWidth: breakdown.tableWidth
+        implicitHeight: column.implicitHeight
+        contentWidth: breakdown.tableWidth
+        contentHeight: column.implicitHeight
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: breakdown.tableWidth > scroller.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: column
+            width: breakdown.tableWidth
+            Rectangle {
+                width: parent.width
+                height: head.implicitHeight
+                color: Qt.rgba(0.86, 0.15, 0.15, 0.08)
+                Row {
+                    id: head
+                    Repeater {
+                        model: ["Ay", "Tarix", "Gün", "Status", "Dəbbə"]
+                        Cell { column: index; number: index === 2 || index === 4; text: modelData; font.weight: Font.Bold }
+                    }
+                }
+            }
+            Repeater {
+                objectName: "breakdownRows"
+                model: breakdown.rows
+                Rectangle {
+                    objectName: "breakdownRow_" + index
+                    width: column.width
+                    height: line.implicitHeight
+                    color: modelData.charged ? Qt.rgba(0.86, 0.15, 0.15, 0.04) : "transparent"
+                    Row {
+                        id: line
+                        Cell { column: 0; text: modelData.month }
+                        Cell { column: 1; text: modelData.date }
+                        Cell {
+                            objectName: "breakdownDays"
+                            column: 2; number: true; text: modelData.days
+                            color: modelData.charged ? breakdown.red : breakdown.amber
+                        }
+                        Cell {
+                            objectName: "breakdownStatus"
+                            column: 3; text: modelData.status; font.weight: Font.DemiBold
+                            color: modelData.statusKind === "paid" ? breakdown.green
+                                 : modelData.statusKind === "bonus" ? breakdown.amber : breakdown.red
+                        }
+                        Cell {
+                            objectName: "breakdownFee"
+                            column: 4; number: true; text: modelData.fee
+                            color: modelData.charged ? breakdown.red : App.subtextColor
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: totalLine.implicitHeight
+                color: Qt.rgba(0.86, 0.15, 0.15, 0.08)
+                Row {
+                    id: totalLine
+                    Cell { column: 0; text: "" }
+                    Cell { column: 1; text: "CƏMİ"; font.weight: Font.Bold }
+                    Cell { column: 2; text: "" }
+                    Cell { column: 3; text: "" }
+                    Cell {
+                        objectName: "breakdownTotal"
+                        column: 4; number: true; text: breakdown.total
+                        color: breakdown.red; font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: "3 gün güzəşt — bonus müddətində dəbbə hesablanmır. 4+ gün gecikmə → bütün günlərin dəbbəsi."
+        font.italic: true
+        font.pixelSize: 12
+        color: App.subtextColor
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,504 @@
+#include "contract_detail_state.h"
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "pledge_vocabulary.h"
+#include "print_helper.h"
+#include "theme.h"
+
+#include <QLocale>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
+
+QVariantMap row(const QString &label, const QString &value, bool alert = false)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("alert"), alert}};
+}
+
+const json::array *listAt(const json::value &v, std::string_view key)
+{
+    const json::value *list = Json::get(v, key);
+    return list && list->is_array() ? &list->as_array() : nullptr;
+}
+
+QString orDash(const QString &s) { return s.isEmpty() ? QStringLiteral("—") : s; }
+
+// A text of the record, or of a number there as sent; empty when absent.
+QString plainText(const json::value &v, std::string_view key)
+{
+    const json::value *x = Json::get(v, key);
+    if (!x || x->is_null())
+        return {};
+    if (x->is_string())
+        return Json::str(x->as_string());
+    if (x->is_number())
+        return ContractDetailState::asSent(x);
+    return {};
+}
+
+QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
+
+} // namespace
+
+ScheduleTable ScheduleTable::from(const json::value &schedules, const json::value &contract)
+{
+    ScheduleTable t;
+    if (schedules.is_array()) {
+        int position = 0;
+        for (const json::value &e : schedules.as_array()) {
+            Row r;
+            r.position = ++position;
+            r.dueDate = Json::text(e, "due_date");
+            r.amount = amountOf(e, "amount");
+            r.principal = amountOf(e, "principal");
+            r.interest = amountOf(e, "interest_amount"); // never `interest`
+            r.balance = amountOf(e, "remaining_balance");
+            r.paid = Json::isTrue(e, "is_paid");
+            t.sumAmount += r.amount;
+            t.sumPrincipal += r.principal;
+            t.sumInterest += r.interest;
+            t.rows.append(r);
+        }
+    }
+    t.totalPaid = amountOf(contract, "total_paid");
+    if (const double p = amountOf(contract, "penalty_amount"); p > 0)
+        t.penalty = p;
+    if (auto d = Json::number(contract, "current_debt"))
+        t.remaining = *d;
+    else
+        t.remaining = amountOf(contract, "remaining_debt");
+    return t;
+}
+
+std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contract)
+{
+    PenaltyBreakdown b;
+    b.dailyRate = amountOf(contract, "daily_penalty_rate");
+    if (!(b.dailyRate > 0))
+        return std::nullopt;
+    if (const json::array *list = listAt(contract, "schedules")) {
+        int position = 0;
+        for (const json::value &e : *list) {
+            ++position;
+            const double raw = amountOf(e, "penalty_days");
+            const int days = std::isfinite(raw) ? int(std::trunc(std::clamp(raw, -1e9, 1e9))) : 0;
+            if (days < 1)
+                continue;
+            Row r;
+            r.position = position;
+            r.dueDate = Json::text(e, "due_date");
+            r.days = days;
+            r.fee = amountOf(e, "penalty_amount");
+            r.paid = Json::isTrue(e, "is_paid");
+            if (r.charged())
+                b.total += r.fee;
+            b.rows.append(r);
+        }
+    }
+    if (b.rows.isEmpty())
+        return std::nullopt;
+    return b;
+}
+
+ContractDetailState::ContractDetailState(QObject *parent) : QObject(parent)
+{
+    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
+}
+
+void ContractDetailState::setContractId(const QVariant &id)
+{
+    if (id == m_contractId)
+        return;
+    m_contractId = id;
+    Q_EMIT contractIdChanged();
+    reload();
+}
+
+std::optional<qint64> ContractDetailState::id() const
+{
+    // Only an integer id is a saved contract; a text id was made offline.
+    switch (m_contractId.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return m_contractId.toLongLong();
+    case QMetaType::Double: {
+        const double d = m_contractId.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ContractDetailState::canEdit() const { return Api::can(QStringLiteral("contracts.edit")); }
+bool ContractDetailState::canDelete() const { return Api::isOwner(); }
+bool ContractDetailState::canPrint() const { return Api::can(QStringLiteral("documents.print")); }
+
+QString ContractDetailState::number() const { return Json::text(m_contract, "number"); }
+QString ContractDetailState::status() const { return Json::text(m_contract, "status"); }
+
+QString ContractDetailState::statusText() const
+{
+    const QString label = Json::text(m_contract, "status_label");
+    return label.isEmpty() ? status() : label;
+}
+
+bool ContractDetailState::paymentsOffered() const
+{
+    const QString s = status();
+    return (s == QLatin1String("active") || s == QLatin1String("overdue") || s == QLatin1String("extended"))
+        && Api::can(QStringLiteral("payments.accept"));
+}
+
+QString ContractDetailState::realText(double v)
+{
+    if (!std::isfinite(v))
+        return QString::number(v);
+    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+QString ContractDetailState::asSent(const json::value *v)
+{
+    if (!v || v->is_null())
+        return QStringLiteral("0");
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double())
+        return realText(v->get_double());
+    if (v->is_string())
+        return Json::str(v->as_string());
+    return QStringLiteral("0");
+}
+
+QVariantList ContractDetailState::customerRowsOf(const json::value &c)
+{
+    const json::value *customer = Json::get(c, "customer");
+    const json::value none;
+    const json::value &cu = customer ? *customer : none;
+    QVariantList out{row(QStringLiteral("Müştəri"), orDash(Json::text(cu, "full_name"))),
+                     row(QStringLiteral("FİN"), orDash(Json::text(cu, "fin"))),
+                     row(QStringLiteral("Telefon"), orDash(Json::text(cu, "phone")))};
+    if (const json::value *branch = Json::get(c, "branch"); branch && branch->is_object()) {
+        QStringList parts;
+        for (const char *key : {"name", "address", "phone"}) {
+            const QString t = plainText(*branch, key);
+            if (!t.trimmed().isEmpty())
+                parts << t;
+        }
+        out.append(row(QStringLiteral("Filial"), parts.join(QStringLiteral(" · "))));
+    }
+    return out;
+}
+
+QVariantList ContractDetailState::figureRowsOf(const json::value &c)
+{
+    QVariantList out;
+    auto moneyRow = [&](const char *label, std::string_view key, bool alert = false) {
+        out.append(row(QString::fromUtf8(label), money(amountOf(c, key)), alert));
+    };
+    moneyRow("Kredit", "credit_amount");
+    moneyRow("Aylıq ödəniş", "monthly_payment");
+    moneyRow("Ümumi ödəniləcək", "total_payable");
+    moneyRow("Ödənilib", "total_paid");
+    moneyRow("Qalıq borc", "remaining_debt");
+    if (amountOf(c, "overdue_days") > 0)
+        out.append(row(QStringLiteral("Gecikmə"), asSent(Json::get(c, "overdue_days")) + QStringLiteral(" gün"), true));
+    if (amountOf(c, "penalty_amount") > 0) {
+        moneyRow("Cərimə", "penalty_amount", true);
+        moneyRow("Cari borc (+cərimə)", "current_debt", true);
+    }
+    out.append(row(QStringLiteral("Müddət / Faiz"), asSent(Json::get(c, "term_months")) + QStringLiteral(" ay · ")
+                                                       + asSent(Json::get(c, "annual_rate")) + QStringLiteral("%")));
+    out.append(row(QStringLiteral("Bitmə"), orDash(Json::text(c, "end_date"))));
+    const double real = amountOf(c, "real_amount");
+    if (real > 0 && real != amountOf(c, "credit_amount"))
+        moneyRow("Real verilən", "real_amount");
+    if (amountOf(c, "commission") > 0)
+        moneyRow("Komissiya", "commission");
+    if (amountOf(c, "appraiser_fee") > 0)
+        moneyRow("Zərgər xidməti", "appraiser_fee");
+    if (const QString name = Json::text(c, "appraiser_name"); !name.isEmpty())
+        out.append(row(QStringLiteral("Zərgər"), name));
+    if (amountOf(c, "daily_penalty_rate") > 0)
+        out.append(row(QStringLiteral("Gecikmə %/gün"), asSent(Json::get(c, "daily_penalty_rate")) + QStringLiteral("%")));
+    if (const QString act = Json::text(c, "act_number"); !act.isEmpty())
+        out.append(row(QStringLiteral("Akt nömrəsi"), act));
+    return out;
+}
+
+QVariantMap ContractDetailState::pledgeCard(const json::value &p)
+{
+    using namespace PledgeVocabulary;
+    const QString category = Json::text(p, "category", defaultCategory());
+    double value = 0;
+    if (auto liquid = Json::number(p, "liquid_price"))
+        value = *liquid;
+    else if (auto market = Json::number(p, "market_value"))
+        value = *market;
+
+    QString title, detail;
+    const bool gold = category == QLatin1String("gold");
+    if (gold) {
+        title = goldItemTypeLabel(Json::text(p, "type")) + QStringLiteral(" · ") + karatLabel(Json::text(p, "karat"));
+        detail = asSent(Json::get(p, "net_weight")) + QStringLiteral(" q · ") + asSent(Json::get(p, "quantity"))
+            + QStringLiteral(" əd.");
+        if (Json::isTrue(p, "has_brilliant")) {
+            detail += QStringLiteral(" · Brilyant");
+            const QString quality = Json::text(p, "brilliant_quality");
+            if (!quality.trimmed().isEmpty())
+                detail += QStringLiteral(" (") + quality + QStringLiteral(")");
+        }
+        // A condition outside the table is left out, not shown raw.
+        const QString condition = Json::text(p, "condition");
+        for (const Entry &e : conditions())
+            if (e.key == condition)
+                detail += QStringLiteral(" · ") + e.label;
+    } else {
+        title = categoryLabel(category);
+        QStringList values;
+        if (const json::value *attrs = Json::get(p, "attributes"); attrs && attrs->is_object())
+            for (const auto &kv : attrs->as_object()) {
+                const QString t = kv.value().is_string() ? Json::str(kv.value().as_string())
+                    : kv.value().is_number()             ? asSent(&kv.value())
+                                                         : QString();
+                if (!t.trimmed().isEmpty() && values.size() < 4)
+                    values << t;
+            }
+        detail = values.join(QStringLiteral(" · "));
+    }
+    const std::optional<qint64> id = Json::integer(p, "id");
+    return {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
+            {QStringLiteral("hasId"), id.has_value()},
+            {QStringLiteral("gold"), gold},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("detail"), detail},
+            {QStringLiteral("value"), money(value)}};
+}
+
+QVariantList ContractDetailState::pledges() const
+{
+    QVariantList out;
+    if (const json::array *list = listAt(m_contract, "pledges"))
+        for (const json::value &p : *list)
+            out.append(pledgeCard(p));
+    return out;
+}
+
+bool ContractDetailState::hasSchedule() const
+{
+    const json::array *list = listAt(m_contract, "schedules");
+    return list && !list->empty();
+}
+
+QVariantList ContractDetailState::scheduleRows() const
+{
+    QVariantList out;
+    if (!hasSchedule())
+        return out;
+    const ScheduleTable t = ScheduleTable::from(*Json::get(m_contract, "schedules"), m_contract);
+    for (const ScheduleTable::Row &r : t.rows)
+        out.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("entry")},
+                               {QStringLiteral("n"), QString::number(r.position)},
+                               {QStringLiteral("date"), r.dueDate},
+                               {QStringLiteral("amount"), money(r.amount)},
+                               {QStringLiteral("principal"), money(r.principal)},
+                               {QStringLiteral("interest"), money(r.interest)},
+                               {QStringLiteral("balance"), money(r.balance)},
+                               {QStringLiteral("paid"), r.paid}});
+    auto summary = [&](const char *kind, const char *label, double amount) {
+        QVariantMap m{{QStringLiteral("kind"), QString::fromLatin1(kind)},
+                      {QStringLiteral("n"), QString()},
+                      {QStringLiteral("date"), QString::fromUtf8(label)},
+                      {QStringLiteral("amount"), money(amount)},
+                      {QStringLiteral("principal"), QString()},
+                      {QStringLiteral("interest"), QString()},
+                      {QStringLiteral("balance"), QString()},
+                      {QStringLiteral("paid"), false}};
+        return m;
+    };
+    QVariantMap sum = summary("sum", "CƏMİ", t.sumAmount);
+    sum[QStringLiteral("principal")] = money(t.sumPrincipal);
+    sum[QStringLiteral("interest")] = money(t.sumInterest);
+    out.append(sum);
+    out.append(summary("paid", "Ödənilib", t.totalPaid));
+    if (t.penalty)
+        out.append(summary("penalty", "Dəbbə pulu", *t.penalty));
+    out.append(summary("remaining", "Qalıq borc", t.remaining));
+    return out;
+}
+
+QString ContractDetailState::breakdownRateText() const
+{
+    return m_breakdown ? QStringLiteral("Gecikən aylar — ") + realText(m_breakdown->dailyRate) + QStringLiteral("%/gün")
+                       : QString();
+}
+
+QVariantList ContractDetailState::breakdownRows() const
+{
+    QVariantList out;
+    if (!m_breakdown)
+        return out;
+    for (const PenaltyBreakdown::Row &r : m_breakdown->rows) {
+        const QString kind = r.paid ? QStringLiteral("paid") : r.charged() ? QStringLiteral("late") : QStringLiteral("bonus");
+        const QString status = r.paid ? QStringLiteral("Ödənilib") : r.charged() ? QStringLiteral("Gecikir") : QStringLiteral("Bonus");
+        out.append(QVariantMap{{QStringLiteral("month"), QString::number(r.position)},
+                               {QStringLiteral("date"), r.dueDate},
+                               {QStringLiteral("days"), QString::number(r.days)},
+                               {QStringLiteral("charged"), r.charged()},
+                               {QStringLiteral("paid"), r.paid},
+                               {QStringLiteral("status"), status},
+                               {QStringLiteral("statusKind"), kind},
+                               {QStringLiteral("fee"), r.charged() ? money(r.fee) : QStringLiteral("—")}});
+    }
+    return out;
+}
+
+QString ContractDetailState::breakdownTotal() const { return m_breakdown ? money(m_breakdown->total) : QString(); }
+
+QVariantList ContractDetailState::payments() const
+{
+    QVariantList out;
+    if (const json::array *list = listAt(m_contract, "payments"))
+        for (const json::value &p : *list)
+            out.append(Json::toVariant(p));
+    return out;
+}
+
+ContractDetailState::Document ContractDetailState::receiptDocument(qint64 id)
+{
+    return {QStringLiteral("qebz-%1.pdf").arg(id), QStringLiteral("Qəbz"),
+            QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/receipt")};
+}
+
+ContractDetailState::Document ContractDetailState::contractDocument(qint64 id)
+{
+    return {QStringLiteral("muqavile-%1.pdf").arg(id), QStringLiteral("Müqavilə"),
+            QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
+}
+
+void ContractDetailState::setPhase(Phase phase, const QString &error)
+{
+    if (phase == m_phase && error == m_error)
+        return;
+    m_phase = phase;
+    m_error = error;
+    Q_EMIT phaseChanged();
+}
+
+void ContractDetailState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void ContractDetailState::reload()
+{
+    if (!id())
+        return; // a contract made offline has nothing to load
+    fireAndForget(load());
+}
+
+QCoro::Task<> ContractDetailState::load()
+{
+    const std::optional<qint64> contractId = id();
+    if (!contractId)
+        co_return;
+    const int generation = ++m_generation;
+    setPhase(Loading);
+    Alive alive(this);
+    json::value record;
+    QString failure;
+    bool failed = false;
+    try {
+        const json::value answer = co_await Api::get(QStringLiteral("/contracts/") + idText(*contractId));
+        if (!alive || generation != m_generation)
+            co_return;
+        const json::value *data = Json::get(answer, "data");
+        if (!data || !data->is_object())
+            throw AppError(QStringLiteral("Müqavilə tapılmadı"));
+        record = *data;
+    } catch (...) {
+        failed = true;
+        failure = currentErrorText();
+    }
+    if (!alive || generation != m_generation)
+        co_return;
+    if (failed) {
+        setPhase(Failed, QStringLiteral("Xəta: ") + failure);
+        co_return;
+    }
+    m_contract = std::move(record);
+    m_contractVariant = Json::toVariant(m_contract);
+    m_breakdown = PenaltyBreakdown::from(m_contract);
+    Q_EMIT contractChanged();
+    setPhase(Shown);
+}
+
+void ContractDetailState::remove() { fireAndForget(deleteContract()); }
+
+QCoro::Task<> ContractDetailState::deleteContract()
+{
+    const std::optional<qint64> contractId = id();
+    if (!contractId)
+        co_return;
+    Alive alive(this);
+    QString failure;
+    bool failed = false;
+    try {
+        // While offline the deletion is queued and answered with the offline
+        // marker: that counts as done too.
+        co_await Api::del(QStringLiteral("/contracts/") + idText(*contractId));
+    } catch (...) {
+        failed = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (failed) {
+        toast(failure, true);
+        co_return;
+    }
+    toast(QStringLiteral("Müqavilə silindi"));
+    Q_EMIT deleted();
+}
+
+void ContractDetailState::printReceipt(QQuickItem *context)
+{
+    if (m_busy || !id())
+        return;
+    fireAndForget(documentFlow(context, receiptDocument(*id())));
+}
+
+void ContractDetailState::printContract(QQuickItem *context)
+{
+    if (m_busy || !id())
+        return;
+    fireAndForget(documentFlow(context, contractDocument(*id())));
+}
+
+QCoro::Task<> ContractDetailState::documentFlow(QQuickItem *context, Document doc)
+{
+    setBusy(true);
+    Alive alive(this);
+    // printOrDownloadPdf reports every outcome itself and never fails.
+    const PdfLoader loader = serverPdf(doc.path);
+    co_await printOrDownloadPdf(context, doc.fileName, doc.title, loader);
+    if (!alive)
+        co_return;
+    setBusy(false);
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QColor>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+
+#include <QQuickItem>
+
+// The figures of the schedule table: one row per instalment, then the totals.
+struct ScheduleTable
+{
+    struct Row
+    {
+        int position = 0; // counted from 1
+        QString dueDate;
+        double amount = 0, principal = 0, interest = 0, balance = 0;
+        bool paid = false;
+    };
+    QList<Row> rows;
+    double sumAmount = 0, sumPrincipal = 0, sumInterest = 0;
+    double totalPaid = 0;
+    std::optional<double> penalty; // only when the contract's late fee is above 0
+    double remaining = 0;          // current_debt, else remaining_debt, else 0
+
+    static ScheduleTable from(const json::value &schedules, const json::value &contract);
+};
+
+// The late instalments with the bonus period of three days: 1 to 3 late days
+// cost nothing, 4 or more are charged for all of them.
+struct PenaltyBreakdown
+{
+    static constexpr int bonusDays = 3;
+
+    struct Row
+    {
+        int position = 0; // in the whole schedule, counted from 1
+        QString dueDate;
+        int days = 0;
+        double fee = 0;
+        bool paid = false;
+        bool charged() const { return days > bonusDays; }
+    };
+    double dailyRate = 0;
+    QList<Row> rows;
+    double total = 0; // the fees of the charged rows
+
+    // Nothing when the daily rate is not above 0 or no instalment is late.
+    static std::optional<PenaltyBreakdown> from(const json::value &contract);
+};
+
+// The contract detail page: loads one contract by its integer id and hands
+// the view every text it shows, section by section.
+class ContractDetailState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant contractId READ contractId WRITE setContractId NOTIFY contractIdChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString error READ error NOTIFY phaseChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The title bar's actions (the edit action waits for the edit screen).
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+    Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
+    Q_PROPERTY(bool canPrint READ canPrint NOTIFY permissionsChanged)
+    // The loaded record, as the neighbours of the page receive it.
+    Q_PROPERTY(QVariant contract READ contract NOTIFY contractChanged)
+    Q_PROPERTY(QString number READ number NOTIFY contractChanged)
+    Q_PROPERTY(QString status READ status NOTIFY contractChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY contractChanged)
+    Q_PROPERTY(bool paymentsOffered READ paymentsOffered NOTIFY contractChanged)
+    // [{ label, value }] of the customer card; [{ label, value, alert }] of the figures card.
+    Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY contractChanged)
+    Q_PROPERTY(QVariantList figureRows READ figureRows NOTIFY contractChanged)
+    // [{ id, hasId, gold, title, detail, value }]
+    Q_PROPERTY(QVariantList pledges READ pledges NOTIFY contractChanged)
+    Q_PROPERTY(bool hasSchedule READ hasSchedule NOTIFY contractChanged)
+    // [{ kind: "entry"|"sum"|"paid"|"penalty"|"remaining", n, date, amount, principal, interest, balance, paid }]
+    Q_PROPERTY(QVariantList scheduleRows READ scheduleRows NOTIFY contractChanged)
+    Q_PROPERTY(bool hasBreakdown READ hasBreakdown NOTIFY contractChanged)
+    Q_PROPERTY(QString breakdownRateText READ breakdownRateText NOTIFY contractChanged)
+    // [{ month, date, days, charged, paid, status, statusKind: "paid"|"bonus"|"late", fee }]
+    Q_PROPERTY(QVariantList breakdownRows READ breakdownRows NOTIFY contractChanged)
+    Q_PROPERTY(QString breakdownTotal READ breakdownTotal NOTIFY contractChanged)
+    Q_PROPERTY(QVariantList payments READ payments NOTIFY contractChanged)
+
+public:
+    enum Phase { Loading, Failed, Shown };
+    Q_ENUM(Phase)
+
+    explicit ContractDetailState(QObject *parent = nullptr);
+
+    QVariant contractId() const { return m_contractId; }
+    // Set once by the page; an integer id starts the load, a text id (a
+    // contract made offline) loads nothing.
+    void setContractId(const QVariant &id);
+    std::optional<qint64> id() const;
+
+    Phase phase() const { return m_phase; }
+    QString error() const { return m_error; }
+    bool busy() const { return m_busy; }
+    bool canEdit() const;
+    bool canDelete() const;
+    bool canPrint() const;
+
+    QVariant contract() const { return m_contractVariant; }
+    QString number() const;
+    QString status() const;
+    QString statusText() const;
+    bool paymentsOffered() const;
+    QVariantList customerRows() const { return customerRowsOf(m_contract); }
+    QVariantList figureRows() const { return figureRowsOf(m_contract); }
+    QVariantList pledges() const;
+    bool hasSchedule() const;
+    QVariantList scheduleRows() const;
+    bool hasBreakdown() const { return m_breakdown.has_value(); }
+    QString breakdownRateText() const;
+    QVariantList breakdownRows() const;
+    QString breakdownTotal() const;
+    QVariantList payments() const;
+
+    // The texts of the page, on their own for tests.
+    static QVariantList customerRowsOf(const json::value &contract);
+    static QVariantList figureRowsOf(const json::value &contract);
+    static QVariantMap pledgeCard(const json::value &pledge);
+    // A number as the server sent it: an integer without decimals, a real
+    // with at least one ("45.0", "0.5").
+    static QString asSent(const json::value *v);
+    static QString realText(double v);
+
+    struct Document
+    {
+        QString fileName, title, path;
+    };
+    static Document receiptDocument(qint64 id);
+    static Document contractDocument(qint64 id);
+
+    // Loads the contract again; a newer load supersedes one still running.
+    Q_INVOKABLE void reload();
+    // "Sil" in the delete dialog: deletes the contract; on success the page closes.
+    Q_INVOKABLE void remove();
+    // The title bar's receipt and contract document actions.
+    Q_INVOKABLE void printReceipt(QQuickItem *context);
+    Q_INVOKABLE void printContract(QQuickItem *context);
+
+    QCoro::Task<> load();
+    QCoro::Task<> deleteContract();
+    QCoro::Task<> documentFlow(QQuickItem *context, Document doc);
+
+Q_SIGNALS:
+    void contractIdChanged();
+    void phaseChanged();
+    void busyChanged();
+    void permissionsChanged();
+    void contractChanged();
+    // The contract was deleted: the view closes the page.
+    void deleted();
+
+private:
+    void setPhase(Phase phase, const QString &error = {});
+    void setBusy(bool busy);
+
+    QVariant m_contractId;
+    Phase m_phase = Loading;
+    QString m_error;
+    bool m_busy = false;
+    json::value m_contract;
+    QVariant m_contractVariant;
+    std::optional<PenaltyBreakdown> m_breakdown;
+    int m_generation = 0;
+};

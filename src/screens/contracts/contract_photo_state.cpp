@@ -1,0 +1,38 @@
+#include "contract_photo_state.h"
+#include "api.h"
+#include "async.h"
+#include "json_util.h"
+
+void ContractPhotoState::setContractId(const QVariant &id)
+{
+    if (id == m_contractId)
+        return;
+    m_contractId = id;
+    Q_EMIT contractIdChanged();
+    ++m_generation;
+    m_url.clear();
+    m_loading = true;
+    Q_EMIT changed();
+    const int t = id.typeId();
+    if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double)
+        fireAndForget(load(id.toLongLong()));
+}
+
+QCoro::Task<> ContractPhotoState::load(qint64 id)
+{
+    const int generation = m_generation;
+    QPointer<ContractPhotoState> self(this);
+    QString url;
+    try {
+        const json::array list = co_await Api::listAttachments(QStringLiteral("contract"), id);
+        if (!list.empty())
+            url = Json::text(list.front(), "url");
+    } catch (...) {
+        url.clear();
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_url = url;
+    m_loading = false;
+    Q_EMIT changed();
+}
