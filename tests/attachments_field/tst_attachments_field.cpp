@@ -13,6 +13,7 @@
 #include "platform/camera_service.h"
 #include "platform/file_dialogs.h"
 #include "qml_harness.h"
+#include "user_input.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "widgets/attachments.h"
@@ -32,23 +33,9 @@ QByteArray png(QColor colour, QSize size = QSize(64, 48))
     return bytes;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 QQuickItem *item(QmlHarness &h, const QString &name)
 {
-    if (auto *i = qobject_cast<QQuickItem *>(h.find(name)))
-        return i;
-    return h.window() ? findItem(h.window()->contentItem(), name) : nullptr;
+    return qobject_cast<QQuickItem *>(h.find(name));
 }
 
 void click(QmlHarness &h, const QString &name)

@@ -13,24 +13,13 @@
 #include "platform/url_launcher.h"
 #include "print_helper.h"
 #include "qml_harness.h"
+#include "user_input.h"
 #include "test_env.h"
 #include "toast_queue.h"
 
 namespace {
 
 const QByteArray pdfBytes = "%PDF-1.4 receipt";
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 QCoro::Task<> track(QCoro::Task<> task, bool *done)
 {
@@ -81,7 +70,7 @@ class PdfSheetTest : public QObject
 
     void click(const QString &name)
     {
-        QQuickItem *i = findItem(h->window()->contentItem(), name);
+        QQuickItem *i = Ui::item(h->window(), name);
         if (!i)
             i = qobject_cast<QQuickItem *>(h->find(name));
         QVERIFY2(i, qPrintable(name));
@@ -170,14 +159,14 @@ void PdfSheetTest::dismissedSheetLoadsNothing()
     start(QStringLiteral("qebz-5.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/contracts/5/receipt"));
     QObject *sheet = popup("pdfChoiceSheet");
     QVERIFY(sheet);
-    QCOMPARE(findItem(h->window()->contentItem(), QStringLiteral("pdfChoiceTitle"))->property("text").toString(),
+    QCOMPARE(Ui::item(h->window(), QStringLiteral("pdfChoiceTitle"))->property("text").toString(),
              QStringLiteral("Qəbz"));
     // Each row: its label and its grey explanation.
     const QList<QPair<QString, QStringList>> rows{{"view", {"Bax", "PDF sənədinə bax"}},
                                                   {"print", {"Çap et", "Sistem çap dialoqunu aç"}},
                                                   {"download", {"PDF olaraq yüklə", "Faylı kompüterə yadda saxla"}}};
     for (const auto &[key, texts] : rows) {
-        QQuickItem *row = findItem(h->window()->contentItem(), QStringLiteral("pdfChoice-") + key);
+        QQuickItem *row = Ui::item(h->window(), QStringLiteral("pdfChoice-") + key);
         QVERIFY2(row, qPrintable(key));
         QStringList found;
         for (QQuickItem *i : row->findChildren<QQuickItem *>())
@@ -264,7 +253,7 @@ void PdfSheetTest::printedOrOfferedToSave()
         QObject *ask = popup("printFallbackDialog");
         QVERIFY(ask);
         QCOMPARE(ask->property("title").toString(), QStringLiteral("Çap edilə bilmədi"));
-        QCOMPARE(findItem(h->window()->contentItem(), QStringLiteral("printFallbackText"))->property("text").toString(),
+        QCOMPARE(Ui::item(h->window(), QStringLiteral("printFallbackText"))->property("text").toString(),
                  question);
         click(answer == QLatin1String("yes") ? QStringLiteral("printFallbackYes") : QStringLiteral("printFallbackNo"));
     }

@@ -1,6 +1,7 @@
 #include "qml_harness.h"
 #include "fake_server.h"
 #include "installation.h"
+#include "user_input.h"
 
 #include <QMutex>
 #include <QQmlComponent>
@@ -112,7 +113,10 @@ QObject *QmlHarness::find(const QString &objectName) const
         return m_root;
     if (QObject *o = m_root->findChild<QObject *>(objectName))
         return o;
-    if (m_window)
-        return m_window->contentItem()->findChild<QObject *>(objectName);
-    return nullptr;
+    if (!m_window)
+        return nullptr;
+    if (QObject *o = m_window->contentItem()->findChild<QObject *>(objectName))
+        return o;
+    // Delegates, loaded pages and popups are items of the visual tree only.
+    return Ui::item(m_window, objectName);
 }

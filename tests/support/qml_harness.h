@@ -28,7 +28,8 @@ public:
     QStringList warnings() const;
     void clearWarnings();
 
-    // The first object below the root (root included) with this objectName.
+    // The first object below the root (root included) with this objectName,
+    // searched among QObject children and through the visual tree.
     QObject *find(const QString &objectName) const;
 
 private:

@@ -9,6 +9,7 @@
 #include "date_picker_state.h"
 #include "platform/url_launcher.h"
 #include "qml_harness.h"
+#include "user_input.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
@@ -23,25 +24,9 @@ void click(QQuickWindow *w, QQuickItem *item)
     QTest::mouseClick(w, Qt::LeftButton, {}, centre(item));
 }
 
-// Searches the item tree (delegates and popups included), not only QObject children.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 QQuickItem *item(QmlHarness &h, const char *name)
 {
-    const QString n = QString::fromLatin1(name);
-    if (auto *i = qobject_cast<QQuickItem *>(h.find(n)))
-        return i;
-    return h.window() ? findItem(h.window()->contentItem(), n) : nullptr;
+    return qobject_cast<QQuickItem *>(h.find(QString::fromLatin1(name)));
 }
 
 void drag(QQuickWindow *w, QPoint from, QPoint to, int steps = 12)
