@@ -19,12 +19,12 @@ constexpr int contracts = 10000;
 
 QByteArray listAnswer()
 {
-    static const char *first[] = {"Aysel", "Murad", "Günel", "Orxan", "Fidan", "Ramil", "Səma", "Cavid",
-                                  "Nərmin", "Elşən", "Könül", "Fərid", "İlqar", "Ləman", "Tural", "Zaur"};
-    static const char *last[] = {"Əhmədova", "Kərimov", "Bağırova", "Nəsirov", "Hüseynova", "Abbasov",
-                                 "Cəfərova", "Süleymanov", "Məlikova", "Qasımov", "Əsgərova", "Rüstəmov"};
-    static const char *statuses[][2] = {{"active", "Aktiv"},   {"overdue", "Gecikmiş"}, {"extended", "Uzadılmış"},
-                                        {"closed", "Bağlı"},   {"auctioned", "Hərrac"}, {"pending", "Gözləyən"}};
+    static const char *first[] = {"Aysel", "Murad", "Günel", "Orxan", "Fidan", "Ramil", "Səma", "Cavid", "Nərmin",
+        "Elşən", "Könül", "Fərid", "İlqar", "Ləman", "Tural", "Zaur"};
+    static const char *last[] = {"Əhmədova", "Kərimov", "Bağırova", "Nəsirov", "Hüseynova", "Abbasov", "Cəfərova",
+        "Süleymanov", "Məlikova", "Qasımov", "Əsgərova", "Rüstəmov"};
+    static const char *statuses[][2] = {{"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"extended", "Uzadılmış"},
+        {"closed", "Bağlı"}, {"auctioned", "Hərrac"}, {"pending", "Gözləyən"}};
     json::array data;
     data.reserve(contracts);
     for (int i = 0; i < contracts; ++i) {
@@ -57,16 +57,16 @@ QByteArray listAnswer()
         c["act_number"] = QStringLiteral("AKT-%1").arg(i).toStdString();
         c["currency"] = "AZN";
         c["notes"] = "";
-        const QString name = QString::fromUtf8(last[i % 12]) + QLatin1Char(' ') + QString::fromUtf8(first[(i / 12) % 16]);
-        c["customer"] = json::object{{"id", 1 + i % 800},
-                                     {"full_name", name.toStdString()},
-                                     {"fin", QStringLiteral("%1K0P9Q").arg(i % 100, 2, 10, QLatin1Char('0')).toStdString()},
-                                     {"phone", "+994 50 300 45 60"}};
-        c["branch"] = json::object{{"id", 1 + i % 2}, {"name", "Mərkəz filialı"}};
+        const QString name
+            = QString::fromUtf8(last[i % 12]) + QLatin1Char(' ') + QString::fromUtf8(first[(i / 12) % 16]);
+        c["customer"] = json::object {{"id", 1 + i % 800}, {"full_name", name.toStdString()},
+            {"fin", QStringLiteral("%1K0P9Q").arg(i % 100, 2, 10, QLatin1Char('0')).toStdString()},
+            {"phone", "+994 50 300 45 60"}};
+        c["branch"] = json::object {{"id", 1 + i % 2}, {"name", "Mərkəz filialı"}};
         c["next_due"] = "2027-01-15";
         data.push_back(std::move(c));
     }
-    return Json::writeUtf8(json::object{{"data", std::move(data)}, {"total", contracts}});
+    return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", contracts}});
 }
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -146,11 +146,13 @@ int main(int argc, char *argv[])
     std::vector<double> both;
     for (size_t i = 0; i < decode.v.size(); ++i)
         both.push_back(decode.v[i] + fill.v[i]);
-    Stats sum{both};
-    std::printf("decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", sum.median(), sum.max());
+    Stats sum {both};
+    std::printf(
+        "decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", sum.median(), sum.max());
 
     // The whole load from the loopback server: request, decode, response cache, model.
-    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), Reply::raw(200, body, "application/json"));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), Reply::raw(200, body, "application/json"));
     Stats whole;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
@@ -171,7 +173,7 @@ int main(int argc, char *argv[])
         for (int round = 0; round < 5; ++round)
             typeInto(s, keys, chips);
         std::printf("keystroke, state only:         median %7.3f ms  max %7.3f ms  (limit 5 ms, %zu keystrokes)\n",
-                    keys.median(), keys.max(), keys.v.size());
+            keys.median(), keys.max(), keys.v.size());
         std::printf("chip tap, state only:          median %7.3f ms  max %7.3f ms\n", chips.median(), chips.max());
     }
 
@@ -203,7 +205,8 @@ int main(int argc, char *argv[])
             Stats unused;
             typeInto(*state, unused, chips);
         }
-        std::printf("keystroke, screen:             median %7.3f ms  max %7.3f ms  (limit 5 ms)\n", keys.median(), keys.max());
+        std::printf(
+            "keystroke, screen:             median %7.3f ms  max %7.3f ms  (limit 5 ms)\n", keys.median(), keys.max());
         std::printf("  then the view's next frame:  median %7.3f ms  max %7.3f ms\n", frames.median(), frames.max());
         std::printf("chip tap, screen:              median %7.3f ms  max %7.3f ms\n", chips.median(), chips.max());
     }

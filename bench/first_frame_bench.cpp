@@ -24,7 +24,8 @@ void quitAtFirstFrame(QQuickWindow *w)
         QCoreApplication::exit(2);
         return;
     }
-    QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        w, &QQuickWindow::frameSwapped, w, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 int child(int argc, char *argv[], const QString &kind)
@@ -35,8 +36,9 @@ int child(int argc, char *argv[], const QString &kind)
     if (kind == QLatin1String("app"))
         return AppMain::exec(quitAtFirstFrame);
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1280; height: 800; visible: true; "
-                    "Label { anchors.centerIn: parent; text: \"Varnel Rorozuv\" } }\n");
+    engine.loadData(
+        "import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1280; height: 800; visible: true; "
+        "Label { anchors.centerIn: parent; text: \"Varnel Rorozuv\" } }\n");
     quitAtFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     return app.exec();
 }
@@ -51,7 +53,8 @@ double runOnce(const QString &program, const QString &kind, const QProcessEnviro
     p.waitForFinished(30000);
     const double ms = t.nsecsElapsed() / 1e6;
     if (p.exitCode() != 0)
-        std::fprintf(stderr, "%s exited with %d: %s\n", qPrintable(kind), p.exitCode(), p.readAllStandardError().constData());
+        std::fprintf(
+            stderr, "%s exited with %d: %s\n", qPrintable(kind), p.exitCode(), p.readAllStandardError().constData());
     return ms;
 }
 
@@ -85,6 +88,6 @@ int main(int argc, char *argv[])
         ratios.push_back(a / b);
     }
     std::printf("first frame: sign-in screen %.0f ms, bare window %.0f ms (medians of %d), median ratio %.2f\n",
-                median(appTimes), median(bareTimes), runs, median(ratios));
+        median(appTimes), median(bareTimes), runs, median(ratios));
     return 0;
 }

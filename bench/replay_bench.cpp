@@ -25,7 +25,7 @@ double replayOnce(ApiFixture &fx)
         json::object c;
         c["method"] = "PATCH";
         c["path"] = QStringLiteral("/contracts/%1").arg(i).toStdString();
-        c["body"] = json::object{{"notes", "x"}, {"amount", i}};
+        c["body"] = json::object {{"notes", "x"}, {"amount", i}};
         c["tmp"] = nullptr;
         await(Offline::enqueue(c), 60000);
     }
@@ -72,12 +72,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestEnv::afterApp();
     ApiFixture fx;
-    fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200, json::object{{"data", json::object{}}});
+    fx.server.reply(
+        QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200, json::object {{"data", json::object {}}});
 
     std::vector<double> replay, bare, ratio;
     for (int round = 0; round < 5; ++round) {
         const double r = replayOnce(fx);
-        fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200, json::object{{"data", json::object{}}});
+        fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200,
+            json::object {{"data", json::object {}}});
         const double b = bareOnce(fx);
         replay.push_back(r);
         bare.push_back(b);
@@ -89,7 +91,8 @@ int main(int argc, char *argv[])
     // Reads from the cache while the server cannot be reached.
     fx.reset(std::chrono::seconds(15));
     constexpr int paths = 10000;
-    const QString listAnswer = QStringLiteral(R"({"data":[{"id":1,"number":"L-1","customer":{"full_name":"Ad Soyad"}}],"total":1})");
+    const QString listAnswer
+        = QStringLiteral(R"({"data":[{"id":1,"number":"L-1","customer":{"full_name":"Ad Soyad"}}],"total":1})");
     for (int i = 0; i < paths; ++i)
         await(Db::cacheResponse(QStringLiteral("/contracts?page=%1").arg(i), listAnswer), 60000);
     fx.server.stop();

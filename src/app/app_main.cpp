@@ -12,7 +12,7 @@
 
 #include "app_startup.h"
 #include "installation.h"
-#include "platform/background.h"
+#include "async/background.h"
 #include "theme.h"
 
 namespace AppMain {
@@ -26,8 +26,8 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
     // Azerbaijani first, English second, for the toolkit's own texts too.
     QLocale::setDefault(QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan));
     QTranslator toolkit;
-    if (toolkit.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (toolkit.load(
+            QLocale(), QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkit);
 
     QQmlApplicationEngine engine;

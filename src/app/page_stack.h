@@ -19,7 +19,10 @@ public:
     static PageStack *instance();
     static PageStack *create(QQmlEngine *, QJSEngine *);
 
-    Q_INVOKABLE void push(QObject *component, const QVariantMap &properties = {}) { Q_EMIT pushRequested(component, properties); }
+    Q_INVOKABLE void push(QObject *component, const QVariantMap &properties = {})
+    {
+        Q_EMIT pushRequested(component, properties);
+    }
     Q_INVOKABLE void pop() { Q_EMIT popRequested(); }
 
 Q_SIGNALS:

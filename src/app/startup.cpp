@@ -47,7 +47,7 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     if (!told) {
         told = true;
         QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
-                         [](const QString &, const QString &, const QString &message) { toast(message, true); });
+            [](const QString &, const QString &, const QString &message) { toast(message, true); });
     }
     Api::loadModules();
     co_await appTheme().load();

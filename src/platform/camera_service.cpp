@@ -73,9 +73,9 @@ public:
                 outcome.finish(QString());
         });
         QObject::connect(s->camera.get(), &QCamera::errorOccurred, &outcome,
-                         [&outcome](QCamera::Error, const QString &text) { outcome.finish(text); });
+            [&outcome](QCamera::Error, const QString &text) { outcome.finish(text); });
         QObject::connect(s->camera.get(), &QObject::destroyed, &outcome,
-                         [&outcome] { outcome.finish(QStringLiteral("kamera bağlandı")); });
+            [&outcome] { outcome.finish(QStringLiteral("kamera bağlandı")); });
         s->camera->start();
         const QString failure = (co_await outcome.wait()).toString();
         if (!failure.isEmpty())
@@ -96,24 +96,24 @@ public:
         PendingResult outcome;
         int wanted = -1;
         QImage picture;
-        QObject::connect(s->capture.get(), &QImageCapture::imageCaptured, &outcome,
-                         [&](int requestId, const QImage &image) {
-                             if (requestId == wanted) {
-                                 picture = image;
-                                 outcome.finish(QString());
-                             }
-                         });
+        QObject::connect(
+            s->capture.get(), &QImageCapture::imageCaptured, &outcome, [&](int requestId, const QImage &image) {
+                if (requestId == wanted) {
+                    picture = image;
+                    outcome.finish(QString());
+                }
+            });
         QObject::connect(s->capture.get(), &QImageCapture::errorOccurred, &outcome,
-                         [&](int requestId, QImageCapture::Error, const QString &text) {
-                             if (requestId == wanted || requestId == -1)
-                                 outcome.finish(text.isEmpty() ? QStringLiteral("çəkiliş alınmadı") : text);
-                         });
+            [&](int requestId, QImageCapture::Error, const QString &text) {
+                if (requestId == wanted || requestId == -1)
+                    outcome.finish(text.isEmpty() ? QStringLiteral("çəkiliş alınmadı") : text);
+            });
         QObject::connect(s->capture.get(), &QObject::destroyed, &outcome,
-                         [&outcome] { outcome.finish(QStringLiteral("kamera bağlandı")); });
+            [&outcome] { outcome.finish(QStringLiteral("kamera bağlandı")); });
         wanted = s->capture->capture();
         if (wanted < 0)
-            throw AppError(s->capture->errorString().isEmpty() ? QStringLiteral("çəkiliş alınmadı")
-                                                                 : s->capture->errorString());
+            throw AppError(
+                s->capture->errorString().isEmpty() ? QStringLiteral("çəkiliş alınmadı") : s->capture->errorString());
         const QString failure = (co_await outcome.wait()).toString();
         if (!failure.isEmpty())
             throw AppError(failure);

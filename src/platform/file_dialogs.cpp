@@ -80,7 +80,7 @@ namespace FileDialogs {
 QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringList nameFilters)
 {
     if (replacement()) {
-        const std::optional<QStringList> r = replacement()(Request{Request::Kind::OpenFiles, title, nameFilters, {}});
+        const std::optional<QStringList> r = replacement()(Request {Request::Kind::OpenFiles, title, nameFilters, {}});
         co_return r.value_or(QStringList());
     }
     QVariantMap props;
@@ -92,12 +92,12 @@ QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringLi
     co_return paths.value_or(QStringList());
 }
 
-QCoro::Task<std::optional<QString>> saveFile(QQuickItem *context, QString title, QString proposedName,
-                                             QStringList nameFilters)
+QCoro::Task<std::optional<QString>> saveFile(
+    QQuickItem *context, QString title, QString proposedName, QStringList nameFilters)
 {
     std::optional<QStringList> paths;
     if (replacement()) {
-        paths = replacement()(Request{Request::Kind::SaveFile, title, nameFilters, proposedName});
+        paths = replacement()(Request {Request::Kind::SaveFile, title, nameFilters, proposedName});
     } else {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         if (folder.isEmpty())

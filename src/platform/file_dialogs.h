@@ -19,8 +19,8 @@ QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringLi
 
 // The chosen local path, or nothing when the dialog was cancelled. The
 // dialog proposes proposedName in the user's download folder.
-QCoro::Task<std::optional<QString>> saveFile(QQuickItem *context, QString title, QString proposedName,
-                                             QStringList nameFilters);
+QCoro::Task<std::optional<QString>> saveFile(
+    QQuickItem *context, QString title, QString proposedName, QStringList nameFilters);
 
 struct Request
 {

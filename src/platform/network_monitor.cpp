@@ -6,10 +6,7 @@
 namespace {
 NetworkMonitor *current = nullptr;
 
-bool reachable(QNetworkInformation::Reachability r)
-{
-    return r != QNetworkInformation::Reachability::Disconnected;
-}
+bool reachable(QNetworkInformation::Reachability r) { return r != QNetworkInformation::Reachability::Disconnected; }
 
 QNetworkInformation *system()
 {
@@ -48,7 +45,7 @@ void NetworkMonitor::startWatching()
     m_watching = true;
     if (QNetworkInformation *info = system())
         connect(info, &QNetworkInformation::reachabilityChanged, this,
-                [this](QNetworkInformation::Reachability r) { Q_EMIT connectedChanged(reachable(r)); });
+            [this](QNetworkInformation::Reachability r) { Q_EMIT connectedChanged(reachable(r)); });
 }
 
 bool ManualNetworkMonitor::connected() const

@@ -34,7 +34,7 @@ class ManualNetworkMonitor : public NetworkMonitor
 public:
     using NetworkMonitor::NetworkMonitor;
     bool connected() const override;
-    void startWatching() override {}
+    void startWatching() override { }
     void setConnected(bool connected);
     void setFailing(bool failing) { m_failing = failing; }
 

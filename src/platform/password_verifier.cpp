@@ -5,7 +5,7 @@
 #include <sodium.h>
 
 namespace {
-std::atomic<bool> minimalCost{false};
+std::atomic<bool> minimalCost {false};
 }
 
 namespace PasswordVerifier {
@@ -19,7 +19,8 @@ QString hash(const QByteArray &secret)
     char out[crypto_pwhash_STRBYTES];
     const unsigned long long ops = minimalCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem = minimalCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str_alg(out, secret.constData(), size_t(secret.size()), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, secret.constData(), size_t(secret.size()), ops, mem, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
         throw AppError(QStringLiteral("Out of memory while making the password verifier"));
     return QString::fromLatin1(out);
 }

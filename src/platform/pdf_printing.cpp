@@ -33,8 +33,8 @@ namespace PdfPrinting {
 
 QPageLayout a4Layout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                       QPageLayout::Millimeter);
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
 }
 
 void render(const QByteArray &pdf, QPrinter &printer)

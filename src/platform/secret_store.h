@@ -14,7 +14,7 @@
 // followed by a colon).
 namespace SecretStore {
 
-inline constexpr QLatin1StringView marker{"vrp1:"};
+inline constexpr QLatin1StringView marker {"vrp1:"};
 
 // Safe to call from any thread.
 QString protect(const QByteArray &plain);

@@ -67,8 +67,8 @@ QString protect(const QByteArray &plain)
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(plain.constData()), size_t(plain.size()), nonce,
-                          reinterpret_cast<const unsigned char *>(key.constData()));
+        reinterpret_cast<const unsigned char *>(plain.constData()), size_t(plain.size()), nonce,
+        reinterpret_cast<const unsigned char *>(key.constData()));
     return QString(marker) + QString::fromLatin1(out.toBase64());
 }
 
@@ -88,8 +88,8 @@ std::optional<QByteArray> unprotect(const QString &stored)
     const auto *nonce = reinterpret_cast<const unsigned char *>(raw.constData());
     QByteArray plain(raw.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   size_t(raw.size()) - crypto_secretbox_NONCEBYTES, nonce,
-                                   reinterpret_cast<const unsigned char *>(key.constData()))
+            size_t(raw.size()) - crypto_secretbox_NONCEBYTES, nonce,
+            reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         return std::nullopt;
     return plain;

@@ -11,8 +11,8 @@ QString keyFilePath() { return {}; }
 
 QString protect(const QByteArray &plain)
 {
-    DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData()))};
-    DATA_BLOB out{};
+    DATA_BLOB in {DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData()))};
+    DATA_BLOB out {};
     if (!CryptProtectData(&in, L"Varnel Rorozuv", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         throw AppError(QStringLiteral("The value could not be protected"));
     const QByteArray bytes(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));
@@ -25,8 +25,8 @@ std::optional<QByteArray> unprotect(const QString &stored)
     if (!isProtected(stored))
         return std::nullopt;
     QByteArray raw = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
-    DATA_BLOB in{DWORD(raw.size()), reinterpret_cast<BYTE *>(raw.data())};
-    DATA_BLOB out{};
+    DATA_BLOB in {DWORD(raw.size()), reinterpret_cast<BYTE *>(raw.data())};
+    DATA_BLOB out {};
     if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;
     QByteArray plain(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));

@@ -46,7 +46,7 @@ QStringList imageNameFilters() { return {QStringLiteral("Images (*.bmp *.gif *.j
 
 } // namespace AttachmentLimits
 
-AttachmentsController::AttachmentsController(QObject *parent) : QObject(parent) {}
+AttachmentsController::AttachmentsController(QObject *parent) : QObject(parent) { }
 
 AttachmentsController::~AttachmentsController()
 {
@@ -66,7 +66,7 @@ QList<PickedImage> AttachmentsController::pending() const
 void AttachmentsController::append(PickedImage image)
 {
     const quint64 serial = PickedImageProvider::add(image.bytes);
-    m_entries.append(Entry{serial, std::move(image)});
+    m_entries.append(Entry {serial, std::move(image)});
     Q_EMIT changed();
 }
 
@@ -205,14 +205,14 @@ QVariantList AttachmentsFieldState::items() const
         for (const json::value &a : m_stored) {
             const QString url = Json::text(a, "url");
             const bool allowed = imageAddressAllowed(url);
-            out << QVariantMap{{QStringLiteral("source"), allowed ? url : QString()},
-                               {QStringLiteral("broken"), !allowed}};
+            out << QVariantMap {
+                {QStringLiteral("source"), allowed ? url : QString()}, {QStringLiteral("broken"), !allowed}};
         }
         return out;
     }
     const AttachmentsController *list = m_controller ? m_controller.data() : &m_own;
     for (int i = 0; i < list->count(); ++i)
-        out << QVariantMap{{QStringLiteral("source"), list->imageSource(i)}, {QStringLiteral("broken"), false}};
+        out << QVariantMap {{QStringLiteral("source"), list->imageSource(i)}, {QStringLiteral("broken"), false}};
     return out;
 }
 
@@ -288,7 +288,7 @@ std::optional<PickedImage> readImageFile(const QString &path)
     QByteArray bytes = f.read(AttachmentLimits::maxBytes + 1);
     if (bytes.size() > AttachmentLimits::maxBytes)
         return std::nullopt;
-    return PickedImage{std::move(bytes), QFileInfo(path).fileName()};
+    return PickedImage {std::move(bytes), QFileInfo(path).fileName()};
 }
 
 } // namespace

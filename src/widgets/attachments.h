@@ -31,15 +31,15 @@ constexpr qint64 maxBytes = 10485760;
 // before any of them is read.
 struct PickPlan
 {
-    QList<int> kept;       // positions in the dialog's order
-    QStringList messages;  // red toasts, in the order they are shown
+    QList<int> kept;      // positions in the dialog's order
+    QStringList messages; // red toasts, in the order they are shown
 };
 PickPlan planPick(const QList<qint64> &sizes, int freePlaces);
 
-QString noPlaceMessage(int maxCount);          // "Maksimum 6 şəkil"
-QString tooLargeMessage(int count);            // "2 fayl 10MB-dan böyük — atıldı"
-QString onlyFreeMessage(int freePlaces);       // "Yalnız 2 şəkil əlavə oluna bilər"
-QString cameraTooLargeMessage();               // "Şəkil 10MB-dan böyükdür"
+QString noPlaceMessage(int maxCount);    // "Maksimum 6 şəkil"
+QString tooLargeMessage(int count);      // "2 fayl 10MB-dan böyük — atıldı"
+QString onlyFreeMessage(int freePlaces); // "Yalnız 2 şəkil əlavə oluna bilər"
+QString cameraTooLargeMessage();         // "Şəkil 10MB-dan böyükdür"
 
 // The open-files dialog's filter of image files.
 QStringList imageNameFilters();

@@ -18,7 +18,7 @@ QCoro::Task<> releaseCamera(int id)
 
 } // namespace
 
-CameraCaptureState::CameraCaptureState(QObject *parent) : QObject(parent) {}
+CameraCaptureState::CameraCaptureState(QObject *parent) : QObject(parent) { }
 
 CameraCaptureState::~CameraCaptureState()
 {
@@ -136,5 +136,5 @@ QCoro::Task<std::optional<PickedImage>> showCameraCaptureDialog(QQuickItem *cont
     const QByteArray bytes = picture.value(QStringLiteral("bytes")).toByteArray();
     if (bytes.isEmpty())
         co_return std::nullopt;
-    co_return PickedImage{bytes, picture.value(QStringLiteral("fileName")).toString()};
+    co_return PickedImage {bytes, picture.value(QStringLiteral("fileName")).toString()};
 }

@@ -23,7 +23,7 @@ Store &store()
 
 } // namespace
 
-PickedImageProvider::PickedImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+PickedImageProvider::PickedImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
 
 QImage PickedImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {

@@ -19,7 +19,7 @@ QCoro::Task<QVariant> runPopup(QQuickItem *context, QString typeName, QVariantMa
     PendingResult answer;
     QQmlComponent component(engine);
     component.setData("import Varnel\n" + typeName.toUtf8() + " { }\n",
-                      QUrl(QStringLiteral("qrc:/varnel/popup/") + typeName + QStringLiteral(".qml")));
+        QUrl(QStringLiteral("qrc:/varnel/popup/") + typeName + QStringLiteral(".qml")));
     properties.insert(QStringLiteral("request"), QVariant::fromValue<QObject *>(&answer));
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(context->window()->contentItem()));
     QObject *popup = component.createWithInitialProperties(properties, qmlContext(context));

@@ -21,7 +21,8 @@ QString ShellState::bannerText() const
         return pending() > 0 ? n + QStringLiteral(" əməliyyat sinxron olunur…") : QString();
     if (pending() == 0)
         return QStringLiteral("Oflayn rejim — internet yoxdur");
-    return QStringLiteral("Oflayn rejim · ") + n + QStringLiteral(" əməliyyat gözləyir (internet gələndə sinxron olunacaq)");
+    return QStringLiteral("Oflayn rejim · ") + n
+        + QStringLiteral(" əməliyyat gözləyir (internet gələndə sinxron olunacaq)");
 }
 
 void ShellState::sync() { fireAndForget(Api::sync()); }

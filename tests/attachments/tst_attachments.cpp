@@ -35,7 +35,7 @@ QString multipartValue(const RecordedRequest &r, const char *field)
 
 PickedImage image(const char *name, QByteArray bytes = "jpeg")
 {
-    return PickedImage{bytes, QString::fromLatin1(name)};
+    return PickedImage {bytes, QString::fromLatin1(name)};
 }
 
 // A stand-in for the server's attachment store: lists what was uploaded,
@@ -46,17 +46,17 @@ struct Store
     qint64 next = 1;
     void install(FakeServer &server, const QString &origin)
     {
-        server.handle(QStringLiteral("GET"), attachments, [this](const RecordedRequest &) {
-            return Reply::json(200, files);
-        });
+        server.handle(
+            QStringLiteral("GET"), attachments, [this](const RecordedRequest &) { return Reply::json(200, files); });
         server.handle(QStringLiteral("POST"), attachments, [this, origin](const RecordedRequest &r) {
             static const QRegularExpression re(QStringLiteral("filename=\"([^\"]*)\""));
             const QString name = re.match(QString::fromUtf8(r.body)).captured(1);
             if (name.startsWith(QLatin1String("fail")))
-                return Reply::json(422, json::object{{"message", "Fayl qəbul edilmədi"}});
+                return Reply::json(422, json::object {{"message", "Fayl qəbul edilmədi"}});
             const qint64 id = next++;
-            files.push_back(json::object{{"id", id}, {"url", (origin + QStringLiteral("/files/%1").arg(id)).toStdString()}});
-            return Reply::json(201, json::object{});
+            files.push_back(
+                json::object {{"id", id}, {"url", (origin + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+            return Reply::json(201, json::object {});
         });
         server.handle(QStringLiteral("DELETE"), attachments + QStringLiteral("/*"), [this](const RecordedRequest &r) {
             const qint64 id = r.path.section(QLatin1Char('/'), -1).toLongLong();
@@ -147,15 +147,15 @@ void AttachmentsTest::limitsAndTheirMessages_data()
     QTest::addColumn<QList<int>>("kept");
     QTest::addColumn<QStringList>("messages");
     const qint64 max = maxBytes;
-    QTest::newRow("exactly 10 MB stays") << QList<qint64>{max} << 6 << QList<int>{0} << QStringList{};
+    QTest::newRow("exactly 10 MB stays") << QList<qint64> {max} << 6 << QList<int> {0} << QStringList {};
     QTest::newRow("one byte more is dropped")
-        << QList<qint64>{max + 1, 10} << 6 << QList<int>{1} << QStringList{"1 fayl 10MB-dan böyük — atıldı"};
+        << QList<qint64> {max + 1, 10} << 6 << QList<int> {1} << QStringList {"1 fayl 10MB-dan böyük — atıldı"};
     QTest::newRow("too large, then too many")
-        << QList<qint64>{10, max + 1, 20, 30, 40} << 2 << QList<int>{0, 2}
-        << QStringList{"1 fayl 10MB-dan böyük — atıldı", "Yalnız 2 şəkil əlavə oluna bilər"};
-    QTest::newRow("all too large") << QList<qint64>{max + 1, max * 2} << 3 << QList<int>{}
-                                   << QStringList{"2 fayl 10MB-dan böyük — atıldı"};
-    QTest::newRow("just enough places") << QList<qint64>{1, 2} << 2 << QList<int>{0, 1} << QStringList{};
+        << QList<qint64> {10, max + 1, 20, 30, 40} << 2 << QList<int> {0, 2}
+        << QStringList {"1 fayl 10MB-dan böyük — atıldı", "Yalnız 2 şəkil əlavə oluna bilər"};
+    QTest::newRow("all too large") << QList<qint64> {max + 1, max * 2} << 3 << QList<int> {}
+                                   << QStringList {"2 fayl 10MB-dan böyük — atıldı"};
+    QTest::newRow("just enough places") << QList<qint64> {1, 2} << 2 << QList<int> {0, 1} << QStringList {};
 }
 
 void AttachmentsTest::limitsAndTheirMessages()
@@ -180,10 +180,10 @@ void AttachmentsTest::pickingChecksSizesFreePlacesAndOrder()
     field.start();
 
     // Two free places; five files of which one is too large.
-    chosen = {file("a.jpg", 100), file("big.png", maxBytes + 1), file("b.jpg", maxBytes), file("c.jpg", 5),
-              file("d.jpg", 5)};
+    chosen = {
+        file("a.jpg", 100), file("big.png", maxBytes + 1), file("b.jpg", maxBytes), file("c.jpg", 5), file("d.jpg", 5)};
     await(field.pickTask());
-    QCOMPARE(redToasts(), (QStringList{"1 fayl 10MB-dan böyük — atıldı", "Yalnız 2 şəkil əlavə oluna bilər"}));
+    QCOMPARE(redToasts(), (QStringList {"1 fayl 10MB-dan böyük — atıldı", "Yalnız 2 şəkil əlavə oluna bilər"}));
     QCOMPARE(photos.count(), 3);
     QCOMPARE(photos.pending()[1].fileName, QStringLiteral("a.jpg"));
     QCOMPARE(photos.pending()[2].fileName, QStringLiteral("b.jpg"));
@@ -213,14 +213,14 @@ void AttachmentsTest::fullFieldRefusesBeforeAnyDialog()
     await(field.pickTask());
     await(field.captureTask());
     QCOMPARE(dialogs, 0);
-    QCOMPARE(redToasts(), (QStringList{"Maksimum 1 şəkil", "Maksimum 1 şəkil"}));
+    QCOMPARE(redToasts(), (QStringList {"Maksimum 1 şəkil", "Maksimum 1 şəkil"}));
 }
 
 void AttachmentsTest::storedModeAddsListsAndDeletes()
 {
     Store store;
     store.install(fx.server, fx.server.origin());
-    store.files.push_back(json::object{{"id", 90}, {"url", "https://cdn.example/90.jpg"}});
+    store.files.push_back(json::object {{"id", 90}, {"url", "https://cdn.example/90.jpg"}});
     store.next = 91;
 
     AttachmentsFieldState field;
@@ -237,14 +237,15 @@ void AttachmentsTest::storedModeAddsListsAndDeletes()
 
     chosen = {file("p1.jpg", 10), file("p2.jpg", 10)};
     await(field.pickTask());
-    QCOMPARE(uploadedNames(fx.server), (QStringList{"p1.jpg", "p2.jpg"}));
+    QCOMPARE(uploadedNames(fx.server), (QStringList {"p1.jpg", "p2.jpg"}));
     const RecordedRequest up = fx.server.requests(QStringLiteral("POST"), attachments).first();
     QCOMPARE(multipartValue(up, "type"), QStringLiteral("pledge"));
     QCOMPARE(multipartValue(up, "id"), QStringLiteral("12"));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 2); // reloaded once after the last
     QCOMPARE(field.count(), 3);
     QVERIFY(!field.busy());
-    QCOMPARE(field.items()[1].toMap()[QStringLiteral("source")].toString(), fx.server.origin() + QStringLiteral("/files/91"));
+    QCOMPARE(field.items()[1].toMap()[QStringLiteral("source")].toString(),
+        fx.server.origin() + QStringLiteral("/files/91"));
 
     // Removing asks nothing, deletes on the server and reloads nothing.
     fx.server.clearRequests();
@@ -267,9 +268,9 @@ void AttachmentsTest::storedModeFailedUploadInTheMiddle()
 
     chosen = {file("first.jpg", 10), file("fail.jpg", 10), file("third.jpg", 10)};
     await(field.pickTask());
-    QCOMPARE(uploadedNames(fx.server), (QStringList{"first.jpg", "fail.jpg"})); // the third is not sent
-    QCOMPARE(store.files.size(), size_t(1));                                   // the first stays stored
-    QCOMPARE(redToasts(), QStringList{"Exception: Fayl qəbul edilmədi"});
+    QCOMPARE(uploadedNames(fx.server), (QStringList {"first.jpg", "fail.jpg"})); // the third is not sent
+    QCOMPARE(store.files.size(), size_t(1));                                     // the first stays stored
+    QCOMPARE(redToasts(), QStringList {"Exception: Fayl qəbul edilmədi"});
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 1); // not reloaded
     QCOMPARE(field.count(), 0);
     QVERIFY(!field.busy());
@@ -277,7 +278,7 @@ void AttachmentsTest::storedModeFailedUploadInTheMiddle()
 
 void AttachmentsTest::storedModeSilentWhenTheListFails()
 {
-    fx.server.reply(QStringLiteral("GET"), attachments, Reply::json(500, json::object{{"message", "Server xətası"}}));
+    fx.server.reply(QStringLiteral("GET"), attachments, Reply::json(500, json::object {{"message", "Server xətası"}}));
     AttachmentsFieldState field;
     field.setEntityType(QStringLiteral("user"));
     field.setEntityId(QVariant(4));
@@ -292,24 +293,25 @@ void AttachmentsTest::storedModeSilentWhenTheListFails()
 void AttachmentsTest::deletionFailureKeepsTheList()
 {
     fx.server.reply(QStringLiteral("GET"), attachments, 200,
-                    json::parse(R"([{"id":5,"url":"https://x.example/5.jpg"},{"id":6,"url":"https://x.example/6.jpg"}])"));
+        json::parse(R"([{"id":5,"url":"https://x.example/5.jpg"},{"id":6,"url":"https://x.example/6.jpg"}])"));
     fx.server.reply(QStringLiteral("DELETE"), attachments + QStringLiteral("/6"),
-                    Reply::json(403, json::object{{"message", "İcazə yoxdur"}}));
+        Reply::json(403, json::object {{"message", "İcazə yoxdur"}}));
     AttachmentsFieldState field;
     field.setEntityType(QStringLiteral("customer"));
     field.setEntityId(QVariant(3));
     field.start();
     QTRY_COMPARE(field.count(), 2);
     await(field.removeRemote(1));
-    QCOMPARE(redToasts(), QStringList{"Exception: İcazə yoxdur"});
+    QCOMPARE(redToasts(), QStringList {"Exception: İcazə yoxdur"});
     QCOMPARE(field.count(), 2);
     QVERIFY(!field.busy());
 }
 
 void AttachmentsTest::busyFieldIgnoresFurtherActions()
 {
-    fx.server.reply(QStringLiteral("GET"), attachments, 200, json::parse(R"([{"id":5,"url":"https://x.example/5.jpg"}])"));
-    fx.server.reply(QStringLiteral("POST"), attachments, Reply::json(201, json::object{}).after(300));
+    fx.server.reply(
+        QStringLiteral("GET"), attachments, 200, json::parse(R"([{"id":5,"url":"https://x.example/5.jpg"}])"));
+    fx.server.reply(QStringLiteral("POST"), attachments, Reply::json(201, json::object {}).after(300));
     AttachmentsFieldState field;
     field.setEntityType(QStringLiteral("customer"));
     field.setEntityId(QVariant(3));
@@ -318,13 +320,13 @@ void AttachmentsTest::busyFieldIgnoresFurtherActions()
     int dialogs = 0;
     FileDialogs::setForTesting([&](const FileDialogs::Request &) -> std::optional<QStringList> {
         ++dialogs;
-        return QStringList{file("slow.jpg", 10)};
+        return QStringList {file("slow.jpg", 10)};
     });
     field.pick();
     QTRY_VERIFY(field.busy());
     QCOMPARE(dialogs, 1);
-    await(field.pickTask());       // a second add while uploading
-    await(field.removeRemote(0));  // and a remove
+    await(field.pickTask());      // a second add while uploading
+    await(field.removeRemote(0)); // and a remove
     QCOMPARE(dialogs, 1);
     QVERIFY(fx.server.requests(QStringLiteral("DELETE"), attachments + QStringLiteral("/5")).isEmpty());
     QTRY_VERIFY(!field.busy());
@@ -345,7 +347,8 @@ void AttachmentsTest::collectingModeAndItsOwnList()
     field.remove(1); // exactly the tapped position, nothing asked
     QCOMPARE(field.pendingList()->pending()[0].fileName, QStringLiteral("x.jpg"));
     QCOMPARE(field.pendingList()->pending()[1].fileName, QStringLiteral("z.jpg"));
-    QVERIFY(field.items()[1].toMap()[QStringLiteral("source")].toString().startsWith(QLatin1String("image://varnel-picked/")));
+    QVERIFY(field.items()[1].toMap()[QStringLiteral("source")].toString().startsWith(
+        QLatin1String("image://varnel-picked/")));
     QVERIFY(fx.server.requests().isEmpty());
 
     // A controller given later is what the field shows; its own list stays aside.
@@ -362,7 +365,7 @@ void AttachmentsTest::flushUploadsAndEmpties()
     c.append(image("a.jpg", "AAA"));
     c.append(image("b.jpg", "BBB"));
     await(c.flush(QStringLiteral("pledge"), 41));
-    QCOMPARE(uploadedNames(fx.server), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(uploadedNames(fx.server), (QStringList {"a.jpg", "b.jpg"}));
     const auto ups = fx.server.requests(QStringLiteral("POST"), attachments);
     QCOMPARE(multipartValue(ups[1], "type"), QStringLiteral("pledge"));
     QCOMPARE(multipartValue(ups[1], "id"), QStringLiteral("41"));
@@ -395,7 +398,7 @@ void AttachmentsTest::flushRetrySendsOnlyWhatIsLeft()
     c.removeAt(0);
     fx.server.clearRequests();
     await(c.flush(QStringLiteral("contract"), 9));
-    QCOMPARE(uploadedNames(fx.server), QStringList{"three.jpg"});
+    QCOMPARE(uploadedNames(fx.server), QStringList {"three.jpg"});
     QVERIFY(c.isEmpty());
     QCOMPARE(store.files.size(), size_t(2));
 }

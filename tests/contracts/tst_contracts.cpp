@@ -106,23 +106,46 @@ void ContractsTest::rowTexts_data()
     QTest::addColumn<QString>("avatar");
     QTest::addColumn<QString>("chip");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("full") << R"({"id":3,"number":"L-7","status":"active","status_label":"Aktiv","customer":{"full_name":"Aysel"},"credit_amount":1234.5,"term_months":6})"
-                          << "Aysel" << "L-7 · 1 234,50 ₼ · 6 ay" << "-7" << "Aktiv" << true;
+    QTest::newRow("full")
+        << R"({"id":3,"number":"L-7","status":"active","status_label":"Aktiv","customer":{"full_name":"Aysel"},"credit_amount":1234.5,"term_months":6})"
+        << "Aysel"
+        << "L-7 · 1 234,50 ₼ · 6 ay"
+        << "-7"
+        << "Aktiv" << true;
     QTest::newRow("no customer, no label, no amount")
-        << R"({"id":3,"number":"Ll-L1","status":"overdue","term_months":12})" << "Ll-L1" << "Ll-L1 · 0,00 ₼ · 12 ay"
-        << "l-1" << "overdue" << true;
+        << R"({"id":3,"number":"Ll-L1","status":"overdue","term_months":12})"
+        << "Ll-L1"
+        << "Ll-L1 · 0,00 ₼ · 12 ay"
+        << "l-1"
+        << "overdue" << true;
     QTest::newRow("empty name and label count as none")
         << R"({"id":3,"number":"N1","status":"closed","status_label":"","customer":{"full_name":""},"credit_amount":null,"term_months":3})"
-        << "N1" << "N1 · 0,00 ₼ · 3 ay" << "N1" << "closed" << true;
+        << "N1"
+        << "N1 · 0,00 ₼ · 3 ay"
+        << "N1"
+        << "closed" << true;
     QTest::newRow("term as a real number, no term text for an absent term")
-        << R"({"id":3,"number":"N2","status":"x","customer":null,"credit_amount":5,"term_months":6.0})" << "N2"
-        << "N2 · 5,00 ₼ · 6 ay" << "N2" << "x" << true;
-    QTest::newRow("absent term") << R"({"id":3,"number":"N3","credit_amount":5})" << "N3" << "N3 · 5,00 ₼" << "N3" << ""
-                                 << true;
+        << R"({"id":3,"number":"N2","status":"x","customer":null,"credit_amount":5,"term_months":6.0})"
+        << "N2"
+        << "N2 · 5,00 ₼ · 6 ay"
+        << "N2"
+        << "x" << true;
+    QTest::newRow("absent term") << R"({"id":3,"number":"N3","credit_amount":5})"
+                                 << "N3"
+                                 << "N3 · 5,00 ₼"
+                                 << "N3"
+                                 << "" << true;
     QTest::newRow("temporary id opens nothing")
-        << R"({"id":"tmp1_5","number":"L-9","status":"pending","customer":{"full_name":"Kamran"}})" << "Kamran"
-        << "L-9 · 0,00 ₼" << "-9" << "pending" << false;
-    QTest::newRow("real id opens nothing") << R"({"id":3.0,"number":"N4"})" << "N4" << "N4 · 0,00 ₼" << "N4" << "" << false;
+        << R"({"id":"tmp1_5","number":"L-9","status":"pending","customer":{"full_name":"Kamran"}})"
+        << "Kamran"
+        << "L-9 · 0,00 ₼"
+        << "-9"
+        << "pending" << false;
+    QTest::newRow("real id opens nothing") << R"({"id":3.0,"number":"N4"})"
+                                           << "N4"
+                                           << "N4 · 0,00 ₼"
+                                           << "N4"
+                                           << "" << false;
 }
 
 void ContractsTest::rowTexts()
@@ -133,7 +156,7 @@ void ContractsTest::rowTexts()
     QFETCH(QString, avatar);
     QFETCH(QString, chip);
     QFETCH(bool, opens);
-    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object{{"data", json::array{Json::parse(record)}}});
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", json::array {Json::parse(record)}}});
     ContractsState s;
     waitLoaded(s);
     QCOMPARE(s.phase(), ContractsState::Shown);
@@ -158,7 +181,7 @@ void ContractsTest::loadsOnceWithoutQuery()
     QCOMPARE(s.phase(), ContractsState::Loading);
     waitLoaded(s);
     QCOMPARE(s.phase(), ContractsState::Shown);
-    QCOMPARE(shownNumbers(s), (QStringList{"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
+    QCOMPARE(shownNumbers(s), (QStringList {"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
     s.setSearch(QStringLiteral("aynur"));
     s.tapChip(QStringLiteral("active"));
     const auto sent = fx.server.requests(QStringLiteral("GET"), listPath);
@@ -176,8 +199,8 @@ void ContractsTest::emptyOrFailedLoad_data()
     QTest::newRow("no data") << 200 << R"({"total":0})" << int(ContractsState::Empty) << "";
     QTest::newRow("server error") << 500 << R"({"message":"Daxili xəta"})" << int(ContractsState::Failed)
                                   << "Xəta: Exception: Daxili xəta";
-    QTest::newRow("unreachable, nothing cached") << 0 << "" << int(ContractsState::Failed)
-                                                 << "Xəta: Exception: "; // and the transport's message
+    QTest::newRow("unreachable, nothing cached")
+        << 0 << "" << int(ContractsState::Failed) << "Xəta: Exception: "; // and the transport's message
     QTest::newRow("amount sent as text") << 200 << R"({"data":[{"id":1,"number":"A","credit_amount":"1500"}]})"
                                          << int(ContractsState::Failed)
                                          << "Xəta: Exception: Müqavilələrin siyahısı oxunmadı: credit_amount";
@@ -215,18 +238,29 @@ void ContractsTest::filters_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("chip");
     QTest::addColumn<QStringList>("numbers");
-    const QStringList all{"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"};
-    QTest::newRow("nothing") << "" << "" << all;
-    QTest::newRow("blanks only filter nothing") << "   " << "" << all;
-    QTest::newRow("blanks around, other case") << "  AYNUR " << "" << QStringList{"L-0042"};
-    QTest::newRow("lower-case l finds every capital L") << "l" << "" << QStringList{"L-0042", "l-0043x", "L-0044", "XL-9"};
-    QTest::newRow("number, other case") << "ab-7" << "" << QStringList{"AB-7"};
-    QTest::newRow("Azerbaijani capitals") << "kərimov" << "" << QStringList{"l-0043x"};
-    QTest::newRow("Azerbaijani small letters") << "ƏHMƏD" << "" << QStringList{"L-0042"};
-    QTest::newRow("pending is exact") << "" << "pending" << QStringList{"l-0043x"};
-    QTest::newRow("search and chip both hold") << "l-00" << "closed" << QStringList{"L-0044"};
-    QTest::newRow("search and chip, none left") << "aynur" << "closed" << QStringList{};
-    QTest::newRow("no match") << "zzz" << "" << QStringList{};
+    const QStringList all {"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"};
+    QTest::newRow("nothing") << ""
+                             << "" << all;
+    QTest::newRow("blanks only filter nothing") << "   "
+                                                << "" << all;
+    QTest::newRow("blanks around, other case") << "  AYNUR "
+                                               << "" << QStringList {"L-0042"};
+    QTest::newRow("lower-case l finds every capital L") << "l"
+                                                        << "" << QStringList {"L-0042", "l-0043x", "L-0044", "XL-9"};
+    QTest::newRow("number, other case") << "ab-7"
+                                        << "" << QStringList {"AB-7"};
+    QTest::newRow("Azerbaijani capitals") << "kərimov"
+                                          << "" << QStringList {"l-0043x"};
+    QTest::newRow("Azerbaijani small letters") << "ƏHMƏD"
+                                               << "" << QStringList {"L-0042"};
+    QTest::newRow("pending is exact") << ""
+                                      << "pending" << QStringList {"l-0043x"};
+    QTest::newRow("search and chip both hold") << "l-00"
+                                               << "closed" << QStringList {"L-0044"};
+    QTest::newRow("search and chip, none left") << "aynur"
+                                                << "closed" << QStringList {};
+    QTest::newRow("no match") << "zzz"
+                              << "" << QStringList {};
 }
 
 void ContractsTest::filters()
@@ -248,7 +282,7 @@ void ContractsTest::filters()
     s.clearSearch();
     if (!chip.isEmpty())
         s.tapChip(chip);
-    QCOMPARE(shownNumbers(s), (QStringList{"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
+    QCOMPARE(shownNumbers(s), (QStringList {"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
 }
 
 void ContractsTest::chipsToggle()
@@ -258,13 +292,14 @@ void ContractsTest::chipsToggle()
     waitLoaded(s);
     QStringList labels;
     for (const QVariant &c : s.chips())
-        labels << c.toMap().value(QStringLiteral("key")).toString() + QLatin1Char('=') + c.toMap().value(QStringLiteral("label")).toString();
-    QCOMPARE(labels, (QStringList{"=Hamısı", "active=Aktiv", "overdue=Gecikmiş", "pending=Gözləyən", "closed=Bağlı"}));
+        labels << c.toMap().value(QStringLiteral("key")).toString() + QLatin1Char('=')
+                + c.toMap().value(QStringLiteral("label")).toString();
+    QCOMPARE(labels, (QStringList {"=Hamısı", "active=Aktiv", "overdue=Gecikmiş", "pending=Gözləyən", "closed=Bağlı"}));
     QCOMPARE(s.statusFilter(), QString());
     s.tapChip(QStringLiteral("pending"));
     QCOMPARE(s.statusFilter(), QStringLiteral("pending"));
     s.tapChip(QStringLiteral("overdue")); // another chip replaces it
-    QCOMPARE(shownNumbers(s), QStringList{"AB-7"});
+    QCOMPARE(shownNumbers(s), QStringList {"AB-7"});
     s.tapChip(QStringLiteral("overdue")); // the selected chip again: all statuses
     QCOMPARE(s.statusFilter(), QString());
     QCOMPARE(s.rows()->count(), 5);
@@ -280,12 +315,11 @@ void ContractsTest::modelMovesRows()
     // (the tester checks every signal) and match the filter after each step.
     json::array data;
     for (int i = 0; i < 600; ++i)
-        data.push_back(json::object{{"id", i + 1},
-                                    {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
-                                    {"status", i % 3 ? "active" : "pending"},
-                                    {"customer", json::object{{"full_name", i < 300 ? "Aynur" : "Murad"}}},
-                                    {"credit_amount", 100}});
-    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object{{"data", data}});
+        data.push_back(json::object {{"id", i + 1},
+            {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
+            {"status", i % 3 ? "active" : "pending"},
+            {"customer", json::object {{"full_name", i < 300 ? "Aynur" : "Murad"}}}, {"credit_amount", 100}});
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", data}});
     ContractsState s;
     waitLoaded(s);
     QAbstractItemModelTester tester(s.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -304,8 +338,8 @@ void ContractsTest::modelMovesRows()
     QCOMPARE(removed.count(), 200);
 
     QRandomGenerator rng(7);
-    const QStringList searches{"", "aynur", "murad", "l-00", "l-01", "l-05", "1", "9", "zz", "L-0599"};
-    const QStringList chips{"", "active", "pending", "closed"};
+    const QStringList searches {"", "aynur", "murad", "l-00", "l-01", "l-05", "1", "9", "zz", "L-0599"};
+    const QStringList chips {"", "active", "pending", "closed"};
     for (int step = 0; step < 200; ++step) {
         if (rng.bounded(2))
             s.setSearch(searches[rng.bounded(int(searches.size()))]);
@@ -336,10 +370,10 @@ void ContractsTest::reloadsAfterDetailAndSavedForm()
     QCOMPARE(s.phase(), ContractsState::Loading);
     waitLoaded(s);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
-    QCOMPARE(phases.count(), 2); // the indicator showed again, then the rows
+    QCOMPARE(phases.count(), 2);               // the indicator showed again, then the rows
     QCOMPARE(s.search(), QStringLiteral("l")); // the filters survive the reload
     QCOMPARE(s.statusFilter(), QStringLiteral("active"));
-    QCOMPARE(shownNumbers(s), QStringList{"L-0042"});
+    QCOMPARE(shownNumbers(s), QStringList {"L-0042"});
 
     s.newContract();
     QCOMPARE(create.count(), 1);
@@ -354,7 +388,7 @@ void ContractsTest::reloadsAfterDetailAndSavedForm()
     // The temporary id of a contract made offline opens nothing.
     s.setSearch(QStringLiteral("ab-7"));
     s.tapChip(QStringLiteral("active"));
-    QCOMPARE(shownNumbers(s), QStringList{"AB-7"});
+    QCOMPARE(shownNumbers(s), QStringList {"AB-7"});
     s.open(0);
     QCOMPARE(opened.count(), 1);
 }
@@ -362,14 +396,14 @@ void ContractsTest::reloadsAfterDetailAndSavedForm()
 void ContractsTest::newerLoadWins()
 {
     fx.server.replyOnce(QStringLiteral("GET"), listPath,
-                        Reply::json(200, Json::parse(R"({"data":[{"id":1,"number":"OLD"}]})")).after(250));
+        Reply::json(200, Json::parse(R"({"data":[{"id":1,"number":"OLD"}]})")).after(250));
     serve(R"({"data":[{"id":2,"number":"NEW"}]})");
     ContractsState s;
     s.reload();
     waitLoaded(s);
-    QCOMPARE(shownNumbers(s), QStringList{"NEW"});
+    QCOMPARE(shownNumbers(s), QStringList {"NEW"});
     QTest::qWait(400); // the older answer arrives and is dropped
-    QCOMPARE(shownNumbers(s), QStringList{"NEW"});
+    QCOMPARE(shownNumbers(s), QStringList {"NEW"});
     QCOMPARE(s.phase(), ContractsState::Shown);
 
     // A state that goes away while its load runs is left alone.
@@ -385,7 +419,7 @@ void ContractsTest::createButtonFollowsPermission()
     QVERIFY(s.canCreate()); // no permissions map: every key passes
     QSignalSpy changed(&s, &ContractsState::canCreateChanged);
     json::object u = ApiFixture::user();
-    u["permissions"] = json::object{{"contracts.view", true}, {"contracts.create", false}};
+    u["permissions"] = json::object {{"contracts.view", true}, {"contracts.create", false}};
     Api::saveUser(u);
     QVERIFY(!s.canCreate());
     QVERIFY(changed.count() >= 1);
@@ -479,10 +513,18 @@ void ContractsTest::screenStates_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("shown"); // the one centred text, or the list
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty list") << R"({"data":[]})" << true << "" << "emptyText" << "Müqavilə yoxdur";
-    QTest::newRow("failed load") << "" << true << "" << "errorText" << "Xəta: Exception: <b>Xəta</b>";
-    QTest::newRow("without contracts.create") << fiveContracts << false << "" << "contractList" << "";
-    QTest::newRow("nothing found") << fiveContracts << true << "zzz" << "noResultsText" << "Nəticə tapılmadı";
+    QTest::newRow("empty list") << R"({"data":[]})" << true << ""
+                                << "emptyText"
+                                << "Müqavilə yoxdur";
+    QTest::newRow("failed load") << "" << true << ""
+                                 << "errorText"
+                                 << "Xəta: Exception: <b>Xəta</b>";
+    QTest::newRow("without contracts.create") << fiveContracts << false << ""
+                                              << "contractList"
+                                              << "";
+    QTest::newRow("nothing found") << fiveContracts << true << "zzz"
+                                   << "noResultsText"
+                                   << "Nəticə tapılmadı";
 }
 
 void ContractsTest::screenStates()
@@ -498,7 +540,7 @@ void ContractsTest::screenStates()
         serve(answer.toUtf8().constData());
     if (!mayCreate) {
         json::object u = ApiFixture::user();
-        u["permissions"] = json::object{{"contracts.view", true}};
+        u["permissions"] = json::object {{"contracts.view", true}};
         Api::saveUser(u);
     }
     QmlHarness h;

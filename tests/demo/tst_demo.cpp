@@ -20,10 +20,10 @@ struct Answer
 };
 
 Answer call(const QString &method, const QString &url, const QByteArray &token = {}, const QByteArray &body = {},
-            const QByteArray &branchId = {})
+    const QByteArray &branchId = {})
 {
     QNetworkAccessManager nam;
-    QNetworkRequest req{QUrl(url)};
+    QNetworkRequest req {QUrl(url)};
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("Content-Type", "application/json");
     if (!token.isEmpty())
@@ -45,7 +45,7 @@ Answer call(const QString &method, const QString &url, const QByteArray &token =
 QByteArray login(const QString &base, const char *email, const char *password = "demo1234")
 {
     const Answer a = call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                          Json::writeUtf8(json::object{{"email", email}, {"password", password}, {"device_name", "test"}}));
+        Json::writeUtf8(json::object {{"email", email}, {"password", password}, {"device_name", "test"}}));
     return a.status == 200 ? Json::text(a.body, "token").toUtf8() : QByteArray();
 }
 
@@ -87,11 +87,16 @@ void DemoTest::signInForEveryRole_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<bool>("owner");
     QTest::addColumn<bool>("allBranches");
-    QTest::newRow("owner") << "owner@varnel.az" << "owner" << true << true;
-    QTest::newRow("admin") << "admin@varnel.az" << "admin" << false << true;
-    QTest::newRow("branch manager") << "manager@varnel.az" << "filial_muduru" << false << false;
-    QTest::newRow("cashier") << "cashier@varnel.az" << "cashier" << false << false;
-    QTest::newRow("appraiser") << "appraiser@varnel.az" << "appraiser" << false << false;
+    QTest::newRow("owner") << "owner@varnel.az"
+                           << "owner" << true << true;
+    QTest::newRow("admin") << "admin@varnel.az"
+                           << "admin" << false << true;
+    QTest::newRow("branch manager") << "manager@varnel.az"
+                                    << "filial_muduru" << false << false;
+    QTest::newRow("cashier") << "cashier@varnel.az"
+                             << "cashier" << false << false;
+    QTest::newRow("appraiser") << "appraiser@varnel.az"
+                               << "appraiser" << false << false;
 }
 
 void DemoTest::signInForEveryRole()
@@ -101,7 +106,7 @@ void DemoTest::signInForEveryRole()
     QFETCH(bool, owner);
     QFETCH(bool, allBranches);
     const Answer a = call(QStringLiteral("POST"), m_base + QStringLiteral("/login"), {},
-                          Json::writeUtf8(json::object{{"email", email.toStdString()}, {"password", "demo1234"}, {"device_name", "t"}}));
+        Json::writeUtf8(json::object {{"email", email.toStdString()}, {"password", "demo1234"}, {"device_name", "t"}}));
     QCOMPARE(a.status, 200);
     QVERIFY(Json::get(a.body, "token")->is_string());
     const json::value &user = *Json::get(a.body, "user");
@@ -120,11 +125,16 @@ void DemoTest::refusedSignIns_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("fieldErrors");
-    QTest::newRow("wrong password") << "owner@varnel.az" << "nope" << 401 << false;
-    QTest::newRow("unknown") << "nobody@varnel.az" << "demo1234" << 401 << false;
-    QTest::newRow("empty e-mail") << "" << "demo1234" << 422 << true;
-    QTest::newRow("empty password") << "owner@varnel.az" << "" << 422 << true;
-    QTest::newRow("inactive account") << "former@varnel.az" << "demo1234" << 403 << false;
+    QTest::newRow("wrong password") << "owner@varnel.az"
+                                    << "nope" << 401 << false;
+    QTest::newRow("unknown") << "nobody@varnel.az"
+                             << "demo1234" << 401 << false;
+    QTest::newRow("empty e-mail") << ""
+                                  << "demo1234" << 422 << true;
+    QTest::newRow("empty password") << "owner@varnel.az"
+                                    << "" << 422 << true;
+    QTest::newRow("inactive account") << "former@varnel.az"
+                                      << "demo1234" << 403 << false;
 }
 
 void DemoTest::refusedSignIns()
@@ -134,7 +144,7 @@ void DemoTest::refusedSignIns()
     QFETCH(int, status);
     QFETCH(bool, fieldErrors);
     const Answer a = call(QStringLiteral("POST"), m_base + QStringLiteral("/login"), {},
-                          Json::writeUtf8(json::object{{"email", email.toStdString()}, {"password", password.toStdString()}}));
+        Json::writeUtf8(json::object {{"email", email.toStdString()}, {"password", password.toStdString()}}));
     QCOMPARE(a.status, status);
     QVERIFY(!Json::text(a.body, "message").isEmpty());
     QCOMPARE(Json::get(a.body, "errors") != nullptr, fieldErrors);
@@ -221,7 +231,7 @@ void DemoTest::contractListInEveryStatus()
         for (const char *key : {"full_name", "fin", "phone"})
             QVERIFY2(!Json::text(*customer, key).isEmpty(), key);
         for (const char *key : {"credit_amount", "monthly_payment", "total_payable", "total_paid", "remaining_debt",
-                                "current_debt", "penalty_amount"})
+                 "current_debt", "penalty_amount"})
             QVERIFY2(Json::number(c, key), key);
         QVERIFY(Json::get(c, "term_months")->is_int64());
         const json::value *next = Json::get(c, "next_due");
@@ -231,7 +241,7 @@ void DemoTest::contractListInEveryStatus()
     }
     QCOMPARE(qsizetype(ids.size()), qsizetype(rows.size()));
     QCOMPARE(qsizetype(numbers.size()), qsizetype(rows.size()));
-    QCOMPARE(statuses, (QSet<QString>{"active", "overdue", "extended", "closed", "auctioned", "pending"}));
+    QCOMPARE(statuses, (QSet<QString> {"active", "overdue", "extended", "closed", "auctioned", "pending"}));
 
     // Made the same way at every start.
     DemoServer again;
@@ -276,7 +286,8 @@ void DemoTest::contractDetailAndDelete()
 void DemoTest::contractListByBranch()
 {
     const auto listed = [this](const char *email, const QByteArray &branch) {
-        const Answer a = call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts"), login(m_base, email), {}, branch);
+        const Answer a
+            = call(QStringLiteral("GET"), m_base + QStringLiteral("/contracts"), login(m_base, email), {}, branch);
         QMap<qint64, int> perBranch;
         if (a.status == 200)
             for (const auto &c : Json::get(a.body, "data")->as_array())
@@ -285,12 +296,12 @@ void DemoTest::contractListByBranch()
     };
     const QMap<qint64, int> all = listed("owner@varnel.az", {});
     QVERIFY(all.value(1) > 100 && all.value(2) > 50);
-    QCOMPARE(listed("owner@varnel.az", "2"), (QMap<qint64, int>{{2, all.value(2)}}));
-    QCOMPARE(listed("admin@varnel.az", "1"), (QMap<qint64, int>{{1, all.value(1)}}));
-    QCOMPARE(listed("owner@varnel.az", "99"), (QMap<qint64, int>{}));
+    QCOMPARE(listed("owner@varnel.az", "2"), (QMap<qint64, int> {{2, all.value(2)}}));
+    QCOMPARE(listed("admin@varnel.az", "1"), (QMap<qint64, int> {{1, all.value(1)}}));
+    QCOMPARE(listed("owner@varnel.az", "99"), (QMap<qint64, int> {}));
     // A user tied to a branch sees that branch, whatever the header says.
-    QCOMPARE(listed("cashier@varnel.az", "2"), (QMap<qint64, int>{{1, all.value(1)}}));
-    QCOMPARE(listed("manager@varnel.az", {}), (QMap<qint64, int>{{2, all.value(2)}}));
+    QCOMPARE(listed("cashier@varnel.az", "2"), (QMap<qint64, int> {{1, all.value(1)}}));
+    QCOMPARE(listed("manager@varnel.az", {}), (QMap<qint64, int> {{2, all.value(2)}}));
 }
 
 void DemoTest::documentsArePdf_data()
@@ -335,12 +346,14 @@ void DemoTest::documentsArePdf()
 void DemoTest::programPrintsItsBaseUrl()
 {
     QProcess p;
-    p.start(QStringLiteral(VARNEL_SOURCE_DIR "/build/bin/varnel-demo-server"), {QStringLiteral("--port"), QStringLiteral("0")});
+    p.start(QStringLiteral(VARNEL_SOURCE_DIR "/build/bin/varnel-demo-server"),
+        {QStringLiteral("--port"), QStringLiteral("0")});
     if (!p.waitForStarted())
         QSKIP("the demo server program is not built beside the tests");
     QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 10000);
     const QString base = QString::fromUtf8(p.readLine()).trimmed();
-    QVERIFY2(base.startsWith(QLatin1String("http://127.0.0.1:")) && base.endsWith(QLatin1String("/api/v1")), qPrintable(base));
+    QVERIFY2(base.startsWith(QLatin1String("http://127.0.0.1:")) && base.endsWith(QLatin1String("/api/v1")),
+        qPrintable(base));
     QVERIFY(!login(base, "owner@varnel.az").isEmpty());
     p.kill();
     p.waitForFinished();

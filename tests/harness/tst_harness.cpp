@@ -20,9 +20,9 @@ struct Answer
 };
 
 Answer send(QNetworkAccessManager &nam, const QString &method, const QString &url, const QByteArray &body = {},
-            int timeoutMs = 5000)
+    int timeoutMs = 5000)
 {
-    QNetworkRequest req{QUrl(url)};
+    QNetworkRequest req {QUrl(url)};
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("X-Branch-Id", "7");
     req.setTransferTimeout(timeoutMs);
@@ -30,7 +30,7 @@ Answer send(QNetworkAccessManager &nam, const QString &method, const QString &ur
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
+    Answer a {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
     reply->deleteLater();
     return a;
 }
@@ -57,10 +57,10 @@ void HarnessTest::scriptedRepliesAndRecordedRequests()
     QVERIFY(server.port() > 0);
     QVERIFY(server.baseUrl().endsWith(QLatin1String("/api/v1")));
     server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts"), 201,
-                 json::parse(R"({"data":{"id":5,"number":"L-1"}})"));
+        json::parse(R"({"data":{"id":5,"number":"L-1"}})"));
     QNetworkAccessManager nam;
-    const Answer a = send(nam, QStringLiteral("POST"), server.baseUrl() + QStringLiteral("/contracts?q=%C9%99li%20v&per_page=5"),
-                          R"({"b":1,"a":2})");
+    const Answer a = send(nam, QStringLiteral("POST"),
+        server.baseUrl() + QStringLiteral("/contracts?q=%C9%99li%20v&per_page=5"), R"({"b":1,"a":2})");
     QCOMPARE(a.status, 201);
     QCOMPARE(a.body, QByteArray(R"({"data":{"id":5,"number":"L-1"}})"));
 
@@ -85,13 +85,14 @@ void HarnessTest::patternsOnceAndFallback()
     FakeServer server;
     QVERIFY(server.start());
     server.handle(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/*"), [](const RecordedRequest &r) {
-        return Reply::json(200, json::object{{"path", r.path.toStdString()}});
+        return Reply::json(200, json::object {{"path", r.path.toStdString()}});
     });
-    server.replyOnce(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/*"), Reply::raw(502, "<html>bad gateway</html>", "text/html"));
+    server.replyOnce(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/*"),
+        Reply::raw(502, "<html>bad gateway</html>", "text/html"));
     QNetworkAccessManager nam;
     QCOMPARE(send(nam, QStringLiteral("GET"), server.baseUrl() + QStringLiteral("/contracts/3")).status, 502);
     QCOMPARE(send(nam, QStringLiteral("GET"), server.baseUrl() + QStringLiteral("/contracts/3")).body,
-             QByteArray(R"({"path":"/api/v1/contracts/3"})"));
+        QByteArray(R"({"path":"/api/v1/contracts/3"})"));
     const Answer missing = send(nam, QStringLiteral("DELETE"), server.baseUrl() + QStringLiteral("/nothing"));
     QCOMPARE(missing.status, 404);
     QVERIFY(missing.body.contains("message"));
@@ -105,13 +106,15 @@ void HarnessTest::hangDropDelayAndRestart()
     QVERIFY(server.start());
     server.reply(QStringLiteral("GET"), QStringLiteral("/hang"), Reply::hang());
     server.reply(QStringLiteral("GET"), QStringLiteral("/drop"), Reply::drop());
-    server.reply(QStringLiteral("GET"), QStringLiteral("/slow"), Reply::json(200, json::object{{"ok", true}}).after(300));
-    server.reply(QStringLiteral("GET"), QStringLiteral("/ok"), 200, json::object{{"ok", true}});
+    server.reply(
+        QStringLiteral("GET"), QStringLiteral("/slow"), Reply::json(200, json::object {{"ok", true}}).after(300));
+    server.reply(QStringLiteral("GET"), QStringLiteral("/ok"), 200, json::object {{"ok", true}});
     QNetworkAccessManager nam;
 
     QCOMPARE(send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/hang"), {}, 300).error,
-             QNetworkReply::OperationCanceledError);
-    QVERIFY(send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/drop")).error != QNetworkReply::NoError);
+        QNetworkReply::OperationCanceledError);
+    QVERIFY(
+        send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/drop")).error != QNetworkReply::NoError);
     QElapsedTimer t;
     t.start();
     QCOMPARE(send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/slow")).status, 200);
@@ -123,7 +126,7 @@ void HarnessTest::hangDropDelayAndRestart()
     server.stop();
     QVERIFY(!server.isListening());
     QCOMPARE(send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/ok")).error,
-             QNetworkReply::ConnectionRefusedError);
+        QNetworkReply::ConnectionRefusedError);
     QVERIFY(server.restart());
     QCOMPARE(server.port(), port);
     QCOMPARE(send(nam, QStringLiteral("GET"), server.origin() + QStringLiteral("/ok")).status, 200);
@@ -151,7 +154,8 @@ void HarnessTest::installationSettings()
     const Installation::Settings before = Installation::settings();
     QTemporaryFile f;
     QVERIFY(f.open());
-    f.write(Json::writeUtf8(json::object{{"api_base_url", url.toStdString()}, {"update_base_url", "https://up.example.az"}}));
+    f.write(Json::writeUtf8(
+        json::object {{"api_base_url", url.toStdString()}, {"update_base_url", "https://up.example.az"}}));
     f.close();
     const QStringList problems = Installation::load(f.fileName());
     QCOMPARE(problems.isEmpty(), accepted);
@@ -163,7 +167,8 @@ void HarnessTest::installationSettings()
 void HarnessTest::qmlLoaderReportsWarnings()
 {
     QmlHarness h;
-    QObject *item = h.create(QStringLiteral("Item { objectName: \"root\"; Text { objectName: \"t\"; text: undefinedThing } }"));
+    QObject *item
+        = h.create(QStringLiteral("Item { objectName: \"root\"; Text { objectName: \"t\"; text: undefinedThing } }"));
     QVERIFY(item);
     QVERIFY(h.find(QStringLiteral("t")));
     QTRY_VERIFY(!h.warnings().isEmpty());

@@ -53,9 +53,9 @@ void HomeTest::entriesByRoleAndModules_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("moduleOff");
     QTest::addColumn<QStringList>("expected");
-    const QStringList all{"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Depozit", "Şəxsi hesab", "Xatırlatmalar",
-                          "Kalkulyator", "Hesabatlar", "Xərclər", "Maliyyə", "Zərgərlər", "Filiallar", "İşçilər",
-                          "Səlahiyyətlər", "Nəzarət", "Tənzimləmələr"};
+    const QStringList all {"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Depozit", "Şəxsi hesab", "Xatırlatmalar",
+        "Kalkulyator", "Hesabatlar", "Xərclər", "Maliyyə", "Zərgərlər", "Filiallar", "İşçilər", "Səlahiyyətlər",
+        "Nəzarət", "Tənzimləmələr"};
     QStringList noOwner = all;
     noOwner.removeAll("Maliyyə");
     noOwner.removeAll("Filiallar");
@@ -64,16 +64,21 @@ void HomeTest::entriesByRoleAndModules_data()
     ownerNoTreasury.removeAll("Maliyyə");
     QStringList noKassa = noOwner;
     noKassa.removeAll("Kassa");
-    QTest::newRow("owner") << R"({"name":"Elvin","abilities":{"is_owner":true,"all_branches":true}})" << "" << all;
-    QTest::newRow("owner, finance panel off") << R"({"abilities":{"is_owner":true}})" << "treasury" << ownerNoTreasury;
-    QTest::newRow("no permissions map") << R"({"name":"X","abilities":{"is_owner":false}})" << "" << noOwner;
-    QTest::newRow("no permissions map, cash desk off") << R"({"name":"X"})" << "kassa" << noKassa;
-    QTest::newRow("only contracts.view") << R"({"permissions":{"contracts.view":true}})" << ""
-                                         << QStringList{"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator"};
-    QTest::newRow("cashier") << R"({"permissions":{"contracts.view":true,"contracts.create":true,"customers.view":true,"payments.accept":true}})"
-                             << "deposit"
-                             << QStringList{"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Şəxsi hesab", "Xatırlatmalar",
-                                            "Kalkulyator", "Zərgərlər"};
+    QTest::newRow("owner") << R"({"name":"Elvin","abilities":{"is_owner":true,"all_branches":true}})"
+                           << "" << all;
+    QTest::newRow("owner, finance panel off") << R"({"abilities":{"is_owner":true}})"
+                                              << "treasury" << ownerNoTreasury;
+    QTest::newRow("no permissions map") << R"({"name":"X","abilities":{"is_owner":false}})"
+                                        << "" << noOwner;
+    QTest::newRow("no permissions map, cash desk off") << R"({"name":"X"})"
+                                                       << "kassa" << noKassa;
+    QTest::newRow("only contracts.view") << R"({"permissions":{"contracts.view":true}})"
+                                         << "" << QStringList {"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator"};
+    QTest::newRow("cashier")
+        << R"({"permissions":{"contracts.view":true,"contracts.create":true,"customers.view":true,"payments.accept":true}})"
+        << "deposit"
+        << QStringList {"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Şəxsi hesab", "Xatırlatmalar", "Kalkulyator",
+               "Zərgərlər"};
 }
 
 void HomeTest::entriesByRoleAndModules()
@@ -93,11 +98,21 @@ void HomeTest::titlesAndGreeting_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("initial");
-    QTest::newRow("two words") << "Elvin Məmmədov" << "Salam, Elvin!" << "E";
-    QTest::newRow("leading blank") << " Elvin" << "Salam, !" << "?";
-    QTest::newRow("empty") << "" << "Salam, !" << "?";
-    QTest::newRow("small letter, Azerbaijani capital") << "ilqar" << "Salam, ilqar!" << "İ";
-    QTest::newRow("combining mark stays with its letter") << QString::fromUtf8("e\xCC\x81lnur") << QString::fromUtf8("Salam, e\xCC\x81lnur!") << QString::fromUtf8("E\xCC\x81");
+    QTest::newRow("two words") << "Elvin Məmmədov"
+                               << "Salam, Elvin!"
+                               << "E";
+    QTest::newRow("leading blank") << " Elvin"
+                                   << "Salam, !"
+                                   << "?";
+    QTest::newRow("empty") << ""
+                           << "Salam, !"
+                           << "?";
+    QTest::newRow("small letter, Azerbaijani capital") << "ilqar"
+                                                       << "Salam, ilqar!"
+                                                       << "İ";
+    QTest::newRow("combining mark stays with its letter")
+        << QString::fromUtf8("e\xCC\x81lnur") << QString::fromUtf8("Salam, e\xCC\x81lnur!")
+        << QString::fromUtf8("E\xCC\x81");
 }
 
 void HomeTest::titlesAndGreeting()
@@ -105,7 +120,7 @@ void HomeTest::titlesAndGreeting()
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(QString, initial);
-    json::object u{{"permissions", json::object{{"settings.manage", true}}}};
+    json::object u {{"permissions", json::object {{"settings.manage", true}}}};
     if (!name.isEmpty())
         u["name"] = name.toStdString();
     Api::saveUser(u);
@@ -122,7 +137,8 @@ void HomeTest::navigation()
 {
     Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
     HomeState home;
-    QCOMPARE(labels(home.entries()), (QStringList{"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator", "Tənzimləmələr"}));
+    QCOMPARE(labels(home.entries()),
+        (QStringList {"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator", "Tənzimləmələr"}));
     home.nav(2);
     QCOMPARE(home.title(), QStringLiteral("Xatırlatmalar"));
     home.nav(7); // no such entry
@@ -132,7 +148,8 @@ void HomeTest::navigation()
     home.navByLabel(QStringLiteral("Tənzimləmələr"));
     QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
     QCOMPARE(home.subtitle(), QStringLiteral("Filial parametrləri"));
-    QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty()); // not all branches
+    QVERIFY(
+        fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty()); // not all branches
 
     // Fewer entries than the chosen position: the last one shows until another is chosen.
     Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true}})").as_object());
@@ -145,8 +162,8 @@ void HomeTest::branchesAndPageIdentity()
 {
     fx.signIn(ApiFixture::user(true, true));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
-                    json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":3,"name":"Köhnə","is_active":false},)"
-                                R"({"id":2,"name":"Gəncə","is_active":true}]})"));
+        json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":3,"name":"Köhnə","is_active":false},)"
+                    R"({"id":2,"name":"Gəncə","is_active":true}]})"));
     HomeState home;
     QVERIFY(!home.branchSelectorShown());
     await(home.loadBranches());
@@ -155,7 +172,7 @@ void HomeTest::branchesAndPageIdentity()
     QStringList menu;
     for (const QVariant &v : home.branchMenu())
         menu << v.toMap().value(QStringLiteral("label")).toString();
-    QCOMPARE(menu, (QStringList{"🏢 Bütün filiallar", "🏬 Mərkəz", "🏬 Gəncə"}));
+    QCOMPARE(menu, (QStringList {"🏢 Bütün filiallar", "🏬 Mərkəz", "🏬 Gəncə"}));
 
     const QStringList before = identities(home.entries());
     QSignalSpy rows(home.entries(), &QAbstractItemModel::dataChanged);
@@ -167,7 +184,9 @@ void HomeTest::branchesAndPageIdentity()
     QCOMPARE(resets.count(), 0); // the pages stay; only the prefixed ones are made anew
     for (int i = 0; i < after.size(); ++i) {
         const QString page = home.entries()->entries()[i].page;
-        const bool kept = QStringList{"CalculatorScreen", "BranchesScreen", "PermissionsScreen", "AuditScreen", "SettingsScreen"}.contains(page);
+        const bool kept
+            = QStringList {"CalculatorScreen", "BranchesScreen", "PermissionsScreen", "AuditScreen", "SettingsScreen"}
+                  .contains(page);
         QVERIFY2((before[i] == after[i]) == kept, qPrintable(page));
     }
     QCOMPARE(rows.count(), 12);
@@ -191,7 +210,7 @@ void HomeTest::branchesAndPageIdentity()
 void HomeTest::signOut()
 {
     fx.signIn(ApiFixture::user());
-    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/logout"), 200, json::object{});
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/logout"), 200, json::object {});
     HomeState home;
     QSignalSpy out(&home, &HomeState::loggedOut);
     home.logout();
@@ -205,11 +224,15 @@ void HomeTest::syncBanner_data()
     QTest::addColumn<int>("queued");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pill");
-    QTest::newRow("reachable, nothing queued") << true << 0 << "" << "Aktiv";
-    QTest::newRow("reachable, 2 queued") << true << 2 << "2 əməliyyat sinxron olunur…" << "Aktiv";
-    QTest::newRow("unreachable, nothing queued") << false << 0 << "Oflayn rejim — internet yoxdur" << "Deaktiv";
-    QTest::newRow("unreachable, 3 queued") << false << 3
-                                           << "Oflayn rejim · 3 əməliyyat gözləyir (internet gələndə sinxron olunacaq)" << "Deaktiv";
+    QTest::newRow("reachable, nothing queued") << true << 0 << ""
+                                               << "Aktiv";
+    QTest::newRow("reachable, 2 queued") << true << 2 << "2 əməliyyat sinxron olunur…"
+                                         << "Aktiv";
+    QTest::newRow("unreachable, nothing queued") << false << 0 << "Oflayn rejim — internet yoxdur"
+                                                 << "Deaktiv";
+    QTest::newRow("unreachable, 3 queued")
+        << false << 3 << "Oflayn rejim · 3 əməliyyat gözləyir (internet gələndə sinxron olunacaq)"
+        << "Deaktiv";
 }
 
 void HomeTest::syncBanner()
@@ -221,7 +244,8 @@ void HomeTest::syncBanner()
     ShellState shell;
     QSignalSpy changes(&shell, &ShellState::changed);
     for (int i = 0; i < queued; ++i)
-        await(Offline::enqueue(json::object{{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+        await(Offline::enqueue(
+            json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
     Offline::mark(reachable);
     QCOMPARE(shell.bannerShown(), !text.isEmpty());
     QCOMPARE(shell.bannerText(), text);

@@ -40,13 +40,14 @@ void LoginTest::signInAsAUserWould_data()
     QTest::addColumn<bool>("signedInBefore"); // an earlier online sign-in on this computer
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("pressEnter");
-    QTest::addColumn<QString>("error");       // empty: the home frame takes over
+    QTest::addColumn<QString>("error"); // empty: the home frame takes over
     QTest::newRow("online") << "ok" << false << "demo1234 " << false << "";
     QTest::newRow("online with Enter") << "ok" << false << "demo1234 " << true << "";
     QTest::newRow("server refuses") << "401" << false << "x" << false << "E-poçt və ya şifrə yanlışdır.";
     QTest::newRow("time-out, right password offline") << "hang" << true << "demo1234 " << false << "";
     QTest::newRow("time-out, wrong password offline") << "hang" << true << "wrong" << true << Api::noConnectionMessage;
-    QTest::newRow("unreachable, never signed in here") << "down" << false << "demo1234 " << false << Api::noConnectionMessage;
+    QTest::newRow("unreachable, never signed in here")
+        << "down" << false << "demo1234 " << false << Api::noConnectionMessage;
 }
 
 void LoginTest::signInAsAUserWould()
@@ -60,17 +61,17 @@ void LoginTest::signInAsAUserWould()
     const json::object user = ApiFixture::user();
     if (signedInBefore) {
         fx.server.replyOnce(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-                            Reply::json(200, json::object{{"token", "tok-old"}, {"user", user}}));
+            Reply::json(200, json::object {{"token", "tok-old"}, {"user", user}}));
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234 ")));
         await(Api::logout());
         fx.server.clearRequests();
     }
     if (server == QLatin1String("ok"))
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-                        Reply::json(200, json::object{{"token", "tok-new"}, {"user", user}}));
+            Reply::json(200, json::object {{"token", "tok-new"}, {"user", user}}));
     else if (server == QLatin1String("401"))
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-                        Reply::json(401, json::object{{"message", "E-poçt və ya şifrə yanlışdır."}}));
+            Reply::json(401, json::object {{"message", "E-poçt və ya şifrə yanlışdır."}}));
     else if (server == QLatin1String("hang"))
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"), Reply::hang());
     else
@@ -101,7 +102,8 @@ void LoginTest::signInAsAUserWould()
         QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("passwordInput"))), password);
     }
     if (server == QLatin1String("ok")) {
-        const json::value body = fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/login")).first().json();
+        const json::value body
+            = fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/login")).first().json();
         QCOMPARE(Json::text(body, "email"), QStringLiteral("cashier@varnel.az"));
         QCOMPARE(Json::text(body, "password"), password);
     }

@@ -54,17 +54,18 @@ private Q_SLOTS:
 void OfflineTest::temporaryIdsBecomeServerIds()
 {
     const QString t = QStringLiteral("tmp1_1765000000000000");
-    await(Offline::enqueue(change("POST", "/customers", json::object{{"first_name", "Aysel"}}, t)));
+    await(Offline::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t)));
     await(Offline::enqueue(change("POST", "/contracts",
-                                  Json::parse(QStringLiteral(R"({"customer_id":"%1","notes":"for %1","refs":["%1","x"],)"
-                                                             R"("pledges":[{"owner":"%1"}],"meta":{"who":"%1"}})").arg(t)))));
-    await(Offline::enqueue(change("PUT", QStringLiteral("/customers/%1?full=1").arg(t).toUtf8().constData(),
-                                  json::object{{"phone", "050"}})));
+        Json::parse(QStringLiteral(R"({"customer_id":"%1","notes":"for %1","refs":["%1","x"],)"
+                                   R"("pledges":[{"owner":"%1"}],"meta":{"who":"%1"}})")
+                        .arg(t)))));
+    await(Offline::enqueue(change(
+        "PUT", QStringLiteral("/customers/%1?full=1").arg(t).toUtf8().constData(), json::object {{"phone", "050"}})));
     QCOMPARE(Offline::pending(), 3);
 
     fx.server.reply(QStringLiteral("POST"), P("/customers"), 201, json::parse(R"({"data":{"id":57}})"));
     fx.server.reply(QStringLiteral("POST"), P("/contracts"), 201, json::parse(R"({"id":900})"));
-    fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), 200, json::object{});
+    fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), 200, json::object {});
     QSignalSpy syncing(Offline::instance(), &Offline::syncingChanged);
     await(Api::sync());
 
@@ -74,9 +75,9 @@ void OfflineTest::temporaryIdsBecomeServerIds()
     const json::value body = sent[1].json();
     QVERIFY(Json::get(body, "customer_id")->is_int64());
     QCOMPARE(Json::integer(body, "customer_id"), std::optional<qint64>(57));
-    QCOMPARE(Json::text(body, "notes"), QStringLiteral("for ") + t);                 // only whole values
-    QCOMPARE(Json::write(*Json::get(body, "refs")), QStringLiteral(R"([57,"x"])"));   // texts in a list
-    QCOMPARE(Json::text(Json::get(body, "pledges")->as_array()[0], "owner"), t);       // maps in a list stay
+    QCOMPARE(Json::text(body, "notes"), QStringLiteral("for ") + t);                     // only whole values
+    QCOMPARE(Json::write(*Json::get(body, "refs")), QStringLiteral(R"([57,"x"])"));      // texts in a list
+    QCOMPARE(Json::text(Json::get(body, "pledges")->as_array()[0], "owner"), t);         // maps in a list stay
     QCOMPARE(Json::integer(*Json::get(body, "meta"), "who"), std::optional<qint64>(57)); // nested maps
     QCOMPARE(sent[2].path, P("/customers/57"));
     QCOMPARE(sent[2].queryValue(QStringLiteral("full")), QStringLiteral("1"));
@@ -105,10 +106,10 @@ void OfflineTest::rejectedOrKept()
 {
     QFETCH(int, status);
     QFETCH(bool, rejected);
-    await(Offline::enqueue(change("POST", "/contracts/1/payments", json::object{{"amount", 5}})));
+    await(Offline::enqueue(change("POST", "/contracts/1/payments", json::object {{"amount", 5}})));
     await(Offline::enqueue(change("DELETE", "/contracts/2")));
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"),
-                    Reply::json(status, json::parse(R"({"message":"Ödəniş qəbul edilmədi"})")));
+        Reply::json(status, json::parse(R"({"message":"Ödəniş qəbul edilmədi"})")));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     QSignalSpy refused(Offline::instance(), &Offline::changeRejected);
     await(Api::sync());
@@ -125,7 +126,7 @@ void OfflineTest::rejectedOrKept()
     } else {
         QCOMPARE(refused.count(), 0);
         QVERIFY(fx.server.requests(QStringLiteral("DELETE"), P("/contracts/2")).isEmpty());
-        QCOMPARE(ApiFixture::queueLines(), (QStringList{"POST /contracts/1/payments", "DELETE /contracts/2"}));
+        QCOMPARE(ApiFixture::queueLines(), (QStringList {"POST /contracts/1/payments", "DELETE /contracts/2"}));
         QCOMPARE(Offline::pending(), 2);
     }
 }
@@ -141,7 +142,7 @@ void OfflineTest::unreachableServerStopsTheReplay()
     QVERIFY(!Offline::syncing());
     QCOMPARE(Offline::pending(), 2);
     QCOMPARE(pending.count(), 0);
-    QCOMPARE(ApiFixture::queueLines(), (QStringList{"DELETE /contracts/2", "DELETE /contracts/3"}));
+    QCOMPARE(ApiFixture::queueLines(), (QStringList {"DELETE /contracts/2", "DELETE /contracts/3"}));
 
     // A time-out is the same.
     fx.server.restart();
@@ -204,7 +205,7 @@ void OfflineTest::replayStarts()
     });
     if (queued)
         await(Offline::enqueue(change("DELETE", "/contracts/2")));
-    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object{});
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
     if (trigger == QLatin1String("answer")) {
         Offline::mark(false);
@@ -227,11 +228,12 @@ void OfflineTest::replayStarts()
 void OfflineTest::learnedIdsReachStoredAndLaterChanges()
 {
     const QString t = QStringLiteral("tmp7_1765000000000001");
-    await(Offline::enqueue(change("POST", "/customers", json::object{{"first_name", "Aysel"}}, t)));
-    await(Offline::enqueue(change("PUT", QStringLiteral("/customers/%1").arg(t).toUtf8().constData(),
-                                  json::object{{"id", t.toStdString()}})));
+    await(Offline::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t)));
+    await(Offline::enqueue(change(
+        "PUT", QStringLiteral("/customers/%1").arg(t).toUtf8().constData(), json::object {{"id", t.toStdString()}})));
     fx.server.reply(QStringLiteral("POST"), P("/customers"), 201, json::parse(R"({"data":{"id":57}})"));
-    fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), Reply::json(503, json::object{{"message", "Texniki iş"}}));
+    fx.server.reply(
+        QStringLiteral("PUT"), P("/customers/57"), Reply::json(503, json::object {{"message", "Texniki iş"}}));
     await(Api::sync());
 
     // Stopped after the creation: the stored change already names the server's id.
@@ -242,7 +244,7 @@ void OfflineTest::learnedIdsReachStoredAndLaterChanges()
 
     // A change made later in this run, with the temporary id still on screen.
     await(Offline::enqueue(change("DELETE", QStringLiteral("/customers/%1").arg(t).toUtf8().constData())));
-    QCOMPARE(ApiFixture::queueLines(), (QStringList{"PUT /customers/57", "DELETE /customers/57"}));
+    QCOMPARE(ApiFixture::queueLines(), (QStringList {"PUT /customers/57", "DELETE /customers/57"}));
 }
 
 void OfflineTest::olderPreferenceDataMoves()
@@ -251,22 +253,23 @@ void OfflineTest::olderPreferenceDataMoves()
     {
         QSettings s;
         s.setValue(QStringLiteral("queue"),
-                   QStringLiteral(R"([{"method":"POST","path":"/customers","body":{"a":1},"tmp":"tmp1_5"},)"
-                                  R"({"method":"DELETE","path":"/contracts/4","body":null,"tmp":null}])"));
+            QStringLiteral(R"([{"method":"POST","path":"/customers","body":{"a":1},"tmp":"tmp1_5"},)"
+                           R"({"method":"DELETE","path":"/contracts/4","body":null,"tmp":null}])"));
         s.setValue(QStringLiteral("c:/contracts?status=active"), QStringLiteral(R"({"data":[1]})"));
         s.setValue(QStringLiteral("c:/dashboard"), QStringLiteral(R"({"data":{}})"));
         s.setValue(QStringLiteral("dark_mode"), true);
         s.sync();
     }
     await(Offline::init());
-    QCOMPARE(ApiFixture::queueLines(), (QStringList{"POST /customers", "DELETE /contracts/4"}));
+    QCOMPARE(ApiFixture::queueLines(), (QStringList {"POST /customers", "DELETE /contracts/4"}));
     QCOMPARE(Offline::pending(), 2);
-    QCOMPARE(await(Db::readCache(QStringLiteral("/contracts?status=active"))).value_or(QString()), QStringLiteral(R"({"data":[1]})"));
+    QCOMPARE(await(Db::readCache(QStringLiteral("/contracts?status=active"))).value_or(QString()),
+        QStringLiteral(R"({"data":[1]})"));
     QVERIFY(await(Db::readCache(QStringLiteral("/dashboard"))));
     QSettings s;
     QStringList left = s.allKeys();
     left.sort();
-    QCOMPARE(left, (QStringList{"dark_mode", "token", "user"}));
+    QCOMPARE(left, (QStringList {"dark_mode", "token", "user"}));
 
     // A queue that is not JSON is removed without moving anything; an empty one stays.
     await(Db::close());
@@ -301,7 +304,7 @@ void OfflineTest::killDuringReplayLosesNothing()
     QVERIFY(child.waitForFinished());
 
     await(Db::init());
-    QCOMPARE(ApiFixture::queueLines(), (QStringList{"DELETE /contracts/2", "DELETE /contracts/3"}));
+    QCOMPARE(ApiFixture::queueLines(), (QStringList {"DELETE /contracts/2", "DELETE /contracts/3"}));
 }
 
 VARNEL_TEST_MAIN(OfflineTest)

@@ -47,15 +47,15 @@ json::object ApiFixture::user(bool owner, bool allBranches)
     u["name"] = "Tural İsmayılov";
     u["email"] = "cashier@varnel.az";
     u["role"] = owner ? "owner" : "cashier";
-    u["branch"] = json::object{{"id", 1}, {"name", "Mərkəz filialı"}};
-    u["abilities"] = json::object{{"is_owner", owner}, {"all_branches", allBranches}};
+    u["branch"] = json::object {{"id", 1}, {"name", "Mərkəz filialı"}};
+    u["abilities"] = json::object {{"is_owner", owner}, {"all_branches", allBranches}};
     return u;
 }
 
 void ApiFixture::signIn(const json::object &user, const QString &token)
 {
     server.replyOnce(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-                     Reply::json(200, json::object{{"token", token.toStdString()}, {"user", user}}));
+        Reply::json(200, json::object {{"token", token.toStdString()}, {"user", user}}));
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
     server.clearRequests();
 }

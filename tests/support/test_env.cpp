@@ -24,7 +24,8 @@ void prepare()
     }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QDir().mkpath(root->path() + QStringLiteral("/runtime"));
-        QFile::setPermissions(root->path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(root->path() + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

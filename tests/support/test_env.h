@@ -17,15 +17,15 @@
 // verifier.
 namespace TestEnv {
 
-void prepare();       // before the application object
-void afterApp();      // after it
-QString dataDir();    // this process's private root folder
+void prepare();         // before the application object
+void afterApp();        // after it
+QString dataDir();      // this process's private root folder
 QString childProgram(); // the helper program for tests that kill a process
 
 namespace detail {
 template<typename T>
-QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error, bool &done,
-                       QEventLoop &loop)
+QCoro::Task<> runToEnd(
+    QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error, bool &done, QEventLoop &loop)
 {
     try {
         value.emplace(co_await task);
@@ -51,8 +51,7 @@ inline QCoro::Task<> runToEnd(QCoro::Task<> task, std::exception_ptr &error, boo
 
 // Runs a task to its end in a nested event loop and answers its value; its
 // exception is rethrown here. A task still running after the limit fails.
-template<typename T>
-T await(QCoro::Task<T> &&task, int limitMs = 20000)
+template<typename T> T await(QCoro::Task<T> &&task, int limitMs = 20000)
 {
     QEventLoop loop;
     bool done = false;

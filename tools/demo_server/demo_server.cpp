@@ -63,7 +63,7 @@ Reply DemoServer::validation(const QString &field, const QString &text)
     json::object o;
     o["message"] = text.toStdString();
     json::object errors;
-    errors[field.toStdString()] = json::array{json::string(text.toStdString())};
+    errors[field.toStdString()] = json::array {json::string(text.toStdString())};
     o["errors"] = errors;
     return Reply::json(422, o);
 }
@@ -162,7 +162,7 @@ void DemoServer::installSessionRoutes()
     });
 
     route(QStringLiteral("GET"), QStringLiteral("/me"),
-          [this](const RecordedRequest &, json::object &staff) { return ok(sessionUser(staff)); });
+        [this](const RecordedRequest &, json::object &staff) { return ok(sessionUser(staff)); });
 
     route(QStringLiteral("POST"), QStringLiteral("/logout"), [this](const RecordedRequest &req, json::object &) {
         revokeToken(req.header("Authorization"));
@@ -262,8 +262,8 @@ void DemoServer::installAttachmentRoutes()
         for (qint64 id : ids) {
             const StoredFile &f = m_files[id];
             if (f.type == type && f.owner == owner)
-                out.push_back(json::object{{"id", id},
-                                           {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+                out.push_back(json::object {
+                    {"id", id}, {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
         }
         return Reply::json(200, out);
     });
@@ -285,19 +285,20 @@ void DemoServer::installAttachmentRoutes()
         json::array created;
         for (const Part &p : files) {
             const qint64 id = m_nextFile++;
-            m_files.insert(id, StoredFile{type, owner, p.body, QString::fromUtf8(p.fileName)});
-            created.push_back(json::object{{"id", id},
-                                           {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+            m_files.insert(id, StoredFile {type, owner, p.body, QString::fromUtf8(p.fileName)});
+            created.push_back(json::object {
+                {"id", id}, {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
         }
-        return Reply::json(201, json::object{{"data", created}});
+        return Reply::json(201, json::object {{"data", created}});
     });
 
-    route(QStringLiteral("DELETE"), QStringLiteral("/attachments/*"), [this](const RecordedRequest &req, json::object &) {
-        const qint64 id = req.path.section(QLatin1Char('/'), -1).toLongLong();
-        if (!m_files.remove(id))
-            return message(404, QStringLiteral("Fayl tapılmadı."));
-        return message(200, QStringLiteral("Fayl silindi."));
-    });
+    route(
+        QStringLiteral("DELETE"), QStringLiteral("/attachments/*"), [this](const RecordedRequest &req, json::object &) {
+            const qint64 id = req.path.section(QLatin1Char('/'), -1).toLongLong();
+            if (!m_files.remove(id))
+                return message(404, QStringLiteral("Fayl tapılmadı."));
+            return message(200, QStringLiteral("Fayl silindi."));
+        });
 
     // The files themselves are served without the session, as image addresses are.
     m_http.handle(QStringLiteral("GET"), QStringLiteral("/files/*"), [this](const RecordedRequest &req) {
@@ -308,19 +309,18 @@ void DemoServer::installAttachmentRoutes()
         return Reply::raw(200, it->bytes, "image/jpeg");
     });
 
-    route(QStringLiteral("POST"), QStringLiteral("/approvals"), [this](const RecordedRequest &req, json::object &staff) {
-        const json::value body = req.json();
-        const auto contractId = Json::integer(body, "contract_id");
-        if (!contractId || !find("contracts", *contractId))
-            return validation(QStringLiteral("contract_id"), QStringLiteral("Müqavilə tapılmadı."));
-        json::array &approvals = collection("approvals");
-        json::object row{{"id", qint64(approvals.size() + 1)},
-                         {"contract_id", *contractId},
-                         {"note", Json::text(body, "note").toStdString()},
-                         {"requested_by", staff.at("name")},
-                         {"status", "pending"}};
-        approvals.push_back(row);
-        json::object o{{"message", "Təsdiq sorğusu rəhbərliyə göndərildi."}, {"data", row}};
-        return Reply::json(201, o);
-    });
+    route(
+        QStringLiteral("POST"), QStringLiteral("/approvals"), [this](const RecordedRequest &req, json::object &staff) {
+            const json::value body = req.json();
+            const auto contractId = Json::integer(body, "contract_id");
+            if (!contractId || !find("contracts", *contractId))
+                return validation(QStringLiteral("contract_id"), QStringLiteral("Müqavilə tapılmadı."));
+            json::array &approvals = collection("approvals");
+            json::object row {{"id", qint64(approvals.size() + 1)}, {"contract_id", *contractId},
+                {"note", Json::text(body, "note").toStdString()}, {"requested_by", staff.at("name")},
+                {"status", "pending"}};
+            approvals.push_back(row);
+            json::object o {{"message", "Təsdiq sorğusu rəhbərliyə göndərildi."}, {"data", row}};
+            return Reply::json(201, o);
+        });
 }

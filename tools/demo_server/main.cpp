@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Varnel Rorozuv demo server (sample data, loopback only)"));
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
-                                  QStringLiteral("N"), QStringLiteral("0"));
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.process(app);
 

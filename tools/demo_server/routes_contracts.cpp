@@ -3,7 +3,6 @@
 #include "demo_server.h"
 #include "loan_calc.h"
 
-
 #include <QDate>
 #include <algorithm>
 
@@ -74,7 +73,8 @@ void DemoServer::seedContracts()
         }
         const QDate start = status == QLatin1String("pending")
             ? demoToday.addDays(-(i % 10))
-            : demoToday.addMonths(-(due + extraMonths)).addDays(-(i % 20 + (status == QLatin1String("overdue") ? 1 : 0)));
+            : demoToday.addMonths(-(due + extraMonths))
+                  .addDays(-(i % 20 + (status == QLatin1String("overdue") ? 1 : 0)));
 
         const LoanResult loan = LoanMath::compute(term, credit, rate, QDateTime(start, QTime(0, 0)));
         if (loan.isEmpty())
@@ -100,29 +100,22 @@ void DemoServer::seedContracts()
                 paidAt = json::string(dateText(dueDate) + " 11:20:00");
                 totalPaid += row.payment;
                 const bool last = status == QLatin1String("closed") && row.instalmentNo == term;
-                payments.push_back(json::object{{"id", paymentId++},
-                                                {"type", last ? "full" : "interest"},
-                                                {"type_label", last ? "Tam bağlama" : "Aylıq ödəniş"},
-                                                {"amount", row.payment},
-                                                {"paid_at", paidAt},
-                                                {"notes", ""}});
+                payments.push_back(json::object {{"id", paymentId++}, {"type", last ? "full" : "interest"},
+                    {"type_label", last ? "Tam bağlama" : "Aylıq ödəniş"}, {"amount", row.payment}, {"paid_at", paidAt},
+                    {"notes", ""}});
             }
-            schedules.push_back(json::object{{"due_date", dateText(dueDate)},
-                                             {"amount", row.payment},
-                                             {"principal", row.principalPart},
-                                             {"interest_amount", row.interestPart},
-                                             {"remaining_balance", row.balanceAfter},
-                                             {"is_paid", isPaid},
-                                             {"paid_at", paidAt},
-                                             {"penalty_days", lateDays},
-                                             {"penalty_amount", lateFee}});
+            schedules.push_back(json::object {{"due_date", dateText(dueDate)}, {"amount", row.payment},
+                {"principal", row.principalPart}, {"interest_amount", row.interestPart},
+                {"remaining_balance", row.balanceAfter}, {"is_paid", isPaid}, {"paid_at", paidAt},
+                {"penalty_days", lateDays}, {"penalty_amount", lateFee}});
         }
         totalPaid = cents(totalPaid);
         penalty = cents(penalty);
         const double remaining = cents(loan.totalPayment - totalPaid);
 
         const int year = start.year() >= 2026 ? 1 : 0;
-        const QString number = QStringLiteral("L-%1%2").arg(2025 + year).arg(++serial[year] + (year ? 100 : 0), 4, 10, QLatin1Char('0'));
+        const QString number
+            = QStringLiteral("L-%1%2").arg(2025 + year).arg(++serial[year] + (year ? 100 : 0), 4, 10, QLatin1Char('0'));
 
         json::array pledges;
         if (const json::value *p = c.if_contains("pledges"); p && p->is_array())

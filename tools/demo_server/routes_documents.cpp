@@ -10,9 +10,9 @@ namespace {
 // their nearest plain letters, anything else a question mark.
 QByteArray plainText(const QString &text)
 {
-    static const QHash<QChar, char> nearest{
-        {u'ə', 'e'}, {u'Ə', 'E'}, {u'ş', 's'}, {u'Ş', 'S'}, {u'ç', 'c'}, {u'Ç', 'C'}, {u'ğ', 'g'}, {u'Ğ', 'G'},
-        {u'ı', 'i'}, {u'İ', 'I'}, {u'ö', 'o'}, {u'Ö', 'O'}, {u'ü', 'u'}, {u'Ü', 'U'}, {u'—', '-'}, {u'№', 'N'}};
+    static const QHash<QChar, char> nearest {{u'ə', 'e'}, {u'Ə', 'E'}, {u'ş', 's'}, {u'Ş', 'S'}, {u'ç', 'c'},
+        {u'Ç', 'C'}, {u'ğ', 'g'}, {u'Ğ', 'G'}, {u'ı', 'i'}, {u'İ', 'I'}, {u'ö', 'o'}, {u'Ö', 'O'}, {u'ü', 'u'},
+        {u'Ü', 'U'}, {u'—', '-'}, {u'№', 'N'}};
     QByteArray out;
     for (const QChar ch : text) {
         if (ch.unicode() >= 32 && ch.unicode() < 127)
@@ -39,7 +39,7 @@ QByteArray onePagePdf(const QString &heading, const QStringList &lines)
         content += "BT /F1 11 Tf 56.69 " + QByteArray::number(y, 'f', 2) + " Td " + pdfString(line) + " Tj ET\n";
         y -= 18;
     }
-    const QList<QByteArray> objects{
+    const QList<QByteArray> objects {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] "
@@ -87,49 +87,48 @@ void DemoServer::installDocumentRoutes()
             customer = Json::text(*cu, "full_name");
         else if (const json::object *listed = find("customers", Json::integer(c, "customer_id").value_or(0)))
             customer = Json::text(*listed, "full_name");
-        return QStringList{QStringLiteral("Varnel Rorozuv - demo"),
-                           QStringLiteral("Muqavile: ") + Json::text(c, "number"),
-                           QStringLiteral("Musteri: ") + customer,
-                           QStringLiteral("Kredit: ") + amount(c, "credit_amount"),
-                           QStringLiteral("Muddet: %1 ay").arg(Json::integer(c, "term_months").value_or(0)),
-                           QStringLiteral("Tarix: ") + Json::text(c, "start_date")};
+        return QStringList {QStringLiteral("Varnel Rorozuv - demo"),
+            QStringLiteral("Muqavile: ") + Json::text(c, "number"), QStringLiteral("Musteri: ") + customer,
+            QStringLiteral("Kredit: ") + amount(c, "credit_amount"),
+            QStringLiteral("Muddet: %1 ay").arg(Json::integer(c, "term_months").value_or(0)),
+            QStringLiteral("Tarix: ") + Json::text(c, "start_date")};
     };
     const auto pdfReply = [](const QByteArray &pdf) { return Reply::raw(200, pdf, "application/pdf"); };
 
     route(QStringLiteral("GET"), QStringLiteral("/contracts/*/pdf"),
-          [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
-              const json::object *c = find("contracts", segmentId(req.path, -2));
-              if (!c)
-                  return message(404, QStringLiteral("Müqavilə tapılmadı."));
-              return pdfReply(documentPdf(QStringLiteral("Lombard muqavilesi"), contractLines(*c)));
-          });
+        [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
+            const json::object *c = find("contracts", segmentId(req.path, -2));
+            if (!c)
+                return message(404, QStringLiteral("Müqavilə tapılmadı."));
+            return pdfReply(documentPdf(QStringLiteral("Lombard muqavilesi"), contractLines(*c)));
+        });
 
     route(QStringLiteral("GET"), QStringLiteral("/contracts/*/receipt"),
-          [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
-              const json::object *c = find("contracts", segmentId(req.path, -2));
-              if (!c)
-                  return message(404, QStringLiteral("Müqavilə tapılmadı."));
-              return pdfReply(documentPdf(QStringLiteral("Qebz"), contractLines(*c)));
-          });
+        [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
+            const json::object *c = find("contracts", segmentId(req.path, -2));
+            if (!c)
+                return message(404, QStringLiteral("Müqavilə tapılmadı."));
+            return pdfReply(documentPdf(QStringLiteral("Qebz"), contractLines(*c)));
+        });
 
     route(QStringLiteral("GET"), QStringLiteral("/contracts/*/payments/*/receipt"),
-          [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
-              const json::object *c = find("contracts", segmentId(req.path, -4));
-              if (!c)
-                  return message(404, QStringLiteral("Müqavilə tapılmadı."));
-              const qint64 paymentId = segmentId(req.path, -2);
-              const json::value *payments = c->if_contains("payments");
-              const json::value *payment = nullptr;
-              if (payments && payments->is_array())
-                  for (const json::value &p : payments->get_array())
-                      if (Json::integer(p, "id") == paymentId)
-                          payment = &p;
-              if (!payment)
-                  return message(404, QStringLiteral("Ödəniş tapılmadı."));
-              QStringList lines = contractLines(*c);
-              lines << QStringLiteral("Odenis: %1").arg(paymentId)
-                    << QStringLiteral("Mebleg: ") + amount(payment->get_object(), "amount")
-                    << QStringLiteral("Odenis tarixi: ") + Json::text(*payment, "paid_at");
-              return pdfReply(documentPdf(QStringLiteral("Odenis qebzi"), lines));
-          });
+        [this, contractLines, pdfReply](const RecordedRequest &req, json::object &) {
+            const json::object *c = find("contracts", segmentId(req.path, -4));
+            if (!c)
+                return message(404, QStringLiteral("Müqavilə tapılmadı."));
+            const qint64 paymentId = segmentId(req.path, -2);
+            const json::value *payments = c->if_contains("payments");
+            const json::value *payment = nullptr;
+            if (payments && payments->is_array())
+                for (const json::value &p : payments->get_array())
+                    if (Json::integer(p, "id") == paymentId)
+                        payment = &p;
+            if (!payment)
+                return message(404, QStringLiteral("Ödəniş tapılmadı."));
+            QStringList lines = contractLines(*c);
+            lines << QStringLiteral("Odenis: %1").arg(paymentId)
+                  << QStringLiteral("Mebleg: ") + amount(payment->get_object(), "amount")
+                  << QStringLiteral("Odenis tarixi: ") + Json::text(*payment, "paid_at");
+            return pdfReply(documentPdf(QStringLiteral("Odenis qebzi"), lines));
+        });
 }

@@ -66,15 +66,22 @@ int main(int argc, char *argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Saves a screenshot of a QML snippet of the Varnel module."));
     p.addHelpOption();
-    QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"), QStringLiteral("1280"));
-    QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Window height."), QStringLiteral("px"), QStringLiteral("800"));
+    QCommandLineOption width(
+        QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"), QStringLiteral("1280"));
+    QCommandLineOption height(
+        QStringLiteral("height"), QStringLiteral("Window height."), QStringLiteral("px"), QStringLiteral("800"));
     QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("The dark theme."));
     QCommandLineOption light(QStringLiteral("light"), QStringLiteral("The light theme (the default)."));
-    QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds before the grab."), QStringLiteral("ms"), QStringLiteral("700"));
-    QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file."), QStringLiteral("file"), QStringLiteral("shot.png"));
-    QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Read the snippet from a file."), QStringLiteral("file"));
-    QCommandLineOption installation(QStringLiteral("installation"), QStringLiteral("Settings of the installation to use."), QStringLiteral("file"));
-    QCommandLineOption window(QStringLiteral("window"), QStringLiteral("The snippet's root is a window; show it as it is."));
+    QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds before the grab."),
+        QStringLiteral("ms"), QStringLiteral("700"));
+    QCommandLineOption out(
+        QStringLiteral("out"), QStringLiteral("The PNG file."), QStringLiteral("file"), QStringLiteral("shot.png"));
+    QCommandLineOption file(
+        QStringLiteral("file"), QStringLiteral("Read the snippet from a file."), QStringLiteral("file"));
+    QCommandLineOption installation(
+        QStringLiteral("installation"), QStringLiteral("Settings of the installation to use."), QStringLiteral("file"));
+    QCommandLineOption window(
+        QStringLiteral("window"), QStringLiteral("The snippet's root is a window; show it as it is."));
     p.addOptions({width, height, dark, light, wait, out, file, installation, window});
     p.addPositionalArgument(QStringLiteral("snippet"), QStringLiteral("QML after the imports, e.g. 'AppCard { }'."));
     p.process(app);
@@ -94,7 +101,7 @@ int main(int argc, char *argv[])
     }
 
     for (const QString &problem :
-         Installation::load(p.isSet(installation) ? p.value(installation) : Installation::defaultFile()))
+        Installation::load(p.isSet(installation) ? p.value(installation) : Installation::defaultFile()))
         std::fprintf(stderr, "varnel-shot: %s\n", qPrintable(problem));
     Theme::installFonts();
     appTheme().setMode(p.isSet(dark) ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
@@ -109,7 +116,8 @@ int main(int argc, char *argv[])
             body += line + QLatin1Char('\n');
     }
     const bool asWindow = p.isSet(window) || isWindowRoot(body);
-    const QString source = imports + (asWindow ? body : QStringLiteral("AppWindow {\n") + body + QStringLiteral("\n}\n"));
+    const QString source
+        = imports + (asWindow ? body : QStringLiteral("AppWindow {\n") + body + QStringLiteral("\n}\n"));
 
     previous = qInstallMessageHandler(handler);
     QQmlEngine engine;

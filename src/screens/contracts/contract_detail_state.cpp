@@ -188,9 +188,9 @@ QVariantList ContractDetailState::customerRowsOf(const json::value &c)
     const json::value *customer = Json::get(c, "customer");
     const json::value none;
     const json::value &cu = customer ? *customer : none;
-    QVariantList out{row(QStringLiteral("Müştəri"), orDash(Json::text(cu, "full_name"))),
-                     row(QStringLiteral("FİN"), orDash(Json::text(cu, "fin"))),
-                     row(QStringLiteral("Telefon"), orDash(Json::text(cu, "phone")))};
+    QVariantList out {row(QStringLiteral("Müştəri"), orDash(Json::text(cu, "full_name"))),
+        row(QStringLiteral("FİN"), orDash(Json::text(cu, "fin"))),
+        row(QStringLiteral("Telefon"), orDash(Json::text(cu, "phone")))};
     if (const json::value *branch = Json::get(c, "branch"); branch && branch->is_object()) {
         QStringList parts;
         for (const char *key : {"name", "address", "phone"}) {
@@ -220,8 +220,9 @@ QVariantList ContractDetailState::figureRowsOf(const json::value &c)
         moneyRow("Cərimə", "penalty_amount", true);
         moneyRow("Cari borc (+cərimə)", "current_debt", true);
     }
-    out.append(row(QStringLiteral("Müddət / Faiz"), asSent(Json::get(c, "term_months")) + QStringLiteral(" ay · ")
-                                                       + asSent(Json::get(c, "annual_rate")) + QStringLiteral("%")));
+    out.append(row(QStringLiteral("Müddət / Faiz"),
+        asSent(Json::get(c, "term_months")) + QStringLiteral(" ay · ") + asSent(Json::get(c, "annual_rate"))
+            + QStringLiteral("%")));
     out.append(row(QStringLiteral("Bitmə"), orDash(Json::text(c, "end_date"))));
     const double real = amountOf(c, "real_amount");
     if (real > 0 && real != amountOf(c, "credit_amount"))
@@ -233,7 +234,8 @@ QVariantList ContractDetailState::figureRowsOf(const json::value &c)
     if (const QString name = Json::text(c, "appraiser_name"); !name.isEmpty())
         out.append(row(QStringLiteral("Zərgər"), name));
     if (amountOf(c, "daily_penalty_rate") > 0)
-        out.append(row(QStringLiteral("Gecikmə %/gün"), asSent(Json::get(c, "daily_penalty_rate")) + QStringLiteral("%")));
+        out.append(
+            row(QStringLiteral("Gecikmə %/gün"), asSent(Json::get(c, "daily_penalty_rate")) + QStringLiteral("%")));
     if (const QString act = Json::text(c, "act_number"); !act.isEmpty())
         out.append(row(QStringLiteral("Akt nömrəsi"), act));
     return out;
@@ -280,12 +282,9 @@ QVariantMap ContractDetailState::pledgeCard(const json::value &p)
         detail = values.join(QStringLiteral(" · "));
     }
     const std::optional<qint64> id = Json::integer(p, "id");
-    return {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
-            {QStringLiteral("hasId"), id.has_value()},
-            {QStringLiteral("gold"), gold},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("detail"), detail},
-            {QStringLiteral("value"), money(value)}};
+    return {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()}, {QStringLiteral("hasId"), id.has_value()},
+        {QStringLiteral("gold"), gold}, {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
+        {QStringLiteral("value"), money(value)}};
 }
 
 QVariantList ContractDetailState::pledges() const
@@ -310,23 +309,16 @@ QVariantList ContractDetailState::scheduleRows() const
         return out;
     const ScheduleTable t = ScheduleTable::from(*Json::get(m_contract, "schedules"), m_contract);
     for (const ScheduleTable::Row &r : t.rows)
-        out.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("entry")},
-                               {QStringLiteral("n"), QString::number(r.position)},
-                               {QStringLiteral("date"), r.dueDate},
-                               {QStringLiteral("amount"), money(r.amount)},
-                               {QStringLiteral("principal"), money(r.principal)},
-                               {QStringLiteral("interest"), money(r.interest)},
-                               {QStringLiteral("balance"), money(r.balance)},
-                               {QStringLiteral("paid"), r.paid}});
+        out.append(QVariantMap {{QStringLiteral("kind"), QStringLiteral("entry")},
+            {QStringLiteral("n"), QString::number(r.position)}, {QStringLiteral("date"), r.dueDate},
+            {QStringLiteral("amount"), money(r.amount)}, {QStringLiteral("principal"), money(r.principal)},
+            {QStringLiteral("interest"), money(r.interest)}, {QStringLiteral("balance"), money(r.balance)},
+            {QStringLiteral("paid"), r.paid}});
     auto summary = [&](const char *kind, const char *label, double amount) {
-        QVariantMap m{{QStringLiteral("kind"), QString::fromLatin1(kind)},
-                      {QStringLiteral("n"), QString()},
-                      {QStringLiteral("date"), QString::fromUtf8(label)},
-                      {QStringLiteral("amount"), money(amount)},
-                      {QStringLiteral("principal"), QString()},
-                      {QStringLiteral("interest"), QString()},
-                      {QStringLiteral("balance"), QString()},
-                      {QStringLiteral("paid"), false}};
+        QVariantMap m {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("n"), QString()},
+            {QStringLiteral("date"), QString::fromUtf8(label)}, {QStringLiteral("amount"), money(amount)},
+            {QStringLiteral("principal"), QString()}, {QStringLiteral("interest"), QString()},
+            {QStringLiteral("balance"), QString()}, {QStringLiteral("paid"), false}};
         return m;
     };
     QVariantMap sum = summary("sum", "CƏMİ", t.sumAmount);
@@ -352,16 +344,17 @@ QVariantList ContractDetailState::breakdownRows() const
     if (!m_breakdown)
         return out;
     for (const PenaltyBreakdown::Row &r : m_breakdown->rows) {
-        const QString kind = r.paid ? QStringLiteral("paid") : r.charged() ? QStringLiteral("late") : QStringLiteral("bonus");
-        const QString status = r.paid ? QStringLiteral("Ödənilib") : r.charged() ? QStringLiteral("Gecikir") : QStringLiteral("Bonus");
-        out.append(QVariantMap{{QStringLiteral("month"), QString::number(r.position)},
-                               {QStringLiteral("date"), r.dueDate},
-                               {QStringLiteral("days"), QString::number(r.days)},
-                               {QStringLiteral("charged"), r.charged()},
-                               {QStringLiteral("paid"), r.paid},
-                               {QStringLiteral("status"), status},
-                               {QStringLiteral("statusKind"), kind},
-                               {QStringLiteral("fee"), r.charged() ? money(r.fee) : QStringLiteral("—")}});
+        const QString kind = r.paid ? QStringLiteral("paid")
+            : r.charged()           ? QStringLiteral("late")
+                                    : QStringLiteral("bonus");
+        const QString status = r.paid ? QStringLiteral("Ödənilib")
+            : r.charged()             ? QStringLiteral("Gecikir")
+                                      : QStringLiteral("Bonus");
+        out.append(QVariantMap {{QStringLiteral("month"), QString::number(r.position)},
+            {QStringLiteral("date"), r.dueDate}, {QStringLiteral("days"), QString::number(r.days)},
+            {QStringLiteral("charged"), r.charged()}, {QStringLiteral("paid"), r.paid},
+            {QStringLiteral("status"), status}, {QStringLiteral("statusKind"), kind},
+            {QStringLiteral("fee"), r.charged() ? money(r.fee) : QStringLiteral("—")}});
     }
     return out;
 }
@@ -380,13 +373,13 @@ QVariantList ContractDetailState::payments() const
 ContractDetailState::Document ContractDetailState::receiptDocument(qint64 id)
 {
     return {QStringLiteral("qebz-%1.pdf").arg(id), QStringLiteral("Qəbz"),
-            QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/receipt")};
+        QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/receipt")};
 }
 
 ContractDetailState::Document ContractDetailState::contractDocument(qint64 id)
 {
     return {QStringLiteral("muqavile-%1.pdf").arg(id), QStringLiteral("Müqavilə"),
-            QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
+        QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
 }
 
 void ContractDetailState::setPhase(Phase phase, const QString &error)

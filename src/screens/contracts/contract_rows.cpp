@@ -134,24 +134,32 @@ QVariant ContractRows::data(const QModelIndex &index, int role) const
     if (!r)
         return {};
     switch (role) {
-    case ContractIdRole: return r->id;
-    case NumberRole: return r->number;
+    case ContractIdRole:
+        return r->id;
+    case NumberRole:
+        return r->number;
     case Qt::DisplayRole:
-    case TitleRole: return r->title();
-    case SubtitleRole: return r->subtitle();
-    case AvatarRole: return r->avatar();
-    case StatusRole: return r->status;
-    case StatusTextRole: return r->chipText();
-    case OpensRole: return r->opens();
-    default: return {};
+    case TitleRole:
+        return r->title();
+    case SubtitleRole:
+        return r->subtitle();
+    case AvatarRole:
+        return r->avatar();
+    case StatusRole:
+        return r->status;
+    case StatusTextRole:
+        return r->chipText();
+    case OpensRole:
+        return r->opens();
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> ContractRows::roleNames() const
 {
-    return {{ContractIdRole, "contractId"}, {NumberRole, "number"}, {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},     {AvatarRole, "avatar"}, {StatusRole, "status"},
-            {StatusTextRole, "statusText"}, {OpensRole, "opens"}};
+    return {{ContractIdRole, "contractId"}, {NumberRole, "number"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"},
+        {AvatarRole, "avatar"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}, {OpensRole, "opens"}};
 }
 
 void ContractRows::setRows(QList<ContractRow> rows)

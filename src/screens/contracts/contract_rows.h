@@ -19,9 +19,9 @@ struct ContractRow
     QString status;      // the raw status, empty when absent
     QString statusLabel; // the server's label, empty when absent
     double creditAmount = 0;
-    QString term;        // term_months as written for a person, empty when absent
-    QString nameKey;     // name in lower case
-    QString numberKey;   // number in lower case
+    QString term;      // term_months as written for a person, empty when absent
+    QString nameKey;   // name in lower case
+    QString numberKey; // number in lower case
 
     // A text in lower case, regardless of locale, one character for one:
     // the dotted capital İ becomes a plain i (not i with a combining dot), so
@@ -36,11 +36,11 @@ struct ContractRow
     static QList<ContractRow> fromAnswer(const json::value &answer);
 
     // The card's texts.
-    QString title() const;     // the name, or the number when there is no name
-    QString subtitle() const;  // number · amount · term ay
-    QString avatar() const;    // the number without its capital letters L
-    QString chipText() const;  // the label, or the raw status when there is no label
-    bool opens() const;        // only a saved contract (integer id) has a detail page
+    QString title() const;    // the name, or the number when there is no name
+    QString subtitle() const; // number · amount · term ay
+    QString avatar() const;   // the number without its capital letters L
+    QString chipText() const; // the label, or the raw status when there is no label
+    bool opens() const;       // only a saved contract (integer id) has a detail page
 };
 
 // The rows a contract list shows: all loaded rows, of which a filter keeps some
@@ -86,7 +86,7 @@ Q_SIGNALS:
 
 private:
     QList<ContractRow> m_all;
-    QList<int> m_visible;   // positions in m_all of the shown rows
+    QList<int> m_visible; // positions in m_all of the shown rows
     // While show() works: the rows of the old view not yet walked past.
     QList<int> m_tail;
     qsizetype m_tailFrom = 0;

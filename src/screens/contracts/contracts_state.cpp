@@ -10,12 +10,12 @@ ContractsState::ContractsState(QObject *parent) : QObject(parent)
 
 QVariantList ContractsState::chips() const
 {
-    static const std::pair<const char *, const char *> table[] = {
-        {"", "Hamısı"}, {"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"pending", "Gözləyən"}, {"closed", "Bağlı"}};
+    static const std::pair<const char *, const char *> table[]
+        = {{"", "Hamısı"}, {"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"pending", "Gözləyən"}, {"closed", "Bağlı"}};
     QVariantList out;
     for (const auto &[key, label] : table)
-        out.append(QVariantMap{{QStringLiteral("key"), QString::fromUtf8(key)},
-                               {QStringLiteral("label"), QString::fromUtf8(label)}});
+        out.append(QVariantMap {
+            {QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("label"), QString::fromUtf8(label)}});
     return out;
 }
 

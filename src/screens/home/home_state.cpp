@@ -21,21 +21,29 @@ QVariant NavEntryModel::data(const QModelIndex &index, int role) const
         return {};
     const NavEntry &e = m_entries.at(index.row());
     switch (role) {
-    case LabelRole: return e.label;
-    case IconRole: return e.icon;
-    case SelectedIconRole: return e.selectedIcon;
-    case PageRole: return e.page;
-    case IdentityRole: return identity(index.row());
-    case TitleRole: return e.title;
-    case SubtitleRole: return e.subtitle;
-    default: return {};
+    case LabelRole:
+        return e.label;
+    case IconRole:
+        return e.icon;
+    case SelectedIconRole:
+        return e.selectedIcon;
+    case PageRole:
+        return e.page;
+    case IdentityRole:
+        return identity(index.row());
+    case TitleRole:
+        return e.title;
+    case SubtitleRole:
+        return e.subtitle;
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> NavEntryModel::roleNames() const
 {
-    return {{LabelRole, "label"}, {IconRole, "icon"},   {SelectedIconRole, "selectedIcon"}, {PageRole, "page"},
-            {IdentityRole, "identity"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
+    return {{LabelRole, "label"}, {IconRole, "icon"}, {SelectedIconRole, "selectedIcon"}, {PageRole, "page"},
+        {IdentityRole, "identity"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
 }
 
 void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branchKey)
@@ -68,10 +76,7 @@ QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id)
 
 } // namespace
 
-HomeState::HomeState(QObject *parent) : QObject(parent)
-{
-    rebuild();
-}
+HomeState::HomeState(QObject *parent) : QObject(parent) { rebuild(); }
 
 QString HomeState::greetingName(const QString &name)
 {
@@ -87,72 +92,73 @@ QList<NavEntry> HomeState::entriesFor()
     const QString name = Api::user() ? Json::text(*Api::user(), "name") : QString();
 
     QList<NavEntry> e;
-    e.append({QStringLiteral("Panel"), QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("DashboardScreen"),
-              QStringLiteral("d"), QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
-              QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")});
+    e.append(
+        {QStringLiteral("Panel"), QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("DashboardScreen"),
+            QStringLiteral("d"), QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
+            QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")});
     if (can("contracts.view"))
         e.append({QStringLiteral("Müqavilələr"), QStringLiteral("description"), QStringLiteral("description"),
-                  QStringLiteral("ContractsScreen"), QStringLiteral("c"), QStringLiteral("Müqavilələr"),
-                  QStringLiteral("Bütün kredit müqavilələri")});
+            QStringLiteral("ContractsScreen"), QStringLiteral("c"), QStringLiteral("Müqavilələr"),
+            QStringLiteral("Bütün kredit müqavilələri")});
     if (can("customers.view"))
         e.append({QStringLiteral("Müştərilər"), QStringLiteral("people_outline"), QStringLiteral("people"),
-                  QStringLiteral("CustomersScreen"), QStringLiteral("u"), QStringLiteral("Müştərilər"),
-                  QStringLiteral("Müştəri bazası")});
+            QStringLiteral("CustomersScreen"), QStringLiteral("u"), QStringLiteral("Müştərilər"),
+            QStringLiteral("Müştəri bazası")});
     if (can("payments.accept") && on("kassa"))
         e.append({QStringLiteral("Kassa"), QStringLiteral("point_of_sale"), QStringLiteral("point_of_sale"),
-                  QStringLiteral("CashScreen"), QStringLiteral("cash"), QStringLiteral("Kassa"),
-                  QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")});
+            QStringLiteral("CashScreen"), QStringLiteral("cash"), QStringLiteral("Kassa"),
+            QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")});
     if (can("payments.accept") && on("deposit"))
         e.append({QStringLiteral("Depozit"), QStringLiteral("savings"), QStringLiteral("savings"),
-                  QStringLiteral("DepositsScreen"), QStringLiteral("dep"), QStringLiteral("Depozit"),
-                  QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")});
+            QStringLiteral("DepositsScreen"), QStringLiteral("dep"), QStringLiteral("Depozit"),
+            QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")});
     if (can("payments.accept") && on("personal"))
         e.append({QStringLiteral("Şəxsi hesab"), QStringLiteral("account_balance_wallet"), QStringLiteral("wallet"),
-                  QStringLiteral("PersonalScreen"), QStringLiteral("per"), QStringLiteral("Şəxsi hesab"),
-                  QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")});
+            QStringLiteral("PersonalScreen"), QStringLiteral("per"), QStringLiteral("Şəxsi hesab"),
+            QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")});
     if (can("contracts.view"))
         e.append({QStringLiteral("Xatırlatmalar"), QStringLiteral("notifications_none"),
-                  QStringLiteral("notifications_active"), QStringLiteral("RemindersScreen"), QStringLiteral("rem"),
-                  QStringLiteral("Xatırlatmalar"), QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")});
+            QStringLiteral("notifications_active"), QStringLiteral("RemindersScreen"), QStringLiteral("rem"),
+            QStringLiteral("Xatırlatmalar"), QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")});
     e.append({QStringLiteral("Kalkulyator"), QStringLiteral("calculate"), QStringLiteral("calculate"),
-              QStringLiteral("CalculatorScreen"), QString(), QStringLiteral("Kredit kalkulyatoru"),
-              QStringLiteral("Sürətli kredit hesablaması")});
+        QStringLiteral("CalculatorScreen"), QString(), QStringLiteral("Kredit kalkulyatoru"),
+        QStringLiteral("Sürətli kredit hesablaması")});
     if (can("reports.view"))
         e.append({QStringLiteral("Hesabatlar"), QStringLiteral("insert_chart_outlined"), QStringLiteral("bar_chart"),
-                  QStringLiteral("ReportsHubScreen"), QStringLiteral("rh"), QStringLiteral("Hesabatlar"),
-                  QStringLiteral("Bütün maliyyə hesabatları")});
+            QStringLiteral("ReportsHubScreen"), QStringLiteral("rh"), QStringLiteral("Hesabatlar"),
+            QStringLiteral("Bütün maliyyə hesabatları")});
     if (owner || can("expenses.manage"))
         e.append({QStringLiteral("Xərclər"), QStringLiteral("account_balance_wallet"),
-                  QStringLiteral("account_balance_wallet"), QStringLiteral("ExpensesScreen"), QStringLiteral("exp"),
-                  QStringLiteral("Xərclər"), QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")});
+            QStringLiteral("account_balance_wallet"), QStringLiteral("ExpensesScreen"), QStringLiteral("exp"),
+            QStringLiteral("Xərclər"), QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")});
     if (owner && on("treasury"))
         e.append({QStringLiteral("Maliyyə"), QStringLiteral("insights"), QStringLiteral("insights"),
-                  QStringLiteral("TreasuryScreen"), QStringLiteral("tr"), QStringLiteral("Maliyyə paneli"),
-                  QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")});
+            QStringLiteral("TreasuryScreen"), QStringLiteral("tr"), QStringLiteral("Maliyyə paneli"),
+            QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")});
     if (can("contracts.create"))
         e.append({QStringLiteral("Zərgərlər"), QStringLiteral("diamond"), QStringLiteral("diamond"),
-                  QStringLiteral("AppraisersScreen"), QStringLiteral("app"), QStringLiteral("Zərgərlər"),
-                  QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")});
+            QStringLiteral("AppraisersScreen"), QStringLiteral("app"), QStringLiteral("Zərgərlər"),
+            QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")});
     if (owner)
         e.append({QStringLiteral("Filiallar"), QStringLiteral("store_mall_directory"),
-                  QStringLiteral("store_mall_directory"), QStringLiteral("BranchesScreen"), QString(),
-                  QStringLiteral("Filiallar"), QStringLiteral("Filialları yarat və idarə et")});
+            QStringLiteral("store_mall_directory"), QStringLiteral("BranchesScreen"), QString(),
+            QStringLiteral("Filiallar"), QStringLiteral("Filialları yarat və idarə et")});
     if (owner || can("staff.manage"))
         e.append({QStringLiteral("İşçilər"), QStringLiteral("badge"), QStringLiteral("badge"),
-                  QStringLiteral("StaffScreen"), QStringLiteral("s"), QStringLiteral("İşçilər"),
-                  owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")});
+            QStringLiteral("StaffScreen"), QStringLiteral("s"), QStringLiteral("İşçilər"),
+            owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")});
     if (owner)
         e.append({QStringLiteral("Səlahiyyətlər"), QStringLiteral("shield"), QStringLiteral("shield"),
-                  QStringLiteral("PermissionsScreen"), QString(), QStringLiteral("Səlahiyyətlər"),
-                  QStringLiteral("Rol icazələrini idarə et")});
+            QStringLiteral("PermissionsScreen"), QString(), QStringLiteral("Səlahiyyətlər"),
+            QStringLiteral("Rol icazələrini idarə et")});
     if (owner || can("audit.view"))
         e.append({QStringLiteral("Nəzarət"), QStringLiteral("fact_check"), QStringLiteral("fact_check"),
-                  QStringLiteral("AuditScreen"), QString(), QStringLiteral("Hərəkət jurnalı"),
-                  QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")});
+            QStringLiteral("AuditScreen"), QString(), QStringLiteral("Hərəkət jurnalı"),
+            QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")});
     if (owner || can("settings.manage"))
         e.append({QStringLiteral("Tənzimləmələr"), QStringLiteral("settings"), QStringLiteral("settings"),
-                  QStringLiteral("SettingsScreen"), QString(), QStringLiteral("Tənzimləmələr"),
-                  owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")});
+            QStringLiteral("SettingsScreen"), QString(), QStringLiteral("Tənzimləmələr"),
+            owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")});
     return e;
 }
 
@@ -208,15 +214,16 @@ QString HomeState::branchLabel() const
 QVariantList HomeState::branchMenu() const
 {
     QVariantList menu;
-    menu.append(QVariantMap{{QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
+    menu.append(QVariantMap {
+        {QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
     for (const auto &b : m_branches) {
         if (!Json::isTrue(b, "is_active"))
             continue;
         const auto id = Json::integer(b, "id");
         if (!id)
             continue;
-        menu.append(QVariantMap{{QStringLiteral("id"), *id},
-                                {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
+        menu.append(QVariantMap {
+            {QStringLiteral("id"), *id}, {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
     }
     return menu;
 }
@@ -293,7 +300,8 @@ void HomeState::syncNow() { fireAndForget(Api::sync()); }
 
 bool HomeState::handleKey(int key, int modifiers)
 {
-    const auto mods = Qt::KeyboardModifiers(modifiers) & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto mods = Qt::KeyboardModifiers(modifiers)
+        & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
         nav(0);
         return true;

@@ -26,7 +26,15 @@ class NavEntryModel : public QAbstractListModel
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    enum Role { LabelRole = Qt::UserRole + 1, IconRole, SelectedIconRole, PageRole, IdentityRole, TitleRole, SubtitleRole };
+    enum Role {
+        LabelRole = Qt::UserRole + 1,
+        IconRole,
+        SelectedIconRole,
+        PageRole,
+        IdentityRole,
+        TitleRole,
+        SubtitleRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;

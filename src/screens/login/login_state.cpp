@@ -3,7 +3,7 @@
 #include "async.h"
 #include "errors.h"
 
-LoginState::LoginState(QObject *parent) : QObject(parent) {}
+LoginState::LoginState(QObject *parent) : QObject(parent) { }
 
 void LoginState::setEmail(const QString &v)
 {

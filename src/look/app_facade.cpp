@@ -1,0 +1,97 @@
+#include "app_facade.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <cmath>
+
+#include "async.h"
+#include "print_helper.h"
+#include "theme.h"
+
+namespace {
+
+QColor rgba(QRgb v) { return QColor::fromRgba(v); }
+
+} // namespace
+
+AppFacade::AppFacade() { connect(&appTheme(), &AppThemeNotifier::changed, this, &AppFacade::themeChanged); }
+
+AppFacade *AppFacade::instance()
+{
+    static AppFacade *facade = new AppFacade;
+    return facade;
+}
+
+AppFacade *AppFacade::create(QQmlEngine *, QJSEngine *)
+{
+    AppFacade *f = instance();
+    // One instance for every engine of the process; no engine owns it.
+    QJSEngine::setObjectOwnership(f, QJSEngine::CppOwnership);
+    return f;
+}
+
+bool AppFacade::dark() const { return appTheme().isDark(); }
+ColorScheme AppFacade::scheme() const { return appTheme().theme().scheme; }
+QColor AppFacade::pageBackground() const { return appTheme().theme().pageBackground; }
+QColor AppFacade::appBarBackground() const { return appTheme().theme().appBarBackground; }
+QColor AppFacade::appBarForeground() const { return appTheme().theme().appBarForeground; }
+QColor AppFacade::textColor() const { return ::textColor(); }
+QColor AppFacade::subtextColor() const { return ::subtextColor(); }
+QColor AppFacade::cardColor() const { return ::cardColor(); }
+QColor AppFacade::surfaceColor() const { return ::surfaceColor(); }
+
+QColor AppFacade::brandAmber() const { return rgba(Palette::brandAmber); }
+QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
+QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
+QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
+QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
+QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
+QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
+QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
+
+QString AppFacade::supportWebName() const { return Support::webName(); }
+QString AppFacade::supportWebUrl() const { return Support::webUrl(); }
+QString AppFacade::supportPhone() const { return Support::phone(); }
+QString AppFacade::supportPhoneLink() const { return Support::phoneLink(); }
+QString AppFacade::supportPerson() const { return Support::person(); }
+QString AppFacade::versionText() const { return Support::versionText(); }
+
+ToastQueue *AppFacade::toasts() const { return ToastQueue::instance(); }
+
+QString AppFacade::money(const QVariant &amount) const
+{
+    bool ok = false;
+    const double v = amount.toDouble(&ok);
+    return ::money(ok ? v : 0.0);
+}
+
+QColor AppFacade::statusColor(const QVariant &status) const
+{
+    return ::statusColor(status.typeId() == QMetaType::QString ? status.toString() : QString());
+}
+
+bool AppFacade::isWide(const QVariant &width) const
+{
+    bool ok = false;
+    const double w = width.toDouble(&ok);
+    return ok && ::isWide(w);
+}
+
+QString AppFacade::waMeUrl(const QString &phone, const QString &message) const { return ::waMeUrl(phone, message); }
+
+void AppFacade::openUrl(const QString &link) const { fireAndForget(::openUrl(link)); }
+
+void AppFacade::toast(const QString &message, bool error) const { ::toast(message, error); }
+
+void AppFacade::printOrDownloadPdf(
+    QQuickItem *context, const QString &path, const QString &fileName, const QString &title) const
+{
+    fireAndForget(::printOrDownloadPdf(context, fileName, title, serverPdf(path)));
+}
+
+void AppFacade::showSupportDialog() { Q_EMIT supportDialogRequested(); }
+
+void AppFacade::toggleTheme() { fireAndForget(appTheme().toggle()); }
+
+void showSupportDialog() { AppFacade::instance()->showSupportDialog(); }

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQuickItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "color_scheme.h"
+#include "toast_queue.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+// The free functions of theme.h (and later of the other shared sources) as
+// QML sees them: App.money(x), App.statusColor(s), App.waMeUrl(p, m),
+// App.openUrl(u), App.toast(text, error), App.printOrDownloadPdf(...),
+// App.isWide(width), the colours of the current theme and the light/dark
+// switch. A plain facade: everything it does is done by the free functions.
+class AppFacade : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+
+    // The light/dark switch (appTheme) and the current theme.
+    Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
+    Q_PROPERTY(ColorScheme scheme READ scheme NOTIFY themeChanged)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor appBarForeground READ appBarForeground NOTIFY themeChanged)
+    // The colours by brightness.
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor subtextColor READ subtextColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceColor READ surfaceColor NOTIFY themeChanged)
+
+    // Brand and surface colours (Palette in theme.h).
+    Q_PROPERTY(QColor brandAmber READ brandAmber CONSTANT)
+    Q_PROPERTY(QColor lightAmber READ lightAmber CONSTANT)
+    Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
+    Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
+    Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
+    Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
+    Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
+
+    // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
+    Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
+
+    // The support contacts (settings of the installation) and the version text.
+    Q_PROPERTY(QString supportWebName READ supportWebName CONSTANT)
+    Q_PROPERTY(QString supportWebUrl READ supportWebUrl CONSTANT)
+    Q_PROPERTY(QString supportPhone READ supportPhone CONSTANT)
+    Q_PROPERTY(QString supportPhoneLink READ supportPhoneLink CONSTANT)
+    Q_PROPERTY(QString supportPerson READ supportPerson CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+
+    // The floating messages; the root window's ToastHost shows them.
+    Q_PROPERTY(ToastQueue *toasts READ toasts CONSTANT)
+
+public:
+    static AppFacade *create(QQmlEngine *, QJSEngine *);
+    static AppFacade *instance();
+
+    bool dark() const;
+    ColorScheme scheme() const;
+    QColor pageBackground() const;
+    QColor appBarBackground() const;
+    QColor appBarForeground() const;
+    QColor textColor() const;
+    QColor subtextColor() const;
+    QColor cardColor() const;
+    QColor surfaceColor() const;
+
+    QColor brandAmber() const;
+    QColor lightAmber() const;
+    QColor deepAmber() const;
+    QColor successGreen() const;
+    QColor errorRed() const;
+    QColor darkInk() const;
+    QColor warmBackground() const;
+    QColor darkCardBorder() const;
+    QString iconFont() const;
+
+    QString supportWebName() const;
+    QString supportWebUrl() const;
+    QString supportPhone() const;
+    QString supportPhoneLink() const;
+    QString supportPerson() const;
+    QString versionText() const;
+
+    ToastQueue *toasts() const;
+
+    // An absent or unreadable amount counts as zero.
+    Q_INVOKABLE QString money(const QVariant &amount) const;
+    // An absent status (undefined, null) is blue-grey like any unknown one.
+    Q_INVOKABLE QColor statusColor(const QVariant &status) const;
+    // An undefined width is narrow.
+    Q_INVOKABLE bool isWide(const QVariant &width) const;
+    Q_INVOKABLE QString waMeUrl(const QString &phone, const QString &message) const;
+    // Nothing to await from QML; a link that may not go does nothing.
+    Q_INVOKABLE void openUrl(const QString &link) const;
+    Q_INVOKABLE void toast(const QString &message, bool error = false) const;
+    // printOrDownloadPdf (print_helper.h) with the server document at path
+    // (Api::getBytes), e.g. App.printOrDownloadPdf(page, "/contracts/5/pdf",
+    // "muqavile-5.pdf", "Müqavilə"). Reports everything itself; nothing to await.
+    Q_INVOKABLE void printOrDownloadPdf(
+        QQuickItem *context, const QString &path, const QString &fileName, const QString &title) const;
+    Q_INVOKABLE void showSupportDialog();
+    // The theme button: flips the mode at once and stores it.
+    Q_INVOKABLE void toggleTheme();
+
+Q_SIGNALS:
+    void themeChanged();
+    // Asks the root window to open its support dialog.
+    void supportDialogRequested();
+
+private:
+    AppFacade();
+};

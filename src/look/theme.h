@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include "color_scheme.h"
+
+// What every screen shares for its look and its texts: the
+// colours, the two themes and the light/dark switch, the money format, the
+// status colours, the floating message, the width test and the link
+// functions. QML reaches all of it through the App singleton (app_facade.h).
+
+// Brand and surface colours, 0xAARRGGBB.
+namespace Palette {
+constexpr QRgb brandAmber = 0xFFD97706;     // seed of both themes, accents, links, icons
+constexpr QRgb lightAmber = 0xFFFBBF24;     // theme button's sun, selected side-panel icon, sync banner
+constexpr QRgb deepAmber = 0xFF92400E;      // link text of the support dialog
+constexpr QRgb successGreen = 0xFF16A34A;   // toast, statusColor active, reachable
+constexpr QRgb errorRed = 0xFFF87171;       // toast, statusColor overdue, unreachable
+constexpr QRgb darkInk = 0xFF1F2430;        // texts and buttons on light backgrounds
+constexpr QRgb warmBackground = 0xFFF1ECE3; // warm light page background
+constexpr QRgb darkBackground = 0xFF15181E; // dark page background
+constexpr QRgb darkCard = 0xFF1E222A;       // dark card background
+constexpr QRgb darkCardBorder = 0xFF2E333D; // dark card border
+constexpr QRgb darkAppBar = 0xFF1A1D24;     // dark app bar background
+constexpr QRgb lightText = 0xFFE8E4DF;      // light text on dark
+constexpr QRgb greyText = 0xFF9CA3AF;       // grey secondary text on dark
+// The toolkit's standard colours: the Material palette at shade 500.
+constexpr QRgb grey = 0xFF9E9E9E;
+constexpr QRgb orange = 0xFFFF9800;
+constexpr QRgb blue = 0xFF2196F3;
+constexpr QRgb blueGrey = 0xFF607D8B;
+} // namespace Palette
+
+// A theme: the generated colour scheme and the values that override it.
+struct ThemeData
+{
+    ColorScheme scheme;
+    QColor pageBackground;
+    QColor appBarBackground;
+    QColor appBarForeground;
+};
+
+// Material 3 schemes from the seed 0xFFD97706; surface 0xFFF1ECE3 (light) and
+// 0xFF15181E (dark), page backgrounds the same, dark app bars 0xFF1A1D24 on
+// 0xFFE8E4DF.
+const ThemeData &lightTheme();
+const ThemeData &darkTheme();
+
+// The light/dark switch (`appTheme`). Starts light; load() reads `dark_mode`
+// from the preference store, toggle() flips the mode, tells the listeners at
+// once and then writes `dark_mode`.
+class AppThemeNotifier : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ isDark NOTIFY changed)
+
+public:
+    enum class Mode { Light, Dark };
+    Q_ENUM(Mode)
+
+    Mode mode() const { return m_mode; }
+    bool isDark() const { return m_mode == Mode::Dark; }
+    const ThemeData &theme() const { return isDark() ? darkTheme() : lightTheme(); }
+
+    // True stored under dark_mode gives dark; false, nothing or any other value light.
+    QCoro::Task<> load();
+    // A failed write fails the task; the mode stays switched for this run.
+    QCoro::Task<> toggle();
+    // Sets the mode for this run only, without storing it (tools and tests).
+    void setMode(Mode mode);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend AppThemeNotifier &appTheme();
+    AppThemeNotifier() = default;
+    Mode m_mode = Mode::Light;
+};
+
+// The one process-wide instance.
+AppThemeNotifier &appTheme();
+
+// Colours that follow the brightness.
+QColor textColor(bool dark);    // 0xFFE8E4DF / 0xFF1F2430
+QColor subtextColor(bool dark); // 0xFF9CA3AF / black at 54 %
+QColor cardColor(bool dark);    // 0xFF1E222A / white
+QColor surfaceColor(bool dark); // 0xFF15181E / 0xFFF1ECE3
+// The same for the current mode of appTheme.
+QColor textColor();
+QColor subtextColor();
+QColor cardColor();
+QColor surfaceColor();
+
+// The money text: two decimals after a comma, the exact binary value rounded
+// to the nearest hundredth with ties away from zero, a blank before each
+// complete group of three digits, then " ₼". 1234.5 gives "1 234,50 ₼".
+QString money(double amount);
+QString money(qint64 amount);
+inline QString money(int amount) { return money(qint64(amount)); }
+
+// The colour of a contract status (an absent status is a null text).
+QColor statusColor(const QString &status);
+
+// True when the window is at least 820 logical pixels wide; NaN is narrow.
+bool isWide(double width);
+constexpr double wideWidth = 820.0;
+
+// Shows a floating message (plain text) at the foot of the window: green, or
+// red when error is true; four seconds; one after another. Returns at once.
+void toast(const QString &message, bool error = false);
+
+// Hands a link to the system (browser, dialler, WhatsApp, PDF viewer). Only
+// https links with a host, tel links of digits, and local files that this
+// program wrote itself (see allowOwnFile) are handed over; anything else does
+// nothing. A text that is no valid URI fails with a format error.
+QCoro::Task<> openUrl(const QString &link);
+// The same for a link the program built itself, e.g. QUrl::fromLocalFile(path)
+// (a path with blanks is no valid link text until it is percent-encoded).
+QCoro::Task<> openUrl(const QUrl &url);
+// Marks a local file that the program wrote (a PDF to show) as one openUrl may open.
+void allowOwnFile(const QString &path);
+
+// The phone number as click-to-chat and telephone links want it: digits only,
+// without a leading 00, with 994 in place of a leading 0 or in front of a
+// nine-digit number; any other number unchanged.
+QString phoneDigits(const QString &phone);
+// WhatsApp's click-to-chat link: https://wa.me/<digits>?text=<message as a URL component>.
+QString waMeUrl(const QString &phone, const QString &message);
+
+// Opens the support dialog of the root window and returns at once.
+void showSupportDialog();
+
+// The support contacts: settings of the installation (installation.json keys
+// support_web_name, support_web_url, support_phone, support_person).
+namespace Support {
+QString webName();
+QString webUrl();
+QString phone();
+QString person();
+QString phoneLink();   // tel:+<international digits>
+QString versionText(); // "v2.4.0"
+} // namespace Support
+
+namespace Theme {
+// Loads the fonts shipped in assets/ (Roboto, with the manat sign and the
+// Azerbaijani letters, and the Material icon font). Call once after the
+// application object exists and before the first QML engine loads the
+// Material style, which picks Roboto when it is there. Answers the families.
+QStringList installFonts();
+// The family of the Material icon font: a Text in it shows the icon whose
+// name it holds ("person", "phone_in_talk").
+QString iconFontFamily();
+} // namespace Theme

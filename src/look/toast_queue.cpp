@@ -1,0 +1,75 @@
+#include "toast_queue.h"
+
+#include <QCoreApplication>
+
+ToastQueue::ToastQueue()
+{
+    m_display.setSingleShot(true);
+    m_display.setInterval(displayMs);
+    m_gap.setSingleShot(true);
+    m_gap.setInterval(gapMs);
+    connect(&m_display, &QTimer::timeout, this, &ToastQueue::hide);
+    connect(&m_gap, &QTimer::timeout, this, &ToastQueue::showNext);
+}
+
+ToastQueue *ToastQueue::instance()
+{
+    static ToastQueue *q = [] {
+        auto *queue = new ToastQueue;
+        // Lives as long as the application object.
+        if (QCoreApplication::instance())
+            queue->setParent(QCoreApplication::instance());
+        return queue;
+    }();
+    return q;
+}
+
+void ToastQueue::post(const QString &text, bool error)
+{
+    const Message m {text, error};
+    m_posted.append(m);
+    if (m_posted.size() > 200)
+        m_posted.removeFirst();
+    m_waiting.append(m);
+    if (!m_showing && !m_gap.isActive())
+        showNext();
+}
+
+void ToastQueue::showNext()
+{
+    if (m_waiting.isEmpty()) {
+        if (!m_current.text.isEmpty()) {
+            m_current = {};
+            Q_EMIT changed();
+        }
+        return;
+    }
+    m_current = m_waiting.takeFirst();
+    m_showing = true;
+    m_display.start();
+    Q_EMIT changed();
+}
+
+void ToastQueue::hide()
+{
+    m_showing = false;
+    Q_EMIT changed();
+    m_gap.start();
+}
+
+void ToastQueue::setTimingForTesting(int display, int gap)
+{
+    m_display.setInterval(display);
+    m_gap.setInterval(gap);
+}
+
+void ToastQueue::resetForTesting()
+{
+    m_display.stop();
+    m_gap.stop();
+    m_waiting.clear();
+    m_posted.clear();
+    m_current = {};
+    m_showing = false;
+    Q_EMIT changed();
+}

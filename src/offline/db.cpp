@@ -1,0 +1,462 @@
+#include "db.h"
+#include "errors.h"
+#include "async/background.h"
+#include "platform/password_verifier.h"
+#include "platform/secret_store.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QDateTime>
+#include <QDir>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace {
+
+// ---- the worker thread ----------------------------------------------------
+
+QThread *workerThread = nullptr;
+QObject *workerObject = nullptr;
+std::once_flag workerOnce;
+
+void stopWorker()
+{
+    if (!workerThread)
+        return;
+    workerThread->quit();
+    workerThread->wait();
+    delete workerObject;
+    workerObject = nullptr;
+    delete workerThread;
+    workerThread = nullptr;
+}
+
+QObject *worker()
+{
+    std::call_once(workerOnce, [] {
+        workerThread = new QThread;
+        workerThread->setObjectName(QStringLiteral("varnel-db"));
+        workerObject = new QObject;
+        workerObject->moveToThread(workerThread);
+        workerThread->start();
+        qAddPostRoutine(stopWorker);
+    });
+    return workerObject;
+}
+
+// Posts an operation to the worker. (GCC 12 destroys a capturing lambda that
+// is written inside a co_await expression twice: always keep the future in a
+// named variable and await that.)
+template<typename R> QFuture<Outcome<R>> post(std::function<R()> fn)
+{
+    auto promise = std::make_shared<QPromise<Outcome<R>>>();
+    auto future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        worker(), [promise, fn = std::move(fn)]() mutable { runInto<R>(*promise, fn); }, Qt::QueuedConnection);
+    return future;
+}
+
+// ---- state owned by the worker thread -------------------------------------
+
+sqlite3 *handle = nullptr;
+std::atomic<bool> openFlag {false};
+QHash<QByteArray, sqlite3_stmt *> statements;
+
+[[noreturn]] void fail(const char *what)
+{
+    const QString detail = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database");
+    throw DbError(QStringLiteral("DatabaseException(%1: %2)").arg(QString::fromLatin1(what), detail));
+}
+
+void exec(const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "unknown error");
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("DatabaseException(%1)").arg(msg));
+    }
+}
+
+// A prepared statement, kept for reuse and reset after each use.
+class Stmt
+{
+public:
+    explicit Stmt(const char *sql)
+    {
+        const QByteArray key(sql);
+        m_stmt = statements.value(key);
+        if (!m_stmt) {
+            if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
+                fail("prepare");
+            statements.insert(key, m_stmt);
+        }
+    }
+    ~Stmt()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    void bind(int i, const QString &text)
+    {
+        const QByteArray u = text.toUtf8();
+        if (sqlite3_bind_text(m_stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail("bind");
+    }
+    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
+
+    // true while a row is available
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail("step");
+    }
+    void run()
+    {
+        while (step()) {
+        }
+    }
+    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    QString text(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+    }
+    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void closeHandle()
+{
+    for (sqlite3_stmt *s : std::as_const(statements))
+        sqlite3_finalize(s);
+    statements.clear();
+    if (handle)
+        sqlite3_close_v2(handle);
+    handle = nullptr;
+    openFlag = false;
+}
+
+// Within its scope, commits wait until the data is on the disk (a queued
+// change or the offline sign-in data must survive a power cut); the
+// connection otherwise runs at WAL's normal durability.
+struct DurableWrite
+{
+    DurableWrite() { exec("PRAGMA synchronous=FULL"); }
+    ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+};
+
+bool holdsPasswordKey(const json::value &v)
+{
+    if (v.is_object()) {
+        for (const auto &kv : v.get_object()) {
+            const auto k = kv.key();
+            if (k == "password" || k == "current_password" || k == "manager_password")
+                return true;
+            if (holdsPasswordKey(kv.value()))
+                return true;
+        }
+    } else if (v.is_array()) {
+        for (const auto &e : v.get_array())
+            if (holdsPasswordKey(e))
+                return true;
+    }
+    return false;
+}
+
+QString unprotectOrFail(const QString &stored)
+{
+    if (!SecretStore::isProtected(stored))
+        return stored;
+    const auto plain = SecretStore::unprotect(stored);
+    if (!plain)
+        throw DbError(QStringLiteral("DatabaseException(a protected value could not be unprotected)"));
+    return QString::fromUtf8(*plain);
+}
+
+const char *createSql = "CREATE TABLE IF NOT EXISTS api_cache (key TEXT PRIMARY KEY, data TEXT NOT NULL, "
+                        "updated_at TEXT NOT NULL);"
+                        "CREATE TABLE IF NOT EXISTS mutation_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "method TEXT NOT NULL, path TEXT NOT NULL, body TEXT, tmp TEXT);"
+                        "CREATE TABLE IF NOT EXISTS credentials (email TEXT PRIMARY KEY, password_hash TEXT NOT NULL, "
+                        "user_data TEXT NOT NULL, token TEXT NOT NULL);";
+
+void openOnWorker(const QString &path)
+{
+    if (handle)
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray p = QFile::encodeName(path);
+    if (sqlite3_open_v2(
+            p.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+        closeHandle();
+        throw DbError(QStringLiteral("DatabaseException(open failed: %1)").arg(msg));
+    }
+    try {
+        sqlite3_busy_timeout(handle, 5000);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        // Creating the tables and setting the version is one transaction, so a
+        // crash during the first start leaves either nothing or everything.
+        exec("BEGIN IMMEDIATE");
+        try {
+            int version = 0;
+            {
+                Stmt s("PRAGMA user_version");
+                if (s.step())
+                    version = int(s.integer(0));
+            }
+            if (version == 0) {
+                exec(createSql);
+                exec("PRAGMA user_version=1");
+            }
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
+    openFlag = true;
+}
+
+} // namespace
+
+QString Db::filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/varnel_rorozuv.db");
+}
+
+bool Db::isOpen() { return openFlag; }
+
+QByteArray Db::credentialSecret(const QString &email, const QString &password)
+{
+    return (email + QLatin1Char(':') + password).toUtf8();
+}
+
+QCoro::Task<> Db::init()
+{
+    const QString path = filePath();
+    auto work = post<void>([path] { openOnWorker(path); });
+    co_await settle(work);
+}
+
+QCoro::Task<> Db::close()
+{
+    auto work = post<void>([] { closeHandle(); });
+    co_await settle(work);
+}
+
+QCoro::Task<std::optional<QString>> Db::readCache(QString key)
+{
+    auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
+        if (!handle)
+            return std::nullopt;
+        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, key);
+        if (!s.step())
+            return std::nullopt;
+        return s.text(0);
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<> Db::cacheResponse(QString key, QString data)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    auto work = post<void>([key, data, now] {
+        if (!handle)
+            return;
+        Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
+        s.bind(1, key);
+        s.bind(2, data);
+        s.bind(3, now);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QCoro::Task<> Db::enqueue(json::object change)
+{
+    // Everything that can be computed on this side (including the protection
+    // of a body holding a password) is done before posting.
+    const QString method = Json::text(change, "method");
+    const QString path = Json::text(change, "path");
+    std::optional<QString> body;
+    if (const json::value *b = change.if_contains("body"); b && !b->is_null()) {
+        const QString text = Json::write(*b);
+        body = holdsPasswordKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
+    }
+    std::optional<QString> tmp;
+    if (const json::value *t = change.if_contains("tmp"); t && t->is_string())
+        tmp = Json::str(t->get_string());
+
+    auto work = post<void>([method, path, body, tmp] {
+        if (!handle)
+            return;
+        // A queued change is committed durably before the caller goes on.
+        DurableWrite durable;
+        Stmt s("INSERT INTO mutation_queue (method, path, body, tmp) VALUES (?, ?, ?, ?)");
+        s.bind(1, method);
+        s.bind(2, path);
+        if (body)
+            s.bind(3, *body);
+        else
+            s.bindNull(3);
+        if (tmp)
+            s.bind(4, *tmp);
+        else
+            s.bindNull(4);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QCoro::Task<json::array> Db::getQueue()
+{
+    auto work = post<json::array>([]() -> json::array {
+        json::array out;
+        if (!handle)
+            return out;
+        Stmt s("SELECT id, method, path, body, tmp FROM mutation_queue ORDER BY id ASC");
+        while (s.step()) {
+            json::object change;
+            change["id"] = s.integer(0);
+            change["method"] = s.text(1).toStdString();
+            change["path"] = s.text(2).toStdString();
+            if (s.isNull(4))
+                change["tmp"] = nullptr;
+            else
+                change["tmp"] = s.text(4).toStdString();
+            if (!s.isNull(3))
+                change["body"] = Json::parse(unprotectOrFail(s.text(3)));
+            out.push_back(std::move(change));
+        }
+        return out;
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body)
+{
+    std::optional<QString> text;
+    if (body && !body->is_null()) {
+        const QString plain = Json::write(*body);
+        text = holdsPasswordKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
+    }
+    auto work = post<void>([id, path, text] {
+        if (!handle)
+            return;
+        DurableWrite durable;
+        Stmt s("UPDATE mutation_queue SET path = ?, body = ? WHERE id = ?");
+        s.bind(1, path);
+        if (text)
+            s.bind(2, *text);
+        else
+            s.bindNull(2);
+        s.bind(3, id);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QCoro::Task<> Db::removeQueueItem(qint64 id)
+{
+    // Runs at the connection's normal durability: losing a removal to a power
+    // cut only means the change is sent once more.
+    auto work = post<void>([id] {
+        if (!handle)
+            return;
+        Stmt s("DELETE FROM mutation_queue WHERE id = ?");
+        s.bind(1, id);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QCoro::Task<qint64> Db::queueCount()
+{
+    auto work = post<qint64>([]() -> qint64 {
+        if (!handle)
+            return 0;
+        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue");
+        return s.step() ? s.integer(0) : 0;
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJson, QString token)
+{
+    if (!isOpen())
+        co_return;
+    const QString protectedToken = SecretStore::protect(token.toUtf8());
+    auto work = post<void>([email, verifier, userJson, protectedToken] {
+        if (!handle)
+            return;
+        DurableWrite durable;
+        Stmt s("INSERT OR REPLACE INTO credentials (email, password_hash, user_data, token) VALUES (?, ?, ?, ?)");
+        s.bind(1, email);
+        s.bind(2, verifier);
+        s.bind(3, userJson);
+        s.bind(4, protectedToken);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QString password)
+{
+    struct Row
+    {
+        QString email, hash, user, token;
+    };
+    auto work = post<std::optional<Row>>([email]() -> std::optional<Row> {
+        if (!handle)
+            return std::nullopt;
+        Stmt s("SELECT email, password_hash, user_data, token FROM credentials WHERE email = ? LIMIT 1");
+        s.bind(1, email);
+        if (!s.step())
+            return std::nullopt;
+        return Row {s.text(0), s.text(1), s.text(2), s.text(3)};
+    });
+    const std::optional<Row> row = co_await settle(work);
+    if (!row)
+        co_return std::nullopt;
+
+    const QString hash = row->hash;
+    const QByteArray secret = credentialSecret(email, password);
+    auto check = runInBackground([hash, secret] { return PasswordVerifier::verify(hash, secret); });
+    const bool ok = co_await settle(check);
+    if (!ok)
+        co_return std::nullopt;
+
+    Json::parse(row->user); // a damaged user record fails the read
+    json::object out;
+    out["email"] = row->email.toStdString();
+    out["password_hash"] = row->hash.toStdString();
+    out["user_data"] = row->user.toStdString();
+    out["token"] = unprotectOrFail(row->token).toStdString();
+    co_return out;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QException>
+#include <QString>
+
+// Every failure in the program is an exception carrying a message text.
+// The text form ("Exception: " and the message) is what screens show.
+class AppError : public QException
+{
+public:
+    explicit AppError(QString message);
+
+    QString message() const { return m_message; }
+    QString text() const { return QStringLiteral("Exception: ") + m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    void raise() const override { throw *this; }
+    AppError *clone() const override { return new AppError(*this); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A failure of the local database (SQL, storage, an unreadable stored value).
+class DbError : public AppError
+{
+public:
+    using AppError::AppError;
+    void raise() const override { throw *this; }
+    DbError *clone() const override { return new DbError(*this); }
+};
+
+// An answer of the server with an error status; the message is the server's.
+class ApiError : public AppError
+{
+public:
+    ApiError(QString message, int status) : AppError(std::move(message)), m_status(status) { }
+    int status() const { return m_status; }
+    void raise() const override { throw *this; }
+    ApiError *clone() const override { return new ApiError(*this); }
+
+private:
+    int m_status;
+};
+
+// The server could not be reached: no connection, a refused connection, a
+// failed name look-up, the request's time-out, or a transport error.
+class NetworkError : public AppError
+{
+public:
+    NetworkError(QString message, bool timedOut) : AppError(std::move(message)), m_timedOut(timedOut) { }
+    bool timedOut() const { return m_timedOut; }
+    void raise() const override { throw *this; }
+    NetworkError *clone() const override { return new NetworkError(*this); }
+
+private:
+    bool m_timedOut;
+};
+
+// The text form of any exception as the screens show it.
+QString errorText(const std::exception &e);
+// The text form of the exception being handled (for catch (...) blocks).
+QString currentErrorText();

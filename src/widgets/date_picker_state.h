@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// Azerbaijani names of months and days, and the date texts the pickers show.
+namespace AzDates {
+QString monthName(int month);       // "yanvar" .. "dekabr"
+QString monthTitle(int month);      // "Yanvar" .. "Dekabr"
+QString weekdayName(int dayOfWeek); // 1 = "Bazar ertəsi" .. 7 = "Bazar"
+QStringList weekdayShortNames();    // Monday first: "B.e.", "Ç.a.", "Ç.", "C.a.", "C.", "Ş.", "B."
+QString shortDate(const QDate &d);  // "05.03.2024"
+QString longDate(const QDate &d);   // "5 mart 2024"
+} // namespace AzDates
+
+// The state of the date picker and of the date-range picker
+// (widgets/DatePickerDialog.qml, widgets/DateRangePickerDialog.qml; the header
+// lies in src/ because Qt 6.4's type registrations include it by its bare name): the month
+// shown, its days as cells, the choice and the first and last allowed dates.
+// Dates travel as ISO texts (2024-03-05), the form in which they are sent;
+// an empty text is no date.
+class DatePickerState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool range READ range WRITE setRange NOTIFY changed)
+    Q_PROPERTY(QString firstDate READ firstDate WRITE setFirstDate NOTIFY changed)
+    Q_PROPERTY(QString lastDate READ lastDate WRITE setLastDate NOTIFY changed)
+    Q_PROPERTY(QString today READ today WRITE setToday NOTIFY changed)
+    // The choice: the date (single), or the first and the last day (range).
+    Q_PROPERTY(QString selectedDate READ selectedDate NOTIFY changed)
+    Q_PROPERTY(QString rangeStart READ rangeStart NOTIFY changed)
+    Q_PROPERTY(QString rangeEnd READ rangeEnd NOTIFY changed)
+    Q_PROPERTY(bool complete READ complete NOTIFY changed)
+    // The month shown.
+    Q_PROPERTY(int year READ year NOTIFY changed)
+    Q_PROPERTY(int month READ month NOTIFY changed)
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
+    Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
+    Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
+    // One entry per cell, Monday first, whole weeks: day (0 outside the
+    // month), date, inMonth, enabled, today, selected, inRange, rangeStart, rangeEnd.
+    Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+    // The years that can be chosen: year, enabled (always), shown.
+    Q_PROPERTY(QVariantList years READ years NOTIFY changed)
+    Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
+    // "5 mart 2024" for the single choice; "05.03.2024 – 12.03.2024" for a range.
+    Q_PROPERTY(QString headline READ headline NOTIFY changed)
+
+public:
+    explicit DatePickerState(QObject *parent = nullptr);
+
+    bool range() const { return m_range; }
+    void setRange(bool r);
+    QString firstDate() const { return iso(m_first); }
+    void setFirstDate(const QString &d);
+    QString lastDate() const { return iso(m_last); }
+    void setLastDate(const QString &d);
+    QString today() const { return iso(m_today); }
+    void setToday(const QString &d);
+
+    QString selectedDate() const { return iso(m_selected); }
+    QString rangeStart() const { return iso(m_start); }
+    QString rangeEnd() const { return iso(m_end); }
+    bool complete() const { return m_range ? (m_start.isValid() && m_end.isValid()) : m_selected.isValid(); }
+
+    int year() const { return m_shown.year(); }
+    int month() const { return m_shown.month(); }
+    QString monthTitle() const;
+    bool canShowPrevious() const;
+    bool canShowNext() const;
+    QVariantList days() const;
+    QVariantList years() const;
+    QStringList weekdayNames() const { return AzDates::weekdayShortNames(); }
+    QString headline() const;
+
+    // Starts a choice: the single date, or the first and last day of a range.
+    // A date outside the allowed ones is not chosen. Shows the month of the
+    // choice, or of today (brought inside the allowed dates).
+    Q_INVOKABLE void begin(const QString &first = {}, const QString &second = {});
+    Q_INVOKABLE void showPrevious();
+    Q_INVOKABLE void showNext();
+    Q_INVOKABLE void showYear(int year);
+    // A tap on a day. Range: the first tap (or one after a finished range,
+    // or one before the start) sets the start, the next one the end.
+    Q_INVOKABLE void pick(const QString &date);
+    Q_INVOKABLE bool allowed(const QString &date) const;
+
+    Q_INVOKABLE static QString shortDate(const QString &date);
+    Q_INVOKABLE static QString longDate(const QString &date);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    static QString iso(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+    static QDate parse(const QString &s) { return QDate::fromString(s, Qt::ISODate); }
+    bool allowedDate(const QDate &d) const;
+    void show(const QDate &anyDayOfMonth);
+    QDate clampToAllowed(const QDate &d) const;
+
+    bool m_range = false;
+    QDate m_first, m_last, m_today;
+    QDate m_selected, m_start, m_end;
+    QDate m_shown; // the first day of the month shown
+};

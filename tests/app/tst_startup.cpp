@@ -1,0 +1,204 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "app/startup.h"
+#include "db.h"
+#include "offline.h"
+#include "platform/secret_store.h"
+#include "qml_harness.h"
+#include "test_env.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+// What start-up had done by the moment it showed the window.
+struct Seen
+{
+    bool shown = false;
+    bool dbOpen = false;
+    bool hook = false;
+    int pending = -1;
+};
+
+QCoro::Task<> runStartup(Seen *seen)
+{
+    co_await Startup::run([seen] {
+        seen->shown = true;
+        seen->dbOpen = Db::isOpen();
+        seen->hook = Offline::hasSyncHook();
+        seen->pending = Offline::pending();
+    });
+}
+
+void storeSession()
+{
+    QSettings s;
+    s.setValue(QStringLiteral("token"), SecretStore::protect("tok-stored"));
+    s.setValue(QStringLiteral("user"), Json::write(ApiFixture::user()));
+    s.sync();
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        Api::resetForTesting();
+        Offline::resetForTesting();
+        await(Db::close());
+        Startup::setProblemForTesting(QString());
+    }
+
+    void firstStartWithoutSession();
+    void storedSessionReplaysInOrder();
+    void storedSessionWhileUnreachable();
+    void databaseThatCannotOpen();
+    void refusedChangeIsShownInRed();
+    void firstPage_data();
+    void firstPage();
+};
+
+void StartupTest::firstStartWithoutSession()
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Db::filePath() + suffix);
+    Seen seen;
+    await(runStartup(&seen));
+    QVERIFY(seen.shown);
+    QVERIFY(seen.dbOpen);
+    QVERIFY(seen.hook);
+    QCOMPARE(seen.pending, 0);
+    QVERIFY(QFile::exists(Db::filePath()));
+    QTest::qWait(50);
+    QVERIFY(fx.server.requests().isEmpty()); // no refresh, no replay
+    QVERIFY(Startup::instance()->problem().isEmpty());
+}
+
+void StartupTest::storedSessionReplaysInOrder()
+{
+    await(Db::init());
+    for (const char *path : {"/contracts/1", "/contracts/2"})
+        await(Db::enqueue(json::object {{"method", "DELETE"}, {"path", path}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::close());
+    storeSession();
+    QSettings().setValue(QStringLiteral("mod_kassa"), false);
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/me"), 200, json::parse(R"({"data":{"id":4,"name":"Təzə ad"}})"));
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/*"), Reply::empty(204));
+
+    Seen seen;
+    await(runStartup(&seen));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.pending, 2); // counted before the window shows
+    QVERIFY(!Api::moduleOn(QStringLiteral("kassa")));
+    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-stored"));
+    QTRY_COMPARE(Offline::pending(), 0);
+    QTRY_COMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Təzə ad"));
+    QStringList deletes;
+    for (const auto &r : fx.server.requests(QStringLiteral("DELETE"), {}))
+        deletes << r.path;
+    QCOMPARE(deletes, (QStringList {"/api/v1/contracts/1", "/api/v1/contracts/2"}));
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), {}).first().header("Authorization"),
+        QByteArray("Bearer tok-stored"));
+}
+
+void StartupTest::storedSessionWhileUnreachable()
+{
+    await(Db::init());
+    await(Db::enqueue(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::close());
+    storeSession();
+    fx.server.stop();
+    Seen seen;
+    await(runStartup(&seen));
+    QVERIFY(seen.shown);
+    QTRY_VERIFY(!Offline::online());
+    QTRY_VERIFY(!Offline::syncing());
+    QCOMPARE(Offline::pending(), 1);
+    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov")); // the refresh failed silently
+}
+
+void StartupTest::databaseThatCannotOpen()
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString broken = TestEnv::dataDir() + QStringLiteral("/startup-broken");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(broken));
+    QDir().mkpath(Db::filePath()); // a folder where the file should be
+    Seen seen;
+    await(runStartup(&seen));
+    qputenv("XDG_DATA_HOME", saved);
+    QVERIFY(seen.shown);
+    QVERIFY(!seen.dbOpen);
+    QVERIFY(seen.hook);
+    QVERIFY(Startup::instance()->problem().startsWith(QStringLiteral("Lokal verilənlər bazası açılmadı")));
+
+    // The window opens and says why.
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { }")));
+    QObject *dialog = h.window()->findChild<QObject *>(QStringLiteral("startupProblem"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void StartupTest::refusedChangeIsShownInRed()
+{
+    await(Db::init());
+    await(Db::enqueue(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::close());
+    storeSession();
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/9"),
+        Reply::json(422, json::object {{"message", "Müqavilə artıq bağlanıb"}}));
+    const int before = int(ToastQueue::instance()->posted().size());
+    Seen seen;
+    await(runStartup(&seen));
+    QTRY_COMPARE(Offline::pending(), 0);
+    QTRY_COMPARE(int(ToastQueue::instance()->posted().size()), before + 1);
+    const auto last = ToastQueue::instance()->posted().last();
+    QCOMPARE(last.text, QStringLiteral("Müqavilə artıq bağlanıb"));
+    QVERIFY(last.error);
+}
+
+void StartupTest::firstPage_data()
+{
+    QTest::addColumn<bool>("session");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("no token") << false << "LoginScreen";
+    QTest::newRow("token") << true << "HomeScreen";
+}
+
+void StartupTest::firstPage()
+{
+    QFETCH(bool, session);
+    QFETCH(QString, page);
+    if (session)
+        storeSession();
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
+    Seen seen;
+    await(runStartup(&seen));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { }")));
+    QCOMPARE(h.window()->title(), QStringLiteral("Varnel Rorozuv"));
+    QQuickItem *stack = Ui::item(h.window(), QStringLiteral("pageStack"));
+    QVERIFY(stack);
+    auto *current = stack->property("currentItem").value<QQuickItem *>();
+    QVERIFY(current);
+    QCOMPARE(current->objectName(), page);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"

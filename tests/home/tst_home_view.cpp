@@ -1,0 +1,130 @@
+// The home frame as a user meets it: the shell in both widths, the shortcuts,
+// and pages made anew when the branch changes.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "test_env.h"
+#include "theme.h"
+#include "user_input.h"
+
+namespace {
+const QString frame = QStringLiteral(
+    "AppWindow { width: %1; height: 800; visible: true; HomeScreen { objectName: \"home\"; anchors.fill: parent } }");
+
+QString headerTitle(QQuickWindow *w, bool wide)
+{
+    return Ui::text(Ui::item(w, wide ? QStringLiteral("headerTitle") : QStringLiteral("appBarTitle")));
+}
+} // namespace
+
+class HomeViewTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        Api::loadModules();
+        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
+            Json::parse(
+                R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true}]})"));
+    }
+    void shellInBothWidths_data();
+    void shellInBothWidths();
+    void shortcuts();
+    void branchChangeRemakesBranchPages();
+};
+
+void HomeViewTest::shellInBothWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("wide light") << 1280 << false;
+    QTest::newRow("wide dark") << 820 << true;
+    QTest::newRow("narrow light") << 819 << false;
+    QTest::newRow("narrow dark") << 400 << true;
+}
+
+void HomeViewTest::shellInBothWidths()
+{
+    QFETCH(int, width);
+    QFETCH(bool, dark);
+    fx.signIn(ApiFixture::user(true, true));
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(width), width, 800));
+    const bool wide = width >= 820;
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("sidebar"))->isVisible(), wide);
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("bottomBar"))->isVisible(), !wide);
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("themeButton"))->isVisible(), wide);
+    QCOMPARE(headerTitle(h.window(), wide), QStringLiteral("Salam, Tural!"));
+    // The branch list arrives and the selector shows every branch.
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("branchLabel"))), QStringLiteral("Bütün filiallar"));
+    // Every entry is a destination.
+    QCOMPARE(Ui::item(h.window(), wide ? QStringLiteral("navList") : QStringLiteral("destinations"))
+                 ->property("count")
+                 .toInt(),
+        17);
+    Ui::click(Ui::item(
+        h.window(), (wide ? QStringLiteral("nav_") : QStringLiteral("dest_")) + QStringLiteral("Müqavilələr")));
+    QCOMPARE(headerTitle(h.window(), wide), QStringLiteral("Müqavilələr"));
+    VERIFY_NO_QML_WARNINGS(h);
+    appTheme().setMode(AppThemeNotifier::Mode::Light);
+}
+
+void HomeViewTest::shortcuts()
+{
+    fx.signIn(Json::parse(R"({"name":"Aysel","permissions":{"contracts.view":true}})").as_object());
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    QObject *home = Ui::item(h.window(), QStringLiteral("home"));
+    QSignalSpy newContract(home, SIGNAL(newContractRequested()));
+    // A page's text field has the focus: the shortcuts still act.
+    Ui::key(h.window(), Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Xatırlatmalar"));
+    Ui::key(h.window(), Qt::Key_5, Qt::ControlModifier); // no fifth entry
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Xatırlatmalar"));
+    Ui::key(h.window(), Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Kredit kalkulyatoru"));
+    Ui::key(h.window(), Qt::Key_Escape);
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Salam, Aysel!"));
+    Ui::key(h.window(), Qt::Key_N, Qt::ControlModifier); // without contracts.create
+    QCOMPARE(newContract.count(), 0);
+    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"contracts.create":true}})").as_object());
+    Ui::key(h.window(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(newContract.count(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void HomeViewTest::branchChangeRemakesBranchPages()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
+    QQuickItem *contracts = Ui::item(h.window(), QStringLiteral("ContractsScreen"));
+    QQuickItem *calculator = Ui::item(h.window(), QStringLiteral("CalculatorScreen"));
+    QQuickItem *settings = Ui::item(h.window(), QStringLiteral("SettingsScreen"));
+    QVERIFY(contracts && calculator && settings);
+    QPointer<QQuickItem> oldContracts = contracts;
+
+    QObject *state = Ui::item(h.window(), QStringLiteral("home"))->findChild<QObject *>();
+    QVERIFY(state);
+    QMetaObject::invokeMethod(state, "chooseBranch", Q_ARG(QVariant, QVariant(qint64(2))));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("branchLabel"))), QStringLiteral("Gəncə"));
+    QTRY_VERIFY(oldContracts.isNull());
+    QVERIFY(Ui::item(h.window(), QStringLiteral("ContractsScreen")));
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("CalculatorScreen")), calculator);
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("SettingsScreen")), settings);
+    QCOMPARE(Api::branchId(), std::optional<qint64>(2));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(HomeViewTest)
+#include "tst_home_view.moc"

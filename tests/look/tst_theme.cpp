@@ -1,0 +1,563 @@
+// money, statusColor, isWide, waMeUrl, the colours and themes,
+// the light/dark switch, openUrl's policy, the toast queue and the facade.
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+#include "app_facade.h"
+#include "color_scheme.h"
+#include "errors.h"
+#include "installation.h"
+#include "platform/url_launcher.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+
+class ThemeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void money_data();
+    void money();
+    void moneyOfIntegers_data();
+    void moneyOfIntegers();
+    void statusColor_data();
+    void statusColor();
+    void isWide_data();
+    void isWide();
+    void phoneDigits_data();
+    void phoneDigits();
+    void waMeUrlEncodesTheMessage_data();
+    void waMeUrlEncodesTheMessage();
+
+    void coloursByBrightness();
+    void themesFromTheSeed();
+    void schemeGenerationMatchesTheMaterialBaseline();
+
+    void themeLoad_data();
+    void themeLoad();
+    void themeToggleTellsAtOnceAndStores();
+
+    void openUrlPolicy_data();
+    void openUrlPolicy();
+    void openUrlFailsOnNoUri();
+    void openUrlOpensOwnFilesOnly();
+
+    void toastsOneAfterAnother();
+    void supportContactsAreSettingsOfTheInstallation();
+    void facadeTakesAbsentValues();
+    void fontsAreInstalled();
+
+private:
+    QList<QUrl> m_opened;
+};
+
+void ThemeTest::init()
+{
+    m_opened.clear();
+    UrlLauncher::setForTesting([this](const QUrl &u) {
+        m_opened << u;
+        return true;
+    });
+    QSettings().clear();
+    QSettings().sync();
+    appTheme().setMode(AppThemeNotifier::Mode::Light);
+    ToastQueue::instance()->resetForTesting();
+}
+
+void ThemeTest::cleanup() { UrlLauncher::setForTesting({}); }
+
+void ThemeTest::money_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    // The Part's examples.
+    QTest::newRow("zero") << 0.0 << "0,00 ₼";
+    QTest::newRow("1 234.5") << 1234.5 << "1 234,50 ₼";
+    QTest::newRow("-1 234 567.891") << -1234567.891 << "-1 234 567,89 ₼";
+    QTest::newRow("999.995 lies above the tie") << 999.995 << "1 000,00 ₼";
+    QTest::newRow("-123") << -123.0 << "-123,00 ₼";
+    QTest::newRow("one million") << 1000000.0 << "1 000 000,00 ₼";
+    QTest::newRow("-0.004 keeps its sign") << -0.004 << "-0,00 ₼";
+    QTest::newRow("0.125 is an exact tie: away from zero") << 0.125 << "0,13 ₼";
+    QTest::newRow("-0.125 likewise") << -0.125 << "-0,13 ₼";
+    QTest::newRow("2.675 lies below the tie") << 2.675 << "2,67 ₼";
+    // The rounding of the exact binary value.
+    QTest::newRow("8.875 exact tie") << 8.875 << "8,88 ₼";
+    QTest::newRow("-8.875 exact tie") << -8.875 << "-8,88 ₼";
+    QTest::newRow("0.375 exact tie") << 0.375 << "0,38 ₼";
+    QTest::newRow("1.005 lies below") << 1.005 << "1,00 ₼";
+    QTest::newRow("0.015 lies below") << 0.015 << "0,01 ₼";
+    QTest::newRow("1.115 lies below") << 1.115 << "1,11 ₼";
+    QTest::newRow("0.005 lies above") << 0.005 << "0,01 ₼";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0,30 ₼";
+    QTest::newRow("minus zero") << -0.0 << "0,00 ₼";
+    // Groups of three.
+    QTest::newRow("999") << 999.0 << "999,00 ₼";
+    QTest::newRow("1000") << 1000.0 << "1 000,00 ₼";
+    QTest::newRow("123456") << 123456.0 << "123 456,00 ₼";
+    QTest::newRow("-123456") << -123456.0 << "-123 456,00 ₼";
+    QTest::newRow("-1234") << -1234.0 << "-1 234,00 ₼";
+    QTest::newRow("large") << 1234567890123.456 << "1 234 567 890 123,46 ₼";
+    QTest::newRow("just below 1e21") << 9.99e20 << "999 000 000 000 000 000 000,00 ₼";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "—";
+}
+
+void ThemeTest::money()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(::money(amount), text);
+}
+
+void ThemeTest::moneyOfIntegers_data()
+{
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << qint64(0) << "0,00 ₼";
+    QTest::newRow("1234") << qint64(1234) << "1 234,00 ₼";
+    QTest::newRow("-1000000") << qint64(-1000000) << "-1 000 000,00 ₼";
+    QTest::newRow("2^53 + 1 goes through the real number")
+        << qint64(9007199254740993) << "9 007 199 254 740 992,00 ₼";
+}
+
+void ThemeTest::moneyOfIntegers()
+{
+    QFETCH(qint64, amount);
+    QFETCH(QString, text);
+    QCOMPARE(::money(amount), text);
+    QCOMPARE(::money(amount), ::money(double(amount)));
+    if (amount >= INT_MIN && amount <= INT_MAX)
+        QCOMPARE(::money(int(amount)), text);
+}
+
+void ThemeTest::statusColor_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("active") << "active" << QRgb(0xFF16A34A);
+    QTest::newRow("overdue") << "overdue" << QRgb(0xFFF87171);
+    QTest::newRow("closed") << "closed" << QRgb(0xFF9E9E9E);
+    QTest::newRow("extended") << "extended" << QRgb(0xFFFF9800);
+    QTest::newRow("auctioned") << "auctioned" << QRgb(0xFF2196F3);
+    QTest::newRow("pending") << "pending" << QRgb(0xFF607D8B);
+    QTest::newRow("capital first letter") << "Active" << QRgb(0xFF607D8B);
+    QTest::newRow("blank around") << " active" << QRgb(0xFF607D8B);
+    QTest::newRow("empty") << "" << QRgb(0xFF607D8B);
+    QTest::newRow("absent") << QString() << QRgb(0xFF607D8B);
+}
+
+void ThemeTest::statusColor()
+{
+    QFETCH(QString, status);
+    QFETCH(QRgb, colour);
+    QCOMPARE(::statusColor(status).rgba(), colour);
+    QCOMPARE(AppFacade::instance()->statusColor(status.isNull() ? QVariant() : QVariant(status)).rgba(), colour);
+}
+
+void ThemeTest::isWide_data()
+{
+    QTest::addColumn<QVariant>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("820") << QVariant(820.0) << true;
+    QTest::newRow("819.9") << QVariant(819.9) << false;
+    QTest::newRow("1280") << QVariant(1280) << true;
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false;
+    QTest::newRow("undefined") << QVariant() << false;
+}
+
+void ThemeTest::isWide()
+{
+    QFETCH(QVariant, width);
+    QFETCH(bool, wide);
+    QCOMPARE(AppFacade::instance()->isWide(width), wide);
+    if (width.isValid())
+        QCOMPARE(::isWide(width.toDouble()), wide);
+}
+
+void ThemeTest::phoneDigits_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("plus, 994 and blanks") << "+994 50 123 45 67"
+                                          << "994501234567";
+    QTest::newRow("local with 0") << "050 123 45 67"
+                                  << "994501234567";
+    QTest::newRow("00 and 994") << "00994501234567"
+                                << "994501234567";
+    QTest::newRow("nine digits") << "501234567"
+                                 << "994501234567";
+    QTest::newRow("five digits") << "12345"
+                                 << "12345";
+    QTest::newRow("letters, brackets, blanks") << "tel (050) 123-45-67 ext"
+                                               << "994501234567";
+    QTest::newRow("already 994") << "994501234567"
+                                 << "994501234567";
+    QTest::newRow("eight digits") << "12345678"
+                                  << "12345678";
+    QTest::newRow("00 then local 0") << "00501234567"
+                                     << "994501234567";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only 0") << "0"
+                            << "994";
+}
+
+void ThemeTest::phoneDigits()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, digits);
+    QCOMPARE(::phoneDigits(phone), digits);
+    QCOMPARE(
+        ::waMeUrl(phone, QStringLiteral("x")), QStringLiteral("https://wa.me/") + digits + QStringLiteral("?text=x"));
+}
+
+void ThemeTest::waMeUrlEncodesTheMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("blanks") << "Salam dost"
+                            << "Salam%20dost";
+    QTest::newRow("Azerbaijani letters as UTF-8") << "Əli, ödəniş günü"
+                                                  << "%C6%8Fli%2C%20%C3%B6d%C9%99ni%C5%9F%20g%C3%BCn%C3%BC";
+    QTest::newRow("manat sign") << "1 234,50 ₼"
+                                << "1%20234%2C50%20%E2%82%BC";
+    QTest::newRow("unreserved marks stay") << "a-b_c.d!e~f*g'h(i)j"
+                                           << "a-b_c.d!e~f*g'h(i)j";
+    QTest::newRow("reserved are encoded") << "&=?/#+:;@$,"
+                                          << "%26%3D%3F%2F%23%2B%3A%3B%40%24%2C";
+    QTest::newRow("line break") << "a\nb"
+                                << "a%0Ab";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void ThemeTest::waMeUrlEncodesTheMessage()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, encoded);
+    const QString url = ::waMeUrl(QStringLiteral("050 123 45 67"), message);
+    QCOMPARE(url, QStringLiteral("https://wa.me/994501234567?text=") + encoded);
+    QVERIFY(url.startsWith(QLatin1String("https://")));
+    QCOMPARE(AppFacade::instance()->waMeUrl(QStringLiteral("050 123 45 67"), message), url);
+}
+
+void ThemeTest::coloursByBrightness()
+{
+    QCOMPARE(textColor(true).rgba(), 0xFFE8E4DFu);
+    QCOMPARE(textColor(false).rgba(), 0xFF1F2430u);
+    QCOMPARE(subtextColor(true).rgba(), 0xFF9CA3AFu);
+    QCOMPARE(subtextColor(false).red(), 0);
+    QCOMPARE(subtextColor(false).alphaF(), 0.54f);
+    QCOMPARE(cardColor(true).rgba(), 0xFF1E222Au);
+    QCOMPARE(cardColor(false).rgba(), 0xFFFFFFFFu);
+    QCOMPARE(surfaceColor(true).rgba(), 0xFF15181Eu);
+    QCOMPARE(surfaceColor(false).rgba(), 0xFFF1ECE3u);
+
+    appTheme().setMode(AppThemeNotifier::Mode::Dark);
+    QCOMPARE(textColor(), textColor(true));
+    QCOMPARE(AppFacade::instance()->cardColor(), cardColor(true));
+    appTheme().setMode(AppThemeNotifier::Mode::Light);
+    QCOMPARE(surfaceColor(), surfaceColor(false));
+    QCOMPARE(AppFacade::instance()->subtextColor(), subtextColor(false));
+}
+
+void ThemeTest::themesFromTheSeed()
+{
+    const ThemeData &l = lightTheme();
+    const ThemeData &d = darkTheme();
+    QVERIFY(!l.scheme.dark);
+    QVERIFY(d.scheme.dark);
+    QCOMPARE(l.scheme.surface.rgba(), 0xFFF1ECE3u);
+    QCOMPARE(l.pageBackground.rgba(), 0xFFF1ECE3u);
+    QCOMPARE(d.scheme.surface.rgba(), 0xFF15181Eu);
+    QCOMPARE(d.pageBackground.rgba(), 0xFF15181Eu);
+    QCOMPARE(d.appBarBackground.rgba(), 0xFF1A1D24u);
+    QCOMPARE(d.appBarForeground.rgba(), 0xFFE8E4DFu);
+
+    // The roles are tones of the seed's palettes: amber hue, the right lightness.
+    const Hct::Color seed = Hct::fromArgb(0xFFD97706);
+    for (const QColor &c : {l.scheme.primary, l.scheme.primaryContainer, d.scheme.primary, d.scheme.primaryContainer}) {
+        const Hct::Color h = Hct::fromArgb(c.rgba());
+        QVERIFY2(std::abs(h.hue - seed.hue) < 6.0, qPrintable(c.name()));
+    }
+    QVERIFY(std::abs(Hct::lstarFromArgb(l.scheme.primary.rgba()) - 40) < 1.0);
+    QVERIFY(std::abs(Hct::lstarFromArgb(d.scheme.primary.rgba()) - 80) < 1.0);
+    QVERIFY(std::abs(Hct::lstarFromArgb(l.scheme.onSurface.rgba()) - 10) < 1.0);
+    QVERIFY(std::abs(Hct::lstarFromArgb(d.scheme.onSurface.rgba()) - 90) < 1.0);
+    QCOMPARE(l.scheme.onPrimary.rgba(), 0xFFFFFFFFu);
+    // The error palette is red whatever the seed.
+    QVERIFY(l.scheme.error.red() > 150 && l.scheme.error.green() < 80);
+    // The same every time.
+    QCOMPARE(ColorScheme::fromSeed(0xFFD97706, false), ColorScheme::fromSeed(0xFFD97706, false));
+}
+
+void ThemeTest::schemeGenerationMatchesTheMaterialBaseline()
+{
+    // The Material 3 baseline scheme is the one generated from 0xFF6750A4.
+    const ColorScheme l = ColorScheme::fromSeed(0xFF6750A4, false);
+    const ColorScheme d = ColorScheme::fromSeed(0xFF6750A4, true);
+    auto close = [](const QColor &c, QRgb expected) {
+        const QColor e = QColor::fromRgba(expected);
+        return std::abs(c.red() - e.red()) <= 2 && std::abs(c.green() - e.green()) <= 2
+            && std::abs(c.blue() - e.blue()) <= 2;
+    };
+    const struct
+    {
+        const char *role;
+        QColor value;
+        QRgb expected;
+    } cases[] = {
+        {"primary", l.primary, 0xFF6750A4},
+        {"primaryContainer", l.primaryContainer, 0xFFEADDFF},
+        {"onPrimaryContainer", l.onPrimaryContainer, 0xFF21005D},
+        {"secondary", l.secondary, 0xFF625B71},
+        {"secondaryContainer", l.secondaryContainer, 0xFFE8DEF8},
+        {"tertiary", l.tertiary, 0xFF7D5260},
+        {"error", l.error, 0xFFBA1A1A}, // the generated error palette (the design kit shows B3261E)
+        {"surface", l.surface, 0xFFFFFBFE},
+        {"onSurface", l.onSurface, 0xFF1C1B1F},
+        {"surfaceVariant", l.surfaceVariant, 0xFFE7E0EC},
+        {"onSurfaceVariant", l.onSurfaceVariant, 0xFF49454F},
+        {"outline", l.outline, 0xFF79747E},
+        {"dark primary", d.primary, 0xFFD0BCFF},
+        {"dark onPrimary", d.onPrimary, 0xFF381E72},
+        {"dark surface", d.surface, 0xFF1C1B1F},
+        {"dark onSurface", d.onSurface, 0xFFE6E1E5},
+    };
+    for (const auto &c : cases)
+        QVERIFY2(close(c.value, c.expected),
+            qPrintable(QStringLiteral("%1: %2 instead of %3")
+                           .arg(QLatin1String(c.role), c.value.name(), QColor::fromRgba(c.expected).name())));
+}
+
+void ThemeTest::themeLoad_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("absent") << QVariant() << false;
+    QTest::newRow("true") << QVariant(true) << true;
+    QTest::newRow("false") << QVariant(false) << false;
+    QTest::newRow("a number") << QVariant(1) << false;
+    QTest::newRow("another text") << QVariant(QStringLiteral("yes")) << false;
+}
+
+void ThemeTest::themeLoad()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, dark);
+    if (stored.isValid()) {
+        QSettings s;
+        s.setValue(QStringLiteral("dark_mode"), stored);
+        s.sync();
+    }
+    QSignalSpy told(&appTheme(), &AppThemeNotifier::changed);
+    QSignalSpy facadeTold(AppFacade::instance(), &AppFacade::themeChanged);
+    await(appTheme().load());
+    QCOMPARE(appTheme().isDark(), dark);
+    QCOMPARE(appTheme().mode(), dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    QCOMPARE(told.size(), dark ? 1 : 0); // it starts light
+    QCOMPARE(facadeTold.size(), told.size());
+    QCOMPARE(AppFacade::instance()->dark(), dark);
+    QCOMPARE(AppFacade::instance()->pageBackground().rgba(), dark ? 0xFF15181Eu : 0xFFF1ECE3u);
+}
+
+void ThemeTest::themeToggleTellsAtOnceAndStores()
+{
+    QSignalSpy told(&appTheme(), &AppThemeNotifier::changed);
+    bool darkWhenTold = false;
+    bool storedWhenTold = true;
+    auto c = connect(&appTheme(), &AppThemeNotifier::changed, this, [&] {
+        darkWhenTold = appTheme().isDark();
+        storedWhenTold = QSettings().contains(QStringLiteral("dark_mode"));
+    });
+    await(appTheme().toggle());
+    disconnect(c);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(darkWhenTold);
+    QVERIFY(!storedWhenTold); // told before the write
+    QVERIFY(appTheme().isDark());
+    QSettings s;
+    QCOMPARE(s.value(QStringLiteral("dark_mode")).toBool(), true);
+
+    await(appTheme().toggle());
+    QCOMPARE(told.size(), 2);
+    QVERIFY(!appTheme().isDark());
+    QSettings s2;
+    QCOMPARE(s2.value(QStringLiteral("dark_mode")).toString(), QStringLiteral("false"));
+
+    // The facade's theme button does the same.
+    AppFacade::instance()->toggleTheme();
+    QVERIFY(appTheme().isDark());
+    QCOMPARE(QSettings().value(QStringLiteral("dark_mode")).toBool(), true);
+    // A later load reads it back.
+    appTheme().setMode(AppThemeNotifier::Mode::Light);
+    await(appTheme().load());
+    QVERIFY(appTheme().isDark());
+}
+
+void ThemeTest::openUrlPolicy_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("click-to-chat") << ::waMeUrl(QStringLiteral("0501234567"), QStringLiteral("Salam Əli")) << true;
+    QTest::newRow("web site") << "https://varnel-rorozuv.az" << true;
+    QTest::newRow("capital scheme") << "HTTPS://wa.me/994501234567" << true;
+    QTest::newRow("telephone") << "tel:+994120000000" << true;
+    QTest::newRow("telephone without plus") << "tel:0120000000" << true;
+    QTest::newRow("plain http") << "http://varnel-rorozuv.az" << false;
+    QTest::newRow("https without host") << "https:///etc/passwd" << false;
+    QTest::newRow("telephone with extras") << "tel:+994120000000;phone-context=x" << false;
+    QTest::newRow("file not written by the program") << "file:///etc/passwd" << false;
+    QTest::newRow("file on another host") << "file://server/share/a.pdf" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("mail") << "mailto:a@b.az" << false;
+    QTest::newRow("ftp") << "ftp://files.example.az/a" << false;
+    QTest::newRow("custom scheme") << "ms-settings:privacy" << false;
+    QTest::newRow("no scheme") << "wa.me/994501234567" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void ThemeTest::openUrlPolicy()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, handedOver);
+    await(openUrl(link));
+    QCOMPARE(m_opened.size(), handedOver ? 1 : 0);
+    if (handedOver)
+        QCOMPARE(m_opened.first(), QUrl(link, QUrl::StrictMode));
+    // From QML: the same, nothing to await.
+    m_opened.clear();
+    AppFacade::instance()->openUrl(link);
+    QCOMPARE(m_opened.size(), handedOver ? 1 : 0);
+}
+
+void ThemeTest::openUrlFailsOnNoUri()
+{
+    try {
+        await(openUrl(QStringLiteral("https://exa mple.az")));
+        QFAIL("no format error");
+    } catch (const AppError &e) {
+        QVERIFY(e.message().startsWith(QLatin1String("FormatException")));
+    }
+    QVERIFY(m_opened.isEmpty());
+    // From QML the failure is dropped.
+    AppFacade::instance()->openUrl(QStringLiteral("https://exa mple.az"));
+    QVERIFY(m_opened.isEmpty());
+}
+
+void ThemeTest::openUrlOpensOwnFilesOnly()
+{
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("receipt.pdf"));
+    const QString other = dir.filePath(QStringLiteral("other.pdf"));
+    for (const QString &p : {mine, other}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    // The folder's name holds a blank: as link text it is percent-encoded.
+    QVERIFY(dir.path().contains(QLatin1Char(' ')));
+    const QString link = QUrl::fromLocalFile(mine).toString(QUrl::FullyEncoded);
+    await(openUrl(link));
+    QVERIFY(m_opened.isEmpty());
+    allowOwnFile(mine);
+    await(openUrl(link));
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.first().toLocalFile(), mine);
+    await(openUrl(QUrl::fromLocalFile(mine)));
+    QCOMPARE(m_opened.size(), 2);
+    await(openUrl(QUrl::fromLocalFile(other)));
+    QCOMPARE(m_opened.size(), 2);
+    // A path that leads back to it through ".." is the same file.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    await(openUrl(QUrl::fromLocalFile(dir.path() + QStringLiteral("/sub/../receipt.pdf"))));
+    QCOMPARE(m_opened.size(), 3);
+    // Gone from the disk: nothing to open.
+    QFile::remove(mine);
+    await(openUrl(QUrl::fromLocalFile(mine)));
+    QCOMPARE(m_opened.size(), 3);
+}
+
+void ThemeTest::toastsOneAfterAnother()
+{
+    ToastQueue *q = ToastQueue::instance();
+    q->setTimingForTesting(80, 20);
+    QVERIFY(!q->showing());
+    toast(QStringLiteral("Yadda saxlanıldı"));
+    AppFacade::instance()->toast(QStringLiteral("Xəta: <b>server</b>"), true);
+    QVERIFY(q->showing());
+    QCOMPARE(q->text(), QStringLiteral("Yadda saxlanıldı"));
+    QVERIFY(!q->error());
+    QCOMPARE(q->waiting().size(), 1);
+    // The second waits until the first has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!q->showing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(q->showing(), 2000);
+    QCOMPARE(q->text(), QStringLiteral("Xəta: <b>server</b>"));
+    QVERIFY(q->error());
+    QTRY_VERIFY_WITH_TIMEOUT(!q->showing() && q->waiting().isEmpty(), 2000);
+    const QList<ToastQueue::Message> expected {
+        {QStringLiteral("Yadda saxlanıldı"), false}, {QStringLiteral("Xəta: <b>server</b>"), true}};
+    QCOMPARE(q->posted(), expected);
+    q->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
+}
+
+void ThemeTest::supportContactsAreSettingsOfTheInstallation()
+{
+    QCOMPARE(Support::versionText(), QStringLiteral("v2.4.0"));
+    QVERIFY(Support::webUrl().startsWith(QLatin1String("https://")));
+    QCOMPARE(Support::phoneLink(), QStringLiteral("tel:+") + ::phoneDigits(Support::phone()));
+
+    const Installation::Settings before = Installation::settings();
+    QTemporaryFile f;
+    QVERIFY(f.open());
+    f.write(R"({"support_web_name": "destek.example.az", "support_web_url": "https://destek.example.az",
+               "support_phone": "012 345 67 89", "support_person": "Leyla Quliyeva"})");
+    f.close();
+    QVERIFY(Installation::load(f.fileName()).isEmpty());
+    QCOMPARE(Support::webName(), QStringLiteral("destek.example.az"));
+    QCOMPARE(AppFacade::instance()->supportWebUrl(), QStringLiteral("https://destek.example.az"));
+    QCOMPARE(AppFacade::instance()->supportPhone(), QStringLiteral("012 345 67 89"));
+    QCOMPARE(AppFacade::instance()->supportPhoneLink(), QStringLiteral("tel:+994123456789"));
+    QCOMPARE(AppFacade::instance()->supportPerson(), QStringLiteral("Leyla Quliyeva"));
+    await(openUrl(Support::phoneLink()));
+    QCOMPARE(m_opened.value(0), QUrl(QStringLiteral("tel:+994123456789")));
+    Installation::setForTesting(before);
+}
+
+void ThemeTest::facadeTakesAbsentValues()
+{
+    AppFacade *app = AppFacade::instance();
+    QCOMPARE(app->money(QVariant()), QStringLiteral("0,00 ₼"));
+    QCOMPARE(app->money(QVariant(1234.5)), QStringLiteral("1 234,50 ₼"));
+    QCOMPARE(app->money(QVariant(qint64(-5))), QStringLiteral("-5,00 ₼"));
+    QCOMPARE(app->money(QVariant(QStringLiteral("abc"))), QStringLiteral("0,00 ₼"));
+    QCOMPARE(app->statusColor(QVariant()).rgba(), 0xFF607D8Bu);
+    QCOMPARE(app->brandAmber().rgba(), 0xFFD97706u);
+    QCOMPARE(app->iconFont(), QStringLiteral("Material Icons"));
+    QVERIFY(app->toasts() == ToastQueue::instance());
+    QSignalSpy asked(app, &AppFacade::supportDialogRequested);
+    showSupportDialog();
+    QCOMPARE(asked.size(), 1);
+}
+
+void ThemeTest::fontsAreInstalled()
+{
+    const QStringList families = Theme::installFonts();
+    QVERIFY2(families.contains(QStringLiteral("Roboto")), qPrintable(families.join(',')));
+    QVERIFY(families.contains(QStringLiteral("Material Icons")));
+    const QFont roboto(QStringLiteral("Roboto"));
+    QCOMPARE(QFontInfo(roboto).family(), QStringLiteral("Roboto"));
+    const QFontMetrics m(roboto);
+    for (const char16_t ch : {u'₼', u'ə', u'Ə', u'ş', u'Ş', u'ç', u'Ç', u'ğ', u'Ğ', u'ı', u'İ', u'ö', u'ü'})
+        QVERIFY2(m.inFont(QChar(ch)), qPrintable(QString(QChar(ch))));
+}
+
+VARNEL_TEST_MAIN(ThemeTest)
+#include "tst_theme.moc"

@@ -1,0 +1,308 @@
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <sqlite3.h>
+
+#include "db.h"
+#include "errors.h"
+#include "platform/password_verifier.h"
+#include "platform/secret_store.h"
+#include "test_env.h"
+
+namespace {
+
+// Everything the database wrote to disk, main file and write-ahead log.
+QByteArray rawFileBytes()
+{
+    QByteArray all;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile f(Db::filePath() + suffix);
+        if (f.open(QIODevice::ReadOnly))
+            all += f.readAll();
+    }
+    return all;
+}
+
+// A second connection to the file, as another program would open it.
+struct RawDb
+{
+    sqlite3 *h = nullptr;
+    RawDb() { sqlite3_open(QFile::encodeName(Db::filePath()).constData(), &h); }
+    ~RawDb() { sqlite3_close(h); }
+    QStringList column(const char *sql)
+    {
+        QStringList out;
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    }
+    void exec(const char *sql) { sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
+};
+
+json::object change(const char *method, const char *path, json::value body = nullptr, const char *tmp = nullptr)
+{
+    json::object c;
+    c["method"] = method;
+    c["path"] = path;
+    c["body"] = body;
+    if (tmp)
+        c["tmp"] = tmp;
+    else
+        c["tmp"] = nullptr;
+    return c;
+}
+
+void reopenFresh()
+{
+    await(Db::close());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Db::filePath() + suffix);
+    await(Db::init());
+}
+
+} // namespace
+
+class DbTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void closedDatabaseAnswersEmpty();
+    void freshComputer();
+    void cacheKeepsOneRowPerKey();
+    void queueOrderBodiesAndIds();
+    void deleteIsQueuedWithoutBody();
+    void passwordBodiesAreProtected_data();
+    void passwordBodiesAreProtected();
+    void damagedValuesFailTheRead();
+    void offlineCredentials();
+    void openFailureLeavesDatabaseClosed();
+    void queuedChangeSurvivesKill();
+};
+
+void DbTest::closedDatabaseAnswersEmpty()
+{
+    QVERIFY(!Db::isOpen());
+    await(Db::cacheResponse(QStringLiteral("/x"), QStringLiteral("{}")));
+    await(Db::enqueue(change("POST", "/x", json::object {{"a", 1}})));
+    await(Db::saveCredentials(QStringLiteral("a@b"), QStringLiteral("v"), QStringLiteral("{}"), QStringLiteral("t")));
+    QCOMPARE(await(Db::queueCount()), 0);
+    QVERIFY(!await(Db::readCache(QStringLiteral("/x"))));
+    QVERIFY(await(Db::getQueue()).empty());
+    QVERIFY(!await(Db::verifyCredentials(QStringLiteral("a@b"), QStringLiteral("p"))));
+    QVERIFY(!QFile::exists(Db::filePath()));
+}
+
+void DbTest::freshComputer()
+{
+    await(Db::init());
+    QVERIFY(Db::isOpen());
+    QVERIFY(QFile::exists(Db::filePath()));
+    QVERIFY(Db::filePath().endsWith(QLatin1String("/varnel_rorozuv.db")));
+    QCOMPARE(await(Db::queueCount()), 0);
+    QVERIFY(!await(Db::readCache(QStringLiteral("/contracts"))));
+    QVERIFY(await(Db::getQueue()).empty());
+
+    RawDb raw;
+    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QStringLiteral("1")});
+    QCOMPARE(
+        raw.column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"),
+        (QStringList {QStringLiteral("api_cache"), QStringLiteral("mutation_queue"), QStringLiteral("credentials")}));
+    QCOMPARE(raw.column("PRAGMA journal_mode"), QStringList {QStringLiteral("wal")});
+
+    // A second start on the same file keeps what is there.
+    await(Db::cacheResponse(QStringLiteral("/keep"), QStringLiteral("[1]")));
+    await(Db::close());
+    await(Db::init());
+    QCOMPARE(await(Db::readCache(QStringLiteral("/keep"))).value_or(QString()), QStringLiteral("[1]"));
+}
+
+void DbTest::cacheKeepsOneRowPerKey()
+{
+    reopenFresh();
+    const QString key = QStringLiteral("/contracts?status=active&q=%C9%99");
+    await(Db::cacheResponse(key, QStringLiteral("{\"data\":[1]}")));
+    await(Db::cacheResponse(key, QStringLiteral("{\"data\":[2]}")));
+    QCOMPARE(await(Db::readCache(key)).value_or(QString()), QStringLiteral("{\"data\":[2]}"));
+    QVERIFY(!await(Db::readCache(QStringLiteral("/contracts"))));
+
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT COUNT(*) FROM api_cache"), QStringList {QStringLiteral("1")});
+    const QString stamp = raw.column("SELECT updated_at FROM api_cache").value(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                 .match(stamp)
+                 .hasMatch(),
+        qPrintable(stamp));
+}
+
+void DbTest::queueOrderBodiesAndIds()
+{
+    reopenFresh();
+    const json::value body = json::parse(R"({"customer_id":"tmp1_17","credit_amount":1500,"rate":45.5,)"
+                                         R"("name":"Əliyev Şəhla","ok":true,"none":null,)"
+                                         R"("pledges":[{"karat":"k585","w":12.4}],"nested":{"list":[1,"a",false]}})");
+    await(Db::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, "tmp1_17")));
+    await(Db::enqueue(change("POST", "/contracts", body)));
+    await(Db::enqueue(change("PUT", "/customers/tmp1_17", json::object {{"phone", "050"}})));
+    QCOMPARE(await(Db::queueCount()), 3);
+
+    json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(3));
+    QCOMPARE(Json::integer(q[0], "id"), std::optional<qint64>(1));
+    QCOMPARE(Json::text(q[0], "tmp"), QStringLiteral("tmp1_17"));
+    QVERIFY(q[1].as_object().at("tmp").is_null());
+    QCOMPARE(Json::text(q[2], "method"), QStringLiteral("PUT"));
+    QCOMPARE(Json::text(q[2], "path"), QStringLiteral("/customers/tmp1_17"));
+    // Read back equal: integers stay integers, reals reals, key order kept.
+    QCOMPARE(Json::write(q[1].as_object().at("body")), Json::write(body));
+    QVERIFY(q[1].as_object().at("body").as_object().at("credit_amount").is_int64());
+
+    // Ids come from the auto-increment and are never reused.
+    await(Db::removeQueueItem(3));
+    QCOMPARE(await(Db::queueCount()), 2);
+    await(Db::enqueue(change("DELETE", "/contracts/5")));
+    q = await(Db::getQueue());
+    QCOMPARE(Json::integer(q.back(), "id"), std::optional<qint64>(4));
+    await(Db::removeQueueItem(99)); // an unknown id is no failure
+    QCOMPARE(await(Db::queueCount()), 3);
+}
+
+void DbTest::deleteIsQueuedWithoutBody()
+{
+    reopenFresh();
+    json::object c;
+    c["method"] = "DELETE";
+    c["path"] = "/contracts/7";
+    await(Db::enqueue(c));
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(1));
+    QVERIFY(!q[0].as_object().contains("body"));
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT body IS NULL FROM mutation_queue"), QStringList {QStringLiteral("1")});
+}
+
+void DbTest::passwordBodiesAreProtected_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("protectedExpected");
+    QTest::newRow("password") << R"({"email":"a@b.az","password":"Sirr-4242"})" << true;
+    QTest::newRow("current_password nested") << R"({"profile":{"current_password":"Sirr-4242"}})" << true;
+    QTest::newRow("manager_password in a list") << R"({"steps":[{"manager_password":"Sirr-4242"}]})" << true;
+    QTest::newRow("no password key") << R"({"note":"Sirr-4242"})" << false;
+}
+
+void DbTest::passwordBodiesAreProtected()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, protectedExpected);
+    reopenFresh();
+    const json::value value = Json::parse(body);
+    await(Db::enqueue(change("POST", "/staff", value)));
+    QCOMPARE(rawFileBytes().contains("Sirr-4242"), !protectedExpected);
+    RawDb raw;
+    QCOMPARE(SecretStore::isProtected(raw.column("SELECT body FROM mutation_queue").value(0)), protectedExpected);
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(Json::write(q[0].as_object().at("body")), Json::write(value));
+}
+
+void DbTest::damagedValuesFailTheRead()
+{
+    reopenFresh();
+    await(Db::enqueue(change("POST", "/a", json::object {{"password", "x"}})));
+    {
+        RawDb raw;
+        raw.exec("UPDATE mutation_queue SET body = 'vrp1:AAAAbroken'");
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, await(Db::getQueue()));
+    {
+        RawDb raw;
+        raw.exec("UPDATE mutation_queue SET body = '{not json'");
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, await(Db::getQueue()));
+    {
+        RawDb raw;
+        raw.exec("DELETE FROM mutation_queue");
+    }
+    QVERIFY(await(Db::getQueue()).empty());
+}
+
+void DbTest::offlineCredentials()
+{
+    reopenFresh();
+    const QString email = QStringLiteral("Kassir@Varnel.az");
+    auto save = [&](const QString &password, const QString &token, const QString &name) {
+        const QString verifier = PasswordVerifier::hash(Db::credentialSecret(email, password));
+        QVERIFY(verifier.startsWith(QLatin1String("$argon2id$")));
+        await(Db::saveCredentials(email, verifier, QStringLiteral("{\"id\":4,\"name\":\"%1\"}").arg(name), token));
+    };
+    save(QStringLiteral("köhnə-şifrə"), QStringLiteral("4|tokenOld777"), QStringLiteral("Tural"));
+
+    auto row = await(Db::verifyCredentials(email, QStringLiteral("köhnə-şifrə")));
+    QVERIFY(row);
+    QCOMPARE(Json::text(*row, "token"), QStringLiteral("4|tokenOld777"));
+    QCOMPARE(Json::text(*row, "email"), email);
+    QVERIFY(!await(Db::verifyCredentials(email, QStringLiteral("köhnə-şifrə "))));
+    QVERIFY(!await(Db::verifyCredentials(email.toLower(), QStringLiteral("köhnə-şifrə"))));
+    QVERIFY(!await(Db::verifyCredentials(QStringLiteral("other@varnel.az"), QStringLiteral("köhnə-şifrə"))));
+    QVERIFY(!rawFileBytes().contains("tokenOld777"));
+    QVERIFY(!rawFileBytes().contains("köhnə-şifrə"));
+
+    // A second online sign-in replaces the row: new token, new user, new password.
+    save(QStringLiteral("yeni"), QStringLiteral("4|tokenNew888"), QStringLiteral("Tural İ."));
+    QVERIFY(!await(Db::verifyCredentials(email, QStringLiteral("köhnə-şifrə"))));
+    row = await(Db::verifyCredentials(email, QStringLiteral("yeni")));
+    QVERIFY(row);
+    QCOMPARE(Json::text(*row, "token"), QStringLiteral("4|tokenNew888"));
+    QVERIFY(Json::text(*row, "user_data").contains(QStringLiteral("Tural İ.")));
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT COUNT(*) FROM credentials"), QStringList {QStringLiteral("1")});
+}
+
+void DbTest::openFailureLeavesDatabaseClosed()
+{
+    await(Db::close());
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString other = TestEnv::dataDir() + QStringLiteral("/broken");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(other));
+    QVERIFY(QDir().mkpath(Db::filePath())); // a folder where the file should be
+    QVERIFY_THROWS_EXCEPTION(DbError, await(Db::init()));
+    QVERIFY(!Db::isOpen());
+    QCOMPARE(await(Db::queueCount()), 0);
+    await(Db::enqueue(change("DELETE", "/x")));
+    qputenv("XDG_DATA_HOME", saved);
+    await(Db::init());
+    QVERIFY(Db::isOpen());
+}
+
+void DbTest::queuedChangeSurvivesKill()
+{
+    reopenFresh();
+    await(Db::close());
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VARNEL_TEST_CHILD_OF"), QString::number(QCoreApplication::applicationPid()));
+    child.setProcessEnvironment(env);
+    child.start(TestEnv::childProgram(),
+        {QStringLiteral("enqueue"), QStringLiteral("POST"), QStringLiteral("/contracts/5/payments"),
+            QStringLiteral(R"({"amount":120.5,"type":"interest"})")});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("ready"),
+        qPrintable(said + child.readAllStandardError()), 10000);
+    child.kill(); // no chance to close anything
+    QVERIFY(child.waitForFinished());
+
+    await(Db::init());
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(1));
+    QCOMPARE(Json::text(q[0], "path"), QStringLiteral("/contracts/5/payments"));
+    QCOMPARE(Json::number(q[0].as_object().at("body"), "amount"), std::optional<double>(120.5));
+}
+
+VARNEL_TEST_MAIN(DbTest)
+#include "tst_db.moc"

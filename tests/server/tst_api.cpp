@@ -1,0 +1,589 @@
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "db.h"
+#include "offline.h"
+#include "platform/network_monitor.h"
+#include "platform/secret_store.h"
+#include "test_env.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString base = QStringLiteral("/api/v1");
+QString P(const char *path) { return base + QLatin1String(path); }
+
+QStringList headerNames(const RecordedRequest &r, const QList<QByteArray> &ours)
+{
+    QStringList out;
+    for (const auto &h : r.headers)
+        for (const auto &o : ours)
+            if (h.first.compare(o, Qt::CaseInsensitive) == 0)
+                out << QString::fromLatin1(o);
+    return out;
+}
+const QList<QByteArray> ourHeaders {"Accept", "Content-Type", "Authorization", "X-Branch-Id"};
+
+template<typename F> QString failureText(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return errorText(e);
+    }
+    return QStringLiteral("<no failure>");
+}
+} // namespace
+
+class ApiTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init() { fx.reset(); }
+
+    void headersInOrder();
+    void answersDecoded_data();
+    void answersDecoded();
+    void errorMessages_data();
+    void errorMessages();
+    void readsFallBackToTheExactCachedPath();
+    void timeOutCountsAsUnreachable();
+    void serverErrorsNeverQueue();
+    void offlineWrites_data();
+    void offlineWrites();
+    void offlineWriteWithoutDatabaseFails();
+    void signInOnline();
+    void signInRefusedOrMalformed_data();
+    void signInRefusedOrMalformed();
+    void signInOfflineUsesLastOnlineSignIn();
+    void signInSurvivesFailureToKeepOfflineData();
+    void signOutNeverHangs();
+    void refreshMe_data();
+    void refreshMe();
+    void storedSession();
+    void gates_data();
+    void gates();
+    void modulesPersist();
+    void documentsAndAttachmentsGoStraightToServer();
+    void redirectsStayOnTheServer();
+};
+
+void ApiTest::headersInOrder()
+{
+    fx.server.reply(QStringLiteral("GET"), P("/x"), 200, json::object {});
+    await(Api::get(QStringLiteral("/x")));
+    QCOMPARE(headerNames(fx.server.requests().last(), ourHeaders), (QStringList {"Accept", "Content-Type"}));
+
+    fx.signIn(ApiFixture::user());
+    Api::setBranchId(3);
+    await(Api::get(QStringLiteral("/x")));
+    const RecordedRequest r = fx.server.requests().last();
+    QCOMPARE(headerNames(r, ourHeaders), (QStringList {"Accept", "Content-Type", "Authorization", "X-Branch-Id"}));
+    QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+    QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
+    QCOMPARE(r.header("X-Branch-Id"), QByteArray("3"));
+    QVERIFY(!r.hasHeader("Cookie"));
+
+    // Documents and the attachment list carry no Content-Type.
+    fx.server.reply(QStringLiteral("GET"), P("/contracts/1/pdf"), Reply::raw(200, "%PDF-1.4", "application/pdf"));
+    await(Api::getBytes(QStringLiteral("/contracts/1/pdf")));
+    QCOMPARE(
+        headerNames(fx.server.requests().last(), ourHeaders), (QStringList {"Accept", "Authorization", "X-Branch-Id"}));
+}
+
+void ApiTest::answersDecoded_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("expected"); // the decoded value written back; "throws" for a parse failure
+    QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray("application/json") << "null";
+    QTest::newRow("200 empty") << 200 << QByteArray() << QByteArray("application/json") << "null";
+    QTest::newRow("key order and integers kept") << 200 << QByteArray(R"({"z":1,"a":2.5,"m":[3]})")
+                                                 << QByteArray("application/json") << R"({"z":1,"a":2.5,"m":[3]})";
+    QTest::newRow("utf-8 by default") << 200 << QByteArray("{\"n\":\"\xC9\x99\"}") << QByteArray("application/json")
+                                      << QString::fromUtf8("{\"n\":\"ə\"}");
+    QTest::newRow("latin-1 named") << 200 << QByteArray("{\"n\":\"\xE9\"}")
+                                   << QByteArray("application/json; charset=ISO-8859-1")
+                                   << QString::fromUtf8("{\"n\":\"é\"}");
+    QTest::newRow("latin-1 for other types")
+        << 200 << QByteArray("{\"n\":\"\xE9\"}") << QByteArray("text/plain") << QString::fromUtf8("{\"n\":\"é\"}");
+    QTest::newRow("not json") << 200 << QByteArray("<html>") << QByteArray("text/html") << "throws";
+}
+
+void ApiTest::answersDecoded()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, expected);
+    Reply r = Reply::raw(status, body, contentType);
+    fx.server.reply(QStringLiteral("GET"), P("/v"), r);
+    if (expected == QLatin1String("throws")) {
+        QVERIFY_THROWS_EXCEPTION(AppError, await(Api::get(QStringLiteral("/v"))));
+        QVERIFY(!await(Db::readCache(QStringLiteral("/v"))));
+        return;
+    }
+    const QString written = Json::write(Json::parse(expected)); // as the program's writer puts it
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/v")))), written);
+    QCOMPARE(await(Db::readCache(QStringLiteral("/v"))).value_or(QString()), written);
+}
+
+void ApiTest::errorMessages_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first of the first field")
+        << 422 << QByteArray(R"({"message":"Yoxlama","errors":{"fin":["FİN səhvdir","ikinci"],"x":["y"]}})")
+        << "FİN səhvdir";
+    QTest::newRow("empty errors map falls back")
+        << 422 << QByteArray(R"({"message":"Yoxlama","errors":{}})") << "Yoxlama";
+    QTest::newRow("first value a text") << 422 << QByteArray(R"({"errors":{"fin":"FİN səhvdir"}})") << "FİN səhvdir";
+    QTest::newRow("empty list") << 422 << QByteArray(R"({"message":"m","errors":{"fin":[]}})") << "Xəta (422)";
+    QTest::newRow("message only") << 403 << QByteArray(R"({"message":"İcazə yoxdur"})") << "İcazə yoxdur";
+    QTest::newRow("message not a text") << 400 << QByteArray(R"({"message":5})") << "Xəta (400)";
+    QTest::newRow("not json") << 502 << QByteArray("<html>Bad Gateway</html>") << "Xəta (502)";
+    QTest::newRow("not a map") << 500 << QByteArray("[1]") << "Xəta (500)";
+}
+
+void ApiTest::errorMessages()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    fx.server.reply(QStringLiteral("GET"), P("/e"), Reply::raw(status, body, "application/json"));
+    QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/e"))); }), QStringLiteral("Exception: ") + message);
+    QVERIFY(Offline::online());
+}
+
+void ApiTest::readsFallBackToTheExactCachedPath()
+{
+    fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::parse(R"({"data":[{"id":1}]})"));
+    fx.server.reply(QStringLiteral("GET"), P("/empty"), Reply::empty(204));
+    await(Api::get(QStringLiteral("/contracts?status=active")));
+    await(Api::get(QStringLiteral("/empty")));
+    QSignalSpy onlineSpy(Offline::instance(), &Offline::onlineChanged);
+
+    fx.server.stop();
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts?status=active")))),
+        QStringLiteral(R"({"data":[{"id":1}]})"));
+    QVERIFY(!Offline::online());
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::get(QStringLiteral("/contracts?status=closed"))));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::get(QStringLiteral("/contracts"))));
+    // "null" was cached for an empty answer: that is nothing cached.
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::get(QStringLiteral("/empty"))));
+    QCOMPARE(onlineSpy.count(), 1); // notified on the change only
+
+    fx.server.restart();
+    await(Api::get(QStringLiteral("/contracts")));
+    QVERIFY(Offline::online());
+    QCOMPARE(onlineSpy.count(), 2);
+}
+
+void ApiTest::timeOutCountsAsUnreachable()
+{
+    fx.server.reply(QStringLiteral("GET"), P("/slow"), 200, json::object {{"v", 1}});
+    await(Api::get(QStringLiteral("/slow")));
+    fx.server.reply(QStringLiteral("GET"), P("/slow"), Reply::hang());
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow")))), QStringLiteral(R"({"v":1})"));
+    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(!Offline::online());
+
+    // A change meets the same limit and is queued.
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), Reply::hang());
+    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
+    QVERIFY(Json::isTrue(v, "_offline"));
+    QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
+}
+
+void ApiTest::serverErrorsNeverQueue()
+{
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"),
+        Reply::json(500, json::object {{"message", "Server xətası"}}));
+    QCOMPARE(failureText([] {
+        await(Api::post(QStringLiteral("/contracts"), json::object {{"a", 1}}));
+    }),
+        QStringLiteral("Exception: Server xətası"));
+    QCOMPARE(failureText([] { await(Api::del(QStringLiteral("/contracts/3"))); }),
+        QStringLiteral("Exception: Server xətası"));
+    QVERIFY(ApiFixture::queueLines().isEmpty());
+    QCOMPARE(Offline::pending(), 0);
+    QVERIFY(Offline::online());
+}
+
+void ApiTest::offlineWrites_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shape"); // marker, data, record
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("new contract") << "POST"
+                                  << "/contracts"
+                                  << "data" << true;
+    QTest::newRow("new customer") << "POST"
+                                  << "/customers"
+                                  << "data" << true;
+    QTest::newRow("new staff member") << "POST"
+                                      << "/staff"
+                                      << "record" << true;
+    QTest::newRow("a payment") << "POST"
+                               << "/contracts/5/payments"
+                               << "marker" << false;
+    QTest::newRow("a path with a query") << "POST"
+                                         << "/contracts?x=1"
+                                         << "marker" << false;
+    QTest::newRow("a change") << "PUT"
+                              << "/contracts"
+                              << "marker" << false;
+    QTest::newRow("a deletion") << "DELETE"
+                                << "/contracts/5"
+                                << "marker" << false;
+}
+
+void ApiTest::offlineWrites()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, shape);
+    QFETCH(bool, inserted);
+    // A list cached under the path (and one under another query, which stays as it is).
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/**"), 200, json::parse(R"({"data":[{"id":1}],"total":1})"));
+    const QString listPath = path.section(QLatin1Char('?'), 0, 0);
+    await(Api::get(listPath));
+    await(Api::get(listPath + QStringLiteral("?page=2")));
+    fx.server.stop();
+
+    const json::object body {{"first_name", "Aysel"}, {"password", "Sirr-1"}, {"amount", 12.5}};
+    json::value answer;
+    if (method == QLatin1String("POST"))
+        answer = await(Api::post(path, body));
+    else if (method == QLatin1String("PUT"))
+        answer = await(Api::put(path, body));
+    else
+        answer = await(Api::del(path));
+
+    const json::value *record = shape == QLatin1String("data") ? Json::get(answer, "data") : &answer;
+    QVERIFY(record);
+    QVERIFY(Json::isTrue(*record, "_offline"));
+    if (shape == QLatin1String("marker")) {
+        QCOMPARE(Json::write(answer),
+            QStringLiteral(R"({"_offline":true,"message":"Oflayn — internet gələndə sinxron olunacaq"})"));
+    } else {
+        const QString tmp = Json::text(*record, "id");
+        QVERIFY2(QRegularExpression(QStringLiteral("^tmp\\d+_\\d{16}$")).match(tmp).hasMatch(), qPrintable(tmp));
+        QCOMPARE(Json::text(*record, "first_name"), QStringLiteral("Aysel"));
+    }
+
+    const json::value list = *await(Offline::readCache(listPath));
+    const json::array &rows = Json::get(list, "data")->as_array();
+    QCOMPARE(rows.size(), size_t(inserted ? 2 : 1));
+    if (inserted) {
+        QVERIFY(Json::isTrue(rows[0], "_offline"));
+        QVERIFY(!Json::get(rows[0], "password")); // no password kept in the cache
+        QCOMPARE(Json::integer(list, "total"), std::optional<qint64>(1));
+    }
+    QCOMPARE(Json::get(*await(Offline::readCache(listPath + QStringLiteral("?page=2"))), "data")->as_array().size(),
+        size_t(1));
+
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(1));
+    QCOMPARE(Json::text(q[0], "method"), method);
+    QCOMPARE(Json::text(q[0], "path"), path);
+    if (method == QLatin1String("DELETE"))
+        QVERIFY(!q[0].as_object().contains("body"));
+    else
+        QCOMPARE(Json::write(q[0].as_object().at("body")), Json::write(body)); // as the caller gave it
+    QCOMPARE(q[0].as_object().at("tmp").is_string(), inserted);
+    QCOMPARE(Offline::pending(), 1);
+}
+
+void ApiTest::offlineWriteWithoutDatabaseFails()
+{
+    await(Db::close());
+    fx.server.stop();
+    const QString text = failureText([] {
+        await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 1}}));
+    });
+    QVERIFY2(text.contains(QStringLiteral("yadda saxlanıla bilmədi")), qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("Oflayn")));
+}
+
+void ApiTest::signInOnline()
+{
+    Api::setBranchId(9);
+    const json::object user = ApiFixture::user();
+    fx.server.reply(
+        QStringLiteral("POST"), P("/login"), Reply::json(200, json::object {{"token", "tok-A"}, {"user", user}}));
+    QSignalSpy session(Api::notifier(), &ApiSignals::sessionChanged);
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("şifrə ")));
+
+    const RecordedRequest r = fx.server.requests(QStringLiteral("POST"), P("/login")).first();
+    QCOMPARE(headerNames(r, ourHeaders), (QStringList {"Accept", "Content-Type"}));
+    QCOMPARE(Json::write(r.json()),
+        QStringLiteral(R"({"email":"cashier@varnel.az","password":"şifrə ","device_name":"Varnel Rorozuv Desktop"})"));
+    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-A"));
+    QCOMPARE(Json::write(*Api::user()), Json::write(user));
+    QVERIFY(!Api::branchId());
+    QVERIFY(session.count() >= 1);
+
+    // Kept protected in the preference store, never in the clear.
+    QSettings s;
+    const QString stored = s.value(QStringLiteral("token")).toString();
+    QVERIFY(SecretStore::isProtected(stored));
+    QVERIFY(!stored.contains(QLatin1String("tok-A")));
+    QFile conf(s.fileName());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QVERIFY(!conf.readAll().contains("tok-A"));
+    QCOMPARE(s.value(QStringLiteral("user")).toString(), Json::write(user));
+
+    // The next request carries the token.
+    fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {});
+    await(Api::get(QStringLiteral("/me")));
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).first().header("Authorization"),
+        QByteArray("Bearer tok-A"));
+}
+
+void ApiTest::signInRefusedOrMalformed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << 401 << QByteArray(R"({"message":"E-poçt və ya şifrə yanlışdır."})")
+                                    << "E-poçt və ya şifrə yanlışdır.";
+    QTest::newRow("validation") << 422 << QByteArray(R"({"message":"x","errors":{"email":["E-poçt tələb olunur."]}})")
+                                << "E-poçt tələb olunur.";
+    QTest::newRow("201 is not success") << 201 << QByteArray(R"({"message":"Yaradıldı","token":"t","user":{}})")
+                                        << "Yaradıldı";
+    QTest::newRow("no token") << 200 << QByteArray(R"({"user":{}})")
+                              << "Serverin cavabı oxunmadı: token və ya istifadəçi yoxdur";
+    QTest::newRow("user not a map") << 200 << QByteArray(R"({"token":"t","user":[]})")
+                                    << "Serverin cavabı oxunmadı: token və ya istifadəçi yoxdur";
+}
+
+void ApiTest::signInRefusedOrMalformed()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    fx.server.reply(QStringLiteral("POST"), P("/login"), Reply::raw(status, body, "application/json"));
+    QCOMPARE(failureText([] { await(Api::login(QStringLiteral("a@b.az"), QStringLiteral("p"))); }),
+        QStringLiteral("Exception: ") + message);
+    QVERIFY(!Api::token());
+}
+
+void ApiTest::signInOfflineUsesLastOnlineSignIn()
+{
+    fx.signIn(ApiFixture::user(), QStringLiteral("tok-old"));
+    await(Api::logout());
+    QVERIFY(!Api::token());
+    fx.server.stop();
+
+    const QString noConnection = QStringLiteral("Exception: ") + Api::noConnectionMessage;
+    QCOMPARE(failureText([] { await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("wrong"))); }),
+        noConnection);
+    QCOMPARE(failureText([] { await(Api::login(QStringLiteral("Cashier@varnel.az"), QStringLiteral("demo1234"))); }),
+        noConnection);
+    QVERIFY(!Offline::online());
+
+    Api::setBranchId(2);
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-old"));
+    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov"));
+    QVERIFY(!Api::branchId());
+    QVERIFY(!Offline::online());
+}
+
+void ApiTest::signInSurvivesFailureToKeepOfflineData()
+{
+    await(Db::close());
+    fx.signIn(ApiFixture::user(), QStringLiteral("tok-B"));
+    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-B"));
+}
+
+void ApiTest::signOutNeverHangs()
+{
+    fx.signIn(ApiFixture::user());
+    Api::setBranchId(1);
+    fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::object {});
+    await(Api::get(QStringLiteral("/contracts")));
+    fx.server.reply(QStringLiteral("POST"), P("/logout"), Reply::hang());
+    QElapsedTimer t;
+    t.start();
+    await(Api::logout());
+    QVERIFY(t.elapsed() < 5000);
+    const RecordedRequest r = fx.server.requests(QStringLiteral("POST"), P("/logout")).first();
+    QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
+    QCOMPARE(r.header("X-Branch-Id"), QByteArray("1"));
+    QVERIFY(!Api::token() && !Api::user() && !Api::branchId());
+    QSettings s;
+    QVERIFY(!s.contains(QStringLiteral("token")) && !s.contains(QStringLiteral("user")));
+    // The cache and the offline sign-in data stay.
+    QVERIFY(await(Db::readCache(QStringLiteral("/contracts"))));
+    QVERIFY(await(Db::verifyCredentials(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234"))));
+
+    fx.server.stop(); // unreachable: still signs out
+    fx.signIn(ApiFixture::user());
+}
+
+void ApiTest::refreshMe_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("under data") << 200 << QByteArray(R"({"data":{"id":4,"name":"Yeni ad"}})") << "Yeni ad";
+    QTest::newRow("the map itself") << 200 << QByteArray(R"({"id":4,"name":"Öz adı"})") << "Öz adı";
+    QTest::newRow("401 keeps the user") << 401 << QByteArray(R"({"message":"Unauthenticated."})") << "Tural İsmayılov";
+    QTest::newRow("not a map") << 200 << QByteArray("[1,2]") << "Tural İsmayılov";
+}
+
+void ApiTest::refreshMe()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, name);
+    fx.signIn(ApiFixture::user());
+    fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::raw(status, body, "application/json"));
+    await(Api::refreshMe());
+    QCOMPARE(Json::text(*Api::user(), "name"), name);
+    QVERIFY(Api::token());
+    QCOMPARE(QSettings().value(QStringLiteral("user")).toString(), Json::write(*Api::user()));
+    QVERIFY(!await(Db::readCache(QStringLiteral("/me")))); // never cached
+}
+
+void ApiTest::storedSession()
+{
+    fx.signIn(ApiFixture::user(true));
+    Api::resetForTesting();
+    Api::loadToken();
+    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-1"));
+    QVERIFY(Api::isOwner());
+
+    QSettings s;
+    s.setValue(QStringLiteral("token"), QStringLiteral("vrp1:damaged"));
+    s.setValue(QStringLiteral("user"), QStringLiteral("{not json"));
+    Api::loadToken();
+    QVERIFY(!Api::token());
+    QVERIFY(!Api::user());
+    s.setValue(QStringLiteral("token"), QStringLiteral("plain-token")); // never stored like this
+    Api::loadToken();
+    QVERIFY(!Api::token());
+}
+
+void ApiTest::gates_data()
+{
+    QTest::addColumn<QString>("user"); // JSON; "" for none
+    QTest::addColumn<bool>("owner");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("canView");
+    QTest::addColumn<bool>("canCreate");
+    QTest::newRow("no user") << "" << false << false << true << true;
+    QTest::newRow("no permissions map") << R"({"abilities":{"is_owner":false,"all_branches":true}})" << false << true
+                                        << true << true;
+    QTest::newRow("only contracts.view") << R"({"permissions":{"contracts.view":true,"contracts.create":false}})"
+                                         << false << false << true << false;
+    QTest::newRow("absent key") << R"({"permissions":{"contracts.view":true}})" << false << false << true << false;
+    QTest::newRow("owner passes every key")
+        << R"({"abilities":{"is_owner":true},"permissions":{}})" << true << false << true << true;
+    QTest::newRow("not strictly true")
+        << R"({"abilities":{"is_owner":"yes","all_branches":1},"permissions":{"contracts.view":1}})" << false << false
+        << false << false;
+}
+
+void ApiTest::gates()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, owner);
+    QFETCH(bool, all);
+    QFETCH(bool, canView);
+    QFETCH(bool, canCreate);
+    if (!user.isEmpty())
+        Api::saveUser(Json::parse(user).as_object());
+    QCOMPARE(Api::isOwner(), owner);
+    QCOMPARE(Api::allBranches(), all);
+    QCOMPARE(Api::can(QStringLiteral("contracts.view")), canView);
+    QCOMPARE(Api::can(QStringLiteral("contracts.create")), canCreate);
+}
+
+void ApiTest::modulesPersist()
+{
+    Api::loadModules();
+    for (const char *key : {"kassa", "deposit", "personal", "treasury", "unknown"})
+        QVERIFY(Api::moduleOn(QLatin1String(key)));
+    Api::setModule(QStringLiteral("treasury"), false);
+    QVERIFY(!Api::moduleOn(QStringLiteral("treasury")));
+    Api::resetForTesting(); // a restart
+    Api::loadModules();
+    QVERIFY(!Api::moduleOn(QStringLiteral("treasury")));
+    QVERIFY(Api::moduleOn(QStringLiteral("kassa")));
+    QCOMPARE(QSettings().value(QStringLiteral("mod_treasury")).toBool(), false);
+}
+
+void ApiTest::documentsAndAttachmentsGoStraightToServer()
+{
+    fx.signIn(ApiFixture::user());
+    fx.server.reply(QStringLiteral("GET"), P("/contracts/1/pdf"), Reply::raw(200, "%PDF-1.4 bytes", "application/pdf"));
+    fx.server.reply(
+        QStringLiteral("GET"), P("/contracts/2/pdf"), Reply::json(404, json::object {{"message", "Sənəd tapılmadı"}}));
+    fx.server.reply(
+        QStringLiteral("GET"), P("/attachments"), 200, json::parse(R"([{"id":7,"url":"https://x/7.jpg"}])"));
+    fx.server.reply(QStringLiteral("POST"), P("/attachments"), Reply::json(201, json::object {}));
+    fx.server.reply(QStringLiteral("DELETE"), P("/attachments/7"), Reply::empty(204));
+
+    QCOMPARE(await(Api::getBytes(QStringLiteral("/contracts/1/pdf"))), QByteArray("%PDF-1.4 bytes"));
+    QCOMPARE(failureText([] { await(Api::getBytes(QStringLiteral("/contracts/2/pdf"))); }),
+        QStringLiteral("Exception: Sənəd tapılmadı"));
+    QVERIFY(!await(Db::readCache(QStringLiteral("/contracts/1/pdf"))));
+
+    const json::array list = await(Api::listAttachments(QStringLiteral("pledge item"), 12));
+    QCOMPARE(list.size(), size_t(1));
+    const RecordedRequest lr = fx.server.requests(QStringLiteral("GET"), P("/attachments")).first();
+    QCOMPARE(lr.queryValue(QStringLiteral("type")), QStringLiteral("pledge item"));
+    QCOMPARE(lr.queryValue(QStringLiteral("id")), QStringLiteral("12"));
+    QVERIFY(!lr.hasHeader("Content-Type"));
+
+    await(Api::uploadAttachment(
+        QStringLiteral("contract"), 5, QByteArray("\xFF\xD8jpeg"), QStringLiteral("şəkil\"1.jpg")));
+    const RecordedRequest up = fx.server.requests(QStringLiteral("POST"), P("/attachments")).first();
+    QVERIFY(up.header("Content-Type").startsWith("multipart/form-data"));
+    QVERIFY(up.body.contains("name=\"type\"\r\n\r\ncontract"));
+    QVERIFY(up.body.contains("name=\"id\"\r\n\r\n5"));
+    QVERIFY(up.body.contains("name=\"files[]\"; filename=\"" + QStringLiteral("şəkil1.jpg").toUtf8() + "\""));
+    QVERIFY(up.body.contains("application/octet-stream"));
+    QVERIFY(up.body.contains("\xFF\xD8jpeg"));
+
+    await(Api::deleteAttachment(7));
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), P("/attachments/7")).first().header("Content-Type"),
+        QByteArray("application/json"));
+
+    // A connection failure reaches the caller and leaves the reachable flag alone.
+    fx.server.stop();
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::getBytes(QStringLiteral("/contracts/1/pdf"))));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::uploadAttachment(QStringLiteral("contract"), 5, "x", "a.jpg")));
+    QVERIFY(Offline::online());
+    QVERIFY(ApiFixture::queueLines().isEmpty());
+}
+
+void ApiTest::redirectsStayOnTheServer()
+{
+    FakeServer other;
+    QVERIFY(other.start());
+    other.reply(QStringLiteral("GET"), P("/steal"), 200, json::object {});
+    fx.signIn(ApiFixture::user());
+    Reply redirect = Reply::empty(302);
+    redirect.headers.append({"Location", (other.baseUrl() + QStringLiteral("/steal")).toUtf8()});
+    fx.server.reply(QStringLiteral("GET"), P("/go"), redirect);
+    QVERIFY_THROWS_EXCEPTION(AppError, await(Api::get(QStringLiteral("/go"))));
+    QVERIFY(other.requests().isEmpty());
+}
+
+VARNEL_TEST_MAIN(ApiTest)
+#include "tst_api.moc"

@@ -1,0 +1,313 @@
+#include "fake_server.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+// A listening socket that remembers its connections, so that stop() can
+// really make the server unreachable (kept-alive connections included).
+class TrackingTcpServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+    void dropConnections()
+    {
+        for (const QPointer<QTcpSocket> &s : std::as_const(m_sockets))
+            if (s)
+                s->abort();
+        m_sockets.clear();
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        m_sockets.append(socket);
+        addPendingConnection(socket);
+    }
+
+private:
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString RecordedRequest::queryValue(const QString &key) const
+{
+    for (const auto &q : query)
+        if (q.first == key)
+            return q.second;
+    return {};
+}
+
+json::value RecordedRequest::json() const
+{
+    if (body.isEmpty())
+        return nullptr;
+    try {
+        return Json::parse(body);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+Reply Reply::json(int status, const json::value &body)
+{
+    Reply r;
+    r.status = status;
+    r.body = Json::writeUtf8(body);
+    return r;
+}
+
+Reply Reply::raw(int status, QByteArray body, QByteArray contentType)
+{
+    Reply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers.append({"Content-Type", std::move(contentType)});
+    return r;
+}
+
+Reply Reply::empty(int status)
+{
+    Reply r;
+    r.status = status;
+    return r;
+}
+
+Reply Reply::hang()
+{
+    Reply r;
+    r.kind = Kind::Hang;
+    return r;
+}
+
+Reply Reply::drop()
+{
+    Reply r;
+    r.kind = Kind::Drop;
+    return r;
+}
+
+FakeServer::FakeServer(QObject *parent) : QObject(parent), m_http(std::make_unique<QHttpServer>())
+{
+    m_fallback = [](const RecordedRequest &req) {
+        json::object o;
+        o["message"] = QStringLiteral("Not found: %1 %2").arg(req.method, req.path).toStdString();
+        return Reply::json(404, o);
+    };
+    m_http->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        RecordedRequest req;
+        switch (request.method()) {
+        case QHttpServerRequest::Method::Get:
+            req.method = QStringLiteral("GET");
+            break;
+        case QHttpServerRequest::Method::Post:
+            req.method = QStringLiteral("POST");
+            break;
+        case QHttpServerRequest::Method::Put:
+            req.method = QStringLiteral("PUT");
+            break;
+        case QHttpServerRequest::Method::Patch:
+            req.method = QStringLiteral("PATCH");
+            break;
+        case QHttpServerRequest::Method::Delete:
+            req.method = QStringLiteral("DELETE");
+            break;
+        case QHttpServerRequest::Method::Head:
+            req.method = QStringLiteral("HEAD");
+            break;
+        case QHttpServerRequest::Method::Options:
+            req.method = QStringLiteral("OPTIONS");
+            break;
+        default:
+            req.method = QStringLiteral("UNKNOWN");
+            break;
+        }
+        req.path = request.url().path(QUrl::FullyDecoded);
+        req.query = QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded);
+        req.headers = request.headers();
+        req.body = request.body();
+        serve(std::move(req), std::move(responder));
+    });
+}
+
+FakeServer::~FakeServer() { dropAll(); }
+
+bool FakeServer::start(quint16 port)
+{
+    if (!m_tcp) {
+        m_tcp = new TrackingTcpServer(this);
+        if (!m_tcp->listen(QHostAddress::LocalHost, port))
+            return false;
+        m_http->bind(m_tcp);
+    } else if (!m_tcp->isListening()) {
+        if (!m_tcp->listen(QHostAddress::LocalHost, port ? port : m_port))
+            return false;
+    }
+    m_port = m_tcp->serverPort();
+    return true;
+}
+
+bool FakeServer::restart() { return start(m_port); }
+
+bool FakeServer::isListening() const { return m_tcp && m_tcp->isListening(); }
+
+void FakeServer::stop()
+{
+    if (m_tcp)
+        m_tcp->close();
+    dropAll();
+}
+
+void FakeServer::dropAll()
+{
+    // A hanging answer's connection may be gone already (the client gave up).
+    for (auto &h : m_hanging)
+        if (h.second)
+            h.second->abort();
+    m_hanging.clear();
+    if (m_tcp)
+        m_tcp->dropConnections();
+}
+
+QString FakeServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString FakeServer::baseUrl() const { return origin() + QStringLiteral("/api/v1"); }
+
+void FakeServer::reply(const QString &method, const QString &path, const Reply &r)
+{
+    // A new persistent reply replaces the earlier one of the same route.
+    std::erase_if(m_routes, [&](const Route &x) { return !x.once && x.method == method && x.pattern == path; });
+    m_routes.push_back({method, path, false, [r](const RecordedRequest &) { return r; }});
+}
+
+void FakeServer::reply(const QString &method, const QString &path, int status, const json::value &body)
+{
+    reply(method, path, Reply::json(status, body));
+}
+
+void FakeServer::replyOnce(const QString &method, const QString &path, const Reply &r)
+{
+    m_routes.push_back({method, path, true, [r](const RecordedRequest &) { return r; }});
+}
+
+void FakeServer::handle(const QString &method, const QString &pattern, Handler h)
+{
+    std::erase_if(m_routes, [&](const Route &x) { return !x.once && x.method == method && x.pattern == pattern; });
+    m_routes.push_back({method, pattern, false, std::move(h)});
+}
+
+void FakeServer::setFallback(Handler h) { m_fallback = std::move(h); }
+
+void FakeServer::clearRoutes() { m_routes.clear(); }
+
+QList<RecordedRequest> FakeServer::requests(const QString &method, const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const auto &r : m_requests)
+        if ((method.isEmpty() || r.method == method) && (path.isEmpty() || r.path == path))
+            out.append(r);
+    return out;
+}
+
+bool FakeServer::matches(const QString &pattern, const QString &path)
+{
+    if (!pattern.contains(QLatin1Char('*')))
+        return pattern == path;
+    const QStringList p = pattern.split(QLatin1Char('/'));
+    const QStringList s = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == QLatin1String("**"))
+            return i == p.size() - 1 && s.size() > i;
+        if (i >= s.size())
+            return false;
+        if (p[i] == QLatin1String("*")) {
+            if (s[i].isEmpty())
+                return false;
+            continue;
+        }
+        if (p[i] != s[i])
+            return false;
+    }
+    return p.size() == s.size();
+}
+
+void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
+{
+    m_requests.append(req);
+    Q_EMIT requestReceived(req);
+
+    // One-shot replies first, in the order scripted; then the newest route.
+    Handler handler;
+    for (auto it = m_routes.begin(); it != m_routes.end(); ++it) {
+        if (it->once && (it->method == req.method || it->method == QLatin1String("*"))
+            && matches(it->pattern, req.path)) {
+            handler = it->handler;
+            m_routes.erase(it);
+            break;
+        }
+    }
+    if (!handler) {
+        for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+            if (!it->once && (it->method == req.method || it->method == QLatin1String("*"))
+                && matches(it->pattern, req.path)) {
+                handler = it->handler;
+                break;
+            }
+        }
+    }
+    const Reply r = handler ? handler(req) : m_fallback(req);
+
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    if (r.kind == Reply::Kind::Hang) {
+        m_hanging.emplace_back(held, QPointer<QTcpSocket>(held->socket()));
+        return;
+    }
+    if (r.kind == Reply::Kind::Drop) {
+        QTcpSocket *socket = held->socket();
+        QTimer::singleShot(0, socket, [socket, held] { socket->abort(); });
+        return;
+    }
+    if (r.delayMs > 0) {
+        QPointer<QTcpSocket> socket = held->socket();
+        QTimer::singleShot(r.delayMs, this, [this, held, r, socket] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                send(std::move(*held), r);
+        });
+        return;
+    }
+    send(std::move(*held), r);
+}
+
+void FakeServer::send(QHttpServerResponder &&responder, const Reply &r)
+{
+    QByteArray contentType = "application/json";
+    for (const auto &h : r.headers)
+        if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = h.second;
+    QHttpServerResponse response(contentType, r.body, QHttpServerResponse::StatusCode(r.status));
+    for (const auto &h : r.headers)
+        if (h.first.compare("Content-Type", Qt::CaseInsensitive) != 0)
+            response.addHeader(h.first, h.second);
+    response.write(std::move(responder));
+}
