@@ -91,7 +91,7 @@ Page {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: detail.phase === ContractDetailState.Loading
+        visible: detail.phase === LoadState.Loading
         running: visible
     }
 
@@ -101,7 +101,7 @@ Page {
         width: parent.width - 48
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        visible: detail.phase === ContractDetailState.Failed
+        visible: detail.phase === LoadState.Failed
         text: detail.error
         textFormat: Text.PlainText
         color: App.textColor
@@ -143,7 +143,7 @@ Page {
         id: scroller
         objectName: "detailBody"
         anchors.fill: parent
-        visible: detail.phase === ContractDetailState.Shown
+        visible: detail.phase === LoadState.Shown
         contentHeight: body.implicitHeight + 32
         clip: true
         ScrollBar.vertical: ScrollBar { }
@@ -200,7 +200,7 @@ Page {
                     ContractCustomerPhoto {
                         objectName: "customerPhoto"
                         Layout.alignment: Qt.AlignTop
-                        contractId: detail.phase === ContractDetailState.Shown ? page.contractId : undefined
+                        contractId: detail.phase === LoadState.Shown ? page.contractId : undefined
                     }
                 }
             }

@@ -20,7 +20,7 @@ Item {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: screenState.phase === ContractsState.Loading
+        visible: screenState.phase === LoadState.Loading
         running: visible
     }
 
@@ -28,7 +28,7 @@ Item {
         objectName: "errorText"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)
-        visible: screenState.phase === ContractsState.Failed
+        visible: screenState.phase === LoadState.Failed
         text: screenState.error
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -39,7 +39,7 @@ Item {
     Label {
         objectName: "emptyText"
         anchors.centerIn: parent
-        visible: screenState.phase === ContractsState.Empty
+        visible: screenState.phase === LoadState.Empty
         text: "Müqavilə yoxdur"
         textFormat: Text.PlainText
         color: App.textColor
@@ -49,7 +49,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
-        visible: screenState.phase === ContractsState.Shown
+        visible: screenState.phase === LoadState.Shown
 
         Button {
             objectName: "newContractButton"

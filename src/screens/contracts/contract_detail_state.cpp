@@ -104,7 +104,7 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
     return b;
 }
 
-ContractDetailState::ContractDetailState(QObject *parent) : QObject(parent)
+ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent)
 {
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
 }
@@ -382,15 +382,6 @@ ContractDetailState::Document ContractDetailState::contractDocument(qint64 id)
         QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
 }
 
-void ContractDetailState::setPhase(Phase phase, const QString &error)
-{
-    if (phase == m_phase && error == m_error)
-        return;
-    m_phase = phase;
-    m_error = error;
-    Q_EMIT phaseChanged();
-}
-
 void ContractDetailState::setBusy(bool busy)
 {
     if (busy == m_busy)
@@ -399,47 +390,17 @@ void ContractDetailState::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-void ContractDetailState::reload()
+QCoro::Task<LoadState::Phase> ContractDetailState::fetch(LoadTicket &ticket)
 {
-    if (!id())
-        return; // a contract made offline has nothing to load
-    fireAndForget(load());
-}
-
-QCoro::Task<> ContractDetailState::load()
-{
-    const std::optional<qint64> contractId = id();
-    if (!contractId)
-        co_return;
-    const int generation = ++m_generation;
-    setPhase(Loading);
-    Alive alive(this);
-    json::value record;
-    QString failure;
-    bool failed = false;
-    try {
-        const json::value answer = co_await Api::get(QStringLiteral("/contracts/") + idText(*contractId));
-        if (!alive || generation != m_generation)
-            co_return;
-        const json::value *data = Json::get(answer, "data");
-        if (!data || !data->is_object())
-            throw AppError(QStringLiteral("Müqavilə tapılmadı"));
-        record = *data;
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive || generation != m_generation)
-        co_return;
-    if (failed) {
-        setPhase(Failed, QStringLiteral("Xəta: ") + failure);
-        co_return;
-    }
-    m_contract = std::move(record);
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + idText(*id())));
+    const json::value *data = Json::get(answer, "data");
+    if (!data || !data->is_object())
+        throw AppError(QStringLiteral("Müqavilə tapılmadı"));
+    m_contract = *data;
     m_contractVariant = Json::toVariant(m_contract);
     m_breakdown = PenaltyBreakdown::from(m_contract);
     Q_EMIT contractChanged();
-    setPhase(Shown);
+    co_return Shown;
 }
 
 void ContractDetailState::remove() { fireAndForget(deleteContract()); }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include "load_state.h"
 #include <optional>
 
 #include "json_util.h"
@@ -55,13 +57,11 @@ struct PenaltyBreakdown
 
 // The contract detail page: loads one contract by its integer id and hands
 // the view every text it shows, section by section.
-class ContractDetailState : public QObject
+class ContractDetailState : public LoadState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant contractId READ contractId WRITE setContractId NOTIFY contractIdChanged)
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString error READ error NOTIFY phaseChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // The title bar's actions (the edit action waits for the edit screen).
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
@@ -89,9 +89,6 @@ class ContractDetailState : public QObject
     Q_PROPERTY(QVariantList payments READ payments NOTIFY contractChanged)
 
 public:
-    enum Phase { Loading, Failed, Shown };
-    Q_ENUM(Phase)
-
     explicit ContractDetailState(QObject *parent = nullptr);
 
     QVariant contractId() const { return m_contractId; }
@@ -100,8 +97,6 @@ public:
     void setContractId(const QVariant &id);
     std::optional<qint64> id() const;
 
-    Phase phase() const { return m_phase; }
-    QString error() const { return m_error; }
     bool busy() const { return m_busy; }
     bool canEdit() const;
     bool canDelete() const;
@@ -139,37 +134,33 @@ public:
     static Document receiptDocument(qint64 id);
     static Document contractDocument(qint64 id);
 
-    // Loads the contract again; a newer load supersedes one still running.
-    Q_INVOKABLE void reload();
     // "Sil" in the delete dialog: deletes the contract; on success the page closes.
     Q_INVOKABLE void remove();
     // The title bar's receipt and contract document actions.
     Q_INVOKABLE void printReceipt(QQuickItem *context);
     Q_INVOKABLE void printContract(QQuickItem *context);
 
-    QCoro::Task<> load();
     QCoro::Task<> deleteContract();
     QCoro::Task<> documentFlow(QQuickItem *context, Document doc);
 
 Q_SIGNALS:
     void contractIdChanged();
-    void phaseChanged();
     void busyChanged();
     void permissionsChanged();
     void contractChanged();
     // The contract was deleted: the view closes the page.
     void deleted();
 
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    bool canLoad() const override { return id().has_value(); }
+
 private:
-    void setPhase(Phase phase, const QString &error = {});
     void setBusy(bool busy);
 
     QVariant m_contractId;
-    Phase m_phase = Loading;
-    QString m_error;
     bool m_busy = false;
     json::value m_contract;
     QVariant m_contractVariant;
     std::optional<PenaltyBreakdown> m_breakdown;
-    int m_generation = 0;
 };

@@ -2,6 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "json_util.h"
+#include "load_state.h"
 
 void ContractPhotoState::setContractId(const QVariant &id)
 {
@@ -20,18 +21,17 @@ void ContractPhotoState::setContractId(const QVariant &id)
 
 QCoro::Task<> ContractPhotoState::load(qint64 id)
 {
-    const int generation = m_generation;
-    QPointer<ContractPhotoState> self(this);
+    LoadTicket ticket(this, &m_generation);
     QString url;
     try {
-        const json::array list = co_await Api::listAttachments(QStringLiteral("contract"), id);
+        const json::array list = co_await ticket(Api::listAttachments(QStringLiteral("contract"), id));
         if (!list.empty())
             url = Json::text(list.front(), "url");
+    } catch (const Superseded &) {
+        co_return;
     } catch (...) {
         url.clear();
     }
-    if (!self || generation != m_generation)
-        co_return;
     m_url = url;
     m_loading = false;
     Q_EMIT changed();

@@ -2,7 +2,7 @@
 #include "api.h"
 #include "async.h"
 
-ContractsState::ContractsState(QObject *parent) : QObject(parent)
+ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 {
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractsState::canCreateChanged);
     reload();
@@ -55,45 +55,20 @@ void ContractsState::tapChip(const QString &key)
 
 void ContractsState::refilter() { m_rows.show(applyFilters(m_rows.all(), m_search, m_statusFilter)); }
 
-void ContractsState::setPhase(Phase phase, const QString &error)
+QCoro::Task<LoadState::Phase> ContractsState::fetch(LoadTicket &ticket)
 {
-    if (phase == m_phase && error == m_error)
-        return;
-    m_phase = phase;
-    m_error = error;
-    Q_EMIT phaseChanged();
-}
-
-void ContractsState::reload() { fireAndForget(load()); }
-
-QCoro::Task<> ContractsState::load()
-{
-    const int generation = ++m_generation;
-    setPhase(Loading);
-    Alive alive(this);
-    QList<ContractRow> rows;
-    bool failed = false;
-    QString failure;
-    try {
-        const json::value answer = co_await Api::get(QStringLiteral("/contracts"));
-        if (!alive || generation != m_generation)
-            co_return;
-        rows = ContractRow::fromAnswer(answer);
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive || generation != m_generation)
-        co_return;
-    if (failed) {
-        m_rows.setRows({});
-        setPhase(Failed, QStringLiteral("Xəta: ") + failure);
-        co_return;
-    }
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/contracts")));
+    QList<ContractRow> rows = ContractRow::fromAnswer(answer);
     const bool none = rows.isEmpty();
     m_rows.setRows(std::move(rows));
     refilter();
-    setPhase(none ? Empty : Shown);
+    co_return none ? Empty : Shown;
+}
+
+void ContractsState::failed(const QString &text)
+{
+    m_rows.setRows({});
+    LoadState::failed(text);
 }
 
 void ContractsState::open(int row)

@@ -6,15 +6,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "contract_rows.h"
+#include "load_state.h"
 
 // The contract list: one load of /contracts, narrowed on the spot by a search
 // text and a status chip without asking the server again.
-class ContractsState : public QObject
+class ContractsState : public LoadState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString error READ error NOTIFY phaseChanged)
     Q_PROPERTY(ContractRows *rows READ rows CONSTANT)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY statusFilterChanged)
@@ -22,19 +21,9 @@ class ContractsState : public QObject
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
 
 public:
-    enum Phase {
-        Loading, // the load runs
-        Failed,  // the load failed: error holds "Xəta: " and the failure's text
-        Empty,   // the server listed no contract at all
-        Shown,   // rows were loaded (the filters may still leave none)
-    };
-    Q_ENUM(Phase)
-
     // Starts the first load.
     explicit ContractsState(QObject *parent = nullptr);
 
-    Phase phase() const { return m_phase; }
-    QString error() const { return m_error; }
     ContractRows *rows() { return &m_rows; }
     QString search() const { return m_search; }
     void setSearch(const QString &text);
@@ -47,8 +36,6 @@ public:
     // filter keep, in the loaded order.
     static QList<int> applyFilters(const QList<ContractRow> &rows, const QString &search, const QString &status);
 
-    // Loads the list again; a newer load supersedes one still running.
-    Q_INVOKABLE void reload();
     // A tap on a chip: selects it, or selects "Hamısı" when it was selected.
     Q_INVOKABLE void tapChip(const QString &key);
     Q_INVOKABLE void clearSearch() { setSearch(QString()); }
@@ -62,10 +49,7 @@ public:
     // The new-contract page closed; true after a save.
     Q_INVOKABLE void createClosed(bool saved);
 
-    QCoro::Task<> load();
-
 Q_SIGNALS:
-    void phaseChanged();
     void searchChanged();
     void statusFilterChanged();
     void canCreateChanged();
@@ -75,14 +59,14 @@ Q_SIGNALS:
     // The view pushes the new-contract page and calls createClosed() when it goes.
     void openCreate();
 
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    void failed(const QString &text) override;
+
 private:
-    void setPhase(Phase phase, const QString &error = {});
     void refilter();
 
     ContractRows m_rows;
-    Phase m_phase = Loading;
-    QString m_error;
     QString m_search;
     QString m_statusFilter = QStringLiteral(""); // never null: QML compares it with the chips' keys
-    int m_generation = 0;
 };

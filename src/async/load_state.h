@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <exception>
+#include <optional>
+#include <utility>
+
+// Thrown out of a load that no longer counts: its object is gone, or a newer
+// load started. LoadState::load() swallows it; nothing else should see it.
+struct Superseded
+{ };
+
+// One load of one object. Every await of the load goes through it:
+//   json::value v = co_await ticket(Api::get(path));
+// and returns only while the load still counts; otherwise the load ends
+// there, without touching its object again (the failure of a superseded
+// request is dropped the same way).
+class LoadTicket
+{
+public:
+    LoadTicket(QObject *owner, const int *generation)
+        : m_owner(owner), m_generation(generation), m_mine(*generation) { }
+
+    // The object is alive and no newer load started.
+    bool current() const { return !m_owner.isNull() && *m_generation == m_mine; }
+
+    template<typename T> QCoro::Task<T> operator()(QCoro::Task<T> task)
+    {
+        if constexpr (std::is_void_v<T>) {
+            try {
+                co_await std::move(task);
+            } catch (...) {
+                if (!current())
+                    throw Superseded {};
+                throw;
+            }
+            if (!current())
+                throw Superseded {};
+        } else {
+            std::exception_ptr error;
+            std::optional<T> value;
+            try {
+                value.emplace(co_await std::move(task));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!current())
+                throw Superseded {};
+            if (error)
+                std::rethrow_exception(error);
+            co_return std::move(*value);
+        }
+    }
+
+private:
+    QPointer<QObject> m_owner;
+    const int *m_generation; // valid while m_owner lives
+    int m_mine;
+};
+
+// The base of every state class built on loads: the phase and error text
+// a view shows, reload(), and "a newer load wins". A subclass implements
+// fetch(): it awaits its requests through the ticket, applies what it read
+// and answers the phase to show. A failure becomes Failed with "Xəta: " and
+// the failure's text, unless the subclass handles it in failed().
+class LoadState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the screens' state classes")
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString error READ error NOTIFY phaseChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    enum Phase {
+        Loading, // a load runs
+        Failed,  // the load failed: error holds "Xəta: " and the failure's text
+        Empty,   // the server listed nothing at all
+        Shown,   // what was loaded is shown (filters may still leave no row)
+    };
+    Q_ENUM(Phase)
+
+    using QObject::QObject;
+
+    Phase phase() const { return m_phase; }
+    QString error() const { return m_error; }
+    bool loading() const { return m_running > 0; }
+
+    // Starts a load; one still running no longer counts.
+    Q_INVOKABLE void reload();
+    // A load to its end (tests and callers that wait for it).
+    QCoro::Task<> load();
+
+Q_SIGNALS:
+    void phaseChanged();
+    // A load started or ended (whether or not it shows the indicator).
+    void loadingChanged();
+
+protected:
+    // One load's work; every await goes through the ticket.
+    virtual QCoro::Task<Phase> fetch(LoadTicket &ticket) = 0;
+    // What a failed load shows; `text` is the failure's text form. The
+    // default clears nothing and shows the error page.
+    virtual void failed(const QString &text);
+    // Whether a load may start at all (a record without a server id has
+    // nothing to load).
+    virtual bool canLoad() const { return true; }
+    // Whether a load shows the progress indicator (phase Loading) while it
+    // runs; a screen that keeps its rows over a reload answers false once
+    // something is shown.
+    virtual bool showsLoading() const { return true; }
+
+    void setPhase(Phase phase, const QString &error = {});
+
+private:
+    Phase m_phase = Loading;
+    QString m_error;
+    int m_generation = 0;
+    int m_running = 0;
+};
