@@ -2,6 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "errors.h"
+#include "installation.h"
 #include "offline.h"
 #include "theme.h"
 
@@ -22,6 +23,14 @@ Startup *Startup::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void()> prepareWindow)
 {
+    QStringList problems;
+    // Settings of the installation that were refused: the program goes on
+    // with its built-in values and says so, rather than talk in silence to a
+    // server other than the one the installer meant.
+    if (const QStringList refused = Installation::settings().problems; !refused.isEmpty())
+        problems << QStringLiteral("Quraşdırma ayarları qəbul edilmədi:\n") + refused.join(QLatin1Char('\n'))
+                + QStringLiteral("\nOnların yerinə proqramın öz standart dəyərləri işlədilir.");
+
     // The session from the preference store.
     Api::loadToken();
 
@@ -35,10 +44,11 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     try {
         co_await opening;
     } catch (...) {
-        instance()->m_problem = QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
-                                               "növbə və oflayn giriş olmadan işləyir.")
-                                    .arg(currentErrorText().remove(0, QStringLiteral("Exception: ").size()));
+        problems << QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
+                                   "növbə və oflayn giriş olmadan işləyir.")
+                        .arg(currentErrorText().remove(0, QStringLiteral("Exception: ").size()));
     }
+    instance()->m_problem = problems.join(QStringLiteral("\n\n"));
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });

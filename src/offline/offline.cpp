@@ -1,6 +1,8 @@
 #include "offline.h"
 #include "api.h"
+#include "api_log.h"
 #include "async.h"
+#include "background.h"
 #include "db.h"
 #include "errors.h"
 #include "platform/network_monitor.h"
@@ -189,12 +191,17 @@ void Offline::mark(bool reachable)
         startReplay();
 }
 
-QCoro::Task<> Offline::cache(QString path, json::value value)
+QCoro::Task<> Offline::cache(QString path, const json::value &value)
 {
     try {
-        co_await Db::cacheResponse(path, Json::write(value));
+        // Written on the thread pool: a large answer must not stop the window
+        // drawing. The caller awaits this, so the value stays as it is meanwhile.
+        auto writing = runInBackground([&value] { return Json::write(value); });
+        const QString text = co_await settle(writing);
+        co_await Db::cacheResponse(path, text);
     } catch (...) {
         // the cache is a convenience: a failed write is ignored
+        qCDebug(lcApi) << "response not kept in the cache:" << pathForLog(path) << currentErrorText();
     }
 }
 

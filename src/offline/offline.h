@@ -41,7 +41,9 @@ public:
     // the database reaches the caller.
     static QCoro::Task<> init();
     static void mark(bool reachable);
-    static QCoro::Task<> cache(QString path, json::value value);
+    // Keeps a read's answer under its path; a failure is ignored. The caller
+    // awaits it and keeps the value alive until then.
+    static QCoro::Task<> cache(QString path, const json::value &value);
     static QCoro::Task<std::optional<json::value>> readCache(QString path);
     static QCoro::Task<> enqueue(json::object change);
     static QString newTmpId();

@@ -1,4 +1,5 @@
 #include "api.h"
+#include "api_log.h"
 #include "db.h"
 #include "installation.h"
 #include "offline.h"
@@ -7,6 +8,7 @@
 #include "platform/secret_store.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -16,8 +18,11 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
 
 using namespace std::chrono_literals;
+
+Q_LOGGING_CATEGORY(lcApi, "varnel.api", QtWarningMsg)
 
 namespace {
 
@@ -28,6 +33,7 @@ struct State
     std::optional<qint64> branchId;
     QList<QPair<QString, bool>> modules; // only the switches read or set
     std::chrono::milliseconds timeout = 15s;
+    std::chrono::milliseconds rateWindow = 30s;
 };
 
 State &state()
@@ -53,9 +59,34 @@ void writePref(const QString &key, const QVariant &value)
     s.sync();
 }
 
-bool isNetworkFailure(QNetworkReply *reply)
+bool hasStatus(QNetworkReply *reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }
+
+// The HTTP client's own failure, as opposed to the errors that only restate
+// an error status or a redirect that was not followed. A transport error
+// after the status line (a body cut short, a broken chunked stream) is one.
+bool transportFailed(QNetworkReply *reply)
 {
-    return !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!hasStatus(reply))
+        return true;
+    const QNetworkReply::NetworkError e = reply->error();
+    if (e == QNetworkReply::NoError || e == QNetworkReply::InsecureRedirectError
+        || e == QNetworkReply::TooManyRedirectsError)
+        return false;
+    // The network layer's and the proxy's errors, and a broken protocol;
+    // the others (content, operation, server) name the status.
+    const int code = int(e);
+    return (code >= 1 && code <= 199) || e == QNetworkReply::ProtocolFailure;
+}
+
+// An error text taken from an answer is cut to a length a message can show.
+QString cutErrorText(QString text)
+{
+    if (text.size() > Api::maxErrorTextLength) {
+        text.truncate(Api::maxErrorTextLength);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
 }
 
 // One value as text for an error message: a text as it is, anything else as JSON.
@@ -87,6 +118,11 @@ json::value withoutPasswords(const json::value &v)
 
 const QString Api::noConnectionMessage
     = QStringLiteral("İnternet bağlantısı yoxdur. Bağlantını yoxlayıb yenidən cəhd edin.");
+const QString Api::tooLargeMessage = QStringLiteral("Serverin cavabı çox böyükdür");
+
+namespace {
+const QString cutShortMessage = QStringLiteral("Serverin cavabı yarımçıq gəldi");
+}
 
 // ---------------------------------------------------------------- plumbing
 
@@ -107,6 +143,8 @@ QNetworkAccessManager &Api::network()
 
 std::chrono::milliseconds Api::timeout() { return state().timeout; }
 void Api::setTimeoutForTesting(std::chrono::milliseconds t) { state().timeout = t; }
+std::chrono::milliseconds Api::rateWindow() { return state().rateWindow; }
+void Api::setRateWindowForTesting(std::chrono::milliseconds w) { state().rateWindow = w; }
 
 void Api::resetForTesting()
 {
@@ -116,6 +154,7 @@ void Api::resetForTesting()
     s.branchId.reset();
     s.modules.clear();
     s.timeout = 15s;
+    s.rateWindow = 30s;
 }
 
 ApiSignals *Api::notifier()
@@ -145,31 +184,109 @@ QNetworkRequest Api::request(const QString &path, const QList<QPair<QByteArray, 
     return req;
 }
 
-QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, std::optional<std::chrono::milliseconds> limit)
+QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    // The limit covers the whole request, not only the time without data.
-    bool timedOut = false;
-    QTimer timer;
-    if (limit) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
-            timedOut = true;
-            reply->abort();
+    enum class Cut { None, TimedOut, TooLarge, TooSlow };
+    Cut cut = Cut::None;
+    Answer a;
+    qint64 sent = 0;
+    qint64 received = 0;
+    // Every connection below ends with this frame. A cut is carried out from
+    // the event loop, never inside one of the reply's own signals.
+    QObject guard;
+    const auto stop = [&cut, reply](Cut why) {
+        if (cut != Cut::None)
+            return;
+        cut = why;
+        QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+    };
+
+    // The size: refused by its Content-Length before any of it is read, else
+    // counted as it arrives.
+    const auto take = [&] {
+        const qint64 n = reply->bytesAvailable();
+        if (n <= 0 || cut != Cut::None)
+            return;
+        if (a.body.size() + n > bounds.maxBytes) {
+            stop(Cut::TooLarge);
+            return;
+        }
+        a.body.append(reply->read(n));
+        received = std::max(received, qint64(a.body.size()));
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &guard, [&] {
+        bool ok = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && length > bounds.maxBytes)
+            stop(Cut::TooLarge);
+        else if (ok && length > 0 && a.body.isEmpty())
+            a.body.reserve(length);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &guard, take);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &guard,
+        [&received](qint64 bytes, qint64) { received = std::max(received, bytes); });
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, &guard, [&sent](qint64 bytes, qint64) { sent = std::max(sent, bytes); });
+
+    // The time: the whole request within its limit, or, for the requests
+    // without one, at least minimumRateBytes moving (either way) over the
+    // last window, so that a large document still comes on a slow line while
+    // a server that drips a byte now and then is cut off.
+    QTimer whole;
+    QTimer rate;
+    QElapsedTimer clock;
+    std::deque<std::pair<qint64, qint64>> samples; // (ms since the start, bytes moved)
+    if (bounds.total) {
+        whole.setSingleShot(true);
+        QObject::connect(&whole, &QTimer::timeout, &guard, [&stop] { stop(Cut::TimedOut); });
+        whole.start(*bounds.total);
+    } else {
+        const qint64 window = rateWindow().count();
+        clock.start();
+        samples.emplace_back(0, 0);
+        QObject::connect(&rate, &QTimer::timeout, &guard, [&, window] {
+            const qint64 now = clock.elapsed();
+            const qint64 moved = sent + received;
+            samples.emplace_back(now, moved);
+            while (samples.size() > 1 && samples[1].first <= now - window)
+                samples.pop_front();
+            if (samples.front().first <= now - window && moved - samples.front().second < minimumRateBytes)
+                stop(Cut::TooSlow);
         });
-        timer.start(*limit);
+        rate.start(int(std::max<qint64>(window / 10, 10)));
     }
+
     if (!reply->isFinished())
         co_await reply;
-    timer.stop();
-    if (timedOut)
-        throw NetworkError(QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(limit->count() / 1000.0), true);
-    if (isNetworkFailure(reply))
-        throw NetworkError(reply->errorString(), false);
-    Answer a;
+    whole.stop();
+    rate.stop();
+    take(); // what arrived with the end
+    switch (cut) {
+    case Cut::TimedOut:
+        throw NetworkError(QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(bounds.total->count() / 1000.0),
+            true);
+    case Cut::TooLarge:
+        throw NetworkError(tooLargeMessage, false);
+    case Cut::TooSlow:
+        throw NetworkError(QStringLiteral("Server cavab vermir: bağlantı çox yavaşdır"), false);
+    case Cut::None:
+        break;
+    }
+    if (transportFailed(reply))
+        throw NetworkError(hasStatus(reply) ? cutShortMessage : reply->errorString(), false);
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    a.body = reply->readAll();
     a.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    // The HTTP client may take a connection closed inside a body as the
+    // body's end, so a stated length is checked here. (A decompressed body
+    // has lost its Content-Length; 204 and 304 carry no body.)
+    const QByteArray declared = reply->rawHeader("Content-Length");
+    if (!declared.isEmpty() && reply->rawHeader("Content-Encoding").isEmpty() && a.status != 204 && a.status != 304) {
+        bool ok = false;
+        if (declared.trimmed().toLongLong(&ok) != a.body.size() || !ok)
+            throw NetworkError(cutShortMessage, false);
+        a.lengthChecked = true;
+    }
     co_return a;
 }
 
@@ -213,15 +330,50 @@ QString Api::err(int status, const QByteArray &body, const QByteArray &contentTy
         if (first.is_array()) {
             if (first.get_array().empty())
                 return fallback;
-            return asText(first.get_array().front());
+            return cutErrorText(asText(first.get_array().front()));
         }
         if (first.is_string())
-            return Json::str(first.get_string());
+            return cutErrorText(Json::str(first.get_string()));
         return fallback;
     }
     if (const json::value *m = o.if_contains("message"); m && m->is_string())
-        return Json::str(m->get_string());
+        return cutErrorText(Json::str(m->get_string()));
     return fallback;
+}
+
+QCoro::Task<json::value> Api::decode(Answer a)
+{
+    const auto work = [a] {
+        const QString text = decodeText(a.body, a.contentType);
+        if (text.isEmpty())
+            return json::value();
+        try {
+            return Json::parse(text);
+        } catch (const FormatError &e) {
+            // Without a length to check, text that breaks off inside a value
+            // is an answer cut short on its way (a chunked stream without its
+            // end, a closed connection), not a server's wrong JSON.
+            if (e.incomplete() && !a.lengthChecked)
+                throw NetworkError(cutShortMessage, false);
+            throw;
+        }
+    };
+    if (a.body.size() <= backgroundDecodeBytes)
+        co_return work();
+    // Handed over behind a pointer: the future's result is copied out, and a
+    // copy of a large tree would take this thread as long as the parse.
+    auto decoding = runInBackground([work] { return std::make_shared<json::value>(work()); });
+    const std::shared_ptr<json::value> decoded = co_await settle(decoding);
+    co_return std::move(*decoded);
+}
+
+QCoro::Task<QString> Api::errorOf(Answer a)
+{
+    const auto work = [a] { return err(a.status, a.body, a.contentType); };
+    if (a.body.size() <= backgroundDecodeBytes)
+        co_return work();
+    auto reading = runInBackground(work);
+    co_return co_await settle(reading);
 }
 
 QCoro::Task<json::value> Api::raw(QString method, QString path, std::optional<json::value> body)
@@ -241,14 +393,13 @@ QCoro::Task<json::value> Api::raw(QString method, QString path, std::optional<js
     else
         reply = nam.get(req);
 
-    const Answer a = co_await send(reply, timeout());
+    const Answer a = co_await send(reply, {timeout()});
     Offline::mark(true);
-    if (a.status < 200 || a.status > 299)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
-    const QString text = decodeText(a.body, a.contentType);
-    if (text.isEmpty())
-        co_return json::value();
-    co_return Json::parse(text);
+    if (a.status < 200 || a.status > 299) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
+    co_return co_await decode(a);
 }
 
 // ---------------------------------------------------------------- reads and changes
@@ -260,7 +411,8 @@ QCoro::Task<json::value> Api::get(QString path)
         json::value v = co_await raw(QStringLiteral("GET"), path);
         co_await Offline::cache(path, v);
         co_return v;
-    } catch (const NetworkError &) {
+    } catch (const NetworkError &e) {
+        qCDebug(lcApi) << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
         failure = std::current_exception();
     }
     Offline::mark(false);
@@ -277,7 +429,8 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
         if (body)
             b = json::value(*body);
         co_return co_await raw(method, path, b);
-    } catch (const NetworkError &) {
+    } catch (const NetworkError &e) {
+        qCDebug(lcApi) << method << pathForLog(path) << "did not reach the server, kept for later:" << e.message();
     }
     Offline::mark(false);
     co_return co_await offlineWrite(method, path, body);
@@ -374,9 +527,11 @@ QCoro::Task<> Api::optimisticInsert(QString path, json::object record)
 QCoro::Task<QByteArray> Api::getBytes(QString path)
 {
     QNetworkReply *reply = network().get(request(path, headers(false)));
-    const Answer a = co_await send(reply, std::nullopt);
-    if (a.status != 200)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
+    const Answer a = co_await send(reply, {std::nullopt, maxDocumentBytes});
+    if (a.status != 200) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
     co_return a.body;
 }
 
@@ -385,10 +540,12 @@ QCoro::Task<json::array> Api::listAttachments(QString type, qint64 id)
     const QString path = QStringLiteral("/attachments?type=") + QString::fromLatin1(QUrl::toPercentEncoding(type))
         + QStringLiteral("&id=") + QString::number(id);
     QNetworkReply *reply = network().get(request(path, headers(false)));
-    const Answer a = co_await send(reply, std::nullopt);
-    if (a.status != 200)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
-    const json::value v = Json::parse(decodeText(a.body, a.contentType));
+    const Answer a = co_await send(reply, {std::nullopt});
+    if (a.status != 200) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
+    const json::value v = co_await decode(a);
     if (v.is_array())
         co_return v.get_array();
     if (const json::value *data = Json::get(v, "data"); data && data->is_array())
@@ -419,18 +576,22 @@ QCoro::Task<> Api::uploadAttachment(QString type, qint64 id, QByteArray bytes, Q
 
     QNetworkReply *reply = network().post(request(QStringLiteral("/attachments"), headers(false)), multi);
     multi->setParent(reply);
-    const Answer a = co_await send(reply, std::nullopt);
-    if (a.status < 200 || a.status > 299)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
+    const Answer a = co_await send(reply, {std::nullopt});
+    if (a.status < 200 || a.status > 299) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
 }
 
 QCoro::Task<> Api::deleteAttachment(qint64 id)
 {
     QNetworkReply *reply
         = network().deleteResource(request(QStringLiteral("/attachments/") + QString::number(id), headers(true)));
-    const Answer a = co_await send(reply, std::nullopt);
-    if (a.status < 200 || a.status > 299)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
+    const Answer a = co_await send(reply, {std::nullopt});
+    if (a.status < 200 || a.status > 299) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
 }
 
 // ---------------------------------------------------------------- session
@@ -485,7 +646,7 @@ void Api::loadToken()
             if (v.is_object())
                 state().user = std::move(v.get_object());
         } catch (...) {
-            // a damaged user record is no user
+            qCDebug(lcApi) << "the stored user could not be read:" << currentErrorText();
         }
     }
     Q_EMIT notifier()->sessionChanged();
@@ -517,19 +678,24 @@ QCoro::Task<> Api::login(QString email, QString password)
 
     bool unreachable = false;
     Answer a;
+    json::value v;
     try {
-        a = co_await send(network().post(req, Json::writeUtf8(body)), timeout());
-    } catch (const NetworkError &) {
+        a = co_await send(network().post(req, Json::writeUtf8(body)), {timeout()});
+        if (a.status == 200)
+            v = co_await decode(a);
+    } catch (const NetworkError &e) {
+        qCDebug(lcApi) << "sign-in did not reach the server, trying the offline sign-in:" << e.message();
         unreachable = true;
     }
     if (unreachable) {
         co_await offlineLogin(email, password);
         co_return;
     }
-    if (a.status != 200)
-        throw ApiError(err(a.status, a.body, a.contentType), a.status);
+    if (a.status != 200) {
+        const QString message = co_await errorOf(a);
+        throw ApiError(message, a.status);
+    }
 
-    const json::value v = Json::parse(decodeText(a.body, a.contentType));
     const json::value *token = Json::get(v, "token");
     const json::value *user = Json::get(v, "user");
     if (!token || !token->is_string() || !user || !user->is_object())
@@ -546,6 +712,7 @@ QCoro::Task<> Api::login(QString email, QString password)
         const QString verifier = co_await hashCredentials(email, password);
         co_await Db::saveCredentials(email, verifier, Json::write(*user), tokenText);
     } catch (...) {
+        qCDebug(lcApi) << "the offline sign-in data was not kept:" << currentErrorText();
     }
 }
 
@@ -567,8 +734,9 @@ QCoro::Task<> Api::logout()
     QNetworkReply *reply = network().post(request(QStringLiteral("/logout"), headers(true)), QByteArray());
     try {
         // Sign-out never hangs on the server: after the limit it goes on locally.
-        co_await send(reply, timeout());
+        co_await send(reply, {timeout()});
     } catch (...) {
+        qCDebug(lcApi) << "sign-out was not confirmed by the server:" << currentErrorText();
     }
     setBranchId(std::nullopt);
     persist(std::nullopt, std::nullopt);
@@ -584,6 +752,7 @@ QCoro::Task<> Api::refreshMe()
         }
     } catch (...) {
         // the stored user stays
+        qCDebug(lcApi) << "the user was not refreshed:" << currentErrorText();
     }
 }
 

@@ -79,11 +79,22 @@ public:
     static QNetworkAccessManager &network();
     static std::chrono::milliseconds timeout();
     static void setTimeoutForTesting(std::chrono::milliseconds t);
+    // The requests without a time-out end when less than minimumRateBytes
+    // arrived (or left) over the last window.
+    static std::chrono::milliseconds rateWindow();
+    static void setRateWindowForTesting(std::chrono::milliseconds w);
     // Forgets everything held in memory (tests start each case clean).
     static void resetForTesting();
 
     static constexpr const char *deviceName = "Varnel Rorozuv Desktop";
     static const QString noConnectionMessage;
+    static const QString tooLargeMessage;
+
+    static constexpr qint64 maxAnswerBytes = qint64(64) << 20;    // any answer of the server
+    static constexpr qint64 maxDocumentBytes = qint64(256) << 20; // a document of getBytes
+    static constexpr qint64 minimumRateBytes = 1024;
+    static constexpr qsizetype backgroundDecodeBytes = qsizetype(1) << 20; // larger answers decode off this thread
+    static constexpr qsizetype maxErrorTextLength = 500;
 
 private:
     friend class Offline;
@@ -98,14 +109,26 @@ private:
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
 
-    // Sends one request and awaits its end, within the limit when one is given.
+    // Sends one request and awaits its end within its bounds: the whole time
+    // when one is given, else the minimum rate; and the answer's size.
     struct Answer
     {
         int status = 0;
         QByteArray body;
         QByteArray contentType;
+        bool lengthChecked = false; // the body matched its Content-Length
     };
-    static QCoro::Task<Answer> send(QNetworkReply *reply, std::optional<std::chrono::milliseconds> limit);
+    struct Bounds
+    {
+        std::optional<std::chrono::milliseconds> total; // none: the minimum rate instead
+        qint64 maxBytes = maxAnswerBytes;
+    };
+    static QCoro::Task<Answer> send(QNetworkReply *reply, Bounds bounds);
     static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
     static QString decodeText(const QByteArray &body, const QByteArray &contentType);
+    // The answer's text parsed as JSON (none for an empty text); a large answer
+    // is decoded on the thread pool so that the window keeps drawing.
+    static QCoro::Task<json::value> decode(Answer a);
+    // err() of a failed answer, off this thread when the answer is large.
+    static QCoro::Task<QString> errorOf(Answer a);
 };

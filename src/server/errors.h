@@ -44,6 +44,20 @@ private:
     int m_status;
 };
 
+// Text that is not JSON. `incomplete` when it breaks off inside a value, as
+// an answer cut short in transit does.
+class FormatError : public AppError
+{
+public:
+    FormatError(QString message, bool incomplete) : AppError(std::move(message)), m_incomplete(incomplete) { }
+    bool incomplete() const { return m_incomplete; }
+    void raise() const override { throw *this; }
+    FormatError *clone() const override { return new FormatError(*this); }
+
+private:
+    bool m_incomplete;
+};
+
 // The server could not be reached: no connection, a refused connection, a
 // failed name look-up, the request's time-out, or a transport error.
 class NetworkError : public AppError

@@ -1,7 +1,9 @@
 #include "installation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 
 #ifndef VARNEL_DEFAULT_API_BASE_URL
@@ -16,9 +18,13 @@ namespace {
 Installation::Settings &current()
 {
     static Installation::Settings s {
-        QStringLiteral(VARNEL_DEFAULT_API_BASE_URL), QStringLiteral(VARNEL_DEFAULT_UPDATE_BASE_URL), {}};
+        QStringLiteral(VARNEL_DEFAULT_API_BASE_URL), QStringLiteral(VARNEL_DEFAULT_UPDATE_BASE_URL), {}, {}};
     return s;
 }
+
+// The text values the program reads from the file.
+const char *const textKeys[] = {
+    "api_base_url", "update_base_url", "support_web_name", "support_web_url", "support_phone", "support_person"};
 
 QString trimSlash(QString s)
 {
@@ -53,6 +59,24 @@ bool acceptableServerUrl(const QUrl &url)
     return !addr.isNull() && addr.isLoopback();
 }
 
+QString refusal(const QString &address, const QString &path)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QStringLiteral("ünvan düzgün deyil");
+    if (!acceptableServerUrl(url))
+        return QStringLiteral("ünvan https olmalıdır (http yalnız bu kompüterin öz ünvanı üçün)");
+    if (!url.userInfo().isEmpty() || address.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
+        return QStringLiteral("ünvanda istifadəçi adı və ya şifrə olmamalıdır");
+    if (url.hasQuery())
+        return QStringLiteral("ünvanda sorğu hissəsi (?) olmamalıdır");
+    if (url.hasFragment())
+        return QStringLiteral("ünvanda # hissəsi olmamalıdır");
+    if (!path.isEmpty() && url.path(QUrl::FullyEncoded) != path)
+        return QStringLiteral("ünvanın yolu dəqiq %1 olmalıdır").arg(path);
+    return {};
+}
+
 QString value(std::string_view key, const QString &fallback)
 {
     const json::value *v = current().values.if_contains(key);
@@ -62,41 +86,67 @@ QString value(std::string_view key, const QString &fallback)
 QStringList load(const QString &file)
 {
     QStringList problems;
+    const auto done = [&problems] {
+        current().problems = problems;
+        return problems;
+    };
+    const QFileInfo info(file);
+    if (!info.exists())
+        return done();
+    const QString name = QDir::toNativeSeparators(file);
+    const auto refuseFile = [&](const QString &why) {
+        problems << QStringLiteral("%1 faylı oxunmadı: %2.").arg(name, why);
+        return done();
+    };
+    // Nothing but a regular file is opened: a device or a pipe could block
+    // the start or never end.
+    if (!info.isFile())
+        return refuseFile(QStringLiteral("adi fayl deyil"));
+    if (info.size() > maxFileBytes)
+        return refuseFile(QStringLiteral("fayl çox böyükdür (ən çoxu %1 KB)").arg(maxFileBytes / 1024));
     QFile f(file);
-    if (!f.exists())
-        return problems;
-    if (!f.open(QIODevice::ReadOnly)) {
-        problems << QStringLiteral("%1 cannot be read").arg(file);
-        return problems;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return refuseFile(f.errorString());
+    QByteArray bytes = f.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return refuseFile(QStringLiteral("fayl çox böyükdür (ən çoxu %1 KB)").arg(maxFileBytes / 1024));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     json::value doc;
     try {
-        doc = Json::parse(f.readAll());
-    } catch (const std::exception &) {
-        problems << QStringLiteral("%1 is not JSON").arg(file);
-        return problems;
+        doc = Json::parse(bytes);
+    } catch (const std::exception &e) {
+        return refuseFile(QStringLiteral("JSON deyil (%1)").arg(QString::fromUtf8(e.what())));
     }
-    if (!doc.is_object()) {
-        problems << QStringLiteral("%1 does not hold an object").arg(file);
-        return problems;
-    }
+    if (!doc.is_object())
+        return refuseFile(QStringLiteral("JSON obyekti deyil"));
+
     Settings &s = current();
-    s.values = doc.get_object();
-    const QString api = trimSlash(Json::text(doc, "api_base_url"));
-    if (!api.isEmpty()) {
-        if (acceptableServerUrl(QUrl(api)) && api.endsWith(QLatin1String("/api/v1")))
+    json::object values = doc.get_object();
+    const auto refuseValue = [&](const char *key, const QString &why) {
+        problems << QStringLiteral("%1 qəbul edilmədi: %2.").arg(QLatin1String(key), why);
+        values.erase(key);
+    };
+    for (const char *key : textKeys)
+        if (const json::value *v = values.if_contains(key); v && !v->is_string())
+            refuseValue(key, QStringLiteral("mətn olmalıdır"));
+
+    const QString api = trimSlash(Json::text(doc, "api_base_url").trimmed());
+    if (values.contains("api_base_url")) {
+        if (const QString why = refusal(api, QStringLiteral("/api/v1")); why.isEmpty())
             s.apiBaseUrl = api;
         else
-            problems << QStringLiteral("api_base_url must be https (or http to this computer) and end in /api/v1");
+            refuseValue("api_base_url", why);
     }
-    const QString upd = trimSlash(Json::text(doc, "update_base_url"));
-    if (!upd.isEmpty()) {
-        if (acceptableServerUrl(QUrl(upd)))
+    const QString upd = trimSlash(Json::text(doc, "update_base_url").trimmed());
+    if (values.contains("update_base_url")) {
+        if (const QString why = refusal(upd); why.isEmpty())
             s.updateBaseUrl = upd;
         else
-            problems << QStringLiteral("update_base_url must be https (or http to this computer)");
+            refuseValue("update_base_url", why);
     }
-    return problems;
+    s.values = std::move(values);
+    return done();
 }
 
 } // namespace Installation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "json_util.h"
@@ -15,12 +16,18 @@ struct Settings
     QString apiBaseUrl;    // ends in /api/v1
     QString updateBaseUrl; // the update server's address
     json::object values;   // every key of the file, for the other settings
+    QStringList problems;  // what the last load refused, one line each
 };
 
 const Settings &settings();
 
-// Reads the file when it exists. A value that is not acceptable is ignored and
-// reported in the answer (one line per problem); the default stays.
+// The file is read only when it is a regular file of at most this size.
+constexpr qint64 maxFileBytes = 64 * 1024;
+
+// Reads the file when it exists. A file that cannot be read, or a value that
+// is not acceptable, is refused (the default stays) and reported in the
+// answer, one line per problem, in the words the start-up dialog shows; the
+// same lines stay in settings().problems.
 QStringList load(const QString &file);
 // The file beside the running program.
 QString defaultFile();
@@ -30,6 +37,10 @@ QString value(std::string_view key, const QString &fallback);
 
 // Plain http only for loopback hosts; anything else must be https.
 bool acceptableServerUrl(const QUrl &url);
+// Why a server address is refused, or nothing when it is acceptable: https
+// (or http to this computer), no user name or password, no query and no
+// fragment, and, when `path` is given, exactly that path.
+QString refusal(const QString &address, const QString &path = {});
 
 // Tests point the program at their fake server.
 void setForTesting(const Settings &s);

@@ -2,15 +2,47 @@
 #include "errors.h"
 
 #include <QDateTime>
+#include <cmath>
+#include <vector>
 
 namespace Json {
+
+bool allFinite(const json::value &root)
+{
+    // Without recursion: a value built in code has no depth limit.
+    std::vector<const json::value *> todo {&root};
+    while (!todo.empty()) {
+        const json::value *v = todo.back();
+        todo.pop_back();
+        switch (v->kind()) {
+        case json::kind::double_:
+            if (!std::isfinite(v->get_double()))
+                return false;
+            break;
+        case json::kind::array:
+            for (const json::value &e : v->get_array())
+                todo.push_back(&e);
+            break;
+        case json::kind::object:
+            for (const auto &kv : v->get_object())
+                todo.push_back(&kv.value());
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
 
 json::value parse(const QByteArray &utf8)
 {
     boost::system::error_code ec;
     json::value v = json::parse(sv(utf8), ec);
     if (ec)
-        throw AppError(QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()));
+        throw FormatError(QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()),
+            ec == json::error::incomplete);
+    if (!allFinite(v))
+        throw FormatError(QStringLiteral("FormatException: a number is out of range"), false);
     return v;
 }
 
@@ -18,6 +50,8 @@ json::value parse(const QString &text) { return parse(text.toUtf8()); }
 
 QByteArray writeUtf8(const json::value &v)
 {
+    if (!allFinite(v))
+        throw AppError(QStringLiteral("Yanlış ədəd (sonsuz və ya NaN): məlumat göndərilmədi və saxlanılmadı"));
     const std::string s = json::serialize(v);
     return QByteArray(s.data(), qsizetype(s.size()));
 }

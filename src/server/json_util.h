@@ -10,13 +10,18 @@ namespace json = boost::json;
 // Records stay JSON: these helpers read and write them with Qt text types.
 namespace Json {
 
-// Parses JSON text; throws AppError with the parser's message when it is not JSON.
+// Parses JSON text; throws FormatError with the parser's message when it is
+// not JSON, and when a number lies beyond the range of a double (1e400 would
+// otherwise become an infinity that no JSON text can hold).
 json::value parse(const QByteArray &utf8);
 json::value parse(const QString &text);
 inline json::value parse(const char *utf8) { return parse(QByteArray(utf8)); }
-// Writes a value as compact JSON text.
+// Writes a value as compact JSON text. A value holding an infinity or NaN is
+// refused with an AppError: it could neither be sent nor read back.
 QString write(const json::value &v);
 QByteArray writeUtf8(const json::value &v);
+// True when no number anywhere in the value is infinite or NaN.
+bool allFinite(const json::value &v);
 
 inline json::string_view sv(const QByteArray &utf8) { return {utf8.constData(), size_t(utf8.size())}; }
 inline QString str(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

@@ -109,6 +109,22 @@ Reply Reply::drop()
     return r;
 }
 
+Reply Reply::stream(int status, QByteArray body, qint64 piece, int everyMs, QByteArray contentType)
+{
+    Reply r = raw(status, std::move(body), std::move(contentType));
+    r.kind = Kind::Stream;
+    r.pieceBytes = std::max<qint64>(1, piece);
+    r.pieceMs = everyMs;
+    return r;
+}
+
+Reply Reply::filler(int status, qint64 bytes, qint64 piece, int everyMs, QByteArray contentType)
+{
+    Reply r = stream(status, {}, piece, everyMs, std::move(contentType));
+    r.fillBytes = bytes;
+    return r;
+}
+
 FakeServer::FakeServer(QObject *parent) : QObject(parent), m_http(std::make_unique<QHttpServer>())
 {
     m_fallback = [](const RecordedRequest &req) {
@@ -283,6 +299,10 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
         m_hanging.emplace_back(held, QPointer<QTcpSocket>(held->socket()));
         return;
     }
+    if (r.kind == Reply::Kind::Stream) {
+        stream(held, r);
+        return;
+    }
     if (r.kind == Reply::Kind::Drop) {
         QTcpSocket *socket = held->socket();
         QTimer::singleShot(0, socket, [socket, held] { socket->abort(); });
@@ -297,6 +317,75 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
         return;
     }
     send(std::move(*held), r);
+}
+
+// Writes a Kind::Stream answer piece by piece. With no pause between pieces
+// the next one goes out when the client has taken the last, so that a large
+// body is never held whole in the socket's buffer.
+void FakeServer::stream(std::shared_ptr<QHttpServerResponder> responder, const Reply &r)
+{
+    QPointer<QTcpSocket> socket = responder->socket();
+    if (!socket)
+        return;
+    const qint64 total = r.body.isEmpty() ? r.fillBytes : r.body.size();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Scripted\r\n";
+    QByteArray contentType = "application/json";
+    for (const auto &h : r.headers) {
+        if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = h.second;
+        else
+            head += h.first + ": " + h.second + "\r\n";
+    }
+    head += "Content-Type: " + contentType + "\r\n";
+    if (r.isChunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (r.claimedLength != -2)
+        head += "Content-Length: " + QByteArray::number(r.claimedLength >= 0 ? r.claimedLength : total) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+
+    // The responder is kept until the connection ends, as for a hanging answer.
+    struct Progress
+    {
+        qint64 sent = 0;
+        bool done = false;
+        std::shared_ptr<QHttpServerResponder> responder;
+    };
+    auto progress = std::make_shared<Progress>();
+    progress->responder = std::move(responder);
+    auto *timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    QObject::connect(socket, &QTcpSocket::disconnected, timer, [progress] { progress->responder.reset(); });
+    const auto next = [socket, r, total, progress, timer] {
+        if (!socket || progress->done || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (r.pieceMs == 0 && socket->bytesToWrite() > 4 * r.pieceBytes)
+            return; // the client has not taken the last pieces yet
+        if (progress->sent >= total) {
+            progress->done = true;
+            if (r.isChunked && !r.isCut)
+                socket->write("0\r\n\r\n");
+            socket->disconnectFromHost(); // after what is still buffered
+            return;
+        }
+        const qint64 n = std::min(r.pieceBytes, total - progress->sent);
+        QByteArray piece = r.body.isEmpty() ? QByteArray(n, 'x') : r.body.mid(progress->sent, n);
+        if (r.isChunked)
+            piece = QByteArray::number(n, 16) + "\r\n" + piece + "\r\n";
+        socket->write(piece);
+        progress->sent += n;
+        if (r.pieceMs > 0)
+            timer->start(r.pieceMs);
+        else
+            timer->start(0);
+    };
+    QObject::connect(timer, &QTimer::timeout, socket, next);
+    if (r.pieceMs == 0)
+        QObject::connect(socket, &QTcpSocket::bytesWritten, timer, [timer] {
+            if (!timer->isActive())
+                timer->start(0);
+        });
+    timer->start(0);
 }
 
 void FakeServer::send(QHttpServerResponder &&responder, const Reply &r)

@@ -36,7 +36,7 @@ struct RecordedRequest
 // One scripted answer.
 struct Reply
 {
-    enum class Kind { Answer, Hang, Drop };
+    enum class Kind { Answer, Hang, Drop, Stream };
 
     int status = 200;
     QByteArray body;
@@ -44,14 +44,52 @@ struct Reply
     int delayMs = 0;
     Kind kind = Kind::Answer;
 
+    // Kind::Stream: the answer is written by hand on the connection, in pieces,
+    // so that it can do what a sound server never does. The body is `body`, or
+    // when that is empty `fillBytes` bytes of 'x' made as they are sent.
+    qint64 fillBytes = 0;
+    qint64 pieceBytes = 64 * 1024;
+    int pieceMs = 0;           // between pieces; 0 writes as fast as the client reads
+    bool isChunked = false;    // framed as chunks instead of a Content-Length
+    qint64 claimedLength = -1; // a Content-Length other than the real one; -2 for none
+    bool isCut = false;        // a chunked stream that ends without its last chunk
+
     static Reply json(int status, const json::value &body);
     static Reply raw(int status, QByteArray body, QByteArray contentType = "text/plain");
     static Reply empty(int status = 204);
     static Reply hang(); // never answers (the client's time-out has to end it)
     static Reply drop(); // closes the connection without an answer
+    // The body written in pieces of `piece` bytes, one every `everyMs`.
+    static Reply stream(int status, QByteArray body, qint64 piece, int everyMs,
+        QByteArray contentType = "application/json");
+    // `bytes` bytes of 'x' (made while sending, never held whole).
+    static Reply filler(int status, qint64 bytes, qint64 piece = 1 << 20, int everyMs = 0,
+        QByteArray contentType = "application/octet-stream");
     Reply &after(int ms)
     {
         delayMs = ms;
+        return *this;
+    }
+    Reply &chunked()
+    {
+        isChunked = true;
+        return *this;
+    }
+    // Promises `length` bytes; the connection closes after the body, however long.
+    Reply &claimLength(qint64 length)
+    {
+        claimedLength = length;
+        return *this;
+    }
+    // No Content-Length: the body ends where the connection closes.
+    Reply &noLength()
+    {
+        claimedLength = -2;
+        return *this;
+    }
+    Reply &cut()
+    {
+        isCut = true;
         return *this;
     }
 };
@@ -109,6 +147,7 @@ private:
 
     void serve(RecordedRequest req, QHttpServerResponder &&responder);
     void send(QHttpServerResponder &&responder, const Reply &r);
+    void stream(std::shared_ptr<QHttpServerResponder> responder, const Reply &r);
     void dropAll();
 
     std::unique_ptr<QHttpServer> m_http;

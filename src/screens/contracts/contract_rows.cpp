@@ -177,7 +177,8 @@ void ContractRows::setRows(QList<ContractRow> rows)
 
 void ContractRows::show(const QList<int> &next)
 {
-    if (next == m_visible)
+    // QList's == hands memcmp the data of an empty list, which may be null.
+    if (next.size() == m_visible.size() && (next.isEmpty() || next == m_visible))
         return;
     const int before = count();
 
