@@ -201,7 +201,7 @@ QCoro::Task<> Offline::cache(QString path, const json::value &value)
         co_await Db::cacheResponse(path, text);
     } catch (...) {
         // the cache is a convenience: a failed write is ignored
-        qCDebug(lcApi) << "response not kept in the cache:" << pathForLog(path) << currentErrorText();
+        qCDebug(lcApi).noquote() << "response not kept in the cache:" << pathForLog(path) << currentErrorText();
     }
 }
 

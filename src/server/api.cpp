@@ -199,7 +199,8 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
         if (cut != Cut::None)
             return;
         cut = why;
-        QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
     };
 
     // The size: refused by its Content-Length before any of it is read, else
@@ -264,8 +265,8 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
     take(); // what arrived with the end
     switch (cut) {
     case Cut::TimedOut:
-        throw NetworkError(QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(bounds.total->count() / 1000.0),
-            true);
+        throw NetworkError(
+            QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(bounds.total->count() / 1000.0), true);
     case Cut::TooLarge:
         throw NetworkError(tooLargeMessage, false);
     case Cut::TooSlow:
@@ -412,7 +413,7 @@ QCoro::Task<json::value> Api::get(QString path)
         co_await Offline::cache(path, v);
         co_return v;
     } catch (const NetworkError &e) {
-        qCDebug(lcApi) << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
+        qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
         failure = std::current_exception();
     }
     Offline::mark(false);
@@ -430,7 +431,8 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
             b = json::value(*body);
         co_return co_await raw(method, path, b);
     } catch (const NetworkError &e) {
-        qCDebug(lcApi) << method << pathForLog(path) << "did not reach the server, kept for later:" << e.message();
+        qCDebug(lcApi).noquote() << method << pathForLog(path)
+                                 << "did not reach the server, kept for later:" << e.message();
     }
     Offline::mark(false);
     co_return co_await offlineWrite(method, path, body);
@@ -646,7 +648,7 @@ void Api::loadToken()
             if (v.is_object())
                 state().user = std::move(v.get_object());
         } catch (...) {
-            qCDebug(lcApi) << "the stored user could not be read:" << currentErrorText();
+            qCDebug(lcApi).noquote() << "the stored user could not be read:" << currentErrorText();
         }
     }
     Q_EMIT notifier()->sessionChanged();
@@ -684,7 +686,7 @@ QCoro::Task<> Api::login(QString email, QString password)
         if (a.status == 200)
             v = co_await decode(a);
     } catch (const NetworkError &e) {
-        qCDebug(lcApi) << "sign-in did not reach the server, trying the offline sign-in:" << e.message();
+        qCDebug(lcApi).noquote() << "sign-in did not reach the server, trying the offline sign-in:" << e.message();
         unreachable = true;
     }
     if (unreachable) {
@@ -712,7 +714,7 @@ QCoro::Task<> Api::login(QString email, QString password)
         const QString verifier = co_await hashCredentials(email, password);
         co_await Db::saveCredentials(email, verifier, Json::write(*user), tokenText);
     } catch (...) {
-        qCDebug(lcApi) << "the offline sign-in data was not kept:" << currentErrorText();
+        qCDebug(lcApi).noquote() << "the offline sign-in data was not kept:" << currentErrorText();
     }
 }
 
@@ -736,7 +738,7 @@ QCoro::Task<> Api::logout()
         // Sign-out never hangs on the server: after the limit it goes on locally.
         co_await send(reply, {timeout()});
     } catch (...) {
-        qCDebug(lcApi) << "sign-out was not confirmed by the server:" << currentErrorText();
+        qCDebug(lcApi).noquote() << "sign-out was not confirmed by the server:" << currentErrorText();
     }
     setBranchId(std::nullopt);
     persist(std::nullopt, std::nullopt);
@@ -752,7 +754,7 @@ QCoro::Task<> Api::refreshMe()
         }
     } catch (...) {
         // the stored user stays
-        qCDebug(lcApi) << "the user was not refreshed:" << currentErrorText();
+        qCDebug(lcApi).noquote() << "the user was not refreshed:" << currentErrorText();
     }
 }
 

@@ -23,8 +23,8 @@ Installation::Settings &current()
 }
 
 // The text values the program reads from the file.
-const char *const textKeys[] = {
-    "api_base_url", "update_base_url", "support_web_name", "support_web_url", "support_phone", "support_person"};
+const char *const textKeys[]
+    = {"api_base_url", "update_base_url", "support_web_name", "support_web_url", "support_phone", "support_person"};
 
 QString trimSlash(QString s)
 {

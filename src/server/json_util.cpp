@@ -39,8 +39,8 @@ json::value parse(const QByteArray &utf8)
     boost::system::error_code ec;
     json::value v = json::parse(sv(utf8), ec);
     if (ec)
-        throw FormatError(QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()),
-            ec == json::error::incomplete);
+        throw FormatError(
+            QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()), ec == json::error::incomplete);
     if (!allFinite(v))
         throw FormatError(QStringLiteral("FormatException: a number is out of range"), false);
     return v;

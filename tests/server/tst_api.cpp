@@ -4,6 +4,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "api_log.h"
 #include "db.h"
 #include "offline.h"
 #include "platform/network_monitor.h"
@@ -51,6 +52,10 @@ private Q_SLOTS:
     void answersDecoded();
     void errorMessages_data();
     void errorMessages();
+    void numbersBeyondDoubleRangeAreUnreadable_data();
+    void numbersBeyondDoubleRangeAreUnreadable();
+    void nonFiniteNumbersAreNeverSentOrKept();
+    void droppedFailuresAreLoggedWithoutSecrets();
     void readsFallBackToTheExactCachedPath();
     void timeOutCountsAsUnreachable();
     void serverErrorsNeverQueue();
@@ -150,6 +155,15 @@ void ApiTest::errorMessages_data()
     QTest::newRow("message not a text") << 400 << QByteArray(R"({"message":5})") << "Xəta (400)";
     QTest::newRow("not json") << 502 << QByteArray("<html>Bad Gateway</html>") << "Xəta (502)";
     QTest::newRow("not a map") << 500 << QByteArray("[1]") << "Xəta (500)";
+    const QString longText = QString(600, QChar(0x0259));
+    QTest::newRow("long message cut to 500")
+        << 500 << QByteArray(R"({"message":")" + longText.toUtf8() + "\"}") << longText.left(500);
+    QTest::newRow("long field message cut to 500")
+        << 422 << QByteArray(R"({"errors":{"a":[")" + longText.toUtf8() + "\"]}}") << longText.left(500);
+    // U+1F600 is two UTF-16 units: never cut in half.
+    QTest::newRow("no half character at the cut")
+        << 500 << QByteArray(R"({"message":")" + QByteArray(499, 'a') + "\\ud83d\\ude00 tail\"}")
+        << QString(499, QLatin1Char('a'));
 }
 
 void ApiTest::errorMessages()
@@ -160,6 +174,107 @@ void ApiTest::errorMessages()
     fx.server.reply(QStringLiteral("GET"), P("/e"), Reply::raw(status, body, "application/json"));
     QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/e"))); }), QStringLiteral("Exception: ") + message);
     QVERIFY(Offline::online());
+}
+
+void ApiTest::numbersBeyondDoubleRangeAreUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("1e400") << QByteArray(R"({"data":[{"id":1,"credit_amount":1e400}]})");
+    QTest::newRow("-1e400") << QByteArray(R"({"data":{"total":-1e400}})");
+}
+
+void ApiTest::numbersBeyondDoubleRangeAreUnreadable()
+{
+    QFETCH(QByteArray, body);
+    // A format error, not an infinity: the cached copy from before stays and
+    // is not answered (the server answered), and nothing new is stored.
+    fx.server.replyOnce(QStringLiteral("GET"), P("/n"), Reply::json(200, json::object {{"v", 1}}));
+    await(Api::get(QStringLiteral("/n")));
+    fx.server.reply(QStringLiteral("GET"), P("/n"), Reply::raw(200, body, "application/json"));
+    QVERIFY(failureText([] {
+        await(Api::get(QStringLiteral("/n")));
+    }).startsWith(QLatin1String("Exception: FormatException")));
+    QVERIFY(Offline::online());
+    QCOMPARE(await(Db::readCache(QStringLiteral("/n"))).value_or(QString()), QStringLiteral(R"({"v":1})"));
+
+    fx.server.reply(QStringLiteral("GET"), P("/attachments"), Reply::raw(200, body, "application/json"));
+    QVERIFY_THROWS_EXCEPTION(FormatError, await(Api::listAttachments(QStringLiteral("contract"), 1)));
+    // 1e-400 is merely 0.
+    QVERIFY(Json::parse(QByteArray("[1e-400]")).as_array().at(0).as_double() == 0.0);
+}
+
+void ApiTest::nonFiniteNumbersAreNeverSentOrKept()
+{
+    const json::object bad {{"amount", std::numeric_limits<double>::infinity()}};
+    const json::object nan {{"rate", json::array {1, std::nan("")}}};
+    QVERIFY_THROWS_EXCEPTION(AppError, Json::write(bad));
+
+    // Online: refused before anything is sent.
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), Reply::json(201, json::object {}));
+    QVERIFY_THROWS_EXCEPTION(AppError, await(Api::post(QStringLiteral("/contracts/1/payments"), bad)));
+    QVERIFY(fx.server.requests().isEmpty());
+
+    // Offline: never queued, so it cannot stop the replay of what follows it;
+    // a provisional record is not put into the cached list either.
+    fx.server.reply(QStringLiteral("GET"), P("/customers"), 200, json::parse(R"({"data":[{"id":1}]})"));
+    await(Api::get(QStringLiteral("/customers")));
+    fx.server.stop();
+    QVERIFY_THROWS_EXCEPTION(AppError, await(Api::post(QStringLiteral("/contracts/1/payments"), bad)));
+    QVERIFY_THROWS_EXCEPTION(AppError, await(Api::post(QStringLiteral("/customers"), nan)));
+    QVERIFY(ApiFixture::queueLines().isEmpty());
+    QCOMPARE(Offline::pending(), 0);
+    QCOMPARE(await(Db::readCache(QStringLiteral("/customers"))).value_or(QString()),
+        QStringLiteral(R"({"data":[{"id":1}]})"));
+    await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}}));
+    QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
+
+    // Nor kept in the cache.
+    await(Offline::cache(QStringLiteral("/x"), json::value(bad)));
+    QVERIFY(!await(Db::readCache(QStringLiteral("/x"))));
+}
+
+namespace {
+QStringList *apiLog = nullptr;
+QtMessageHandler previousHandler = nullptr;
+void keepApiLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (apiLog && context.category && QByteArray(context.category) == "varnel.api")
+        apiLog->append(message);
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+} // namespace
+
+void ApiTest::droppedFailuresAreLoggedWithoutSecrets()
+{
+    QVERIFY(!lcApi().isDebugEnabled()); // off unless switched on
+    QStringList lines;
+    apiLog = &lines;
+    previousHandler = qInstallMessageHandler(keepApiLines);
+    QLoggingCategory::setFilterRules(QStringLiteral("varnel.api.debug=true"));
+    const auto restore = qScopeGuard([] {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previousHandler);
+        apiLog = nullptr;
+    });
+
+    fx.server.replyOnce(QStringLiteral("POST"), P("/login"),
+        Reply::json(200, json::object {{"token", "tok-SECRET-9"}, {"user", ApiFixture::user()}}));
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("Parol-SECRET")));
+    fx.server.stop();
+    await(Api::refreshMe()); // the start-up refresh
+    await(Api::post(QStringLiteral("/staff"), json::object {{"password", "Yeni-SECRET"}, {"note", "body-SECRET"}}));
+    await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("Parol-SECRET")));  // offline
+    await(Offline::cache(QStringLiteral("/contracts?search=x"), json::value(std::nan("")))); // cannot be kept
+    await(Api::logout());
+
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QLatin1String("not refreshed")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("POST /staff did not reach")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("not kept in the cache")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("sign-out")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("SECRET")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("search=")), qPrintable(all));
 }
 
 void ApiTest::readsFallBackToTheExactCachedPath()

@@ -208,13 +208,12 @@ void TransportTest::oversizedAnswersAreRefused()
 void TransportTest::answersCutShortAreNetworkFailures_data()
 {
     QTest::addColumn<Reply>("cut");
-    QTest::addColumn<bool>("documentToo"); // the cut shows without reading the body
+    QTest::addColumn<bool>("documentToo");        // the cut shows without reading the body
     const QByteArray complete = R"({"data":[]})"; // valid JSON on its own
     const QByteArray broken = R"({"data":[{"id":1},{"id")";
-    QTest::newRow("short body for its Content-Length") << Reply::stream(200, complete, 1 << 20, 0).claimLength(500)
-                                                       << true;
-    QTest::newRow("chunked stream without its last chunk")
-        << Reply::stream(200, broken, 4, 0).chunked().cut() << false;
+    QTest::newRow("short body for its Content-Length")
+        << Reply::stream(200, complete, 1 << 20, 0).claimLength(500) << true;
+    QTest::newRow("chunked stream without its last chunk") << Reply::stream(200, broken, 4, 0).chunked().cut() << false;
     QTest::newRow("closed inside the text, no length") << Reply::stream(200, broken, 1 << 20, 0).noLength() << false;
     QTest::newRow("error answer cut short")
         << Reply::stream(422, R"({"message":"Yoxlama"})", 1 << 20, 0).claimLength(500) << true;
@@ -240,8 +239,8 @@ void TransportTest::answersCutShortAreNetworkFailures()
 
     // A change meets the same and is kept for later.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), cut);
-    QVERIFY(Json::isTrue(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})),
-        "_offline"));
+    QVERIFY(Json::isTrue(
+        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})), "_offline"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 
     // A document, whose bytes are not read as JSON, fails wherever its length tells.
@@ -282,10 +281,12 @@ void TransportTest::largeAnswerDecodesWhileTheWindowDraws()
     frames.stop();
 
     QCOMPARE(answer.as_object().at("data").as_array().size(), size_t(count));
-    qInfo("frames: %d ticks, longest gap %lld ms; a blocking decode %lld ms", frames.ticks, frames.longestGap, blockingMs);
+    qInfo("frames: %d ticks, longest gap %lld ms; a blocking decode %lld ms", frames.ticks, frames.longestGap,
+        blockingMs);
     QVERIFY(frames.ticks > 5);
     QVERIFY2(frames.longestGap < std::max<qint64>(blockingMs / 2, 50),
-        qPrintable(QStringLiteral("longest gap %1 ms, a blocking decode %2 ms").arg(frames.longestGap).arg(blockingMs)));
+        qPrintable(
+            QStringLiteral("longest gap %1 ms, a blocking decode %2 ms").arg(frames.longestGap).arg(blockingMs)));
     const std::optional<QString> cached = await(Db::readCache(QStringLiteral("/contracts")));
     QVERIFY(cached && cached->size() > (qsizetype(50) << 20));
 }

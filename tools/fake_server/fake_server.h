@@ -60,8 +60,8 @@ struct Reply
     static Reply hang(); // never answers (the client's time-out has to end it)
     static Reply drop(); // closes the connection without an answer
     // The body written in pieces of `piece` bytes, one every `everyMs`.
-    static Reply stream(int status, QByteArray body, qint64 piece, int everyMs,
-        QByteArray contentType = "application/json");
+    static Reply stream(
+        int status, QByteArray body, qint64 piece, int everyMs, QByteArray contentType = "application/json");
     // `bytes` bytes of 'x' (made while sending, never held whole).
     static Reply filler(int status, qint64 bytes, qint64 piece = 1 << 20, int everyMs = 0,
         QByteArray contentType = "application/octet-stream");
