@@ -200,9 +200,11 @@ void TransportTest::oversizedAnswersAreRefused()
         QVERIFY(!Offline::online());
         QCOMPARE(await(Db::readCache(QStringLiteral("/big"))).value_or(QString()), QStringLiteral(R"({"v":1})"));
     }
+#ifndef VARNEL_SANITIZE // which keeps freed memory aside for a while
     const qint64 peak = peakMemoryMb();
     if (peak >= 0)
         QVERIFY2(peak < 300, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+#endif
 }
 
 void TransportTest::answersCutShortAreNetworkFailures_data()

@@ -31,6 +31,11 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
     }
     Api::resetForTesting();
     Offline::resetForTesting();
+#ifdef VARNEL_SANITIZE
+    // The instrumented build runs several times slower, the building of a
+    // window included, while a request's time runs.
+    timeout *= 5;
+#endif
     Api::setTimeoutForTesting(timeout);
     monitor = new ManualNetworkMonitor;
     NetworkMonitor::install(monitor);
