@@ -283,6 +283,7 @@ void openOnWorker(const QString &path)
         exec("PRAGMA synchronous=NORMAL");
         // Creating or upgrading the tables and setting the version is one
         // transaction, so a crash during it leaves the file as it was before.
+        bool upgraded = false;
         exec("BEGIN IMMEDIATE");
         try {
             int version = 0;
@@ -296,13 +297,21 @@ void openOnWorker(const QString &path)
                 exec("PRAGMA user_version=2");
                 qCDebug(lcDb) << "created the database, version" << Db::schemaVersion;
             } else if (version == 1) {
+                // The plain verifiers replaced here leave no trace in freed space.
+                exec("PRAGMA secure_delete=ON");
                 upgradeFrom1();
                 exec("PRAGMA user_version=2");
+                upgraded = true;
             }
             exec("COMMIT");
         } catch (...) {
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
+        }
+        if (upgraded) {
+            // The old pages go from the main file now, not at some later checkpoint.
+            exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            exec("PRAGMA secure_delete=OFF");
         }
     } catch (...) {
         closeHandle();
