@@ -31,11 +31,11 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     // user hears of it, in the start-up problem while the window is not up
     // yet (reading the session is on this thread, so it is told at once), as
     // a red message afterwards.
-    static bool windowShown = false;
+    instance()->m_windowShown = false;
     SecretStore::setKeySetAsideListener([](const QString &keptAs) {
         QMetaObject::invokeMethod(instance(), [keptAs] {
             const QString text = Startup::keySetAsideText(keptAs);
-            if (windowShown) {
+            if (instance()->m_windowShown) {
                 toast(text, true);
             } else {
                 Startup *s = instance();
@@ -81,7 +81,7 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         fireAndForget(Api::refreshMe());
         fireAndForget(Offline::drain());
     }
-    windowShown = true;
+    instance()->m_windowShown = true;
     showWindow();
 }
 

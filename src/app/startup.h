@@ -37,4 +37,5 @@ private:
     // Private, so that QML takes the one instance through create().
     Startup() = default;
     QString m_problem;
+    bool m_windowShown = false;
 };

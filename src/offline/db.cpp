@@ -585,7 +585,7 @@ QCoro::Task<qint64> Db::claimUnowned(QString owner)
         Stmt s("UPDATE mutation_queue SET owner = ? WHERE owner IS NULL AND set_aside_at IS NULL");
         s.bind(1, owner);
         s.run();
-        const qint64 claimed = sqlite3_changes64(handle);
+        const qint64 claimed = sqlite3_changes(handle);
         qCDebug(lcDb) << claimed << "queued changes of no known user given to the signed-in user";
         return claimed;
     });

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void secretsAreNotReadableInTheRawFile();
     void unreadableRowIsSetAsideAndToldOnce();
     void unreadableKeyFileIsKeptAside();
+    void keyKeptAsideAtStartIsInTheStartProblem();
     void viewerCopiesGoAtQuitAndAtStart();
 };
 
@@ -231,6 +232,30 @@ void AtRestTest::unreadableKeyFileIsKeptAside()
     QCOMPARE(fx.server.requests().size(), 2);
     QCOMPARE(Json::text(fx.server.requests()[1].json(), "current_password"), QStringLiteral("yeni"));
     QCOMPARE(keptAsideKeys().size(), 1);
+}
+
+void AtRestTest::keyKeptAsideAtStartIsInTheStartProblem()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no key file");
+#endif
+    fx.signIn(ApiFixture::user()); // a stored session, protected
+    await(Db::close());
+    for (const QString &old : keptAsideKeys())
+        QFile::remove(QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(old));
+    {
+        QFile key(SecretStore::keyFilePath());
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    SecretStore::forgetKeyForTesting();
+    Api::resetForTesting();
+
+    await(runStartup());
+    const QStringList kept = keptAsideKeys();
+    QCOMPARE(kept.size(), 1);
+    const QString keptPath = QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(kept[0]);
+    QVERIFY(Startup::instance()->problem().contains(Startup::keySetAsideText(keptPath)));
+    QVERIFY(!Api::token()); // the stored token no longer opens: no session
 }
 
 void AtRestTest::viewerCopiesGoAtQuitAndAtStart()
