@@ -79,6 +79,10 @@ void DemoServer::installCashRoutes()
         return s ? Json::text(*s, "name").toStdString() : std::string();
     };
 
+    // Every collection exists before a reference to one is held: a new key
+    // of the data moves the others.
+    for (const char *name : {"cash_movements", "cash_shifts", "expenses"})
+        collection(name);
     json::array &moves = collection("cash_movements");
     qint64 moveId = 1;
     const auto addMove = [&](qint64 branch, const QDateTime &when, const char *direction, const char *source,
@@ -96,9 +100,9 @@ void DemoServer::installCashRoutes()
         addMove(2, at(day, 10, 15), "in", "payment", "L-2026-0131", 240, 3);
         addMove(2, at(day, 15, 45), "out", "other_expense", "", 18.4, 3);
     }
-    // Today's first movements, before any shift is opened.
-    addMove(1, at(today, 9, 5), "in", "payment", "L-2026-0121", 275, 4);
-    addMove(1, at(today, 9, 20), "out", "loan", "L-2026-0151", 650, 4);
+    // The last hours' movements, before any shift is opened.
+    addMove(1, now.addSecs(-2 * 3600), "in", "payment", "L-2026-0121", 275, 4);
+    addMove(1, now.addSecs(-3600), "out", "loan", "L-2026-0151", 650, 4);
 
     json::array &shifts = collection("cash_shifts");
     qint64 shiftId = 1;
