@@ -24,6 +24,7 @@ constexpr QRgb successGreen = 0xFF16A34A;   // toast, statusColor active, reacha
 constexpr QRgb errorRed = 0xFFF87171;       // toast, statusColor overdue, unreachable
 constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash movements, balanced count
 constexpr QRgb moneyOutRed = 0xFFDC2626;    // money paid out: cash report, cash movements, count difference
+constexpr QRgb onFilled = 0xFFFFFFFF;       // text and icons on filled amber, green and red buttons, both themes
 constexpr QRgb darkInk = 0xFF1F2430;        // texts and buttons on light backgrounds
 constexpr QRgb warmBackground = 0xFFF1ECE3; // warm light page background
 constexpr QRgb darkBackground = 0xFF15181E; // dark page background

@@ -127,10 +127,9 @@ Item {
                 Button {
                     objectName: dialog.objectName + "Confirm"
                     text: dialog.confirmText
-                    highlighted: true
                     enabled: !desk.busy
                     Material.background: App.brandAmber
-                    Material.foreground: App.scheme.onPrimary
+                    Material.foreground: App.onFilled
                     onClicked: {
                         dialog.close()
                         dialog.confirmed()
@@ -209,9 +208,8 @@ Item {
                             objectName: "openShiftButton"
                             visible: !desk.hasShift
                             text: "Növbə aç"
-                            highlighted: true
                             Material.background: App.brandAmber
-                            Material.foreground: App.scheme.onPrimary
+                            Material.foreground: App.onFilled
                             onClicked: openDialog.open()
                         }
 
@@ -244,9 +242,8 @@ Item {
                                 objectName: "closeShiftButton"
                                 Layout.topMargin: 4
                                 text: "Növbəni bağla (sayım)"
-                                highlighted: true
                                 Material.background: App.moneyOutRed
-                                Material.foreground: App.scheme.onError
+                                Material.foreground: App.onFilled
                                 onClicked: closeDialog.open()
                             }
                         }
@@ -537,7 +534,7 @@ Item {
         rightPadding: 20
         highlighted: true
         Material.background: App.brandAmber
-        Material.foreground: App.scheme.onPrimary
+        Material.foreground: App.onFilled
         radius: 16
         Material.elevation: 6
         onClicked: {
@@ -550,7 +547,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "swap_vert"
                 size: 22
-                color: App.scheme.onPrimary
+                color: App.onFilled
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -558,7 +555,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: App.scheme.onPrimary
+                color: App.onFilled
             }
         }
     }

@@ -253,7 +253,7 @@ Item {
         radius: 16
         highlighted: true
         Material.background: App.brandAmber
-        Material.foreground: App.scheme.onPrimary
+        Material.foreground: App.onFilled
         Material.elevation: 6
         onClicked: addSheet.createObject(root).open()
         contentItem: Row {
@@ -262,7 +262,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 22
-                color: App.scheme.onPrimary
+                color: App.onFilled
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -270,7 +270,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: App.scheme.onPrimary
+                color: App.onFilled
             }
         }
     }
@@ -331,10 +331,9 @@ Item {
                 Button {
                     objectName: "deleteConfirm"
                     text: "Sil"
-                    highlighted: true
                     enabled: !book.busy
                     Material.background: App.moneyOutRed
-                    Material.foreground: App.scheme.onError
+                    Material.foreground: App.onFilled
                     onClicked: {
                         deleteDialog.close()
                         book.remove(deleteDialog.expenseId)
@@ -500,7 +499,7 @@ Item {
                         highlighted: true
                         enabled: !form.sending
                         Material.background: App.brandAmber
-                        Material.foreground: App.scheme.onPrimary
+                        Material.foreground: App.onFilled
                         onClicked: form.submit()
                         contentItem: Item {
                             implicitHeight: 24
@@ -511,7 +510,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: App.scheme.onPrimary
+                                color: App.onFilled
                             }
                             BusyIndicator {
                                 objectName: "addSpinner"
@@ -520,7 +519,7 @@ Item {
                                 height: 24
                                 visible: form.sending
                                 running: visible
-                                Material.accent: App.scheme.onPrimary
+                                Material.accent: App.onFilled
                             }
                         }
                     }
