@@ -47,6 +47,13 @@ void apply(json::object &stored, const json::value &body)
     stored["full_name"] = fullName(stored).toStdString();
 }
 
+// Lower case for a search: the dotted capital İ becomes a plain i.
+QString folded(QString text)
+{
+    text.replace(QChar(0x0130), QLatin1Char('i'));
+    return text.toLower();
+}
+
 bool open(const json::value &contract)
 {
     const QString s = Json::text(contract, "status");
@@ -103,13 +110,12 @@ void DemoServer::installCustomerRoutes()
     route(QStringLiteral("GET"), QStringLiteral("/customers"),
         [this, scope, shown](const RecordedRequest &req, json::object &staff) {
             const std::optional<qint64> branch = scope(req, staff);
-            const QString q = req.queryValue(QStringLiteral("q")).trimmed().toLower();
+            const QString q = folded(req.queryValue(QStringLiteral("q")).trimmed());
             // Contract and act numbers lead to their customers.
             QSet<qint64> byContract;
             if (!q.isEmpty())
                 for (const auto &c : collection("contracts"))
-                    if (Json::text(c, "number").toLower().contains(q)
-                        || Json::text(c, "act_number").toLower().contains(q))
+                    if (folded(Json::text(c, "number")).contains(q) || folded(Json::text(c, "act_number")).contains(q))
                         byContract.insert(Json::integer(c, "customer_id").value_or(0));
 
             std::vector<const json::object *> picked;
@@ -124,7 +130,7 @@ void DemoServer::installCustomerRoutes()
                                 hay << Json::str(p.get_string());
                     const QString digits = QString(q).remove(QLatin1Char(' '));
                     const bool hit = std::any_of(hay.begin(), hay.end(), [&](const QString &h) {
-                        return h.toLower().contains(q)
+                        return folded(h).contains(q)
                             || (!digits.isEmpty() && QString(h).remove(QLatin1Char(' ')).contains(digits));
                     });
                     if (!hit && !byContract.contains(Json::integer(c, "id").value_or(0)))
