@@ -95,17 +95,17 @@ Page {
         clip: true
         ScrollBar.vertical: ScrollBar { }
 
-        // Wide: identity and figures beside the contracts, the images below
-        // both; narrow: one under the other.
+        // Wide: identity, figures and images beside the contracts; narrow:
+        // one under the other, the images last.
         Item {
             id: body
             x: Math.max(16, (scroller.width - width) / 2)
             y: 16
             width: Math.min(scroller.width - 32, 1000)
             readonly property real columnWidth: page.wide ? (width - 16) / 2 : width
-            readonly property real columnsHeight: page.wide ? Math.max(left.implicitHeight, right.implicitHeight)
-                                                            : left.implicitHeight + 12 + right.implicitHeight
-            implicitHeight: columnsHeight + 12 + images.implicitHeight + 40
+            readonly property real imagesHeight: images.visible ? images.implicitHeight + 12 : 0
+            implicitHeight: (page.wide ? Math.max(left.implicitHeight + imagesHeight, right.implicitHeight)
+                                       : left.implicitHeight + 12 + right.implicitHeight + imagesHeight) + 40
 
             // Identity and figures.
             ColumnLayout {
@@ -295,8 +295,8 @@ Page {
                 id: images
                 objectName: "imagesCard"
                 visible: card.entityId !== undefined
-                y: body.columnsHeight + 12
-                width: body.width
+                y: page.wide ? left.implicitHeight + 12 : left.implicitHeight + 12 + right.implicitHeight + 12
+                width: body.columnWidth
                 AttachmentsField {
                     objectName: "customerImages"
                     entityType: "customer"
