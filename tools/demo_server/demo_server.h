@@ -58,6 +58,7 @@ private:
     void seedContracts();
     void installContractRoutes();
     void installDocumentRoutes();
+    void installCashRoutes();
     void installCustomerRoutes();
 
     FakeServer m_http;

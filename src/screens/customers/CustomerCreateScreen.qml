@@ -341,7 +341,7 @@ Page {
                             textFormat: Text.PlainText
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: "white"
+                            color: App.onFilled
                         }
                         BusyIndicator {
                             objectName: "savingIndicator"
@@ -351,7 +351,7 @@ Page {
                             width: 24
                             height: 24
                             padding: 0
-                            Material.accent: "white"
+                            Material.accent: App.onFilled
                         }
                     }
                 }

@@ -30,7 +30,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             Material.background: App.successGreen
-            Material.foreground: "white"
+            Material.foreground: App.onFilled
             Material.elevation: 0
             onClicked: customers.newCustomer()
             contentItem: Item {
@@ -40,14 +40,14 @@ Item {
                     AppIcon {
                         name: "person_add"
                         size: 20
-                        color: "white"
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
                         text: "Yeni müştəri"
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
