@@ -59,6 +59,8 @@ private:
     void installContractRoutes();
     void installDocumentRoutes();
     void installCashRoutes();
+    void installPaymentRoutes();
+    qint64 nextPaymentId();
 
     FakeServer m_http;
     json::object m_data;
