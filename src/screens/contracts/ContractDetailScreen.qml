@@ -473,7 +473,7 @@ Page {
                             visible: detail.canEditPayments && modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Ləğv et"
-                            contentItem: AppIcon { name: "delete"; color: page.deleteRed; size: 20 }
+                            contentItem: AppIcon { name: "delete"; color: App.moneyOutRed; size: 20 }
                             onClicked: page.askCancel(index, modelData.confirmText)
                         }
                     }
@@ -653,8 +653,15 @@ Page {
                     objectName: "cancelYesButton"
                     text: "Ləğv et"
                     highlighted: true
-                    Material.background: page.deleteRed
-                    Material.foreground: App.onFilled
+                    Material.background: App.moneyOutRed
+                    contentItem: Label {
+                        text: "Ləğv et"
+                        textFormat: Text.PlainText
+                        font.weight: Font.DemiBold
+                        color: App.onFilled
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: {
                         cancelDialog.close()
                         detail.cancelPayment(cancelDialog.paymentIndex)

@@ -66,23 +66,31 @@ Page {
         }
     }
 
-    component KeyValue: RowLayout {
+    component KeyValue: Item {
+        id: kv
         property string label
         property string value
         property color valueColor: App.textColor
-        spacing: 8
+        implicitHeight: Math.max(kvLabel.implicitHeight, kvValue.implicitHeight)
         Label {
-            Layout.fillWidth: true
-            text: parent.label
+            id: kvLabel
+            anchors.left: parent.left
+            anchors.right: kvValue.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: kv.label
             textFormat: Text.PlainText
             color: App.subtextColor
             wrapMode: Text.Wrap
         }
         Label {
+            id: kvValue
             objectName: "kvValue"
-            text: parent.value
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: kv.value
             textFormat: Text.PlainText
-            color: parent.valueColor
+            color: kv.valueColor
             font.weight: Font.Bold
         }
     }
