@@ -61,6 +61,7 @@ private:
     void installCashRoutes();
     void installPaymentRoutes();
     qint64 nextPaymentId();
+    void installCustomerRoutes();
 
     FakeServer m_http;
     json::object m_data;
