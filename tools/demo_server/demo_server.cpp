@@ -15,6 +15,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installContractRoutes();
     installDocumentRoutes();
     installCashRoutes();
+    installPaymentRoutes();
     installCustomerRoutes();
 }
 

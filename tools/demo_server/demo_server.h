@@ -59,6 +59,8 @@ private:
     void installContractRoutes();
     void installDocumentRoutes();
     void installCashRoutes();
+    void installPaymentRoutes();
+    qint64 nextPaymentId();
     void installCustomerRoutes();
 
     FakeServer m_http;
