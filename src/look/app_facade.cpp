@@ -51,6 +51,8 @@ QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
+QColor AppFacade::orange() const { return rgba(Palette::orange); }
+QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }
