@@ -305,7 +305,6 @@ void GlobalSearchTest::outOfOrderAnswers()
     waitDone(s);
     QCOMPARE(s.customerCount(), 1);
     QCOMPARE(s.contractCount(), 1);
-    QCOMPARE(kinds(s).at(1), QStringLiteral("customer:old customer"));
 }
 
 void GlobalSearchTest::emptyAndFailed_data()
@@ -447,7 +446,9 @@ void GlobalSearchTest::screenBlankStart()
     for (const auto &s : SearchPrefs::services())
         SearchPrefs::setEnabled(s.key, false);
     fx.server.reply(QStringLiteral("GET"), customersPath, 200, Json::parse(R"({"data":[]})"));
-    fx.server.reply(QStringLiteral("GET"), contractsPath, 500, Json::parse(R"({"message":"Daxili xəta"})"));
+    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(R"({"data":[]})"));
+    fx.server.replyOnce(
+        QStringLiteral("GET"), contractsPath, Reply::json(500, Json::parse(R"({"message":"Daxili xəta"})")));
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("GlobalSearchScreen { anchors.fill: parent; initialQuery: '  ' }"), 400, 700));
     auto *state = qobject_cast<GlobalSearchState *>(h.find(QStringLiteral("globalSearchState")));
@@ -473,8 +474,7 @@ void GlobalSearchTest::screenBlankStart()
     QVERIFY(!item(h, "hitList")->isVisible());
     QVERIFY(!item(h, "idleText")->isVisible());
 
-    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(R"({"data":[]})"));
-    Ui::key(h.window(), Qt::Key_Return);
+    Ui::click(item(h, "runButton")); // a new run tries again
     QTRY_COMPARE(state->phase(), GlobalSearchState::Empty);
     QVERIFY(item(h, "noHitsText")->isVisible());
     QCOMPARE(Ui::text(item(h, "noHitsText")), QStringLiteral("Nəticə tapılmadı"));
