@@ -391,7 +391,7 @@ void AppraisersTest::screenMainPath()
         QTRY_VERIFY(overlayItem(h, "deleteConfirm") && overlayItem(h, "deleteConfirm")->isVisible());
         QCOMPARE(Ui::text(overlayItem(h, "deleteTitle")), QStringLiteral("\"Arif Zərgər\" silinsin?"));
         Ui::click(overlayItem(h, yes ? "deleteConfirm" : "deleteCancel"));
-        QTRY_VERIFY(!overlayItem(h, "deleteConfirm")->isVisible());
+        QTRY_VERIFY(!overlayItem(h, "deleteConfirm") || !overlayItem(h, "deleteConfirm")->isVisible());
         QTest::qWait(50);
         QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), yes ? 1 : 0);
     }
