@@ -7,6 +7,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QTranslator>
 #include <memory>
 
@@ -47,6 +49,11 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
                                             : QStringLiteral("qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")),
             QQmlComponent::Asynchronous);
         fonts = runInBackground([] { return Theme::installFonts(); });
+        // A stored session is refreshed over TLS right away: its library is
+        // set up on the pool rather than on this thread, which the window's
+        // types need.
+        if (Api::token())
+            QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
     };
     const auto create = [&root, &window, &fonts, windowShown] {
         fonts.waitForFinished(); // the window's text needs them
