@@ -59,6 +59,7 @@ private:
     void installContractRoutes();
     void installDocumentRoutes();
     void installCashRoutes();
+    void installCustomerRoutes();
 
     FakeServer m_http;
     json::object m_data;
