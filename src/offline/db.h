@@ -26,6 +26,10 @@ public:
 
     static QCoro::Task<std::optional<QString>> readCache(QString key);
     static QCoro::Task<> cacheResponse(QString key, QString data);
+    // The same entries as UTF-8 bytes: the worker takes `utf8` over and
+    // binds it as it is.
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
+    static QCoro::Task<> cacheText(QString key, QByteArray utf8);
 
     // change: method, path, body (an object, or null/absent), tmp (text, or null/absent).
     // Committed durably before the task completes.

@@ -198,6 +198,29 @@ QCoro::Task<> Offline::cache(QString path, json::value value)
     }
 }
 
+QCoro::Task<> Offline::cacheText(QString path, QByteArray utf8)
+{
+    try {
+        co_await Db::cacheText(path, std::move(utf8));
+    } catch (...) {
+        // the cache is a convenience: a failed write is ignored
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> Offline::readCacheText(QString path)
+{
+    std::optional<QByteArray> text;
+    try {
+        text = co_await Db::readCacheText(path);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    // "null" (an empty answer) counts as nothing cached, as for readCache().
+    if (!text || (text->size() < 16 && text->trimmed() == "null"))
+        co_return std::nullopt;
+    co_return text;
+}
+
 QCoro::Task<std::optional<json::value>> Offline::readCache(QString path)
 {
     std::optional<QString> text;

@@ -43,6 +43,10 @@ public:
     static void mark(bool reachable);
     static QCoro::Task<> cache(QString path, json::value value);
     static QCoro::Task<std::optional<json::value>> readCache(QString path);
+    // The same entries as JSON text in UTF-8, for answers read without
+    // decoding them whole (Api::getText); written as given, without a copy.
+    static QCoro::Task<> cacheText(QString path, QByteArray utf8);
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString path);
     static QCoro::Task<> enqueue(json::object change);
     static QString newTmpId();
     static QCoro::Task<> drain();

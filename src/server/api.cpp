@@ -270,6 +270,73 @@ QCoro::Task<json::value> Api::get(QString path)
     std::rethrow_exception(failure);
 }
 
+QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
+{
+    const QByteArray type = contentType.toLower();
+    const bool bom = body.startsWith("\xEF\xBB\xBF");
+    if (!bom && !type.contains("charset=") && type.startsWith("application/json"))
+        return body;
+    if (!bom && (type.contains("charset=utf-8") || type.contains("charset=\"utf-8\"")))
+        return body;
+    return decodeText(body, contentType).toUtf8();
+}
+
+QCoro::Task<> Api::getText(QString path, TextReader read)
+{
+    std::exception_ptr failure;
+    QByteArray text;
+    try {
+        // The answer is taken over piece by piece as it arrives: each piece
+        // of the reply's buffer is freed once copied, so the text is never
+        // held twice (readAll() would copy all of it out of a buffer that
+        // stays whole until the copy ends).
+        QNetworkReply *reply = network().get(request(path, headers(true)));
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
+            constexpr qint64 piece = 256 * 1024;
+            while (const qint64 n = std::min(reply->bytesAvailable(), piece)) {
+                const qsizetype at = received->size();
+                received->resize(at + qsizetype(n));
+                const qint64 got = reply->read(received->data() + at, n);
+                received->resize(at + qsizetype(std::max<qint64>(got, 0)));
+                if (got <= 0)
+                    break;
+            }
+        });
+        Answer a = co_await send(reply, timeout());
+        received->append(a.body);
+        a.body = std::move(*received);
+        Offline::mark(true);
+        if (a.status < 200 || a.status > 299)
+            throw ApiError(err(a.status, a.body, a.contentType), a.status);
+        text = utf8Text(std::move(a.body), a.contentType);
+    } catch (const NetworkError &) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (text.isEmpty())
+            text = QByteArrayLiteral("null");
+        QCoro::Task<> reading = read(text);
+        co_await std::move(reading);
+        co_await Offline::cacheText(path, std::move(text));
+        co_return;
+    }
+    Offline::mark(false);
+    std::optional<QByteArray> cached = co_await Offline::readCacheText(path);
+    if (!cached)
+        std::rethrow_exception(failure);
+    // A cached text that is not JSON counts as nothing cached.
+    bool readable = true;
+    try {
+        QCoro::Task<> reading = read(std::move(*cached));
+        co_await std::move(reading);
+    } catch (const AppError &) {
+        readable = false;
+    }
+    if (!readable)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<json::object> body)
 {
     try {

@@ -314,11 +314,23 @@ void ContractsTest::modelMovesRows()
     // A long list with a pattern of names; the model must stay consistent
     // (the tester checks every signal) and match the filter after each step.
     json::array data;
+    const auto number = [](int i) { return QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')); };
+    const auto name = [](int i) { return QString::fromLatin1(i < 300 ? "Aynur" : "Murad"); };
+    const auto status = [](int i) { return QString::fromLatin1(i % 3 ? "active" : "pending"); };
     for (int i = 0; i < 600; ++i)
-        data.push_back(json::object {{"id", i + 1},
-            {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
-            {"status", i % 3 ? "active" : "pending"},
-            {"customer", json::object {{"full_name", i < 300 ? "Aynur" : "Murad"}}}, {"credit_amount", 100}});
+        data.push_back(
+            json::object {{"id", i + 1}, {"number", number(i).toStdString()}, {"status", status(i).toStdString()},
+                {"customer", json::object {{"full_name", name(i).toStdString()}}}, {"credit_amount", 100}});
+    // What the filters keep, worked out the plain way.
+    const auto expectedFor = [&](const QString &search, const QString &chip) {
+        const QString q = search.trimmed().toLower();
+        QList<int> kept;
+        for (int i = 0; i < 600; ++i)
+            if ((name(i).toLower().contains(q) || number(i).toLower().contains(q))
+                && (chip.isEmpty() || status(i) == chip))
+                kept << i;
+        return kept;
+    };
     fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", data}});
     ContractsState s;
     waitLoaded(s);
@@ -332,10 +344,24 @@ void ContractsTest::modelMovesRows()
     QCOMPARE(removed.count(), 1);
     s.setSearch(QStringLiteral("")); // and comes back
     QCOMPARE(inserted.count(), 1);
+    s.setSearch(QStringLiteral("l-000")); // ten rows stay
     removed.clear();
-    s.tapChip(QStringLiteral("pending")); // every third row stays: 200 runs go
+    inserted.clear();
+    s.tapChip(QStringLiteral("pending")); // of which every third: three runs go
+    QCOMPARE(s.rows()->shown(), (QList<int> {0, 3, 6, 9}));
+    QCOMPARE(removed.count(), 3);
+    s.tapChip(QStringLiteral("pending")); // and come back
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(resets.count(), 0);
+
+    // Beyond a few dozen runs the model resets instead: the view would take
+    // the runs' signals one by one.
+    s.setSearch(QString());
+    removed.clear();
+    s.tapChip(QStringLiteral("pending")); // every third row of all: 200 runs
     QCOMPARE(s.rows()->count(), 200);
-    QCOMPARE(removed.count(), 200);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(removed.count(), 0);
 
     QRandomGenerator rng(7);
     const QStringList searches {"", "aynur", "murad", "l-00", "l-01", "l-05", "1", "9", "zz", "L-0599"};
@@ -345,11 +371,10 @@ void ContractsTest::modelMovesRows()
             s.setSearch(searches[rng.bounded(int(searches.size()))]);
         else
             s.tapChip(chips[rng.bounded(int(chips.size()))]);
-        const QList<int> expected = ContractsState::applyFilters(s.rows()->all(), s.search(), s.statusFilter());
+        const QList<int> expected = expectedFor(s.search(), s.statusFilter());
         QCOMPARE(s.rows()->shown(), expected);
         QCOMPARE(s.rows()->count(), expected.size());
     }
-    QCOMPARE(resets.count(), 0); // only a load resets the model
 }
 
 void ContractsTest::reloadsAfterDetailAndSavedForm()
