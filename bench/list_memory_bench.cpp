@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <map>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "api.h"
@@ -279,7 +280,16 @@ QCoro::Task<bool> until(std::function<bool()> done, int msecs = 60000)
 // The render thread reports the frames into these until the window goes.
 std::atomic<qint64> swappedAt {0};
 std::atomic<qint64> syncedAt {0};
+std::atomic<double> syncedCpu {0}; // the interface thread's CPU time then
+clockid_t interfaceClock;
 QElapsedTimer sinceStart;
+
+double cpuMs(clockid_t clock)
+{
+    timespec ts {};
+    clock_gettime(clock, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 QCoro::Task<int> drive(QQuickWindow *w, int contracts)
 {
@@ -288,8 +298,14 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         w, &QQuickWindow::frameSwapped, w, [] { swappedAt = sinceStart.nsecsElapsed(); }, Qt::DirectConnection);
     // The interface thread's part of a frame ends when the render thread
     // synchronises with it.
+    pthread_getcpuclockid(pthread_self(), &interfaceClock);
     QObject::connect(
-        w, &QQuickWindow::beforeSynchronizing, w, [] { syncedAt = sinceStart.nsecsElapsed(); }, Qt::DirectConnection);
+        w, &QQuickWindow::beforeSynchronizing, w,
+        [] {
+            syncedAt = sinceStart.nsecsElapsed();
+            syncedCpu = cpuMs(interfaceClock);
+        },
+        Qt::DirectConnection);
     HomeState *home = nullptr;
     ContractsState *list = nullptr;
     const std::function<bool()> shown = [&] {
@@ -313,7 +329,7 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
 
     // Keystrokes: the state's work, then on to the next frame.
-    Stats keys, keysCpu, toSync, toFrame;
+    Stats keys, keysCpu, toSync, toSyncCpu, toFrame;
     const std::function<bool()> swapped = [] { return swappedAt.load() != 0; };
     for (int round = 0; round < (contracts ? 3 : 0); ++round) {
         for (const QString &text : keystrokes()) {
@@ -327,33 +343,39 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             keysCpu.add(threadCpuMs() - cpuBefore);
             co_await until(swapped, 1000);
             toSync.add(ms(syncedAt.load() - before));
+            toSyncCpu.add(syncedCpu.load() - cpuBefore);
             toFrame.add(ms(swappedAt.load() - before));
         }
     }
 
     // Reloads, as after a detail page: the request until the rows show.
-    Stats load, stall;
+    Stats load, stall, loadCpu;
     for (int round = 0; round < (contracts ? 3 : 0); ++round) {
         StallWatch watch;
         const qint64 before = sinceStart.nsecsElapsed();
+        const double cpuBefore = threadCpuMs();
         watch.start();
         list->reload();
         const std::function<bool()> started = [list] { return list->phase() == LoadState::Loading; };
         co_await until(started, 1000);
         co_await until(loaded);
         load.add(ms(sinceStart.nsecsElapsed() - before));
+        loadCpu.add(threadCpuMs() - cpuBefore);
         stall.add(watch.stop());
         co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     }
     report("peak_mb", peakMb());
     report("load_ms", load.median());
     report("stall_ms", stall.median());
+    report("load_cpu_ms", loadCpu.median());
     report("key_median_ms", keys.median());
     report("key_max_ms", keys.max());
     report("key_cpu_median_ms", keysCpu.median());
     report("key_cpu_max_ms", keysCpu.max());
     report("sync_median_ms", toSync.median());
     report("sync_max_ms", toSync.max());
+    report("sync_cpu_median_ms", toSyncCpu.median());
+    report("sync_cpu_max_ms", toSyncCpu.max());
     report("frame_median_ms", toFrame.median());
     report("frame_max_ms", toFrame.max());
     if (!contracts)
@@ -576,12 +598,15 @@ int main(int argc, char *argv[])
         {"fill the screen's model, view included (ms)", "view_fill_ms"},
         {"reload: request to rows shown (ms)", "load_ms"},
         {"  longest the interface thread was held (ms)", "stall_ms"},
+        {"  interface thread's CPU meanwhile (ms)", "load_cpu_ms"},
         {"keystroke, state and model: median (ms)", "key_median_ms"},
         {"keystroke, state and model: max (ms)", "key_max_ms"},
         {"  CPU: median (ms)", "key_cpu_median_ms"},
         {"  CPU: max (ms)", "key_cpu_max_ms"},
         {"keystroke to its frame's sync: median (ms)", "sync_median_ms"},
         {"keystroke to its frame's sync: max (ms)", "sync_max_ms"},
+        {"  interface thread's CPU: median (ms)", "sync_cpu_median_ms"},
+        {"  interface thread's CPU: max (ms)", "sync_cpu_max_ms"},
         {"keystroke to its frame shown: median (ms)", "frame_median_ms"},
         {"keystroke to its frame shown: max (ms)", "frame_max_ms"},
     };

@@ -4,7 +4,6 @@
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
-#include <malloc.h>
 
 namespace ListLoad {
 
@@ -197,7 +196,5 @@ Read readRecords(QByteArrayView utf8, const std::function<void(const json::value
         throw AppError(QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()));
     return parser->handler().read;
 }
-
-void releaseFreedMemory() { malloc_trim(0); }
 
 } // namespace ListLoad

@@ -10,6 +10,7 @@
 
 #include "api.h"
 #include "background.h"
+#include "freed_memory.h"
 #include "json_util.h"
 
 // Loading a long list (contracts, customers, journals, audit entries): the
@@ -50,8 +51,6 @@ struct Read
 // text is checked, also after a record failed). Only the first `data` of the
 // answer counts.
 Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record);
-
-void releaseFreedMemory();
 
 template<typename Rows> struct Decoded
 {
@@ -96,13 +95,17 @@ template<typename Rows> QCoro::Task<> decodeInto(std::shared_ptr<Decoded<Rows>> 
 // and what the rows throw when the answer's records cannot be shown.
 template<typename Rows> QCoro::Task<Rows> load(QString path)
 {
+    // What the last load and the screens freed goes back first, and what
+    // this one frees when it ends.
+    FreedMemory::keepLargeBlocksApart();
+    FreedMemory::release();
     auto out = std::make_shared<Decoded<Rows>>();
     // Named, not written inside the co_await (GCC 12 would destroy the
     // capturing lambda twice).
     Api::TextReader reader = [out](QByteArray utf8) { return detail::decodeInto<Rows>(out, std::move(utf8)); };
     QCoro::Task<> reading = Api::getText(std::move(path), std::move(reader));
     co_await std::move(reading);
-    releaseFreedMemory();
+    FreedMemory::release();
     if (out->failure)
         std::rethrow_exception(out->failure);
     co_return std::move(out->rows);

@@ -1,7 +1,6 @@
 #include "list_rows.h"
 
 #include <QStringDecoder>
-#include <QStringMatcher>
 #include <algorithm>
 #include <numeric>
 
@@ -106,17 +105,28 @@ QList<int> SearchIndex::find(QStringView needle) const
     }
     if (needle.contains(QChar(separator)))
         return rows; // no key holds it
-    // One scan over all keys; after a hit the rest of its row is skipped.
-    const QStringMatcher matcher(needle);
-    const QStringView all(m_text);
-    qsizetype from = 0;
+    // One scan over all keys, in order: find the needle's first character,
+    // compare the rest; after a hit the rest of its row is skipped. A match
+    // never runs over a separator, so it lies within one key.
+    const auto *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    const char16_t *const end = text + m_text.size();
+    const char16_t first = needle.front().unicode();
+    const qsizetype rest = needle.size() - 1;
+    const char16_t *p = text;
     qsizetype row = 0;
-    while ((from = matcher.indexIn(all, from)) >= 0) {
-        row = std::upper_bound(m_starts.cbegin() + row, m_starts.cend(), quint32(from)) - m_starts.cbegin() - 1;
-        rows.append(int(row));
-        if (++row >= n)
-            break;
-        from = m_starts.at(row);
+    rows.reserve(n);
+    while ((p = std::find(p, end, first)) != end) {
+        if (end - p > rest && std::equal(p + 1, p + 1 + rest, reinterpret_cast<const char16_t *>(needle.data()) + 1)) {
+            const auto at = quint32(p - text);
+            while (row + 1 < n && m_starts.at(row + 1) <= at)
+                ++row;
+            rows.append(int(row));
+            if (++row >= n)
+                break;
+            p = text + m_starts.at(row);
+        } else {
+            ++p;
+        }
     }
     return rows;
 }
@@ -191,9 +201,18 @@ void ListRows::show(const QList<int> &next)
         return;
     const int before = count();
     if (runsBetween(m_visible, next) > maxRuns) {
-        beginResetModel();
-        m_visible = next;
-        endResetModel();
+        // All rows go, then the new ones come: two signals, and the view
+        // keeps its delegates for reuse (a reset would destroy them).
+        if (!m_visible.isEmpty()) {
+            beginRemoveRows({}, 0, int(m_visible.size()) - 1);
+            m_visible.clear();
+            endRemoveRows();
+        }
+        if (!next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            m_visible = next;
+            endInsertRows();
+        }
         if (count() != before)
             Q_EMIT countChanged();
         return;

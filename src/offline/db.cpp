@@ -139,17 +139,17 @@ public:
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    QByteArray bytes(int col) const
-    {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-        return QByteArray(p, sqlite3_column_bytes(m_stmt, col));
-    }
-    // The bytes must outlive the statement's use (until it is reset).
+    // Without a copy: the bytes must outlive the statement's use (until it is reset).
     void bindUtf8(int i, const QByteArray &utf8)
     {
         if (sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8)
             != SQLITE_OK)
             fail("bind");
+    }
+    QByteArray bytes(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, col));
     }
 
 private:
@@ -327,7 +327,8 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    // The worker holds the only reference to the text; it goes with the operation.
+    // The worker holds the only reference to the text, bound as it is; it
+    // goes with the operation.
     auto work = post<void>([key, data = std::move(utf8), now] {
         if (!handle)
             return;

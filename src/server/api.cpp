@@ -270,6 +270,11 @@ QCoro::Task<json::value> Api::get(QString path)
     std::rethrow_exception(failure);
 }
 
+namespace {
+// The most room reserved ahead for an answer read as text.
+constexpr qint64 reserveLimit = 64 * 1024 * 1024;
+} // namespace
+
 QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
 {
     const QByteArray type = contentType.toLower();
@@ -291,8 +296,17 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
         // held twice (readAll() would copy all of it out of a buffer that
         // stays whole until the copy ends).
         QNetworkReply *reply = network().get(request(path, headers(true)));
+        // The transfer waits while this much is waiting to be taken over.
+        reply->setReadBufferSize(512 * 1024);
         auto received = std::make_shared<QByteArray>();
         QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
+            // Room for the announced length at once, so that growing never
+            // copies the text (an absurd announcement reserves nothing).
+            if (received->isEmpty()) {
+                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (announced > 0 && announced <= reserveLimit)
+                    received->reserve(qsizetype(announced));
+            }
             constexpr qint64 piece = 256 * 1024;
             while (const qint64 n = std::min(reply->bytesAvailable(), piece)) {
                 const qsizetype at = received->size();

@@ -42,6 +42,9 @@ void ContractsState::refilter() { m_rows.show(m_rows.all().matching(m_search, m_
 
 QCoro::Task<LoadState::Phase> ContractsState::fetch(LoadTicket &ticket)
 {
+    // The rows are hidden while the list loads: they go at once rather than
+    // beside the new ones.
+    m_rows.setRows(ContractRowData());
     ContractRowData rows = co_await ticket(ListLoad::load<ContractRowData>(QStringLiteral("/contracts")));
     const bool none = rows.size() == 0;
     m_rows.setRows(std::move(rows));
