@@ -41,6 +41,9 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
+    Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
+    Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
@@ -78,6 +81,9 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor moneyInGreen() const;
+    QColor moneyOutRed() const;
+    QColor onFilled() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;

@@ -14,6 +14,8 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAttachmentRoutes();
     installContractRoutes();
     installDocumentRoutes();
+    installCashRoutes();
+    installCustomerRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -58,6 +58,8 @@ private:
     void seedContracts();
     void installContractRoutes();
     void installDocumentRoutes();
+    void installCashRoutes();
+    void installCustomerRoutes();
 
     FakeServer m_http;
     json::object m_data;
