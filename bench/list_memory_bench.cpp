@@ -25,6 +25,8 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <algorithm>
 #include <atomic>
@@ -36,6 +38,7 @@
 #include <unistd.h>
 
 #include "api.h"
+#include "db.h"
 #include "app/app_main.h"
 #include "app_startup.h"
 #include "async.h"
@@ -356,9 +359,9 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         const double cpuBefore = threadCpuMs();
         watch.start();
         list->reload();
-        const std::function<bool()> started = [list] { return list->phase() == LoadState::Loading; };
-        co_await until(started, 1000);
-        co_await until(loaded);
+        while (!loaded())
+            if (!co_await qCoro(list, &LoadState::phaseChanged, std::chrono::seconds(60)))
+                co_return 5;
         load.add(ms(sinceStart.nsecsElapsed() - before));
         loadCpu.add(threadCpuMs() - cpuBefore);
         stall.add(watch.stop());
@@ -386,10 +389,14 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     QNetworkAccessManager nam;
     QNetworkRequest req(QUrl(Api::baseUrl() + QStringLiteral("/contracts")));
     req.setRawHeader("Authorization", "Bearer " + Api::token().value_or(QString()).toUtf8());
+    const qint64 asked = sinceStart.nsecsElapsed();
     std::unique_ptr<QNetworkReply> reply(nam.get(req));
-    const std::function<bool()> finished = [&reply] { return reply->isFinished(); };
-    co_await until(finished);
+    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const double transfer = ms(sinceStart.nsecsElapsed() - asked);
     const QByteArray bytes = reply->readAll();
+    const qint64 writing = sinceStart.nsecsElapsed();
+    co_await Db::cacheText(QStringLiteral("/contracts"), bytes);
+    const double cacheWrite = ms(sinceStart.nsecsElapsed() - writing);
     Stats decode, decodeCpu, fill, viewFill;
     for (int round = 0; round < 3; ++round) {
         ContractRows model;
@@ -403,6 +410,8 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         viewFill.add(ms(sinceStart.nsecsElapsed() - before));
         co_await QCoro::sleepFor(std::chrono::milliseconds(100));
     }
+    report("transfer_ms", transfer);
+    report("cache_ms", cacheWrite);
     report("decode_ms", decode.median());
     report("decode_cpu_ms", decodeCpu.median());
     report("fill_ms", fill.median());
@@ -597,6 +606,8 @@ int main(int argc, char *argv[])
         {"fill the model (ms, interface thread)", "fill_ms"},
         {"fill the screen's model, view included (ms)", "view_fill_ms"},
         {"reload: request to rows shown (ms)", "load_ms"},
+        {"  the transfer alone (ms)", "transfer_ms"},
+        {"  the cache write alone (ms, database worker)", "cache_ms"},
         {"  longest the interface thread was held (ms)", "stall_ms"},
         {"  interface thread's CPU meanwhile (ms)", "load_cpu_ms"},
         {"keystroke, state and model: median (ms)", "key_median_ms"},

@@ -15,6 +15,14 @@
 // they came from. Texts live in one pool and rows hold spans into it;
 // recurring texts (statuses, labels) are kept once; the search keys of all
 // rows lie in one text that a search scans in one pass.
+//
+// A new long list takes three pieces (ContractRowData and ContractRows show
+// them): a rows type that reads each record into a small struct of spans and
+// numbers, a TextPool, a Vocabulary and a SearchIndex (the shape ListLoad
+// asks for); a ListRows subclass holding it, whose value() makes a role's
+// text on demand for the few rows on screen; and a LoadState whose fetch()
+// awaits ListLoad::load and hands the rows over, and whose filters call
+// show() with the positions they keep.
 
 // Texts appended one after another into one block; a row keeps a span.
 class TextPool

@@ -330,8 +330,10 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     if (!failure) {
         if (text.isEmpty())
             text = QByteArrayLiteral("null");
-        QCoro::Task<> reading = read(text);
-        co_await std::move(reading);
+        {
+            QCoro::Task<> reading = read(text);
+            co_await std::move(reading);
+        }
         co_await Offline::cacheText(path, std::move(text));
         co_return;
     }
