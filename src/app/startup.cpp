@@ -4,8 +4,11 @@
 #include "errors.h"
 #include "installation.h"
 #include "offline.h"
+#include "print_helper.h"
 #include "theme.h"
+#include "platform/secret_store.h"
 
+#include <QDir>
 #include <QQmlEngine>
 
 Startup *Startup::instance()
@@ -23,13 +26,37 @@ Startup *Startup::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void()> prepareWindow)
 {
-    QStringList problems;
+    // What went wrong in the steps below, said in one dialog when the window is up.
+    const auto addProblem = [](const QString &text) {
+        Startup *s = instance();
+        s->m_problem = s->m_problem.isEmpty() ? text : s->m_problem + QStringLiteral("\n\n") + text;
+    };
+    instance()->m_problem.clear();
     // Settings of the installation that were refused: the program goes on
     // with its built-in values and says so, rather than talk in silence to a
     // server other than the one the installer meant.
     if (const QStringList refused = Installation::settings().problems; !refused.isEmpty())
-        problems << QStringLiteral("Quraşdırma ayarları qəbul edilmədi:\n") + refused.join(QLatin1Char('\n'))
-                + QStringLiteral("\nOnların yerinə proqramın öz standart dəyərləri işlədilir.");
+        addProblem(QStringLiteral("Quraşdırma ayarları qəbul edilmədi:\n") + refused.join(QLatin1Char('\n'))
+            + QStringLiteral("\nOnların yerinə proqramın öz standart dəyərləri işlədilir."));
+
+    // Copies of documents handed to a viewer that the last run left behind.
+    PdfFiles::removeViewerCopies();
+    // A key file that cannot be read is kept aside and a new key made: the
+    // user hears of it, in the start-up problem while the window is not up
+    // yet (reading the session is on this thread, so it is told at once), as
+    // a red message afterwards.
+    instance()->m_windowShown = false;
+    SecretStore::setKeySetAsideListener([](const QString &keptAs) {
+        QMetaObject::invokeMethod(instance(), [keptAs] {
+            const QString text = Startup::keySetAsideText(keptAs);
+            if (instance()->m_windowShown) {
+                toast(text, true);
+            } else {
+                Startup *s = instance();
+                s->m_problem = s->m_problem.isEmpty() ? text : s->m_problem + QStringLiteral("\n\n") + text;
+            }
+        });
+    });
 
     // The session from the preference store.
     Api::loadToken();
@@ -44,11 +71,10 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     try {
         co_await opening;
     } catch (...) {
-        problems << QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
-                                   "növbə və oflayn giriş olmadan işləyir.")
-                        .arg(currentErrorText().remove(0, QStringLiteral("Exception: ").size()));
+        addProblem(QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
+                                  "növbə və oflayn giriş olmadan işləyir.")
+                       .arg(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
     }
-    instance()->m_problem = problems.join(QStringLiteral("\n\n"));
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
@@ -58,6 +84,9 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         told = true;
         QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
             [](const QString &, const QString &, const QString &message) { toast(message, true); });
+        // A queued change that could not be read has been set aside: said once, when it is found.
+        QObject::connect(Offline::instance(), &Offline::changeSetAside, instance(),
+            [](qint64) { toast(QStringLiteral("Bir dəyişiklik oxunmadı və göndərilmədi"), true); });
     }
     Api::loadModules();
     co_await appTheme().load();
@@ -66,5 +95,14 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         fireAndForget(Api::refreshMe());
         fireAndForget(Offline::drain());
     }
+    instance()->m_windowShown = true;
     showWindow();
+}
+
+QString Startup::keySetAsideText(const QString &keptAs)
+{
+    return QStringLiteral("Məxfi açar faylı oxunmadı. Köhnə fayl \"%1\" adı ilə saxlanıldı və yeni açar yaradıldı. "
+                          "Əvvəl qorunan sessiya və oflayn giriş məlumatları artıq açılmır: "
+                          "internet olanda yenidən daxil olun.")
+        .arg(QDir::toNativeSeparators(keptAs));
 }

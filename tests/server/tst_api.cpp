@@ -131,12 +131,12 @@ void ApiTest::answersDecoded()
     fx.server.reply(QStringLiteral("GET"), P("/v"), r);
     if (expected == QLatin1String("throws")) {
         QVERIFY_THROWS_EXCEPTION(AppError, await(Api::get(QStringLiteral("/v"))));
-        QVERIFY(!await(Db::readCache(QStringLiteral("/v"))));
+        QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/v")))));
         return;
     }
     const QString written = Json::write(Json::parse(expected)); // as the program's writer puts it
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/v")))), written);
-    QCOMPARE(await(Db::readCache(QStringLiteral("/v"))).value_or(QString()), written);
+    QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/v")))).value_or(QString()), written);
 }
 
 void ApiTest::errorMessages_data()
@@ -195,7 +195,7 @@ void ApiTest::numbersBeyondDoubleRangeAreUnreadable()
         await(Api::get(QStringLiteral("/n")));
     }).startsWith(QLatin1String("Exception: FormatException")));
     QVERIFY(Offline::online());
-    QCOMPARE(await(Db::readCache(QStringLiteral("/n"))).value_or(QString()), QStringLiteral(R"({"v":1})"));
+    QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/n")))).value_or(QString()), QStringLiteral(R"({"v":1})"));
 
     fx.server.reply(QStringLiteral("GET"), P("/attachments"), Reply::raw(200, body, "application/json"));
     QVERIFY_THROWS_EXCEPTION(FormatError, await(Api::listAttachments(QStringLiteral("contract"), 1)));
@@ -223,14 +223,14 @@ void ApiTest::nonFiniteNumbersAreNeverSentOrKept()
     QVERIFY_THROWS_EXCEPTION(AppError, await(Api::post(QStringLiteral("/customers"), nan)));
     QVERIFY(ApiFixture::queueLines().isEmpty());
     QCOMPARE(Offline::pending(), 0);
-    QCOMPARE(await(Db::readCache(QStringLiteral("/customers"))).value_or(QString()),
+    QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/customers")))).value_or(QString()),
         QStringLiteral(R"({"data":[{"id":1}]})"));
     await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}}));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 
     // Nor kept in the cache.
     await(Offline::cache(QStringLiteral("/x"), json::value(bad)));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/x"))));
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/x")))));
 }
 
 namespace {
@@ -238,7 +238,7 @@ QStringList *apiLog = nullptr;
 QtMessageHandler previousHandler = nullptr;
 void keepApiLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (apiLog && context.category && QByteArray(context.category) == "varnel.api")
+    if (apiLog && context.category && QByteArray(context.category).startsWith("varnel."))
         apiLog->append(message);
     else if (previousHandler)
         previousHandler(type, context, message);
@@ -251,7 +251,7 @@ void ApiTest::droppedFailuresAreLoggedWithoutSecrets()
     QStringList lines;
     apiLog = &lines;
     previousHandler = qInstallMessageHandler(keepApiLines);
-    QLoggingCategory::setFilterRules(QStringLiteral("varnel.api.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("varnel.*.debug=true"));
     const auto restore = qScopeGuard([] {
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previousHandler);
@@ -271,7 +271,7 @@ void ApiTest::droppedFailuresAreLoggedWithoutSecrets()
     const QString all = lines.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QLatin1String("not refreshed")), qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("POST /staff did not reach")), qPrintable(all));
-    QVERIFY2(all.contains(QLatin1String("not kept in the cache")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("cache write failed")), qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("sign-out")), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("SECRET")), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("search=")), qPrintable(all));
@@ -306,6 +306,7 @@ void ApiTest::timeOutCountsAsUnreachable()
     fx.server.reply(QStringLiteral("GET"), P("/slow"), 200, json::object {{"v", 1}});
     await(Api::get(QStringLiteral("/slow")));
     fx.server.reply(QStringLiteral("GET"), P("/slow"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow")))), QStringLiteral(R"({"v":1})"));
@@ -369,6 +370,7 @@ void ApiTest::offlineWrites()
     QFETCH(QString, path);
     QFETCH(QString, shape);
     QFETCH(bool, inserted);
+    fx.signIn(ApiFixture::user()); // a queued change is its user's
     // A list cached under the path (and one under another query, which stays as it is).
     fx.server.reply(
         QStringLiteral("GET"), QStringLiteral("/api/v1/**"), 200, json::parse(R"({"data":[{"id":1}],"total":1})"));
@@ -531,6 +533,7 @@ void ApiTest::signOutNeverHangs()
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::object {});
     await(Api::get(QStringLiteral("/contracts")));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     await(Api::logout());
@@ -542,7 +545,7 @@ void ApiTest::signOutNeverHangs()
     QSettings s;
     QVERIFY(!s.contains(QStringLiteral("token")) && !s.contains(QStringLiteral("user")));
     // The cache and the offline sign-in data stay.
-    QVERIFY(await(Db::readCache(QStringLiteral("/contracts"))));
+    QVERIFY(await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts"), Offline::Scope {"4", 1}))));
     QVERIFY(await(Db::verifyCredentials(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234"))));
 
     fx.server.stop(); // unreachable: still signs out
@@ -571,7 +574,7 @@ void ApiTest::refreshMe()
     QCOMPARE(Json::text(*Api::user(), "name"), name);
     QVERIFY(Api::token());
     QCOMPARE(QSettings().value(QStringLiteral("user")).toString(), Json::write(*Api::user()));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/me")))); // never cached
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/me"))))); // never cached
 }
 
 void ApiTest::storedSession()
@@ -656,7 +659,7 @@ void ApiTest::documentsAndAttachmentsGoStraightToServer()
     QCOMPARE(await(Api::getBytes(QStringLiteral("/contracts/1/pdf"))), QByteArray("%PDF-1.4 bytes"));
     QCOMPARE(failureText([] { await(Api::getBytes(QStringLiteral("/contracts/2/pdf"))); }),
         QStringLiteral("Exception: Sənəd tapılmadı"));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/contracts/1/pdf"))));
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts/1/pdf")))));
 
     const json::array list = await(Api::listAttachments(QStringLiteral("pledge item"), 12));
     QCOMPARE(list.size(), size_t(1));

@@ -9,6 +9,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "db.h"
+#include "list_load.h"
 #include "offline.h"
 #include "test_env.h"
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void answersCutShortAreNetworkFailures_data();
     void answersCutShortAreNetworkFailures();
     void largeAnswerDecodesWhileTheWindowDraws();
+    void listsReadAsTextMeetTheSameChecks();
 };
 
 void TransportTest::callsWithoutTimeOutEndAtTheMinimumRate_data()
@@ -198,7 +200,8 @@ void TransportTest::oversizedAnswersAreRefused()
             QStringLiteral("network: Serverin cavabı çox böyükdür"));
         QCOMPARE(Json::write(await(Api::get(QStringLiteral("/big")))), QStringLiteral(R"({"v":1})"));
         QVERIFY(!Offline::online());
-        QCOMPARE(await(Db::readCache(QStringLiteral("/big"))).value_or(QString()), QStringLiteral(R"({"v":1})"));
+        QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/big")))).value_or(QString()),
+            QStringLiteral(R"({"v":1})"));
     }
 #ifndef VARNEL_SANITIZE // which keeps freed memory aside for a while
     const qint64 peak = peakMemoryMb();
@@ -234,10 +237,11 @@ void TransportTest::answersCutShortAreNetworkFailures()
     // Never taken as the answer, never cached: the copy from before answers.
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/list")))), QStringLiteral(R"({"data":[1]})"));
     QVERIFY(!Offline::online());
-    QCOMPARE(await(Db::readCache(QStringLiteral("/list"))).value_or(QString()), QStringLiteral(R"({"data":[1]})"));
+    QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/list")))).value_or(QString()),
+        QStringLiteral(R"({"data":[1]})"));
     QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/other"))); }),
         QStringLiteral("network: Serverin cavabı yarımçıq gəldi"));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/other"))));
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/other")))));
 
     // A change meets the same and is kept for later.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), cut);
@@ -289,8 +293,46 @@ void TransportTest::largeAnswerDecodesWhileTheWindowDraws()
     QVERIFY2(frames.longestGap < std::max<qint64>(blockingMs / 2, 50),
         qPrintable(
             QStringLiteral("longest gap %1 ms, a blocking decode %2 ms").arg(frames.longestGap).arg(blockingMs)));
-    const std::optional<QString> cached = await(Db::readCache(QStringLiteral("/contracts")));
+    const std::optional<QString> cached = await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts"))));
     QVERIFY(cached && cached->size() > (qsizetype(50) << 20));
+}
+
+// The long lists take the answer as text and read it record by record.
+void TransportTest::listsReadAsTextMeetTheSameChecks()
+{
+    QStringList names;
+    const Api::TextReader reader = [&names](QByteArray utf8) -> QCoro::Task<> {
+        names.clear();
+        ListLoad::readRecords(utf8, [&names](const json::value &r) { names << Json::text(r, "name"); });
+        co_return;
+    };
+    fx.server.replyOnce(
+        QStringLiteral("GET"), P("/things"), Reply::raw(200, R"({"data":[{"name":"kept"}]})", "application/json"));
+    await(Api::getText(QStringLiteral("/things"), reader));
+    QCOMPARE(names, QStringList {QStringLiteral("kept")});
+
+    // Cut short: a network failure, so the cached text answers and stays.
+    fx.server.replyOnce(QStringLiteral("GET"), P("/things"),
+        Reply::stream(200, R"({"data":[{"name":"new"},{"na)", 8, 0).chunked().cut());
+    await(Api::getText(QStringLiteral("/things"), reader));
+    QCOMPARE(names, QStringList {QStringLiteral("kept")});
+    QVERIFY(!Offline::online());
+    QCOMPARE(await(Offline::readCacheText(QStringLiteral("/things"))).value_or(QByteArray()),
+        QByteArray(R"({"data":[{"name":"kept"}]})"));
+
+    // Too large: the same.
+    fx.server.replyOnce(QStringLiteral("GET"), P("/things"), Reply::filler(200, qint64(70) << 20));
+    await(Api::getText(QStringLiteral("/things"), reader));
+    QCOMPARE(names, QStringList {QStringLiteral("kept")});
+
+    // 1e400: unreadable, and not kept.
+    fx.server.replyOnce(QStringLiteral("GET"), P("/things"),
+        Reply::raw(200, R"({"data":[{"name":"x","credit_amount":1e400}]})", "application/json"));
+    QVERIFY(failureText([&reader] {
+        await(Api::getText(QStringLiteral("/things"), reader));
+    }).startsWith(QLatin1String("Exception: FormatException")));
+    QCOMPARE(await(Offline::readCacheText(QStringLiteral("/things"))).value_or(QByteArray()),
+        QByteArray(R"({"data":[{"name":"kept"}]})"));
 }
 
 VARNEL_TEST_MAIN(TransportTest)

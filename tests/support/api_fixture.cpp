@@ -15,7 +15,7 @@ ApiFixture::ApiFixture()
     QmlHarness::useServer(server);
 }
 
-ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(std::chrono::seconds(15)); }
+ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(TestEnv::requestTimeout); }
 
 void ApiFixture::reset(std::chrono::milliseconds timeout)
 {
@@ -31,11 +31,6 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
     }
     Api::resetForTesting();
     Offline::resetForTesting();
-#ifdef VARNEL_SANITIZE
-    // The instrumented build runs several times slower, the building of a
-    // window included, while a request's time runs.
-    timeout *= 5;
-#endif
     Api::setTimeoutForTesting(timeout);
     monitor = new ManualNetworkMonitor;
     NetworkMonitor::install(monitor);
@@ -44,6 +39,8 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
         QFile::remove(Db::filePath() + suffix);
     await(Db::init());
 }
+
+void ApiFixture::useShortTimeout() { Api::setTimeoutForTesting(shortTimeout); }
 
 json::object ApiFixture::user(bool owner, bool allBranches)
 {
