@@ -45,6 +45,8 @@ QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
 QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
 QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
+QColor AppFacade::strongAmber() const { return rgba(Palette::strongAmber); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }

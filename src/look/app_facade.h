@@ -41,6 +41,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
+    Q_PROPERTY(QColor strongAmber READ strongAmber CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
@@ -78,6 +80,8 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor dangerRed() const;
+    QColor strongAmber() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;

@@ -14,6 +14,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAttachmentRoutes();
     installContractRoutes();
     installDocumentRoutes();
+    installCreateRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -58,6 +58,7 @@ private:
     void seedContracts();
     void installContractRoutes();
     void installDocumentRoutes();
+    void installCreateRoutes();
 
     FakeServer m_http;
     json::object m_data;
