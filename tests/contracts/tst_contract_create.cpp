@@ -32,6 +32,20 @@ const char *customers = R"({"data":[
 const char *appraisers = R"({"data":[{"id":5,"name":"Səbinə Rzayeva"},{"id":6,"name":"Həsən Usta"}]})";
 const char *branches = R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"Gəncə","is_active":false}]})";
 
+// Scrolls the form so that the item is in view.
+void scrollTo(QQuickItem *target)
+{
+    QQuickItem *body = target;
+    while (body && body->objectName() != QLatin1String("createBody"))
+        body = body->parentItem();
+    QVERIFY(body);
+    auto *content = body->property("contentItem").value<QQuickItem *>();
+    const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+    const qreal most = std::max<qreal>(0, body->property("contentHeight").toReal() - body->height());
+    body->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
+    QTest::qWait(30);
+}
+
 QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
 QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().text; }
 
@@ -137,6 +151,7 @@ private Q_SLOTS:
     void offlineSaveUploadsNothing();
 
     void screenMainPath();
+    void screenBranchChoice();
 };
 
 // ---- the arithmetic
@@ -751,7 +766,7 @@ void ContractCreateTest::body_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("expected"); // the terms part of the body
     const QString tail = QStringLiteral(
-        R"("appraiser_name":"Səbinə Rzayeva","grace_months":%1,"act_number":"AKT-1","start_date":"2026-12-16","first_payment_date":"2027-01-01","pledges":[])");
+        R"("appraiser_name":"Səbinə Rzayeva","grace_months":%1,"act_number":"AKT-1","start_date":"2026-12-16","first_payment_date":"2027-01-01")");
     auto body = [&](const char *terms, int grace = 0) {
         return QStringLiteral(R"({"customer_id":1,)") + QString::fromUtf8(terms) + QLatin1Char(',') + tail.arg(grace)
             + QLatin1Char('}');
@@ -793,7 +808,10 @@ void ContractCreateTest::body()
             steps << step;
     play(*s.terms(), steps.join(QLatin1Char(';')));
     QCOMPARE(s.check(), std::nullopt);
-    QCOMPARE(Json::write(s.body()), expected);
+    json::object sent = s.body();
+    QVERIFY(sent.contains("pledges")); // last; the pledges have tests of their own
+    sent.erase("pledges");
+    QCOMPARE(Json::write(sent), expected);
 }
 
 void ContractCreateTest::saveAndUpload()
@@ -918,22 +936,67 @@ void ContractCreateTest::screenMainPath()
     QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("900"));
 
     // A save without an act is refused.
+    scrollTo(item("createButton"));
     Ui::click(item("createButton"));
     QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    scrollTo(item("actFieldInput"));
     Ui::type(item("actFieldInput"), QStringLiteral("AKT-9"));
     s->appraisers()->choose(2);
     QCOMPARE(item("appraiserFieldBox")->property("currentIndex").toInt(), 2);
     QCOMPARE(item("appraiserFieldBox")->property("displayText").toString(), QStringLiteral("Həsən Usta"));
 
+    // The quick add: a refused name keeps the dialog, a created appraiser is chosen.
+    fx.server.reply(
+        QStringLiteral("POST"), appraisersPath, 200, Json::parse(R"({"data":{"id":30,"name":"Anar Zərgər"}})"));
+    Ui::click(item("addAppraiserButton"));
+    QTRY_VERIFY(item("appraiserNameInput") && item("appraiserNameInput")->isVisible());
+    QTRY_VERIFY(item("appraiserNameInput")->hasActiveFocus());
+    Ui::click(item("appraiserAdd"));
+    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    Ui::type(item("appraiserNameInput"), QStringLiteral("Anar Zərgər"));
+    Ui::click(item("appraiserAdd"));
+    QTRY_VERIFY(!item("appraiserNameInput") || !item("appraiserNameInput")->isVisible());
+    QCOMPARE(s->appraisers()->name(), QStringLiteral("Anar Zərgər"));
+    QCOMPARE(item("appraiserFieldBox")->property("displayText").toString(), QStringLiteral("Anar Zərgər"));
+
+    // The date picker opens within its limits and can be left.
+    scrollTo(item("startDateBox"));
+    Ui::click(item("startDateBox"));
+    QTRY_VERIFY(item("datePickerCancel") && item("datePickerCancel")->isVisible());
+    Ui::click(item("datePickerCancel"));
+    QTRY_VERIFY(!item("datePickerCancel") || !item("datePickerCancel")->isVisible());
+
     QCOMPARE(Ui::text(Ui::item(item("startDateBox"), QStringLiteral("dateText"))), QStringLiteral("2026-12-16"));
+    scrollTo(item("createButton"));
     Ui::click(item("createButton"));
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(closed.first().first().toBool(), true);
     const json::value sent = fx.server.requests(QStringLiteral("POST"), contractsPath).first().json();
     QCOMPARE(Json::integer(sent, "customer_id"), std::optional<qint64>(2));
     QCOMPARE(Json::number(sent, "credit_amount"), std::optional<double>(900));
-    QCOMPARE(Json::text(sent, "appraiser_name"), QStringLiteral("Həsən Usta"));
+    QCOMPARE(Json::text(sent, "appraiser_name"), QStringLiteral("Anar Zərgər"));
     QCOMPARE(Json::text(sent, "act_number"), QStringLiteral("AKT-9"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractCreateTest::screenBranchChoice()
+{
+    fx.reset();
+    fx.signIn(ApiFixture::user(false, true));
+    serveLists(true);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 600, 900));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    QQuickItem *box = Ui::item(h.window(), QStringLiteral("branchFieldBox"));
+    QVERIFY(box && box->isVisible());
+    // No branch chosen in the frame: the box shows none, as the form holds none.
+    QTest::qWait(50);
+    QCOMPARE(box->property("count").toInt(), 2);
+    QCOMPARE(box->property("currentIndex").toInt(), -1);
+    s->chooseBranch(1);
+    QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Gəncə"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

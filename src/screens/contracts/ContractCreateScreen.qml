@@ -13,6 +13,7 @@ Page {
     objectName: "ContractCreateScreen"
     // Ends the page; true after a save.
     signal closed(bool saved)
+    readonly property PledgeForms pledgeForms: form.pledges
 
     background: Rectangle { color: App.pageBackground }
 
@@ -314,10 +315,73 @@ Page {
                 }
             }
 
-            // 7.-9. The live calculation and the pledges.
-            Item {
-                objectName: "livePreviewSlot"
-                visible: false
+            // 7. The live calculation.
+            LivePreviewCard {
+                objectName: "livePreview"
+                Layout.fillWidth: true
+                preview: form.preview
+            }
+
+            // 8. The pledges' header.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    radius: 10
+                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "diamond"
+                        size: 20
+                        color: App.brandAmber
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "Girovlar"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.ExtraBold
+                    color: App.textColor
+                }
+                Button {
+                    objectName: "addPledgeButton"
+                    flat: true
+                    Material.foreground: App.brandAmber
+                    onClicked: form.pledges.append()
+                    contentItem: Row {
+                        spacing: 6
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "add"
+                            size: 20
+                            color: App.brandAmber
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Əlavə et"
+                            font.weight: Font.DemiBold
+                            color: App.brandAmber
+                        }
+                    }
+                }
+            }
+
+            // 9. One card per pledge, in order.
+            Repeater {
+                objectName: "pledgeCards"
+                model: form.pledges
+                delegate: PledgeCard {
+                    required property PledgeForm pledge
+                    required property int index
+                    objectName: "pledgeCard"
+                    form: pledge
+                    Layout.fillWidth: true
+                    forms: page.pledgeForms
+                    position: index
+                }
             }
 
             // 10. "Yarat".

@@ -18,6 +18,10 @@ Rectangle {
     readonly property alias combo: combo
     signal activated(int index)
 
+    function showOwnersChoice() {
+        combo.currentIndex = Qt.binding(() => field.currentIndex)
+    }
+
     implicitHeight: 56
     implicitWidth: 120
     radius: 10
@@ -55,6 +59,10 @@ Rectangle {
         currentIndex: field.currentIndex
         displayText: currentIndex < 0 ? field.hint : currentText
         onActivated: (index) => field.activated(index)
+        // A new model makes the box pick an entry of its own: the owner's
+        // choice is shown again right after.
+        onModelChanged: Qt.callLater(field.showOwnersChoice)
+        onCountChanged: Qt.callLater(field.showOwnersChoice)
         background: null
         contentItem: Label {
             leftPadding: 8

@@ -54,6 +54,8 @@ ContractCreateState::ContractCreateState(QObject *parent) : LoadState(parent), m
     m_startDate = today();
     m_firstPaymentDate = firstOfNextMonth(m_startDate);
     connect(&m_terms, &ContractTerms::changed, this, &ContractCreateState::recalc);
+    connect(&m_pledges, &PledgeForms::changed, this, &ContractCreateState::recalc);
+    recalc();
     reload();
 }
 
@@ -131,6 +133,9 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         throw;
     } catch (...) {
     }
+
+    // Pledges whose price per gram is still blank take the known price.
+    m_pledges.setGoldPrices(m_goldPrices);
 
     // 3. The appraisers; a failure leaves the list empty.
     try {
@@ -309,7 +314,7 @@ json::object ContractCreateState::body() const
     o["act_number"] = m_act.trimmed().toStdString();
     o["start_date"] = dateText(m_startDate).toStdString();
     o["first_payment_date"] = dateText(m_firstPaymentDate).toStdString();
-    o["pledges"] = json::array();
+    o["pledges"] = m_pledges.payload();
     return o;
 }
 
@@ -367,11 +372,46 @@ QCoro::Task<> ContractCreateState::saveTask()
 QCoro::Task<> ContractCreateState::uploadPhotos(json::value created)
 {
     Alive alive(this);
-    // A contract made offline has a text id: nothing is uploaded.
+    // The created pledges are taken to be in the order sent. A contract made
+    // offline has a text id and pledges without ids: nothing is uploaded.
+    json::array createdPledges;
+    if (const json::value *p = Json::get(created, "pledges"); p && p->is_array())
+        createdPledges = p->as_array();
+    // Paired before the first upload, so that nothing done meanwhile moves them.
+    QList<QPair<QPointer<PledgeForm>, qint64>> pairs;
+    for (int i = 0; i < m_pledges.count() && size_t(i) < createdPledges.size(); ++i)
+        if (const std::optional<qint64> pledgeId = Json::integer(createdPledges[size_t(i)], "id"))
+            pairs.append({m_pledges.at(i), *pledgeId});
+    for (const auto &[form, pledgeId] : pairs) {
+        if (!alive)
+            co_return;
+        if (!form || form->photos()->isEmpty())
+            continue;
+        try {
+            co_await form->photos()->flush(QStringLiteral("pledge"), pledgeId);
+        } catch (...) {
+        }
+    }
+    if (!alive)
+        co_return;
     if (const std::optional<qint64> id = Json::integer(created, "id"); id && !m_contractPhotos.isEmpty()) {
         try {
             co_await m_contractPhotos.flush(QStringLiteral("contract"), *id);
         } catch (...) {
         }
     }
+}
+
+void ContractCreateState::recalc()
+{
+    LivePreview::Inputs in;
+    in.termMonths = m_terms.previewTermMonths();
+    in.credit = m_terms.creditAmount();
+    in.annualRate = m_terms.annualRate();
+    in.commission = m_terms.commissionAmount();
+    in.handedOut = m_terms.netDisbursed();
+    in.pledgeValue = m_pledges.totalValue();
+    if (todayOverride())
+        in.start = QDateTime(*todayOverride(), QTime(0, 0));
+    m_preview.update(in);
 }

@@ -13,13 +13,17 @@
 #include "contract_choices.h"
 #include "contract_terms.h"
 #include "json_util.h"
+#include "live_preview.h"
 #include "load_state.h"
+#include "pledge_forms.h"
 
 // The new-contract form: loads the customers (and, for a user who works
 // across branches, the branches), the gold prices and the appraisers; holds
 // the customer, branch and appraiser choice, the terms, the act number, the
-// two dates and the collected photographs; checks them and saves the
-// contract with one POST /contracts, then uploads the photographs.
+// two dates, the pledges and the collected photographs; keeps the live
+// calculation up to date; checks the form and saves the contract with one
+// POST /contracts, then uploads the photographs of the pledges and of the
+// contract.
 class ContractCreateState : public LoadState
 {
     Q_OBJECT
@@ -27,6 +31,8 @@ class ContractCreateState : public LoadState
     Q_PROPERTY(ContractTerms *terms READ terms CONSTANT)
     Q_PROPERTY(AppraiserChoice *appraisers READ appraisers CONSTANT)
     Q_PROPERTY(AttachmentsController *contractPhotos READ contractPhotos CONSTANT)
+    Q_PROPERTY(PledgeForms *pledges READ pledges CONSTANT)
+    Q_PROPERTY(LivePreview *preview READ preview CONSTANT)
     // The customer field: its text filters the options.
     Q_PROPERTY(CustomerOptions *customerOptions READ customerOptions CONSTANT)
     Q_PROPERTY(QString customerText READ customerText WRITE setCustomerText NOTIFY customerChanged)
@@ -54,6 +60,8 @@ public:
     AppraiserChoice *appraisers() { return &m_appraisers; }
     AttachmentsController *contractPhotos() { return &m_contractPhotos; }
     CustomerOptions *customerOptions() { return &m_customerOptions; }
+    PledgeForms *pledges() { return &m_pledges; }
+    LivePreview *preview() { return &m_preview; }
 
     QString customerText() const { return m_customerText; }
     // Typing in the customer field filters; it keeps the chosen customer.
@@ -123,8 +131,6 @@ Q_SIGNALS:
     void actChanged();
     void datesChanged();
     void savingChanged();
-    // The form's figures changed (the live calculation follows).
-    void recalc();
     // The contract was saved: the page closes with true.
     void saved();
 
@@ -132,6 +138,8 @@ protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
 
 private:
+    // Computes the live calculation afresh from the terms and the pledges.
+    void recalc();
     QCoro::Task<> checkOpenContracts(qint64 customerId, int generation);
     void setSaving(bool saving);
     QCoro::Task<> uploadPhotos(json::value created);
@@ -140,6 +148,8 @@ private:
     AppraiserChoice m_appraisers;
     AttachmentsController m_contractPhotos;
     CustomerOptions m_customerOptions;
+    PledgeForms m_pledges;
+    LivePreview m_preview;
 
     QString m_customerText;
     std::optional<qint64> m_customerId;

@@ -15,8 +15,8 @@ void ContractTerms::setCredit(const QString &text)
     if (text == m_credit)
         return;
     m_credit = text;
-    Q_EMIT changed();
     syncRealFromCredit();
+    notify();
 }
 
 void ContractTerms::setTerm(const QString &text)
@@ -40,8 +40,8 @@ void ContractTerms::setCommission(const QString &text)
     if (text == m_commission)
         return;
     m_commission = text;
-    Q_EMIT changed();
     reapplySync();
+    notify();
 }
 
 void ContractTerms::setCommissionType(const QString &type)
@@ -51,9 +51,9 @@ void ContractTerms::setCommissionType(const QString &type)
     if (type == m_commissionType)
         return;
     m_commissionType = type;
-    Q_EMIT changed();
     if (m_reapplyOnModeSwitch)
         reapplySync();
+    notify();
 }
 
 void ContractTerms::setAppraiserFee(const QString &text)
@@ -61,8 +61,8 @@ void ContractTerms::setAppraiserFee(const QString &text)
     if (text == m_appraiserFee)
         return;
     m_appraiserFee = text;
-    Q_EMIT changed();
     reapplySync();
+    notify();
 }
 
 void ContractTerms::setPenalty(const QString &text)
@@ -95,8 +95,16 @@ void ContractTerms::setReal(const QString &text)
     if (text == m_real)
         return;
     m_real = text;
-    Q_EMIT changed();
     syncCreditFromReal();
+    notify();
+}
+
+void ContractTerms::notify()
+{
+    // A field written by the synchronisation is told with the change that
+    // started it, once.
+    if (!m_syncing)
+        Q_EMIT changed();
 }
 
 void ContractTerms::writeReal(const QString &text) { setReal(text); }

@@ -130,6 +130,7 @@ private:
     void syncRealFromCredit();
     void syncCreditFromReal();
     void reapplySync();
+    void notify();
     // Writes a field as the synchronisation does, running its own listener.
     void writeReal(const QString &text);
     void writeCredit(const QString &text);
