@@ -118,6 +118,7 @@ private Q_SLOTS:
     void scheduleFromToday();
 
     void screenGoldAndVehicle();
+    void screenRemoveMiddleCard();
 };
 
 // ---- pledges
@@ -559,6 +560,41 @@ void ContractPledgesTest::screenGoldAndVehicle()
     QCOMPARE(Json::text(pledges[0], "category"), QStringLiteral("gold"));
     QCOMPARE(Json::number(pledges[0], "total_weight"), std::optional<double>(10));
     QCOMPARE(Json::text(pledges[1], "description"), QStringLiteral("Toyota"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractPledgesTest::screenRemoveMiddleCard()
+{
+    serveLists();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 1000, 3000));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    s->pledges()->append();
+    s->pledges()->append();
+    auto cards = [&] {
+        QList<QQuickItem *> out;
+        QQuickItem *first = Ui::item(h.window(), QStringLiteral("pledgeCard"));
+        for (QQuickItem *c : first->parentItem()->childItems())
+            if (c->objectName() == QLatin1String("pledgeCard"))
+                out << c;
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    };
+    QTRY_COMPARE(cards().size(), 3);
+    QTest::qWait(50);
+    const QList<QQuickItem *> before = cards();
+    Ui::type(Ui::item(before[0], QStringLiteral("pledgeWeightInput")), QStringLiteral("1"));
+    Ui::type(Ui::item(before[2], QStringLiteral("pledgeWeightInput")), QStringLiteral("3"));
+    Ui::click(Ui::item(before[1], QStringLiteral("removePledgeButton")));
+    QTRY_COMPARE(cards().size(), 2);
+    QTest::qWait(50);
+    const QList<QQuickItem *> after = cards();
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1], before[2]); // the card after it is the same, with its text
+    QCOMPARE(Ui::text(Ui::item(after[1], QStringLiteral("pledgeWeightInput"))), QStringLiteral("3"));
+    QCOMPARE(s->pledges()->at(1)->totalWeight(), QStringLiteral("3"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
