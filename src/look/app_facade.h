@@ -43,6 +43,9 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
     Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor strongAmber READ strongAmber CONSTANT)
+    Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
+    Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
+    Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
@@ -82,6 +85,9 @@ public:
     QColor errorRed() const;
     QColor dangerRed() const;
     QColor strongAmber() const;
+    QColor moneyInGreen() const;
+    QColor moneyOutRed() const;
+    QColor onFilled() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;

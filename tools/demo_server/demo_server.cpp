@@ -15,6 +15,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installContractRoutes();
     installDocumentRoutes();
     installCreateRoutes();
+    installCashRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -59,6 +59,7 @@ private:
     void installContractRoutes();
     void installDocumentRoutes();
     void installCreateRoutes();
+    void installCashRoutes();
 
     FakeServer m_http;
     json::object m_data;

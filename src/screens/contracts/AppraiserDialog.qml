@@ -70,7 +70,7 @@ Dialog {
                     anchors.centerIn: parent
                     visible: !dialogState.busy
                     text: "Əlavə et"
-                    color: "white"
+                    color: App.onFilled
                     font.weight: Font.Medium
                 }
                 BusyIndicator {
@@ -79,7 +79,7 @@ Dialog {
                     running: visible
                     width: 20
                     height: 20
-                    Material.accent: "white"
+                    Material.accent: App.onFilled
                 }
             }
         }

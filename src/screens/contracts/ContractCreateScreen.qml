@@ -391,7 +391,7 @@ Page {
                 Layout.preferredHeight: 52
                 enabled: !form.saving
                 Material.background: App.brandAmber
-                Material.foreground: "white"
+                Material.foreground: App.onFilled
                 Material.elevation: 0
                 onClicked: form.save()
                 contentItem: Item {
@@ -401,7 +401,7 @@ Page {
                         text: "Yarat"
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: App.onFilled
                     }
                     BusyIndicator {
                         objectName: "createSpinner"
@@ -410,7 +410,7 @@ Page {
                         running: visible
                         width: 24
                         height: 24
-                        Material.accent: "white"
+                        Material.accent: App.onFilled
                     }
                 }
             }

@@ -88,7 +88,7 @@ ColumnLayout {
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 16
                         font.weight: Font.Bold
-                        color: modeButton.current ? "white" : App.textColor
+                        color: modeButton.current ? App.onFilled : App.textColor
                     }
                 }
             }
