@@ -65,27 +65,25 @@ double lenientNumber(const boost::json::value &v)
     return std::isfinite(out) ? out : 0;
 }
 
-QString formatDateTime(const boost::json::value &v)
+namespace Readers {
+
+std::optional<QDateTime> isoDateTime(const QString &text)
 {
-    if (!v.is_string())
-        return {};
-    const auto &s = v.get_string();
-    const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
-        return {};
+        return std::nullopt;
     const int year = m.captured(1).toInt();
     const QDate date(year, m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid())
-        return {};
+        return std::nullopt;
     const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
     const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
     const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
     const QTime time(hour, minute, second);
     if (!time.isValid())
-        return {};
+        return std::nullopt;
     QDateTime moment;
     if (m.captured(8).isEmpty()) {
         moment = QDateTime(date, time, Qt::LocalTime);
@@ -95,12 +93,25 @@ QString formatDateTime(const boost::json::value &v)
             const int oh = m.captured(10).toInt();
             const int om = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
             if (oh > 23 || om > 59)
-                return {};
+                return std::nullopt;
             offset = (oh * 3600 + om * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
         }
-        moment = QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
+        moment = QDateTime(date, time, Qt::UTC).addSecs(-offset);
     }
     if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
+
+} // namespace Readers
+
+QString formatDateTime(const boost::json::value &v)
+{
+    if (!v.is_string())
         return {};
-    return moment.toString(QStringLiteral("dd.MM HH:mm"));
+    const auto &s = v.get_string();
+    const std::optional<QDateTime> moment = Readers::isoDateTime(QString::fromUtf8(s.data(), qsizetype(s.size())));
+    if (!moment)
+        return {};
+    return moment->toLocalTime().toString(QStringLiteral("dd.MM HH:mm"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <boost/json.hpp>
 #include <optional>
@@ -13,6 +14,11 @@ namespace Readers {
 // beyond a 64-bit count of cents ("1e300"). A thousands separator ("1 250,00")
 // does not read.
 std::optional<double> typed(const QString &text);
+
+// An ISO 8601 date or date-time text, in the grammar formatDateTime() reads
+// (below): a moment in UTC when the text carries "Z" or an offset, in local
+// time otherwise. No value for anything else.
+std::optional<QDateTime> isoDateTime(const QString &text);
 
 } // namespace Readers
 

@@ -16,6 +16,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installDocumentRoutes();
     installCreateRoutes();
     installCashRoutes();
+    installCustomerRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -60,6 +60,7 @@ private:
     void installDocumentRoutes();
     void installCreateRoutes();
     void installCashRoutes();
+    void installCustomerRoutes();
 
     FakeServer m_http;
     json::object m_data;

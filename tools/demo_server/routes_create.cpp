@@ -1,6 +1,6 @@
-// What the new-contract form reads and sends: the customers, appraisers and
-// gold prices, the quick add of an appraiser and the creation of a contract
-// with its pledges.
+// What the new-contract form reads and sends beside the customers
+// (routes_customers.cpp): the appraisers and gold prices, the quick add of an
+// appraiser and the creation of a contract with its pledges.
 #include "demo_server.h"
 #include "loan_calc.h"
 #include "pledge_vocabulary.h"
@@ -15,19 +15,6 @@ bool acrossBranches(DemoServer &server, const json::object &staff)
         if (Json::text(r, "key") == Json::text(staff, "role"))
             return Json::isTrue(r, "all_branches");
     return false;
-}
-
-// The branch a request works in: a user tied to one branch works in it; one
-// who works across branches in the chosen one (none: all of them).
-std::optional<qint64> branchOf(DemoServer &server, const RecordedRequest &req, const json::object &staff)
-{
-    if (!acrossBranches(server, staff))
-        return Json::integer(staff, "branch_id").value_or(0);
-    if (!req.hasHeader("X-Branch-Id"))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
-    return ok ? id : -1;
 }
 
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
@@ -63,17 +50,6 @@ json::object storedPledge(const json::object &sent, qint64 id)
 
 void DemoServer::installCreateRoutes()
 {
-    route(QStringLiteral("GET"), QStringLiteral("/customers"), [this](const RecordedRequest &req, json::object &staff) {
-        const std::optional<qint64> branch = branchOf(*this, req, staff);
-        json::array out;
-        for (const auto &c : collection("customers"))
-            if (!branch || Json::integer(c, "branch_id") == *branch)
-                out.push_back(c);
-        json::object beside;
-        beside["total"] = out.size();
-        return ok(out, beside);
-    });
-
     route(QStringLiteral("GET"), QStringLiteral("/appraisers"),
         [this](const RecordedRequest &, json::object &) { return ok(collection("appraisers")); });
 
