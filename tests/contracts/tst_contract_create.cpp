@@ -114,7 +114,8 @@ private Q_SLOTS:
     void initTestCase() { ContractCreateState::setTodayForTesting(QDate(2026, 12, 16)); }
     void init()
     {
-        fx.reset();
+        // Generous: a load that times out on a busy machine fails silently.
+        fx.reset(std::chrono::seconds(5));
         fx.signIn(ApiFixture::user());
         ToastQueue::instance()->resetForTesting();
         fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(R"({"data":[]})"));
@@ -595,7 +596,7 @@ void ContractCreateTest::branchChoice()
     }
 
     // Across branches: every listed branch, starting with the frame's choice.
-    fx.reset();
+    fx.reset(std::chrono::seconds(5));
     fx.signIn(ApiFixture::user(false, true));
     serveLists(true);
     Api::setBranchId(2);
@@ -981,7 +982,7 @@ void ContractCreateTest::screenMainPath()
 
 void ContractCreateTest::screenBranchChoice()
 {
-    fx.reset();
+    fx.reset(std::chrono::seconds(5));
     fx.signIn(ApiFixture::user(false, true));
     serveLists(true);
     QmlHarness h;

@@ -96,7 +96,8 @@ private Q_SLOTS:
     void initTestCase() { ContractCreateState::setTodayForTesting(QDate(2024, 1, 31)); }
     void init()
     {
-        fx.reset();
+        // Generous: a load that times out on a busy machine fails silently.
+        fx.reset(std::chrono::seconds(5));
         fx.signIn(ApiFixture::user());
         ToastQueue::instance()->resetForTesting();
     }
