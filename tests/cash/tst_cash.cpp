@@ -669,15 +669,15 @@ void CashTest::screenMainPath()
     // No shift: the line and the button; the report, movement and closed shift.
     QVERIFY(item(h, "noShiftText")->isVisible());
     QVERIFY(!item(h, "shiftOpenBadge")->isVisible());
-    QCOMPARE(textOf(h, "rangeText"), today() + QStringLiteral(" → ") + today());
-    QCOMPARE(textOf(h, "reportInValue"), QStringLiteral("200,00 ₼"));
-    QCOMPARE(textOf(h, "reportClosingValue"), QStringLiteral("1 150,00 ₼"));
+    QTRY_COMPARE(textOf(h, "rangeText"), today() + QStringLiteral(" → ") + today());
+    QTRY_COMPARE(textOf(h, "reportInValue"), QStringLiteral("200,00 ₼"));
+    QTRY_COMPARE(textOf(h, "reportClosingValue"), QStringLiteral("1 150,00 ₼"));
     QCOMPARE(all(h.window()->contentItem(), QStringLiteral("reportRow")).size(), 2);
-    QCOMPARE(textOf(h, "reportRowIn"), QStringLiteral("+200,00 ₼"));
-    QCOMPARE(textOf(h, "movementTitle"), QStringLiteral("Sair gəlir"));
-    QCOMPARE(textOf(h, "movementAmount"), QStringLiteral("+200,00 ₼"));
+    QTRY_COMPARE(textOf(h, "reportRowIn"), QStringLiteral("+200,00 ₼"));
+    QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Sair gəlir"));
+    QTRY_COMPARE(textOf(h, "movementAmount"), QStringLiteral("+200,00 ₼"));
     QVERIFY(item(h, "closedShiftsCard")->isVisible());
-    QCOMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -5,00 ₼"));
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -5,00 ₼"));
     // Wide: the shift and report cards side by side.
     QCOMPARE(item(h, "shiftCard")->y(), item(h, "reportCard")->y());
 
@@ -685,7 +685,7 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "openShiftButton"));
     QObject *openDialog = h.find(QStringLiteral("openDialog"));
     QTRY_VERIFY(openDialog->property("opened").toBool());
-    QCOMPARE(textOf(h, "openAmountField"), QStringLiteral("0"));
+    QTRY_COMPARE(textOf(h, "openAmountField"), QStringLiteral("0"));
     QQuickItem *amount = item(h, "openAmountField");
     QMetaObject::invokeMethod(amount, "clear");
     Ui::type(amount, QStringLiteral("300,5"));
@@ -699,9 +699,9 @@ void CashTest::screenMainPath()
         300.5);
     QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
-    QCOMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
-    QCOMPARE(textOf(h, "shiftSystemValue"), QStringLiteral("300,50 ₼"));
-    QCOMPARE(textOf(h, "shiftOpenedValue"), QStringLiteral("05.03 09:04"));
+    QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
+    QTRY_COMPARE(textOf(h, "shiftSystemValue"), QStringLiteral("300,50 ₼"));
+    QTRY_COMPARE(textOf(h, "shiftOpenedValue"), QStringLiteral("05.03 09:04"));
 
     // A movement out: the direction's segment, the amount, the note.
     Ui::click(item(h, "movementButton"));
@@ -723,7 +723,7 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "movementButton"));
     QTRY_VERIFY(movementDialog->property("opened").toBool());
     QCOMPARE(h.find(QStringLiteral("movementForm"))->property("direction").toString(), QStringLiteral("in"));
-    QCOMPARE(textOf(h, "movementAmountField"), QString());
+    QTRY_COMPARE(textOf(h, "movementAmountField"), QString());
     Ui::click(item(h, "movementDialogCancel"));
     QTRY_VERIFY(!movementDialog->property("visible").toBool());
 
@@ -732,7 +732,7 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "closeShiftButton"));
     QObject *closeDialog = h.find(QStringLiteral("closeDialog"));
     QTRY_VERIFY(closeDialog->property("opened").toBool());
-    QCOMPARE(textOf(h, "closeExpectedText"), QStringLiteral("Sistem üzrə gözlənilən: 300,50 ₼"));
+    QTRY_COMPARE(textOf(h, "closeExpectedText"), QStringLiteral("Sistem üzrə gözlənilən: 300,50 ₼"));
     Ui::type(item(h, "closeCountField"), QStringLiteral("300"));
     Ui::type(item(h, "closeNoteField"), QStringLiteral(" 50 qəpik az "));
     serve(shiftsPath,

@@ -241,6 +241,7 @@ void HomeTest::syncBanner()
     QFETCH(int, queued);
     QFETCH(QString, text);
     QFETCH(QString, pill);
+    fx.signIn(ApiFixture::user()); // the banner counts the signed-in user's changes
     ShellState shell;
     QSignalSpy changes(&shell, &ShellState::changed);
     for (int i = 0; i < queued; ++i)

@@ -176,8 +176,11 @@ void OfflineTest::noReplayWithoutSession()
     fx.server.clearRequests();
     await(Api::sync());
     QVERIFY(fx.server.requests().isEmpty());
-    QCOMPARE(Offline::pending(), 1);
+    QCOMPARE(Offline::pending(), 0); // nobody's changes are counted
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"DELETE /contracts/2"});
     QVERIFY(!Offline::syncing());
+    fx.signIn(ApiFixture::user());
+    QCOMPARE(Offline::pending(), 1);
 }
 
 void OfflineTest::replayStarts_data()
