@@ -46,6 +46,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
     Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
+    Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
@@ -88,6 +90,8 @@ public:
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;
     QColor onFilled() const;
+    QColor darkAmber() const;
+    QColor brightGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;

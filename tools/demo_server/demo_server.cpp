@@ -16,6 +16,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installDocumentRoutes();
     installCreateRoutes();
     installCashRoutes();
+    installPaymentRoutes();
     installCustomerRoutes();
 }
 

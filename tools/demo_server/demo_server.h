@@ -60,6 +60,8 @@ private:
     void installDocumentRoutes();
     void installCreateRoutes();
     void installCashRoutes();
+    void installPaymentRoutes();
+    qint64 nextPaymentId();
     void installCustomerRoutes();
 
     FakeServer m_http;
