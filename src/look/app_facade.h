@@ -42,7 +42,6 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
     Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
-    Q_PROPERTY(QColor strongAmber READ strongAmber CONSTANT)
     Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
     Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
@@ -86,7 +85,6 @@ public:
     QColor successGreen() const;
     QColor errorRed() const;
     QColor dangerRed() const;
-    QColor strongAmber() const;
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;
     QColor onFilled() const;

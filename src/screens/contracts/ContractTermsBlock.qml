@@ -77,7 +77,7 @@ ColumnLayout {
                     onClicked: block.terms.commissionType = modelData.value
                     background: Rectangle {
                         radius: 10
-                        color: modeButton.current ? App.strongAmber : "transparent"
+                        color: modeButton.current ? App.darkAmber : "transparent"
                         border.width: modeButton.current ? 0 : 1
                         border.color: App.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.14)
                     }

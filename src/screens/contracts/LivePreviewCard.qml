@@ -11,7 +11,7 @@ AppCard {
     property bool scheduleOpen: true
 
     function toneColor(tone) {
-        return tone === "red" ? App.dangerRed : tone === "amber" ? App.strongAmber : App.textColor
+        return tone === "red" ? App.dangerRed : tone === "amber" ? App.darkAmber : App.textColor
     }
 
     visible: preview.shown
@@ -181,7 +181,7 @@ AppCard {
                             Cell { column: 0; cellWidth: table.colWidth(0); text: heading }
                             Cell { column: 1; cellWidth: table.colWidth(1); text: payment; font.weight: Font.Bold }
                             Cell { column: 2; cellWidth: table.colWidth(2); text: principal }
-                            Cell { column: 3; cellWidth: table.colWidth(3); text: interest; color: App.strongAmber }
+                            Cell { column: 3; cellWidth: table.colWidth(3); text: interest; color: App.darkAmber }
                             Cell { column: 4; cellWidth: table.colWidth(4); text: balance }
                         }
                     }
@@ -194,7 +194,7 @@ AppCard {
                         Cell { column: 0; cellWidth: table.colWidth(0); text: "CƏMİ"; font.pixelSize: 12; font.weight: Font.ExtraBold }
                         Cell { column: 1; cellWidth: table.colWidth(1); text: card.preview.totals.payment; font.weight: Font.Bold }
                         Cell { column: 2; cellWidth: table.colWidth(2); text: card.preview.totals.principal; font.weight: Font.Bold }
-                        Cell { column: 3; cellWidth: table.colWidth(3); text: card.preview.totals.interest; font.weight: Font.Bold; color: App.strongAmber }
+                        Cell { column: 3; cellWidth: table.colWidth(3); text: card.preview.totals.interest; font.weight: Font.Bold; color: App.darkAmber }
                         Cell { column: 4; cellWidth: table.colWidth(4); text: "" }
                     }
                 }
