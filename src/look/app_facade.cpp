@@ -54,6 +54,8 @@ QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
+QColor AppFacade::orange() const { return rgba(Palette::orange); }
+QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

@@ -50,6 +50,9 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
+    // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
+    Q_PROPERTY(QColor orange READ orange CONSTANT)
+    Q_PROPERTY(QColor grey READ grey CONSTANT)
 
     // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
     Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
@@ -93,6 +96,8 @@ public:
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
+    QColor orange() const;
+    QColor grey() const;
     QString iconFont() const;
 
     QString supportWebName() const;

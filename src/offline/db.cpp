@@ -142,6 +142,18 @@ public:
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    // Without a copy: the bytes must outlive the statement's use (until it is reset).
+    void bindUtf8(int i, const QByteArray &utf8)
+    {
+        if (sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8)
+            != SQLITE_OK)
+            fail("bind");
+    }
+    QByteArray bytes(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, col));
+    }
 
 private:
     sqlite3_stmt *m_stmt = nullptr;
@@ -398,6 +410,37 @@ QCoro::Task<> Db::cacheResponse(QString key, QString data)
 }
 
 QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
+{
+    auto work = post<std::optional<QByteArray>>([key]() -> std::optional<QByteArray> {
+        if (!handle)
+            return std::nullopt;
+        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, key);
+        if (!s.step())
+            return std::nullopt;
+        return s.bytes(0);
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // The worker holds the only reference to the text, bound as it is; it
+    // goes with the operation.
+    auto work = post<void>([key, data = std::move(utf8), now] {
+        if (!handle)
+            return;
+        Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
+        s.bind(1, key);
+        s.bindUtf8(2, data);
+        s.bind(3, now);
+        s.run();
+    });
+    co_await settle(work);
+}
 
 QCoro::Task<> Db::enqueue(json::object change)
 {

@@ -33,6 +33,10 @@ public:
     // The cache's key is the caller's: Offline scopes it by user and branch.
     static QCoro::Task<std::optional<QString>> readCache(QString key);
     static QCoro::Task<> cacheResponse(QString key, QString data);
+    // The same entries as UTF-8 bytes: the worker takes `utf8` over and
+    // binds it as it is.
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
+    static QCoro::Task<> cacheText(QString key, QByteArray utf8);
 
     // change: method, path, body (an object, or null/absent), tmp (text, or
     // null/absent), owner (the user key of who made it; null/absent for a

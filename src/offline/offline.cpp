@@ -241,6 +241,30 @@ QCoro::Task<> Offline::cache(QString path, json::value value, std::optional<Scop
     }
 }
 
+QCoro::Task<> Offline::cacheText(QString path, QByteArray utf8, std::optional<Scope> scope)
+{
+    try {
+        co_await Db::cacheText(cacheKey(path, scope), std::move(utf8));
+    } catch (...) {
+        // the cache is a convenience: a failed write is ignored
+        qCDebug(lcOffline) << "cache write failed for" << pathForLog(path) << ":" << currentErrorText();
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> Offline::readCacheText(QString path, std::optional<Scope> scope)
+{
+    std::optional<QByteArray> text;
+    try {
+        text = co_await Db::readCacheText(cacheKey(path, scope));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    // "null" (an empty answer) counts as nothing cached, as for readCache().
+    if (!text || (text->size() < 16 && text->trimmed() == "null"))
+        co_return std::nullopt;
+    co_return text;
+}
+
 QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::optional<Scope> scope)
 {
     const QString key = cacheKey(path, scope);

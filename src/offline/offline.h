@@ -69,6 +69,10 @@ public:
     static QCoro::Task<std::optional<json::value>> readCache(QString path, std::optional<Scope> scope = std::nullopt);
     // Queues a change: method, path, body, tmp, owner (the current user when
     // absent) and idempotency_key (a new one when absent).
+    // The same entries as JSON text in UTF-8, for answers read without
+    // decoding them whole (Api::getText); written as given, without a copy.
+    static QCoro::Task<> cacheText(QString path, QByteArray utf8, std::optional<Scope> scope = std::nullopt);
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString path, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<> enqueue(json::object change);
     static QString newTmpId();
     // Sends the signed-in user's queued changes in order; other users'

@@ -277,6 +277,91 @@ QCoro::Task<json::value> Api::get(QString path)
     std::rethrow_exception(failure);
 }
 
+namespace {
+// The most room reserved ahead for an answer read as text.
+constexpr qint64 reserveLimit = 64 * 1024 * 1024;
+} // namespace
+
+QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
+{
+    const QByteArray type = contentType.toLower();
+    const bool bom = body.startsWith("\xEF\xBB\xBF");
+    if (!bom && !type.contains("charset=") && type.startsWith("application/json"))
+        return body;
+    if (!bom && (type.contains("charset=utf-8") || type.contains("charset=\"utf-8\"")))
+        return body;
+    return decodeText(body, contentType).toUtf8();
+}
+
+QCoro::Task<> Api::getText(QString path, TextReader read)
+{
+    // The answer belongs to the user and branch that the request is sent for.
+    const Offline::Scope scope = Offline::scope();
+    std::exception_ptr failure;
+    QByteArray text;
+    try {
+        // The answer is taken over piece by piece as it arrives: each piece
+        // of the reply's buffer is freed once copied, so the text is never
+        // held twice (readAll() would copy all of it out of a buffer that
+        // stays whole until the copy ends).
+        QNetworkReply *reply = network().get(request(path, headers(true)));
+        // The transfer waits while this much is waiting to be taken over.
+        reply->setReadBufferSize(512 * 1024);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
+            // Room for the announced length at once, so that growing never
+            // copies the text (an absurd announcement reserves nothing).
+            if (received->isEmpty()) {
+                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (announced > 0 && announced <= reserveLimit)
+                    received->reserve(qsizetype(announced));
+            }
+            constexpr qint64 piece = 256 * 1024;
+            while (const qint64 n = std::min(reply->bytesAvailable(), piece)) {
+                const qsizetype at = received->size();
+                received->resize(at + qsizetype(n));
+                const qint64 got = reply->read(received->data() + at, n);
+                received->resize(at + qsizetype(std::max<qint64>(got, 0)));
+                if (got <= 0)
+                    break;
+            }
+        });
+        Answer a = co_await send(reply, timeout());
+        received->append(a.body);
+        a.body = std::move(*received);
+        Offline::mark(true);
+        if (a.status < 200 || a.status > 299)
+            throw ApiError(err(a.status, a.body, a.contentType), a.status);
+        text = utf8Text(std::move(a.body), a.contentType);
+    } catch (const NetworkError &) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (text.isEmpty())
+            text = QByteArrayLiteral("null");
+        {
+            QCoro::Task<> reading = read(text);
+            co_await std::move(reading);
+        }
+        co_await Offline::cacheText(path, std::move(text), scope);
+        co_return;
+    }
+    Offline::mark(false);
+    std::optional<QByteArray> cached = co_await Offline::readCacheText(path, scope);
+    if (!cached)
+        std::rethrow_exception(failure);
+    // A cached text that is not JSON counts as nothing cached.
+    bool readable = true;
+    try {
+        QCoro::Task<> reading = read(std::move(*cached));
+        co_await std::move(reading);
+    } catch (const AppError &) {
+        readable = false;
+    }
+    if (!readable)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<json::object> body)
 {
     // One key for every try of this change, now and from the queue, so that

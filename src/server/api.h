@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "errors.h"
@@ -44,6 +45,15 @@ public:
     static QCoro::Task<json::value> patch(QString path, json::object body);
     static QCoro::Task<json::value> del(QString path);
     static QCoro::Task<json::value> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+
+    // A read like get() whose answer its caller decodes itself (the long
+    // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an
+    // empty answer as "null"), from the server or, when it cannot be reached,
+    // from the cache. The reader throws only when the text is not JSON; a
+    // text from the server that it accepted is then stored in the cache as
+    // it was received.
+    using TextReader = std::function<QCoro::Task<>(QByteArray utf8)>;
+    static QCoro::Task<> getText(QString path, TextReader read);
 
     // ---- requests straight to the server (no cache, no queue, no time-out)
     static QCoro::Task<QByteArray> getBytes(QString path);
@@ -113,4 +123,6 @@ private:
     static QCoro::Task<Answer> send(QNetworkReply *reply, std::optional<std::chrono::milliseconds> limit);
     static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
     static QString decodeText(const QByteArray &body, const QByteArray &contentType);
+    // The answer's text in UTF-8: the bytes themselves when they were sent so.
+    static QByteArray utf8Text(QByteArray body, const QByteArray &contentType);
 };

@@ -147,6 +147,7 @@ void OfflineTest::unreachableServerStopsTheReplay()
     // A time-out is the same.
     fx.server.restart();
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::hang());
+    ApiFixture::useShortTimeout();
     await(Api::sync());
     QVERIFY(!Offline::online());
     QCOMPARE(Offline::pending(), 2);

@@ -191,6 +191,7 @@ void ApiTest::timeOutCountsAsUnreachable()
     fx.server.reply(QStringLiteral("GET"), P("/slow"), 200, json::object {{"v", 1}});
     await(Api::get(QStringLiteral("/slow")));
     fx.server.reply(QStringLiteral("GET"), P("/slow"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow")))), QStringLiteral(R"({"v":1})"));
@@ -417,6 +418,7 @@ void ApiTest::signOutNeverHangs()
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::object {});
     await(Api::get(QStringLiteral("/contracts")));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     await(Api::logout());

@@ -18,6 +18,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installCashRoutes();
     installPaymentRoutes();
     installCustomerRoutes();
+    installAppraiserRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }
