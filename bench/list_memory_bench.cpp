@@ -402,7 +402,7 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     const double transfer = ms(sinceStart.nsecsElapsed() - asked);
     const QByteArray bytes = reply->readAll();
     const qint64 writing = sinceStart.nsecsElapsed();
-    co_await Db::cacheText(QStringLiteral("/contracts"), bytes);
+    co_await Db::cacheText(Offline::cacheKey(QStringLiteral("/contracts")), bytes);
     const double cacheWrite = ms(sinceStart.nsecsElapsed() - writing);
     Stats decode, decodeCpu, fill, viewFill;
     for (int round = 0; round < 3; ++round) {

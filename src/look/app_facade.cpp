@@ -45,12 +45,17 @@ QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
 QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
 QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
 QColor AppFacade::moneyInGreen() const { return rgba(Palette::moneyInGreen); }
 QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
 QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
+QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
+QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
+QColor AppFacade::orange() const { return rgba(Palette::orange); }
+QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

@@ -41,12 +41,18 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
     Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
+    Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
+    // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
+    Q_PROPERTY(QColor orange READ orange CONSTANT)
+    Q_PROPERTY(QColor grey READ grey CONSTANT)
 
     // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
     Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
@@ -81,12 +87,17 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor dangerRed() const;
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;
     QColor onFilled() const;
+    QColor darkAmber() const;
+    QColor brightGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
+    QColor orange() const;
+    QColor grey() const;
     QString iconFont() const;
 
     QString supportWebName() const;

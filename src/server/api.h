@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "json_util.h"
+#include "offline.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -99,11 +100,15 @@ private:
     friend class Offline;
 
     static QList<QPair<QByteArray, QByteArray>> headers(bool json = true);
-    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt);
+    // idempotencyKey: sent as Idempotency-Key after the common headers (every
+    // try of a change carries the key it got at its first try).
+    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt,
+        std::optional<QString> idempotencyKey = std::nullopt);
     static QString err(int status, const QByteArray &body, const QByteArray &contentType);
     static QCoro::Task<json::value> write(QString method, QString path, std::optional<json::object> body);
-    static QCoro::Task<json::value> offlineWrite(QString method, QString path, std::optional<json::object> body);
-    static QCoro::Task<> optimisticInsert(QString path, json::object record);
+    static QCoro::Task<json::value> offlineWrite(
+        QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope);
+    static QCoro::Task<> optimisticInsert(QString path, json::object record, Offline::Scope scope);
     static void persist(std::optional<QString> token, std::optional<json::object> user);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);

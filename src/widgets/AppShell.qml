@@ -74,7 +74,8 @@ Item {
                 clip: true
                 spacing: 2
                 boundsBehavior: Flickable.StopAtBounds
-                model: shell.items
+                // Only the list of the layout shown makes its delegates.
+                model: shell.wide ? shell.items : null
                 delegate: NavButton {
                     objectName: "nav_" + model.label
                     width: navList.width
@@ -289,7 +290,7 @@ Item {
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            model: shell.items
+            model: shell.wide ? null : shell.items
             delegate: Item {
                 id: dest
                 required property int index

@@ -496,12 +496,17 @@ void ThemeTest::toastsOneAfterAnother()
     QCOMPARE(q->text(), QStringLiteral("Yadda saxlanıldı"));
     QVERIFY(!q->error());
     QCOMPARE(q->waiting().size(), 1);
-    // The second waits until the first has gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!q->showing(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(q->showing(), 2000);
-    QCOMPARE(q->text(), QStringLiteral("Xəta: <b>server</b>"));
-    QVERIFY(q->error());
-    QTRY_VERIFY_WITH_TIMEOUT(!q->showing() && q->waiting().isEmpty(), 2000);
+    // The second waits until the first has gone. Every change is recorded, so
+    // that the short gap between the two is seen however busy the machine is.
+    QStringList seen;
+    const auto c = connect(q, &ToastQueue::changed, this, [&] {
+        const QString now = q->showing() ? q->text() + (q->error() ? QStringLiteral(" (red)") : QString()) : QString();
+        if (seen.isEmpty() || seen.last() != now)
+            seen << now;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!q->showing() && q->waiting().isEmpty(), 5000);
+    disconnect(c);
+    QCOMPARE(seen, (QStringList {QString(), QStringLiteral("Xəta: <b>server</b> (red)"), QString()}));
     const QList<ToastQueue::Message> expected {
         {QStringLiteral("Yadda saxlanıldı"), false}, {QStringLiteral("Xəta: <b>server</b>"), true}};
     QCOMPARE(q->posted(), expected);

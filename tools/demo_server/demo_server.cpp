@@ -14,8 +14,11 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAttachmentRoutes();
     installContractRoutes();
     installDocumentRoutes();
+    installCreateRoutes();
     installCashRoutes();
+    installPaymentRoutes();
     installCustomerRoutes();
+    installAppraiserRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -109,6 +109,8 @@ void DemoServer::installCustomerRoutes()
 
     route(QStringLiteral("GET"), QStringLiteral("/customers"),
         [this, scope, shown](const RecordedRequest &req, json::object &staff) {
+            if (std::optional<Reply> found = searchReply(req, staff, false))
+                return *found;
             const std::optional<qint64> branch = scope(req, staff);
             const QString q = folded(req.queryValue(QStringLiteral("q")).trimmed());
             // Contract and act numbers lead to their customers.

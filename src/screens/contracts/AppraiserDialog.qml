@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// "Yeni zərgər": creates an appraiser on the spot (AppraiserDialogState) and
+// hands it to `target`. Opened by runPopup; answers through `request` once
+// closed.
+Dialog {
+    id: dialog
+    objectName: "appraiserDialog"
+    property QtObject request
+    property AppraiserChoice target
+    property int dialogWidth: 380
+
+    anchors.centerIn: parent
+    width: Math.min(dialogWidth, (parent ? parent.width : dialogWidth) - 32)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: "Yeni zərgər"
+
+    onOpened: nameField.input.forceActiveFocus()
+    onClosed: if (request) request.finish()
+
+    AppraiserDialogState {
+        id: dialogState
+        target: dialog.target
+        onCreated: dialog.close()
+        onQueued: dialog.close()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        FormField {
+            id: nameField
+            objectName: "appraiserName"
+            Layout.fillWidth: true
+            label: "Ad Soyad Ata adı *"
+        }
+        FormField {
+            id: phoneField
+            objectName: "appraiserPhone"
+            Layout.fillWidth: true
+            label: "Telefon"
+            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "appraiserCancel"
+            text: "Ləğv et"
+            flat: true
+            enabled: !dialogState.busy
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "appraiserAdd"
+            enabled: !dialogState.busy
+            highlighted: true
+            Material.accent: App.brandAmber
+            onClicked: dialogState.submit(nameField.text, phoneField.text)
+            contentItem: Item {
+                implicitWidth: Math.max(addLabel.implicitWidth, 20)
+                implicitHeight: addLabel.implicitHeight
+                Label {
+                    id: addLabel
+                    anchors.centerIn: parent
+                    visible: !dialogState.busy
+                    text: "Əlavə et"
+                    color: App.onFilled
+                    font.weight: Font.Medium
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: dialogState.busy
+                    running: visible
+                    width: 20
+                    height: 20
+                    Material.accent: App.onFilled
+                }
+            }
+        }
+    }
+}
