@@ -420,7 +420,7 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
 {
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+    const QByteArray stamp = now().toUtf8();
     // The worker holds the only reference to the text; it goes with the
     // operation. A plain insert would have SQLite build the whole row in
     // memory, a second copy of the text: the row is made with room for the
@@ -428,7 +428,7 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
     // such room, take no memory) and both are written into it piece by
     // piece. They are stored as blobs of their UTF-8 text, which every read
     // of the cache takes as text alike.
-    auto work = post<void>([key, data = std::move(utf8), now] {
+    auto work = post<void>([key, data = std::move(utf8), stamp] {
         if (!handle)
             return;
         exec("BEGIN IMMEDIATE");
@@ -450,11 +450,11 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
                 Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, zeroblob(?), zeroblob(?))");
                 s.bind(1, key);
                 s.bind(2, qint64(data.size()));
-                s.bind(3, qint64(now.size()));
+                s.bind(3, qint64(stamp.size()));
                 s.run();
             }
             write("data", data);
-            write("updated_at", now);
+            write("updated_at", stamp);
             exec("COMMIT");
         } catch (...) {
             sqlite3_blob_close(blob);

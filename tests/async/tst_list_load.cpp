@@ -252,7 +252,9 @@ void ListLoadTest::cachesTheTextAsReceived()
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(Db::filePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
             SQLITE_OK);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT updated_at FROM api_cache WHERE key = '/things'", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT updated_at FROM api_cache WHERE key = ?", -1, &st, nullptr);
+        const QByteArray key = Offline::cacheKey(QStringLiteral("/things")).toUtf8();
+        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         const QString stamp = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
