@@ -1,17 +1,23 @@
 // The program with a long contract list, as a user runs it: signed in, the
 // home frame on its contracts entry, the list loaded from a loopback server.
-// Peak memory beside a bare Qt Quick window started the same way, the time
-// of a load (request to rows shown, and the longest the interface thread was
-// kept from its events meanwhile), decoding and filling the rows on their
-// own, and search keystrokes up to the next frame.
+// Peak memory beside a bare Qt Quick window started the same way (once the
+// list is shown, and after typing in its search and three reloads, as after
+// detail pages), the time of a reload (request to rows shown, with the
+// transfer and the cache write timed apart, and how long the interface
+// thread was kept from its events), decoding and filling the rows on their
+// own, and search keystrokes up to the next frame. The machine may be shared:
+// CPU times of the thread that did the work stand beside wall times.
 //
 // Each figure comes from a process of its own: the parent starts the fake
 // server, then the bare window and the program for each list size, one after
-// the other, and prints their figures side by side. Run it under Xvfb, as the
+// the other, and prints their figures side by side. Both kinds start once
+// first, uncounted, so that the graphics shader caches are warm for all runs
+// as on a computer the program ran on before. Run it under Xvfb, as the
 // program is seen:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/bench_list_memory_bench
 // Options: --sizes 10000,100000 (the full records are used for sizes up to
-// 20,000, the list's fields beyond), --runs 1.
+// 20,000, the list's fields beyond), --runs 1. It writes installation.json
+// beside itself while it runs.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -330,6 +336,7 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         co_return 4;
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+    report("loaded_peak_mb", peakMb());
 
     // Keystrokes: the state's work, then on to the next frame.
     Stats keys, keysCpu, toSync, toSyncCpu, toFrame;
@@ -594,7 +601,13 @@ int main(int argc, char *argv[])
     std::printf("\n%-44s %14s", "answer (MB)", "");
     for (const Column &c : columns)
         std::printf(" %18.1f", fig(c, "answer_mb"));
-    std::printf("\n%-44s %14.1f", "peak memory, VmHWM (MB)", bareMb);
+    std::printf("\n%-44s %14.1f", "peak memory once loaded, VmHWM (MB)", bareMb);
+    for (const Column &c : columns)
+        std::printf(" %18.1f", fig(c, "loaded_peak_mb"));
+    std::printf("\n%-44s %14s", "  against the bare window", "1.00x");
+    for (const Column &c : columns)
+        std::printf(" %17.2fx", fig(c, "loaded_peak_mb") / bareMb);
+    std::printf("\n%-44s %14.1f", "peak after typing and 3 reloads (MB)", bareMb);
     for (const Column &c : columns)
         std::printf(" %18.1f", fig(c, "peak_mb"));
     std::printf("\n%-44s %14s", "  against the bare window", "1.00x");

@@ -142,13 +142,6 @@ public:
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    // Without a copy: the bytes must outlive the statement's use (until it is reset).
-    void bindUtf8(int i, const QByteArray &utf8)
-    {
-        if (sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8)
-            != SQLITE_OK)
-            fail("bind");
-    }
     QByteArray bytes(int col) const
     {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
@@ -427,17 +420,47 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    // The worker holds the only reference to the text, bound as it is; it
-    // goes with the operation.
-    auto work = post<void>([key, data = std::move(utf8), now] {
+    const QByteArray stamp = now().toUtf8();
+    // The worker holds the only reference to the text; it goes with the
+    // operation. A plain insert would have SQLite build the whole row in
+    // memory, a second copy of the text: the row is made with room for the
+    // text and the time instead (the last columns of a row, when they are
+    // such room, take no memory) and both are written into it piece by
+    // piece. They are stored as blobs of their UTF-8 text, which every read
+    // of the cache takes as text alike.
+    auto work = post<void>([key, data = std::move(utf8), stamp] {
         if (!handle)
             return;
-        Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
-        s.bind(1, key);
-        s.bindUtf8(2, data);
-        s.bind(3, now);
-        s.run();
+        exec("BEGIN IMMEDIATE");
+        sqlite3_blob *blob = nullptr;
+        const auto write = [&blob](const char *column, const QByteArray &bytes) {
+            if (sqlite3_blob_open(handle, "main", "api_cache", column, sqlite3_last_insert_rowid(handle), 1, &blob)
+                != SQLITE_OK)
+                fail("blob_open");
+            constexpr qsizetype piece = 64 * 1024;
+            for (qsizetype at = 0; at < bytes.size(); at += piece) {
+                const int n = int(std::min(piece, bytes.size() - at));
+                if (sqlite3_blob_write(blob, bytes.constData() + at, n, int(at)) != SQLITE_OK)
+                    fail("blob_write");
+            }
+            sqlite3_blob_close(std::exchange(blob, nullptr));
+        };
+        try {
+            {
+                Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, zeroblob(?), zeroblob(?))");
+                s.bind(1, key);
+                s.bind(2, qint64(data.size()));
+                s.bind(3, qint64(stamp.size()));
+                s.run();
+            }
+            write("data", data);
+            write("updated_at", stamp);
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_blob_close(blob);
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     });
     co_await settle(work);
 }

@@ -34,7 +34,8 @@ public:
     static QCoro::Task<std::optional<QString>> readCache(QString key);
     static QCoro::Task<> cacheResponse(QString key, QString data);
     // The same entries as UTF-8 bytes: the worker takes `utf8` over and
-    // binds it as it is.
+    // writes it as it is, without a second copy (stored as a blob of the
+    // text; readCache() reads it as text alike).
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
     static QCoro::Task<> cacheText(QString key, QByteArray utf8);
 

@@ -2,6 +2,7 @@
 // JSON reading, the compact texts and search keys, and the load through the
 // request layer with its response cache and its fall-back to it.
 #include <QThread>
+#include <sqlite3.h>
 #include <QtTest>
 
 #include "api.h"
@@ -245,6 +246,21 @@ void ListLoadTest::cachesTheTextAsReceived()
     serve(body);
     QCOMPARE(load(), plainRecords(body));
     QCOMPARE(cached(), QString::fromUtf8(body));
+    // The time of storing is written as for every cached answer.
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(Db::filePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT updated_at FROM api_cache WHERE key = ?", -1, &st, nullptr);
+        const QByteArray key = Offline::cacheKey(QStringLiteral("/things")).toUtf8();
+        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const QString stamp = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QVERIFY2(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).isValid(), qPrintable(stamp));
+    }
 
     // While the server cannot be reached the list comes from the cache.
     fx.server.stop();

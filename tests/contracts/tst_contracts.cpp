@@ -98,6 +98,7 @@ private Q_SLOTS:
     void screenStates_data();
     void screenStates();
     void screenWithALongList();
+    void contractMadeOfflineShowsFirst();
 };
 
 void ContractsTest::rowTexts_data()
@@ -630,6 +631,30 @@ void ContractsTest::screenWithALongList()
     QTRY_COMPARE(childText(rowAt(list, 0), "contractTitle"), QStringLiteral("Müştəri 2901"));
     QCOMPARE(childText(rowAt(list, 0), "statusChipText"), QStringLiteral("Gözləyən"));
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractsTest::contractMadeOfflineShowsFirst()
+{
+    // The list's cached answer takes the provisional record of a contract
+    // made while the server cannot be reached; the list read from the cache
+    // shows it first, and it opens nothing.
+    serve(fiveContracts);
+    {
+        ContractsState s;
+        waitLoaded(s);
+    }
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/contracts"),
+        json::object {{"number", "YENİ-1"}, {"customer", json::object {{"full_name", "Oflayn Müştəri"}}}}));
+    ContractsState s;
+    waitLoaded(s);
+    QCOMPARE(s.phase(), ContractsState::Shown);
+    QCOMPARE(shownNumbers(s), (QStringList {"YENİ-1", "L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
+    QVERIFY(
+        s.rows()->data(s.rows()->index(0), ContractRows::ContractIdRole).toString().startsWith(QLatin1String("tmp")));
+    QSignalSpy opened(&s, &ContractsState::openContract);
+    s.open(0);
+    QCOMPARE(opened.count(), 0);
 }
 
 VARNEL_TEST_MAIN(ContractsTest)
