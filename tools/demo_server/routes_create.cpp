@@ -1,6 +1,6 @@
-// What the new-contract form reads and sends beside the customers
-// (routes_customers.cpp): the appraisers and gold prices, the quick add of an
-// appraiser and the creation of a contract with its pledges.
+// What the new-contract form reads and sends beside the customers and the
+// appraisers (routes_customers.cpp, routes_appraisers.cpp): the gold prices
+// and the creation of a contract with its pledges.
 #include "demo_server.h"
 #include "loan_calc.h"
 #include "pledge_vocabulary.h"
@@ -50,24 +50,6 @@ json::object storedPledge(const json::object &sent, qint64 id)
 
 void DemoServer::installCreateRoutes()
 {
-    route(QStringLiteral("GET"), QStringLiteral("/appraisers"),
-        [this](const RecordedRequest &, json::object &) { return ok(collection("appraisers")); });
-
-    route(QStringLiteral("POST"), QStringLiteral("/appraisers"), [this](const RecordedRequest &req, json::object &) {
-        const json::value body = req.json();
-        const QString name = Json::text(body, "name").trimmed();
-        if (name.isEmpty())
-            return validation(QStringLiteral("name"), QStringLiteral("Ad tələb olunur."));
-        json::object a;
-        a["id"] = nextId("appraisers");
-        a["name"] = name.toStdString();
-        a["phone"] = Json::text(body, "phone").trimmed().toStdString();
-        a["notes"] = "";
-        a["is_active"] = !Json::get(body, "is_active") || Json::isTrue(body, "is_active");
-        collection("appraisers").push_back(a);
-        return ok(a);
-    });
-
     route(QStringLiteral("GET"), QStringLiteral("/gold-prices"),
         [this](const RecordedRequest &, json::object &) { return ok(collection("gold_prices")); });
 
