@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -76,13 +77,15 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: shell.items
                 delegate: NavButton {
-                    objectName: "nav_" + model.label
+                    id: entry
+                    required property int index
+                    required label
+                    required icon
+                    required selectedIcon
+                    objectName: "nav_" + label
                     width: navList.width
-                    label: model.label
-                    icon: model.icon
-                    selectedIcon: model.selectedIcon
                     chosen: index === shell.selectedIndex
-                    onPicked: shell.select(index)
+                    onPicked: shell.select(entry.index)
                 }
             }
 
@@ -192,7 +195,7 @@ Item {
                     contentItem: AppIcon {
                         name: App.dark ? "light_mode" : "dark_mode"
                         size: 22
-                        color: App.dark ? "#FBBF24" : App.textColor
+                        color: App.dark ? App.lightAmber : App.textColor
                     }
                 }
                 ConnectionIndicator { id: connection }

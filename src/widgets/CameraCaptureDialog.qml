@@ -11,7 +11,7 @@ import Varnel
 Popup {
     id: dialog
     objectName: "cameraCaptureDialog"
-    property QtObject request
+    property PendingResult request
     property var picture: null
 
     anchors.centerIn: parent
@@ -46,7 +46,10 @@ Popup {
         border.color: App.darkCardBorder
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 16
 
         RowLayout {
@@ -54,7 +57,7 @@ Popup {
             spacing: 10
             AppIcon {
                 name: "photo_camera"
-                color: "#B45309"
+                color: App.cameraAmber
             }
             Label {
                 Layout.fillWidth: true
@@ -79,7 +82,7 @@ Popup {
             Layout.fillWidth: true
             Layout.preferredHeight: width * 3 / 4
             radius: 14
-            color: "#111111"
+            color: App.cameraStage
             clip: true
 
             VideoOutput {
@@ -92,7 +95,7 @@ Popup {
                 anchors.centerIn: parent
                 visible: !camera.ready && camera.errorText.length === 0
                 running: visible
-                Material.accent: "#E5E7EB"
+                Material.accent: App.cameraSpinner
             }
             Label {
                 objectName: "cameraError"
@@ -104,7 +107,7 @@ Popup {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 14
-                color: "#D1D5DB"
+                color: App.cameraMessage
             }
         }
 
@@ -127,7 +130,7 @@ Popup {
                         visible: !camera.shooting
                         name: "photo_camera"
                         size: 20
-                        color: "white"
+                        color: App.onColor
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -135,7 +138,7 @@ Popup {
                         running: visible
                         width: 22
                         height: 22
-                        Material.accent: "white"
+                        Material.accent: App.onColor
                     }
                 }
                 Label {
@@ -143,7 +146,7 @@ Popup {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: App.onColor
                 }
                 Item { Layout.fillWidth: true }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -13,11 +14,6 @@ Page {
     property var contractId
     // Ends the page; the page that opened it loads again whatever it answers.
     signal closed(bool changed)
-
-    readonly property color alertRed: "#F87171"
-    readonly property color deleteRed: "#DC2626"
-    readonly property color amber: "#D97706"
-    readonly property color paidGreen: "#16A34A"
 
     // Loads the contract again (called after a change made from this page).
     function reload() { detail.reload() }
@@ -53,7 +49,7 @@ Page {
                 visible: detail.canDelete
                 ToolTip.visible: hovered
                 ToolTip.text: "Müqaviləni sil"
-                contentItem: AppIcon { name: "delete"; color: page.deleteRed; size: 22 }
+                contentItem: AppIcon { name: "delete"; color: App.dangerRed; size: 22 }
                 onClicked: deleteDialog.open()
             }
             ToolButton {
@@ -80,7 +76,7 @@ Page {
                         width: 20; height: 20
                         visible: detail.busy
                         running: visible
-                        Material.accent: "white"
+                        Material.accent: App.onColor
                     }
                 }
                 onClicked: detail.printContract(page)
@@ -115,6 +111,7 @@ Page {
     }
 
     component InfoRow: RowLayout {
+        id: infoRow
         property string label
         property string value
         property bool alert: false
@@ -122,19 +119,19 @@ Page {
         Label {
             Layout.preferredWidth: 130
             Layout.alignment: Qt.AlignTop
-            text: parent.label
+            text: infoRow.label
             textFormat: Text.PlainText
-            color: parent.alert ? page.alertRed : App.subtextColor
-            font.weight: parent.alert ? Font.Bold : Font.Normal
+            color: infoRow.alert ? App.alertRed : App.subtextColor
+            font.weight: infoRow.alert ? Font.Bold : Font.Normal
             wrapMode: Text.Wrap
         }
         Label {
             objectName: "rowValue"
             Layout.fillWidth: true
-            text: parent.value
+            text: infoRow.value
             textFormat: Text.PlainText
-            color: parent.alert ? page.alertRed : App.textColor
-            font.weight: parent.alert ? Font.Bold : Font.Medium
+            color: infoRow.alert ? App.alertRed : App.textColor
+            font.weight: infoRow.alert ? Font.Bold : Font.Medium
             wrapMode: Text.Wrap
         }
     }
@@ -190,6 +187,8 @@ Page {
                         Repeater {
                             model: detail.customerRows
                             InfoRow {
+                                required property int index
+                                required property var modelData
                                 objectName: "customerRow_" + index
                                 Layout.fillWidth: true
                                 label: modelData.label
@@ -214,6 +213,8 @@ Page {
                         objectName: "figureRows"
                         model: detail.figureRows
                         InfoRow {
+                            required property int index
+                            required property var modelData
                             objectName: "figureRow_" + index
                             Layout.fillWidth: true
                             label: modelData.label
@@ -235,6 +236,9 @@ Page {
             Repeater {
                 model: detail.pledges
                 AppCard {
+                    id: pledgeCard
+                    required property int index
+                    required property var modelData
                     objectName: "pledgeCard_" + index
                     Layout.fillWidth: true
                     padding: 16
@@ -245,7 +249,7 @@ Page {
                             Label {
                                 objectName: "pledgeTitle"
                                 Layout.fillWidth: true
-                                text: modelData.title
+                                text: pledgeCard.modelData.title
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 font.pixelSize: 15
@@ -254,7 +258,7 @@ Page {
                             }
                             Label {
                                 objectName: "pledgeValue"
-                                text: modelData.value
+                                text: pledgeCard.modelData.value
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 color: App.brandAmber
@@ -263,24 +267,24 @@ Page {
                         Label {
                             objectName: "pledgeDetail"
                             Layout.fillWidth: true
-                            visible: modelData.detail !== ""
-                            text: modelData.detail
+                            visible: pledgeCard.modelData.detail !== ""
+                            text: pledgeCard.modelData.detail
                             textFormat: Text.PlainText
                             color: App.subtextColor
                             wrapMode: Text.Wrap
                         }
                         Rectangle {
-                            visible: modelData.hasId
+                            visible: pledgeCard.modelData.hasId
                             Layout.fillWidth: true
                             implicitHeight: 1
-                            color: App.dark ? "#2E333D" : "#E5E7EB"
+                            color: App.divider
                         }
                         AttachmentsField {
                             objectName: "pledgeAttachments"
-                            visible: modelData.hasId
+                            visible: pledgeCard.modelData.hasId
                             Layout.fillWidth: true
                             entityType: "pledge"
-                            entityId: modelData.hasId ? modelData.id : undefined
+                            entityId: pledgeCard.modelData.hasId ? pledgeCard.modelData.id : undefined
                             title: "Girov şəkilləri"
                             maxCount: 20
                             compact: true
@@ -377,8 +381,8 @@ Page {
                     objectName: "deleteYesButton"
                     text: "Sil"
                     highlighted: true
-                    Material.background: page.deleteRed
-                    Material.foreground: "white"
+                    Material.background: App.dangerRed
+                    Material.foreground: App.onColor
                     onClicked: {
                         deleteDialog.close()
                         detail.remove()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -57,7 +58,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             Material.background: App.successGreen
-            Material.foreground: "white"
+            Material.foreground: App.onColor
             Material.elevation: 0
             onClicked: screenState.newContract()
             contentItem: Item {
@@ -67,14 +68,14 @@ Item {
                     AppIcon {
                         name: "add"
                         size: 20
-                        color: "white"
+                        color: App.onColor
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
                         text: "Yeni müqavilə"
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: App.onColor
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -87,7 +88,7 @@ Item {
             radius: 14
             color: App.cardColor
             border.width: 1
-            border.color: search.activeFocus ? App.brandAmber : (App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12))
+            border.color: search.activeFocus ? App.brandAmber : App.controlBorder
 
             RowLayout {
                 anchors.fill: parent
@@ -154,13 +155,13 @@ Item {
                     font.pixelSize: 13
                     font.weight: chip.selected ? Font.DemiBold : Font.Normal
                     verticalAlignment: Text.AlignVCenter
-                    color: chip.selected ? "white" : App.textColor
+                    color: chip.selected ? App.onColor : App.textColor
                 }
                 background: Rectangle {
                     radius: height / 2
                     color: chip.selected ? App.brandAmber : App.cardColor
                     border.width: chip.selected ? 0 : 1
-                    border.color: App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12)
+                    border.color: App.controlBorder
                 }
             }
         }

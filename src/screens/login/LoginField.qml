@@ -31,9 +31,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 52
         radius: 14
-        color: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.035)
+        color: App.fieldFill
         border.width: input.activeFocus ? 1.5 : 1
-        border.color: input.activeFocus ? "#EF4444" : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.08))
+        border.color: input.activeFocus ? App.signInRed : App.fieldBorder
 
         RowLayout {
             anchors.fill: parent
