@@ -165,7 +165,7 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, std::optional<std::chro
     if (timedOut)
         throw NetworkError(QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(limit->count() / 1000.0), true);
     if (isNetworkFailure(reply))
-        throw NetworkError(reply->errorString(), false);
+        throw NetworkError(networkFailureMessage(reply->error()), false);
     Answer a;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.body = reply->readAll();
