@@ -71,12 +71,14 @@ Page {
                     implicitWidth: 22
                     implicitHeight: 22
                     AppIcon { anchors.centerIn: parent; name: "print"; size: 22; visible: !detail.busy }
+                    // In the tool bar's own text colour, seen on the light bar too.
                     BusyIndicator {
+                        objectName: "documentBusy"
                         anchors.centerIn: parent
                         width: 20; height: 20
                         visible: detail.busy
                         running: visible
-                        Material.accent: App.onColor
+                        Material.accent: App.appBarForeground
                     }
                 }
                 onClicked: detail.printContract(page)
@@ -377,10 +379,11 @@ Page {
                     flat: true
                     onClicked: deleteDialog.close()
                 }
+                // Filled red with white text (a highlighted button would take
+                // the text colour of the style's primary colour).
                 Button {
                     objectName: "deleteYesButton"
                     text: "Sil"
-                    highlighted: true
                     Material.background: App.dangerRed
                     Material.foreground: App.onColor
                     onClicked: {

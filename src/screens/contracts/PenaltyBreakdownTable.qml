@@ -5,15 +5,21 @@ import QtQuick.Layouts
 import Varnel
 
 // The late instalments with the bonus period: the rate line, the table and
-// the footnote.
+// the footnote. The table fills the card's width, its columns widened in
+// proportion; in a card narrower than its columns need, it scrolls sideways,
+// its scroll bar under the total.
 ColumnLayout {
     id: breakdown
     property string rateText
     property var rows: []
     property string total
 
-    readonly property var widths: [44, 104, 56, 96, 110]
-    readonly property real tableWidth: widths.reduce((a, b) => a + b, 0)
+    // The narrowest each column may be: Ay, Tarix, Gün, Status, Dəbbə.
+    readonly property var minWidths: [40, 96, 48, 88, 100]
+    readonly property real minWidth: minWidths.reduce((a, b) => a + b, 0)
+    readonly property real tableWidth: Math.max(scroller.width, minWidth)
+    readonly property var widths: minWidths.map(w => w * tableWidth / minWidth)
+    readonly property bool scrolls: minWidth > scroller.width
 
     spacing: 8
 
@@ -41,15 +47,20 @@ ColumnLayout {
 
     Flickable {
         id: scroller
+        objectName: "breakdownTable"
         Layout.fillWidth: true
-        implicitWidth: breakdown.tableWidth
-        implicitHeight: column.implicitHeight
+        implicitWidth: breakdown.minWidth
+        implicitHeight: column.implicitHeight + (breakdown.scrolls ? bar.height : 0)
         contentWidth: breakdown.tableWidth
         contentHeight: column.implicitHeight
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.horizontal: ScrollBar { policy: breakdown.tableWidth > scroller.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.horizontal: ScrollBar {
+            id: bar
+            objectName: "breakdownScrollBar"
+            policy: breakdown.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: column

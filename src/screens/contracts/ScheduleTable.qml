@@ -4,23 +4,34 @@ import QtQuick.Controls
 import Varnel
 
 // The server's repayment schedule: one row per instalment, then the totals.
-// Scrolls sideways when it is wider than its card.
+// It fills its card's width, its columns widened in proportion; in a card
+// narrower than its columns need, it scrolls sideways, its scroll bar under
+// the last row.
 Flickable {
     id: table
+    objectName: "scheduleTable"
     // ContractDetailState.scheduleRows
     property var rows: []
 
-    readonly property var widths: [36, 100, 110, 110, 110, 110, 40]
-    readonly property real tableWidth: widths.reduce((a, b) => a + b, 0)
+    // The narrowest each column may be: N, Tarix, the four amounts, the mark.
+    readonly property var minWidths: [32, 96, 100, 100, 100, 100, 34]
+    readonly property real minWidth: minWidths.reduce((a, b) => a + b, 0)
+    readonly property real tableWidth: Math.max(width, minWidth)
+    readonly property var widths: minWidths.map(w => w * tableWidth / minWidth)
+    readonly property bool scrolls: minWidth > width
 
-    implicitWidth: tableWidth
-    implicitHeight: column.implicitHeight
+    implicitWidth: minWidth
+    implicitHeight: column.implicitHeight + (scrolls ? bar.height : 0)
     contentWidth: tableWidth
     contentHeight: column.implicitHeight
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    ScrollBar.horizontal: ScrollBar { policy: table.tableWidth > table.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+    ScrollBar.horizontal: ScrollBar {
+        id: bar
+        objectName: "scheduleScrollBar"
+        policy: table.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     component Cell: Label {
         property int column: 0

@@ -42,14 +42,21 @@ ColumnLayout {
             spacing: 10
 
             AppIcon {
+                objectName: "fieldIcon"
                 name: field.icon
                 size: 20
                 color: App.subtextColor
             }
 
+            // Text and hint centred in the box, level with the icon: no
+            // padding of the style's underlined field above or below.
             TextField {
                 id: input
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                topPadding: 0
+                bottomPadding: 0
+                verticalAlignment: TextInput.AlignVCenter
                 placeholderText: field.hint
                 echoMode: field.obscure && !field.revealed ? TextInput.Password : TextInput.Normal
                 passwordCharacter: "•"

@@ -18,6 +18,9 @@ Page {
 
     readonly property bool twoPanels: login.twoPanels(width)
 
+    // The e-mail field takes the keys as soon as the page opens.
+    Component.onCompleted: emailField.input.forceActiveFocus()
+
     background: Rectangle {
         color: App.signInBackground
     }
