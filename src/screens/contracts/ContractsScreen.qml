@@ -14,8 +14,49 @@ Item {
     ContractsState {
         id: screenState
         objectName: "contractsState"
-        onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
+        onOpenContract: (contractId) => {
+            root.keepPlace(contractId)
+            Pages.push(detailPage, { contractId: contractId })
+        }
         onOpenCreate: Pages.push(createPage)
+        // The list loaded again after a contract's page: back to where it was.
+        onPhaseChanged: if (phase === LoadState.Shown && root.placeKept) root.returnToPlace()
+    }
+
+    // Where the list stood when a contract was opened: the scroll position,
+    // and the opened row (the one under the pointer) with its height in the view.
+    property bool placeKept: false
+    property real placeY: 0
+    property var placeContract
+    property int placeRow: -1
+    property real placeOffset: 0
+    // Set by a row as it is tapped, before it asks for its contract.
+    property int tappedRow: -1
+    property real tappedOffset: 0
+
+    function keepPlace(contractId) {
+        placeKept = true
+        placeY = list.contentY
+        placeContract = contractId
+        placeRow = tappedRow
+        placeOffset = tappedOffset
+    }
+
+    // The same rows: the same scroll position. Other rows: the opened
+    // contract at its old height in the view; the old position when it is
+    // no longer listed.
+    function returnToPlace() {
+        if (!placeKept)
+            return
+        placeKept = false
+        const row = screenState.rows.rowOf(placeContract)
+        if (row < 0 || row === placeRow) {
+            list.contentY = placeY
+        } else {
+            list.positionViewAtIndex(row, ListView.Beginning)
+            list.contentY = list.contentY - placeOffset
+        }
+        list.returnToBounds()
     }
 
     BusyIndicator {
@@ -195,7 +236,11 @@ Item {
                         id: rowButton
                         objectName: "contractRowButton"
                         padding: 14
-                        onClicked: screenState.open(card.index)
+                        onClicked: {
+                            root.tappedRow = card.index
+                            root.tappedOffset = card.y - list.contentY
+                            screenState.open(card.index)
+                        }
                         background: Rectangle {
                             radius: card.radius
                             color: App.textColor

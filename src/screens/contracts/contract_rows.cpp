@@ -162,6 +162,24 @@ QHash<int, QByteArray> ContractRows::roleNames() const
         {AvatarRole, "avatar"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}, {OpensRole, "opens"}};
 }
 
+int ContractRows::rowOf(const QVariant &contractId) const
+{
+    if (!contractId.isValid() || contractId.isNull())
+        return -1;
+    bool numeric = false;
+    const qint64 wanted = contractId.toLongLong(&numeric);
+    for (qsizetype i = 0; i < m_visible.size(); ++i) {
+        const QVariant &id = m_all[m_visible[i]].id;
+        if (id.isNull())
+            continue;
+        const bool same = id.typeId() == QMetaType::LongLong ? numeric && id.toLongLong() == wanted
+                                                             : id.toString() == contractId.toString();
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
 void ContractRows::setRows(QList<ContractRow> rows)
 {
     const int before = count();

@@ -80,6 +80,10 @@ public:
     const QList<int> &shown() const { return m_visible; } // between changes
     // The shown row at a view position; nullptr outside the view.
     const ContractRow *at(int row) const;
+    // The view position of the shown row of this contract (its id as the
+    // contractId role gives it), or -1: the view finds its place again after
+    // a reload with it.
+    Q_INVOKABLE int rowOf(const QVariant &contractId) const;
 
 Q_SIGNALS:
     void countChanged();
