@@ -23,7 +23,8 @@ Popup {
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onOpened: camera.open()
+    // Before the dialog shows, so that "Çək" is never offered without a camera.
+    onAboutToShow: camera.open()
     onClosed: {
         camera.close()
         if (request)

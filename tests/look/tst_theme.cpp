@@ -663,6 +663,8 @@ void ThemeTest::supportContactsAreSettingsOfTheInstallation()
     QCOMPARE(Support::versionText(), QStringLiteral("v2.4.0"));
     QVERIFY(Support::webUrl().startsWith(QLatin1String("https://")));
     QCOMPARE(Support::phoneLink(), QStringLiteral("tel:+") + ::phoneDigits(Support::phone()));
+    // Without the settings: a role, not a person's name.
+    QCOMPARE(Support::person(), QStringLiteral("Dəstək xidməti"));
 
     const Installation::Settings before = Installation::settings();
     QTemporaryFile f;
