@@ -15,7 +15,7 @@ ColumnLayout {
     property string total
 
     // The narrowest each column may be: Ay, Tarix, Gün, Status, Dəbbə.
-    readonly property var minWidths: [40, 96, 48, 88, 100]
+    readonly property var minWidths: [32, 88, 40, 76, 96]
     readonly property real minWidth: minWidths.reduce((a, b) => a + b, 0)
     readonly property real tableWidth: Math.max(scroller.width, minWidth)
     readonly property var widths: minWidths.map(w => w * tableWidth / minWidth)
