@@ -9,6 +9,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "list_load.h"
 #include "qml_harness.h"
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
@@ -132,16 +133,16 @@ int main(int argc, char *argv[])
         ContractRows model;
         QElapsedTimer t;
         t.start();
-        const json::value answer = Json::parse(body);
+        ListLoad::Decoded<ContractRowData> rows = ListLoad::decode<ContractRowData>(body);
         decode.add(ms(t));
         t.restart();
-        model.setRows(ContractRow::fromAnswer(answer));
-        model.show(ContractsState::applyFilters(model.all(), QString(), QString()));
+        model.setRows(std::move(rows.rows));
+        model.show(model.all().matching(QString(), QString()));
         fill.add(ms(t));
         if (model.count() != contracts)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    std::printf("decode the answer:             median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
+    std::printf("decode into rows:              median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
     std::printf("fill the model:                median %7.2f ms  max %7.2f ms\n", fill.median(), fill.max());
     std::vector<double> both;
     for (size_t i = 0; i < decode.v.size(); ++i)

@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     const QString listAnswer
         = QStringLiteral(R"({"data":[{"id":1,"number":"L-1","customer":{"full_name":"Ad Soyad"}}],"total":1})");
     for (int i = 0; i < paths; ++i)
-        await(Db::cacheResponse(QStringLiteral("/contracts?page=%1").arg(i), listAnswer), 60000);
+        await(Db::cacheResponse(Offline::cacheKey(QStringLiteral("/contracts?page=%1").arg(i)), listAnswer), 60000);
     fx.server.stop();
     std::vector<double> reads;
     for (int i = 0; i < 2000; ++i) {

@@ -45,33 +45,37 @@ AppWindow {
         page.closed.connect(() => stack.pop())
     }
 
-    // After the window is complete, so that the dialog has somewhere to show.
-    Timer {
-        interval: 0
-        running: Startup.problem.length > 0
-        onTriggered: problemDialog.open()
-    }
-
     Connections {
         target: Pages
         function onPushRequested(component, properties) { stack.push(component, properties) }
         function onPopRequested() { stack.pop() }
     }
 
-    // Start-up went on without something (the local database): say so.
-    Dialog {
-        id: problemDialog
-        objectName: "startupProblem"
-        anchors.centerIn: parent
-        width: Math.min(480, window.width - 48)
-        modal: true
-        title: "Diqqət"
-        standardButtons: Dialog.Ok
-        Label {
-            width: parent.width
-            text: Startup.problem
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+    // Start-up went on without something (the local database): say so. Made
+    // only then, so that a start without a problem does not wait for it.
+    Loader {
+        id: problem
+        active: Startup.problem.length > 0
+        sourceComponent: Dialog {
+            id: problemDialog
+            objectName: "startupProblem"
+            anchors.centerIn: Overlay.overlay
+            width: Math.min(480, window.width - 48)
+            modal: true
+            title: "Diqqət"
+            standardButtons: Dialog.Ok
+            Label {
+                width: parent.width
+                text: Startup.problem
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+            // After the window is complete, so that the dialog has somewhere to show.
+            Timer {
+                interval: 0
+                running: true
+                onTriggered: problemDialog.open()
+            }
         }
     }
 }

@@ -3,8 +3,11 @@
 #include "async.h"
 #include "errors.h"
 #include "offline.h"
+#include "print_helper.h"
 #include "theme.h"
+#include "platform/secret_store.h"
 
+#include <QDir>
 #include <QQmlEngine>
 
 Startup *Startup::instance()
@@ -22,6 +25,25 @@ Startup *Startup::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void()> prepareWindow)
 {
+    // Copies of documents handed to a viewer that the last run left behind.
+    PdfFiles::removeViewerCopies();
+    // A key file that cannot be read is kept aside and a new key made: the
+    // user hears of it, in the start-up problem while the window is not up
+    // yet (reading the session is on this thread, so it is told at once), as
+    // a red message afterwards.
+    instance()->m_windowShown = false;
+    SecretStore::setKeySetAsideListener([](const QString &keptAs) {
+        QMetaObject::invokeMethod(instance(), [keptAs] {
+            const QString text = Startup::keySetAsideText(keptAs);
+            if (instance()->m_windowShown) {
+                toast(text, true);
+            } else {
+                Startup *s = instance();
+                s->m_problem = s->m_problem.isEmpty() ? text : s->m_problem + QStringLiteral("\n\n") + text;
+            }
+        });
+    });
+
     // The session from the preference store.
     Api::loadToken();
 
@@ -48,6 +70,9 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         told = true;
         QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
             [](const QString &, const QString &, const QString &message) { toast(message, true); });
+        // A queued change that could not be read has been set aside: said once, when it is found.
+        QObject::connect(Offline::instance(), &Offline::changeSetAside, instance(),
+            [](qint64) { toast(QStringLiteral("Bir dəyişiklik oxunmadı və göndərilmədi"), true); });
     }
     Api::loadModules();
     co_await appTheme().load();
@@ -56,5 +81,14 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         fireAndForget(Api::refreshMe());
         fireAndForget(Offline::drain());
     }
+    instance()->m_windowShown = true;
     showWindow();
+}
+
+QString Startup::keySetAsideText(const QString &keptAs)
+{
+    return QStringLiteral("Məxfi açar faylı oxunmadı. Köhnə fayl \"%1\" adı ilə saxlanıldı və yeni açar yaradıldı. "
+                          "Əvvəl qorunan sessiya və oflayn giriş məlumatları artıq açılmır: "
+                          "internet olanda yenidən daxil olun.")
+        .arg(QDir::toNativeSeparators(keptAs));
 }

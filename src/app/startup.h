@@ -29,10 +29,13 @@ public:
     static QCoro::Task<> run(std::function<void()> showWindow, std::function<void()> prepareWindow = nullptr);
 
     QString problem() const { return m_problem; }
+    // What the user is told when the key file could not be read.
+    static QString keySetAsideText(const QString &keptAs);
     static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
 
 private:
     // Private, so that QML takes the one instance through create().
     Startup() = default;
     QString m_problem;
+    bool m_windowShown = false;
 };

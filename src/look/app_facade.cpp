@@ -46,16 +46,19 @@ QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
 QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
 QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::moneyInGreen() const { return rgba(Palette::moneyInGreen); }
+QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
+QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
+QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
+QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
 QColor AppFacade::alertRed() const { return rgba(Palette::alertRed); }
 QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
 QColor AppFacade::warningAmber() const { return rgba(Palette::warningAmber); }
-QColor AppFacade::cameraAmber() const { return rgba(Palette::cameraAmber); }
 QColor AppFacade::neutralGrey() const { return rgba(Palette::grey); }
 QColor AppFacade::signInRed() const { return rgba(Palette::signInRed); }
-QColor AppFacade::onColor() const { return rgba(Palette::onColor); }
 QColor AppFacade::viewerBackground() const { return rgba(Palette::viewerBackground); }
 QColor AppFacade::viewerHint() const { return rgba(Palette::greyText); }
 QColor AppFacade::cameraStage() const { return rgba(Palette::cameraStage); }
@@ -113,6 +116,8 @@ QColor AppFacade::navChosenLabel() const
     return byBrightness(Palette::navChosenLabelLight, Palette::navChosenLabelDark);
 }
 QColor AppFacade::faintText() const { return byBrightness(Palette::faintTextLight, Palette::faintTextDark); }
+QColor AppFacade::orange() const { return rgba(Palette::orange); }
+QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

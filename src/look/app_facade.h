@@ -41,19 +41,25 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
+    Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
+    Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
+    Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
+    // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
+    Q_PROPERTY(QColor orange READ orange CONSTANT)
+    Q_PROPERTY(QColor grey READ grey CONSTANT)
 
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
     Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
     Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor warningAmber READ warningAmber CONSTANT)
-    Q_PROPERTY(QColor cameraAmber READ cameraAmber CONSTANT)
     Q_PROPERTY(QColor neutralGrey READ neutralGrey CONSTANT)
     Q_PROPERTY(QColor signInRed READ signInRed CONSTANT)
-    Q_PROPERTY(QColor onColor READ onColor CONSTANT)
     Q_PROPERTY(QColor viewerBackground READ viewerBackground CONSTANT)
     Q_PROPERTY(QColor viewerHint READ viewerHint CONSTANT)
     Q_PROPERTY(QColor cameraStage READ cameraStage CONSTANT)
@@ -125,16 +131,19 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor moneyInGreen() const;
+    QColor moneyOutRed() const;
+    QColor onFilled() const;
+    QColor darkAmber() const;
+    QColor brightGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
     QColor alertRed() const;
     QColor dangerRed() const;
     QColor warningAmber() const;
-    QColor cameraAmber() const;
     QColor neutralGrey() const;
     QColor signInRed() const;
-    QColor onColor() const;
     QColor viewerBackground() const;
     QColor viewerHint() const;
     QColor cameraStage() const;
@@ -171,6 +180,8 @@ public:
     QColor navChosenIcon() const;
     QColor navChosenLabel() const;
     QColor faintText() const;
+    QColor orange() const;
+    QColor grey() const;
     QString iconFont() const;
 
     QString supportWebName() const;

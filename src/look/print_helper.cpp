@@ -1,5 +1,6 @@
 #include "print_helper.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QQuickItem>
@@ -54,8 +55,17 @@ void write(const QString &path, const QByteArray &bytes)
         throw AppError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString());
 }
 
+void removeViewerCopies() { PrivateTemp::clear(); }
+
 QString writeViewerCopy(const QByteArray &bytes, const QString &fileName)
 {
+    // The copies live no longer than the program: they go when it quits (and
+    // at the next start, after a crash or a copy still held open by a viewer).
+    static const bool removedAtQuit = [] {
+        qAddPostRoutine(removeViewerCopies);
+        return true;
+    }();
+    Q_UNUSED(removedAtQuit);
     const QString folder = PrivateTemp::folder();
     if (folder.isEmpty())
         throw AppError(QStringLiteral("müvəqqəti qovluq yaradılmadı"));

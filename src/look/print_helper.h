@@ -41,8 +41,13 @@ QString withPdfExtension(const QString &path);
 void write(const QString &path, const QByteArray &bytes);
 
 // Writes the viewer's copy into the user's private temporary folder under the
-// safe form of the name, replacing an earlier copy; answers its path.
+// safe form of the name, replacing an earlier copy; answers its path. The
+// copies are removed when the program quits.
 QString writeViewerCopy(const QByteArray &bytes, const QString &fileName);
+
+// Removes the viewer's copies (at quit, and at start-up for those that a
+// crash or a viewer holding them open left behind).
+void removeViewerCopies();
 
 // The question after a print that did not happen, with or without a failure.
 QString saveFallbackText(const std::optional<QString> &failure);

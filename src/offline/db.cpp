@@ -1,7 +1,9 @@
 #include "db.h"
 #include "errors.h"
+#include "offline_log.h"
 #include "async/background.h"
 #include "platform/password_verifier.h"
+#include "platform/private_files.h"
 #include "platform/secret_store.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUuid>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -139,6 +142,18 @@ public:
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    // Without a copy: the bytes must outlive the statement's use (until it is reset).
+    void bindUtf8(int i, const QByteArray &utf8)
+    {
+        if (sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8)
+            != SQLITE_OK)
+            fail("bind");
+    }
+    QByteArray bytes(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, col));
+    }
 
 private:
     sqlite3_stmt *m_stmt = nullptr;
@@ -195,15 +210,77 @@ QString unprotectOrFail(const QString &stored)
 const char *createSql = "CREATE TABLE IF NOT EXISTS api_cache (key TEXT PRIMARY KEY, data TEXT NOT NULL, "
                         "updated_at TEXT NOT NULL);"
                         "CREATE TABLE IF NOT EXISTS mutation_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                        "method TEXT NOT NULL, path TEXT NOT NULL, body TEXT, tmp TEXT);"
+                        "method TEXT NOT NULL, path TEXT NOT NULL, body TEXT, tmp TEXT, "
+                        "owner TEXT, idempotency_key TEXT, set_aside_at TEXT);"
                         "CREATE TABLE IF NOT EXISTS credentials (email TEXT PRIMARY KEY, password_hash TEXT NOT NULL, "
                         "user_data TEXT NOT NULL, token TEXT NOT NULL);";
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+// Version 1 to 2, inside the opening transaction: the queue's new columns,
+// an idempotency key for every change already queued (a change queued
+// before the upgrade is then applied once too), and the stored verifiers
+// protected. The queued changes stay as they were; they name no user yet and
+// go to the first user whose session the program holds (Offline claims them).
+void upgradeFrom1()
+{
+    exec("ALTER TABLE mutation_queue ADD COLUMN owner TEXT;"
+         "ALTER TABLE mutation_queue ADD COLUMN idempotency_key TEXT;"
+         "ALTER TABLE mutation_queue ADD COLUMN set_aside_at TEXT;");
+    QList<qint64> ids;
+    {
+        Stmt s("SELECT id FROM mutation_queue WHERE idempotency_key IS NULL");
+        while (s.step())
+            ids.append(s.integer(0));
+    }
+    for (const qint64 id : std::as_const(ids)) {
+        Stmt s("UPDATE mutation_queue SET idempotency_key = ? WHERE id = ?");
+        s.bind(1, Db::newIdempotencyKey());
+        s.bind(2, id);
+        s.run();
+    }
+    QList<QPair<QString, QString>> verifiers;
+    {
+        Stmt s("SELECT email, password_hash FROM credentials");
+        while (s.step())
+            if (!SecretStore::isProtected(s.text(1)))
+                verifiers.append({s.text(0), s.text(1)});
+    }
+    for (const auto &v : std::as_const(verifiers)) {
+        QString protectedVerifier;
+        try {
+            protectedVerifier = SecretStore::protect(v.second.toLatin1());
+        } catch (...) {
+            // No key can be made now: the verifier stays as it is (the reading
+            // side takes both) and is protected at that user's next sign-in.
+            qCDebug(lcDb) << "a stored verifier could not be protected during the upgrade";
+            continue;
+        }
+        Stmt s("UPDATE credentials SET password_hash = ? WHERE email = ?");
+        s.bind(1, protectedVerifier);
+        s.bind(2, v.first);
+        s.run();
+    }
+    qCDebug(lcDb) << "upgraded from version 1:" << ids.size() << "queued changes given idempotency keys,"
+                  << verifiers.size() << "verifiers protected";
+}
+
+// The database file and its journal files, readable by this user only. SQLite
+// gives the journal files it creates the mode of the database file.
+void restrictFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        PrivateFiles::restrictFile(path + QLatin1String(suffix));
+}
 
 void openOnWorker(const QString &path)
 {
     if (handle)
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(path))
+        PrivateFiles::createFile(path); // empty is a new database to SQLite
+    restrictFiles(path);
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(
             p.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -216,8 +293,9 @@ void openOnWorker(const QString &path)
         sqlite3_busy_timeout(handle, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
-        // Creating the tables and setting the version is one transaction, so a
-        // crash during the first start leaves either nothing or everything.
+        // Creating or upgrading the tables and setting the version is one
+        // transaction, so a crash during it leaves the file as it was before.
+        bool upgraded = false;
         exec("BEGIN IMMEDIATE");
         try {
             int version = 0;
@@ -228,18 +306,51 @@ void openOnWorker(const QString &path)
             }
             if (version == 0) {
                 exec(createSql);
-                exec("PRAGMA user_version=1");
+                exec("PRAGMA user_version=2");
+                qCDebug(lcDb) << "created the database, version" << Db::schemaVersion;
+            } else if (version == 1) {
+                // The plain verifiers replaced here leave no trace in freed space.
+                exec("PRAGMA secure_delete=ON");
+                upgradeFrom1();
+                exec("PRAGMA user_version=2");
+                upgraded = true;
             }
             exec("COMMIT");
         } catch (...) {
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        if (upgraded) {
+            // The old pages go from the main file now, not at some later checkpoint.
+            exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            exec("PRAGMA secure_delete=OFF");
+        }
     } catch (...) {
         closeHandle();
         throw;
     }
+    restrictFiles(path);
     openFlag = true;
+}
+
+// A queued row's body as the replay sends it; nothing when it cannot be read.
+std::optional<json::value> readBody(const QString &stored)
+{
+    QString text = stored;
+    if (SecretStore::isProtected(stored)) {
+        const auto plain = SecretStore::unprotect(stored);
+        if (!plain)
+            return std::nullopt;
+        text = QString::fromUtf8(*plain);
+    }
+    try {
+        json::value v = Json::parse(text);
+        if (!v.is_object())
+            return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -285,13 +396,46 @@ QCoro::Task<std::optional<QString>> Db::readCache(QString key)
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    auto work = post<void>([key, data, now] {
+    const QString stamp = now();
+    auto work = post<void>([key, data, stamp] {
         if (!handle)
             return;
         Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
         s.bind(1, key);
         s.bind(2, data);
+        s.bind(3, stamp);
+        s.run();
+    });
+    co_await settle(work);
+}
+
+QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
+{
+    auto work = post<std::optional<QByteArray>>([key]() -> std::optional<QByteArray> {
+        if (!handle)
+            return std::nullopt;
+        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, key);
+        if (!s.step())
+            return std::nullopt;
+        return s.bytes(0);
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // The worker holds the only reference to the text, bound as it is; it
+    // goes with the operation.
+    auto work = post<void>([key, data = std::move(utf8), now] {
+        if (!handle)
+            return;
+        Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
+        s.bind(1, key);
+        s.bindUtf8(2, data);
         s.bind(3, now);
         s.run();
     });
@@ -309,74 +453,132 @@ QCoro::Task<> Db::enqueue(json::object change)
         const QString text = Json::write(*b);
         body = holdsPasswordKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
     }
-    std::optional<QString> tmp;
-    if (const json::value *t = change.if_contains("tmp"); t && t->is_string())
-        tmp = Json::str(t->get_string());
+    const auto optionalText = [&change](std::string_view key) -> std::optional<QString> {
+        if (const json::value *t = change.if_contains(key); t && t->is_string() && !t->get_string().empty())
+            return Json::str(t->get_string());
+        return std::nullopt;
+    };
+    const std::optional<QString> tmp = optionalText("tmp");
+    const std::optional<QString> owner = optionalText("owner");
+    const QString key = optionalText("idempotency_key").value_or(newIdempotencyKey());
 
-    auto work = post<void>([method, path, body, tmp] {
+    auto work = post<void>([method, path, body, tmp, owner, key] {
         if (!handle)
             return;
         // A queued change is committed durably before the caller goes on.
         DurableWrite durable;
-        Stmt s("INSERT INTO mutation_queue (method, path, body, tmp) VALUES (?, ?, ?, ?)");
+        Stmt s("INSERT INTO mutation_queue (method, path, body, tmp, owner, idempotency_key) "
+               "VALUES (?, ?, ?, ?, ?, ?)");
         s.bind(1, method);
         s.bind(2, path);
-        if (body)
-            s.bind(3, *body);
-        else
-            s.bindNull(3);
-        if (tmp)
-            s.bind(4, *tmp);
-        else
-            s.bindNull(4);
+        const auto bindOptional = [&s](int i, const std::optional<QString> &v) {
+            if (v)
+                s.bind(i, *v);
+            else
+                s.bindNull(i);
+        };
+        bindOptional(3, body);
+        bindOptional(4, tmp);
+        bindOptional(5, owner);
+        s.bind(6, key);
         s.run();
     });
     co_await settle(work);
 }
 
-QCoro::Task<json::array> Db::getQueue()
+QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
 {
-    auto work = post<json::array>([]() -> json::array {
-        json::array out;
+    auto work = post<QueueRead>([owner]() -> QueueRead {
+        QueueRead out;
         if (!handle)
             return out;
-        Stmt s("SELECT id, method, path, body, tmp FROM mutation_queue ORDER BY id ASC");
-        while (s.step()) {
-            json::object change;
-            change["id"] = s.integer(0);
-            change["method"] = s.text(1).toStdString();
-            change["path"] = s.text(2).toStdString();
-            if (s.isNull(4))
-                change["tmp"] = nullptr;
-            else
-                change["tmp"] = s.text(4).toStdString();
-            if (!s.isNull(3))
-                change["body"] = Json::parse(unprotectOrFail(s.text(3)));
-            out.push_back(std::move(change));
+        QList<QPair<qint64, QString>> keyless; // rows written by an older version of the program
+        {
+            const char *all = "SELECT id, method, path, body, tmp, owner, idempotency_key FROM mutation_queue "
+                              "WHERE set_aside_at IS NULL ORDER BY id ASC";
+            const char *one = "SELECT id, method, path, body, tmp, owner, idempotency_key FROM mutation_queue "
+                              "WHERE set_aside_at IS NULL AND owner = ? ORDER BY id ASC";
+            Stmt s(owner ? one : all);
+            if (owner)
+                s.bind(1, *owner);
+            while (s.step()) {
+                const qint64 id = s.integer(0);
+                json::object change;
+                change["id"] = id;
+                change["method"] = s.text(1).toStdString();
+                change["path"] = s.text(2).toStdString();
+                if (s.isNull(4))
+                    change["tmp"] = nullptr;
+                else
+                    change["tmp"] = s.text(4).toStdString();
+                if (s.isNull(5))
+                    change["owner"] = nullptr;
+                else
+                    change["owner"] = s.text(5).toStdString();
+                QString key = s.isNull(6) ? QString() : s.text(6);
+                if (key.isEmpty()) {
+                    key = newIdempotencyKey();
+                    keyless.append({id, key});
+                }
+                change["idempotency_key"] = key.toStdString();
+                if (!s.isNull(3)) {
+                    std::optional<json::value> body = readBody(s.text(3));
+                    if (!body) {
+                        out.setAside.append(id);
+                        continue;
+                    }
+                    change["body"] = std::move(*body);
+                }
+                out.changes.push_back(std::move(change));
+            }
+        }
+        if (out.setAside.isEmpty() && keyless.isEmpty())
+            return out;
+        DurableWrite durable;
+        const QString stamp = now();
+        for (const qint64 id : std::as_const(out.setAside)) {
+            Stmt s("UPDATE mutation_queue SET set_aside_at = ? WHERE id = ?");
+            s.bind(1, stamp);
+            s.bind(2, id);
+            s.run();
+            qCDebug(lcDb) << "queued change" << id << "cannot be read and was set aside";
+        }
+        for (const auto &k : std::as_const(keyless)) {
+            Stmt s("UPDATE mutation_queue SET idempotency_key = ? WHERE id = ?");
+            s.bind(1, k.second);
+            s.bind(2, k.first);
+            s.run();
         }
         return out;
     });
     co_return co_await settle(work);
 }
 
-QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body)
+QCoro::Task<json::array> Db::getQueue()
+{
+    QueueRead read = co_await readQueue(std::nullopt);
+    co_return std::move(read.changes);
+}
+
+QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)
 {
     std::optional<QString> text;
     if (body && !body->is_null()) {
         const QString plain = Json::write(*body);
         text = holdsPasswordKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
     }
-    auto work = post<void>([id, path, text] {
+    auto work = post<void>([id, path, text, idempotencyKey] {
         if (!handle)
             return;
         DurableWrite durable;
-        Stmt s("UPDATE mutation_queue SET path = ?, body = ? WHERE id = ?");
+        Stmt s("UPDATE mutation_queue SET path = ?, body = ?, idempotency_key = ? WHERE id = ?");
         s.bind(1, path);
         if (text)
             s.bind(2, *text);
         else
             s.bindNull(2);
-        s.bind(3, id);
+        s.bind(3, idempotencyKey);
+        s.bind(4, id);
         s.run();
     });
     co_await settle(work);
@@ -396,13 +598,39 @@ QCoro::Task<> Db::removeQueueItem(qint64 id)
     co_await settle(work);
 }
 
-QCoro::Task<qint64> Db::queueCount()
+QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
 {
-    auto work = post<qint64>([]() -> qint64 {
+    auto work = post<qint64>([owner]() -> qint64 {
         if (!handle)
             return 0;
-        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue");
+        if (!owner) {
+            Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL");
+            return s.step() ? s.integer(0) : 0;
+        }
+        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ?");
+        s.bind(1, *owner);
         return s.step() ? s.integer(0) : 0;
+    });
+    co_return co_await settle(work);
+}
+
+QCoro::Task<qint64> Db::claimUnowned(QString owner)
+{
+    auto work = post<qint64>([owner]() -> qint64 {
+        if (!handle)
+            return 0;
+        {
+            Stmt probe("SELECT COUNT(*) FROM mutation_queue WHERE owner IS NULL AND set_aside_at IS NULL");
+            if (!probe.step() || probe.integer(0) == 0)
+                return 0;
+        }
+        DurableWrite durable;
+        Stmt s("UPDATE mutation_queue SET owner = ? WHERE owner IS NULL AND set_aside_at IS NULL");
+        s.bind(1, owner);
+        s.run();
+        const qint64 claimed = sqlite3_changes(handle);
+        qCDebug(lcDb) << claimed << "queued changes of no known user given to the signed-in user";
+        return claimed;
     });
     co_return co_await settle(work);
 }
@@ -411,14 +639,17 @@ QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJ
 {
     if (!isOpen())
         co_return;
+    // Both secrets are stored protected: the token, and the verifier, which
+    // would otherwise let anyone who copies the file try passwords at leisure.
     const QString protectedToken = SecretStore::protect(token.toUtf8());
-    auto work = post<void>([email, verifier, userJson, protectedToken] {
+    const QString protectedVerifier = SecretStore::protect(verifier.toUtf8());
+    auto work = post<void>([email, protectedVerifier, userJson, protectedToken] {
         if (!handle)
             return;
         DurableWrite durable;
         Stmt s("INSERT OR REPLACE INTO credentials (email, password_hash, user_data, token) VALUES (?, ?, ?, ?)");
         s.bind(1, email);
-        s.bind(2, verifier);
+        s.bind(2, protectedVerifier);
         s.bind(3, userJson);
         s.bind(4, protectedToken);
         s.run();
@@ -445,7 +676,17 @@ QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QS
     if (!row)
         co_return std::nullopt;
 
-    const QString hash = row->hash;
+    QString hash = row->hash;
+    if (SecretStore::isProtected(hash)) {
+        const auto plain = SecretStore::unprotect(hash);
+        if (!plain) {
+            // The key that protected it is gone: there is nothing to check
+            // the password against until the next online sign-in.
+            qCDebug(lcDb) << "the stored verifier cannot be unprotected";
+            co_return std::nullopt;
+        }
+        hash = QString::fromUtf8(*plain);
+    }
     const QByteArray secret = credentialSecret(email, password);
     auto check = runInBackground([hash, secret] { return PasswordVerifier::verify(hash, secret); });
     const bool ok = co_await settle(check);
@@ -455,7 +696,7 @@ QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QS
     Json::parse(row->user); // a damaged user record fails the read
     json::object out;
     out["email"] = row->email.toStdString();
-    out["password_hash"] = row->hash.toStdString();
+    out["password_hash"] = hash.toStdString();
     out["user_data"] = row->user.toStdString();
     out["token"] = unprotectOrFail(row->token).toStdString();
     co_return out;

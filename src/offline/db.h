@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -16,28 +17,61 @@
 class Db
 {
 public:
-    static constexpr int schemaVersion = 1;
+    // 1: the first release. 2: a queued change names its user and carries an
+    // idempotency key and the time it was set aside (unreadable); the offline
+    // sign-in verifier is stored protected.
+    static constexpr int schemaVersion = 2;
 
     // Opens (or creates) varnel_rorozuv.db in the per-user application-support
-    // folder. Throws DbError when the file cannot be opened or set up.
+    // folder, readable by this user only, and brings an older file up to
+    // schemaVersion without losing what it holds. Throws DbError when the file
+    // cannot be opened or set up.
     static QCoro::Task<> init();
     static bool isOpen();
     static QString filePath();
 
+    // The cache's key is the caller's: Offline scopes it by user and branch.
     static QCoro::Task<std::optional<QString>> readCache(QString key);
     static QCoro::Task<> cacheResponse(QString key, QString data);
+    // The same entries as UTF-8 bytes: the worker takes `utf8` over and
+    // binds it as it is.
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
+    static QCoro::Task<> cacheText(QString key, QByteArray utf8);
 
-    // change: method, path, body (an object, or null/absent), tmp (text, or null/absent).
+    // change: method, path, body (an object, or null/absent), tmp (text, or
+    // null/absent), owner (the user key of who made it; null/absent for a
+    // change of nobody known yet) and idempotency_key (made here when absent).
     // Committed durably before the task completes.
     static QCoro::Task<> enqueue(json::object change);
-    // Oldest first; each change has id, method, path, tmp (text or null) and,
-    // when one is stored, body.
+
+    struct QueueRead
+    {
+        json::array changes;    // oldest first
+        QList<qint64> setAside; // rows found unreadable by this read
+    };
+    // The queued changes of one owner (every owner when none is given), oldest
+    // first; each has id, method, path, tmp (text or null), owner (text or
+    // null), idempotency_key and, when one is stored, body. A row whose body
+    // cannot be read (it no longer unprotects, it is not JSON, it is not a
+    // map) is set aside for good in the same step: kept in the file, never
+    // read or counted again, and named in setAside.
+    static QCoro::Task<QueueRead> readQueue(std::optional<QString> owner);
     static QCoro::Task<json::array> getQueue();
     static QCoro::Task<> removeQueueItem(qint64 id);
     // Rewrites a queued change's path and body (the replay puts the server's
-    // ids in place of temporary ones); committed durably like enqueue().
-    static QCoro::Task<> updateQueueItem(qint64 id, QString path, std::optional<json::value> body);
-    static QCoro::Task<qint64> queueCount();
+    // ids in place of temporary ones) with the idempotency key of the new
+    // request; committed durably like enqueue().
+    static QCoro::Task<> updateQueueItem(
+        qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey);
+    // The changes waiting to be sent, of one owner or of all; rows set aside
+    // do not count.
+    static QCoro::Task<qint64> queueCount(std::optional<QString> owner = std::nullopt);
+    // Gives the changes that name no user (queued by an older version of the
+    // program) to this one; answers how many.
+    static QCoro::Task<qint64> claimUnowned(QString owner);
+
+    // A fresh idempotency key: a random UUID without braces.
+    static QString newIdempotencyKey();
 
     static QCoro::Task<> saveCredentials(QString email, QString verifier, QString userJson, QString token);
     // The stored row (email, password_hash, user_data, token in the clear)

@@ -3,11 +3,14 @@
 #include "async.h"
 #include "db.h"
 #include "errors.h"
+#include "offline_log.h"
+#include "preference_store.h"
 #include "platform/network_monitor.h"
 
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QUrl>
 #include <chrono>
 
 namespace {
@@ -96,6 +99,12 @@ bool retryLater(int status)
 
 } // namespace
 
+Offline::Offline()
+{
+    // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
+    connect(Api::notifier(), &ApiSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
+}
+
 Offline *Offline::instance()
 {
     static Offline *o = new Offline;
@@ -148,6 +157,7 @@ void Offline::startReplay()
 
 void Offline::resetForTesting()
 {
+    instance();
     State &s = state();
     s.online = true;
     s.pending = 0;
@@ -159,9 +169,13 @@ void Offline::resetForTesting()
 
 QCoro::Task<> Offline::init()
 {
+    instance();
+    // The preference store's file holds the protected session token: it is
+    // readable by this user only, and stays so when it is written again.
+    PreferenceStore::makePrivate();
     co_await Db::init();
     co_await migrateFromPrefs();
-    co_await refreshPending();
+    co_await followSession();
 
     NetworkMonitor *monitor = NetworkMonitor::instance();
     try {
@@ -189,21 +203,76 @@ void Offline::mark(bool reachable)
         startReplay();
 }
 
-QCoro::Task<> Offline::cache(QString path, json::value value)
+QString Offline::userKey(const std::optional<json::object> &user)
 {
+    if (!user)
+        return {};
+    if (const json::value *id = user->if_contains("id")) {
+        if (id->is_int64())
+            return QString::number(id->get_int64());
+        if (id->is_uint64())
+            return QString::number(id->get_uint64());
+        if (id->is_string() && !id->get_string().empty())
+            return QString::fromLatin1(QUrl::toPercentEncoding(Json::str(id->get_string())));
+    }
+    const QString email = Json::text(*user, "email").trimmed().toLower();
+    if (email.isEmpty())
+        return {};
+    return QStringLiteral("e:") + QString::fromLatin1(QUrl::toPercentEncoding(email));
+}
+
+Offline::Scope Offline::scope() { return Scope {userKey(Api::user()), Api::branchId()}; }
+
+QString Offline::cacheKey(const QString &path, std::optional<Scope> scope)
+{
+    const Scope sc = scope ? *scope : Offline::scope();
+    const QString branch = sc.branch ? QString::number(*sc.branch) : QStringLiteral("*");
+    return sc.user + QLatin1Char('|') + branch + QLatin1Char('|') + path;
+}
+
+QCoro::Task<> Offline::cache(QString path, json::value value, std::optional<Scope> scope)
+{
+    const QString key = cacheKey(path, scope);
     try {
-        co_await Db::cacheResponse(path, Json::write(value));
+        co_await Db::cacheResponse(key, Json::write(value));
     } catch (...) {
         // the cache is a convenience: a failed write is ignored
+        qCDebug(lcOffline) << "cache write failed for" << pathForLog(path) << ":" << currentErrorText();
     }
 }
 
-QCoro::Task<std::optional<json::value>> Offline::readCache(QString path)
+QCoro::Task<> Offline::cacheText(QString path, QByteArray utf8, std::optional<Scope> scope)
 {
+    try {
+        co_await Db::cacheText(cacheKey(path, scope), std::move(utf8));
+    } catch (...) {
+        // the cache is a convenience: a failed write is ignored
+        qCDebug(lcOffline) << "cache write failed for" << pathForLog(path) << ":" << currentErrorText();
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> Offline::readCacheText(QString path, std::optional<Scope> scope)
+{
+    std::optional<QByteArray> text;
+    try {
+        text = co_await Db::readCacheText(cacheKey(path, scope));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    // "null" (an empty answer) counts as nothing cached, as for readCache().
+    if (!text || (text->size() < 16 && text->trimmed() == "null"))
+        co_return std::nullopt;
+    co_return text;
+}
+
+QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::optional<Scope> scope)
+{
+    const QString key = cacheKey(path, scope);
     std::optional<QString> text;
     try {
-        text = co_await Db::readCache(path);
+        text = co_await Db::readCache(key);
     } catch (...) {
+        qCDebug(lcOffline) << "cache read failed for" << pathForLog(path) << ":" << currentErrorText();
         co_return std::nullopt;
     }
     if (!text)
@@ -214,6 +283,7 @@ QCoro::Task<std::optional<json::value>> Offline::readCache(QString path)
             co_return std::nullopt;
         co_return v;
     } catch (...) {
+        qCDebug(lcOffline) << "cached answer for" << pathForLog(path) << "does not parse";
         co_return std::nullopt;
     }
 }
@@ -221,9 +291,23 @@ QCoro::Task<std::optional<json::value>> Offline::readCache(QString path)
 QCoro::Task<> Offline::enqueue(json::object change)
 {
     if (!state().learned.isEmpty()) {
-        change["path"] = rewritePath(Json::text(change, "path"), state().learned).toStdString();
-        if (json::value *b = change.if_contains("body"); b && !b->is_null())
-            *b = rewriteBody(*b, state().learned);
+        const QString oldPath = Json::text(change, "path");
+        const QString newPath = rewritePath(oldPath, state().learned);
+        bool changed = newPath != oldPath;
+        change["path"] = newPath.toStdString();
+        if (json::value *b = change.if_contains("body"); b && !b->is_null()) {
+            json::value rewritten = rewriteBody(*b, state().learned);
+            changed = changed || rewritten != *b;
+            *b = std::move(rewritten);
+        }
+        // What is queued is no longer the request that was tried: it gets a
+        // key of its own.
+        if (changed)
+            change["idempotency_key"] = Db::newIdempotencyKey().toStdString();
+    }
+    if (const json::value *owner = change.if_contains("owner"); !owner || owner->is_null()) {
+        const QString me = userKey(Api::user());
+        change["owner"] = me.isEmpty() ? json::value(nullptr) : json::value(me.toStdString());
     }
     co_await Db::enqueue(std::move(change));
     co_await refreshPending();
@@ -231,8 +315,25 @@ QCoro::Task<> Offline::enqueue(json::object change)
 
 QCoro::Task<> Offline::refreshPending()
 {
-    const qint64 count = co_await Db::queueCount();
+    const QString owner = userKey(Api::user());
+    if (owner.isEmpty()) {
+        setPending(0);
+        co_return;
+    }
+    const qint64 count = co_await Db::queueCount(owner);
     setPending(int(count));
+}
+
+QCoro::Task<> Offline::followSession()
+{
+    const QString owner = userKey(Api::user());
+    try {
+        if (!owner.isEmpty())
+            co_await Db::claimUnowned(owner);
+        co_await refreshPending();
+    } catch (...) {
+        qCDebug(lcOffline) << "the queue could not be counted for the new session:" << currentErrorText();
+    }
 }
 
 QString Offline::newTmpId()
@@ -265,12 +366,13 @@ QCoro::Task<> Offline::drain()
     if (state().syncing)
         co_return;
     // Without a session there is nobody to send the changes as.
-    if (!Api::token())
+    const QString owner = userKey(Api::user());
+    if (!Api::token() || owner.isEmpty())
         co_return;
     setSyncing(true);
     std::exception_ptr failure;
     try {
-        co_await drainQueue();
+        co_await drainQueue(owner);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -279,13 +381,29 @@ QCoro::Task<> Offline::drain()
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> Offline::drainQueue()
+QCoro::Task<> Offline::drainQueue(QString owner)
 {
-    json::array queue = co_await Db::getQueue();
+    Db::QueueRead read = co_await Db::readQueue(owner);
+    // Each unreadable change is told once: it has left the queue for good.
+    for (const qint64 id : std::as_const(read.setAside))
+        Q_EMIT instance()->changeSetAside(id);
+    if (!read.setAside.isEmpty())
+        co_await refreshPending();
+    json::array &queue = read.changes;
+    qCDebug(lcOffline) << "replay of" << queue.size() << "changes";
     for (size_t i = 0; i < queue.size(); ++i) {
+        // Sent with the token of the user who made them, and no other: a
+        // session that changed meanwhile stops the replay.
+        if (userKey(Api::user()) != owner || !Api::token()) {
+            qCDebug(lcOffline) << "session changed: replay stopped";
+            break;
+        }
         const json::object &change = queue[i].get_object();
         const qint64 rowId = Json::integer(change, "id").value_or(0);
         const QString method = Json::text(change, "method");
+        const QString key = Json::text(change, "idempotency_key");
+        // Learned after this change was stored; what was learned before is
+        // in the stored change already, with the key of the rewritten request.
         const QString path = rewritePath(Json::text(change, "path"), state().learned);
         std::optional<json::value> body;
         if (const json::value *b = change.if_contains("body"))
@@ -297,7 +415,7 @@ QCoro::Task<> Offline::drainQueue()
         QString message;
         json::value answer;
         try {
-            answer = co_await Api::raw(method, path, body);
+            answer = co_await Api::raw(method, path, body, key);
             sent = true;
         } catch (const NetworkError &) {
             unreachable = true;
@@ -332,8 +450,11 @@ QCoro::Task<> Offline::drainQueue()
                         }
                         if (newPath == oldPath && !bodyChanged)
                             continue;
-                        co_await Db::updateQueueItem(Json::integer(later, "id").value_or(0), newPath, newBody);
+                        // A new request: a new key, stored before it is sent.
+                        const QString newKey = Db::newIdempotencyKey();
+                        co_await Db::updateQueueItem(Json::integer(later, "id").value_or(0), newPath, newBody, newKey);
                         later["path"] = newPath.toStdString();
+                        later["idempotency_key"] = newKey.toStdString();
                         if (newBody)
                             later["body"] = *newBody;
                     }
@@ -341,18 +462,25 @@ QCoro::Task<> Offline::drainQueue()
             }
             // Both operations are posted at once; the worker runs them in order.
             auto removal = Db::removeQueueItem(rowId);
-            auto count = Db::queueCount();
+            auto count = Db::queueCount(owner);
             co_await removal;
-            setPending(int(co_await count));
+            const qint64 left = co_await count;
+            if (userKey(Api::user()) == owner)
+                setPending(int(left));
+            qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
             continue;
         }
 
         if (unreachable) {
+            qCDebug(lcOffline) << "change" << rowId << "did not reach the server: replay stopped";
             mark(false);
             break;
         }
-        if (!state().online || retryLater(status))
+        if (!state().online || retryLater(status)) {
+            qCDebug(lcOffline) << "change" << rowId << "kept for later, status" << status;
             break;
+        }
+        qCDebug(lcOffline) << "change" << rowId << "refused by the server, status" << status;
 
         // The server refused the change: it leaves the queue, and the
         // application shell tells the user which one and why.
@@ -378,6 +506,7 @@ QCoro::Task<> Offline::migrateFromPrefs()
             }
         } catch (...) {
             // what was moved before the failure stays moved
+            qCDebug(lcOffline) << "the older queue could not be moved whole";
         }
         prefs.remove(QStringLiteral("queue"));
     }
@@ -390,6 +519,7 @@ QCoro::Task<> Offline::migrateFromPrefs()
             try {
                 co_await Db::cacheResponse(key.mid(2), v.toString());
             } catch (...) {
+                qCDebug(lcOffline) << "an older cache entry could not be moved";
             }
         }
         prefs.remove(key);

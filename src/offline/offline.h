@@ -24,6 +24,7 @@ class Offline : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+    // The signed-in user's queued changes (what the sync banner counts).
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
 
@@ -41,11 +42,45 @@ public:
     // the database reaches the caller.
     static QCoro::Task<> init();
     static void mark(bool reachable);
-    static QCoro::Task<> cache(QString path, json::value value);
-    static QCoro::Task<std::optional<json::value>> readCache(QString path);
+
+    // Whose data a read or a change is: the signed-in user (its key, empty
+    // while nobody is signed in) and the branch sent with the request (none
+    // for all branches). Taken when a request is built, so that an answer
+    // arriving after a change of session or branch is kept where it belongs.
+    struct Scope
+    {
+        QString user;
+        std::optional<qint64> branch;
+    };
+    static Scope scope();
+    // The user's key: the server's id of the user (the e-mail in lower case
+    // when the record has no id); empty for no user.
+    static QString userKey(const std::optional<json::object> &user);
+    // The cache's key of a path in a scope (the current one when none is
+    // given): the user, the branch or "*" and the path, joined by "|". Reads
+    // made while nobody is signed in (no token, so only what the server
+    // shows anyone) have a scope of their own, the empty user.
+    static QString cacheKey(const QString &path, std::optional<Scope> scope = std::nullopt);
+
+    // The response cache, scoped as above: a user reads only what that user
+    // read for that branch. Entries of other users stay until a read of the
+    // same key replaces them; nothing is cleared at sign-out.
+    static QCoro::Task<> cache(QString path, json::value value, std::optional<Scope> scope = std::nullopt);
+    static QCoro::Task<std::optional<json::value>> readCache(QString path, std::optional<Scope> scope = std::nullopt);
+    // Queues a change: method, path, body, tmp, owner (the current user when
+    // absent) and idempotency_key (a new one when absent).
+    // The same entries as JSON text in UTF-8, for answers read without
+    // decoding them whole (Api::getText); written as given, without a copy.
+    static QCoro::Task<> cacheText(QString path, QByteArray utf8, std::optional<Scope> scope = std::nullopt);
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString path, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<> enqueue(json::object change);
     static QString newTmpId();
+    // Sends the signed-in user's queued changes in order; other users'
+    // changes wait untouched until they sign in again.
     static QCoro::Task<> drain();
+    // Follows a change of session: queued changes of no known user go to
+    // the user now signed in, and pending counts that user's changes.
+    static QCoro::Task<> followSession();
 
     using Hook = std::function<QCoro::Task<>()>;
     static void setSyncHook(Hook hook);
@@ -63,13 +98,16 @@ Q_SIGNALS:
     void syncingChanged(bool syncing);
     // The server refused a queued change during a replay; it was removed.
     void changeRejected(const QString &method, const QString &path, const QString &message);
+    // A queued change could not be read (its protected body no longer
+    // opens, damaged JSON); it was set aside and will not be sent.
+    void changeSetAside(qint64 id);
 
 private:
     // Private, so that QML takes the one instance through create().
-    Offline() = default;
+    Offline();
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
-    static QCoro::Task<> drainQueue();
+    static QCoro::Task<> drainQueue(QString owner);
     static void setOnline(bool v);
     static void setSyncing(bool v);
     static void setPending(int v);

@@ -1,5 +1,6 @@
 #include "preference_store.h"
 #include "errors.h"
+#include "platform/private_files.h"
 
 #include <QSettings>
 
@@ -29,5 +30,7 @@ void setBoolean(const QString &key, bool value)
     if (s.status() != QSettings::NoError)
         throw AppError(QStringLiteral("Tənzimləmə yadda saxlanmadı: %1").arg(key));
 }
+
+void makePrivate() { PrivateFiles::makeSettingsPrivate(QSettings().fileName()); }
 
 } // namespace PreferenceStore

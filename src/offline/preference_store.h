@@ -14,5 +14,8 @@ std::optional<bool> boolean(const QString &key);
 // Stores the boolean and writes the store to disk; throws AppError when the
 // store cannot be written.
 void setBoolean(const QString &key, bool value);
+// Makes the store's file readable by this user only (it holds the protected
+// session token), also before anything is written to it.
+void makePrivate();
 
 } // namespace PreferenceStore

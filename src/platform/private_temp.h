@@ -9,4 +9,8 @@ namespace PrivateTemp {
 // The folder's path, created when missing; empty when it cannot be made.
 QString folder();
 
+// Removes every file in the folder (the program's copies handed to a viewer);
+// files still held open elsewhere stay until a later call.
+void clear();
+
 } // namespace PrivateTemp

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Protection of secrets for the current operating-system user: the session
@@ -25,5 +26,18 @@ inline bool isProtected(const QString &stored) { return stored.startsWith(marker
 
 // Where the key file lives (elsewhere than Windows); for tests.
 QString keyFilePath();
+
+// A key file that exists but cannot be read is never replaced silently: it
+// is kept beside under another name (keptAs, its full path), a new key is
+// made, and the listener is told, once per file kept aside. It may be called
+// on any thread; what happened before a listener was set is handed to it
+// when it is set.
+using KeySetAsideListener = std::function<void(const QString &keptAs)>;
+void setKeySetAsideListener(KeySetAsideListener listener);
+// Called by the protection itself when it has kept a key file aside.
+void reportKeySetAside(const QString &keptAs);
+
+// Forgets the key held in memory, so that the next use reads the file again (tests).
+void forgetKeyForTesting();
 
 } // namespace SecretStore

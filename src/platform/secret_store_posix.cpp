@@ -1,6 +1,8 @@
 #include "platform/secret_store.h"
 #include "errors.h"
+#include "platform/private_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -15,6 +17,20 @@ QMutex keyMutex;
 QByteArray cachedKey;
 QString cachedKeyPath;
 
+// Moves an unreadable key file out of the way under a name of its own, so
+// that whoever can still open it (a backup restored, permissions repaired)
+// keeps what it protected. Answers the new name.
+QString keepAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw AppError(QStringLiteral("The key file %1 cannot be read and could not be kept aside").arg(path));
+    return target;
+}
+
 QByteArray loadOrCreateKey()
 {
     QMutexLocker lock(&keyMutex);
@@ -24,19 +40,24 @@ QByteArray loadOrCreateKey()
     if (sodium_init() < 0)
         throw AppError(QStringLiteral("libsodium could not be initialised"));
 
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray key = f.readAll();
-        if (key.size() == crypto_secretbox_KEYBYTES) {
+    QString keptAs;
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        QFile f(path);
+        const bool opened = f.open(QIODevice::ReadOnly);
+        const QByteArray key = opened ? f.read(crypto_secretbox_KEYBYTES + 1) : QByteArray();
+        f.close();
+        if (opened && key.size() == crypto_secretbox_KEYBYTES) {
             cachedKey = key;
             cachedKeyPath = path;
             return key;
         }
-        f.close();
+        // A key file that is there but cannot be used is not overwritten.
+        keptAs = keepAside(path);
     }
 
     // No usable key yet: make one, readable by this user only.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
     const mode_t old = ::umask(077);
@@ -48,6 +69,10 @@ QByteArray loadOrCreateKey()
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     cachedKey = key;
     cachedKeyPath = path;
+    if (!keptAs.isEmpty()) {
+        lock.unlock();
+        SecretStore::reportKeySetAside(keptAs);
+    }
     return key;
 }
 
@@ -58,6 +83,13 @@ namespace SecretStore {
 QString keyFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secret.key");
+}
+
+void forgetKeyForTesting()
+{
+    QMutexLocker lock(&keyMutex);
+    cachedKey.clear();
+    cachedKeyPath.clear();
 }
 
 QString protect(const QByteArray &plain)

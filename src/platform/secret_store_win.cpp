@@ -9,6 +9,8 @@ namespace SecretStore {
 
 QString keyFilePath() { return {}; }
 
+void forgetKeyForTesting() { }
+
 QString protect(const QByteArray &plain)
 {
     DATA_BLOB in {DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData()))};

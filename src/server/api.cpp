@@ -2,6 +2,7 @@
 #include "db.h"
 #include "installation.h"
 #include "offline.h"
+#include "offline_log.h"
 #include "async/background.h"
 #include "platform/password_verifier.h"
 #include "platform/secret_store.h"
@@ -224,9 +225,13 @@ QString Api::err(int status, const QByteArray &body, const QByteArray &contentTy
     return fallback;
 }
 
-QCoro::Task<json::value> Api::raw(QString method, QString path, std::optional<json::value> body)
+QCoro::Task<json::value> Api::raw(
+    QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
 {
-    QNetworkRequest req = request(path, headers(true));
+    QList<QPair<QByteArray, QByteArray>> h = headers(true);
+    if (idempotencyKey)
+        h.append({QByteArray("Idempotency-Key"), idempotencyKey->toUtf8()});
+    QNetworkRequest req = request(path, h);
     const QByteArray payload = body ? Json::writeUtf8(*body) : QByteArray();
     QNetworkAccessManager &nam = network();
     QNetworkReply *reply = nullptr;
@@ -255,32 +260,123 @@ QCoro::Task<json::value> Api::raw(QString method, QString path, std::optional<js
 
 QCoro::Task<json::value> Api::get(QString path)
 {
+    // The answer belongs to the user and branch that the request is sent for.
+    const Offline::Scope scope = Offline::scope();
     std::exception_ptr failure;
     try {
         json::value v = co_await raw(QStringLiteral("GET"), path);
-        co_await Offline::cache(path, v);
+        co_await Offline::cache(path, v, scope);
         co_return v;
     } catch (const NetworkError &) {
         failure = std::current_exception();
     }
     Offline::mark(false);
-    std::optional<json::value> cached = co_await Offline::readCache(path);
+    std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (cached)
         co_return std::move(*cached);
     std::rethrow_exception(failure);
 }
 
+namespace {
+// The most room reserved ahead for an answer read as text.
+constexpr qint64 reserveLimit = 64 * 1024 * 1024;
+} // namespace
+
+QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
+{
+    const QByteArray type = contentType.toLower();
+    const bool bom = body.startsWith("\xEF\xBB\xBF");
+    if (!bom && !type.contains("charset=") && type.startsWith("application/json"))
+        return body;
+    if (!bom && (type.contains("charset=utf-8") || type.contains("charset=\"utf-8\"")))
+        return body;
+    return decodeText(body, contentType).toUtf8();
+}
+
+QCoro::Task<> Api::getText(QString path, TextReader read)
+{
+    // The answer belongs to the user and branch that the request is sent for.
+    const Offline::Scope scope = Offline::scope();
+    std::exception_ptr failure;
+    QByteArray text;
+    try {
+        // The answer is taken over piece by piece as it arrives: each piece
+        // of the reply's buffer is freed once copied, so the text is never
+        // held twice (readAll() would copy all of it out of a buffer that
+        // stays whole until the copy ends).
+        QNetworkReply *reply = network().get(request(path, headers(true)));
+        // The transfer waits while this much is waiting to be taken over.
+        reply->setReadBufferSize(512 * 1024);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
+            // Room for the announced length at once, so that growing never
+            // copies the text (an absurd announcement reserves nothing).
+            if (received->isEmpty()) {
+                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (announced > 0 && announced <= reserveLimit)
+                    received->reserve(qsizetype(announced));
+            }
+            constexpr qint64 piece = 256 * 1024;
+            while (const qint64 n = std::min(reply->bytesAvailable(), piece)) {
+                const qsizetype at = received->size();
+                received->resize(at + qsizetype(n));
+                const qint64 got = reply->read(received->data() + at, n);
+                received->resize(at + qsizetype(std::max<qint64>(got, 0)));
+                if (got <= 0)
+                    break;
+            }
+        });
+        Answer a = co_await send(reply, timeout());
+        received->append(a.body);
+        a.body = std::move(*received);
+        Offline::mark(true);
+        if (a.status < 200 || a.status > 299)
+            throw ApiError(err(a.status, a.body, a.contentType), a.status);
+        text = utf8Text(std::move(a.body), a.contentType);
+    } catch (const NetworkError &) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (text.isEmpty())
+            text = QByteArrayLiteral("null");
+        {
+            QCoro::Task<> reading = read(text);
+            co_await std::move(reading);
+        }
+        co_await Offline::cacheText(path, std::move(text), scope);
+        co_return;
+    }
+    Offline::mark(false);
+    std::optional<QByteArray> cached = co_await Offline::readCacheText(path, scope);
+    if (!cached)
+        std::rethrow_exception(failure);
+    // A cached text that is not JSON counts as nothing cached.
+    bool readable = true;
+    try {
+        QCoro::Task<> reading = read(std::move(*cached));
+        co_await std::move(reading);
+    } catch (const AppError &) {
+        readable = false;
+    }
+    if (!readable)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<json::object> body)
 {
+    // One key for every try of this change, now and from the queue, so that
+    // the server applies it once however often it arrives.
+    const QString key = Db::newIdempotencyKey();
+    const Offline::Scope scope = Offline::scope();
     try {
         std::optional<json::value> b;
         if (body)
             b = json::value(*body);
-        co_return co_await raw(method, path, b);
+        co_return co_await raw(method, path, b, key);
     } catch (const NetworkError &) {
     }
     Offline::mark(false);
-    co_return co_await offlineWrite(method, path, body);
+    co_return co_await offlineWrite(method, path, body, key, scope);
 }
 
 QCoro::Task<json::value> Api::post(QString path, json::object body)
@@ -312,7 +408,8 @@ QCoro::Task<json::value> Api::requestApproval(qint64 contractId, std::optional<Q
     co_return co_await post(QStringLiteral("/approvals"), std::move(body));
 }
 
-QCoro::Task<json::value> Api::offlineWrite(QString method, QString path, std::optional<json::object> body)
+QCoro::Task<json::value> Api::offlineWrite(
+    QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope)
 {
     // Without a database there is nowhere to keep the change: say so rather
     // than pretend it will be sent later.
@@ -329,11 +426,13 @@ QCoro::Task<json::value> Api::offlineWrite(QString method, QString path, std::op
         json::object record = body ? *body : json::object();
         record["id"] = tmp->toStdString();
         record["_offline"] = true;
+        // Neither the answer nor the cache keeps a password typed into the form.
+        json::object shown = withoutPasswords(record).as_object();
         if (path == QLatin1String("/staff"))
-            answer = record;
+            answer = shown;
         else
-            answer = json::object {{"data", record}};
-        co_await optimisticInsert(path, withoutPasswords(record).as_object());
+            answer = json::object {{"data", shown}};
+        co_await optimisticInsert(path, std::move(shown), scope);
     }
 
     json::object change;
@@ -347,13 +446,16 @@ QCoro::Task<json::value> Api::offlineWrite(QString method, QString path, std::op
         change["tmp"] = tmp->toStdString();
     else
         change["tmp"] = nullptr;
+    // Sent later only with the token of the user who made it.
+    change["owner"] = scope.user.isEmpty() ? json::value(nullptr) : json::value(scope.user.toStdString());
+    change["idempotency_key"] = idempotencyKey.toStdString();
     co_await Offline::enqueue(std::move(change));
     co_return answer;
 }
 
-QCoro::Task<> Api::optimisticInsert(QString path, json::object record)
+QCoro::Task<> Api::optimisticInsert(QString path, json::object record, Offline::Scope scope)
 {
-    std::optional<json::value> cached = co_await Offline::readCache(path);
+    std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (!cached)
         co_return;
     json::array *target = nullptr;
@@ -366,7 +468,7 @@ QCoro::Task<> Api::optimisticInsert(QString path, json::object record)
     if (!target)
         co_return;
     target->insert(target->begin(), json::value(std::move(record)));
-    co_await Offline::cache(path, std::move(*cached));
+    co_await Offline::cache(path, std::move(*cached), scope);
 }
 
 // ---------------------------------------------------------------- straight to the server
@@ -538,6 +640,8 @@ QCoro::Task<> Api::login(QString email, QString password)
     const QString tokenText = Json::str(token->get_string());
     persist(tokenText, user->get_object());
     setBranchId(std::nullopt);
+    // The queue counts this user's changes before a replay may start.
+    co_await Offline::followSession();
     Offline::mark(true);
 
     // The data for signing in offline next time. Failing to keep it does not
@@ -546,6 +650,7 @@ QCoro::Task<> Api::login(QString email, QString password)
         const QString verifier = co_await hashCredentials(email, password);
         co_await Db::saveCredentials(email, verifier, Json::write(*user), tokenText);
     } catch (...) {
+        qCDebug(lcDb) << "the offline sign-in data could not be kept:" << currentErrorText();
     }
 }
 
@@ -560,6 +665,7 @@ QCoro::Task<> Api::offlineLogin(QString email, QString password)
         throw AppError(QStringLiteral("Saxlanmış istifadəçi məlumatı oxunmadı"));
     persist(Json::text(*row, "token"), user.get_object());
     setBranchId(std::nullopt);
+    co_await Offline::followSession();
 }
 
 QCoro::Task<> Api::logout()

@@ -7,10 +7,12 @@
 #include <QPair>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "errors.h"
 #include "json_util.h"
+#include "offline.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -43,6 +45,15 @@ public:
     static QCoro::Task<json::value> patch(QString path, json::object body);
     static QCoro::Task<json::value> del(QString path);
     static QCoro::Task<json::value> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+
+    // A read like get() whose answer its caller decodes itself (the long
+    // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an
+    // empty answer as "null"), from the server or, when it cannot be reached,
+    // from the cache. The reader throws only when the text is not JSON; a
+    // text from the server that it accepted is then stored in the cache as
+    // it was received.
+    using TextReader = std::function<QCoro::Task<>(QByteArray utf8)>;
+    static QCoro::Task<> getText(QString path, TextReader read);
 
     // ---- requests straight to the server (no cache, no queue, no time-out)
     static QCoro::Task<QByteArray> getBytes(QString path);
@@ -89,11 +100,15 @@ private:
     friend class Offline;
 
     static QList<QPair<QByteArray, QByteArray>> headers(bool json = true);
-    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt);
+    // idempotencyKey: sent as Idempotency-Key after the common headers (every
+    // try of a change carries the key it got at its first try).
+    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt,
+        std::optional<QString> idempotencyKey = std::nullopt);
     static QString err(int status, const QByteArray &body, const QByteArray &contentType);
     static QCoro::Task<json::value> write(QString method, QString path, std::optional<json::object> body);
-    static QCoro::Task<json::value> offlineWrite(QString method, QString path, std::optional<json::object> body);
-    static QCoro::Task<> optimisticInsert(QString path, json::object record);
+    static QCoro::Task<json::value> offlineWrite(
+        QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope);
+    static QCoro::Task<> optimisticInsert(QString path, json::object record, Offline::Scope scope);
     static void persist(std::optional<QString> token, std::optional<json::object> user);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
@@ -108,4 +123,6 @@ private:
     static QCoro::Task<Answer> send(QNetworkReply *reply, std::optional<std::chrono::milliseconds> limit);
     static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
     static QString decodeText(const QByteArray &body, const QByteArray &contentType);
+    // The answer's text in UTF-8: the bytes themselves when they were sent so.
+    static QByteArray utf8Text(QByteArray body, const QByteArray &contentType);
 };

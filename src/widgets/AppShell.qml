@@ -80,7 +80,8 @@ Item {
                     anchors.fill: parent
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
-                    model: shell.items
+                    // Only the list of the layout shown makes its delegates.
+                    model: shell.wide ? shell.items : null
                     readonly property bool overflows: contentHeight > height + 1
                     ScrollBar.vertical: ScrollBar {
                         objectName: "navScrollBar"
@@ -334,7 +335,7 @@ Item {
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            model: shell.items
+            model: shell.wide ? null : shell.items
             delegate: Item {
                 id: dest
                 required property int index

@@ -98,7 +98,7 @@ Popup {
             flat: true
             contentItem: AppIcon {
                 name: "close"
-                color: App.onColor
+                color: App.onFilled
             }
             onClicked: viewer.close()
         }

@@ -160,7 +160,7 @@ Item {
                             textFormat: Text.PlainText
                             font.pixelSize: field.compact ? 8 : 9
                             font.weight: Font.Bold
-                            color: App.onColor
+                            color: App.onFilled
                         }
                     }
 
@@ -171,7 +171,7 @@ Item {
                         radius: width / 2
                         x: parent.width - width / 2 - 3
                         y: -height / 2 + 3
-                        color: App.onColor
+                        color: App.onFilled
                         border.width: 1
                         border.color: App.removeButtonBorder
                         opacity: fieldState.busy ? 0.5 : 1

@@ -58,7 +58,7 @@ Popup {
             spacing: 10
             AppIcon {
                 name: "photo_camera"
-                color: App.cameraAmber
+                color: App.darkAmber
             }
             Label {
                 Layout.fillWidth: true
@@ -131,7 +131,7 @@ Popup {
                         visible: !camera.shooting
                         name: "photo_camera"
                         size: 20
-                        color: App.onColor
+                        color: App.onFilled
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -139,7 +139,7 @@ Popup {
                         running: visible
                         width: 22
                         height: 22
-                        Material.accent: App.onColor
+                        Material.accent: App.onFilled
                     }
                 }
                 Label {
@@ -147,7 +147,7 @@ Popup {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: App.onColor
+                    color: App.onFilled
                 }
                 Item { Layout.fillWidth: true }
             }

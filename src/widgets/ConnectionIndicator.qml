@@ -90,7 +90,7 @@ RowLayout {
                 anchors.centerIn: parent
                 text: shell.badgeText
                 textFormat: Text.PlainText
-                color: App.onColor
+                color: App.onFilled
                 font.pixelSize: 10
                 font.weight: Font.Bold
             }

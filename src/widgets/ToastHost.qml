@@ -56,7 +56,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
-                color: App.onColor
+                color: App.onFilled
             }
         }
     }

@@ -5,7 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // What the application shell shows of the connection and the queue: the sync
-// banner and the connection indicator, following Offline by themselves.
+// banner and the connection indicator, following Offline by themselves. The
+// count is the signed-in user's changes only; another user's wait unseen.
 class ShellState : public QObject
 {
     Q_OBJECT

@@ -407,6 +407,18 @@ void ContractDetailTest::failedLoad_data()
                                   << "Xəta: Exception: Daxili xəta";
     QTest::newRow("no record") << 200 << R"({"data":null})"
                                << "Xəta: Exception: Müqavilə tapılmadı";
+    // A figure sent as text fails the load instead of counting as 0.
+    QTest::newRow("a figure as text") << 200 << R"({"data":{"number":"N","status":"active","remaining_debt":"842"}})"
+                                      << "Xəta: Exception: Müqavilə oxunmadı: remaining_debt";
+    QTest::newRow("a rate as text") << 200 << R"({"data":{"number":"N","status":"active","annual_rate":"45"}})"
+                                    << "Xəta: Exception: Müqavilə oxunmadı: annual_rate";
+    QTest::newRow("a schedule figure as text")
+        << 200 << R"({"data":{"number":"N","schedules":[{"amount":5},{"amount":"5,00"}]}})"
+        << "Xəta: Exception: Müqavilə oxunmadı: schedules.amount";
+    QTest::newRow("a payment amount as text") << 200 << R"({"data":{"number":"N","payments":[{"id":1,"amount":"10"}]}})"
+                                              << "Xəta: Exception: Müqavilə oxunmadı: payments.amount";
+    QTest::newRow("a pledge weight as a flag") << 200 << R"({"data":{"number":"N","pledges":[{"net_weight":true}]}})"
+                                               << "Xəta: Exception: Müqavilə oxunmadı: pledges.net_weight";
 }
 
 void ContractDetailTest::failedLoad()
@@ -508,8 +520,8 @@ void ContractDetailTest::screenSections()
         QVERIFY(photos->property("entityId").toLongLong() == 41 || photos->property("entityId").toLongLong() == 42);
         QCOMPARE(photos->property("maxCount").toInt(), 20);
     }
-    // No payment button, action card or edit action yet.
-    QVERIFY(!Ui::item(h.window(), QStringLiteral("paymentButtonSlot"))->isVisible());
+    // The payment button only where payments are offered; no action card or edit action yet.
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("paymentButton"))->isVisible(), s->paymentsOffered());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("editActionSlot"))->isVisible());
     // The photo takes no room without an attachment.
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("customerPhoto"))->implicitWidth(), 0.0);

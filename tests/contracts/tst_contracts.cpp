@@ -8,6 +8,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "list_load.h"
 #include "qml_harness.h"
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void screenMainPath();
     void screenStates_data();
     void screenStates();
+    void screenWithALongList();
 };
 
 void ContractsTest::rowTexts_data()
@@ -314,11 +316,23 @@ void ContractsTest::modelMovesRows()
     // A long list with a pattern of names; the model must stay consistent
     // (the tester checks every signal) and match the filter after each step.
     json::array data;
+    const auto number = [](int i) { return QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')); };
+    const auto name = [](int i) { return QString::fromLatin1(i < 300 ? "Aynur" : "Murad"); };
+    const auto status = [](int i) { return QString::fromLatin1(i % 3 ? "active" : "pending"); };
     for (int i = 0; i < 600; ++i)
-        data.push_back(json::object {{"id", i + 1},
-            {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
-            {"status", i % 3 ? "active" : "pending"},
-            {"customer", json::object {{"full_name", i < 300 ? "Aynur" : "Murad"}}}, {"credit_amount", 100}});
+        data.push_back(
+            json::object {{"id", i + 1}, {"number", number(i).toStdString()}, {"status", status(i).toStdString()},
+                {"customer", json::object {{"full_name", name(i).toStdString()}}}, {"credit_amount", 100}});
+    // What the filters keep, worked out the plain way.
+    const auto expectedFor = [&](const QString &search, const QString &chip) {
+        const QString q = search.trimmed().toLower();
+        QList<int> kept;
+        for (int i = 0; i < 600; ++i)
+            if ((name(i).toLower().contains(q) || number(i).toLower().contains(q))
+                && (chip.isEmpty() || status(i) == chip))
+                kept << i;
+        return kept;
+    };
     fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", data}});
     ContractsState s;
     waitLoaded(s);
@@ -332,10 +346,27 @@ void ContractsTest::modelMovesRows()
     QCOMPARE(removed.count(), 1);
     s.setSearch(QStringLiteral("")); // and comes back
     QCOMPARE(inserted.count(), 1);
+    s.setSearch(QStringLiteral("l-000")); // ten rows stay
     removed.clear();
-    s.tapChip(QStringLiteral("pending")); // every third row stays: 200 runs go
+    inserted.clear();
+    s.tapChip(QStringLiteral("pending")); // of which every third: three runs go
+    QCOMPARE(s.rows()->shown(), (QList<int> {0, 3, 6, 9}));
+    QCOMPARE(removed.count(), 3);
+    s.tapChip(QStringLiteral("pending")); // and come back
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(resets.count(), 0);
+
+    // Beyond a few dozen runs all rows go and the kept ones come back, in
+    // two signals: the view would take the runs' signals one by one.
+    s.setSearch(QString());
+    removed.clear();
+    inserted.clear();
+    s.tapChip(QStringLiteral("pending")); // every third row of all: 200 runs
     QCOMPARE(s.rows()->count(), 200);
-    QCOMPARE(removed.count(), 200);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(2).toInt(), 599);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 199);
 
     QRandomGenerator rng(7);
     const QStringList searches {"", "aynur", "murad", "l-00", "l-01", "l-05", "1", "9", "zz", "L-0599"};
@@ -345,7 +376,7 @@ void ContractsTest::modelMovesRows()
             s.setSearch(searches[rng.bounded(int(searches.size()))]);
         else
             s.tapChip(chips[rng.bounded(int(chips.size()))]);
-        const QList<int> expected = ContractsState::applyFilters(s.rows()->all(), s.search(), s.statusFilter());
+        const QList<int> expected = expectedFor(s.search(), s.statusFilter());
         QCOMPARE(s.rows()->shown(), expected);
         QCOMPARE(s.rows()->count(), expected.size());
     }
@@ -562,6 +593,42 @@ void ContractsTest::screenStates()
     QCOMPARE(item(h, "newContractButton")->isVisible(), rows && mayCreate);
     QCOMPARE(item(h, "searchField")->isVisible(), rows);
     QCOMPARE(item(h, "statusChips")->isVisible(), rows);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractsTest::screenWithALongList()
+{
+    // Long enough to be decoded off the interface thread; the chip then keeps
+    // every third row, hundreds of runs at once.
+    json::array data;
+    for (int i = 0; i < 3000; ++i)
+        data.push_back(json::object {{"id", i + 1},
+            {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
+            {"status", i % 3 ? "active" : "pending"}, {"status_label", i % 3 ? "Aktiv" : "Gözləyən"},
+            {"customer", json::object {{"full_name", QStringLiteral("Müştəri %1").arg(i).toStdString()}}},
+            {"credit_amount", 100 + i}, {"term_months", 6}});
+    const json::value answer = json::object {{"data", data}};
+    QVERIFY(qsizetype(Json::writeUtf8(answer).size()) > ListLoad::inlineLimit);
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, answer);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractsScreen { }"), 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QTRY_COMPARE(list->property("count").toInt(), 3000);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 0)); // ListView.Beginning
+    QTRY_VERIFY(rowAt(list, 1500));
+
+    Ui::click(item(h, "chip_pending"));
+    QCOMPARE(list->property("count").toInt(), 1000);
+    QTRY_VERIFY(rowAt(list, 0)); // the view starts again from the first kept row
+    QCOMPARE(childText(rowAt(list, 0), "contractTitle"), QStringLiteral("Müştəri 0"));
+    QCOMPARE(childText(rowAt(list, 1), "contractTitle"), QStringLiteral("Müştəri 3"));
+
+    Ui::type(item(h, "searchField"), QStringLiteral("l-29"));
+    QCOMPARE(list->property("count").toInt(), 33); // L-2901 .. L-2997, every third
+    QTRY_COMPARE(childText(rowAt(list, 0), "contractTitle"), QStringLiteral("Müştəri 2901"));
+    QCOMPARE(childText(rowAt(list, 0), "statusChipText"), QStringLiteral("Gözləyən"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -17,6 +17,14 @@ QStringList labels(const NavEntryModel *m)
         out << e.label;
     return out;
 }
+QList<int> madeRows(const NavEntryModel *m)
+{
+    QList<int> out;
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->made(i))
+            out << i;
+    return out;
+}
 QStringList identities(const NavEntryModel *m)
 {
     QStringList out;
@@ -43,6 +51,8 @@ private Q_SLOTS:
     void titlesAndGreeting();
     void navigation();
     void branchesAndPageIdentity();
+    void everyEntryNamesAScreen();
+    void pagesMadeOneAfterAnother();
     void signOut();
     void syncBanner_data();
     void syncBanner();
@@ -207,6 +217,71 @@ void HomeTest::branchesAndPageIdentity()
     QVERIFY(home.branchSelectorShown());
 }
 
+void HomeTest::everyEntryNamesAScreen()
+{
+    Api::saveUser(Json::parse(R"({"abilities":{"is_owner":true}})").as_object());
+    const QList<NavEntry> entries = HomeState::entriesFor();
+    QCOMPARE(entries.size(), 17);
+    for (const NavEntry &e : entries) {
+        const QUrl url = HomeState::pageSource(e.page);
+        QVERIFY2(url.scheme() == QLatin1String("qrc"), qPrintable(e.page));
+        QCOMPARE(url.fileName(), e.page + QStringLiteral(".qml"));
+        QVERIFY2(QFile::exists(QLatin1Char(':') + url.path()), qPrintable(url.toString()));
+    }
+    QVERIFY(HomeState::pageSource(QStringLiteral("NoSuchScreen")).isEmpty());
+    HomeState home;
+    QCOMPARE(home.entries()->data(home.entries()->index(1), NavEntryModel::PageUrlRole).toUrl(),
+        QUrl(QStringLiteral("qrc:/qt/qml/Varnel/screens/contracts/ContractsScreen.qml")));
+}
+
+void HomeTest::pagesMadeOneAfterAnother()
+{
+    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    HomeState home;
+    const NavEntryModel *m = home.entries(); // Panel, Müqavilələr, Xatırlatmalar, Kalkulyator, Tənzimləmələr
+    QSignalSpy rows(m, &QAbstractItemModel::dataChanged);
+    // Before the first frame only the chosen page, and one the user chooses.
+    QCOMPARE(madeRows(m), QList<int> {0});
+    home.nav(3);
+    QCOMPARE(madeRows(m), (QList<int> {0, 3}));
+    home.pageReady(3);
+    QCOMPARE(madeRows(m), (QList<int> {0, 3}));
+
+    home.firstFrameShown();
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 3}));
+    home.firstFrameShown(); // once only
+    home.pageReady(0);      // not the one being made
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 3}));
+    home.pageReady(1);
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 2, 3}));
+    // Chosen while being made: it stays the next one waited for.
+    home.navByLabel(QStringLiteral("Xatırlatmalar"));
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 2, 3}));
+    home.pageReady(2); // the made one is skipped
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 2, 3, 4}));
+    home.pageReady(4);
+    home.pageReady(4);
+    QCOMPARE(madeRows(m), (QList<int> {0, 1, 2, 3, 4}));
+    int madeChanges = 0;
+    for (const auto &args : rows)
+        madeChanges += args.at(2).value<QList<int>>().contains(NavEntryModel::MadeRole);
+    QCOMPARE(madeChanges, 4); // one notice per page
+
+    // The page waited for leaves with the entries: the next one follows at once.
+    Api::saveUser(
+        Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true,"audit.view":true}})").as_object());
+    HomeState other;
+    other.firstFrameShown();
+    for (int row = 1; row < 4; ++row)
+        other.pageReady(row);
+    QCOMPARE(labels(other.entries()).at(4), QStringLiteral("Nəzarət"));
+    QCOMPARE(madeRows(other.entries()), (QList<int> {0, 1, 2, 3, 4}));
+    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    other.select(0);
+    QCOMPARE(labels(other.entries()).at(4), QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(madeRows(other.entries()), (QList<int> {0, 1, 2, 3, 4}));
+}
+
 void HomeTest::signOut()
 {
     fx.signIn(ApiFixture::user());
@@ -241,6 +316,7 @@ void HomeTest::syncBanner()
     QFETCH(int, queued);
     QFETCH(QString, text);
     QFETCH(QString, pill);
+    fx.signIn(ApiFixture::user()); // the banner counts the signed-in user's changes
     ShellState shell;
     QSignalSpy changes(&shell, &ShellState::changed);
     for (int i = 0; i < queued; ++i)

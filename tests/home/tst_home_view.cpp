@@ -1,10 +1,12 @@
 // The home frame as a user meets it: the shell in both widths, the shortcuts,
-// and pages made anew when the branch changes.
+// the pages made after the first frame, and pages made anew when the branch
+// changes.
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "api.h"
 #include "api_fixture.h"
+#include "screens/home/home_state.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "theme.h"
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void shellInBothWidths_data();
     void shellInBothWidths();
     void shortcuts();
+    void pagesFollowTheFirstFrame();
     void branchChangeRemakesBranchPages();
 };
 
@@ -102,12 +105,41 @@ void HomeViewTest::shortcuts()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void HomeViewTest::pagesFollowTheFirstFrame()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    QmlHarness h;
+    // Not on screen yet: only the chosen page exists.
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 1280; height: 800; visible: false; "
+                                    "HomeScreen { objectName: \"home\"; anchors.fill: parent } }")));
+    QStringList pages;
+    for (const NavEntry &e : HomeState::entriesFor())
+        pages << e.page;
+    QCOMPARE(pages.size(), 17);
+    QVERIFY(Ui::item(h.window(), QStringLiteral("DashboardScreen")));
+    QCoreApplication::processEvents();
+    for (const QString &page : pages.mid(1))
+        QVERIFY2(!Ui::item(h.window(), page), qPrintable(page));
+
+    // After the first frame every page follows.
+    h.window()->show();
+    for (const QString &page : pages)
+        QTRY_VERIFY2_WITH_TIMEOUT(Ui::item(h.window(), page), qPrintable(page), 20000);
+
+    // The dashboard's request for an entry by its label reaches the frame.
+    QMetaObject::invokeMethod(Ui::item(h.window(), QStringLiteral("DashboardScreen")), "navigate",
+        Q_ARG(QString, QStringLiteral("Hesabatlar")));
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Hesabatlar"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void HomeViewTest::branchChangeRemakesBranchPages()
 {
     fx.signIn(ApiFixture::user(true, true));
     QmlHarness h;
     QVERIFY(h.create(frame.arg(1280)));
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
+    QTRY_VERIFY_WITH_TIMEOUT(Ui::item(h.window(), QStringLiteral("SettingsScreen")), 20000); // the last one made
     QQuickItem *contracts = Ui::item(h.window(), QStringLiteral("ContractsScreen"));
     QQuickItem *calculator = Ui::item(h.window(), QStringLiteral("CalculatorScreen"));
     QQuickItem *settings = Ui::item(h.window(), QStringLiteral("SettingsScreen"));
@@ -119,7 +151,7 @@ void HomeViewTest::branchChangeRemakesBranchPages()
     QMetaObject::invokeMethod(state, "chooseBranch", Q_ARG(QVariant, QVariant(qint64(2))));
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("branchLabel"))), QStringLiteral("Gəncə"));
     QTRY_VERIFY(oldContracts.isNull());
-    QVERIFY(Ui::item(h.window(), QStringLiteral("ContractsScreen")));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("ContractsScreen")));
     QCOMPARE(Ui::item(h.window(), QStringLiteral("CalculatorScreen")), calculator);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("SettingsScreen")), settings);
     QCOMPARE(Api::branchId(), std::optional<qint64>(2));

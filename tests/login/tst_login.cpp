@@ -75,9 +75,10 @@ void LoginTest::signInAsAUserWould()
     else if (server == QLatin1String("401"))
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
             Reply::json(401, json::object {{"message", "E-poçt və ya şifrə yanlışdır."}}));
-    else if (server == QLatin1String("hang"))
+    else if (server == QLatin1String("hang")) {
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"), Reply::hang());
-    else
+        ApiFixture::useShortTimeout();
+    } else
         fx.server.stop();
 
     QmlHarness h;

@@ -319,10 +319,10 @@ void ThemeTest::roleColours_data()
     row("successGreen", 0xFF16A34A, 0xFF16A34A);
     row("errorRed", 0xFFF87171, 0xFFF87171);
     row("signInRed", 0xFFEF4444, 0xFFEF4444);
-    row("cameraAmber", 0xFFB45309, 0xFFB45309);
+    row("darkAmber", 0xFFB45309, 0xFFB45309);
     row("cameraStage", 0xFF111111, 0xFF111111);
     row("neutralGrey", 0xFF9E9E9E, 0xFF9E9E9E);
-    row("onColor", 0xFFFFFFFF, 0xFFFFFFFF);
+    row("onFilled", 0xFFFFFFFF, 0xFFFFFFFF);
     row("supportSurface", 0xFFFFFFFF, 0xFFFFFFFF);
     row("barrier", 0x8A000000, 0x8A000000);
     row("errorBoxBackground", 0x1AF87171, 0x1AF87171);
@@ -646,12 +646,17 @@ void ThemeTest::toastsOneAfterAnother()
     QCOMPARE(q->text(), QStringLiteral("Yadda saxlanıldı"));
     QVERIFY(!q->error());
     QCOMPARE(q->waiting().size(), 1);
-    // The second waits until the first has gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!q->showing(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(q->showing(), 2000);
-    QCOMPARE(q->text(), QStringLiteral("Xəta: <b>server</b>"));
-    QVERIFY(q->error());
-    QTRY_VERIFY_WITH_TIMEOUT(!q->showing() && q->waiting().isEmpty(), 2000);
+    // The second waits until the first has gone. Every change is recorded, so
+    // that the short gap between the two is seen however busy the machine is.
+    QStringList seen;
+    const auto c = connect(q, &ToastQueue::changed, this, [&] {
+        const QString now = q->showing() ? q->text() + (q->error() ? QStringLiteral(" (red)") : QString()) : QString();
+        if (seen.isEmpty() || seen.last() != now)
+            seen << now;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!q->showing() && q->waiting().isEmpty(), 5000);
+    disconnect(c);
+    QCOMPARE(seen, (QStringList {QString(), QStringLiteral("Xəta: <b>server</b> (red)"), QString()}));
     const QList<ToastQueue::Message> expected {
         {QStringLiteral("Yadda saxlanıldı"), false}, {QStringLiteral("Xəta: <b>server</b>"), true}};
     QCOMPARE(q->posted(), expected);

@@ -78,7 +78,7 @@ private Q_SLOTS:
     void deleteIsQueuedWithoutBody();
     void passwordBodiesAreProtected_data();
     void passwordBodiesAreProtected();
-    void damagedValuesFailTheRead();
+    void damagedRowsAreSetAside();
     void offlineCredentials();
     void openFailureLeavesDatabaseClosed();
     void queuedChangeSurvivesKill();
@@ -108,7 +108,7 @@ void DbTest::freshComputer()
     QVERIFY(await(Db::getQueue()).empty());
 
     RawDb raw;
-    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QStringLiteral("1")});
+    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QStringLiteral("2")});
     QCOMPARE(
         raw.column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"),
         (QStringList {QStringLiteral("api_cache"), QStringLiteral("mutation_queue"), QStringLiteral("credentials")}));
@@ -209,25 +209,31 @@ void DbTest::passwordBodiesAreProtected()
     QCOMPARE(Json::write(q[0].as_object().at("body")), Json::write(value));
 }
 
-void DbTest::damagedValuesFailTheRead()
+void DbTest::damagedRowsAreSetAside()
 {
     reopenFresh();
     await(Db::enqueue(change("POST", "/a", json::object {{"password", "x"}})));
+    await(Db::enqueue(change("POST", "/b", json::object {{"n", 1}})));
+    await(Db::enqueue(change("POST", "/c", json::object {{"n", 2}})));
+    await(Db::enqueue(change("DELETE", "/d")));
     {
         RawDb raw;
-        raw.exec("UPDATE mutation_queue SET body = 'vrp1:AAAAbroken'");
+        raw.exec("UPDATE mutation_queue SET body = 'vrp1:AAAAbroken' WHERE path = '/a'");
+        raw.exec("UPDATE mutation_queue SET body = '{not json' WHERE path = '/b'");
+        raw.exec("UPDATE mutation_queue SET body = '[1,2]' WHERE path = '/c'");
     }
-    QVERIFY_THROWS_EXCEPTION(DbError, await(Db::getQueue()));
-    {
-        RawDb raw;
-        raw.exec("UPDATE mutation_queue SET body = '{not json'");
-    }
-    QVERIFY_THROWS_EXCEPTION(AppError, await(Db::getQueue()));
-    {
-        RawDb raw;
-        raw.exec("DELETE FROM mutation_queue");
-    }
-    QVERIFY(await(Db::getQueue()).empty());
+    QCOMPARE(await(Db::queueCount()), 4);
+    const Db::QueueRead read = await(Db::readQueue(std::nullopt));
+    QCOMPARE(read.setAside, (QList<qint64> {1, 2, 3}));
+    QCOMPARE(read.changes.size(), size_t(1));
+    QCOMPARE(Json::text(read.changes[0], "path"), QStringLiteral("/d"));
+
+    // Kept in the file, never read or counted again.
+    QCOMPARE(await(Db::queueCount()), 1);
+    QVERIFY(await(Db::readQueue(std::nullopt)).setAside.isEmpty());
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT path FROM mutation_queue WHERE set_aside_at IS NOT NULL ORDER BY id"),
+        (QStringList {"/a", "/b", "/c"}));
 }
 
 void DbTest::offlineCredentials()

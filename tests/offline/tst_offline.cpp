@@ -147,6 +147,7 @@ void OfflineTest::unreachableServerStopsTheReplay()
     // A time-out is the same.
     fx.server.restart();
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::hang());
+    ApiFixture::useShortTimeout();
     await(Api::sync());
     QVERIFY(!Offline::online());
     QCOMPARE(Offline::pending(), 2);
@@ -176,8 +177,11 @@ void OfflineTest::noReplayWithoutSession()
     fx.server.clearRequests();
     await(Api::sync());
     QVERIFY(fx.server.requests().isEmpty());
-    QCOMPARE(Offline::pending(), 1);
+    QCOMPARE(Offline::pending(), 0); // nobody's changes are counted
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"DELETE /contracts/2"});
     QVERIFY(!Offline::syncing());
+    fx.signIn(ApiFixture::user());
+    QCOMPARE(Offline::pending(), 1);
 }
 
 void OfflineTest::replayStarts_data()

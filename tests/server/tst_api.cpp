@@ -126,12 +126,12 @@ void ApiTest::answersDecoded()
     fx.server.reply(QStringLiteral("GET"), P("/v"), r);
     if (expected == QLatin1String("throws")) {
         QVERIFY_THROWS_EXCEPTION(AppError, await(Api::get(QStringLiteral("/v"))));
-        QVERIFY(!await(Db::readCache(QStringLiteral("/v"))));
+        QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/v")))));
         return;
     }
     const QString written = Json::write(Json::parse(expected)); // as the program's writer puts it
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/v")))), written);
-    QCOMPARE(await(Db::readCache(QStringLiteral("/v"))).value_or(QString()), written);
+    QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/v")))).value_or(QString()), written);
 }
 
 void ApiTest::errorMessages_data()
@@ -191,6 +191,7 @@ void ApiTest::timeOutCountsAsUnreachable()
     fx.server.reply(QStringLiteral("GET"), P("/slow"), 200, json::object {{"v", 1}});
     await(Api::get(QStringLiteral("/slow")));
     fx.server.reply(QStringLiteral("GET"), P("/slow"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow")))), QStringLiteral(R"({"v":1})"));
@@ -254,6 +255,7 @@ void ApiTest::offlineWrites()
     QFETCH(QString, path);
     QFETCH(QString, shape);
     QFETCH(bool, inserted);
+    fx.signIn(ApiFixture::user()); // a queued change is its user's
     // A list cached under the path (and one under another query, which stays as it is).
     fx.server.reply(
         QStringLiteral("GET"), QStringLiteral("/api/v1/**"), 200, json::parse(R"({"data":[{"id":1}],"total":1})"));
@@ -416,6 +418,7 @@ void ApiTest::signOutNeverHangs()
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::object {});
     await(Api::get(QStringLiteral("/contracts")));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), Reply::hang());
+    ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
     await(Api::logout());
@@ -427,7 +430,7 @@ void ApiTest::signOutNeverHangs()
     QSettings s;
     QVERIFY(!s.contains(QStringLiteral("token")) && !s.contains(QStringLiteral("user")));
     // The cache and the offline sign-in data stay.
-    QVERIFY(await(Db::readCache(QStringLiteral("/contracts"))));
+    QVERIFY(await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts"), Offline::Scope {"4", 1}))));
     QVERIFY(await(Db::verifyCredentials(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234"))));
 
     fx.server.stop(); // unreachable: still signs out
@@ -456,7 +459,7 @@ void ApiTest::refreshMe()
     QCOMPARE(Json::text(*Api::user(), "name"), name);
     QVERIFY(Api::token());
     QCOMPARE(QSettings().value(QStringLiteral("user")).toString(), Json::write(*Api::user()));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/me")))); // never cached
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/me"))))); // never cached
 }
 
 void ApiTest::storedSession()
@@ -541,7 +544,7 @@ void ApiTest::documentsAndAttachmentsGoStraightToServer()
     QCOMPARE(await(Api::getBytes(QStringLiteral("/contracts/1/pdf"))), QByteArray("%PDF-1.4 bytes"));
     QCOMPARE(failureText([] { await(Api::getBytes(QStringLiteral("/contracts/2/pdf"))); }),
         QStringLiteral("Exception: Sənəd tapılmadı"));
-    QVERIFY(!await(Db::readCache(QStringLiteral("/contracts/1/pdf"))));
+    QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts/1/pdf")))));
 
     const json::array list = await(Api::listAttachments(QStringLiteral("pledge item"), 12));
     QCOMPARE(list.size(), size_t(1));

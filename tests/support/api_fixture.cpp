@@ -15,7 +15,7 @@ ApiFixture::ApiFixture()
     QmlHarness::useServer(server);
 }
 
-ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(std::chrono::seconds(15)); }
+ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(TestEnv::requestTimeout); }
 
 void ApiFixture::reset(std::chrono::milliseconds timeout)
 {
@@ -39,6 +39,8 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
         QFile::remove(Db::filePath() + suffix);
     await(Db::init());
 }
+
+void ApiFixture::useShortTimeout() { Api::setTimeoutForTesting(shortTimeout); }
 
 json::object ApiFixture::user(bool owner, bool allBranches)
 {

@@ -4,20 +4,28 @@
 #include <chrono>
 
 #include "fake_server.h"
+#include "test_env.h"
 
 class ManualNetworkMonitor;
 
 // A clean world for one test of the request layer: a fake server the program
 // points at, empty preferences, a fresh local database, no session, a hand-set
-// network monitor and a short time-out.
+// network monitor and a time-out of a few seconds: long enough that a loaded
+// machine never runs out of it, short enough that a test that hangs by mistake
+// fails soon. Tests of the time-out itself take the short one, against a route
+// that hangs.
 class ApiFixture
 {
 public:
     ApiFixture();
     ~ApiFixture();
 
+    static constexpr std::chrono::milliseconds shortTimeout {300};
+
     // Resets everything; call at the start of each test (init()).
-    void reset(std::chrono::milliseconds timeout = std::chrono::milliseconds(400));
+    void reset(std::chrono::milliseconds timeout = TestEnv::requestTimeout);
+    // For a test of the time-out: from now on until the next reset.
+    static void useShortTimeout();
 
     FakeServer server;
     ManualNetworkMonitor *monitor = nullptr;

@@ -1,6 +1,7 @@
-// A helper program for tests that must kill a process at a chosen moment.
-// It shares the test's folders (it inherits the environment), says "ready"
-// on its standard output at the moment named by its mode, then waits to be killed.
+// A helper program for tests that must kill a process at a chosen moment, or
+// see what it leaves behind when it quits. It shares the test's folders (it
+// inherits the environment), says "ready" on its standard output at the
+// moment named by its mode, then waits to be killed (or quits, "viewcopy").
 #include <QCoro/QCoroTask>
 #include <QCoroTimer>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "db.h"
 #include "installation.h"
 #include "offline.h"
+#include "print_helper.h"
 #include "test_env.h"
 
 namespace {
@@ -46,6 +48,15 @@ QCoro::Task<> replay(QStringList args)
     say("done");
 }
 
+// Writes a viewer's copy of a document, says where, and quits as the program
+// does when its window closes.
+void viewCopyThenQuit()
+{
+    const QString path = PdfFiles::writeViewerCopy("%PDF-1.4 child", QStringLiteral("qebz-7.pdf"));
+    say(qPrintable(QStringLiteral("copy ") + path));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -58,6 +69,8 @@ int main(int argc, char *argv[])
         enqueueThenWait(args.mid(1));
     } else if (args.value(0) == QLatin1String("replay")) {
         replay(args.mid(1));
+    } else if (args.value(0) == QLatin1String("viewcopy")) {
+        viewCopyThenQuit();
     } else {
         say("unknown mode");
         return 2;

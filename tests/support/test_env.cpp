@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "api.h"
 #include "platform/password_verifier.h"
 #include "theme.h"
 
@@ -33,6 +34,7 @@ void prepare()
     AppStartup::setApplicationNames();
     AppStartup::setStyle();
     PasswordVerifier::setCostForTesting(true);
+    Api::setTimeoutForTesting(requestTimeout);
 }
 
 void afterApp()

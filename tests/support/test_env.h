@@ -7,15 +7,20 @@
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <exception>
 #include <optional>
 
 #include "app_startup.h"
 
 // Every test process gets its own folders for settings and data, the
-// offscreen platform, the program's names and style, and a cheap password
-// verifier.
+// offscreen platform, the program's names and style, a cheap password
+// verifier and a request time-out of a few seconds.
 namespace TestEnv {
+
+// Long enough that a loaded machine never runs out of it, short enough that a
+// request that hangs by mistake fails the test soon.
+inline constexpr std::chrono::milliseconds requestTimeout {5000};
 
 void prepare();         // before the application object
 void afterApp();        // after it

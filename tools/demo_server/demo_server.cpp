@@ -14,6 +14,10 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAttachmentRoutes();
     installContractRoutes();
     installDocumentRoutes();
+    installCashRoutes();
+    installPaymentRoutes();
+    installCustomerRoutes();
+    installAppraiserRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "fake_server.h"
 #include "json_util.h"
@@ -41,6 +42,10 @@ public:
     // phone), its branch and the next due date (null when nothing is due).
     json::object listedContract(const json::object &contract);
 
+    // The global search's answer when a /customers or /contracts list
+    // request carries `fields`; nothing for a plain list request.
+    std::optional<Reply> searchReply(const RecordedRequest &req, json::object &staff, bool contracts);
+
     using Authed = std::function<Reply(const RecordedRequest &, json::object &staff)>;
     // A route that needs a valid bearer token (401 otherwise).
     void route(const QString &method, const QString &pattern, Authed handler);
@@ -58,6 +63,11 @@ private:
     void seedContracts();
     void installContractRoutes();
     void installDocumentRoutes();
+    void installCashRoutes();
+    void installPaymentRoutes();
+    qint64 nextPaymentId();
+    void installCustomerRoutes();
+    void installAppraiserRoutes();
 
     FakeServer m_http;
     json::object m_data;

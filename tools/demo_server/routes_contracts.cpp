@@ -187,6 +187,8 @@ json::object DemoServer::listedContract(const json::object &contract)
 void DemoServer::installContractRoutes()
 {
     route(QStringLiteral("GET"), QStringLiteral("/contracts"), [this](const RecordedRequest &req, json::object &staff) {
+        if (std::optional<Reply> found = searchReply(req, staff, true))
+            return *found;
         // A user tied to one branch sees that branch whatever the header says;
         // one who works across branches sees the chosen branch, or all of them.
         std::optional<qint64> branch;

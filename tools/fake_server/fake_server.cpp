@@ -219,7 +219,11 @@ void FakeServer::handle(const QString &method, const QString &pattern, Handler h
 
 void FakeServer::setFallback(Handler h) { m_fallback = std::move(h); }
 
-void FakeServer::clearRoutes() { m_routes.clear(); }
+void FakeServer::clearRoutes()
+{
+    m_routes.clear();
+    m_answeredKeys.clear();
+}
 
 QList<RecordedRequest> FakeServer::requests(const QString &method, const QString &path) const
 {
@@ -254,6 +258,20 @@ bool FakeServer::matches(const QString &pattern, const QString &path)
 
 void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
 {
+    const bool change = req.method == QLatin1String("POST") || req.method == QLatin1String("PUT")
+        || req.method == QLatin1String("PATCH") || req.method == QLatin1String("DELETE");
+    const QByteArray key = change ? req.header("Idempotency-Key") : QByteArray();
+    if (!key.isEmpty()) {
+        if (const auto first = m_answeredKeys.constFind(key); first != m_answeredKeys.constEnd()) {
+            req.repeated = true;
+            m_requests.append(req);
+            Q_EMIT requestReceived(req);
+            Reply again = first.value();
+            again.delayMs = 0;
+            send(std::move(responder), again);
+            return;
+        }
+    }
     m_requests.append(req);
     Q_EMIT requestReceived(req);
 
@@ -277,6 +295,8 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
         }
     }
     const Reply r = handler ? handler(req) : m_fallback(req);
+    if (!key.isEmpty() && r.kind == Reply::Kind::Answer && r.status >= 200 && r.status <= 299)
+        m_answeredKeys.insert(key, r);
 
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     if (r.kind == Reply::Kind::Hang) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -26,6 +27,9 @@ struct RecordedRequest
     QList<QPair<QString, QString>> query;         // decoded, in the order sent
     QList<QPair<QByteArray, QByteArray>> headers; // in the order received
     QByteArray body;
+    // A change whose Idempotency-Key had been answered with success before:
+    // answered as the first time, not applied again (no route ran for it).
+    bool repeated = false;
 
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
     bool hasHeader(const QByteArray &name) const;
@@ -61,7 +65,10 @@ using Handler = std::function<Reply(const RecordedRequest &)>;
 // An HTTP server on 127.0.0.1 inside the test process, used by the tests and
 // by the demo server. Routes are matched on method ("*" for any) and path
 // (exact, or a pattern whose "*" segment matches one segment and whose
-// trailing "**" matches the rest).
+// trailing "**" matches the rest). A change (POST, PUT, PATCH, DELETE) that
+// carries an Idempotency-Key already answered with a 2xx status is answered
+// with that first answer at once and applied no second time; a key whose
+// request failed may be tried again.
 class FakeServer : public QObject
 {
     Q_OBJECT
@@ -87,6 +94,7 @@ public:
     void handle(const QString &method, const QString &pattern, Handler h);
     // Answers requests that no route matches (default: 404 with a message).
     void setFallback(Handler h);
+    // Also forgets the idempotency keys answered so far.
     void clearRoutes();
 
     QList<RecordedRequest> requests() const { return m_requests; }
@@ -117,5 +125,6 @@ private:
     std::vector<Route> m_routes;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
+    QHash<QByteArray, Reply> m_answeredKeys;
     std::vector<std::pair<std::shared_ptr<QHttpServerResponder>, QPointer<QTcpSocket>>> m_hanging;
 };

@@ -1,7 +1,475 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Varnel
 
-PlaceholderScreen {
+// The appraisers, active and inactive: the search field (the server searches
+// the submitted text), one card per appraiser, the add and edit dialog and
+// deletion after a confirmation.
+Item {
+    id: root
     objectName: "AppraisersScreen"
-    title: "Zərgərlər"
+
+    AppraisersState {
+        id: book
+        objectName: "appraisersState"
+    }
+
+    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+    readonly property color paleGrey: Qt.rgba(App.grey.r, App.grey.g, App.grey.b, 0.18)
+
+    function openEditor(row) {
+        const dialog = editorDialog.createObject(root)
+        if (row >= 0)
+            dialog.editor.editRow(book, row)
+        dialog.open()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            radius: 14
+            color: App.cardColor
+            border.width: 1
+            border.color: search.activeFocus ? App.brandAmber : App.scheme.outlineVariant
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 8
+                AppIcon {
+                    name: "search"
+                    size: 22
+                    color: App.subtextColor
+                }
+                TextField {
+                    id: search
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    background: null
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    placeholderText: "Ada / telefona görə axtar…"
+                    placeholderTextColor: App.subtextColor
+                    color: App.textColor
+                    selectByMouse: true
+                    onAccepted: book.submitSearch(text)
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "loadingIndicator"
+                anchors.centerIn: parent
+                visible: book.phase === LoadState.Loading
+                running: visible
+            }
+
+            Label {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                visible: book.phase === LoadState.Empty
+                text: "Heç bir zərgər qeydə alınmayıb"
+                textFormat: Text.PlainText
+                color: App.subtextColor
+            }
+
+            ListView {
+                id: list
+                objectName: "appraiserList"
+                anchors.fill: parent
+                visible: book.phase === LoadState.Shown
+                model: book.rows
+                spacing: 8
+                clip: true
+                ScrollBar.vertical: ScrollBar { }
+                footer: Item { width: 1; height: 88 }
+
+                delegate: AppCard {
+                    id: card
+                    required property int index
+                    required property bool editable
+                    required property string name
+                    required property string phoneLine
+                    required property string notes
+                    required property bool active
+                    required property string confirmTitle
+                    readonly property bool manageable: book.canManage && editable
+                    objectName: "appraiserCard"
+                    width: ListView.view.width
+                    padding: 0
+
+                    ItemDelegate {
+                        id: cardButton
+                        objectName: "appraiserButton"
+                        padding: 12
+                        leftPadding: 14
+                        rightPadding: 6
+                        enabled: card.manageable
+                        onClicked: root.openEditor(card.index)
+                        background: Rectangle {
+                            radius: card.radius
+                            color: App.textColor
+                            opacity: cardButton.down ? 0.10 : cardButton.hovered ? 0.04 : 0
+                        }
+                        contentItem: RowLayout {
+                            spacing: 14
+                            Rectangle {
+                                objectName: "appraiserAvatar"
+                                Layout.preferredWidth: 44
+                                Layout.preferredHeight: 44
+                                Layout.alignment: Qt.AlignTop
+                                radius: 22
+                                color: card.active ? root.paleAmber : root.paleGrey
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    name: "person"
+                                    size: 24
+                                    color: card.active ? App.deepAmber : App.grey
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 3
+                                Label {
+                                    objectName: "appraiserName"
+                                    Layout.fillWidth: true
+                                    text: card.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "appraiserPhone"
+                                    Layout.fillWidth: true
+                                    visible: text !== ""
+                                    text: card.phoneLine
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "appraiserNotes"
+                                    Layout.fillWidth: true
+                                    visible: text !== ""
+                                    text: card.notes
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: 13
+                                    color: App.subtextColor
+                                }
+                                Label {
+                                    objectName: "inactiveMark"
+                                    visible: !card.active
+                                    text: "Deaktiv"
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 13
+                                    font.weight: Font.Bold
+                                    color: App.orange
+                                }
+                            }
+                            ToolButton {
+                                objectName: "appraiserMenuButton"
+                                visible: card.manageable
+                                implicitWidth: 40
+                                implicitHeight: 40
+                                Layout.alignment: Qt.AlignTop
+                                onClicked: menu.popup()
+                                contentItem: AppIcon {
+                                    name: "more_vert"
+                                    size: 22
+                                    color: App.subtextColor
+                                }
+                                Menu {
+                                    id: menu
+                                    objectName: "appraiserMenu"
+                                    MenuItem {
+                                        objectName: "editItem"
+                                        text: "Düzəliş"
+                                        onTriggered: root.openEditor(card.index)
+                                        contentItem: Row {
+                                            spacing: 12
+                                            AppIcon { name: "edit"; size: 20; color: App.textColor; anchors.verticalCenter: parent.verticalCenter }
+                                            Label { text: "Düzəliş"; textFormat: Text.PlainText; color: App.textColor; anchors.verticalCenter: parent.verticalCenter }
+                                        }
+                                    }
+                                    MenuItem {
+                                        objectName: "deleteItem"
+                                        text: "Sil"
+                                        onTriggered: deleteDialog.ask(card.index, card.confirmTitle)
+                                        contentItem: Row {
+                                            spacing: 12
+                                            AppIcon { name: "delete"; size: 20; color: App.moneyOutRed; anchors.verticalCenter: parent.verticalCenter }
+                                            Label { text: "Sil"; textFormat: Text.PlainText; color: App.textColor; anchors.verticalCenter: parent.verticalCenter }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            PullToRefresh {
+                flickable: list
+                anchors.fill: list
+                onRefresh: book.reload()
+            }
+        }
+    }
+
+    // "Yeni zərgər".
+    RoundButton {
+        objectName: "newAppraiserButton"
+        visible: book.canManage
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        implicitHeight: 56
+        leftPadding: 18
+        rightPadding: 20
+        radius: 16
+        highlighted: true
+        Material.background: App.brandAmber
+        Material.foreground: App.onFilled
+        Material.elevation: 6
+        onClicked: root.openEditor(-1)
+        contentItem: Row {
+            spacing: 8
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "add"
+                size: 22
+                color: App.onFilled
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Yeni zərgər"
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: App.onFilled
+            }
+        }
+    }
+
+    Popup {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property int row: -1
+        property string question
+        function ask(index, title) {
+            row = index
+            question = title
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        modal: true
+        Overlay.modal: ModalBarrier { }
+        focus: true
+        padding: 24
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle {
+            radius: 24
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                objectName: "deleteTitle"
+                Layout.fillWidth: true
+                text: deleteDialog.question
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: App.textColor
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Bu zərgər siyahıdan silinəcək. Mövcud müqavilələrdə adı qalır."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: App.textColor
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+                Button {
+                    objectName: "deleteCancel"
+                    text: "Xeyr"
+                    flat: true
+                    onClicked: deleteDialog.close()
+                }
+                Button {
+                    objectName: "deleteConfirm"
+                    text: "Sil"
+                    Material.background: App.moneyOutRed
+                    Material.foreground: App.onFilled
+                    onClicked: {
+                        deleteDialog.close()
+                        book.remove(deleteDialog.row)
+                    }
+                }
+            }
+        }
+    }
+
+    // The add and edit dialog: made anew for each opening, gone once closed.
+    Component {
+        id: editorDialog
+        Popup {
+            id: dialog
+            objectName: "appraiserDialog"
+            readonly property AppraiserEditor editor: form
+            property bool saved: false
+
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            Overlay.modal: ModalBarrier { }
+            focus: true
+            padding: 24
+            closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            onOpened: nameField.forceActiveFocus()
+            onClosed: {
+                if (dialog.saved)
+                    book.reload()
+                dialog.destroy()
+            }
+            background: Rectangle {
+                radius: 24
+                color: App.cardColor
+                border.width: App.dark ? 1 : 0
+                border.color: App.darkCardBorder
+            }
+
+            AppraiserEditor {
+                id: form
+                objectName: "appraiserEditor"
+                onSaved: {
+                    dialog.saved = true
+                    dialog.close()
+                }
+            }
+
+            contentItem: ColumnLayout {
+                spacing: 12
+                Label {
+                    objectName: "dialogTitle"
+                    Layout.fillWidth: true
+                    text: form.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: App.textColor
+                }
+                ColumnLayout {
+                    Layout.preferredWidth: Math.min(400, (dialog.parent ? dialog.parent.width : 448) - 96)
+                    spacing: 10
+                    TextField {
+                        id: nameField
+                        objectName: "nameField"
+                        Layout.fillWidth: true
+                        placeholderText: "Ad Soyad Ata adı *"
+                        color: App.textColor
+                        selectByMouse: true
+                        text: form.name
+                        onTextEdited: form.name = text
+                    }
+                    TextField {
+                        objectName: "phoneField"
+                        Layout.fillWidth: true
+                        placeholderText: "Telefon"
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        color: App.textColor
+                        selectByMouse: true
+                        text: form.phone
+                        onTextEdited: form.phone = text
+                    }
+                    TextArea {
+                        objectName: "notesField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 72
+                        placeholderText: "Qeyd (opsional)"
+                        inputMethodHints: Qt.ImhMultiLine
+                        wrapMode: TextEdit.Wrap
+                        color: App.textColor
+                        selectByMouse: true
+                        text: form.notes
+                        onTextChanged: if (text !== form.notes) form.notes = text
+                    }
+                    Switch {
+                        objectName: "activeSwitch"
+                        Layout.fillWidth: true
+                        text: "Aktiv (dropdown-da göstərilir)"
+                        checked: form.active
+                        onToggled: form.active = checked
+                    }
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    spacing: 8
+                    Button {
+                        objectName: "cancelButton"
+                        text: "Ləğv et"
+                        flat: true
+                        enabled: !form.saving
+                        onClicked: dialog.close()
+                    }
+                    Button {
+                        objectName: "saveButton"
+                        enabled: !form.saving
+                        highlighted: true
+                        Material.background: App.brandAmber
+                        Material.foreground: App.onFilled
+                        onClicked: form.save()
+                        contentItem: Item {
+                            implicitWidth: Math.max(saveLabel.implicitWidth, 20)
+                            implicitHeight: 20
+                            Label {
+                                id: saveLabel
+                                anchors.centerIn: parent
+                                visible: !form.saving
+                                text: "Yadda saxla"
+                                textFormat: Text.PlainText
+                                font.weight: Font.DemiBold
+                                color: App.onFilled
+                            }
+                            BusyIndicator {
+                                objectName: "saveSpinner"
+                                anchors.centerIn: parent
+                                width: 20
+                                height: 20
+                                visible: form.saving
+                                running: visible
+                                Material.accent: App.onFilled
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

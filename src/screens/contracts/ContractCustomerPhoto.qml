@@ -89,7 +89,7 @@ Item {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12
-            contentItem: AppIcon { name: "close"; color: App.onColor; size: 26 }
+            contentItem: AppIcon { name: "close"; color: App.onFilled; size: 26 }
             onClicked: viewer.close()
         }
     }

@@ -18,7 +18,26 @@ Page {
     // Loads the contract again (called after a change made from this page).
     function reload() { detail.reload() }
 
+    // The pay button: one press opens one payment page.
+    function openPayment() {
+        if (detail.beginPayment())
+            Pages.push(paymentPage, { contractData: detail.contract, contractId: page.contractId })
+    }
+
+    function editPayment(index) {
+        const sheet = correctionSheet.createObject(page, { paymentIndex: index }) as Popup
+        sheet.open()
+    }
+
+    function askCancel(index, text) {
+        cancelDialog.paymentIndex = index
+        cancelDialog.text = text
+        cancelDialog.open()
+    }
+
     background: Rectangle { color: App.pageBackground }
+
+    readonly property ContractDetailState detailState: detail
 
     ContractDetailState {
         id: detail
@@ -174,8 +193,65 @@ Page {
                 }
             }
 
-            // PAYMENT BUTTON SLOT: shown when detail.paymentsOffered, with its issue.
-            Item { objectName: "paymentButtonSlot"; visible: false; Layout.preferredHeight: 0 }
+            // The pay button: opens payment acceptance over the window.
+            Rectangle {
+                id: payButton
+                objectName: "paymentButton"
+                visible: detail.paymentsOffered
+                Layout.fillWidth: true
+                implicitHeight: payRow.implicitHeight + 32
+                radius: 20
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: App.moneyInGreen }
+                    GradientStop { position: 1; color: App.brightGreen }
+                }
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 6
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    anchors.bottomMargin: -4
+                    radius: parent.radius
+                    color: Qt.rgba(App.moneyInGreen.r, App.moneyInGreen.g, App.moneyInGreen.b, 0.22)
+                }
+                RowLayout {
+                    id: payRow
+                    x: 20
+                    y: 16
+                    width: parent.width - 40
+                    spacing: 14
+                    AppIcon { name: "payments"; color: App.onFilled; size: 28 }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Ödəniş qəbul et"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 17
+                            font.weight: Font.Bold
+                            color: App.onFilled
+                        }
+                        Label {
+                            objectName: "paymentButtonText"
+                            Layout.fillWidth: true
+                            text: detail.payButtonText
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: App.onFilled
+                            opacity: 0.92
+                            elide: Text.ElideRight
+                        }
+                    }
+                    AppIcon { name: "arrow_forward"; color: App.onFilled; size: 22 }
+                }
+                TapHandler {
+                    objectName: "paymentButtonTap"
+                    onTapped: page.openPayment()
+                }
+            }
 
             AppCard {
                 objectName: "customerCard"
@@ -333,10 +409,274 @@ Page {
                 visible: detail.payments.length > 0
                 text: "Ödənişlər"
             }
-            // PAYMENT ROWS SLOT: one payment row per element of detail.payments, with its issue.
-            Item { objectName: "paymentRowsSlot"; visible: false; Layout.preferredHeight: 0 }
+            Repeater {
+                objectName: "paymentRows"
+                model: detail.payments
+                AppCard {
+                    id: paymentRow
+                    required property int index
+                    required property var modelData
+                    objectName: "paymentRow_" + index
+                    Layout.fillWidth: true
+                    padding: 14
+                    RowLayout {
+                        spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "paymentType"
+                                Layout.fillWidth: true
+                                text: paymentRow.modelData.typeLabel
+                                textFormat: Text.PlainText
+                                font.weight: Font.DemiBold
+                                color: App.textColor
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "paymentDate"
+                                Layout.fillWidth: true
+                                visible: paymentRow.modelData.date !== ""
+                                text: paymentRow.modelData.date
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: App.subtextColor
+                            }
+                            Label {
+                                objectName: "paymentNotes"
+                                Layout.fillWidth: true
+                                visible: paymentRow.modelData.notes !== ""
+                                text: paymentRow.modelData.notes
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: App.subtextColor
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                        Label {
+                            objectName: "paymentAmount"
+                            text: paymentRow.modelData.amount
+                            textFormat: Text.PlainText
+                            font.weight: Font.Bold
+                            color: App.moneyInGreen
+                        }
+                        ToolButton {
+                            objectName: "paymentReceipt"
+                            visible: detail.canPrint && paymentRow.modelData.hasId
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Qəbz çap et"
+                            contentItem: AppIcon { name: "print"; color: App.brandAmber; size: 20 }
+                            onClicked: detail.printPaymentReceipt(page, paymentRow.index)
+                        }
+                        ToolButton {
+                            objectName: "paymentEdit"
+                            visible: detail.canEditPayments && paymentRow.modelData.hasId
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Düzəliş"
+                            contentItem: AppIcon { name: "edit"; size: 20 }
+                            onClicked: page.editPayment(paymentRow.index)
+                        }
+                        ToolButton {
+                            objectName: "paymentCancel"
+                            visible: detail.canEditPayments && paymentRow.modelData.hasId
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Ləğv et"
+                            contentItem: AppIcon { name: "delete"; color: App.moneyOutRed; size: 20 }
+                            onClicked: page.askCancel(paymentRow.index, paymentRow.modelData.confirmText)
+                        }
+                    }
+                }
+            }
 
             Item { Layout.preferredHeight: 80 }
+        }
+    }
+
+    Component {
+        id: paymentPage
+        PaymentAcceptScreen {
+            onDone: detail.reload()
+            onClosed: Pages.pop()
+            Component.onDestruction: detail.paymentPageClosed()
+        }
+    }
+
+    Component {
+        id: correctionSheet
+        BottomSheet {
+            id: sheet
+            objectName: "correctionSheet"
+            property int paymentIndex: -1
+            onClosed: sheet.destroy()
+
+            ColumnLayout {
+                spacing: 10
+
+                PaymentCorrectionForm {
+                    id: correction
+                    objectName: "correctionForm"
+                    detail: page.detailState
+                    index: sheet.paymentIndex
+                    onSaved: sheet.close()
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.bottomMargin: 24
+                    spacing: 10
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Ödəniş düzəlişi"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        objectName: "correctionSubtitle"
+                        Layout.fillWidth: true
+                        text: correction.subtitle
+                        textFormat: Text.PlainText
+                        color: App.subtextColor
+                        elide: Text.ElideRight
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        AppIcon { name: "payments"; color: App.subtextColor; size: 20 }
+                        TextField {
+                            objectName: "correctionAmount"
+                            Layout.fillWidth: true
+                            placeholderText: "Məbləğ (₼)"
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            color: App.textColor
+                            text: correction.amount
+                            onTextEdited: correction.amount = text
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        AppIcon {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 12
+                            name: "notes"
+                            color: App.subtextColor
+                            size: 20
+                        }
+                        TextArea {
+                            objectName: "correctionNote"
+                            Layout.fillWidth: true
+                            placeholderText: "Qeyd"
+                            wrapMode: TextEdit.Wrap
+                            color: App.textColor
+                            text: correction.note
+                            onTextChanged: if (text !== correction.note) correction.note = text
+                            Layout.minimumHeight: 64
+                        }
+                    }
+                    Button {
+                        objectName: "correctionSave"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        implicitHeight: 52
+                        highlighted: true
+                        enabled: !correction.busy
+                        Material.background: App.darkInk
+                        Material.foreground: App.onFilled
+                        onClicked: correction.submit()
+                        contentItem: Item {
+                            implicitHeight: 24
+                            Label {
+                                anchors.centerIn: parent
+                                visible: !correction.busy
+                                text: "Yadda saxla"
+                                textFormat: Text.PlainText
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: App.onFilled
+                            }
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                width: 24
+                                height: 24
+                                visible: correction.busy
+                                running: visible
+                                Material.accent: App.onFilled
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: cancelDialog
+        objectName: "cancelDialog"
+        property int paymentIndex: -1
+        property string text
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        modal: true
+        Overlay.modal: ModalBarrier { }
+        focus: true
+        padding: 24
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { radius: 24; color: App.cardColor }
+
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                Layout.fillWidth: true
+                text: "Ödənişi ləğv et?"
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: App.textColor
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "cancelDialogText"
+                Layout.fillWidth: true
+                text: cancelDialog.text
+                textFormat: Text.PlainText
+                color: App.textColor
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+                Button {
+                    objectName: "cancelNoButton"
+                    text: "İmtina"
+                    flat: true
+                    onClicked: cancelDialog.close()
+                }
+                Button {
+                    objectName: "cancelYesButton"
+                    text: "Ləğv et"
+                    highlighted: true
+                    Material.background: App.moneyOutRed
+                    contentItem: Label {
+                        text: "Ləğv et"
+                        textFormat: Text.PlainText
+                        font.weight: Font.DemiBold
+                        color: App.onFilled
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: {
+                        cancelDialog.close()
+                        detail.cancelPayment(cancelDialog.paymentIndex)
+                    }
+                }
+            }
         }
     }
 
@@ -385,7 +725,7 @@ Page {
                     objectName: "deleteYesButton"
                     text: "Sil"
                     Material.background: App.dangerRed
-                    Material.foreground: App.onColor
+                    Material.foreground: App.onFilled
                     onClicked: {
                         deleteDialog.close()
                         detail.remove()

@@ -99,7 +99,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             Material.background: App.successGreen
-            Material.foreground: App.onColor
+            Material.foreground: App.onFilled
             Material.elevation: 0
             onClicked: screenState.newContract()
             contentItem: Item {
@@ -109,14 +109,14 @@ Item {
                     AppIcon {
                         name: "add"
                         size: 20
-                        color: App.onColor
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
                         text: "Yeni müqavilə"
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: App.onColor
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -196,7 +196,7 @@ Item {
                     font.pixelSize: 13
                     font.weight: chip.selected ? Font.DemiBold : Font.Normal
                     verticalAlignment: Text.AlignVCenter
-                    color: chip.selected ? App.onColor : App.textColor
+                    color: chip.selected ? App.onFilled : App.textColor
                 }
                 background: Rectangle {
                     radius: height / 2

@@ -42,6 +42,36 @@ QString plainText(const json::value &v, std::string_view key)
 
 QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
 
+// The figures the contract screens compute with or show as amounts.
+constexpr std::string_view contractFigures[] = {"credit_amount", "real_amount", "monthly_payment", "total_payable",
+    "total_paid", "remaining_debt", "current_debt", "penalty_amount", "overdue_days", "term_months", "grace_months",
+    "annual_rate", "daily_penalty_rate", "commission", "appraiser_fee"};
+constexpr std::string_view pledgeFigures[]
+    = {"price_per_gram", "quantity", "total_weight", "stone_weight", "net_weight", "liquid_price", "market_value"};
+constexpr std::string_view scheduleFigures[]
+    = {"amount", "principal", "interest_amount", "interest", "remaining_balance", "penalty_days", "penalty_amount"};
+constexpr std::string_view paymentFigures[] = {"amount"};
+
+template<size_t N>
+void checkNumbers(const json::value &record, const std::string_view (&keys)[N], const QString &prefix)
+{
+    for (std::string_view key : keys) {
+        const json::value *v = Json::get(record, key);
+        if (v && !v->is_null() && !v->is_number())
+            throw AppError(QStringLiteral("Müqavilə oxunmadı: ") + prefix + Json::str(key));
+    }
+}
+
+template<size_t N> void checkList(const json::value &contract, std::string_view list, const std::string_view (&keys)[N])
+{
+    const json::value *v = Json::get(contract, list);
+    if (!v || !v->is_array())
+        return;
+    const QString prefix = Json::str(list) + QLatin1Char('.');
+    for (const json::value &e : v->as_array())
+        checkNumbers(e, keys, prefix);
+}
+
 } // namespace
 
 ScheduleTable ScheduleTable::from(const json::value &schedules, const json::value &contract)
@@ -379,13 +409,70 @@ QVariantList ContractDetailState::breakdownRows() const
 
 QString ContractDetailState::breakdownTotal() const { return m_breakdown ? money(m_breakdown->total) : QString(); }
 
+QString ContractDetailState::paymentTypeLabel(const json::value &payment)
+{
+    const QString label = Json::text(payment, "type_label");
+    return label.isEmpty() ? Json::text(payment, "type") : label;
+}
+
+QVariantMap ContractDetailState::paymentRow(const json::value &p)
+{
+    QString date;
+    if (const json::value *paid = Json::get(p, "paid_at"); paid && !paid->is_null())
+        date = plainText(p, "paid_at").left(10);
+    const QString label = paymentTypeLabel(p);
+    const QString amount = money(amountOf(p, "amount"));
+    return {{QStringLiteral("hasId"), Json::integer(p, "id").has_value()}, {QStringLiteral("typeLabel"), label},
+        {QStringLiteral("date"), date}, {QStringLiteral("notes"), Json::text(p, "notes")},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("confirmText"),
+            label + QStringLiteral(" — ") + amount
+                + QStringLiteral("\n\nBu ödəniş silinəcək və məbləğ kassadan geri çıxılacaq. Bu əməliyyat geri "
+                                 "qaytarıla bilməz.")}};
+}
+
 QVariantList ContractDetailState::payments() const
 {
     QVariantList out;
     if (const json::array *list = listAt(m_contract, "payments"))
         for (const json::value &p : *list)
-            out.append(Json::toVariant(p));
+            out.append(paymentRow(p));
     return out;
+}
+
+QString ContractDetailState::payButtonText() const
+{
+    if (amountOf(m_contract, "overdue_days") > 0)
+        return QStringLiteral("Gecikmə var — cari borc: ") + money(amountOf(m_contract, "current_debt"));
+    return QStringLiteral("Aylıq ödəniş: ") + money(amountOf(m_contract, "monthly_payment"));
+}
+
+bool ContractDetailState::canEditPayments() const { return Api::can(QStringLiteral("payments.edit")); }
+
+const json::value *ContractDetailState::paymentAt(int index) const
+{
+    const json::array *list = listAt(m_contract, "payments");
+    if (!list || index < 0 || size_t(index) >= list->size())
+        return nullptr;
+    return &(*list)[size_t(index)];
+}
+
+std::optional<QString> ContractDetailState::paymentPath(int index) const
+{
+    const json::value *p = paymentAt(index);
+    const std::optional<qint64> contractId = id();
+    const std::optional<qint64> paymentId = p ? Json::integer(*p, "id") : std::nullopt;
+    if (!contractId || !paymentId)
+        return std::nullopt;
+    return QStringLiteral("/contracts/") + idText(*contractId) + QStringLiteral("/payments/") + idText(*paymentId);
+}
+
+void ContractDetailState::checkFigures(const json::value &contract)
+{
+    checkNumbers(contract, contractFigures, QString());
+    checkList(contract, "pledges", pledgeFigures);
+    checkList(contract, "schedules", scheduleFigures);
+    checkList(contract, "payments", paymentFigures);
 }
 
 ContractDetailState::Document ContractDetailState::receiptDocument(qint64 id)
@@ -398,6 +485,14 @@ ContractDetailState::Document ContractDetailState::contractDocument(qint64 id)
 {
     return {QStringLiteral("muqavile-%1.pdf").arg(id), QStringLiteral("Müqavilə"),
         QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
+}
+
+ContractDetailState::Document ContractDetailState::paymentReceiptDocument(
+    const QString &number, qint64 contractId, qint64 paymentId)
+{
+    return {QStringLiteral("qebz-") + number + QStringLiteral("-%1.pdf").arg(paymentId), QStringLiteral("Qəbz"),
+        QStringLiteral("/contracts/") + idText(contractId) + QStringLiteral("/payments/") + idText(paymentId)
+            + QStringLiteral("/receipt")};
 }
 
 void ContractDetailState::setBusy(bool busy)
@@ -414,6 +509,7 @@ QCoro::Task<LoadState::Phase> ContractDetailState::fetch(LoadTicket &ticket)
     const json::value *data = Json::get(answer, "data");
     if (!data || !data->is_object())
         throw AppError(QStringLiteral("Müqavilə tapılmadı"));
+    checkFigures(*data);
     m_contract = *data;
     m_contractVariant = Json::toVariant(m_contract);
     m_breakdown = PenaltyBreakdown::from(m_contract);
@@ -473,4 +569,53 @@ QCoro::Task<> ContractDetailState::documentFlow(QQuickItem *context, Document do
     if (!alive)
         co_return;
     setBusy(false);
+}
+
+bool ContractDetailState::beginPayment()
+{
+    if (m_paymentOpening)
+        return false;
+    m_paymentOpening = true;
+    return true;
+}
+
+void ContractDetailState::paymentPageClosed() { m_paymentOpening = false; }
+
+void ContractDetailState::printPaymentReceipt(QQuickItem *context, int index)
+{
+    const json::value *p = paymentAt(index);
+    const std::optional<qint64> contractId = id();
+    const std::optional<qint64> paymentId = p ? Json::integer(*p, "id") : std::nullopt;
+    if (!contractId || !paymentId)
+        return;
+    const Document doc = paymentReceiptDocument(number(), *contractId, *paymentId);
+    fireAndForget(printOrDownloadPdf(context, doc.fileName, doc.title, serverPdf(doc.path)));
+}
+
+void ContractDetailState::cancelPayment(int index) { fireAndForget(deletePayment(index)); }
+
+QCoro::Task<> ContractDetailState::deletePayment(int index)
+{
+    const std::optional<QString> path = paymentPath(index);
+    if (!path)
+        co_return;
+    Alive alive(this);
+    QString failure;
+    bool failed = false;
+    try {
+        // Offline the cancellation is queued and answered with the marker:
+        // the usual success, and the reload shows the contract as last loaded.
+        co_await Api::del(*path);
+    } catch (...) {
+        failed = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (failed) {
+        toast(failure, true);
+        co_return;
+    }
+    toast(QStringLiteral("Ödəniş ləğv edildi"));
+    reload();
 }

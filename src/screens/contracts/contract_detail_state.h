@@ -86,7 +86,11 @@ class ContractDetailState : public LoadState
     // [{ month, date, days, charged, paid, status, statusKind: "paid"|"bonus"|"late", fee }]
     Q_PROPERTY(QVariantList breakdownRows READ breakdownRows NOTIFY contractChanged)
     Q_PROPERTY(QString breakdownTotal READ breakdownTotal NOTIFY contractChanged)
+    // The pay button's line under its title.
+    Q_PROPERTY(QString payButtonText READ payButtonText NOTIFY contractChanged)
+    // [{ hasId, typeLabel, date, notes, amount, confirmText }] in the server's order.
     Q_PROPERTY(QVariantList payments READ payments NOTIFY contractChanged)
+    Q_PROPERTY(bool canEditPayments READ canEditPayments NOTIFY permissionsChanged)
 
 public:
     explicit ContractDetailState(QObject *parent = nullptr);
@@ -117,6 +121,19 @@ public:
     QVariantList breakdownRows() const;
     QString breakdownTotal() const;
     QVariantList payments() const;
+    QString payButtonText() const;
+    bool canEditPayments() const;
+
+    // One payment of the loaded record (nullptr past the end), and its path
+    // on the server when its id is a JSON integer.
+    const json::value *paymentAt(int index) const;
+    std::optional<QString> paymentPath(int index) const;
+    static QVariantMap paymentRow(const json::value &payment);
+    static QString paymentTypeLabel(const json::value &payment);
+    // Every amount, count and rate of the record that the contract screens
+    // read must be a JSON number (or absent); otherwise throws AppError
+    // naming the figure.
+    static void checkFigures(const json::value &contract);
 
     // The texts of the page, on their own for tests.
     static QVariantList customerRowsOf(const json::value &contract);
@@ -133,6 +150,7 @@ public:
     };
     static Document receiptDocument(qint64 id);
     static Document contractDocument(qint64 id);
+    static Document paymentReceiptDocument(const QString &number, qint64 contractId, qint64 paymentId);
 
     // "Sil" in the delete dialog: deletes the contract; on success the page closes.
     Q_INVOKABLE void remove();
@@ -140,7 +158,16 @@ public:
     Q_INVOKABLE void printReceipt(QQuickItem *context);
     Q_INVOKABLE void printContract(QQuickItem *context);
 
+    // The pay button: true once, until the payment page it opens has closed,
+    // so that one press opens one page.
+    Q_INVOKABLE bool beginPayment();
+    Q_INVOKABLE void paymentPageClosed();
+    // A payment row's receipt, and its cancellation after the confirmation.
+    Q_INVOKABLE void printPaymentReceipt(QQuickItem *context, int index);
+    Q_INVOKABLE void cancelPayment(int index);
+
     QCoro::Task<> deleteContract();
+    QCoro::Task<> deletePayment(int index);
     QCoro::Task<> documentFlow(QQuickItem *context, Document doc);
 
 Q_SIGNALS:
@@ -160,6 +187,7 @@ private:
 
     QVariant m_contractId;
     bool m_busy = false;
+    bool m_paymentOpening = false;
     json::value m_contract;
     QVariant m_contractVariant;
     std::optional<PenaltyBreakdown> m_breakdown;

@@ -9,15 +9,17 @@ namespace {
 
 const QString unreadable = QStringLiteral("Müqavilələrin siyahısı oxunmadı");
 
+std::string_view utf8(const json::string &s) { return {s.data(), s.size()}; }
+
 // A figure of the list: a JSON number, or absent (null counts as absent).
 // Anything else makes the list unreadable.
-std::optional<double> figure(const json::value &record, std::string_view key)
+const json::value *figure(const json::object &record, std::string_view key)
 {
-    const json::value *v = Json::get(record, key);
+    const json::value *v = record.if_contains(key);
     if (!v || v->is_null())
-        return std::nullopt;
-    if (auto n = Json::asNumber(*v))
-        return n;
+        return nullptr;
+    if (v->is_number())
+        return v;
     throw AppError(unreadable + QStringLiteral(": ") + Json::str(key));
 }
 
@@ -34,123 +36,134 @@ QString countText(const json::value &v)
     return QString::number(d, 'g', 17);
 }
 
-QString textOf(const json::value *v)
+} // namespace
+
+void ContractRowData::append(const json::value &value)
 {
-    if (!v)
-        return {};
-    if (v->is_string())
-        return Json::str(v->get_string());
-    if (v->is_int64() || v->is_uint64())
-        return countText(*v);
+    if (!value.is_object())
+        throw AppError(unreadable);
+    const json::object &record = value.get_object();
+    Row r;
+    if (const json::value *id = record.if_contains("id")) {
+        if (auto n = Json::integer(value, "id")) {
+            r.id = *n;
+            r.idKind = Row::SavedId;
+        } else if (id->is_string()) {
+            r.idText = m_texts.addUtf8(utf8(id->get_string()));
+            r.idKind = Row::TemporaryId;
+        }
+    }
+    if (const json::value *n = record.if_contains("number")) {
+        if (n->is_string())
+            r.number = m_texts.addUtf8(utf8(n->get_string()));
+        else if (n->is_int64() || n->is_uint64())
+            r.number = m_texts.add(countText(*n));
+    }
+    if (const json::value *c = Json::get(value, "customer"))
+        if (const json::value *name = Json::get(*c, "full_name"); name && name->is_string())
+            r.name = m_texts.addUtf8(utf8(name->get_string()));
+    if (const json::value *s = record.if_contains("status"); s && s->is_string())
+        r.status = m_words.addUtf8(utf8(s->get_string()));
+    if (const json::value *l = record.if_contains("status_label"); l && l->is_string())
+        r.label = m_words.addUtf8(utf8(l->get_string()));
+    if (const json::value *credit = figure(record, "credit_amount"))
+        r.creditAmount = *Json::asNumber(*credit);
+    if (const json::value *term = figure(record, "term_months"))
+        r.term = m_texts.add(countText(*term));
+    m_keys.beginRow();
+    m_keys.addKey(m_texts.view(r.name));
+    m_keys.addKey(m_texts.view(r.number));
+    m_rows.append(r);
+}
+
+void ContractRowData::notAList() { throw AppError(unreadable); }
+
+void ContractRowData::finish()
+{
+    m_rows.squeeze();
+    m_texts.squeeze();
+    m_keys.squeeze();
+}
+
+QVariant ContractRowData::id(qsizetype i) const
+{
+    const Row &r = m_rows.at(i);
+    switch (r.idKind) {
+    case Row::SavedId:
+        return QVariant::fromValue(r.id);
+    case Row::TemporaryId:
+        return m_texts.text(r.idText);
+    case Row::NoId:
+        break;
+    }
     return {};
 }
 
-} // namespace
+bool ContractRowData::opens(qsizetype i) const { return m_rows.at(i).idKind == Row::SavedId; }
 
-QString ContractRow::searchKey(const QString &text)
+QString ContractRowData::title(qsizetype i) const
 {
-    QString key = text;
-    key.replace(QChar(0x0130), QLatin1Char('i'));
-    return key.toLower();
+    const Row &r = m_rows.at(i);
+    return m_texts.text(r.name.size ? r.name : r.number);
 }
 
-ContractRow ContractRow::fromRecord(const json::value &record)
-{
-    if (!record.is_object())
-        throw AppError(unreadable);
-    ContractRow r;
-    if (const json::value *id = Json::get(record, "id")) {
-        if (auto n = Json::integer(record, "id"))
-            r.id = *n;
-        else if (id->is_string())
-            r.id = Json::str(id->get_string());
-    }
-    r.number = textOf(Json::get(record, "number"));
-    if (const json::value *c = Json::get(record, "customer"))
-        r.name = Json::text(*c, "full_name");
-    r.status = Json::text(record, "status");
-    r.statusLabel = Json::text(record, "status_label");
-    r.creditAmount = figure(record, "credit_amount").value_or(0);
-    if (figure(record, "term_months"))
-        r.term = countText(*Json::get(record, "term_months"));
-    r.nameKey = searchKey(r.name);
-    r.numberKey = searchKey(r.number);
-    return r;
-}
-
-QList<ContractRow> ContractRow::fromAnswer(const json::value &answer)
-{
-    const json::value *data = Json::get(answer, "data");
-    if (!data || data->is_null())
-        return {};
-    if (!data->is_array())
-        throw AppError(unreadable);
-    QList<ContractRow> rows;
-    rows.reserve(qsizetype(data->get_array().size()));
-    for (const json::value &record : data->get_array())
-        rows.append(fromRecord(record));
-    return rows;
-}
-
-QString ContractRow::title() const { return name.isEmpty() ? number : name; }
-
-QString ContractRow::subtitle() const
+QString ContractRowData::subtitle(qsizetype i) const
 {
     static const QString dot = QStringLiteral(" · ");
-    QString s = number + dot + money(creditAmount);
-    if (!term.isEmpty())
-        s += dot + term + QStringLiteral(" ay");
+    const Row &r = m_rows.at(i);
+    QString s = m_texts.text(r.number) + dot + money(r.creditAmount);
+    if (r.term.size)
+        s += dot + m_texts.text(r.term) + QStringLiteral(" ay");
     return s;
 }
 
-QString ContractRow::avatar() const
+QString ContractRowData::avatar(qsizetype i) const
 {
-    QString a = number;
+    QString a = number(i);
     a.remove(QLatin1Char('L'));
     return a;
 }
 
-QString ContractRow::chipText() const { return statusLabel.isEmpty() ? status : statusLabel; }
+QString ContractRowData::chipText(qsizetype i) const
+{
+    const Row &r = m_rows.at(i);
+    return m_words.at(r.label ? r.label : r.status);
+}
 
-bool ContractRow::opens() const { return id.typeId() == QMetaType::LongLong; }
+QList<int> ContractRowData::matching(const QString &search, const QString &status) const
+{
+    QList<int> kept = m_keys.find(SearchIndex::key(search.trimmed()));
+    if (status.isEmpty())
+        return kept;
+    const qint64 word = m_words.find(status);
+    if (word <= 0)
+        return {};
+    kept.removeIf([this, word](int i) { return m_rows.at(i).status != quint32(word); });
+    return kept;
+}
 
 // ---------------------------------------------------------------- the model
 
-int ContractRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-int ContractRows::count() const { return int(m_visible.size() + (m_tail.size() - m_tailFrom)); }
-
-const ContractRow *ContractRows::at(int row) const
+QVariant ContractRows::value(int position, int role) const
 {
-    if (row < 0 || row >= count())
-        return nullptr;
-    const int head = int(m_visible.size());
-    return &m_all.at(row < head ? m_visible.at(row) : m_tail.at(m_tailFrom + (row - head)));
-}
-
-QVariant ContractRows::data(const QModelIndex &index, int role) const
-{
-    const ContractRow *r = index.isValid() ? at(index.row()) : nullptr;
-    if (!r)
-        return {};
     switch (role) {
     case ContractIdRole:
-        return r->id;
+        return m_all.id(position);
     case NumberRole:
-        return r->number;
+        return m_all.number(position);
     case Qt::DisplayRole:
     case TitleRole:
-        return r->title();
+        return m_all.title(position);
     case SubtitleRole:
-        return r->subtitle();
+        return m_all.subtitle(position);
     case AvatarRole:
-        return r->avatar();
+        return m_all.avatar(position);
     case StatusRole:
-        return r->status;
+        return m_all.status(position);
     case StatusTextRole:
-        return r->chipText();
+        return m_all.chipText(position);
     case OpensRole:
-        return r->opens();
+        return m_all.opens(position);
     default:
         return {};
     }
@@ -168,8 +181,9 @@ int ContractRows::rowOf(const QVariant &contractId) const
         return -1;
     bool numeric = false;
     const qint64 wanted = contractId.toLongLong(&numeric);
-    for (qsizetype i = 0; i < m_visible.size(); ++i) {
-        const QVariant &id = m_all[m_visible[i]].id;
+    const QList<int> &positions = shown();
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const QVariant id = m_all.id(positions[i]);
         if (id.isNull())
             continue;
         const bool same = id.typeId() == QMetaType::LongLong ? numeric && id.toLongLong() == wanted
@@ -180,62 +194,7 @@ int ContractRows::rowOf(const QVariant &contractId) const
     return -1;
 }
 
-void ContractRows::setRows(QList<ContractRow> rows)
+void ContractRows::setRows(ContractRowData rows)
 {
-    const int before = count();
-    beginResetModel();
-    m_all = std::move(rows);
-    m_visible.resize(m_all.size());
-    for (qsizetype i = 0; i < m_visible.size(); ++i)
-        m_visible[i] = int(i);
-    endResetModel();
-    if (count() != before)
-        Q_EMIT countChanged();
-}
-
-void ContractRows::show(const QList<int> &next)
-{
-    if (next == m_visible)
-        return;
-    const int before = count();
-
-    // Both lists ascend through the same rows, so one walk finds the runs of
-    // rows to remove (shown, no longer kept) and to insert (kept, not shown).
-    // Meanwhile the view is the part of the new list built so far followed by
-    // what is left of the old one, so each run costs only its own length.
-    m_tail = std::move(m_visible);
-    m_tailFrom = 0;
-    m_visible = QList<int>();
-    m_visible.reserve(next.size());
-    const QList<int> &old = m_tail;
-    qsizetype j = 0;
-    while (m_tailFrom < old.size() || j < next.size()) {
-        const qsizetype i = m_tailFrom;
-        if (i < old.size() && j < next.size() && old[i] == next[j]) {
-            m_visible.append(old[i]); // stays where it is
-            ++m_tailFrom, ++j;
-            continue;
-        }
-        const int at = int(m_visible.size());
-        if (j >= next.size() || (i < old.size() && old[i] < next[j])) {
-            qsizetype k = i;
-            while (k < old.size() && (j >= next.size() || old[k] < next[j]))
-                ++k;
-            beginRemoveRows({}, at, at + int(k - i) - 1);
-            m_tailFrom = k;
-            endRemoveRows();
-        } else {
-            qsizetype k = j;
-            while (k < next.size() && (i >= old.size() || next[k] < old[i]))
-                ++k;
-            beginInsertRows({}, at, at + int(k - j) - 1);
-            m_visible.append(next.mid(j, k - j));
-            endInsertRows();
-            j = k;
-        }
-    }
-    m_tail.clear();
-    m_tailFrom = 0;
-    if (count() != before)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_all = std::move(rows); });
 }

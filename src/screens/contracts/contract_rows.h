@@ -1,57 +1,73 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_rows.h"
 
-// What a contract list shows of one listed contract, read once when the list
-// arrives. The search keys are kept in lower case so that a keystroke only
-// compares texts.
-struct ContractRow
+// What a contract list shows and searches of the listed contracts, read once
+// when the list arrives (see ListLoad): per row its id, number, customer
+// name, status, label, amount and term, and the search keys of the name and
+// the number. Built off the interface thread for a long list, then moved into
+// ContractRows.
+class ContractRowData
 {
-    QVariant id;         // qint64 for a saved contract, the text of a temporary id, or null
-    QString number;      // empty when absent
-    QString name;        // the customer's full name, empty when absent
-    QString status;      // the raw status, empty when absent
-    QString statusLabel; // the server's label, empty when absent
-    double creditAmount = 0;
-    QString term;      // term_months as written for a person, empty when absent
-    QString nameKey;   // name in lower case
-    QString numberKey; // number in lower case
+public:
+    // Throws AppError when the record is not a map, or an amount or the term
+    // is sent as anything but a number.
+    void append(const json::value &record);
+    // `data` is not a list.
+    [[noreturn]] static void notAList();
+    void finish();
 
-    // A text in lower case, regardless of locale, one character for one:
-    // the dotted capital İ becomes a plain i (not i with a combining dot), so
-    // that "kərimov" finds "KƏRİMOV".
-    static QString searchKey(const QString &text);
+    qsizetype size() const { return m_rows.size(); }
 
-    // Throws AppError when an amount or the term is sent as anything but a number.
-    static ContractRow fromRecord(const json::value &record);
-    // The rows of a /contracts answer: its `data` list in the server's order;
-    // none when the answer has no `data`. Throws AppError when `data` is not a
-    // list of records or a figure is not a number.
-    static QList<ContractRow> fromAnswer(const json::value &answer);
-
+    // The row at a position.
+    QVariant id(qsizetype i) const; // qint64 for a saved contract, the text of a temporary id, or null
+    bool opens(qsizetype i) const;  // only a saved contract (integer id) has a detail page
+    qint64 savedId(qsizetype i) const { return m_rows.at(i).id; }
+    QString number(qsizetype i) const { return m_texts.text(m_rows.at(i).number); }
+    QString status(qsizetype i) const { return m_words.at(m_rows.at(i).status); }
     // The card's texts.
-    QString title() const;    // the name, or the number when there is no name
-    QString subtitle() const; // number · amount · term ay
-    QString avatar() const;   // the number without its capital letters L
-    QString chipText() const; // the label, or the raw status when there is no label
-    bool opens() const;       // only a saved contract (integer id) has a detail page
+    QString title(qsizetype i) const;    // the name, or the number when there is no name
+    QString subtitle(qsizetype i) const; // number · amount · term ay
+    QString avatar(qsizetype i) const;   // the number without its capital letters L
+    QString chipText(qsizetype i) const; // the label, or the raw status when there is no label
+
+    // The positions of the rows whose customer name or number contains the
+    // search text (blanks around it ignored, letter case not regarded) and,
+    // unless `status` is empty, whose status is exactly `status`, in order.
+    QList<int> matching(const QString &search, const QString &status) const;
+
+private:
+    struct Row
+    {
+        qint64 id = 0;
+        TextPool::Span idText; // a temporary id
+        TextPool::Span number;
+        TextPool::Span name;
+        TextPool::Span term; // term_months as written for a person, empty when absent
+        quint32 status = 0;  // in m_words
+        quint32 label = 0;   // in m_words
+        double creditAmount = 0;
+        enum : quint8 { NoId, SavedId, TemporaryId } idKind = NoId;
+    };
+
+    QList<Row> m_rows;
+    TextPool m_texts;
+    Vocabulary m_words;
+    SearchIndex m_keys; // per row: the name, the number
 };
 
-// The rows a contract list shows: all loaded rows, of which a filter keeps some
-// in their loaded order. Changing the filter removes and inserts the runs of
-// rows that differ, so the view keeps the delegates (and the place) of the rows
-// that stay; only a new load resets the model.
-class ContractRows : public QAbstractListModel
+// The rows a contract list shows: all loaded rows, of which the filters keep
+// some in their loaded order (see ListRows).
+class ContractRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -65,33 +81,21 @@ public:
         OpensRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const;
 
     // Replaces every row (a reset); all of them are shown until show() is called.
-    void setRows(QList<ContractRow> rows);
-    const QList<ContractRow> &all() const { return m_all; }
-    // Shows the rows at these positions of all(), ascending.
-    void show(const QList<int> &positions);
-    const QList<int> &shown() const { return m_visible; } // between changes
-    // The shown row at a view position; nullptr outside the view.
-    const ContractRow *at(int row) const;
+    void setRows(ContractRowData rows);
+    const ContractRowData &all() const { return m_all; }
     // The view position of the shown row of this contract (its id as the
     // contractId role gives it), or -1: the view finds its place again after
     // a reload with it.
     Q_INVOKABLE int rowOf(const QVariant &contractId) const;
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
-    QList<ContractRow> m_all;
-    QList<int> m_visible; // positions in m_all of the shown rows
-    // While show() works: the rows of the old view not yet walked past.
-    QList<int> m_tail;
-    qsizetype m_tailFrom = 0;
+    ContractRowData m_all;
 };

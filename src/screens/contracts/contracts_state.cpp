@@ -1,6 +1,7 @@
 #include "contracts_state.h"
 #include "api.h"
 #include "async.h"
+#include "list_load.h"
 
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 {
@@ -21,22 +22,6 @@ QVariantList ContractsState::chips() const
 
 bool ContractsState::canCreate() const { return Api::can(QStringLiteral("contracts.create")); }
 
-QList<int> ContractsState::applyFilters(const QList<ContractRow> &rows, const QString &search, const QString &status)
-{
-    const QString q = ContractRow::searchKey(search.trimmed());
-    QList<int> kept;
-    kept.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ContractRow &r = rows.at(i);
-        if (!q.isEmpty() && !r.nameKey.contains(q) && !r.numberKey.contains(q))
-            continue;
-        if (!status.isEmpty() && r.status != status)
-            continue;
-        kept.append(int(i));
-    }
-    return kept;
-}
-
 void ContractsState::setSearch(const QString &text)
 {
     if (text == m_search)
@@ -53,13 +38,15 @@ void ContractsState::tapChip(const QString &key)
     refilter();
 }
 
-void ContractsState::refilter() { m_rows.show(applyFilters(m_rows.all(), m_search, m_statusFilter)); }
+void ContractsState::refilter() { m_rows.show(m_rows.all().matching(m_search, m_statusFilter)); }
 
 QCoro::Task<LoadState::Phase> ContractsState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/contracts")));
-    QList<ContractRow> rows = ContractRow::fromAnswer(answer);
-    const bool none = rows.isEmpty();
+    // The rows are hidden while the list loads: they go at once rather than
+    // beside the new ones.
+    m_rows.setRows(ContractRowData());
+    ContractRowData rows = co_await ticket(ListLoad::load<ContractRowData>(QStringLiteral("/contracts")));
+    const bool none = rows.size() == 0;
     m_rows.setRows(std::move(rows));
     refilter();
     co_return none ? Empty : Shown;
@@ -67,15 +54,15 @@ QCoro::Task<LoadState::Phase> ContractsState::fetch(LoadTicket &ticket)
 
 void ContractsState::failed(const QString &text)
 {
-    m_rows.setRows({});
+    m_rows.setRows(ContractRowData());
     LoadState::failed(text);
 }
 
 void ContractsState::open(int row)
 {
-    const ContractRow *r = m_rows.at(row);
-    if (r && r->opens())
-        Q_EMIT openContract(r->id.toLongLong());
+    const int at = m_rows.positionAt(row);
+    if (at >= 0 && m_rows.all().opens(at))
+        Q_EMIT openContract(m_rows.all().savedId(at));
 }
 
 void ContractsState::detailClosed() { reload(); }

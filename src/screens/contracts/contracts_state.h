@@ -32,10 +32,6 @@ public:
     QVariantList chips() const;
     bool canCreate() const;
 
-    // Positions in `rows` of the rows that the search text and the status
-    // filter keep, in the loaded order.
-    static QList<int> applyFilters(const QList<ContractRow> &rows, const QString &search, const QString &status);
-
     // A tap on a chip: selects it, or selects "Hamısı" when it was selected.
     Q_INVOKABLE void tapChip(const QString &key);
     Q_INVOKABLE void clearSearch() { setSearch(QString()); }

@@ -1,7 +1,530 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Varnel
 
-PlaceholderScreen {
+// The operating expenses of a period: the quick periods, the period's total,
+// one card per expense with its delete button, and the add sheet behind the
+// floating button.
+Item {
+    id: root
     objectName: "ExpensesScreen"
-    title: "Xərclər"
+
+    ExpensesState {
+        id: book
+        objectName: "expensesState"
+    }
+
+    readonly property bool loading: book.phase === LoadState.Loading
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: root.loading
+        running: visible
+    }
+
+    component FieldLabel: Label {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: App.subtextColor
+        elide: Text.ElideRight
+    }
+
+    ListView {
+        id: list
+        objectName: "expenseList"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: !root.loading
+        model: book.rows
+        spacing: 8
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        header: ColumnLayout {
+            width: ListView.view.width
+            spacing: 12
+
+            Item { Layout.preferredHeight: 4 }
+
+            Row {
+                objectName: "quickPeriods"
+                spacing: 8
+                Repeater {
+                    model: book.quickPeriods
+                    delegate: AbstractButton {
+                        id: chip
+                        required property var modelData
+                        objectName: "chip_" + modelData.key
+                        height: 36
+                        leftPadding: 16
+                        rightPadding: 16
+                        onClicked: book.quick(modelData.key)
+                        contentItem: Label {
+                            text: chip.modelData.label
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            verticalAlignment: Text.AlignVCenter
+                            color: App.textColor
+                        }
+                        background: Rectangle {
+                            radius: height / 2
+                            color: App.cardColor
+                            border.width: 1
+                            border.color: App.scheme.outlineVariant
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: App.textColor
+                                opacity: chip.down ? 0.10 : chip.hovered ? 0.04 : 0
+                            }
+                        }
+                    }
+                }
+            }
+
+            AppCard {
+                objectName: "totalCard"
+                Layout.fillWidth: true
+
+                RowLayout {
+                    spacing: 14
+                    Rectangle {
+                        Layout.preferredWidth: 48
+                        Layout.preferredHeight: 48
+                        radius: 24
+                        color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "account_balance_wallet"
+                            size: 24
+                            color: App.brandAmber
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: "Dövr üzrə xərclər"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "totalText"
+                            Layout.fillWidth: true
+                            text: book.totalText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 26
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Label {
+                            objectName: "rangeStartText"
+                            Layout.alignment: Qt.AlignRight
+                            text: book.rangeStart
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "rangeEndText"
+                            Layout.alignment: Qt.AlignRight
+                            text: book.rangeEnd
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: App.subtextColor
+                        }
+                    }
+                }
+            }
+
+            Item { Layout.preferredHeight: 0 }
+        }
+
+        delegate: AppCard {
+            id: card
+            required property var expenseId
+            required property bool canDelete
+            required property string title
+            required property string detail
+            required property string amountText
+            required property string confirmText
+            objectName: "expenseRow"
+            width: ListView.view.width
+            padding: 14
+
+            RowLayout {
+                spacing: 10
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 3
+                    Label {
+                        objectName: "expenseTitle"
+                        Layout.fillWidth: true
+                        text: card.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        objectName: "expenseDetail"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: card.detail
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                }
+                Label {
+                    objectName: "expenseAmount"
+                    text: card.amountText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: App.errorRed
+                }
+                ToolButton {
+                    objectName: "expenseDelete"
+                    visible: card.canDelete
+                    enabled: !book.busy
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Sil"
+                    onClicked: deleteDialog.ask(card.expenseId, card.confirmText)
+                    contentItem: AppIcon {
+                        name: "delete"
+                        size: 22
+                        color: App.subtextColor
+                        opacity: parent.enabled ? 1 : 0.4
+                    }
+                }
+            }
+        }
+
+        footer: Item {
+            width: ListView.view.width
+            height: (list.count === 0 ? 80 : 0) + 96
+            Label {
+                objectName: "noExpensesText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 24
+                visible: list.count === 0
+                text: "Bu dövrdə xərc yoxdur"
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: App.subtextColor
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: list
+        anchors.fill: list
+        visible: !root.loading
+        onRefresh: book.reload()
+    }
+
+    // "Yeni xərc": there also while a load runs.
+    RoundButton {
+        objectName: "newExpenseButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        implicitHeight: 56
+        leftPadding: 18
+        rightPadding: 20
+        radius: 16
+        highlighted: true
+        Material.background: App.brandAmber
+        Material.foreground: App.onFilled
+        Material.elevation: 6
+        onClicked: addSheet.createObject(root).open()
+        contentItem: Row {
+            spacing: 8
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "add"
+                size: 22
+                color: App.onFilled
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Yeni xərc"
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: App.onFilled
+            }
+        }
+    }
+
+    Popup {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property var expenseId
+        property string question
+        function ask(id, text) {
+            expenseId = id
+            question = text
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        modal: true
+        Overlay.modal: ModalBarrier { }
+        focus: true
+        padding: 24
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle {
+            radius: 24
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                Layout.fillWidth: true
+                text: "Xərci sil"
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: App.textColor
+            }
+            Label {
+                objectName: "deleteQuestion"
+                Layout.fillWidth: true
+                text: deleteDialog.question
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: App.textColor
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+                Button {
+                    objectName: "deleteCancel"
+                    text: "İmtina"
+                    flat: true
+                    onClicked: deleteDialog.close()
+                }
+                Button {
+                    objectName: "deleteConfirm"
+                    text: "Sil"
+                    enabled: !book.busy
+                    Material.background: App.moneyOutRed
+                    Material.foreground: App.onFilled
+                    onClicked: {
+                        deleteDialog.close()
+                        book.remove(deleteDialog.expenseId)
+                    }
+                }
+            }
+        }
+    }
+
+    // The add sheet: made anew for each opening, gone once closed.
+    Component {
+        id: addSheet
+        BottomSheet {
+            id: sheet
+            objectName: "expenseSheet"
+            onClosed: sheet.destroy()
+
+            ColumnLayout {
+                spacing: 10
+
+                ExpenseForm {
+                    id: form
+                    objectName: "expenseForm"
+                    branches: book.branches
+                    onSaved: {
+                        sheet.close()
+                        book.reload()
+                    }
+                }
+
+                DatePickerDialog {
+                    id: datePicker
+                    firstDate: form.firstDay
+                    lastDate: form.lastDay
+                    onPicked: (date) => form.date = date
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    text: "Yeni xərc"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: App.textColor
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.bottomMargin: 24
+                    spacing: 6
+
+                    FieldLabel { text: "Kateqoriya" }
+                    ComboBox {
+                        objectName: "categoryField"
+                        Layout.fillWidth: true
+                        model: form.categories
+                        textRole: "label"
+                        valueRole: "code"
+                        currentIndex: form.categoryIndex
+                        onActivated: (i) => form.categoryIndex = i
+                    }
+
+                    FieldLabel { text: "Məbləğ (₼)" }
+                    TextField {
+                        objectName: "amountField"
+                        Layout.fillWidth: true
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        color: App.textColor
+                        text: form.amount
+                        onTextEdited: form.amount = text
+                    }
+
+                    RowLayout {
+                        id: payeeRow
+                        Layout.fillWidth: true
+                        spacing: 12
+                        ColumnLayout {
+                            Layout.preferredWidth: (payeeRow.width - payeeRow.spacing) * 3 / 5
+                            spacing: 6
+                            FieldLabel { text: "Kimə (ixtiyari)" }
+                            TextField {
+                                objectName: "payeeField"
+                                Layout.fillWidth: true
+                                color: App.textColor
+                                text: form.payee
+                                onTextEdited: form.payee = text
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.preferredWidth: (payeeRow.width - payeeRow.spacing) * 2 / 5
+                            spacing: 6
+                            FieldLabel { text: "Xərc kodu" }
+                            TextField {
+                                objectName: "codeField"
+                                Layout.fillWidth: true
+                                color: App.textColor
+                                text: form.code
+                                onTextEdited: form.code = text
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: form.showBranch
+                        spacing: 6
+                        FieldLabel { text: "Filial" }
+                        ComboBox {
+                            objectName: "branchField"
+                            Layout.fillWidth: true
+                            model: form.branches
+                            textRole: "name"
+                            valueRole: "id"
+                            currentIndex: form.branchIndex
+                            onActivated: (i) => form.branchIndex = i
+                        }
+                    }
+
+                    FieldLabel { text: "Qeyd (ixtiyari)" }
+                    TextField {
+                        objectName: "noteField"
+                        Layout.fillWidth: true
+                        color: App.textColor
+                        text: form.note
+                        onTextEdited: form.note = text
+                    }
+
+                    Button {
+                        objectName: "dateButton"
+                        flat: true
+                        Layout.topMargin: 4
+                        Material.foreground: App.brandAmber
+                        onClicked: datePicker.openAt(form.date)
+                        contentItem: Row {
+                            spacing: 8
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "calendar_today"
+                                size: 18
+                                color: App.brandAmber
+                            }
+                            Label {
+                                objectName: "dateText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: form.dateText
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                color: App.brandAmber
+                            }
+                        }
+                    }
+
+                    Button {
+                        objectName: "addButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        implicitHeight: 52
+                        highlighted: true
+                        enabled: !form.sending
+                        Material.background: App.brandAmber
+                        Material.foreground: App.onFilled
+                        onClicked: form.submit()
+                        contentItem: Item {
+                            implicitHeight: 24
+                            Label {
+                                anchors.centerIn: parent
+                                visible: !form.sending
+                                text: "Əlavə et"
+                                textFormat: Text.PlainText
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: App.onFilled
+                            }
+                            BusyIndicator {
+                                objectName: "addSpinner"
+                                anchors.centerIn: parent
+                                width: 24
+                                height: 24
+                                visible: form.sending
+                                running: visible
+                                Material.accent: App.onFilled
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

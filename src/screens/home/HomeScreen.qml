@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel
 
 // The page a signed-in user works in: the shell around the pages of every
 // entry, all kept alive; pages tied to the branch are made anew when it changes.
+// Each entry names its page; the chosen page is made with the frame, the others
+// in the background after its first frame, one after another.
 FocusScope {
     id: home
     objectName: "HomeScreen"
@@ -19,20 +20,12 @@ FocusScope {
 
     Component.onCompleted: {
         frame.start()
+        frame.makePagesAfterFirstFrame(home)
         home.forceActiveFocus()
     }
 
     // Ctrl+1..9, Ctrl+N and Esc while the focus lies inside the frame.
     Keys.onPressed: (event) => { event.accepted = frame.handleKey(event.key, event.modifiers) }
-
-    readonly property var pages: ({
-        "DashboardScreen": dashboardPage, "ContractsScreen": contractsPage, "CustomersScreen": customersPage,
-        "CashScreen": cashPage, "DepositsScreen": depositsPage, "PersonalScreen": personalPage,
-        "RemindersScreen": remindersPage, "CalculatorScreen": calculatorPage, "ReportsHubScreen": reportsPage,
-        "ExpensesScreen": expensesPage, "TreasuryScreen": treasuryPage, "AppraisersScreen": appraisersPage,
-        "BranchesScreen": branchesPage, "StaffScreen": staffPage, "PermissionsScreen": permissionsPage,
-        "AuditScreen": auditPage, "SettingsScreen": settingsPage
-    })
 
     AppShell {
         id: shell
@@ -54,11 +47,29 @@ FocusScope {
                 model: frame.entries
                 delegate: Loader {
                     id: slot
-                    required property string page
+                    required property int index
+                    required property url pageUrl
                     required property string identity
-                    sourceComponent: home.pages[page]
+                    required property bool made
+                    active: made
+                    // The chosen page at once, the others without holding up a frame.
+                    asynchronous: index !== frame.currentIndex
+                    source: pageUrl
+                    onStatusChanged: {
+                        if (status === Loader.Ready || status === Loader.Error)
+                            frame.pageReady(index)
+                    }
                     // A page tied to the branch is made anew when the branch changes.
-                    onIdentityChanged: { active = false; active = true }
+                    onIdentityChanged: {
+                        active = false
+                        active = Qt.binding(() => slot.made)
+                    }
+                    // The dashboard asks for an entry by its label.
+                    Connections {
+                        target: slot.item
+                        ignoreUnknownSignals: true
+                        function onNavigate(label) { frame.navByLabel(label) }
+                    }
                 }
             }
         }
@@ -68,22 +79,4 @@ FocusScope {
         id: branchSelector
         BranchSelector { home: frame }
     }
-
-    Component { id: dashboardPage; DashboardScreen { onNavigate: (label) => frame.navByLabel(label) } }
-    Component { id: contractsPage; ContractsScreen { } }
-    Component { id: customersPage; CustomersScreen { } }
-    Component { id: cashPage; CashScreen { } }
-    Component { id: depositsPage; DepositsScreen { } }
-    Component { id: personalPage; PersonalScreen { } }
-    Component { id: remindersPage; RemindersScreen { } }
-    Component { id: calculatorPage; CalculatorScreen { } }
-    Component { id: reportsPage; ReportsHubScreen { } }
-    Component { id: expensesPage; ExpensesScreen { } }
-    Component { id: treasuryPage; TreasuryScreen { } }
-    Component { id: appraisersPage; AppraisersScreen { } }
-    Component { id: branchesPage; BranchesScreen { } }
-    Component { id: staffPage; StaffScreen { } }
-    Component { id: permissionsPage; PermissionsScreen { } }
-    Component { id: auditPage; AuditScreen { } }
-    Component { id: settingsPage; SettingsScreen { } }
 }

@@ -2,7 +2,10 @@
 #include "api.h"
 #include "async.h"
 
+#include <QDirIterator>
+#include <QHash>
 #include <QLocale>
+#include <QQuickWindow>
 #include <QTextBoundaryFinder>
 
 // ---------------------------------------------------------------- the model
@@ -35,6 +38,10 @@ QVariant NavEntryModel::data(const QModelIndex &index, int role) const
         return e.title;
     case SubtitleRole:
         return e.subtitle;
+    case PageUrlRole:
+        return HomeState::pageSource(e.page);
+    case MadeRole:
+        return m_made.contains(e.page);
     default:
         return {};
     }
@@ -43,7 +50,29 @@ QVariant NavEntryModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> NavEntryModel::roleNames() const
 {
     return {{LabelRole, "label"}, {IconRole, "icon"}, {SelectedIconRole, "selectedIcon"}, {PageRole, "page"},
-        {IdentityRole, "identity"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
+        {IdentityRole, "identity"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {PageUrlRole, "pageUrl"},
+        {MadeRole, "made"}};
+}
+
+bool NavEntryModel::made(int row) const
+{
+    return row >= 0 && row < m_entries.size() && m_made.contains(m_entries[row].page);
+}
+
+void NavEntryModel::make(int row)
+{
+    if (row < 0 || row >= m_entries.size() || made(row))
+        return;
+    m_made.insert(m_entries[row].page);
+    Q_EMIT dataChanged(index(row), index(row), {MadeRole});
+}
+
+int NavEntryModel::firstUnmade() const
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (!made(i))
+            return i;
+    return -1;
 }
 
 void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branchKey)
@@ -74,6 +103,19 @@ namespace {
 
 QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("all"); }
 
+// Every screen of the module by its QML type: screens/<family>/<Type>.qml.
+QHash<QString, QUrl> screenFiles()
+{
+    QHash<QString, QUrl> files;
+    QDirIterator it(QStringLiteral(":/qt/qml/Varnel/screens"), {QStringLiteral("*.qml")}, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(it.fileInfo().completeBaseName(), QUrl(QStringLiteral("qrc") + path));
+    }
+    return files;
+}
+
 } // namespace
 
 HomeState::HomeState(QObject *parent) : QObject(parent) { rebuild(); }
@@ -82,6 +124,12 @@ QString HomeState::greetingName(const QString &name)
 {
     const qsizetype blank = name.indexOf(QLatin1Char(' '));
     return blank < 0 ? name : name.left(blank);
+}
+
+QUrl HomeState::pageSource(const QString &page)
+{
+    static const QHash<QString, QUrl> files = screenFiles();
+    return files.value(page);
 }
 
 QList<NavEntry> HomeState::entriesFor()
@@ -165,7 +213,66 @@ QList<NavEntry> HomeState::entriesFor()
 void HomeState::rebuild()
 {
     m_model.update(entriesFor(), branchKeyOf(Api::branchId()));
+    if (m_model.rowCount() > 0)
+        m_model.make(currentIndex());
+    // The page being made may have left with the entries: the next one follows.
+    bool pendingPresent = false;
+    for (const NavEntry &e : m_model.entries())
+        pendingPresent = pendingPresent || e.page == m_pending;
+    if (m_pagesFollow && !pendingPresent)
+        makeNextPage();
     Q_EMIT changed();
+}
+
+void HomeState::makePagesAfterFirstFrame(QQuickItem *view)
+{
+    if (!view)
+        return;
+    const auto watch = [this](QQuickWindow *window) {
+        QObject::disconnect(m_windowWatch);
+        connect(window, &QQuickWindow::frameSwapped, this, &HomeState::firstFrameShown,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    };
+    if (view->window()) {
+        watch(view->window());
+        return;
+    }
+    // Not in a window yet: its first frame comes once it is put into one.
+    m_windowWatch = connect(view, &QQuickItem::windowChanged, this, [watch](QQuickWindow *window) {
+        if (window)
+            watch(window);
+    });
+}
+
+void HomeState::firstFrameShown()
+{
+    if (m_pagesFollow)
+        return;
+    m_pagesFollow = true;
+    makeNextPage();
+}
+
+void HomeState::pageReady(int position)
+{
+    if (position < 0 || position >= m_model.rowCount() || m_pending.isEmpty())
+        return;
+    if (m_model.entries().at(position).page != m_pending)
+        return;
+    m_pending.clear();
+    makeNextPage();
+}
+
+void HomeState::makeNextPage()
+{
+    if (!m_pagesFollow)
+        return;
+    const int row = m_model.firstUnmade();
+    if (row < 0) {
+        m_pending.clear();
+        return;
+    }
+    m_pending = m_model.entries().at(row).page;
+    m_model.make(row);
 }
 
 int HomeState::currentIndex() const

@@ -3,6 +3,9 @@
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQuickItem>
+#include <QSet>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,13 +17,15 @@ struct NavEntry
     QString label;
     QString icon;         // while not chosen
     QString selectedIcon; // while chosen
-    QString page;         // the QML type of the entry's page
+    QString page;         // the QML type of the entry's page, a file of src/screens/
     QString prefix;       // empty: the page is made once, whatever the branch
     QString title;
     QString subtitle;
 };
 
 // The entries in order, for the side panel, the bottom bar and the page stack.
+// An entry's page exists once it is "made": the chosen one at once, the others
+// after the frame's first frame, one after another.
 class NavEntryModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,7 +38,9 @@ public:
         PageRole,
         IdentityRole,
         TitleRole,
-        SubtitleRole
+        SubtitleRole,
+        PageUrlRole,
+        MadeRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -46,9 +53,16 @@ public:
     void update(const QList<NavEntry> &entries, const QString &branchKey);
     QString identity(int row) const;
 
+    bool made(int row) const;
+    // Lets the row's page be made; a page once made stays made, whatever the rebuilds.
+    void make(int row);
+    // The first row whose page is not made yet, or -1.
+    int firstUnmade() const;
+
 private:
     QList<NavEntry> m_entries;
     QString m_branchKey;
+    QSet<QString> m_made; // by page
 };
 
 // The home frame: which entries the user gets, the chosen one, the branch
@@ -85,6 +99,13 @@ public:
 
     // The frame was shown for the first time.
     Q_INVOKABLE void start();
+    // The pages not shown are made once the frame's first frame is on screen.
+    Q_INVOKABLE void makePagesAfterFirstFrame(QQuickItem *view);
+    // From now on the pages not made yet are made in order, each once the one
+    // before it is ready.
+    Q_INVOKABLE void firstFrameShown();
+    // The page of this position finished loading (or failed to).
+    Q_INVOKABLE void pageReady(int position);
     // The shell's selection (and the shortcuts, through nav()).
     Q_INVOKABLE void select(int position);
     Q_INVOKABLE void nav(int position);
@@ -101,6 +122,9 @@ public:
     // The entries of a user, in order (a plain function of the gates).
     static QList<NavEntry> entriesFor();
     static QString greetingName(const QString &name);
+    // The file of a page named by its QML type, found among the screens of the
+    // module; empty when there is none.
+    static QUrl pageSource(const QString &page);
 
     QCoro::Task<> loadBranches();
     QCoro::Task<> logoutTask();
@@ -114,8 +138,12 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void makeNextPage();
 
     NavEntryModel m_model;
     int m_index = 0;
     json::array m_branches;
+    bool m_pagesFollow = false; // after the first frame
+    QString m_pending;          // the page being made in the background
+    QMetaObject::Connection m_windowWatch;
 };

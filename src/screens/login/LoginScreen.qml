@@ -186,7 +186,7 @@ Page {
                                 visible: !login.loading
                                 text: "Daxil ol"
                                 textFormat: Text.PlainText
-                                color: App.onColor
+                                color: App.onFilled
                                 font.pixelSize: 16
                                 font.weight: Font.Bold
                             }
@@ -197,7 +197,7 @@ Page {
                                 running: login.loading
                                 implicitWidth: 24
                                 implicitHeight: 24
-                                Material.accent: App.onColor
+                                Material.accent: App.onFilled
                             }
                         }
                     }

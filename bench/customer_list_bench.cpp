@@ -1,0 +1,169 @@
+// The customer list with 10,000 customers: decoding the /customers answer and
+// filling the row model, the whole load from the loopback fake server, and the
+// screen: its list view after the load and while it scrolls.
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <algorithm>
+#include <cstdio>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/customers/customers_state.h"
+#include "test_env.h"
+
+namespace {
+
+constexpr int customers = 10000;
+
+QByteArray listAnswer()
+{
+    static const char *first[] = {"Aysel", "Murad", "Günel", "Orxan", "Fidan", "Ramil", "Səma", "Cavid", "Nərmin",
+        "Elşən", "Könül", "Fərid", "İlqar", "Ləman", "Tural", "Zaur"};
+    static const char *last[] = {"Əhmədova", "Kərimov", "Bağırova", "Nəsirov", "Hüseynova", "Abbasov", "Cəfərova",
+        "Süleymanov", "Məlikova", "Qasımov", "Əsgərova", "Rüstəmov"};
+    json::array data;
+    data.reserve(customers);
+    for (int i = 0; i < customers; ++i) {
+        json::object c;
+        const QString firstName = QString::fromUtf8(first[(i / 12) % 16]);
+        const QString lastName = QString::fromUtf8(last[i % 12]);
+        c["id"] = 1 + i;
+        c["first_name"] = firstName.toStdString();
+        c["last_name"] = lastName.toStdString();
+        c["middle_name"] = "Vaqif qızı";
+        c["full_name"] = (lastName + QLatin1Char(' ') + firstName + QStringLiteral(" Vaqif qızı")).toStdString();
+        c["fin"] = QStringLiteral("%1K0P9Q").arg(i % 100, 2, 10, QLatin1Char('0')).toStdString();
+        c["passport_series"] = "AA";
+        c["passport_number"] = QString::number(1200000 + i).toStdString();
+        c["phone"] = QStringLiteral("+994 50 %1 45 60").arg(300 + i % 600).toStdString();
+        c["phones"] = i % 5 ? json::array {} : json::array {"012 444 55 66"};
+        c["address"] = "Bakı, Yasamal r., 10 saylı ev";
+        c["factual_address"] = "";
+        c["passport_issued_by"] = "DİN Yasamal RPŞ";
+        c["passport_issue_date"] = "2010-01-10";
+        c["callmebot_phone"] = "";
+        c["notify_enabled"] = i % 3 != 0;
+        c["branch_id"] = 1 + i % 2;
+        c["is_blacklisted"] = i % 97 == 0;
+        c["blacklist_reason"] = i % 97 == 0 ? "Saxta sənəd" : "";
+        c["contracts_count"] = i % 7;
+        c["active_debt"] = (i % 7) * 412.5;
+        data.push_back(std::move(c));
+    }
+    return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", customers}});
+}
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+struct Stats
+{
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    double median()
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double max() { return *std::max_element(v.begin(), v.end()); }
+    double p95()
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() * 95 / 100];
+    }
+};
+
+void waitShown(CustomersState &s)
+{
+    while (s.phase() == CustomersState::Loading)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestEnv::prepare();
+    QApplication app(argc, argv);
+    TestEnv::afterApp();
+    ApiFixture fx;
+    fx.reset(std::chrono::seconds(15));
+    fx.signIn(ApiFixture::user());
+
+    const QByteArray body = listAnswer();
+    std::printf("customers: %d, answer: %.1f MB\n", customers, body.size() / 1e6);
+
+    // Decoding the answer and filling the model.
+    Stats decode, fill, both;
+    for (int round = 0; round < 9; ++round) {
+        CustomerRows model;
+        QElapsedTimer t;
+        t.start();
+        json::value answer = Json::parse(body);
+        const double d = ms(t);
+        t.restart();
+        model.setRows(CustomerRow::fromAnswer(std::move(answer)));
+        const double f = ms(t);
+        decode.add(d);
+        fill.add(f);
+        both.add(d + f);
+        if (model.count() != customers)
+            std::fprintf(stderr, "model holds %d rows\n", model.count());
+    }
+    std::printf("decode the answer:             median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
+    std::printf("fill the model:                median %7.2f ms  max %7.2f ms\n", fill.median(), fill.max());
+    std::printf(
+        "decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", both.median(), both.max());
+
+    // The whole load from the loopback server: request, decode, response cache, model.
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), Reply::raw(200, body, "application/json"));
+    Stats whole;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        CustomersState s;
+        waitShown(s);
+        whole.add(ms(t));
+    }
+    std::printf("load from the server (all):    median %7.2f ms  max %7.2f ms\n", whole.median(), whole.max());
+
+    // The screen: the list view after the load, then scrolling through it.
+    QmlHarness h;
+    QObject *screen = h.create(QStringLiteral("CustomersScreen { anchors.fill: parent }"), 1280, 800);
+    auto *state = screen ? qobject_cast<CustomersState *>(h.find(QStringLiteral("customersState"))) : nullptr;
+    auto *list = screen ? qobject_cast<QQuickItem *>(h.find(QStringLiteral("customerList"))) : nullptr;
+    if (!state || !list) {
+        std::printf("screen: did not load\n");
+        return 0;
+    }
+    waitShown(*state);
+    Stats reloads;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        state->reload();
+        waitShown(*state);
+        QCoreApplication::processEvents(); // the view's polish and its delegates
+        reloads.add(ms(t));
+    }
+    std::printf("reload on the screen, shown:   median %7.2f ms  max %7.2f ms\n", reloads.median(), reloads.max());
+
+    // Scrolling: each step moves the view by a screen's height, as a fast
+    // flick does, and lays out the frame.
+    Stats frames;
+    int created = 0;
+    const double height = list->height();
+    const double end = list->property("contentHeight").toDouble() - height;
+    for (double y = 0; y < end; y += height * 0.9) {
+        QElapsedTimer t;
+        t.start();
+        list->setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        frames.add(ms(t));
+        ++created;
+    }
+    std::printf("scroll step (one screen):      median %7.3f ms  p95 %7.3f ms  max %7.3f ms  (%d steps)\n",
+        frames.median(), frames.p95(), frames.max(), created);
+    return 0;
+}

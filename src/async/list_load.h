@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "api.h"
+#include "background.h"
+#include "freed_memory.h"
+#include "json_util.h"
+
+// Loading a long list (contracts, customers, journals, audit entries): the
+// answer's text is read record by record straight into the list's compact
+// rows, off the interface thread when it is large, and is stored in the
+// response cache as it was received. The decoded answer is never held whole:
+// at any time only one record of it exists as a json::value.
+//
+// A list's rows are a type Rows with
+//   void append(const json::value &record); // throws when the record cannot be shown
+//   [[noreturn]] static void notAList();     // throws: `data` is there but is not a list
+//   void finish();                           // the last record was appended
+// A state class then loads with
+//   Rows rows = co_await ticket(ListLoad::load<Rows>(path));
+namespace ListLoad {
+
+// An answer up to this size is decoded where it arrives (well within one
+// frame); a larger one on the thread pool.
+constexpr qsizetype inlineLimit = 256 * 1024;
+
+// What `data` of an answer held.
+enum class Data {
+    Absent,   // no `data`, `data` null, or the answer is not a map: no rows
+    List,     // a list, whose records were handed over
+    NotAList, // something else
+};
+
+struct Read
+{
+    Data data = Data::Absent;
+    // What the record handler threw first; no record was handed over after it.
+    std::exception_ptr failure;
+};
+
+// Reads the answer's text (UTF-8 JSON) and hands each record of its `data`
+// list, in order, to `record`; the value lives only for the call. Throws
+// AppError with the parser's message when the text is not JSON (the whole
+// text is checked, also after a record failed). Only the first `data` of the
+// answer counts.
+Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record);
+
+template<typename Rows> struct Decoded
+{
+    Rows rows;
+    std::exception_ptr failure; // the answer is JSON but its rows cannot be shown
+};
+
+// The rows of an answer's text. Throws only when the text is not JSON.
+template<typename Rows> Decoded<Rows> decode(QByteArrayView utf8)
+{
+    Decoded<Rows> d;
+    const Read read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); });
+    d.failure = read.failure;
+    if (!d.failure && read.data == Data::NotAList) {
+        try {
+            Rows::notAList();
+        } catch (...) {
+            d.failure = std::current_exception();
+        }
+    }
+    if (d.failure)
+        d.rows = Rows();
+    else
+        d.rows.finish();
+    return d;
+}
+
+namespace detail {
+template<typename Rows> QCoro::Task<> decodeInto(std::shared_ptr<Decoded<Rows>> out, QByteArray utf8)
+{
+    if (utf8.size() <= inlineLimit) {
+        *out = decode<Rows>(utf8);
+        co_return;
+    }
+    auto work = runInBackground([utf8]() { return decode<Rows>(utf8); });
+    *out = co_await settle(work);
+}
+} // namespace detail
+
+// Loads the list at `path` (a read of the request layer: from the server, or
+// from the cache while it cannot be reached). Throws what Api::get throws,
+// and what the rows throw when the answer's records cannot be shown.
+template<typename Rows> QCoro::Task<Rows> load(QString path)
+{
+    // What the last load and the screens freed goes back first, and what
+    // this one frees when it ends.
+    FreedMemory::keepLargeBlocksApart();
+    FreedMemory::release();
+    auto out = std::make_shared<Decoded<Rows>>();
+    // Named, not written inside the co_await (GCC 12 would destroy the
+    // capturing lambda twice).
+    Api::TextReader reader = [out](QByteArray utf8) { return detail::decodeInto<Rows>(out, std::move(utf8)); };
+    QCoro::Task<> reading = Api::getText(std::move(path), std::move(reader));
+    co_await std::move(reading);
+    FreedMemory::release();
+    if (out->failure)
+        std::rethrow_exception(out->failure);
+    co_return std::move(out->rows);
+}
+
+} // namespace ListLoad

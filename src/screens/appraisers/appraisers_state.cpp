@@ -1,0 +1,234 @@
+#include "appraisers_state.h"
+
+#include <QUrl>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "theme.h"
+
+namespace {
+
+// A text at a key; empty when absent or not a text.
+QString textAt(const json::value &record, std::string_view key) { return Json::text(record, key); }
+
+} // namespace
+
+AppraiserRow AppraiserRow::fromRecord(const json::value &record)
+{
+    if (!record.is_object())
+        throw AppError(QStringLiteral("Zərgərlərin siyahısı oxunmadı"));
+    AppraiserRow r;
+    r.id = Json::integer(record, "id");
+    r.name = textAt(record, "name");
+    r.phone = textAt(record, "phone");
+    r.notes = textAt(record, "notes");
+    const json::value *active = Json::get(record, "is_active");
+    r.active = !active || active->is_null() || Json::isTrue(record, "is_active");
+    if (!r.phone.isEmpty())
+        r.phoneLine = QStringLiteral("☎  ") + r.phone;
+    r.confirmTitle = QLatin1Char('"') + r.name + QStringLiteral("\" silinsin?");
+    return r;
+}
+
+int AppraiserRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant AppraiserRows::data(const QModelIndex &index, int role) const
+{
+    const AppraiserRow *r = at(index.row());
+    if (!index.isValid() || !r)
+        return {};
+    switch (role) {
+    case IdRole:
+        return r->id ? QVariant(*r->id) : QVariant();
+    case EditableRole:
+        return r->id.has_value();
+    case NameRole:
+        return r->name;
+    case PhoneLineRole:
+        return r->phoneLine;
+    case NotesRole:
+        return r->notes;
+    case ActiveRole:
+        return r->active;
+    case ConfirmRole:
+        return r->confirmTitle;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> AppraiserRows::roleNames() const
+{
+    return {{IdRole, "appraiserId"}, {EditableRole, "editable"}, {NameRole, "name"}, {PhoneLineRole, "phoneLine"},
+        {NotesRole, "notes"}, {ActiveRole, "active"}, {ConfirmRole, "confirmTitle"}};
+}
+
+void AppraiserRows::setRows(QList<AppraiserRow> rows)
+{
+    const bool counted = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+const AppraiserRow *AppraiserRows::at(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+// ---- the screen
+
+AppraisersState::AppraisersState(QObject *parent) : LoadState(parent)
+{
+    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &AppraisersState::canManageChanged);
+    reload();
+}
+
+bool AppraisersState::canManage() const { return Api::can(QStringLiteral("contracts.create")); }
+
+QString AppraisersState::pathFor(const QString &search)
+{
+    QString path = QStringLiteral("/appraisers?active_only=0");
+    if (!search.isEmpty())
+        path += QStringLiteral("&q=") + QString::fromLatin1(QUrl::toPercentEncoding(search));
+    return path;
+}
+
+void AppraisersState::submitSearch(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed != m_search) {
+        m_search = trimmed;
+        Q_EMIT searchChanged();
+    }
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> AppraisersState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(pathFor(m_search)));
+    QList<AppraiserRow> rows;
+    if (const json::value *data = Json::get(answer, "data"); data && !data->is_null()) {
+        if (!data->is_array())
+            throw AppError(QStringLiteral("Zərgərlərin siyahısı oxunmadı"));
+        for (const json::value &record : data->get_array())
+            rows.append(AppraiserRow::fromRecord(record));
+    }
+    const bool none = rows.isEmpty();
+    m_rows.setRows(std::move(rows));
+    co_return none ? Empty : Shown;
+}
+
+void AppraisersState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(m_rows.count() == 0 ? Empty : Shown);
+}
+
+void AppraisersState::remove(int row)
+{
+    const AppraiserRow *r = m_rows.at(row);
+    if (!r || !r->id)
+        return;
+    fireAndForget(deleteAppraiser(*r->id));
+}
+
+QCoro::Task<> AppraisersState::deleteAppraiser(qint64 id)
+{
+    Alive alive(this);
+    QString failure;
+    bool refused = false;
+    try {
+        co_await Api::del(QStringLiteral("/appraisers/") + QString::number(id));
+    } catch (...) {
+        refused = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (refused) {
+        toast(failure, true);
+        co_return;
+    }
+    toast(QStringLiteral("Silindi"));
+    reload();
+}
+
+// ---- the dialog
+
+QString AppraiserEditor::title() const
+{
+    return isNew() ? QStringLiteral("Yeni zərgər") : QStringLiteral("Zərgər düzəlişi");
+}
+
+void AppraiserEditor::editRow(AppraisersState *list, int row)
+{
+    if (!list)
+        return;
+    if (const AppraiserRow *r = list->rows()->at(row))
+        edit(*r);
+}
+
+void AppraiserEditor::edit(const AppraiserRow &row)
+{
+    m_id = row.id;
+    m_name = row.name;
+    m_phone = row.phone;
+    m_notes = row.notes;
+    m_active = row.active;
+    Q_EMIT changed();
+}
+
+std::optional<json::object> AppraiserEditor::body() const
+{
+    const QString name = m_name.trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    json::object body;
+    body["name"] = name.toStdString();
+    body["phone"] = m_phone.trimmed().toStdString();
+    body["notes"] = m_notes.trimmed().toStdString();
+    body["is_active"] = m_active;
+    return body;
+}
+
+void AppraiserEditor::save()
+{
+    if (m_saving)
+        return;
+    std::optional<json::object> b = body();
+    if (!b) {
+        toast(QStringLiteral("Ad soyad ata adı boş ola bilməz"), true);
+        return;
+    }
+    fireAndForget(send(std::move(*b)));
+}
+
+QCoro::Task<> AppraiserEditor::send(json::object body)
+{
+    m_saving = true;
+    Q_EMIT savingChanged();
+    Alive alive(this);
+    QString failure;
+    bool refused = false;
+    try {
+        if (m_id)
+            co_await Api::patch(QStringLiteral("/appraisers/") + QString::number(*m_id), std::move(body));
+        else
+            co_await Api::post(QStringLiteral("/appraisers"), std::move(body));
+    } catch (...) {
+        refused = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    m_saving = false;
+    Q_EMIT savingChanged();
+    if (refused) {
+        toast(failure, true);
+        co_return;
+    }
+    Q_EMIT saved();
+}

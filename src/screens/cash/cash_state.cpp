@@ -1,0 +1,421 @@
+#include "cash_state.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "offline_marker.h"
+#include "readers.h"
+#include "theme.h"
+
+namespace {
+
+const QString unreadable = QStringLiteral("Kassa məlumatları oxunmadı");
+const QString badAmount = QStringLiteral("Məbləği düzgün daxil edin");
+
+// An amount of a record: absent or null counts as 0; anything but a number
+// makes the answer unreadable (a figure shown as 0 in its place would lie).
+double amountAt(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v || v->is_null())
+        return 0;
+    if (const std::optional<double> n = Json::asNumber(*v))
+        return *n;
+    throw AppError(unreadable + QStringLiteral(": ") + Json::str(key));
+}
+
+// A list of records under `data`: absent or null is empty; anything else but
+// a list of records is unreadable.
+json::array recordsOf(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (!data || data->is_null())
+        return {};
+    if (!data->is_array())
+        throw AppError(unreadable);
+    for (const auto &e : data->as_array())
+        if (!e.is_object())
+            throw AppError(unreadable);
+    return data->as_array();
+}
+
+void checkAmounts(const json::value &record, std::initializer_list<std::string_view> keys)
+{
+    for (const std::string_view key : keys)
+        amountAt(record, key);
+}
+
+void checkShift(const json::value &shift)
+{
+    checkAmounts(shift, {"opening_balance", "system_total", "actual_closing", "difference"});
+}
+
+// A value shown as text whatever its kind: a text as it is, a number as
+// written for a person, absent or null as nothing.
+QString asText(const json::value *v)
+{
+    if (!v || v->is_null())
+        return {};
+    if (v->is_string())
+        return Json::str(v->get_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double())
+        return QString::number(v->get_double(), 'g', 15);
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return Json::write(*v);
+}
+
+QString textOr(const json::value &record, std::string_view key, const QString &fallback)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v || !v->is_string())
+        return fallback;
+    return Json::str(v->get_string());
+}
+
+const QString minus = QStringLiteral("\u2212");
+
+} // namespace
+
+CashState::CashState(QObject *parent) : LoadState(parent)
+{
+    m_start = m_end = QDate::currentDate();
+    reload();
+}
+
+QString CashState::timeText(const json::value *timestamp)
+{
+    const QString shown = timestamp ? formatDateTime(*timestamp) : QString();
+    return shown.isEmpty() ? QStringLiteral("—") : shown;
+}
+
+QVariantMap CashState::shift() const
+{
+    if (!hasShift())
+        return {};
+    return {
+        {QStringLiteral("operatorName"), textOr(m_shift, "user", QStringLiteral("—"))},
+        {QStringLiteral("opening"), money(amountAt(m_shift, "opening_balance"))},
+        {QStringLiteral("system"), money(amountAt(m_shift, "system_total"))},
+        {QStringLiteral("opened"), timeText(Json::get(m_shift, "opened_at"))},
+    };
+}
+
+QString CashState::expectedText() const
+{
+    const double expected = hasShift() ? amountAt(m_shift, "system_total") : 0;
+    return QStringLiteral("Sistem üzrə gözlənilən: ") + money(expected);
+}
+
+QVariantMap CashState::report() const
+{
+    if (!hasReport())
+        return {};
+    return {
+        {QStringLiteral("opening"), money(amountAt(m_report, "opening"))},
+        {QStringLiteral("totalIn"), money(amountAt(m_report, "total_in"))},
+        {QStringLiteral("totalOut"), money(amountAt(m_report, "total_out"))},
+        {QStringLiteral("closing"), money(amountAt(m_report, "closing"))},
+    };
+}
+
+QVariantList CashState::reportRows() const
+{
+    QVariantList out;
+    const json::value *rows = Json::get(m_report, "rows");
+    if (!rows || !rows->is_array())
+        return out;
+    for (const auto &row : rows->as_array()) {
+        const double in = amountAt(row, "in");
+        const double outgoing = amountAt(row, "out");
+        out.append(QVariantMap {
+            {QStringLiteral("label"), textOr(row, "label", QString())},
+            {QStringLiteral("inText"), in > 0 ? QStringLiteral("+") + money(in) : QString()},
+            {QStringLiteral("outText"), outgoing > 0 ? minus + money(outgoing) : QString()},
+        });
+    }
+    return out;
+}
+
+QVariantList CashState::movements() const
+{
+    QVariantList out;
+    for (const auto &m : m_movements) {
+        if (out.size() == shownMovements)
+            break;
+        const bool incoming = textOr(m, "direction", QString()) == QLatin1String("in");
+        QString title = textOr(m, "source_label", QString());
+        const QString reference = asText(Json::get(m, "reference"));
+        if (!reference.isEmpty())
+            title += QStringLiteral(" · ") + reference;
+        out.append(QVariantMap {
+            {QStringLiteral("incoming"), incoming},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"),
+                textOr(m, "user", QString()) + QStringLiteral(" · ") + timeText(Json::get(m, "occurred_at"))},
+            {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amountAt(m, "amount"))},
+        });
+    }
+    return out;
+}
+
+QVariantList CashState::closedShifts() const
+{
+    QVariantList out;
+    for (const auto &s : m_shifts) {
+        if (out.size() == shownClosedShifts)
+            break;
+        if (textOr(s, "status", QString()) != QLatin1String("closed"))
+            continue;
+        const double difference = amountAt(s, "difference");
+        const bool balanced = difference == 0;
+        out.append(QVariantMap {
+            {QStringLiteral("user"), textOr(s, "user", QStringLiteral("—"))},
+            {QStringLiteral("period"),
+                timeText(Json::get(s, "opened_at")) + QStringLiteral(" → ") + timeText(Json::get(s, "closed_at"))},
+            {QStringLiteral("countText"), QStringLiteral("Sayım: ") + money(amountAt(s, "actual_closing"))},
+            {QStringLiteral("differenceText"),
+                balanced ? QStringLiteral("Fərq yoxdur")
+                         : QStringLiteral("Fərq: ") + (difference > 0 ? QStringLiteral("+") : QString())
+                        + money(difference)},
+            {QStringLiteral("balanced"), balanced},
+        });
+    }
+    return out;
+}
+
+QString CashState::rangeText() const { return rangeStart() + QStringLiteral(" → ") + rangeEnd(); }
+
+QString CashState::rangeLastDay() const
+{
+    return QDateTime::currentDateTime().addSecs(24 * 60 * 60).date().toString(Qt::ISODate);
+}
+
+QString CashState::rangeQuery() const
+{
+    return QStringLiteral("from=") + QString::fromLatin1(QUrl::toPercentEncoding(rangeStart())) + QStringLiteral("&to=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(rangeEnd()));
+}
+
+void CashState::setRange(const QString &start, const QString &end)
+{
+    const QDate from = QDate::fromString(start, Qt::ISODate);
+    const QDate to = QDate::fromString(end, Qt::ISODate);
+    if (!from.isValid() || !to.isValid() || to < from)
+        return;
+    m_start = from;
+    m_end = to;
+    Q_EMIT rangeChanged();
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
+{
+    // Each answer replaces its part as soon as it has been read; a failing
+    // step leaves the later parts as they were.
+    const json::value shifts = co_await ticket(Api::get(QStringLiteral("/cash/shifts")));
+    const json::value *current = Json::get(shifts, "current");
+    json::value open = current && current->is_object() ? *current : json::value();
+    json::array list = recordsOf(shifts);
+    if (open.is_object())
+        checkShift(open);
+    for (const auto &s : list)
+        checkShift(s);
+    m_shift = std::move(open);
+    m_shifts = std::move(list);
+    Q_EMIT shiftChanged();
+    Q_EMIT shiftsChanged();
+
+    const QString query = rangeQuery();
+    const json::value summary = co_await ticket(Api::get(QStringLiteral("/cash/summary?") + query));
+    const json::value *data = Json::get(summary, "data");
+    json::value report = data && data->is_object() ? *data : json::value();
+    if (data && !data->is_null() && !data->is_object())
+        throw AppError(unreadable);
+    if (report.is_object()) {
+        checkAmounts(report, {"opening", "total_in", "total_out", "closing"});
+        if (const json::value *rows = Json::get(report, "rows"); rows && !rows->is_null()) {
+            if (!rows->is_array())
+                throw AppError(unreadable + QStringLiteral(": rows"));
+            for (const auto &row : rows->as_array()) {
+                if (!row.is_object())
+                    throw AppError(unreadable + QStringLiteral(": rows"));
+                checkAmounts(row, {"in", "out"});
+            }
+        }
+    }
+    m_report = std::move(report);
+    Q_EMIT reportChanged();
+
+    const json::value moves = co_await ticket(Api::get(QStringLiteral("/cash/movements?") + query));
+    json::array movements = recordsOf(moves);
+    for (const auto &m : movements)
+        checkAmounts(m, {"amount"});
+    m_movements = std::move(movements);
+    Q_EMIT movementsChanged();
+    co_return Shown;
+}
+
+void CashState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(Shown);
+}
+
+void CashState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void CashState::openShift(const QString &amount)
+{
+    if (m_busy)
+        return;
+    const std::optional<double> opening = Readers::typed(amount);
+    if (!opening || *opening < 0) {
+        toast(badAmount, true);
+        return;
+    }
+    json::object body;
+    body["opening_balance"] = *opening;
+    fireAndForget(send(QStringLiteral("/cash/shifts/open"), std::move(body), QStringLiteral("Növbə açıldı")));
+}
+
+void CashState::closeShift(const QString &count, const QString &notes)
+{
+    if (m_busy)
+        return;
+    const std::optional<double> counted = Readers::typed(count);
+    if (!counted || *counted < 0) {
+        toast(badAmount, true);
+        return;
+    }
+    json::object body;
+    body["actual_closing"] = *counted;
+    body["notes"] = notes.trimmed().toStdString();
+    fireAndForget(send(QStringLiteral("/cash/shifts/close"), std::move(body), QStringLiteral("Növbə bağlandı")));
+}
+
+void CashState::recordMovement(
+    const QString &direction, const QString &source, const QString &amount, const QString &notes)
+{
+    if (m_busy)
+        return;
+    const std::optional<double> value = Readers::typed(amount);
+    if (!value || *value <= 0) {
+        toast(badAmount, true);
+        return;
+    }
+    json::object body;
+    body["direction"] = direction.toStdString();
+    body["source"] = source.toStdString();
+    body["amount"] = *value;
+    body["notes"] = notes.trimmed().toStdString();
+    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(body), QStringLiteral("Qeyd edildi")));
+}
+
+QCoro::Task<> CashState::send(QString path, json::object body, QString success)
+{
+    setBusy(true);
+    Alive alive(this);
+    json::value answer;
+    QString failure;
+    bool failedToSend = false;
+    try {
+        answer = co_await Api::post(path, std::move(body));
+    } catch (...) {
+        failedToSend = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setBusy(false);
+    if (failedToSend) {
+        toast(failure, true);
+        co_return;
+    }
+    // Kept in the offline queue: say so, not that the desk took it.
+    toast(offlineMarkerText(answer).value_or(success));
+    reload();
+}
+
+// ---- the movement dialog
+
+namespace {
+
+struct Choice
+{
+    const char *value;
+    const char *label;
+};
+
+const Choice incomingSources[] = {{"other_income", "Sair gəlir"}, {"adjustment", "Korreksiya"}};
+const Choice outgoingSources[] = {{"other_expense", "Sair xərc"}, {"adjustment", "Korreksiya"}};
+
+} // namespace
+
+void CashMovementForm::setDirection(const QString &direction)
+{
+    if (direction == m_direction || (direction != QLatin1String("in") && direction != QLatin1String("out")))
+        return;
+    m_direction = direction;
+    m_source
+        = QString::fromUtf8(direction == QLatin1String("in") ? incomingSources[0].value : outgoingSources[0].value);
+    Q_EMIT changed();
+}
+
+QVariantList CashMovementForm::directions() const
+{
+    return {
+        QVariantMap {{QStringLiteral("value"), QStringLiteral("in")},
+            {QStringLiteral("label"), QStringLiteral("Mədaxil")},
+            {QStringLiteral("icon"), QStringLiteral("south_west")}},
+        QVariantMap {{QStringLiteral("value"), QStringLiteral("out")},
+            {QStringLiteral("label"), QStringLiteral("Məxaric")},
+            {QStringLiteral("icon"), QStringLiteral("north_east")}},
+    };
+}
+
+QVariantList CashMovementForm::sources() const
+{
+    QVariantList out;
+    for (const Choice &c : m_direction == QLatin1String("in") ? incomingSources : outgoingSources)
+        out.append(QVariantMap {{QStringLiteral("value"), QString::fromUtf8(c.value)},
+            {QStringLiteral("label"), QString::fromUtf8(c.label)}});
+    return out;
+}
+
+int CashMovementForm::sourceIndex() const
+{
+    const QVariantList list = sources();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].toMap().value(QStringLiteral("value")).toString() == m_source)
+            return int(i);
+    return -1;
+}
+
+void CashMovementForm::reset()
+{
+    m_direction = QStringLiteral("in");
+    m_source = QStringLiteral("other_income");
+    Q_EMIT changed();
+}
+
+void CashMovementForm::chooseSource(int index)
+{
+    const QVariantList list = sources();
+    if (index < 0 || index >= list.size())
+        return;
+    m_source = list[index].toMap().value(QStringLiteral("value")).toString();
+    Q_EMIT changed();
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// The cash desk of the branch in scope: the open shift, the cash report, the
+// movements of a date range and the last closed shifts, read in this order;
+// and the three changes of the desk (open a shift, close it with a count,
+// record a movement), each checked, sent, reported and followed by a load.
+// The server computes every total; this class reads and formats them.
+class CashState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // A change is on its way: the dialogs' sending buttons wait for it.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+    Q_PROPERTY(bool hasShift READ hasShift NOTIFY shiftChanged)
+    // The open shift's lines: { operatorName, opening, system, opened }.
+    Q_PROPERTY(QVariantMap shift READ shift NOTIFY shiftChanged)
+    // The close dialog's line: "Sistem üzrə gözlənilən: " and the expected cash.
+    Q_PROPERTY(QString expectedText READ expectedText NOTIFY shiftChanged)
+
+    Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
+    // { opening, totalIn, totalOut, closing } as money texts.
+    Q_PROPERTY(QVariantMap report READ report NOTIFY reportChanged)
+    // [{ label, inText, outText }]: a text is empty when its amount is not shown.
+    Q_PROPERTY(QVariantList reportRows READ reportRows NOTIFY reportChanged)
+
+    // The first 50: [{ incoming, title, subtitle, amountText }].
+    Q_PROPERTY(QVariantList movements READ movements NOTIFY movementsChanged)
+    // The first 8 closed: [{ user, period, countText, differenceText, balanced }].
+    Q_PROPERTY(QVariantList closedShifts READ closedShifts NOTIFY shiftsChanged)
+
+    // The range as year-month-day, and the range picker's bounds.
+    Q_PROPERTY(QString rangeStart READ rangeStart NOTIFY rangeChanged)
+    Q_PROPERTY(QString rangeEnd READ rangeEnd NOTIFY rangeChanged)
+    Q_PROPERTY(QString rangeText READ rangeText NOTIFY rangeChanged)
+    Q_PROPERTY(QString rangeFirstDay READ rangeFirstDay CONSTANT)
+    Q_PROPERTY(QString rangeLastDay READ rangeLastDay NOTIFY rangeChanged)
+
+public:
+    // Starts the first load; the range is today.
+    explicit CashState(QObject *parent = nullptr);
+
+    static constexpr int shownMovements = 50;
+    static constexpr int shownClosedShifts = 8;
+
+    bool busy() const { return m_busy; }
+    bool hasShift() const { return m_shift.is_object(); }
+    QVariantMap shift() const;
+    QString expectedText() const;
+    bool hasReport() const { return m_report.is_object(); }
+    QVariantMap report() const;
+    QVariantList reportRows() const;
+    QVariantList movements() const;
+    QVariantList closedShifts() const;
+
+    QString rangeStart() const { return m_start.toString(Qt::ISODate); }
+    QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
+    QString rangeText() const;
+    QString rangeFirstDay() const { return QStringLiteral("2024-01-01"); }
+    // Tomorrow (now plus 24 hours).
+    QString rangeLastDay() const;
+
+    // A timestamp as the desk shows it: day.month hour:minute in local time,
+    // "—" when absent or unreadable.
+    static QString timeText(const json::value *timestamp);
+
+    // A range chosen in the picker (year-month-day texts): becomes the range
+    // and loads again. A range that does not read, or runs backwards, changes nothing.
+    Q_INVOKABLE void setRange(const QString &start, const QString &end);
+    // "Aç": the cash found in the drawer. Empty, unreadable or negative
+    // amounts are refused; 0 is a valid opening.
+    Q_INVOKABLE void openShift(const QString &amount);
+    // "Bağla": the counted cash (0 is a valid count) and the note.
+    Q_INVOKABLE void closeShift(const QString &count, const QString &notes);
+    // "Qeyd et": a movement in or out; its amount must be above 0.
+    Q_INVOKABLE void recordMovement(
+        const QString &direction, const QString &source, const QString &amount, const QString &notes);
+
+Q_SIGNALS:
+    void busyChanged();
+    void shiftChanged();
+    void shiftsChanged();
+    void reportChanged();
+    void movementsChanged();
+    void rangeChanged();
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    // A failed step: the red toast; what was read before it stays shown.
+    void failed(const QString &text) override;
+
+private:
+    QCoro::Task<> send(QString path, json::object body, QString success);
+    void setBusy(bool busy);
+    QString rangeQuery() const;
+
+    bool m_busy = false;
+    QDate m_start, m_end;
+    json::value m_shift;  // the open shift, or null
+    json::array m_shifts; // every listed shift
+    json::value m_report; // the cash report, or null
+    json::array m_movements;
+};
+
+// The movement dialog's choices while it is open: the direction, and the
+// source that belongs to it. Changing the direction puts back that
+// direction's first source.
+class CashMovementForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY changed)
+    Q_PROPERTY(QString source READ source NOTIFY changed)
+    // The two segments: [{ value, label, icon }].
+    Q_PROPERTY(QVariantList directions READ directions CONSTANT)
+    // The direction's sources: [{ value, label }], and the chosen one's place.
+    Q_PROPERTY(QVariantList sources READ sources NOTIFY changed)
+    Q_PROPERTY(int sourceIndex READ sourceIndex NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    QString direction() const { return m_direction; }
+    void setDirection(const QString &direction);
+    QString source() const { return m_source; }
+    QVariantList directions() const;
+    QVariantList sources() const;
+    int sourceIndex() const;
+
+    // The dialog opens: "in" with "other_income".
+    Q_INVOKABLE void reset();
+    // An entry of the dropdown was chosen.
+    Q_INVOKABLE void chooseSource(int index);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_direction = QStringLiteral("in");
+    QString m_source = QStringLiteral("other_income");
+};

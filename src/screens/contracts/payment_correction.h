@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+
+class ContractDetailState;
+
+// The correction sheet of one payment while it is open: its amount and note,
+// the check and the one PATCH. The contract page shows the success and loads
+// again even when the sheet was dismissed meanwhile; a failure is reported
+// only while the sheet is open.
+class PaymentCorrectionForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The contract page that opened the sheet, and the payment's row index.
+    Q_PROPERTY(ContractDetailState *detail READ detail WRITE setDetail NOTIFY changed)
+    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
+    Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    using QObject::QObject;
+
+    ContractDetailState *detail() const { return m_detail; }
+    void setDetail(ContractDetailState *detail);
+    int index() const { return m_index; }
+    void setIndex(int index);
+    QString subtitle() const { return m_subtitle; }
+    bool busy() const { return m_busy; }
+
+    // The amount as typed, read with a point as the only decimal separator.
+    static std::optional<double> readAmount(const QString &text);
+
+    struct Checked
+    {
+        std::optional<json::object> body;
+        QString refusal;
+    };
+    Checked check() const;
+
+    // "Yadda saxla": checks, sends, and on success says saved().
+    Q_INVOKABLE void submit();
+    QCoro::Task<> send(json::object body);
+
+Q_SIGNALS:
+    void changed();
+    void busyChanged();
+    // The correction was recorded: the sheet closes.
+    void saved();
+
+private:
+    void fill();
+    void setBusy(bool busy);
+
+    QPointer<ContractDetailState> m_detail;
+    int m_index = -1;
+    QString m_subtitle, m_amount, m_note;
+    std::optional<QString> m_path; // only for a payment with an integer id
+    bool m_busy = false;
+};

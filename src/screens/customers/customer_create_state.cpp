@@ -1,0 +1,354 @@
+#include "customer_create_state.h"
+#include "api.h"
+#include "async.h"
+#include "customer_record.h"
+#include "errors.h"
+#include "readers.h"
+#include "theme.h"
+
+#include <QUrl>
+
+using CustomerRecords::textAt;
+using CustomerRecords::textOf;
+
+// ---------------------------------------------------------------- the extra phones
+
+int PhoneFields::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant PhoneFields::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_texts.size())
+        return {};
+    if (role == TextRole)
+        return m_texts.at(index.row());
+    if (role == LabelRole)
+        return QStringLiteral("Əlavə telefon ") + QString::number(index.row() + 1);
+    return {};
+}
+
+QHash<int, QByteArray> PhoneFields::roleNames() const { return {{TextRole, "text"}, {LabelRole, "label"}}; }
+
+void PhoneFields::setTexts(QStringList texts)
+{
+    beginResetModel();
+    m_texts = std::move(texts);
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+void PhoneFields::add()
+{
+    const int at = count();
+    beginInsertRows({}, at, at);
+    m_texts.append(QString());
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void PhoneFields::remove(int position)
+{
+    if (position < 0 || position >= count())
+        return;
+    beginRemoveRows({}, position, position);
+    m_texts.removeAt(position);
+    endRemoveRows();
+    if (position < count()) // the fields after it are numbered anew
+        Q_EMIT dataChanged(index(position), index(count() - 1), {LabelRole});
+    Q_EMIT countChanged();
+}
+
+void PhoneFields::setText(int position, const QString &text)
+{
+    if (position < 0 || position >= count() || m_texts.at(position) == text)
+        return;
+    m_texts[position] = text;
+    Q_EMIT dataChanged(index(position), index(position), {TextRole});
+}
+
+// ---------------------------------------------------------------- the form
+
+namespace {
+
+const QString seriesKey = QStringLiteral("passport_series");
+
+} // namespace
+
+CustomerCreateState::CustomerCreateState(QObject *parent) : QObject(parent), m_images(new AttachmentsController(this))
+{
+    for (const char *key : textKeys())
+        m_fields.insert(QString::fromLatin1(key), QString());
+}
+
+const QList<const char *> &CustomerCreateState::textKeys()
+{
+    static const QList<const char *> keys {"first_name", "last_name", "middle_name", "fin", "passport_series",
+        "passport_number", "phone", "address", "factual_address", "passport_issued_by", "callmebot_phone",
+        "callmebot_apikey"};
+    return keys;
+}
+
+void CustomerCreateState::setCustomer(const QVariant &customer)
+{
+    m_customerVariant = customer;
+    if (const std::optional<json::value> record = CustomerRecords::unwrap(customer))
+        setRecord(*record);
+}
+
+void CustomerCreateState::setRecord(const json::value &record)
+{
+    m_editRecord = true;
+    m_editId = textAt(record, "id");
+    for (const char *key : textKeys())
+        m_fields.insert(QString::fromLatin1(key), textAt(record, key));
+
+    QStringList phones;
+    if (const json::value *list = Json::get(record, "phones"); list && list->is_array())
+        for (const json::value &p : list->get_array()) {
+            const QString text = textOf(p).trimmed();
+            if (!text.isEmpty())
+                phones << text;
+        }
+    m_phones.setTexts(phones);
+
+    m_issueDate = QDate();
+    const QString issued = textAt(record, "passport_issue_date").trimmed();
+    if (!issued.isEmpty())
+        if (const std::optional<QDateTime> moment = Readers::isoDateTime(issued))
+            m_issueDate = moment->date(); // a moment with a zone is taken in UTC
+
+    const json::value *notify = Json::get(record, "notify_enabled");
+    m_notify = !(notify && notify->is_bool() && !notify->get_bool());
+
+    Q_EMIT modeChanged();
+    Q_EMIT fieldsChanged();
+    Q_EMIT issueDateChanged();
+    Q_EMIT notifyEnabledChanged();
+    Q_EMIT branchesChanged();
+}
+
+QString CustomerCreateState::title() const
+{
+    return editMode() ? QStringLiteral("Müştəri düzəlişi") : QStringLiteral("Yeni müştəri");
+}
+
+QString CustomerCreateState::buttonText() const
+{
+    return editMode() ? QStringLiteral("Yadda saxla") : QStringLiteral("Əlavə et");
+}
+
+QVariantMap CustomerCreateState::fields() const
+{
+    QVariantMap out;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+void CustomerCreateState::setField(const QString &key, const QString &text)
+{
+    auto it = m_fields.find(key);
+    if (it == m_fields.end())
+        return;
+    const QString value = key == seriesKey ? text.toUpper() : text;
+    if (*it == value)
+        return;
+    *it = value;
+    Q_EMIT fieldsChanged();
+}
+
+QString CustomerCreateState::issueDate() const
+{
+    return m_issueDate.isValid() ? m_issueDate.toString(Qt::ISODate) : QString();
+}
+
+QString CustomerCreateState::issueDateText() const
+{
+    return m_issueDate.isValid() ? m_issueDate.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
+}
+
+void CustomerCreateState::setIssueDate(const QString &isoDate)
+{
+    const QDate d = QDate::fromString(isoDate, Qt::ISODate);
+    if (!d.isValid() || d == m_issueDate)
+        return;
+    m_issueDate = d;
+    Q_EMIT issueDateChanged();
+}
+
+CustomerCreateState::PickerDates CustomerCreateState::pickerDates(const QDate &today, const QDate &issueDate)
+{
+    return {QDate(1950, 1, 1), QDate(today.year() + 1, 1, 1),
+        issueDate.isValid() ? issueDate : QDate(today.year() - 20, 1, 1)};
+}
+
+QString CustomerCreateState::pickerFirstDate() const
+{
+    return pickerDates(QDate::currentDate(), m_issueDate).first.toString(Qt::ISODate);
+}
+
+QString CustomerCreateState::pickerLastDate() const
+{
+    return pickerDates(QDate::currentDate(), m_issueDate).last.toString(Qt::ISODate);
+}
+
+QString CustomerCreateState::pickerInitialDate() const
+{
+    return pickerDates(QDate::currentDate(), m_issueDate).initial.toString(Qt::ISODate);
+}
+
+void CustomerCreateState::setNotifyEnabled(bool on)
+{
+    if (on == m_notify)
+        return;
+    m_notify = on;
+    Q_EMIT notifyEnabledChanged();
+}
+
+bool CustomerCreateState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
+
+QVariantList CustomerCreateState::branches() const
+{
+    QVariantList out;
+    for (const Branch &b : m_branches)
+        out.append(QVariantMap {{QStringLiteral("id"), b.id}, {QStringLiteral("name"), b.name}});
+    return out;
+}
+
+int CustomerCreateState::branchIndex() const
+{
+    for (qsizetype i = 0; m_branch && i < m_branches.size(); ++i)
+        if (m_branches.at(i).id == *m_branch)
+            return int(i);
+    return -1;
+}
+
+void CustomerCreateState::chooseBranch(int position)
+{
+    if (position < 0 || position >= m_branches.size())
+        return;
+    m_branch = m_branches.at(position).id;
+    Q_EMIT branchesChanged();
+}
+
+QString CustomerCreateState::callMeBotNumber() { return QStringLiteral("+34 644 87 21 57"); }
+
+json::object CustomerCreateState::body() const
+{
+    auto put = [&](json::object &o, const char *key) {
+        o[key] = m_fields.value(QString::fromLatin1(key)).trimmed().toStdString();
+    };
+    json::object o;
+    for (const char *key :
+        {"first_name", "last_name", "middle_name", "fin", "passport_series", "passport_number", "phone"})
+        put(o, key);
+    json::array phones;
+    for (const QString &p : m_phones.texts())
+        if (const QString t = p.trimmed(); !t.isEmpty())
+            phones.push_back(json::string(t.toStdString()));
+    o["phones"] = std::move(phones);
+    for (const char *key : {"address", "factual_address", "passport_issued_by"})
+        put(o, key);
+    if (m_issueDate.isValid())
+        o["passport_issue_date"] = m_issueDate.toString(Qt::ISODate).toStdString();
+    put(o, "callmebot_phone");
+    put(o, "callmebot_apikey");
+    o["notify_enabled"] = m_notify;
+    if (!editMode() && m_branch)
+        o["branch_id"] = *m_branch;
+    return o;
+}
+
+std::optional<json::value> CustomerCreateState::createdId(const json::value &answer)
+{
+    if (!answer.is_object())
+        return std::nullopt;
+    if (const json::value *id = Json::get(answer, "id"); id && !id->is_null())
+        return *id;
+    if (const json::value *data = Json::get(answer, "data"))
+        if (const json::value *id = Json::get(*data, "id"); id && !id->is_null())
+            return *id;
+    return std::nullopt;
+}
+
+void CustomerCreateState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!editMode() && Api::allBranches())
+        fireAndForget(loadBranches()); // a failure leaves the form without the dropdown
+}
+
+QCoro::Task<> CustomerCreateState::loadBranches()
+{
+    Alive alive(this);
+    const json::value answer = co_await Api::get(QStringLiteral("/branches"));
+    if (!alive || editMode())
+        co_return;
+    QList<Branch> list;
+    if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
+        for (const json::value &b : data->get_array())
+            if (const auto id = Json::integer(b, "id"))
+                list.append(Branch {*id, textAt(b, "name")});
+    m_branches = std::move(list);
+    m_branch = Api::branchId();
+    Q_EMIT branchesChanged();
+}
+
+void CustomerCreateState::setSaving(bool on)
+{
+    if (on == m_saving)
+        return;
+    m_saving = on;
+    Q_EMIT savingChanged();
+}
+
+void CustomerCreateState::save() { fireAndForget(saveTask()); }
+
+QCoro::Task<> CustomerCreateState::saveTask()
+{
+    if (m_saving)
+        co_return;
+    if (field(QStringLiteral("first_name")).trimmed().isEmpty()
+        || field(QStringLiteral("last_name")).trimmed().isEmpty()) {
+        toast(QStringLiteral("Ad və soyad mütləqdir"), true);
+        co_return;
+    }
+    Alive alive(this);
+    setSaving(true);
+    const json::object sent = body();
+    const bool editing = editMode();
+    QString failure;
+    bool ok = false;
+    try {
+        if (editing || m_createdId) {
+            const QString id = editing ? m_editId : QString::number(*m_createdId);
+            const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+            co_await Api::put(path, sent);
+            if (!alive)
+                co_return;
+        } else {
+            const json::value answer = co_await Api::post(QStringLiteral("/customers"), sent);
+            if (!alive)
+                co_return;
+            const std::optional<json::value> id = createdId(answer);
+            // A text id was given offline: its images cannot go yet and are dropped.
+            if (id && id->is_int64())
+                m_createdId = id->get_int64();
+        }
+        if (!editing && m_createdId && !m_images->isEmpty())
+            co_await m_images->flush(QStringLiteral("customer"), *m_createdId);
+        ok = true;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (!ok) {
+        setSaving(false);
+        toast(failure, true);
+        co_return;
+    }
+    toast(editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"));
+    Q_EMIT saved();
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "attachments.h"
+#include "json_util.h"
+
+// The extra phone fields of the customer form, in their order: each with its
+// text and its label "Əlavə telefon <n>", n counted from 1. A removed field
+// takes its text with it and the ones after it are numbered anew.
+class PhoneFields : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { TextRole = Qt::UserRole + 1, LabelRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_texts.size()); }
+
+    QStringList texts() const { return m_texts; }
+    void setTexts(QStringList texts);
+
+    // The add button: appends an empty field.
+    Q_INVOKABLE void add();
+    // A field's remove button.
+    Q_INVOKABLE void remove(int position);
+    Q_INVOKABLE void setText(int position, const QString &text);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QStringList m_texts;
+};
+
+// The customer form (create and edit): its fields, the issue date and its
+// picker, the notification switch, the branch choice of create mode, the
+// images collected for a new customer, and the save.
+class CustomerCreateState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    // The record to edit (set once by the page); none means create mode.
+    Q_PROPERTY(QVariant customer READ customer WRITE setCustomer NOTIFY modeChanged)
+    Q_PROPERTY(bool editMode READ editMode NOTIFY modeChanged)
+    Q_PROPERTY(QString title READ title NOTIFY modeChanged)
+    Q_PROPERTY(QString buttonText READ buttonText NOTIFY modeChanged)
+    // The twelve text fields by their record keys (first_name, last_name, ...).
+    Q_PROPERTY(QVariantMap fields READ fields NOTIFY fieldsChanged)
+    Q_PROPERTY(PhoneFields *phones READ phones CONSTANT)
+    // The issue date as an ISO text, empty when none is set; its text for the box.
+    Q_PROPERTY(QString issueDate READ issueDate NOTIFY issueDateChanged)
+    Q_PROPERTY(QString issueDateText READ issueDateText NOTIFY issueDateChanged)
+    Q_PROPERTY(QString pickerFirstDate READ pickerFirstDate CONSTANT)
+    Q_PROPERTY(QString pickerLastDate READ pickerLastDate CONSTANT)
+    Q_PROPERTY(QString pickerInitialDate READ pickerInitialDate NOTIFY issueDateChanged)
+    Q_PROPERTY(bool notifyEnabled READ notifyEnabled WRITE setNotifyEnabled NOTIFY notifyEnabledChanged)
+    // Create mode, for a user of every branch, once /branches listed some.
+    Q_PROPERTY(bool branchChoice READ branchChoice NOTIFY branchesChanged)
+    // [{ id, name }] in the listed order, and the position of the chosen one (-1: none).
+    Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY branchesChanged)
+    Q_PROPERTY(AttachmentsController *images READ images CONSTANT)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString callMeBotNumber READ callMeBotNumber CONSTANT)
+
+public:
+    explicit CustomerCreateState(QObject *parent = nullptr);
+
+    // The text fields' keys in the order the body carries them.
+    static const QList<const char *> &textKeys();
+
+    QVariant customer() const { return m_customerVariant; }
+    void setCustomer(const QVariant &customer);
+    // Fills the fields from a record: edit mode.
+    void setRecord(const json::value &record);
+    bool editMode() const { return m_editRecord; }
+    QString title() const;
+    QString buttonText() const;
+
+    QVariantMap fields() const;
+    QString field(const QString &key) const { return m_fields.value(key); }
+    // A keystroke in a field; the document series is kept in capitals.
+    Q_INVOKABLE void setField(const QString &key, const QString &text);
+    PhoneFields *phones() { return &m_phones; }
+
+    QString issueDate() const;
+    QString issueDateText() const;
+    // A date chosen in the picker (ISO text); an unreadable one changes nothing.
+    Q_INVOKABLE void setIssueDate(const QString &isoDate);
+
+    // The picker's dates for a day: from 1 January 1950 to 1 January of the
+    // next year, starting at the issue date or at 1 January twenty years back.
+    struct PickerDates
+    {
+        QDate first, last, initial;
+    };
+    static PickerDates pickerDates(const QDate &today, const QDate &issueDate);
+    QString pickerFirstDate() const;
+    QString pickerLastDate() const;
+    QString pickerInitialDate() const;
+
+    bool notifyEnabled() const { return m_notify; }
+    void setNotifyEnabled(bool on);
+
+    bool branchChoice() const;
+    QVariantList branches() const;
+    int branchIndex() const;
+    std::optional<qint64> chosenBranch() const { return m_branch; }
+    Q_INVOKABLE void chooseBranch(int position);
+
+    AttachmentsController *images() { return m_images; }
+    bool saving() const { return m_saving; }
+    static QString callMeBotNumber();
+
+    // The body of the save, in the record's key order.
+    json::object body() const;
+    // The id a creation's answer gives: its `id`, else the `id` under `data`.
+    static std::optional<json::value> createdId(const json::value &answer);
+
+    // Starts the branch list in create mode (QML does it once the page is built).
+    void start();
+    void classBegin() override { }
+    void componentComplete() override { start(); }
+
+    // The main button.
+    Q_INVOKABLE void save();
+    QCoro::Task<> saveTask();
+
+Q_SIGNALS:
+    void modeChanged();
+    void fieldsChanged();
+    void issueDateChanged();
+    void notifyEnabledChanged();
+    void branchesChanged();
+    void savingChanged();
+    // The save went through: the view closes the page with true.
+    void saved();
+
+private:
+    QCoro::Task<> loadBranches();
+    void setSaving(bool on);
+
+    struct Branch
+    {
+        qint64 id;
+        QString name;
+    };
+
+    QVariant m_customerVariant;
+    bool m_editRecord = false;        // a record was given: edit mode
+    QString m_editId;                 // its id as text, for the path
+    QHash<QString, QString> m_fields; // by key
+    PhoneFields m_phones;
+    QDate m_issueDate;
+    bool m_notify = true;
+    QList<Branch> m_branches;
+    std::optional<qint64> m_branch;
+    AttachmentsController *m_images;
+    bool m_saving = false;
+    bool m_started = false;
+    // The customer this form created, when its images then failed to upload:
+    // a further press saves the changes to it instead of creating it again.
+    std::optional<qint64> m_createdId;
+};

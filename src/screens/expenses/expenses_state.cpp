@@ -1,0 +1,383 @@
+#include "expenses_state.h"
+
+#include <QUrl>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "offline_marker.h"
+#include "readers.h"
+#include "theme.h"
+
+namespace {
+
+const QString unreadable = QStringLiteral("Xərclərin siyahısı oxunmadı");
+
+// An amount: absent or null counts as 0; anything but a number makes the
+// answer unreadable.
+double amountAt(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v || v->is_null())
+        return 0;
+    if (const std::optional<double> n = Json::asNumber(*v))
+        return *n;
+    throw AppError(unreadable + QStringLiteral(": ") + Json::str(key));
+}
+
+// A text that counts when it is not blank; absent and other kinds are blank.
+QString shownText(const json::value &record, std::string_view key)
+{
+    const QString t = Json::text(record, key);
+    return t.trimmed().isEmpty() ? QString() : t;
+}
+
+struct Category
+{
+    const char *code;
+    const char *label;
+};
+
+const Category categoryTable[] = {
+    {"rent", "İcarə"},
+    {"salary", "Əmək haqqı"},
+    {"utilities", "Kommunal (işıq/su/qaz)"},
+    {"communication", "Rabitə / internet"},
+    {"tax", "Vergi / rüsum"},
+    {"security", "Mühafizə"},
+    {"maintenance", "Təmir / xidmət"},
+    {"supplies", "Ofis ləvazimatı"},
+    {"transport", "Nəqliyyat"},
+    {"other", "Digər"},
+};
+constexpr int categoryCount = int(std::size(categoryTable));
+
+QString dayQuery(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("from=") + QString::fromLatin1(QUrl::toPercentEncoding(from.toString(Qt::ISODate)))
+        + QStringLiteral("&to=") + QString::fromLatin1(QUrl::toPercentEncoding(to.toString(Qt::ISODate)));
+}
+
+} // namespace
+
+// ---- one line
+
+ExpenseRow ExpenseRow::fromRecord(const json::value &record)
+{
+    ExpenseRow row;
+    row.id = Json::integer(record, "id");
+    const double amount = amountAt(record, "amount");
+    QString label = Json::text(record, "category_label");
+    if (label.isEmpty())
+        label = Json::text(record, "category");
+    row.title = label;
+    if (const QString payee = shownText(record, "payee"); !payee.isEmpty())
+        row.title += QStringLiteral(" → ") + payee;
+    if (const QString code = shownText(record, "code"); !code.isEmpty())
+        row.title += QStringLiteral("  [") + code + QLatin1Char(']');
+    QStringList parts;
+    for (const std::string_view key : {"spent_at", "note", "created_by"})
+        if (const QString t = shownText(record, key); !t.isEmpty())
+            parts << t;
+    row.detail = parts.join(QStringLiteral(" · "));
+    row.amountText = money(amount);
+    row.confirmText = label + QStringLiteral(" · ") + money(amount) + QStringLiteral(" silinsin?");
+    return row;
+}
+
+int ExpenseRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant ExpenseRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ExpenseRow &r = m_rows.at(index.row());
+    switch (role) {
+    case ExpenseIdRole:
+        return r.id ? QVariant(*r.id) : QVariant();
+    case CanDeleteRole:
+        return r.id.has_value();
+    case TitleRole:
+        return r.title;
+    case DetailRole:
+        return r.detail;
+    case AmountRole:
+        return r.amountText;
+    case ConfirmRole:
+        return r.confirmText;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ExpenseRows::roleNames() const
+{
+    return {{ExpenseIdRole, "expenseId"}, {CanDeleteRole, "canDelete"}, {TitleRole, "title"}, {DetailRole, "detail"},
+        {AmountRole, "amountText"}, {ConfirmRole, "confirmText"}};
+}
+
+void ExpenseRows::setRows(QList<ExpenseRow> rows)
+{
+    const bool counted = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+// ---- the screen
+
+ExpensesState::ExpensesState(QObject *parent) : LoadState(parent)
+{
+    const auto month = quickRange(QStringLiteral("month"), QDateTime::currentDateTime());
+    m_start = month->first;
+    m_end = month->second;
+    reload();
+    if (Api::allBranches())
+        fireAndForget(loadBranches());
+}
+
+QString ExpensesState::totalText() const { return money(m_total); }
+
+QVariantList ExpensesState::quickPeriods() const
+{
+    return {
+        QVariantMap {
+            {QStringLiteral("key"), QStringLiteral("month")}, {QStringLiteral("label"), QStringLiteral("Bu ay")}},
+        QVariantMap {
+            {QStringLiteral("key"), QStringLiteral("week")}, {QStringLiteral("label"), QStringLiteral("Həftə")}},
+        QVariantMap {{QStringLiteral("key"), QStringLiteral("year")}, {QStringLiteral("label"), QStringLiteral("İl")}},
+    };
+}
+
+std::optional<std::pair<QDate, QDate>> ExpensesState::quickRange(const QString &key, const QDateTime &now)
+{
+    const QDate today = now.date();
+    if (key == QLatin1String("month"))
+        return std::pair {QDate(today.year(), today.month(), 1), today};
+    if (key == QLatin1String("week"))
+        return std::pair {now.addSecs(-7 * 24 * 60 * 60).date(), today};
+    if (key == QLatin1String("year"))
+        return std::pair {QDate(today.year(), 1, 1), today};
+    return std::nullopt;
+}
+
+void ExpensesState::quick(const QString &key)
+{
+    const auto range = quickRange(key, QDateTime::currentDateTime());
+    if (!range)
+        return;
+    m_start = range->first;
+    m_end = range->second;
+    Q_EMIT rangeChanged();
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> ExpensesState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/expenses?") + dayQuery(m_start, m_end)));
+    if (!answer.is_object())
+        throw AppError(unreadable);
+    const double total = amountAt(answer, "total");
+    QList<ExpenseRow> rows;
+    if (const json::value *data = Json::get(answer, "data"); data && !data->is_null()) {
+        if (!data->is_array())
+            throw AppError(unreadable);
+        for (const auto &e : data->as_array()) {
+            if (!e.is_object())
+                throw AppError(unreadable);
+            rows.append(ExpenseRow::fromRecord(e));
+        }
+    }
+    m_total = total;
+    m_rows.setRows(std::move(rows));
+    Q_EMIT resultChanged();
+    co_return Shown;
+}
+
+void ExpensesState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(Shown);
+}
+
+QCoro::Task<> ExpensesState::loadBranches()
+{
+    Alive alive(this);
+    // The add sheet does without the list when it cannot be had.
+    QVariantList list;
+    try {
+        const json::value answer = co_await Api::get(QStringLiteral("/branches"));
+        if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
+            for (const auto &b : data->as_array()) {
+                const std::optional<qint64> id = Json::integer(b, "id");
+                if (!id)
+                    continue;
+                list.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")}});
+            }
+    } catch (...) {
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    m_branches = std::move(list);
+    Q_EMIT branchesChanged();
+}
+
+void ExpensesState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void ExpensesState::remove(qint64 id)
+{
+    if (m_busy)
+        return;
+    fireAndForget(deleteExpense(id));
+}
+
+QCoro::Task<> ExpensesState::deleteExpense(qint64 id)
+{
+    setBusy(true);
+    Alive alive(this);
+    json::value answer;
+    QString failure;
+    bool failedToSend = false;
+    try {
+        answer = co_await Api::del(QStringLiteral("/expenses/") + QString::number(id));
+    } catch (...) {
+        failedToSend = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setBusy(false);
+    if (failedToSend) {
+        toast(failure, true);
+        co_return;
+    }
+    toast(offlineMarkerText(answer).value_or(QStringLiteral("Silindi")));
+    reload();
+}
+
+// ---- the add sheet
+
+ExpenseForm::ExpenseForm(QObject *parent) : QObject(parent), m_date(QDate::currentDate()), m_branch(Api::branchId()) { }
+
+QVariantList ExpenseForm::categories()
+{
+    QVariantList out;
+    for (const Category &c : categoryTable)
+        out.append(QVariantMap {{QStringLiteral("code"), QString::fromUtf8(c.code)},
+            {QStringLiteral("label"), QString::fromUtf8(c.label)}});
+    return out;
+}
+
+void ExpenseForm::setCategoryIndex(int index)
+{
+    if (index < 0 || index >= categoryCount || index == m_category)
+        return;
+    m_category = index;
+    Q_EMIT changed();
+}
+
+QString ExpenseForm::category() const { return QString::fromUtf8(categoryTable[m_category].code); }
+
+void ExpenseForm::setDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid() || d == m_date)
+        return;
+    m_date = d;
+    Q_EMIT changed();
+}
+
+void ExpenseForm::setBranches(const QVariantList &branches)
+{
+    if (branches == m_branches)
+        return;
+    m_branches = branches;
+    Q_EMIT changed();
+}
+
+bool ExpenseForm::showBranch() const { return Api::allBranches() && !m_branches.isEmpty(); }
+
+int ExpenseForm::branchIndex() const
+{
+    if (!m_branch)
+        return -1;
+    for (qsizetype i = 0; i < m_branches.size(); ++i)
+        if (m_branches[i].toMap().value(QStringLiteral("id")).toLongLong() == *m_branch)
+            return int(i);
+    return -1;
+}
+
+void ExpenseForm::setBranchIndex(int index)
+{
+    if (index < 0 || index >= m_branches.size())
+        return;
+    m_branch = m_branches[index].toMap().value(QStringLiteral("id")).toLongLong();
+    Q_EMIT changed();
+}
+
+ExpenseForm::Checked ExpenseForm::check() const
+{
+    const std::optional<double> amount = Readers::typed(m_amount);
+    if (!amount || *amount <= 0)
+        return {std::nullopt, QStringLiteral("Məbləği daxil edin")};
+    if (Api::allBranches() && !m_branch)
+        return {std::nullopt, QStringLiteral("Filial seçin")};
+    json::object body;
+    body["category"] = category().toStdString();
+    body["amount"] = *amount;
+    body["note"] = m_note.trimmed().toStdString();
+    body["spent_at"] = date().toStdString();
+    if (const QString payee = m_payee.trimmed(); !payee.isEmpty())
+        body["payee"] = payee.toStdString();
+    if (const QString code = m_code.trimmed(); !code.isEmpty())
+        body["code"] = code.toStdString();
+    if (m_branch)
+        body["branch_id"] = *m_branch;
+    return {std::move(body), {}};
+}
+
+void ExpenseForm::submit()
+{
+    if (m_sending)
+        return;
+    Checked checked = check();
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        return;
+    }
+    fireAndForget(save(std::move(*checked.body)));
+}
+
+QCoro::Task<> ExpenseForm::save(json::object body)
+{
+    m_sending = true;
+    Q_EMIT sendingChanged();
+    Alive alive(this);
+    json::value answer;
+    QString failure;
+    bool failedToSend = false;
+    try {
+        answer = co_await Api::post(QStringLiteral("/expenses"), std::move(body));
+    } catch (...) {
+        failedToSend = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    m_sending = false;
+    Q_EMIT sendingChanged();
+    if (failedToSend) {
+        toast(failure, true);
+        co_return;
+    }
+    toast(offlineMarkerText(answer).value_or(QStringLiteral("Xərc əlavə edildi")));
+    Q_EMIT saved();
+}

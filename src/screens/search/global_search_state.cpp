@@ -1,0 +1,235 @@
+#include "global_search_state.h"
+
+#include <QUrl>
+#include <exception>
+
+#include "api.h"
+#include "customer_record.h"
+#include "customer_rows.h"
+#include "errors.h"
+#include "search_prefs.h"
+#include "theme.h"
+
+using CustomerRecords::held;
+using CustomerRecords::textOf;
+
+namespace {
+
+// A text at a key that counts only when it is a non-empty text.
+QString filledText(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    return v && v->is_string() ? Json::str(v->get_string()) : QString();
+}
+
+// The hits under `data` of an answer; none when it is absent.
+const json::array *hitsOf(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (!data || data->is_null())
+        return nullptr;
+    if (!data->is_array())
+        throw AppError(QStringLiteral("Axtarışın cavabı oxunmadı"));
+    return &data->get_array();
+}
+
+SearchHitRow header(const QString &title, qsizetype count)
+{
+    SearchHitRow h;
+    h.kind = SearchHitRow::Header;
+    h.title = title;
+    h.count = QString::number(count);
+    return h;
+}
+
+} // namespace
+
+SearchHitRow SearchHitRow::customer(json::value record)
+{
+    SearchHitRow r;
+    r.kind = Customer;
+    const json::value *name = held(record, "full_name");
+    r.title = name ? textOf(*name) : QStringLiteral("—");
+    const json::value *last = held(record, "last_name");
+    const json::value *first = last ? last : name;
+    r.avatar = CustomerRow::initial(first ? textOf(*first) : QString());
+    QStringList parts;
+    if (const QString fin = filledText(record, "fin"); !fin.isEmpty())
+        parts << QStringLiteral("FİN: ") + fin;
+    if (const QString phone = filledText(record, "phone"); !phone.isEmpty())
+        parts << phone;
+    r.subtitle = parts.join(QStringLiteral(" · "));
+    r.record = std::move(record);
+    return r;
+}
+
+SearchHitRow SearchHitRow::contract(const json::value &record)
+{
+    SearchHitRow r;
+    r.kind = Contract;
+    const QString number = CustomerRecords::textAt(record, "number");
+    r.avatar = QString(number).remove(QLatin1Char('L'));
+    const json::value *customer = Json::get(record, "customer");
+    const QString name = customer ? CustomerRecords::textAt(*customer, "full_name") : QString();
+    r.title = name.isEmpty() ? number : name;
+    QStringList parts {number};
+    if (const QString act = filledText(record, "act_number"); !act.isEmpty())
+        parts << QStringLiteral("Akt: ") + act;
+    parts << money(Json::number(record, "credit_amount").value_or(0));
+    r.subtitle = parts.join(QStringLiteral(" · "));
+    r.status = CustomerRecords::textAt(record, "status");
+    const QString label = CustomerRecords::textAt(record, "status_label");
+    r.statusText = label.isEmpty() ? r.status : label;
+    r.contractId = Json::integer(record, "id");
+    return r;
+}
+
+int SearchHitRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant SearchHitRows::data(const QModelIndex &index, int role) const
+{
+    const SearchHitRow *r = at(index.row());
+    if (!index.isValid() || !r)
+        return {};
+    switch (role) {
+    case KindRole:
+        return r->kind == SearchHitRow::Header  ? QStringLiteral("header")
+            : r->kind == SearchHitRow::Customer ? QStringLiteral("customer")
+                                                : QStringLiteral("contract");
+    case TitleRole:
+        return r->title;
+    case SubtitleRole:
+        return r->subtitle;
+    case AvatarRole:
+        return r->avatar;
+    case CountRole:
+        return r->count;
+    case StatusRole:
+        return r->status;
+    case StatusTextRole:
+        return r->statusText;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> SearchHitRows::roleNames() const
+{
+    return {{KindRole, "kind"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {AvatarRole, "avatar"},
+        {CountRole, "hitCount"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}};
+}
+
+void SearchHitRows::setRows(QList<SearchHitRow> rows)
+{
+    const bool counted = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+const SearchHitRow *SearchHitRows::at(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+GlobalSearchState::GlobalSearchState(QObject *parent) : LoadState(parent), m_hint(SearchPrefs::hintText()) { }
+
+void GlobalSearchState::setQuery(const QString &text)
+{
+    if (text == m_query)
+        return;
+    m_query = text;
+    Q_EMIT queryChanged();
+}
+
+void GlobalSearchState::setInitialQuery(const QString &text)
+{
+    if (m_initialSet)
+        return;
+    m_initialSet = true;
+    m_initial = text;
+    m_query = text;
+    Q_EMIT queryChanged();
+    run();
+}
+
+QString GlobalSearchState::customersPath(const QString &text, const QString &fields)
+{
+    return QStringLiteral("/customers?q=") + QString::fromLatin1(QUrl::toPercentEncoding(text))
+        + QStringLiteral("&fields=") + fields;
+}
+
+QString GlobalSearchState::contractsPath(const QString &text, const QString &fields)
+{
+    return QStringLiteral("/contracts?q=") + QString::fromLatin1(QUrl::toPercentEncoding(text))
+        + QStringLiteral("&fields=") + fields + QStringLiteral("&per_page=50");
+}
+
+bool GlobalSearchState::canLoad() const { return !m_query.trimmed().isEmpty(); }
+
+void GlobalSearchState::run()
+{
+    if (!canLoad())
+        return;
+    if (!m_started) {
+        m_started = true;
+        Q_EMIT startedChanged();
+    }
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> GlobalSearchState::fetch(LoadTicket &ticket)
+{
+    const QString text = m_query.trimmed();
+    const QString fields = SearchPrefs::fieldsParam();
+    // Both requests are in flight before either is awaited.
+    QCoro::Task<json::value> customerRequest = Api::get(customersPath(text, fields));
+    QCoro::Task<json::value> contractRequest = Api::get(contractsPath(text, fields));
+    std::exception_ptr failure;
+    json::value customerAnswer, contractAnswer;
+    try {
+        customerAnswer = co_await ticket(std::move(customerRequest));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        contractAnswer = co_await ticket(std::move(contractRequest));
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    QList<SearchHitRow> rows;
+    int customers = 0, contracts = 0;
+    if (const json::array *hits = hitsOf(customerAnswer); hits && !hits->empty()) {
+        customers = int(hits->size());
+        rows.append(header(QStringLiteral("Müştərilər"), customers));
+        for (const json::value &hit : *hits)
+            rows.append(SearchHitRow::customer(hit));
+    }
+    if (const json::array *hits = hitsOf(contractAnswer); hits && !hits->empty()) {
+        contracts = int(hits->size());
+        rows.append(header(QStringLiteral("Müqavilələr"), contracts));
+        for (const json::value &hit : *hits)
+            rows.append(SearchHitRow::contract(hit));
+    }
+    m_rows.setRows(std::move(rows));
+    m_customers = customers;
+    m_contracts = contracts;
+    Q_EMIT resultChanged();
+    co_return customers + contracts == 0 ? Empty : Shown;
+}
+
+void GlobalSearchState::open(int row)
+{
+    const SearchHitRow *r = m_rows.at(row);
+    if (!r)
+        return;
+    if (r->kind == SearchHitRow::Customer)
+        Q_EMIT openCustomer(CustomerRecords::wrap(r->record));
+    else if (r->kind == SearchHitRow::Contract && r->contractId)
+        Q_EMIT openContract(*r->contractId);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// One line of the search's result list: a section header, a customer hit or
+// a contract hit, with its texts made once when the answers arrive.
+struct SearchHitRow
+{
+    enum Kind { Header, Customer, Contract };
+    Kind kind = Header;
+    QString title;
+    QString subtitle;
+    QString avatar;
+    QString count;      // a header's number of hits
+    QString status;     // a contract's status key (its chip's colour)
+    QString statusText; // status_label, else status
+    json::value record; // a customer hit whole, handed on to the card
+    std::optional<qint64> contractId;
+
+    // "?" when neither last_name nor full_name holds a text to start with.
+    static SearchHitRow customer(json::value record);
+    static SearchHitRow contract(const json::value &record);
+};
+
+class SearchHitRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        TitleRole,
+        SubtitleRole,
+        AvatarRole,
+        CountRole,
+        StatusRole,
+        StatusTextRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+
+    void setRows(QList<SearchHitRow> rows);
+    const SearchHitRow *at(int row) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<SearchHitRow> m_rows;
+};
+
+// Customers and contracts found with one text, in two requests that run side
+// by side; the result waits for both, and a newer search wins over an older
+// one whatever order the answers come in.
+class GlobalSearchState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // Set once by the page; runs the search at once when it is not blank.
+    Q_PROPERTY(QString initialQuery READ initialQuery WRITE setInitialQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool focusField READ focusField NOTIFY queryChanged)
+    Q_PROPERTY(QString hintText READ hintText CONSTANT)
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
+    Q_PROPERTY(SearchHitRows *rows READ rows CONSTANT)
+    Q_PROPERTY(int customerCount READ customerCount NOTIFY resultChanged)
+    Q_PROPERTY(int contractCount READ contractCount NOTIFY resultChanged)
+
+public:
+    explicit GlobalSearchState(QObject *parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString &text);
+    QString initialQuery() const { return m_initial; }
+    void setInitialQuery(const QString &text);
+    // The field takes the focus when the page opens with a blank query.
+    bool focusField() const { return m_initial.trimmed().isEmpty(); }
+    QString hintText() const { return m_hint; }
+    bool started() const { return m_started; }
+    SearchHitRows *rows() { return &m_rows; }
+    int customerCount() const { return m_customers; }
+    int contractCount() const { return m_contracts; }
+
+    // The two requests for a text (trimmed by the caller) and a field list
+    // (comma-joined service keys, sent as it is).
+    static QString customersPath(const QString &text, const QString &fields);
+    static QString contractsPath(const QString &text, const QString &fields);
+
+    // The arrow or Enter: searches the trimmed text; a blank one sends
+    // nothing and leaves the result as it is.
+    Q_INVOKABLE void run();
+    // A tap on the row at this position.
+    Q_INVOKABLE void open(int row);
+
+Q_SIGNALS:
+    void queryChanged();
+    void startedChanged();
+    void resultChanged();
+    // The view pushes the card with this record (CustomerRecords::wrap).
+    void openCustomer(const QVariant &customer);
+    void openContract(qint64 contractId);
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    bool canLoad() const override;
+
+private:
+    QString m_query;
+    QString m_initial;
+    QString m_hint;
+    bool m_initialSet = false;
+    bool m_started = false;
+    SearchHitRows m_rows;
+    int m_customers = 0;
+    int m_contracts = 0;
+};

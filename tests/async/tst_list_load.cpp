@@ -1,0 +1,347 @@
+// Loading long lists: the answer read record by record against the plain
+// JSON reading, the compact texts and search keys, and the load through the
+// request layer with its response cache and its fall-back to it.
+#include <QThread>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "db.h"
+#include "errors.h"
+#include "list_load.h"
+#include "list_rows.h"
+#include "offline.h"
+#include "test_env.h"
+
+namespace {
+
+const QString listPath = QStringLiteral("/api/v1/things");
+
+// Rows that keep each record as JSON text, to compare with the plain reading.
+struct RecordRows
+{
+    QStringList records;
+    bool finished = false;
+    static inline bool offInterfaceThread = false;
+
+    void append(const json::value &r)
+    {
+        offInterfaceThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        if (!r.is_object())
+            throw AppError(QStringLiteral("not a record"));
+        if (Json::get(r, "bad"))
+            throw AppError(QStringLiteral("bad record"));
+        records << Json::write(r);
+    }
+    [[noreturn]] static void notAList() { throw AppError(QStringLiteral("not a list")); }
+    void finish() { finished = true; }
+};
+
+QString failureText(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const AppError &a) {
+        return a.message();
+    }
+}
+
+// The records of `data` as the request layer read them before: the text
+// decoded into QString, parsed whole.
+QStringList plainRecords(const QByteArray &text)
+{
+    const json::value v = Json::parse(QString::fromUtf8(text));
+    QStringList out;
+    if (const json::value *d = Json::get(v, "data"); d && d->is_array())
+        for (const json::value &r : d->get_array())
+            out << Json::write(r);
+    return out;
+}
+
+QString parseError(const QByteArray &text)
+{
+    try {
+        Json::parse(QString::fromUtf8(text));
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QByteArray manyRecords(int n)
+{
+    json::array data;
+    for (int i = 0; i < n; ++i)
+        data.push_back(json::object {{"id", i}, {"name", QStringLiteral("Ad %1 Ləman").arg(i).toStdString()},
+            {"notes", "Uzun qeyd: girov, qızıl, 585 əyar"}});
+    return Json::writeUtf8(json::object {{"data", data}, {"total", n}});
+}
+
+} // namespace
+
+class ListLoadTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serve(const QByteArray &body, const QByteArray &type = "application/json")
+    {
+        fx.server.reply(QStringLiteral("GET"), listPath, Reply::raw(200, body, type));
+    }
+    QStringList load() { return await(ListLoad::load<RecordRows>(QStringLiteral("/things"))).records; }
+    std::optional<QString> cached() { return await(Db::readCache(QStringLiteral("/things"))); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+    }
+
+    void readsLikeThePlainReading_data();
+    void readsLikeThePlainReading();
+    void failures_data();
+    void failures();
+    void utf8IntoThePool_data();
+    void utf8IntoThePool();
+    void search_data();
+    void search();
+    void cachesTheTextAsReceived();
+    void longAnswerDecodedOffTheInterfaceThread();
+    void whatIsNotCached();
+    void otherCharsetsAreConverted();
+};
+
+void ListLoadTest::readsLikeThePlainReading_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("records in order") << QByteArray(R"({"data":[{"name":"a"},{"name":"b","n":2}],"total":2})");
+    QTest::newRow("figures around, a nested data ignored")
+        << QByteArray(R"({"total":1,"meta":{"data":[{"name":"x"}]},"data":[{"name":"a"}],"page":{"n":1}})");
+    QTest::newRow("nested values") << QByteArray(
+        R"({"data":[{"name":"a","pledges":[{"w":[1,2.5,{"y":null}],"ok":true}],"big":18446744073709551615,"neg":-3,"f":false},{}]})");
+    QTest::newRow("escapes and long texts") << (QByteArray(R"({"data":[{"name":"\"q\" \\ \u00e7 \ud83d\ude00 \n)")
+        + QByteArray(9000, 'x') + QByteArray(R"(\t","k\u0131":"v"}]})"));
+    QTest::newRow("no data") << QByteArray(R"({"total":0})");
+    QTest::newRow("data null") << QByteArray(R"({"data":null})");
+    QTest::newRow("answer null") << QByteArray("null");
+    QTest::newRow("answer a list, not under data") << QByteArray(R"([{"name":"a"}])");
+    QTest::newRow("blanks around") << QByteArray(" \n{\"data\" : [ {\"name\" : \"a\"} ] }\n ");
+    QTest::newRow("invalid UTF-8 becomes the replacement character")
+        << QByteArray("{\"data\":[{\"name\":\"a\xff\xc3\"}]}");
+}
+
+void ListLoadTest::readsLikeThePlainReading()
+{
+    QFETCH(QByteArray, text);
+    const ListLoad::Decoded<RecordRows> d = ListLoad::decode<RecordRows>(text);
+    QVERIFY(!d.failure);
+    QVERIFY(d.rows.finished);
+    QCOMPARE(d.rows.records, plainRecords(text));
+}
+
+void ListLoadTest::failures_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("failure"); // of the rows
+    QTest::addColumn<bool>("notJson");    // thrown, with the plain reading's message
+    QTest::newRow("data a map") << QByteArray(R"({"data":{"name":"a"}})") << "not a list" << false;
+    QTest::newRow("data a text") << QByteArray(R"({"data":"a"})") << "not a list" << false;
+    QTest::newRow("data a number") << QByteArray(R"({"data":7})") << "not a list" << false;
+    QTest::newRow("a record not a map") << QByteArray(R"({"data":[{"name":"a"},1]})") << "not a record" << false;
+    QTest::newRow("a record a list") << QByteArray(R"({"data":[[1]]})") << "not a record" << false;
+    QTest::newRow("a bad record, the rest still read")
+        << QByteArray(R"({"data":[{"name":"a","bad":1},{"name":"b"}],"total":2})") << "bad record" << false;
+    QTest::newRow("cut short") << QByteArray(R"({"data":[{"name":"a"})") << "" << true;
+    QTest::newRow("text after the answer") << QByteArray(R"({"data":[]} x)") << "" << true;
+    QTest::newRow("a bad record, then broken JSON") << QByteArray(R"({"data":[{"bad":1}, oops]})") << "" << true;
+    QTest::newRow("empty") << QByteArray("") << "" << true;
+    QTest::newRow("too deep") << (QByteArray(R"({"data":[)") + QByteArray(40, '[') + QByteArray(40, ']') + "]}") << ""
+                              << true;
+}
+
+void ListLoadTest::failures()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, failure);
+    QFETCH(bool, notJson);
+    if (notJson) {
+        QString message;
+        try {
+            ListLoad::decode<RecordRows>(text);
+        } catch (const AppError &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, parseError(text));
+        QVERIFY(message.startsWith(QLatin1String("FormatException: ")));
+        return;
+    }
+    const ListLoad::Decoded<RecordRows> d = ListLoad::decode<RecordRows>(text);
+    QVERIFY(d.failure);
+    QCOMPARE(failureText(d.failure), failure);
+    QVERIFY(d.rows.records.isEmpty()); // what was read before the failure is dropped
+}
+
+void ListLoadTest::utf8IntoThePool_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("ascii") << QByteArray("L-0042");
+    QTest::newRow("Azerbaijani") << QByteArray("Əhmədova Günel İlqar qızı");
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80 x");
+    QTest::newRow("invalid bytes") << QByteArray("a\xff b\xc3 c\xe2\x82");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void ListLoadTest::utf8IntoThePool()
+{
+    QFETCH(QByteArray, utf8);
+    TextPool pool;
+    const TextPool::Span before = pool.add(u"før");
+    const TextPool::Span s = pool.addUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+    const TextPool::Span after = pool.addUtf8("end");
+    QCOMPARE(pool.text(s), QString::fromUtf8(utf8));
+    QCOMPARE(pool.text(before), QStringLiteral("før"));
+    QCOMPARE(pool.text(after), QStringLiteral("end"));
+}
+
+void ListLoadTest::search_data()
+{
+    QTest::addColumn<QStringList>("rows"); // each row's keys, separated by "|"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("found");
+    const QStringList rows {"Əhmədova Aynur|L-0042", "KƏRİMOV Murad|l-0043", "|AB-7", "Lalə|LL-1", "|"};
+    QTest::newRow("nothing typed: every row") << rows << "" << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("in the first key") << rows << "aynur" << QList<int> {0};
+    QTest::newRow("in the second key") << rows << "ab-" << QList<int> {2};
+    QTest::newRow("dotted capital, Azerbaijani letters") << rows << "kərimov" << QList<int> {1};
+    QTest::newRow("a row with many hits counts once") << rows << "l" << QList<int> {0, 1, 3};
+    QTest::newRow("never across two keys") << rows << "aynurl" << QList<int> {};
+    QTest::newRow("never across two rows") << rows << "0042ş" << QList<int> {};
+    QTest::newRow("the last row's key") << QStringList {"x", "yz"} << "z" << QList<int> {1};
+    QTest::newRow("longer than any key") << rows << "əhmədova aynur l-0042" << QList<int> {};
+    QTest::newRow("a separator typed") << rows << QString(QChar(0xFFFF)) << QList<int> {};
+}
+
+void ListLoadTest::search()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, found);
+    SearchIndex index;
+    for (const QString &row : rows) {
+        index.beginRow();
+        for (const QString &key : row.split(QLatin1Char('|')))
+            index.addKey(key);
+    }
+    QCOMPARE(index.rows(), rows.size());
+    QCOMPARE(index.find(SearchIndex::key(typed)), found);
+}
+
+void ListLoadTest::cachesTheTextAsReceived()
+{
+    // Blanks, key order and a real written as 12.0: the cache keeps the
+    // server's text, not a writing of what was read from it.
+    const QByteArray body = "{ \"data\" : [ {\"z\":1, \"a\":12.0, \"name\":\"Aysel\"} ],\n \"total\" : 1 }";
+    serve(body);
+    QCOMPARE(load(), plainRecords(body));
+    QCOMPARE(cached(), QString::fromUtf8(body));
+
+    // While the server cannot be reached the list comes from the cache.
+    fx.server.stop();
+    QCOMPARE(load(), plainRecords(body));
+    QVERIFY(!Offline::online());
+}
+
+void ListLoadTest::longAnswerDecodedOffTheInterfaceThread()
+{
+    const QByteArray small = manyRecords(10);
+    const QByteArray large = manyRecords(5000);
+    QVERIFY(small.size() <= ListLoad::inlineLimit);
+    QVERIFY(large.size() > ListLoad::inlineLimit);
+    serve(small);
+    QCOMPARE(load().size(), 10);
+    QVERIFY(!RecordRows::offInterfaceThread);
+    serve(large);
+    const QStringList records = load();
+    QVERIFY(RecordRows::offInterfaceThread);
+    QCOMPARE(records, plainRecords(large));
+    QCOMPARE(cached(), QString::fromUtf8(large));
+}
+
+void ListLoadTest::whatIsNotCached()
+{
+    const QByteArray good = R"({"data":[{"name":"kept"}]})";
+    serve(good);
+    load();
+
+    // Text that is not JSON fails with the parser's message and leaves the
+    // cache as it was; so does an error status.
+    serve("{\"data\":[oops");
+    QVERIFY_THROWS_EXCEPTION(AppError, load());
+    QCOMPARE(cached(), QString::fromUtf8(good));
+    fx.server.reply(QStringLiteral("GET"), listPath, 500, Json::parse(R"({"message":"Daxili xəta"})"));
+    try {
+        load();
+        QFAIL("the load should fail");
+    } catch (const ApiError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Daxili xəta"));
+    }
+    QCOMPARE(cached(), QString::fromUtf8(good));
+
+    // JSON whose records cannot be shown is an answer of the server: it is
+    // cached, and the load fails with the rows' message.
+    const QByteArray unreadable = R"({"data":[{"bad":1}]})";
+    serve(unreadable);
+    try {
+        load();
+        QFAIL("the load should fail");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("bad record"));
+    }
+    QCOMPARE(cached(), QString::fromUtf8(unreadable));
+
+    // An empty answer gives no rows and caches "null", which offline counts
+    // as nothing cached: the request's own failure.
+    fx.server.reply(QStringLiteral("GET"), listPath, Reply::empty(204));
+    QCOMPARE(load(), QStringList());
+    QCOMPARE(cached(), QStringLiteral("null"));
+    fx.server.stop();
+    QVERIFY_THROWS_EXCEPTION(NetworkError, load());
+
+    // A cached text that is not JSON counts as nothing cached, too.
+    await(Db::cacheResponse(QStringLiteral("/things"), QStringLiteral("{broken")));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, load());
+}
+
+void ListLoadTest::otherCharsetsAreConverted()
+{
+    const QByteArray latin1 = "{\"data\":[{\"name\":\"\xe7\xf6\"}]}";
+    serve(latin1, "application/json; charset=iso-8859-1");
+    QCOMPARE(load(), QStringList {QStringLiteral(R"({"name":"çö"})")});
+    QCOMPARE(cached(), QString::fromLatin1(latin1)); // stored as UTF-8 text
+    // Without a charset, a type other than JSON is read as Latin-1, as the
+    // request layer reads it.
+    serve(latin1, "text/plain");
+    QCOMPARE(load(), QStringList {QStringLiteral(R"({"name":"çö"})")});
+    // A UTF-8 byte order mark goes the request layer's way as well.
+    const QByteArray marked = "\xef\xbb\xbf{\"data\":[{\"name\":\"a\"}]}";
+    serve(marked);
+    const auto plain = [&]() -> QStringList {
+        try {
+            return plainRecords(marked);
+        } catch (const AppError &e) {
+            return {e.message()};
+        }
+    };
+    const auto loaded = [&]() -> QStringList {
+        try {
+            return load();
+        } catch (const AppError &e) {
+            return {e.message()};
+        }
+    };
+    QCOMPARE(loaded(), plain());
+}
+
+VARNEL_TEST_MAIN(ListLoadTest)
+#include "tst_list_load.moc"

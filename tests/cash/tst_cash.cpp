@@ -1,0 +1,812 @@
+// The cash desk: its three reads in order, what the cards show of them, the
+// three changes with their checks and bodies, and the screen against the
+// fake server.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/cash/cash_state.h"
+#include "test_env.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+const QString shiftsPath = QStringLiteral("/api/v1/cash/shifts");
+const QString summaryPath = QStringLiteral("/api/v1/cash/summary");
+const QString movementsPath = QStringLiteral("/api/v1/cash/movements");
+const QString openPath = QStringLiteral("/api/v1/cash/shifts/open");
+const QString closePath = QStringLiteral("/api/v1/cash/shifts/close");
+
+const char *openShift = R"({"current":{"user":"Tural İsmayılov","opening_balance":500,"system_total":1250.5,
+  "opened_at":"2024-03-05T09:04:00","status":"open"},"data":[]})";
+
+QString lastToast()
+{
+    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
+}
+bool lastToastIsError()
+{
+    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
+}
+
+QStringList keysOf(const json::value &v)
+{
+    QStringList out;
+    if (v.is_object())
+        for (const auto &kv : v.as_object())
+            out << Json::str(kv.key());
+    return out;
+}
+
+void waitLoaded(CashState &s) { QTRY_VERIFY(!s.loading()); }
+
+QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+
+} // namespace
+
+class CashTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serve(const QString &path, const char *answer)
+    {
+        fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse(answer));
+    }
+    // Empty answers for the three reads.
+    void serveEmpty()
+    {
+        serve(shiftsPath, R"({"current":null,"data":[]})");
+        serve(summaryPath, R"({"data":null})");
+        serve(movementsPath, R"({"data":[]})");
+    }
+    int reads() const { return int(fx.server.requests(QStringLiteral("GET"), shiftsPath).size()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void loadsThreeReadsInOrder();
+    void shiftCard_data();
+    void shiftCard();
+    void report_data();
+    void report();
+    void movements_data();
+    void movements();
+    void closedShifts();
+    void failedStepKeepsWhatWasRead_data();
+    void failedStepKeepsWhatWasRead();
+    void rangeQueryAndPicker();
+    void sentBodies_data();
+    void sentBodies();
+    void refusedAmounts_data();
+    void refusedAmounts();
+    void failedSendKeepsThePage();
+    void offlineSendSaysSo();
+    void onePressOneRequest();
+    void goneStateShowsNothing();
+    void movementDirectionAndSource();
+    void screenMainPath();
+    void screenNarrowAndEmpty();
+};
+
+void CashTest::loadsThreeReadsInOrder()
+{
+    serveEmpty();
+    CashState s;
+    QCOMPARE(s.phase(), CashState::Loading);
+    waitLoaded(s);
+    QCOMPARE(s.phase(), CashState::Shown);
+    const auto sent = fx.server.requests();
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent[0].path, shiftsPath);
+    QVERIFY(sent[0].query.isEmpty());
+    QCOMPARE(sent[1].path, summaryPath);
+    QCOMPARE(sent[2].path, movementsPath);
+    for (const int i : {1, 2}) {
+        QCOMPARE(sent[i].queryValue(QStringLiteral("from")), today());
+        QCOMPARE(sent[i].queryValue(QStringLiteral("to")), today());
+        QVERIFY(!sent[i].hasHeader("X-Branch-Id")); // no branch chosen: none named
+    }
+    QVERIFY(!s.hasShift());
+    QVERIFY(!s.hasReport());
+    QVERIFY(s.movements().isEmpty());
+    QVERIFY(s.closedShifts().isEmpty());
+    QCOMPARE(s.expectedText(), QStringLiteral("Sistem üzrə gözlənilən: 0,00 ₼"));
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+}
+
+void CashTest::shiftCard_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("lines"); // operator, opening, system, opened
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("open shift") << openShift << true
+                                << QStringList {"Tural İsmayılov", "500,00 ₼", "1 250,50 ₼", "05.03 09:04"}
+                                << "Sistem üzrə gözlənilən: 1 250,50 ₼";
+    QTest::newRow("no user, no times, no amounts")
+        << R"({"current":{"status":"open"}})" << true << QStringList {"—", "0,00 ₼", "0,00 ₼", "—"}
+        << "Sistem üzrə gözlənilən: 0,00 ₼";
+    QTest::newRow("unreadable opening time")
+        << R"({"current":{"user":"A","opened_at":"dünən","system_total":null}})" << true
+        << QStringList {"A", "0,00 ₼", "0,00 ₼", "—"} << "Sistem üzrə gözlənilən: 0,00 ₼";
+    QTest::newRow("null current") << R"({"current":null,"data":[]})" << false << QStringList {}
+                                  << "Sistem üzrə gözlənilən: 0,00 ₼";
+    QTest::newRow("absent current and data")
+        << R"({})" << false << QStringList {} << "Sistem üzrə gözlənilən: 0,00 ₼";
+    QTest::newRow("current not a record")
+        << R"({"current":[1]})" << false << QStringList {} << "Sistem üzrə gözlənilən: 0,00 ₼";
+}
+
+void CashTest::shiftCard()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, open);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    serveEmpty();
+    fx.server.reply(QStringLiteral("GET"), shiftsPath, 200, Json::parse(answer));
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.hasShift(), open);
+    if (open) {
+        const QVariantMap m = s.shift();
+        QCOMPARE((QStringList {m[QStringLiteral("operatorName")].toString(), m[QStringLiteral("opening")].toString(),
+                     m[QStringLiteral("system")].toString(), m[QStringLiteral("opened")].toString()}),
+            lines);
+    }
+    QCOMPARE(s.expectedText(), expected);
+}
+
+void CashTest::report_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("totals"); // opening, in, out, closing
+    QTest::addColumn<QStringList>("rows");   // label|in|out
+    QTest::newRow("full") << R"({"data":{"opening":1000,"total_in":2500.5,"total_out":300,"closing":3200.5,"rows":[
+        {"label":"Müqavilə ödənişi","in":2500.5,"out":0},
+        {"label":"Kredit verilişi","out":300},
+        {"label":"Korreksiya","in":10,"out":10},
+        {"label":"Boş sətir"}]}})"
+                          << true << QStringList {"1 000,00 ₼", "2 500,50 ₼", "300,00 ₼", "3 200,50 ₼"}
+                          << QStringList {"Müqavilə ödənişi|+2 500,50 ₼|", "Kredit verilişi||−300,00 ₼",
+                                 "Korreksiya|+10,00 ₼|−10,00 ₼", "Boş sətir||"};
+    QTest::newRow("no rows, absent figures")
+        << R"({"data":{"closing":5}})" << true << QStringList {"0,00 ₼", "0,00 ₼", "0,00 ₼", "5,00 ₼"}
+        << QStringList {};
+    QTest::newRow("negative figures are not shown in a row")
+        << R"({"data":{"rows":[{"label":"X","in":-5,"out":-1}]}})" << true
+        << QStringList {"0,00 ₼", "0,00 ₼", "0,00 ₼", "0,00 ₼"} << QStringList {"X||"};
+    QTest::newRow("null data") << R"({"data":null})" << false << QStringList {} << QStringList {};
+    QTest::newRow("absent data") << R"({})" << false << QStringList {} << QStringList {};
+}
+
+void CashTest::report()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, totals);
+    QFETCH(QStringList, rows);
+    serveEmpty();
+    fx.server.reply(QStringLiteral("GET"), summaryPath, 200, Json::parse(answer));
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.hasReport(), shown);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    if (!shown)
+        return;
+    const QVariantMap r = s.report();
+    QCOMPARE((QStringList {r[QStringLiteral("opening")].toString(), r[QStringLiteral("totalIn")].toString(),
+                 r[QStringLiteral("totalOut")].toString(), r[QStringLiteral("closing")].toString()}),
+        totals);
+    QStringList got;
+    for (const QVariant &row : s.reportRows()) {
+        const QVariantMap m = row.toMap();
+        got << m[QStringLiteral("label")].toString() + QLatin1Char('|') + m[QStringLiteral("inText")].toString()
+                + QLatin1Char('|') + m[QStringLiteral("outText")].toString();
+    }
+    QCOMPARE(got, rows);
+}
+
+void CashTest::movements_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("in with a reference")
+        << R"({"direction":"in","source":"payment","source_label":"Müqavilə ödənişi","reference":"L-2024-0042",
+              "user":"Tural","occurred_at":"2024-03-05T14:07:00","amount":186.25})"
+        << true << "Müqavilə ödənişi · L-2024-0042"
+        << "Tural · 05.03 14:07"
+        << "+186,25 ₼";
+    QTest::newRow("out, numeric reference") << R"({"direction":"out","source_label":"Sair xərc","reference":42,
+              "user":"Aysel","occurred_at":"2024-03-05","amount":1250})"
+                                            << false << "Sair xərc · 42"
+                                            << "Aysel · 05.03 00:00"
+                                            << "−1 250,00 ₼";
+    QTest::newRow("empty reference, no user, bad time")
+        << R"({"direction":"in","source_label":"Sair gəlir","reference":"","occurred_at":"x","amount":5})" << true
+        << "Sair gəlir"
+        << " · —"
+        << "+5,00 ₼";
+    QTest::newRow("another direction counts as out, null reference, absent amount")
+        << R"({"direction":"IN","source_label":"Korreksiya","reference":null})" << false << "Korreksiya"
+        << " · —"
+        << "−0,00 ₼";
+}
+
+void CashTest::movements()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, incoming);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, amount);
+    serveEmpty();
+    fx.server.reply(
+        QStringLiteral("GET"), movementsPath, 200, json::object {{"data", json::array {Json::parse(record)}}});
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.movements().size(), 1);
+    const QVariantMap m = s.movements().first().toMap();
+    QCOMPARE(m[QStringLiteral("incoming")].toBool(), incoming);
+    QCOMPARE(m[QStringLiteral("title")].toString(), title);
+    QCOMPARE(m[QStringLiteral("subtitle")].toString(), subtitle);
+    QCOMPARE(m[QStringLiteral("amountText")].toString(), amount);
+}
+
+void CashTest::closedShifts()
+{
+    // Open and other statuses in between; 12 closed ones, of which the first 8 show.
+    json::array shifts;
+    shifts.push_back(json::object {{"user", "Açıq"}, {"status", "open"}});
+    const json::value differences[] = {json::value(0), json::value(nullptr), json::value(12.5), json::value(-7.25)};
+    for (int i = 0; i < 12; ++i) {
+        json::object s {{"user", QStringLiteral("N%1").arg(i).toStdString()}, {"status", "closed"},
+            {"opened_at", "2024-03-05T09:00:00"}, {"closed_at", "2024-03-05T18:30:00"}, {"actual_closing", 1000 + i}};
+        if (i < 4)
+            s["difference"] = differences[i];
+        shifts.push_back(s);
+        if (i == 2)
+            shifts.push_back(json::object {{"user", "Başqa"}, {"status", "Closed"}});
+    }
+    shifts[2].as_object().erase("user"); // N0 without a user
+    serveEmpty();
+    fx.server.reply(QStringLiteral("GET"), shiftsPath, 200, json::object {{"current", nullptr}, {"data", shifts}});
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.hasShift(), false); // "open" in the list is not the current shift
+    const QVariantList rows = s.closedShifts();
+    QCOMPARE(rows.size(), 8);
+    QStringList users;
+    for (const QVariant &r : rows)
+        users << r.toMap()[QStringLiteral("user")].toString();
+    QCOMPARE(users, (QStringList {"N0", "—", "N2", "N3", "N4", "N5", "N6", "N7"}));
+    const auto row = [&](int i, const char *key) { return rows[i].toMap()[QLatin1String(key)]; };
+    QCOMPARE(row(0, "period").toString(), QStringLiteral("05.03 09:00 → 05.03 18:30"));
+    QCOMPARE(row(0, "countText").toString(), QStringLiteral("Sayım: 1 000,00 ₼"));
+    QCOMPARE(row(0, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // 0
+    QCOMPARE(row(1, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // null
+    QCOMPARE(row(2, "differenceText").toString(), QStringLiteral("Fərq: +12,50 ₼"));
+    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: -7,25 ₼"));
+    QCOMPARE(row(4, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // absent
+    QVERIFY(row(0, "balanced").toBool() && row(1, "balanced").toBool() && row(4, "balanced").toBool());
+    QVERIFY(!row(2, "balanced").toBool() && !row(3, "balanced").toBool());
+
+    // 60 movements: the first 50 in the server's order.
+    json::array moves;
+    for (int i = 0; i < 60; ++i)
+        moves.push_back(
+            json::object {{"direction", "in"}, {"source_label", QString::number(i).toStdString()}, {"amount", i}});
+    fx.server.reply(QStringLiteral("GET"), movementsPath, 200, json::object {{"data", moves}});
+    s.reload();
+    waitLoaded(s);
+    QCOMPARE(s.movements().size(), 50);
+    QCOMPARE(s.movements().first().toMap()[QStringLiteral("title")].toString(), QStringLiteral("0"));
+    QCOMPARE(s.movements().last().toMap()[QStringLiteral("title")].toString(), QStringLiteral("49"));
+}
+
+void CashTest::failedStepKeepsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("failing"); // the read that fails on the second load
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("readsAfter"); // requests of the second load
+    QTest::newRow("shifts, server error") << shiftsPath << 500 << R"({"message":"Daxili xəta"})"
+                                          << "Exception: Daxili xəta" << 1;
+    QTest::newRow("summary, server error")
+        << summaryPath << 422 << R"({"message":"x","errors":{"from":["Tarix səhvdir"]}})"
+        << "Exception: Tarix səhvdir" << 2;
+    QTest::newRow("movements, amount as text") << movementsPath << 200 << R"({"data":[{"amount":"12"}]})"
+                                               << "Exception: Kassa məlumatları oxunmadı: amount" << 3;
+    QTest::newRow("shifts, data not a list") << shiftsPath << 200 << R"({"current":null,"data":{"a":1}})"
+                                             << "Exception: Kassa məlumatları oxunmadı" << 1;
+    QTest::newRow("summary, a figure as text") << summaryPath << 200 << R"({"data":{"closing":"5"}})"
+                                               << "Exception: Kassa məlumatları oxunmadı: closing" << 2;
+    QTest::newRow("summary, a row figure as text")
+        << summaryPath << 200 << R"({"data":{"rows":[{"label":"a","in":"5"}]}})"
+        << "Exception: Kassa məlumatları oxunmadı: in" << 2;
+}
+
+void CashTest::failedStepKeepsWhatWasRead()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    QFETCH(QString, toast);
+    QFETCH(int, readsAfter);
+    serve(shiftsPath, openShift);
+    serve(summaryPath, R"({"data":{"opening":1,"closing":2}})");
+    serve(movementsPath, R"({"data":[{"direction":"in","source_label":"A","amount":3}]})");
+    CashState s;
+    waitLoaded(s);
+    QVERIFY(s.hasShift() && s.hasReport());
+    QCOMPARE(s.movements().size(), 1);
+
+    // The second load: the earlier reads answer anew, the failing one fails.
+    serve(shiftsPath, R"({"current":null,"data":[]})");
+    serve(summaryPath, R"({"data":{"opening":10,"closing":20}})");
+    fx.server.reply(QStringLiteral("GET"), failing, status, Json::parse(answer));
+    fx.server.clearRequests();
+    s.reload();
+    QCOMPARE(s.phase(), CashState::Loading);
+    waitLoaded(s);
+    QCOMPARE(s.phase(), CashState::Shown); // the page shows what the state holds
+    QCOMPARE(lastToast(), toast);
+    QVERIFY(lastToastIsError());
+    QCOMPARE(int(fx.server.requests().size()), readsAfter); // the later steps are skipped
+    // Parts read before the failure are replaced; the failing one and later ones stay.
+    QCOMPARE(s.hasShift(), failing == shiftsPath);
+    QCOMPARE(s.report()[QStringLiteral("opening")].toString(),
+        failing == movementsPath ? QStringLiteral("10,00 ₼") : QStringLiteral("1,00 ₼"));
+    QCOMPARE(s.movements().size(), 1);
+}
+
+void CashTest::rangeQueryAndPicker()
+{
+    serveEmpty();
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.rangeText(), today() + QStringLiteral(" → ") + today());
+    QCOMPARE(s.rangeFirstDay(), QStringLiteral("2024-01-01"));
+    QCOMPARE(s.rangeLastDay(), QDateTime::currentDateTime().addSecs(86400).date().toString(Qt::ISODate));
+
+    QSignalSpy changed(&s, &CashState::rangeChanged);
+    fx.server.clearRequests();
+    s.setRange(QStringLiteral("2024-02-01"), QStringLiteral("2024-03-05"));
+    waitLoaded(s);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(s.rangeText(), QStringLiteral("2024-02-01 → 2024-03-05"));
+    for (const QString &path : {summaryPath, movementsPath}) {
+        const auto sent = fx.server.requests(QStringLiteral("GET"), path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].queryValue(QStringLiteral("from")), QStringLiteral("2024-02-01"));
+        QCOMPARE(sent[0].queryValue(QStringLiteral("to")), QStringLiteral("2024-03-05"));
+    }
+    // A range that does not read or runs backwards changes nothing.
+    s.setRange(QStringLiteral("2024-03-05"), QStringLiteral("2024-02-01"));
+    s.setRange(QStringLiteral("x"), QStringLiteral("2024-02-01"));
+    QTest::qWait(50);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(reads(), 1);
+}
+
+void CashTest::sentBodies_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("open, prefilled 0") << "open" << QStringList {"0"} << openPath << QStringList {"opening_balance"}
+                                       << QVariantList {0.0} << "Növbə açıldı";
+    QTest::newRow("open, decimal comma and blanks")
+        << "open" << QStringList {" 1250,75 "} << openPath << QStringList {"opening_balance"} << QVariantList {1250.75}
+        << "Növbə açıldı";
+    QTest::newRow("close, a blank inside the digits is refused")
+        << "close" << QStringList {"1 250,50", ""} << closePath << QStringList {} << QVariantList {} << "";
+    QTest::newRow("close, point, trimmed note")
+        << "close" << QStringList {"1250.5", "  çatmadı 5 qəpik  "} << closePath
+        << QStringList {"actual_closing", "notes"} << QVariantList {1250.5, QStringLiteral("çatmadı 5 qəpik")}
+        << "Növbə bağlandı";
+    QTest::newRow("close, an explicit 0 is a count")
+        << "close" << QStringList {"0", ""} << closePath << QStringList {"actual_closing", "notes"}
+        << QVariantList {0.0, QString()} << "Növbə bağlandı";
+    QTest::newRow("movement in") << "movement" << QStringList {"in", "other_income", "35", " kirayə "}
+                                 << QStringLiteral("/api/v1/cash/movements")
+                                 << QStringList {"direction", "source", "amount", "notes"}
+                                 << QVariantList {QStringLiteral("in"), QStringLiteral("other_income"), 35.0,
+                                        QStringLiteral("kirayə")}
+                                 << "Qeyd edildi";
+    QTest::newRow("movement out, adjustment")
+        << "movement" << QStringList {"out", "adjustment", "0,5", ""} << QStringLiteral("/api/v1/cash/movements")
+        << QStringList {"direction", "source", "amount", "notes"}
+        << QVariantList {QStringLiteral("out"), QStringLiteral("adjustment"), 0.5, QString()} << "Qeyd edildi";
+}
+
+void CashTest::sentBodies()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, args);
+    QFETCH(QString, path);
+    QFETCH(QStringList, keys);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, toast);
+    serve(shiftsPath, openShift);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {{"message", "ok"}});
+    CashState s;
+    waitLoaded(s);
+    if (action == QLatin1String("open"))
+        s.openShift(args[0]);
+    else if (action == QLatin1String("close"))
+        s.closeShift(args[0], args[1]);
+    else
+        s.recordMovement(args[0], args[1], args[2], args[3]);
+    if (keys.isEmpty()) { // refused: a typo in the count is no count
+        QTest::qWait(50);
+        QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
+        QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+        return;
+    }
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    const json::value body = fx.server.requests(QStringLiteral("POST"), path).first().json();
+    QCOMPARE(keysOf(body), keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const json::value *v = Json::get(body, keys[i].toStdString());
+        if (values[i].typeId() == QMetaType::Double)
+            QCOMPARE(Json::asNumber(*v).value_or(-1), values[i].toDouble());
+        else
+            QCOMPARE(Json::str(v->as_string()), values[i].toString());
+    }
+    // The green message, then the page loads again.
+    QTRY_COMPARE(reads(), 2);
+    QCOMPARE(lastToast(), toast);
+    QVERIFY(!lastToastIsError());
+    waitLoaded(s);
+}
+
+void CashTest::refusedAmounts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("amount");
+    for (const char *action : {"open", "close", "movement"})
+        for (const char *amount : {"", "   ", "abc", "1 250,00", "12,5 ₼", "inf", "nan", "1e300", "-5"})
+            QTest::addRow("%s %s", action, amount) << action << amount;
+    // A movement needs more than nothing.
+    QTest::newRow("movement 0") << "movement"
+                                << "0";
+    QTest::newRow("movement 0,00") << "movement"
+                                   << "0,00";
+}
+
+void CashTest::refusedAmounts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, amount);
+    serveEmpty();
+    CashState s;
+    waitLoaded(s);
+    if (action == QLatin1String("open"))
+        s.openShift(amount);
+    else if (action == QLatin1String("close"))
+        s.closeShift(amount, QStringLiteral("qeyd"));
+    else
+        s.recordMovement(QStringLiteral("in"), QStringLiteral("other_income"), amount, QString());
+    QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(lastToastIsError());
+    QVERIFY(!s.busy());
+    QTest::qWait(30);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size()
+            + fx.server.requests(QStringLiteral("POST"), closePath).size()
+            + fx.server.requests(QStringLiteral("POST"), movementsPath).size(),
+        0);
+    QCOMPARE(reads(), 1);
+}
+
+void CashTest::failedSendKeepsThePage()
+{
+    serve(shiftsPath, openShift);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("POST"), closePath, 422, json::object {{"message", "Açıq növbə yoxdur."}});
+    CashState s;
+    waitLoaded(s);
+    s.closeShift(QStringLiteral("100"), QString());
+    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Açıq növbə yoxdur."));
+    QVERIFY(lastToastIsError());
+    QVERIFY(!s.busy());
+    QTest::qWait(50);
+    QCOMPARE(reads(), 1); // not loaded again
+    QVERIFY(s.hasShift());
+}
+
+void CashTest::offlineSendSaysSo()
+{
+    serveEmpty();
+    CashState s;
+    waitLoaded(s);
+    fx.server.stop();
+    s.recordMovement(QStringLiteral("out"), QStringLiteral("other_expense"), QStringLiteral("20"), QString());
+    QTRY_VERIFY(!ToastQueue::instance()->posted().isEmpty());
+    // Kept for later: the marker's own words, not those of a recorded movement.
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!lastToastIsError());
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /cash/movements"});
+    waitLoaded(s); // loads again, from the cache
+    QCOMPARE(s.phase(), CashState::Shown);
+}
+
+void CashTest::onePressOneRequest()
+{
+    serveEmpty();
+    fx.server.reply(QStringLiteral("POST"), openPath, Reply::json(200, json::object {}).after(300));
+    CashState s;
+    waitLoaded(s);
+    QSignalSpy busy(&s, &CashState::busyChanged);
+    s.openShift(QStringLiteral("100"));
+    QVERIFY(s.busy());
+    s.openShift(QStringLiteral("100"));
+    s.recordMovement(QStringLiteral("in"), QStringLiteral("other_income"), QStringLiteral("5"), QString());
+    QTRY_VERIFY(!s.busy());
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
+    QTRY_COMPARE(reads(), 2);
+}
+
+void CashTest::goneStateShowsNothing()
+{
+    serveEmpty();
+    fx.server.reply(QStringLiteral("POST"), openPath, Reply::json(200, json::object {}).after(150));
+    auto *s = new CashState;
+    waitLoaded(*s);
+    s->openShift(QStringLiteral("100"));
+    delete s;
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
+    QTest::qWait(300);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    QCOMPARE(reads(), 1);
+
+    // A load that ends after its state went away is left alone.
+    fx.server.reply(QStringLiteral("GET"), shiftsPath, Reply::json(200, Json::parse(openShift)).after(100));
+    delete new CashState;
+    QTest::qWait(250);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+}
+
+void CashTest::movementDirectionAndSource()
+{
+    CashMovementForm f;
+    const auto values = [&f] {
+        QStringList out;
+        for (const QVariant &v : f.sources())
+            out << v.toMap()[QStringLiteral("value")].toString() + QLatin1Char('=')
+                    + v.toMap()[QStringLiteral("label")].toString();
+        return out;
+    };
+    QCOMPARE(f.direction(), QStringLiteral("in"));
+    QCOMPARE(f.source(), QStringLiteral("other_income"));
+    QCOMPARE(values(), (QStringList {"other_income=Sair gəlir", "adjustment=Korreksiya"}));
+    QCOMPARE(f.directions().size(), 2);
+    f.chooseSource(1);
+    QCOMPARE(f.source(), QStringLiteral("adjustment"));
+    QCOMPARE(f.sourceIndex(), 1);
+    f.setDirection(QStringLiteral("out")); // the direction's own first source, even from "adjustment"
+    QCOMPARE(f.source(), QStringLiteral("other_expense"));
+    QCOMPARE(f.sourceIndex(), 0);
+    QCOMPARE(values(), (QStringList {"other_expense=Sair xərc", "adjustment=Korreksiya"}));
+    f.chooseSource(1);
+    f.setDirection(QStringLiteral("out")); // the same segment again changes nothing
+    QCOMPARE(f.source(), QStringLiteral("adjustment"));
+    f.setDirection(QStringLiteral("sideways"));
+    f.chooseSource(7);
+    QCOMPARE(f.direction(), QStringLiteral("out"));
+    QCOMPARE(f.source(), QStringLiteral("adjustment"));
+    f.setDirection(QStringLiteral("in"));
+    QCOMPARE(f.source(), QStringLiteral("other_income"));
+    f.setDirection(QStringLiteral("out"));
+    f.reset();
+    QCOMPARE(f.direction(), QStringLiteral("in"));
+    QCOMPARE(f.source(), QStringLiteral("other_income"));
+}
+
+namespace {
+
+QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
+QString textOf(const QmlHarness &h, const char *name) { return Ui::text(item(h, name)); }
+
+// Items of a Repeater's delegates in order, by objectName.
+QList<QQuickItem *> all(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (!root)
+        return out;
+    if (root->objectName() == name && root->isVisible())
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        out << all(child, name);
+    return out;
+}
+
+} // namespace
+
+void CashTest::screenMainPath()
+{
+    serveEmpty();
+    serve(shiftsPath, R"({"current":null,"data":[{"user":"Aysel","status":"closed","opened_at":"2024-03-04T09:00:00",
+        "closed_at":"2024-03-04T18:30:00","actual_closing":900,"difference":-5}]})");
+    serve(summaryPath, R"({"data":{"opening":1000,"total_in":200,"total_out":50,"closing":1150,
+        "rows":[{"label":"Sair gəlir","in":200,"out":0},{"label":"Sair xərc","out":50}]}})");
+    serve(movementsPath, R"({"data":[{"direction":"in","source_label":"Sair gəlir","user":"Tural",
+        "occurred_at":"2024-03-05T10:00:00","amount":200}]})");
+    fx.server.reply(QStringLiteral("POST"), openPath, 200, json::object {});
+    fx.server.reply(QStringLiteral("POST"), closePath, 200, json::object {});
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"), 200, json::object {});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 1100, 900));
+    auto *s = qobject_cast<CashState *>(h.find(QStringLiteral("cashState")));
+    QVERIFY(s);
+    QTRY_COMPARE(s->phase(), CashState::Shown);
+    QTRY_VERIFY(item(h, "cashPage")->isVisible());
+    QVERIFY(!item(h, "loadingIndicator")->isVisible());
+
+    // No shift: the line and the button; the report, movement and closed shift.
+    QVERIFY(item(h, "noShiftText")->isVisible());
+    QVERIFY(!item(h, "shiftOpenBadge")->isVisible());
+    QTRY_COMPARE(textOf(h, "rangeText"), today() + QStringLiteral(" → ") + today());
+    QTRY_COMPARE(textOf(h, "reportInValue"), QStringLiteral("200,00 ₼"));
+    QTRY_COMPARE(textOf(h, "reportClosingValue"), QStringLiteral("1 150,00 ₼"));
+    QCOMPARE(all(h.window()->contentItem(), QStringLiteral("reportRow")).size(), 2);
+    QTRY_COMPARE(textOf(h, "reportRowIn"), QStringLiteral("+200,00 ₼"));
+    QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Sair gəlir"));
+    QTRY_COMPARE(textOf(h, "movementAmount"), QStringLiteral("+200,00 ₼"));
+    QVERIFY(item(h, "closedShiftsCard")->isVisible());
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -5,00 ₼"));
+    // Wide: the shift and report cards side by side.
+    QCOMPARE(item(h, "shiftCard")->y(), item(h, "reportCard")->y());
+
+    // Open a shift: the dialog starts at 0.
+    Ui::click(item(h, "openShiftButton"));
+    QObject *openDialog = h.find(QStringLiteral("openDialog"));
+    QTRY_VERIFY(openDialog->property("opened").toBool());
+    QTRY_COMPARE(textOf(h, "openAmountField"), QStringLiteral("0"));
+    QQuickItem *amount = item(h, "openAmountField");
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("300,5"));
+    serve(shiftsPath, R"({"current":{"user":"Tural","opening_balance":300.5,"system_total":300.5,
+        "opened_at":"2024-03-05T09:04:00"},"data":[]})");
+    Ui::click(item(h, "openDialogConfirm"));
+    QTRY_VERIFY(!openDialog->property("visible").toBool());
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
+    QCOMPARE(
+        Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), openPath)[0].json(), "opening_balance")),
+        300.5);
+    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
+    QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
+    QTRY_COMPARE(textOf(h, "shiftSystemValue"), QStringLiteral("300,50 ₼"));
+    QTRY_COMPARE(textOf(h, "shiftOpenedValue"), QStringLiteral("05.03 09:04"));
+
+    // A movement out: the direction's segment, the amount, the note.
+    Ui::click(item(h, "movementButton"));
+    QObject *movementDialog = h.find(QStringLiteral("movementDialog"));
+    QTRY_VERIFY(movementDialog->property("opened").toBool());
+    Ui::click(item(h, "segment-out"));
+    Ui::type(item(h, "movementAmountField"), QStringLiteral("12,5"));
+    Ui::type(item(h, "movementNoteField"), QStringLiteral("su"));
+    Ui::click(item(h, "movementDialogConfirm"));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements")).size(), 1);
+    QCOMPARE(
+        Json::write(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"))[0].json()),
+        QStringLiteral(R"({"direction":"out","source":"other_expense","amount":1.25E1,"notes":"su"})"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
+    QTRY_COMPARE(s->phase(), CashState::Shown);
+    QTRY_VERIFY(!movementDialog->property("visible").toBool());
+
+    // The movement dialog opens afresh: "in" again, the fields empty.
+    Ui::click(item(h, "movementButton"));
+    QTRY_VERIFY(movementDialog->property("opened").toBool());
+    QCOMPARE(h.find(QStringLiteral("movementForm"))->property("direction").toString(), QStringLiteral("in"));
+    QTRY_COMPARE(textOf(h, "movementAmountField"), QString());
+    Ui::click(item(h, "movementDialogCancel"));
+    QTRY_VERIFY(!movementDialog->property("visible").toBool());
+
+    // Close with a count; the expected cash stands in the dialog.
+    QTRY_VERIFY(item(h, "closeShiftButton")->isVisible());
+    Ui::click(item(h, "closeShiftButton"));
+    QObject *closeDialog = h.find(QStringLiteral("closeDialog"));
+    QTRY_VERIFY(closeDialog->property("opened").toBool());
+    QTRY_COMPARE(textOf(h, "closeExpectedText"), QStringLiteral("Sistem üzrə gözlənilən: 300,50 ₼"));
+    Ui::type(item(h, "closeCountField"), QStringLiteral("300"));
+    Ui::type(item(h, "closeNoteField"), QStringLiteral(" 50 qəpik az "));
+    serve(shiftsPath,
+        R"({"current":null,"data":[{"user":"Tural","status":"closed","actual_closing":300,"difference":-0.5}]})");
+    Ui::click(item(h, "closeDialogConfirm"));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), closePath).size(), 1);
+    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), closePath)[0].json()),
+        QStringLiteral(R"({"actual_closing":3E2,"notes":"50 qəpik az"})"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
+    QTRY_VERIFY(!closeDialog->property("visible").toBool());
+    QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -0,50 ₼"));
+
+    // A cancelled dialog sends nothing.
+    Ui::click(item(h, "openShiftButton"));
+    QTRY_VERIFY(openDialog->property("opened").toBool());
+    Ui::click(item(h, "openDialogCancel"));
+    QTRY_VERIFY(!openDialog->property("visible").toBool());
+    QTest::qWait(50);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
+
+    // The range picker: the current range preselected, tomorrow the last day.
+    Ui::click(item(h, "rangeButton"));
+    QObject *picker = h.find(QStringLiteral("dateRangePicker"));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QCOMPARE(picker->property("firstDate").toString(), QStringLiteral("2024-01-01"));
+    QCOMPARE(picker->property("lastDate").toString(), s->rangeLastDay());
+    auto *dates = picker->property("dates").value<QObject *>();
+    QCOMPARE(dates->property("rangeStart").toString(), today());
+    QMetaObject::invokeMethod(dates, "pick", Q_ARG(QString, QStringLiteral("2024-02-01")));
+    QMetaObject::invokeMethod(dates, "pick", Q_ARG(QString, QStringLiteral("2024-02-10")));
+    fx.server.clearRequests();
+    Ui::click(item(h, "dateRangeConfirm"));
+    QTRY_COMPARE(textOf(h, "rangeText"), QStringLiteral("2024-02-01 → 2024-02-10"));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), movementsPath).size(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), movementsPath)[0].queryValue(QStringLiteral("to")),
+        QStringLiteral("2024-02-10"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::screenNarrowAndEmpty()
+{
+    serveEmpty();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 400, 800));
+    auto *s = qobject_cast<CashState *>(h.find(QStringLiteral("cashState")));
+    QTRY_COMPARE(s->phase(), CashState::Shown);
+    QTRY_VERIFY(item(h, "cashPage")->isVisible());
+    QVERIFY(item(h, "noReportText")->isVisible());
+    QVERIFY(item(h, "noMovementsText")->isVisible());
+    QVERIFY(!item(h, "closedShiftsCard")->isVisible());
+    QVERIFY(item(h, "movementButton")->isVisible());
+    // Narrow: the report under the shift card.
+    QVERIFY(item(h, "reportCard")->y() > item(h, "shiftCard")->y());
+
+    // While a load runs only the indicator shows.
+    fx.server.reply(QStringLiteral("GET"), shiftsPath, Reply::json(200, json::object {}).after(300));
+    s->reload();
+    QVERIFY(item(h, "loadingIndicator")->isVisible());
+    QVERIFY(!item(h, "cashPage")->isVisible());
+    QVERIFY(!item(h, "movementButton")->isVisible());
+    QTRY_VERIFY(item(h, "cashPage")->isVisible());
+
+    // A refused count: the red message, nothing sent.
+    Ui::click(item(h, "movementButton"));
+    QObject *dialog = h.find(QStringLiteral("movementDialog"));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    Ui::type(item(h, "movementAmountField"), QStringLiteral("1 250,00"));
+    Ui::click(item(h, "movementDialogConfirm"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(CashTest)
+#include "tst_cash.moc"

@@ -1,0 +1,154 @@
+// The cash desk and the expenses against the local demo server: a whole
+// shift from opening to the closed row, and an expense added and deleted,
+// driven through the state classes as the screens use them.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "demo_server.h"
+#include "qml_harness.h"
+#include "screens/cash/cash_state.h"
+#include "screens/expenses/expenses_state.h"
+#include "test_env.h"
+#include "toast_queue.h"
+
+namespace {
+
+QString lastToast()
+{
+    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
+}
+
+// Waits for the load that a send starts once its toast is out.
+void settle(CashState &s, qsizetype toasts)
+{
+    QTRY_COMPARE(ToastQueue::instance()->posted().size(), toasts);
+    QTRY_VERIFY(!s.busy() && !s.loading());
+}
+
+} // namespace
+
+class CashDemoTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+    DemoServer demo;
+
+    void signIn(const char *email)
+    {
+        fx.reset(std::chrono::seconds(5));
+        QmlHarness::useServer(demo.http());
+        Api::resetForTesting();
+        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
+        ToastQueue::instance()->resetForTesting();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(demo.start()); }
+    void wholeShift();
+    void expenseAddedAndDeleted();
+    void refusedByTheServer();
+};
+
+void CashDemoTest::wholeShift()
+{
+    signIn("cashier@varnel.az");
+    CashState s;
+    QTRY_VERIFY(!s.loading());
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    QVERIFY(!s.hasShift());
+    QVERIFY(s.hasReport());
+    QVERIFY(!s.reportRows().isEmpty());
+    const qsizetype closedBefore = s.closedShifts().size();
+    QVERIFY(closedBefore >= 2);
+
+    s.openShift(QStringLiteral("500"));
+    settle(s, 1);
+    QCOMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QVERIFY(s.hasShift());
+    QCOMPARE(s.shift()[QStringLiteral("operatorName")].toString(), QStringLiteral("Tural İsmayılov"));
+    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), QStringLiteral("500,00 ₼"));
+
+    const qsizetype moves = s.movements().size();
+    s.recordMovement(
+        QStringLiteral("in"), QStringLiteral("other_income"), QStringLiteral("100,25"), QStringLiteral("Kirayə"));
+    settle(s, 2);
+    s.recordMovement(QStringLiteral("out"), QStringLiteral("other_expense"), QStringLiteral("30"), QString());
+    settle(s, 3);
+    QCOMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
+    QCOMPARE(s.movements().size(), moves + 2);
+    QCOMPARE(s.movements().first().toMap()[QStringLiteral("amountText")].toString(), QStringLiteral("−30,00 ₼"));
+    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), QStringLiteral("570,25 ₼"));
+    QCOMPARE(s.expectedText(), QStringLiteral("Sistem üzrə gözlənilən: 570,25 ₼"));
+
+    s.closeShift(QStringLiteral("565,25"), QStringLiteral("  5 manat az  "));
+    settle(s, 4);
+    QCOMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
+    QVERIFY(!s.hasShift());
+    QCOMPARE(s.closedShifts().size(), closedBefore + 1);
+    const QVariantMap newest = s.closedShifts().first().toMap();
+    QCOMPARE(newest[QStringLiteral("countText")].toString(), QStringLiteral("Sayım: 565,25 ₼"));
+    QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: -5,00 ₼"));
+    QVERIFY(!newest[QStringLiteral("balanced")].toBool());
+}
+
+void CashDemoTest::expenseAddedAndDeleted()
+{
+    signIn("owner@varnel.az");
+    Api::setBranchId(1);
+    ExpensesState s;
+    QTRY_VERIFY(!s.loading());
+    QTRY_COMPARE(s.branches().size(), 3); // every listed branch, inactive ones too
+    const int before = s.rows()->count();
+    QVERIFY(before >= 1);
+    const QString totalBefore = s.totalText();
+
+    ExpenseForm f;
+    f.setBranches(s.branches());
+    QCOMPARE(f.branchIndex(), 0);
+    f.setCategoryIndex(3);
+    f.setProperty("amount", QStringLiteral("45,5"));
+    f.setProperty("payee", QStringLiteral("Azercell"));
+    f.setProperty("code", QStringLiteral("RB-9"));
+    QSignalSpy saved(&f, &ExpenseForm::saved);
+    f.submit();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
+    s.reload();
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.rows()->count(), before + 1);
+    QVERIFY(s.totalText() != totalBefore);
+    int added = -1;
+    for (int i = 0; i < s.rows()->count(); ++i)
+        if (s.rows()->data(s.rows()->index(i), ExpenseRows::TitleRole).toString()
+            == QStringLiteral("Rabitə / internet → Azercell  [RB-9]"))
+            added = i;
+    QVERIFY(added >= 0);
+    QCOMPARE(s.rows()->data(s.rows()->index(added), ExpenseRows::AmountRole).toString(), QStringLiteral("45,50 ₼"));
+
+    s.remove(s.rows()->data(s.rows()->index(added), ExpenseRows::ExpenseIdRole).toLongLong());
+    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_VERIFY(!s.loading() && !s.busy());
+    QTRY_COMPARE(s.rows()->count(), before);
+    QCOMPARE(s.totalText(), totalBefore);
+}
+
+void CashDemoTest::refusedByTheServer()
+{
+    signIn("manager@varnel.az");
+    CashState s;
+    QTRY_VERIFY(!s.loading());
+    s.closeShift(QStringLiteral("10"), QString()); // no shift is open in the branch
+    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Açıq növbə yoxdur."));
+    s.openShift(QStringLiteral("0"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QTRY_VERIFY(!s.busy() && !s.loading());
+    s.openShift(QStringLiteral("10"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Bu filialda açıq növbə artıq var."));
+    s.recordMovement(QStringLiteral("in"), QStringLiteral("other_expense"), QStringLiteral("5"), QString());
+    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Mənbə düzgün deyil."));
+}
+
+VARNEL_TEST_MAIN(CashDemoTest)
+#include "tst_cash_demo.moc"

@@ -1,0 +1,577 @@
+// The customer form: its check, the bodies of a creation and of an edit, the
+// fields filled from a record, the issue-date picker, the branch choice, the
+// images after a creation, failures and the offline creation, and the screen.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "customer_fixtures.h"
+#include "qml_harness.h"
+#include "screens/customers/customer_create_state.h"
+#include "screens/customers/customer_record.h"
+#include "test_env.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+using namespace CustomerFixtures;
+
+namespace {
+
+const QString createPath = QStringLiteral("/api/v1/customers");
+const QString uploadPath = QStringLiteral("/api/v1/attachments");
+
+const char *storedRecord = R"({
+  "id":42,"first_name":" Aysel ","last_name":"Əhmədova","middle_name":null,"full_name":"Əhmədova Aysel",
+  "fin":"53K0P9Q","passport_series":"AA","passport_number":1200000,"phone":"+994 50 300 45 60",
+  "phones":["  050 111 22 33 ","",7,"   "],"address":"Bakı","factual_address":"",
+  "passport_issued_by":"DİN","passport_issue_date":"2015-03-05","callmebot_phone":"+994503004560",
+  "callmebot_apikey":"123456","branch_id":1,"is_blacklisted":false,"contracts_count":2,"active_debt":10.5
+})";
+
+QStringList toasts()
+{
+    QStringList out;
+    for (const auto &m : ToastQueue::instance()->posted())
+        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
+    return out;
+}
+
+void fillNames(CustomerCreateState &s)
+{
+    s.setField(QStringLiteral("first_name"), QStringLiteral("  Aysel "));
+    s.setField(QStringLiteral("last_name"), QStringLiteral("Əhmədova\t"));
+}
+
+PickedImage image(const char *name)
+{
+    return PickedImage {QByteArray("\xFF\xD8\xFF") + name, QString::fromLatin1(name)};
+}
+
+} // namespace
+
+class CustomerFormTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void refusesWithoutNames_data();
+    void refusesWithoutNames();
+    void createBody();
+    void editFillsAndSends();
+    void editReadsTheRecord_data();
+    void editReadsTheRecord();
+    void phoneFields();
+    void pickerDates();
+    void branchChoice();
+    void branchListFailsSilently();
+    void imagesAfterCreation_data();
+    void imagesAfterCreation();
+    void failureKeepsTheForm();
+    void retryAfterFailedUploadCreatesNoSecondCustomer();
+    void offlineCreation();
+    void onePressOneRequest();
+    void screenCreates();
+    void screenEdits();
+};
+
+void CustomerFormTest::refusesWithoutNames_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("both empty") << ""
+                                << "";
+    QTest::newRow("first only blanks") << "   "
+                                       << "Əhmədova";
+    QTest::newRow("last only blanks") << "Aysel"
+                                      << " \t ";
+}
+
+void CustomerFormTest::refusesWithoutNames()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    CustomerCreateState s;
+    s.start();
+    s.setField(QStringLiteral("first_name"), first);
+    s.setField(QStringLiteral("last_name"), last);
+    s.setField(QStringLiteral("fin"), QStringLiteral("X"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(toasts(), QStringList {"red: Ad və soyad mütləqdir"});
+    QVERIFY(!s.saving());
+    QVERIFY(saved.isEmpty());
+    QVERIFY(fx.server.requests().isEmpty());
+    QCOMPARE(s.field(QStringLiteral("fin")), QStringLiteral("X"));
+}
+
+void CustomerFormTest::createBody()
+{
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
+    CustomerCreateState s;
+    s.start();
+    QVERIFY(!s.editMode());
+    QCOMPARE(s.title(), QStringLiteral("Yeni müştəri"));
+    QCOMPARE(s.buttonText(), QStringLiteral("Əlavə et"));
+    QVERIFY(s.notifyEnabled());
+    QCOMPARE(s.issueDateText(), QStringLiteral("—"));
+    fillNames(s);
+    s.setField(QStringLiteral("middle_name"), QStringLiteral(" Vaqif qızı "));
+    s.setField(QStringLiteral("passport_series"), QStringLiteral("aze"));
+    QCOMPARE(s.field(QStringLiteral("passport_series")), QStringLiteral("AZE")); // typed as capitals
+    s.setField(QStringLiteral("phone"), QStringLiteral(" 050 300 45 60 "));
+    s.phones()->add();
+    s.phones()->add();
+    s.phones()->add();
+    s.phones()->add();
+    s.phones()->setText(0, QStringLiteral(" 051 1 "));
+    s.phones()->setText(1, QStringLiteral("052 2"));
+    s.phones()->setText(2, QStringLiteral("  "));
+    s.phones()->setText(3, QStringLiteral("053 3"));
+    s.phones()->remove(1); // the middle one goes with its text
+    s.setField(QStringLiteral("callmebot_apikey"), QStringLiteral(" key "));
+    s.setField(QStringLiteral("no_such_key"), QStringLiteral("ignored"));
+    s.setIssueDate(QStringLiteral("2015-03-05"));
+    QCOMPARE(s.issueDateText(), QStringLiteral("05.03.2015"));
+    s.setNotifyEnabled(false);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(s.saving()); // the page is gone after a success
+    const auto sent = fx.server.requests(QStringLiteral("POST"), createPath);
+    QCOMPARE(sent.size(), 1);
+    // Every text key present, trimmed, in the record's order; no branch for
+    // a user of one branch; no image upload without images.
+    QCOMPARE(QString::fromUtf8(sent[0].body),
+        QStringLiteral(
+            R"({"first_name":"Aysel","last_name":"Əhmədova","middle_name":"Vaqif qızı","fin":"",)"
+            R"("passport_series":"AZE","passport_number":"","phone":"050 300 45 60","phones":["051 1","053 3"],)"
+            R"("address":"","factual_address":"","passport_issued_by":"","passport_issue_date":"2015-03-05",)"
+            R"("callmebot_phone":"","callmebot_apikey":"key","notify_enabled":false})"));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty());
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), uploadPath).isEmpty());
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+}
+
+void CustomerFormTest::editFillsAndSends()
+{
+    fx.reset();
+    fx.signIn(ApiFixture::user(true, true)); // even a user of all branches sends no branch in an edit
+    fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
+    CustomerCreateState s;
+    s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
+    s.start();
+    QVERIFY(s.editMode());
+    QCOMPARE(s.title(), QStringLiteral("Müştəri düzəlişi"));
+    QCOMPARE(s.buttonText(), QStringLiteral("Yadda saxla"));
+    QVERIFY(!s.branchChoice());
+    QCOMPARE(s.field(QStringLiteral("first_name")), QStringLiteral(" Aysel ")); // shown as stored
+    QCOMPARE(s.field(QStringLiteral("middle_name")), QString());
+    QCOMPARE(s.field(QStringLiteral("passport_number")), QStringLiteral("1200000"));
+    QCOMPARE(s.phones()->texts(), (QStringList {"050 111 22 33", "7"}));
+    QCOMPARE(s.issueDate(), QStringLiteral("2015-03-05"));
+    QVERIFY(s.notifyEnabled()); // absent: on
+
+    s.setField(QStringLiteral("address"), QString()); // a cleared field is sent as ""
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(QString::fromUtf8(sent[0].body),
+        QStringLiteral(R"({"first_name":"Aysel","last_name":"Əhmədova","middle_name":"","fin":"53K0P9Q",)"
+                       R"("passport_series":"AA","passport_number":"1200000","phone":"+994 50 300 45 60",)"
+                       R"("phones":["050 111 22 33","7"],"address":"","factual_address":"","passport_issued_by":"DİN",)"
+                       R"("passport_issue_date":"2015-03-05","callmebot_phone":"+994503004560",)"
+                       R"("callmebot_apikey":"123456","notify_enabled":true})"));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty());
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), createPath).isEmpty());
+    QCOMPARE(toasts(), QStringList {"green: Müştəri yeniləndi"});
+}
+
+void CustomerFormTest::editReadsTheRecord_data()
+{
+    QTest::addColumn<QString>("extra"); // keys added to a minimal record
+    QTest::addColumn<bool>("notify");
+    QTest::addColumn<QString>("issueDate");
+    QTest::newRow("nothing") << "" << true << "";
+    QTest::newRow("notify false") << R"("notify_enabled":false)" << false << "";
+    QTest::newRow("notify null") << R"("notify_enabled":null)" << true << "";
+    QTest::newRow("notify as text") << R"("notify_enabled":"false")" << true << "";
+    QTest::newRow("notify zero") << R"("notify_enabled":0)" << true << "";
+    QTest::newRow("date with blanks") << R"("passport_issue_date":" 2015-03-05 ")" << true << "2015-03-05";
+    QTest::newRow("date without dashes") << R"("passport_issue_date":"20150305")" << true << "2015-03-05";
+    QTest::newRow("local date-time") << R"("passport_issue_date":"2015-03-05 23:59:00")" << true << "2015-03-05";
+    QTest::newRow("zone taken in UTC, later day")
+        << R"("passport_issue_date":"2015-03-05T23:30:00-02:00")" << true << "2015-03-06";
+    QTest::newRow("zone taken in UTC, earlier day")
+        << R"("passport_issue_date":"2015-03-05T01:00:00+04:00")" << true << "2015-03-04";
+    QTest::newRow("Z") << R"("passport_issue_date":"2015-03-05T10:00:00Z")" << true << "2015-03-05";
+    QTest::newRow("day.month.year does not parse") << R"("passport_issue_date":"05.03.2015")" << true << "";
+    QTest::newRow("no such day") << R"("passport_issue_date":"2015-02-30")" << true << "";
+    QTest::newRow("blank") << R"("passport_issue_date":"  ")" << true << "";
+    QTest::newRow("before 1950 kept") << R"("passport_issue_date":"1940-06-01")" << true << "1940-06-01";
+}
+
+void CustomerFormTest::editReadsTheRecord()
+{
+    QFETCH(QString, extra);
+    QFETCH(bool, notify);
+    QFETCH(QString, issueDate);
+    CustomerCreateState s;
+    s.setRecord(Json::parse(QStringLiteral(R"({"id":5%1%2})").arg(extra.isEmpty() ? "" : ",", extra)));
+    QCOMPARE(s.notifyEnabled(), notify);
+    QCOMPARE(s.issueDate(), issueDate);
+    QCOMPARE(s.phones()->count(), 0);
+    const json::object body = s.body();
+    QCOMPARE(body.contains("passport_issue_date"), !issueDate.isEmpty());
+    QCOMPARE(body.at("notify_enabled").as_bool(), notify);
+    QCOMPARE(body.size(), size_t(issueDate.isEmpty() ? 14 : 15)); // 12 texts, phones, notify (and the date)
+    // A chosen date replaces it; an unreadable one changes nothing.
+    s.setIssueDate(QStringLiteral("2001-02-03"));
+    s.setIssueDate(QStringLiteral("2001-02-30"));
+    QCOMPARE(s.issueDate(), QStringLiteral("2001-02-03"));
+}
+
+void CustomerFormTest::phoneFields()
+{
+    PhoneFields p;
+    QAbstractItemModelTester tester(&p, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto labels = [&] {
+        QStringList out;
+        for (int i = 0; i < p.rowCount(); ++i)
+            out << p.data(p.index(i), PhoneFields::LabelRole).toString() + QLatin1Char('=')
+                    + p.data(p.index(i), PhoneFields::TextRole).toString();
+        return out;
+    };
+    for (int i = 0; i < 4; ++i)
+        p.add();
+    p.setText(0, QStringLiteral("a"));
+    p.setText(1, QStringLiteral("b"));
+    p.setText(2, QStringLiteral("c"));
+    p.setText(3, QStringLiteral("d"));
+    QSignalSpy changed(&p, &QAbstractItemModel::dataChanged);
+    p.remove(1);
+    p.remove(9);
+    QCOMPARE(labels(), (QStringList {"Əlavə telefon 1=a", "Əlavə telefon 2=c", "Əlavə telefon 3=d"}));
+    QCOMPARE(changed.count(), 1); // the fields after it are numbered anew
+    p.remove(0);
+    p.remove(1);
+    QCOMPARE(labels(), QStringList {"Əlavə telefon 1=c"});
+}
+
+void CustomerFormTest::pickerDates()
+{
+    const auto none = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate());
+    QCOMPARE(none.first, QDate(1950, 1, 1));
+    QCOMPARE(none.last, QDate(2027, 1, 1));
+    QCOMPARE(none.initial, QDate(2006, 1, 1));
+    const auto set = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate(2015, 3, 5));
+    QCOMPARE(set.initial, QDate(2015, 3, 5));
+    QCOMPARE(set.last, QDate(2027, 1, 1));
+
+    CustomerCreateState s;
+    const int year = QDate::currentDate().year();
+    QCOMPARE(s.pickerFirstDate(), QStringLiteral("1950-01-01"));
+    QCOMPARE(s.pickerLastDate(), QStringLiteral("%1-01-01").arg(year + 1));
+    QCOMPARE(s.pickerInitialDate(), QStringLiteral("%1-01-01").arg(year - 20));
+}
+
+void CustomerFormTest::branchChoice()
+{
+    fx.reset();
+    fx.signIn(ApiFixture::user(false, true));
+    Api::setBranchId(2);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
+        Json::parse(
+            R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"<b>Gəncə</b>"},{"id":3,"name":"Sumqayıt"}]})"));
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"id":7})"));
+    CustomerCreateState s;
+    QSignalSpy branches(&s, &CustomerCreateState::branchesChanged);
+    s.start();
+    QVERIFY(!s.branchChoice());
+    QTRY_VERIFY(s.branchChoice());
+    QCOMPARE(s.branches().size(), 3);
+    QCOMPARE(s.branches()[1].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("<b>Gəncə</b>"));
+    QCOMPARE(s.branchIndex(), 1); // the frame's branch comes first
+    QCOMPARE(s.body().at("branch_id").as_int64(), 2);
+    s.chooseBranch(2);
+    s.chooseBranch(7); // no such entry
+    QCOMPARE(s.branchIndex(), 2);
+    fillNames(s);
+    await(s.saveTask());
+    const json::value sent = fx.server.requests(QStringLiteral("POST"), createPath).at(0).json();
+    QCOMPARE(Json::integer(sent, "branch_id"), 3);
+    QCOMPARE(sent.as_object().size(), size_t(15)); // branch_id last, after the notify switch
+    QCOMPARE(std::prev(sent.as_object().end())->key(), "branch_id");
+
+    // All branches chosen in the frame: nothing chosen, nothing sent.
+    Api::setBranchId(std::nullopt);
+    CustomerCreateState all;
+    all.start();
+    QTRY_VERIFY(all.branchChoice());
+    QCOMPARE(all.branchIndex(), -1);
+    QVERIFY(!all.body().contains("branch_id"));
+}
+
+void CustomerFormTest::branchListFailsSilently()
+{
+    fx.reset();
+    fx.signIn(ApiFixture::user(true, true));
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 500, Json::parse(R"({"message":"x"})"));
+    CustomerCreateState s;
+    s.start();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
+    QTest::qWait(50);
+    QVERIFY(!s.branchChoice());
+    QVERIFY(toasts().isEmpty());
+    // A list without branches shows no dropdown either.
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200, Json::parse(R"({"total":0})"));
+    CustomerCreateState empty;
+    empty.start();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 2);
+    QTest::qWait(50);
+    QVERIFY(!empty.branchChoice());
+}
+
+void CustomerFormTest::imagesAfterCreation_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("uploads");
+    QTest::newRow("id at the top") << R"({"id":15,"data":{"id":99}})" << true;
+    QTest::newRow("id under data") << R"({"data":{"id":15}})" << true;
+    QTest::newRow("null id, then data") << R"({"id":null,"data":{"id":15}})" << true;
+    QTest::newRow("text id") << R"({"data":{"id":"tmp1_1765800000000000","_offline":true}})" << false;
+    QTest::newRow("real id") << R"({"id":15.0})" << false;
+    QTest::newRow("no id") << R"({"message":"ok"})" << false;
+    QTest::newRow("not an object") << R"([15])" << false;
+}
+
+void CustomerFormTest::imagesAfterCreation()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, uploads);
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(answer));
+    fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    s.images()->append(image("a.jpg"));
+    s.images()->append(image("b.jpg"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), uploadPath);
+    QCOMPARE(sent.size(), uploads ? 2 : 0);
+    for (const auto &r : sent) {
+        QVERIFY(r.body.contains("name=\"type\"\r\n\r\ncustomer\r\n"));
+        QVERIFY(r.body.contains("name=\"id\"\r\n\r\n15\r\n"));
+    }
+    if (uploads) {
+        QVERIFY(sent[0].body.contains("a.jpg"));
+        QVERIFY(sent[1].body.contains("b.jpg"));
+    }
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+}
+
+void CustomerFormTest::failureKeepsTheForm()
+{
+    fx.server.replyOnce(QStringLiteral("POST"), createPath,
+        Reply::json(422, Json::parse(R"({"message":"Yanlış","errors":{"fin":["FİN artıq var"]}})")));
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":3}})"));
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    s.setField(QStringLiteral("fin"), QStringLiteral("53K0P9Q"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    QSignalSpy saving(&s, &CustomerCreateState::savingChanged);
+    await(s.saveTask());
+    QVERIFY(saved.isEmpty());
+    QVERIFY(!s.saving());
+    QCOMPARE(saving.count(), 2); // on, then off again
+    QCOMPARE(toasts(), QStringList {"red: Exception: FİN artıq var"});
+    QCOMPARE(s.field(QStringLiteral("fin")), QStringLiteral("53K0P9Q"));
+    await(s.saveTask()); // corrected or not, a further press sends again
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
+}
+
+void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
+{
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
+    fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/15"), 200, Json::parse(R"({"data":{}})"));
+    fx.server.replyOnce(QStringLiteral("POST"), uploadPath, Reply::json(201, Json::parse(R"({"data":[]})")));
+    fx.server.replyOnce(
+        QStringLiteral("POST"), uploadPath, Reply::json(500, Json::parse(R"({"message":"Disk dolub"})")));
+    fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    s.images()->append(image("a.jpg"));
+    s.images()->append(image("b.jpg"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QVERIFY(saved.isEmpty());
+    QCOMPARE(toasts(), QStringList {"red: Exception: Disk dolub"});
+    QCOMPARE(s.images()->count(), 1); // the first went, the second is left
+
+    s.setField(QStringLiteral("fin"), QStringLiteral("53K0P9Q"));
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
+    const auto put = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/15"));
+    QCOMPARE(put.size(), 1);
+    QCOMPARE(Json::text(put[0].json(), "fin"), QStringLiteral("53K0P9Q"));
+    const auto uploads = fx.server.requests(QStringLiteral("POST"), uploadPath);
+    QCOMPARE(uploads.size(), 3);
+    QVERIFY(uploads[2].body.contains("b.jpg"));
+    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri əlavə edildi"));
+}
+
+void CustomerFormTest::offlineCreation()
+{
+    fx.server.stop();
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    s.images()->append(image("a.jpg"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /customers"});
+    QCOMPARE(s.images()->count(), 1); // nothing uploaded for a temporary id
+}
+
+void CustomerFormTest::onePressOneRequest()
+{
+    fx.server.reply(QStringLiteral("POST"), createPath, Reply::json(201, Json::parse(R"({"id":4})")).after(150));
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    s.save();
+    QVERIFY(s.saving());
+    s.save();
+    QTRY_COMPARE(saved.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
+
+    // A form left while its request runs does nothing when the answer comes.
+    auto *gone = new CustomerCreateState;
+    fillNames(*gone);
+    gone->save();
+    delete gone;
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
+    QTest::qWait(250);
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+}
+
+void CustomerFormTest::screenCreates()
+{
+    fx.reset();
+    fx.signIn(ApiFixture::user(true, true));
+    Api::setBranchId(1);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
+        Json::parse(R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"Gəncə"}]})"));
+    fx.server.reply(
+        QStringLiteral("POST"), createPath, Reply::json(201, Json::parse(R"({"data":{"id":8}})")).after(100));
+    QmlHarness h;
+    QObject *page = h.create(QStringLiteral("CustomerCreateScreen { anchors.fill: parent }"), 500, 2000);
+    QVERIFY(page);
+    QSignalSpy closed(page, SIGNAL(closed(bool)));
+    QCOMPARE(Ui::text(item(h, "formTitle")), QStringLiteral("Yeni müştəri"));
+    QVERIFY(item(h, "customerImages")->isVisible());
+    QTRY_VERIFY(item(h, "branchBox")->isVisible());
+    QCOMPARE(item(h, "branchBox")->property("currentText").toString(), QStringLiteral("Mərkəz"));
+    QCOMPARE(Ui::text(item(h, "issueDateText")), QStringLiteral("—"));
+
+    // The check first: nothing sent.
+    Ui::click(item(h, "saveButton"));
+    QCOMPARE(toasts(), QStringList {"red: Ad və soyad mütləqdir"});
+
+    Ui::type(Ui::item(item(h, "field_last_name"), QStringLiteral("input")), QStringLiteral("Əhmədova"));
+    Ui::type(Ui::item(item(h, "field_first_name"), QStringLiteral("input")), QStringLiteral("Aysel"));
+    Ui::type(Ui::item(item(h, "field_passport_series"), QStringLiteral("input")), QStringLiteral("aa"));
+    QCOMPARE(Ui::text(Ui::item(item(h, "field_passport_series"), QStringLiteral("input"))), QStringLiteral("AA"));
+    Ui::click(item(h, "addPhoneButton"));
+    Ui::click(item(h, "addPhoneButton"));
+    QTRY_VERIFY(item(h, "extraPhone_1"));
+    QCOMPARE(
+        Ui::text(Ui::item(item(h, "extraPhone_1"), QStringLiteral("fieldLabel"))), QStringLiteral("Əlavə telefon 2"));
+    Ui::type(Ui::item(item(h, "extraPhone_1"), QStringLiteral("input")), QStringLiteral("055 5"));
+    Ui::click(Ui::item(item(h, "extraPhone_0"), QStringLiteral("removePhoneButton")));
+    QTRY_VERIFY(!item(h, "extraPhone_1"));
+    QCOMPARE(
+        Ui::text(Ui::item(item(h, "extraPhone_0"), QStringLiteral("fieldLabel"))), QStringLiteral("Əlavə telefon 1"));
+    QCOMPARE(Ui::text(Ui::item(item(h, "extraPhone_0"), QStringLiteral("input"))), QStringLiteral("055 5"));
+
+    // The date picker: opens at 1 January twenty years back; a chosen day is shown.
+    Ui::click(item(h, "issueDateBox"));
+    QObject *picker = h.find(QStringLiteral("datePicker"));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QObject *dates = picker->property("dates").value<QObject *>();
+    QCOMPARE(
+        dates->property("selectedDate").toString(), QStringLiteral("%1-01-01").arg(QDate::currentDate().year() - 20));
+    QMetaObject::invokeMethod(picker, "picked", Q_ARG(QString, QStringLiteral("2015-03-05")));
+    QMetaObject::invokeMethod(picker, "close");
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(Ui::text(item(h, "issueDateText")), QStringLiteral("05.03.2015"));
+
+    Ui::click(item(h, "notifySwitch"));
+    Ui::click(item(h, "saveButton"));
+    QTRY_VERIFY(item(h, "savingIndicator")->isVisible());
+    QVERIFY(!item(h, "saveButton")->isEnabled());
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toBool(), true);
+    const json::value sent = fx.server.requests(QStringLiteral("POST"), createPath).at(0).json();
+    QCOMPARE(Json::text(sent, "last_name"), QStringLiteral("Əhmədova"));
+    QCOMPARE(Json::text(sent, "passport_series"), QStringLiteral("AA"));
+    QCOMPARE(Json::write(sent.at("phones")), QStringLiteral(R"(["055 5"])"));
+    QCOMPARE(Json::text(sent, "passport_issue_date"), QStringLiteral("2015-03-05"));
+    QCOMPARE(sent.at("notify_enabled").as_bool(), false);
+    QCOMPARE(Json::integer(sent, "branch_id"), 1);
+    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri əlavə edildi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CustomerFormTest::screenEdits()
+{
+    fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
+    QmlHarness h;
+    QObject *page = h.create(
+        QStringLiteral("CustomerCreateScreen { anchors.fill: parent; customer: ({ id: 42, first_name: 'Aysel', "
+                       "last_name: 'Əhmədova', phones: ['050'], notify_enabled: false, "
+                       "passport_issue_date: '2015-03-05' }) }"),
+        900, 1800);
+    QVERIFY(page);
+    QSignalSpy closed(page, SIGNAL(closed(bool)));
+    QCOMPARE(Ui::text(item(h, "formTitle")), QStringLiteral("Müştəri düzəlişi"));
+    QCOMPARE(Ui::text(item(h, "saveButtonText")), QStringLiteral("Yadda saxla"));
+    QVERIFY(!item(h, "customerImages")->isVisible());
+    QVERIFY(!item(h, "branchBox")->isVisible());
+    QCOMPARE(Ui::text(Ui::item(item(h, "field_first_name"), QStringLiteral("input"))), QStringLiteral("Aysel"));
+    QCOMPARE(Ui::text(Ui::item(item(h, "extraPhone_0"), QStringLiteral("input"))), QStringLiteral("050"));
+    QCOMPARE(Ui::text(item(h, "issueDateText")), QStringLiteral("05.03.2015"));
+    QVERIFY(!item(h, "notifySwitch")->property("checked").toBool());
+    Ui::click(item(h, "saveButton"));
+    QTRY_COMPARE(closed.count(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(Json::text(sent[0].json(), "first_name"), QStringLiteral("Aysel"));
+    QVERIFY(!Json::get(sent[0].json(), "branch_id"));
+    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri yeniləndi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(CustomerFormTest)
+#include "tst_customer_form.moc"
