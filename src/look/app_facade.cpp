@@ -46,6 +46,7 @@ QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
 QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
 QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
 QColor AppFacade::moneyInGreen() const { return rgba(Palette::moneyInGreen); }
 QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
 QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
@@ -55,7 +56,6 @@ QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
 QColor AppFacade::alertRed() const { return rgba(Palette::alertRed); }
-QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
 QColor AppFacade::warningAmber() const { return rgba(Palette::warningAmber); }
 QColor AppFacade::neutralGrey() const { return rgba(Palette::grey); }
 QColor AppFacade::signInRed() const { return rgba(Palette::signInRed); }
@@ -116,6 +116,10 @@ QColor AppFacade::navChosenLabel() const
     return byBrightness(Palette::navChosenLabelLight, Palette::navChosenLabelDark);
 }
 QColor AppFacade::faintText() const { return byBrightness(Palette::faintTextLight, Palette::faintTextDark); }
+QColor AppFacade::formFill() const { return byBrightness(Palette::formFillLight, Palette::formFillDark); }
+QColor AppFacade::formBorder() const { return byBrightness(Palette::formBorderLight, Palette::formBorderDark); }
+QColor AppFacade::choiceBorder() const { return byBrightness(Palette::choiceBorderLight, Palette::choiceBorderDark); }
+QColor AppFacade::popupBorder() const { return byBrightness(Palette::popupBorderLight, Palette::popupBorderDark); }
 QColor AppFacade::orange() const { return rgba(Palette::orange); }
 QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }

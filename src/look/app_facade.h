@@ -41,6 +41,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
     Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
@@ -56,7 +57,6 @@ class AppFacade : public QObject
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
     Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
-    Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor warningAmber READ warningAmber CONSTANT)
     Q_PROPERTY(QColor neutralGrey READ neutralGrey CONSTANT)
     Q_PROPERTY(QColor signInRed READ signInRed CONSTANT)
@@ -97,6 +97,10 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor navChosenIcon READ navChosenIcon NOTIFY themeChanged)
     Q_PROPERTY(QColor navChosenLabel READ navChosenLabel NOTIFY themeChanged)
     Q_PROPERTY(QColor faintText READ faintText NOTIFY themeChanged)
+    Q_PROPERTY(QColor formFill READ formFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor formBorder READ formBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor choiceBorder READ choiceBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor popupBorder READ popupBorder NOTIFY themeChanged)
 
     // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
     Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
@@ -131,6 +135,7 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor dangerRed() const;
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;
     QColor onFilled() const;
@@ -140,7 +145,6 @@ public:
     QColor warmBackground() const;
     QColor darkCardBorder() const;
     QColor alertRed() const;
-    QColor dangerRed() const;
     QColor warningAmber() const;
     QColor neutralGrey() const;
     QColor signInRed() const;
@@ -180,6 +184,10 @@ public:
     QColor navChosenIcon() const;
     QColor navChosenLabel() const;
     QColor faintText() const;
+    QColor formFill() const;
+    QColor formBorder() const;
+    QColor choiceBorder() const;
+    QColor popupBorder() const;
     QColor orange() const;
     QColor grey() const;
     QString iconFont() const;

@@ -22,9 +22,11 @@ constexpr QRgb lightAmber = 0xFFFBBF24;     // theme button's sun, selected side
 constexpr QRgb deepAmber = 0xFF92400E;      // link text of the support dialog
 constexpr QRgb successGreen = 0xFF16A34A;   // toast, statusColor active, reachable
 constexpr QRgb errorRed = 0xFFF87171;       // toast, statusColor overdue, unreachable
+constexpr QRgb dangerRed = 0xFFDC2626;      // warnings on forms, amounts not above 0, loan-to-value over its limit, the
+                                            // delete action, remaining debt, charged late fees
 constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash movements, balanced count
 constexpr QRgb moneyOutRed = 0xFFDC2626;    // money paid out: cash report, cash movements, count difference
-constexpr QRgb darkAmber = 0xFFB45309;      // interest figures of payment acceptance
+constexpr QRgb darkAmber = 0xFFB45309;      // interest figures, the chosen commission mode of the contract forms
 constexpr QRgb brightGreen = 0xFF22C55E;    // light end of the pay button's gradient
 constexpr QRgb onFilled = 0xFFFFFFFF;       // text and icons on filled amber, green and red buttons, both themes
 constexpr QRgb darkInk = 0xFF1F2430;        // texts and buttons on light backgrounds
@@ -45,7 +47,6 @@ constexpr QRgb blueGrey = 0xFF607D8B;
 // screen's look fixes only the light colour, the dark one keeps a contrast of
 // at least 4.5:1 with the dark background under it.
 constexpr QRgb alertRed = 0xFFF87171;           // alert rows of the contract figures
-constexpr QRgb dangerRed = 0xFFDC2626;          // delete action, remaining debt, charged late fees
 constexpr QRgb warningAmber = 0xFFD97706;       // bonus period of the late-fee breakdown
 constexpr QRgb signInRed = 0xFFEF4444;          // sign-in button, focused field, "forgot" link
 constexpr QRgb viewerBackground = 0xFF000000;   // the ground of the picture viewers
@@ -82,7 +83,11 @@ constexpr QRgb penaltyTextLight = 0xFFC2410C, penaltyTextDark = 0xFFFB923C;
 constexpr QRgb navChosenBoxLight = darkInk, navChosenBoxDark = 0xFF5C4218;
 constexpr QRgb navChosenIconLight = lightAmber, navChosenIconDark = 0xFFFFFFFF;
 constexpr QRgb navChosenLabelLight = darkInk, navChosenLabelDark = 0xFFFFFFFF;
-constexpr QRgb faintTextLight = 0x73000000, faintTextDark = 0x8AFFFFFF; // black 45 % / white 54 %
+constexpr QRgb formFillLight = 0x0A000000, formFillDark = 0x0DFFFFFF;           // form inputs: black 4 % / white 5 %
+constexpr QRgb formBorderLight = 0x1A000000, formBorderDark = 0x1AFFFFFF;       // their border: black / white at 10 %
+constexpr QRgb choiceBorderLight = 0x24000000, choiceBorderDark = 0x24FFFFFF;   // an unchosen choice button: at 14 %
+constexpr QRgb popupBorderLight = 0x14000000, popupBorderDark = darkCardBorder; // suggestion lists: black 8 %
+constexpr QRgb faintTextLight = 0x73000000, faintTextDark = 0x8AFFFFFF;         // black 45 % / white 54 %
 } // namespace Palette
 
 // A theme: the generated colour scheme and the values that override it.

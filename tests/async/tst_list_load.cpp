@@ -89,7 +89,7 @@ class ListLoadTest : public QObject
         fx.server.reply(QStringLiteral("GET"), listPath, Reply::raw(200, body, type));
     }
     QStringList load() { return await(ListLoad::load<RecordRows>(QStringLiteral("/things"))).records; }
-    std::optional<QString> cached() { return await(Db::readCache(QStringLiteral("/things"))); }
+    std::optional<QString> cached() { return await(Db::readCache(Offline::cacheKey(QStringLiteral("/things")))); }
 
 private Q_SLOTS:
     void init()

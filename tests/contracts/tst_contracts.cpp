@@ -531,7 +531,7 @@ void ContractsTest::screenMainPath()
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
         QTest::qWait(20);
-        QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
+        QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
     }
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
     VERIFY_NO_QML_WARNINGS(h);

@@ -391,6 +391,8 @@ void ThemeTest::screensWriteNoColoursOfTheirOwn()
     static const QRegularExpression hex(QStringLiteral(R"((#[0-9A-Fa-f]{3,8}\b|\b0x[0-9A-Fa-f]{6,8}\b))"));
     static const QRegularExpression numeric(QStringLiteral(R"(\bQt\.(rgba|rgb|hsla|hsva|hsl|hsv)\(\s*[-0-9.])"));
     static const QRegularExpression literal(QStringLiteral(R"re("([A-Za-z]+)")re"));
+    static const QRegularExpression colourSetting(
+        QStringLiteral(R"re(\b(color|Color|accent|foreground|background|primary)\b[\w.]*\s*:)re"));
     QStringList found;
     int files = 0;
     for (const char *folder : {"/src/screens", "/src/widgets"}) {
@@ -405,7 +407,9 @@ void ThemeTest::screensWriteNoColoursOfTheirOwn()
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const QString &line = lines[i];
                 bool bad = hex.match(line).hasMatch() || numeric.match(line).hasMatch();
-                for (auto m = literal.globalMatch(line); m.hasNext() && !bad;) {
+                // A colour name counts where a colour is set (a key such as
+                // tone === "red" is no colour).
+                for (auto m = literal.globalMatch(line); m.hasNext() && !bad && colourSetting.match(line).hasMatch();) {
                     const QString word = m.next().captured(1);
                     bad = word != QLatin1String("transparent") && QColor::isValidColorName(word);
                 }

@@ -86,6 +86,7 @@ void IdempotencyTest::oneKeyAcrossTimeOutQueueAndReplay()
         return Reply::json(201, json::parse(R"({"data":{"id":300}})")).after(1500);
     });
     Api::setBranchId(3);
+    ApiFixture::useShortTimeout();
     const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 10}}));
     QVERIFY(Json::isTrue(answer, "_offline"));
     QCOMPARE(applied, 1);
@@ -129,6 +130,7 @@ void IdempotencyTest::lateCreationAnswersItsIdOnce()
         return Reply::json(201, json::parse(R"({"data":{"id":57}})")).after(1500);
     });
     fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), 200, json::object {});
+    ApiFixture::useShortTimeout();
     const json::value answer = await(Api::post(QStringLiteral("/customers"), json::object {{"first_name", "Aysel"}}));
     const QString tmp = Json::text(*Json::get(answer, "data"), "id");
     fx.server.stop();

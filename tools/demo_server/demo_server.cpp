@@ -14,6 +14,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAttachmentRoutes();
     installContractRoutes();
     installDocumentRoutes();
+    installCreateRoutes();
     installCashRoutes();
     installPaymentRoutes();
     installCustomerRoutes();

@@ -63,6 +63,7 @@ private:
     void seedContracts();
     void installContractRoutes();
     void installDocumentRoutes();
+    void installCreateRoutes();
     void installCashRoutes();
     void installPaymentRoutes();
     qint64 nextPaymentId();

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// "Yeni zərgər": creates an appraiser on the spot (AppraiserDialogState) and
+// hands it to `target`. Opened by runPopup; answers through `request` once
+// closed.
+Dialog {
+    id: dialog
+    objectName: "appraiserDialog"
+    property PendingResult request
+    property AppraiserChoice target
+    property int dialogWidth: 380
+
+    anchors.centerIn: parent
+    width: Math.min(dialogWidth, (parent ? parent.width : dialogWidth) - 32)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: "Yeni zərgər"
+
+    onOpened: nameField.input.forceActiveFocus()
+    onClosed: if (request) request.finish()
+
+    AppraiserDialogState {
+        id: dialogState
+        target: dialog.target
+        onCreated: dialog.close()
+        onQueued: dialog.close()
+    }
+
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: fields
+    readonly property Item fields: ColumnLayout {
+        spacing: 12
+        FormField {
+            id: nameField
+            objectName: "appraiserName"
+            Layout.fillWidth: true
+            label: "Ad Soyad Ata adı *"
+        }
+        FormField {
+            id: phoneField
+            objectName: "appraiserPhone"
+            Layout.fillWidth: true
+            label: "Telefon"
+            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "appraiserCancel"
+            text: "Ləğv et"
+            flat: true
+            enabled: !dialogState.busy
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "appraiserAdd"
+            enabled: !dialogState.busy
+            highlighted: true
+            Material.accent: App.brandAmber
+            onClicked: dialogState.submit(nameField.text, phoneField.text)
+            contentItem: Item {
+                // The size of its label.
+                implicitWidth: Math.max(children[0].implicitWidth, 20)
+                implicitHeight: children[0].implicitHeight
+                Label {
+                    anchors.centerIn: parent
+                    visible: !dialogState.busy
+                    text: "Əlavə et"
+                    color: App.onFilled
+                    font.weight: Font.Medium
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: dialogState.busy
+                    running: visible
+                    width: 20
+                    height: 20
+                    Material.accent: App.onFilled
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,156 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The loan terms of a contract form (ContractTerms): credit, term and rate;
+// commission with its money/percent toggle and the appraiser fee; late-fee
+// rate, grace months and currency; and the amount really handed out.
+ColumnLayout {
+    id: block
+    property ContractTerms terms
+
+    spacing: 12
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        FormField {
+            objectName: "creditField"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            label: "Kredit (₼)"
+            caption: "Ayırılan kredit — real çıxılıb yenilənir"
+            numeric: true
+            text: block.terms.credit
+            onEdited: (t) => block.terms.credit = t
+            onFocusedChanged: if (focused) block.terms.creditFocused()
+        }
+        FormField {
+            objectName: "termField"
+            Layout.fillWidth: false
+            Layout.preferredWidth: 90
+            Layout.alignment: Qt.AlignTop
+            label: "Ay"
+            numeric: true
+            input.inputMethodHints: Qt.ImhDigitsOnly
+            text: block.terms.term
+            onEdited: (t) => block.terms.term = t
+        }
+        FormField {
+            objectName: "rateField"
+            Layout.fillWidth: false
+            Layout.preferredWidth: 90
+            Layout.alignment: Qt.AlignTop
+            label: "Faiz %"
+            numeric: true
+            text: block.terms.rate
+            onEdited: (t) => block.terms.rate = t
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        FormField {
+            objectName: "commissionField"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            label: block.terms.commissionLabel
+            numeric: true
+            invalid: block.terms.commissionInvalid
+            text: block.terms.commission
+            onEdited: (t) => block.terms.commission = t
+        }
+        Row {
+            objectName: "commissionMode"
+            Repeater {
+                model: [{ value: "fixed", text: "₼" }, { value: "percent", text: "%" }]
+                delegate: AbstractButton {
+                    id: modeButton
+                    required property var modelData
+                    required property int index
+                    readonly property bool current: block.terms.commissionType === modelData.value
+                    objectName: "commissionMode-" + modelData.value
+                    implicitWidth: 42
+                    implicitHeight: 48
+                    onClicked: block.terms.commissionType = modelData.value
+                    background: Rectangle {
+                        radius: 10
+                        color: modeButton.current ? App.darkAmber : "transparent"
+                        border.width: modeButton.current ? 0 : 1
+                        border.color: App.choiceBorder
+                    }
+                    contentItem: Label {
+                        text: modeButton.modelData.text
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                        color: modeButton.current ? App.onFilled : App.textColor
+                    }
+                }
+            }
+        }
+        FormField {
+            objectName: "feeField"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            label: "Zərgər xidməti ₼"
+            numeric: true
+            text: block.terms.appraiserFee
+            onEdited: (t) => block.terms.appraiserFee = t
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        FormField {
+            objectName: "penaltyField"
+            Layout.fillWidth: true
+            label: "Gecikmə %/gün"
+            numeric: true
+            text: block.terms.penalty
+            onEdited: (t) => block.terms.penalty = t
+        }
+        FormField {
+            objectName: "graceField"
+            Layout.fillWidth: false
+            Layout.preferredWidth: 92
+            label: "Güzəşt ay"
+            numeric: true
+            input.inputMethodHints: Qt.ImhDigitsOnly
+            text: block.terms.grace
+            onEdited: (t) => block.terms.grace = t
+        }
+        FormCombo {
+            objectName: "currencyField"
+            Layout.fillWidth: false
+            Layout.preferredWidth: 96
+            label: "Valyuta"
+            model: block.terms.currencyOptions
+            currentIndex: block.terms.currencyIndex
+            onActivated: (i) => block.terms.chooseCurrency(i)
+        }
+    }
+
+    FormField {
+        objectName: "realField"
+        Layout.fillWidth: true
+        label: "Real verilən (₼)"
+        icon: "edit"
+        iconColor: App.brandAmber
+        numeric: true
+        fill: App.cardColor
+        fontSize: 16
+        fontWeight: Font.ExtraBold
+        textColor: block.terms.realNotPositive ? App.dangerRed : App.textColor
+        caption: block.terms.realCaption
+        text: block.terms.real
+        onEdited: (t) => block.terms.real = t
+        onFocusedChanged: if (focused) block.terms.realFocused()
+    }
+}

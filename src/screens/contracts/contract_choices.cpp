@@ -1,0 +1,251 @@
+#include "contract_choices.h"
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "qml_popup.h"
+#include "theme.h"
+
+#include <QQuickItem>
+#include <algorithm>
+
+// ---- CustomerOptions
+
+QString CustomerOptions::Customer::display() const { return hasFin ? name + QStringLiteral(" — ") + fin : name; }
+
+QString CustomerOptions::key(const QString &text)
+{
+    QString out = text.toLower();
+    // toLower() writes İ as i with a combining dot above.
+    out.replace(QStringLiteral("i\u0307"), QStringLiteral("i"));
+    return out;
+}
+
+int CustomerOptions::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant CustomerOptions::data(const QModelIndex &index, int role) const
+{
+    const Customer *c = at(index.row());
+    if (!c || index.parent().isValid())
+        return {};
+    switch (role) {
+    case CustomerIdRole:
+        return c->id;
+    case NameRole:
+    case Qt::DisplayRole:
+        return c->name;
+    case FinRole:
+        return c->fin;
+    case HasFinRole:
+        return c->hasFin;
+    case DisplayRole:
+        return c->display();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CustomerOptions::roleNames() const
+{
+    return {{CustomerIdRole, "customerId"}, {NameRole, "name"}, {FinRole, "fin"}, {HasFinRole, "hasFin"},
+        {DisplayRole, "display"}};
+}
+
+namespace {
+
+// A record's value written as text: a text as it stands, a number as its digits.
+QString textOf(const json::value *v)
+{
+    if (!v || v->is_null())
+        return {};
+    if (v->is_string())
+        return Json::str(v->as_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double())
+        return QString::number(v->get_double(), 'g', 17);
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return Json::write(*v);
+}
+
+} // namespace
+
+void CustomerOptions::setCustomers(const json::array &records)
+{
+    QList<Customer> all;
+    all.reserve(qsizetype(records.size()));
+    for (const json::value &r : records) {
+        const std::optional<qint64> id = Json::integer(r, "id");
+        if (!id)
+            continue;
+        Customer c;
+        c.id = *id;
+        c.name = textOf(Json::get(r, "full_name"));
+        const json::value *fin = Json::get(r, "fin");
+        c.hasFin = fin && !fin->is_null();
+        c.fin = textOf(fin);
+        c.nameKey = key(c.name);
+        c.finKey = key(c.fin);
+        all.append(std::move(c));
+    }
+    m_all = std::move(all);
+    setQuery(m_query);
+}
+
+void CustomerOptions::setQuery(const QString &typed)
+{
+    m_query = typed;
+    const QString q = key(typed); // not trimmed: a blank is looked for too
+    QList<int> shown;
+    for (qsizetype i = 0; i < m_all.size(); ++i)
+        if (q.isEmpty() || m_all[i].nameKey.contains(q) || m_all[i].finKey.contains(q))
+            shown.append(int(i));
+    if (shown == m_shown)
+        return;
+    beginResetModel();
+    m_shown = std::move(shown);
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+const CustomerOptions::Customer *CustomerOptions::at(int row) const
+{
+    if (row < 0 || row >= m_shown.size())
+        return nullptr;
+    return &m_all[m_shown[row]];
+}
+
+// ---- AppraiserChoice
+
+AppraiserChoice::AppraiserChoice(QObject *parent) : QObject(parent) { }
+
+QVariantList AppraiserChoice::options() const
+{
+    QVariantList out {QVariantMap {{QStringLiteral("value"), QVariant()}, {QStringLiteral("text"), placeholder()}}};
+    for (const json::value &r : m_records) {
+        const std::optional<qint64> id = Json::integer(r, "id");
+        out.append(QVariantMap {{QStringLiteral("value"), id ? QVariant(*id) : QVariant()},
+            {QStringLiteral("text"), textOf(Json::get(r, "name"))}});
+    }
+    return out;
+}
+
+int AppraiserChoice::currentIndex() const
+{
+    if (!m_id)
+        return -1;
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (Json::integer(m_records[i], "id") == m_id)
+            return int(i) + 1;
+    return -1;
+}
+
+void AppraiserChoice::setRecords(const json::array &records)
+{
+    m_records = records;
+    Q_EMIT changed();
+}
+
+void AppraiserChoice::choose(int index)
+{
+    if (index <= 0 || size_t(index) > m_records.size()) {
+        m_id.reset();
+        m_name.clear();
+    } else {
+        m_id = Json::integer(m_records[size_t(index) - 1], "id");
+        m_name.clear();
+        // The name of the first record with that id.
+        for (const json::value &r : m_records)
+            if (m_id && Json::integer(r, "id") == m_id) {
+                m_name = Json::text(r, "name");
+                break;
+            }
+    }
+    Q_EMIT changed();
+}
+
+void AppraiserChoice::add(const json::value &record)
+{
+    m_records.push_back(record);
+    std::stable_sort(m_records.begin(), m_records.end(), [](const json::value &a, const json::value &b) {
+        // By character codes, so that Ə comes after every Latin capital.
+        return textOf(Json::get(a, "name")) < textOf(Json::get(b, "name"));
+    });
+    m_id = Json::integer(record, "id");
+    m_name = textOf(Json::get(record, "name"));
+    Q_EMIT changed();
+}
+
+void AppraiserChoice::quickAdd(QQuickItem *context) { fireAndForget(quickAddTask(context)); }
+
+QCoro::Task<> AppraiserChoice::quickAddTask(QQuickItem *context)
+{
+    Alive alive(this);
+    // The dialog hands a created appraiser straight to this choice.
+    QVariantMap properties {{QStringLiteral("target"), QVariant::fromValue<QObject *>(this)}};
+    co_await runPopup(context, QStringLiteral("AppraiserDialog"), properties);
+}
+
+// ---- AppraiserDialogState
+
+AppraiserDialogState::AppraiserDialogState(QObject *parent) : QObject(parent) { }
+
+json::object AppraiserDialogState::body(const QString &name, const QString &phone)
+{
+    json::object o;
+    o["name"] = name.trimmed().toStdString();
+    o["phone"] = phone.trimmed().toStdString();
+    o["is_active"] = true;
+    return o;
+}
+
+void AppraiserDialogState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void AppraiserDialogState::submit(const QString &name, const QString &phone)
+{
+    if (m_busy)
+        return;
+    if (name.trimmed().isEmpty()) {
+        toast(m_emptyNameMessage, true);
+        return;
+    }
+    fireAndForget(submitTask(name, phone));
+}
+
+QCoro::Task<> AppraiserDialogState::submitTask(QString name, QString phone)
+{
+    Alive alive(this);
+    setBusy(true);
+    json::value answer;
+    QString failure;
+    bool ok = false;
+    try {
+        answer = co_await Api::post(QStringLiteral("/appraisers"), body(name, phone));
+        ok = true;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setBusy(false);
+    if (!ok) {
+        toast(failure, true);
+        co_return;
+    }
+    const json::value *data = Json::get(answer, "data");
+    if (data && data->is_object()) {
+        if (m_target)
+            m_target->add(*data);
+        Q_EMIT created();
+    } else
+        Q_EMIT queued();
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+
+class QQuickItem;
+
+// The customers a contract form offers for the typed text: every listed
+// customer while nothing is typed, otherwise those whose name or FİN
+// contains it, ignoring letter case, in the server's order.
+class CustomerOptions : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        CustomerIdRole = Qt::UserRole + 1,
+        NameRole,
+        FinRole, // empty when absent
+        HasFinRole,
+        DisplayRole, // name, then " — " and the FİN when there is one
+    };
+
+    struct Customer
+    {
+        qint64 id = 0;
+        QString name, fin;
+        bool hasFin = false;
+        QString nameKey, finKey;
+        QString display() const;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_shown.size()); }
+
+    // The `data` list of /customers; records without an integer id cannot be
+    // chosen and are left out.
+    void setCustomers(const json::array &records);
+    void setQuery(const QString &typed);
+    const Customer *at(int row) const;
+
+    // Lower case for searching: the dotted capital İ becomes a plain i.
+    static QString key(const QString &text);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<Customer> m_all;
+    QList<int> m_shown;
+    QString m_query;
+};
+
+// The appraiser (jeweller) drop-down of the contract forms with its quick
+// add: the server's list in its order, the chosen id and the name sent with
+// the contract.
+class AppraiserChoice : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the form's state")
+    // [{ value: id or null, text }]; the first entry is "— seçin —".
+    Q_PROPERTY(QVariantList options READ options NOTIFY changed)
+    // The entry shown: -1 when the chosen id is none of the listed ones.
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+
+public:
+    explicit AppraiserChoice(QObject *parent = nullptr);
+
+    QVariantList options() const;
+    int currentIndex() const;
+    QString name() const { return m_name; }
+    std::optional<qint64> id() const { return m_id; }
+    const json::array &records() const { return m_records; }
+
+    void setRecords(const json::array &records);
+    // An entry of the drop-down: 0 is "— seçin —" (no appraiser).
+    Q_INVOKABLE void choose(int index);
+    // A created appraiser: joins the list, which is then sorted by name, and
+    // becomes the choice.
+    void add(const json::value &record);
+
+    // The quick-add dialog over the item's window; the appraiser it creates
+    // becomes the choice.
+    Q_INVOKABLE void quickAdd(QQuickItem *context);
+    QCoro::Task<> quickAddTask(QQuickItem *context);
+
+    static QString placeholder() { return QStringLiteral("— seçin —"); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    json::array m_records;
+    std::optional<qint64> m_id;
+    QString m_name;
+};
+
+// The quick-add dialog "Yeni zərgər" (AppraiserDialog.qml): checks the name,
+// sends POST /appraisers and hands the created record to the dialog.
+class AppraiserDialogState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString emptyNameMessage MEMBER m_emptyNameMessage NOTIFY busyChanged)
+    // The drop-down that takes the created appraiser.
+    Q_PROPERTY(AppraiserChoice *target READ target WRITE setTarget NOTIFY busyChanged)
+
+public:
+    explicit AppraiserDialogState(QObject *parent = nullptr);
+
+    bool busy() const { return m_busy; }
+    AppraiserChoice *target() const { return m_target; }
+    void setTarget(AppraiserChoice *target) { m_target = target; }
+    // "Əlavə et".
+    Q_INVOKABLE void submit(const QString &name, const QString &phone);
+    QCoro::Task<> submitTask(QString name, QString phone);
+
+    // The body sent: name and phone trimmed, is_active true.
+    static json::object body(const QString &name, const QString &phone);
+
+Q_SIGNALS:
+    void busyChanged();
+    // The server created the appraiser, which the target took: the dialog closes.
+    void created();
+    // The change was queued while the server cannot be reached: the dialog
+    // closes without a record.
+    void queued();
+
+private:
+    void setBusy(bool busy);
+
+    bool m_busy = false;
+    QPointer<AppraiserChoice> m_target;
+    QString m_emptyNameMessage = QStringLiteral("Ad soyad ata adı boş ola bilməz");
+};

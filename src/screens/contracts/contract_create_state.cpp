@@ -1,0 +1,417 @@
+#include "contract_create_state.h"
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "theme.h"
+
+namespace {
+
+std::optional<QDate> &todayOverride()
+{
+    static std::optional<QDate> today;
+    return today;
+}
+
+// The `data` list of an answer; empty when absent. Anything but a list fails.
+json::array listOf(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (!data || data->is_null())
+        return {};
+    if (!data->is_array())
+        throw AppError(QStringLiteral("Gözlənilməz cavab"));
+    return data->as_array();
+}
+
+// A gold price row's karat written as text: a text as it stands, a whole
+// number as its digits.
+QString karatText(const json::value *v)
+{
+    if (!v || v->is_null())
+        return QStringLiteral("null");
+    if (v->is_string())
+        return Json::str(v->as_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double()) {
+        QString s = QString::number(v->get_double(), 'g', 17);
+        if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+            s += QStringLiteral(".0");
+        return s;
+    }
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return Json::write(*v);
+}
+
+} // namespace
+
+ContractCreateState::ContractCreateState(QObject *parent) : LoadState(parent), m_allBranches(Api::allBranches())
+{
+    m_startDate = today();
+    m_firstPaymentDate = firstOfNextMonth(m_startDate);
+    connect(&m_terms, &ContractTerms::changed, this, &ContractCreateState::recalc);
+    connect(&m_pledges, &PledgeForms::changed, this, &ContractCreateState::recalc);
+    recalc();
+    reload();
+}
+
+void ContractCreateState::setTodayForTesting(std::optional<QDate> today) { todayOverride() = today; }
+
+QDate ContractCreateState::today() { return todayOverride().value_or(QDate::currentDate()); }
+
+QString ContractCreateState::dateText(const QDate &d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year())
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+QDate ContractCreateState::firstOfNextMonth(const QDate &d)
+{
+    return d.month() == 12 ? QDate(d.year() + 1, 1, 1) : QDate(d.year(), d.month() + 1, 1);
+}
+
+QString ContractCreateState::firstSelectableDate() const { return dateText(QDate(today().year() - 5, 1, 1)); }
+QString ContractCreateState::lastSelectableDate() const { return dateText(QDate(today().year() + 10, 1, 1)); }
+
+// ---- load
+
+QMap<QString, double> ContractCreateState::readGoldPrices(const json::value &answer, bool *complete)
+{
+    QMap<QString, double> prices;
+    if (complete)
+        *complete = true;
+    const json::value *data = Json::get(answer, "data");
+    if (!data || !data->is_array())
+        return prices;
+    for (const json::value &row : data->as_array()) {
+        const json::value *price = Json::get(row, "price_per_gram");
+        if (!price || price->is_null())
+            continue;
+        const std::optional<double> p = Json::asNumber(*price);
+        if (!p) {
+            if (complete)
+                *complete = false;
+            break;
+        }
+        if (!(*p > 0))
+            continue;
+        prices.insert(karatText(Json::get(row, "karat")), *p);
+    }
+    return prices;
+}
+
+QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
+{
+    // 1. The customers, and the branches for a user who works across them;
+    // without them nothing else is loaded.
+    try {
+        const json::value customers = co_await ticket(Api::get(QStringLiteral("/customers")));
+        m_customerOptions.setCustomers(listOf(customers));
+        if (m_allBranches) {
+            const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
+            m_branches = listOf(branches);
+            m_branchId = Api::branchId();
+            Q_EMIT branchChanged();
+        }
+    } catch (const Superseded &) {
+        throw;
+    } catch (...) {
+        co_return Shown;
+    }
+
+    // 2. The gold prices: what was read before a failure stays.
+    try {
+        const json::value prices = co_await ticket(Api::get(QStringLiteral("/gold-prices")));
+        m_goldPrices = readGoldPrices(prices);
+    } catch (const Superseded &) {
+        throw;
+    } catch (...) {
+    }
+
+    // Pledges whose price per gram is still blank take the known price.
+    m_pledges.setGoldPrices(m_goldPrices);
+
+    // 3. The appraisers; a failure leaves the list empty.
+    try {
+        const json::value appraisers = co_await ticket(Api::get(QStringLiteral("/appraisers")));
+        m_appraisers.setRecords(listOf(appraisers));
+    } catch (const Superseded &) {
+        throw;
+    } catch (...) {
+    }
+    co_return Shown;
+}
+
+// ---- customer
+
+void ContractCreateState::setCustomerText(const QString &text)
+{
+    if (text == m_customerText)
+        return;
+    m_customerText = text;
+    m_customerOptions.setQuery(text);
+    Q_EMIT customerChanged();
+}
+
+void ContractCreateState::chooseCustomer(int row)
+{
+    const CustomerOptions::Customer *c = m_customerOptions.at(row);
+    if (c)
+        chooseCustomerId(c->id, c->display());
+}
+
+void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
+{
+    m_customerText = display;
+    m_customerOptions.setQuery(display);
+    m_customerId = id;
+    m_openContracts = {};
+    const int generation = ++m_customerGeneration;
+    Q_EMIT customerChanged();
+    Q_EMIT openContractsChanged();
+    fireAndForget(checkOpenContracts(id, generation));
+}
+
+QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, int generation)
+{
+    Alive alive(this);
+    json::value answer;
+    try {
+        answer = co_await Api::get(QStringLiteral("/contracts"));
+    } catch (...) {
+        co_return; // no warning, no message
+    }
+    // Only the answer for the latest choice counts.
+    if (!alive || generation != m_customerGeneration)
+        co_return;
+    json::array open;
+    if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
+        for (const json::value &c : data->as_array()) {
+            const json::value *customer = Json::get(c, "customer");
+            if (!customer || Json::integer(*customer, "id") != customerId)
+                continue;
+            const QString status = Json::text(c, "status");
+            if (status == QLatin1String("active") || status == QLatin1String("overdue"))
+                open.push_back(c);
+        }
+    m_openContracts = std::move(open);
+    Q_EMIT openContractsChanged();
+}
+
+QString ContractCreateState::openContractsTitle() const
+{
+    return QStringLiteral("Bu müştərinin %1 aktiv müqaviləsi var").arg(m_openContracts.size());
+}
+
+QStringList ContractCreateState::openContractLines() const
+{
+    QStringList out;
+    for (const json::value &c : m_openContracts)
+        out << Json::text(c, "number") + QStringLiteral(" · ") + money(Json::number(c, "credit_amount").value_or(0));
+    return out;
+}
+
+// ---- branch
+
+QVariantList ContractCreateState::branchOptions() const
+{
+    QVariantList out;
+    for (const json::value &b : m_branches) {
+        const std::optional<qint64> id = Json::integer(b, "id");
+        out.append(QVariantMap {{QStringLiteral("value"), id ? QVariant(*id) : QVariant()},
+            {QStringLiteral("text"), Json::text(b, "name")}});
+    }
+    return out;
+}
+
+int ContractCreateState::branchIndex() const
+{
+    if (!m_branchId)
+        return -1;
+    for (size_t i = 0; i < m_branches.size(); ++i)
+        if (Json::integer(m_branches[i], "id") == m_branchId)
+            return int(i);
+    return -1;
+}
+
+void ContractCreateState::chooseBranch(int index)
+{
+    if (index < 0 || size_t(index) >= m_branches.size())
+        return;
+    m_branchId = Json::integer(m_branches[size_t(index)], "id");
+    Q_EMIT branchChanged();
+}
+
+// ---- act and dates
+
+void ContractCreateState::setAct(const QString &text)
+{
+    if (text == m_act)
+        return;
+    m_act = text;
+    Q_EMIT actChanged();
+}
+
+void ContractCreateState::pickStartDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_startDate = d;
+    if (m_firstPaymentDate < d)
+        m_firstPaymentDate = firstOfNextMonth(d);
+    Q_EMIT datesChanged();
+}
+
+void ContractCreateState::pickFirstPaymentDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_firstPaymentDate = d;
+    Q_EMIT datesChanged();
+}
+
+// ---- save
+
+std::optional<QString> ContractCreateState::check() const
+{
+    if (!m_customerId)
+        return QStringLiteral("Müştəri seçin");
+    if (m_allBranches && !m_branchId)
+        return QStringLiteral("Filial seçin");
+    if (m_act.trimmed().isEmpty())
+        return QStringLiteral("Akt nömrəsi boş ola bilməz");
+    if (m_appraisers.name().trimmed().isEmpty())
+        return QStringLiteral("Zərgər seçin (məcburi)");
+    if (m_firstPaymentDate < m_startDate)
+        return QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz");
+    return m_terms.check();
+}
+
+json::object ContractCreateState::body() const
+{
+    json::object o;
+    o["customer_id"] = m_customerId.value_or(0);
+    if (m_branchId)
+        o["branch_id"] = *m_branchId;
+    o["credit_amount"] = m_terms.creditAmount();
+    o["real_amount"] = m_terms.netDisbursed();
+    o["term_months"] = m_terms.termMonths();
+    o["annual_rate"] = m_terms.annualRateValue();
+    o["currency"] = m_terms.currency().toStdString();
+    o["daily_penalty_rate"] = m_terms.dailyPenaltyRate();
+    o["commission"] = m_terms.commissionAmount();
+    o["appraiser_fee"] = m_terms.appraiserFeeAmount();
+    o["appraiser_name"] = m_appraisers.name().trimmed().toStdString();
+    o["grace_months"] = m_terms.graceMonths();
+    o["act_number"] = m_act.trimmed().toStdString();
+    o["start_date"] = dateText(m_startDate).toStdString();
+    o["first_payment_date"] = dateText(m_firstPaymentDate).toStdString();
+    o["pledges"] = m_pledges.payload();
+    return o;
+}
+
+void ContractCreateState::setSaving(bool saving)
+{
+    if (saving == m_saving)
+        return;
+    m_saving = saving;
+    Q_EMIT savingChanged();
+}
+
+void ContractCreateState::save()
+{
+    if (m_saving)
+        return;
+    if (const std::optional<QString> problem = check()) {
+        toast(*problem, true);
+        return;
+    }
+    fireAndForget(saveTask());
+}
+
+QCoro::Task<> ContractCreateState::saveTask()
+{
+    Alive alive(this);
+    setSaving(true);
+    json::value answer;
+    QString failure;
+    bool ok = false;
+    try {
+        answer = co_await Api::post(QStringLiteral("/contracts"), body());
+        ok = true;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (!ok) {
+        setSaving(false);
+        toast(failure, true);
+        co_return;
+    }
+    json::value created;
+    if (answer.is_object()) {
+        const json::value *data = Json::get(answer, "data");
+        created = data ? *data : answer;
+    }
+    co_await uploadPhotos(std::move(created));
+    if (!alive)
+        co_return;
+    toast(QStringLiteral("Müqavilə yaradıldı"));
+    Q_EMIT saved();
+}
+
+QCoro::Task<> ContractCreateState::uploadPhotos(json::value created)
+{
+    Alive alive(this);
+    // The created pledges are taken to be in the order sent. A contract made
+    // offline has a text id and pledges without ids: nothing is uploaded.
+    json::array createdPledges;
+    if (const json::value *p = Json::get(created, "pledges"); p && p->is_array())
+        createdPledges = p->as_array();
+    // Paired before the first upload, so that nothing done meanwhile moves them.
+    QList<QPair<QPointer<PledgeForm>, qint64>> pairs;
+    for (int i = 0; i < m_pledges.count() && size_t(i) < createdPledges.size(); ++i)
+        if (const std::optional<qint64> pledgeId = Json::integer(createdPledges[size_t(i)], "id"))
+            pairs.append({m_pledges.at(i), *pledgeId});
+    for (const auto &[form, pledgeId] : pairs) {
+        if (!alive)
+            co_return;
+        if (!form || form->photos()->isEmpty())
+            continue;
+        try {
+            co_await form->photos()->flush(QStringLiteral("pledge"), pledgeId);
+        } catch (...) {
+        }
+    }
+    if (!alive)
+        co_return;
+    if (const std::optional<qint64> id = Json::integer(created, "id"); id && !m_contractPhotos.isEmpty()) {
+        try {
+            co_await m_contractPhotos.flush(QStringLiteral("contract"), *id);
+        } catch (...) {
+        }
+    }
+}
+
+void ContractCreateState::recalc()
+{
+    LivePreview::Inputs in;
+    in.termMonths = m_terms.previewTermMonths();
+    in.credit = m_terms.creditAmount();
+    in.annualRate = m_terms.annualRate();
+    in.commission = m_terms.commissionAmount();
+    in.handedOut = m_terms.netDisbursed();
+    in.pledgeValue = m_pledges.totalValue();
+    if (todayOverride())
+        in.start = QDateTime(*todayOverride(), QTime(0, 0));
+    m_preview.update(in);
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "attachments.h"
+#include "contract_choices.h"
+#include "contract_terms.h"
+#include "json_util.h"
+#include "live_preview.h"
+#include "load_state.h"
+#include "pledge_forms.h"
+
+// The new-contract form: loads the customers (and, for a user who works
+// across branches, the branches), the gold prices and the appraisers; holds
+// the customer, branch and appraiser choice, the terms, the act number, the
+// two dates, the pledges and the collected photographs; keeps the live
+// calculation up to date; checks the form and saves the contract with one
+// POST /contracts, then uploads the photographs of the pledges and of the
+// contract.
+class ContractCreateState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ContractTerms *terms READ terms CONSTANT)
+    Q_PROPERTY(AppraiserChoice *appraisers READ appraisers CONSTANT)
+    Q_PROPERTY(AttachmentsController *contractPhotos READ contractPhotos CONSTANT)
+    Q_PROPERTY(PledgeForms *pledges READ pledges CONSTANT)
+    Q_PROPERTY(LivePreview *preview READ preview CONSTANT)
+    // The customer field: its text filters the options.
+    Q_PROPERTY(CustomerOptions *customerOptions READ customerOptions CONSTANT)
+    Q_PROPERTY(QString customerText READ customerText WRITE setCustomerText NOTIFY customerChanged)
+    Q_PROPERTY(QVariant customerId READ customerIdValue NOTIFY customerChanged)
+    // The warning about the chosen customer's open contracts.
+    Q_PROPERTY(bool hasOpenContracts READ hasOpenContracts NOTIFY openContractsChanged)
+    Q_PROPERTY(QString openContractsTitle READ openContractsTitle NOTIFY openContractsChanged)
+    Q_PROPERTY(QStringList openContractLines READ openContractLines NOTIFY openContractsChanged)
+    // The branch drop-down, only for a user who works across branches.
+    Q_PROPERTY(bool branchChoice READ branchChoice CONSTANT)
+    Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY branchChanged)
+    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY branchChanged)
+    Q_PROPERTY(QString act READ act WRITE setAct NOTIFY actChanged)
+    // Dates as year-month-day.
+    Q_PROPERTY(QString startDate READ startDateText NOTIFY datesChanged)
+    Q_PROPERTY(QString firstPaymentDate READ firstPaymentDateText NOTIFY datesChanged)
+    Q_PROPERTY(QString firstSelectableDate READ firstSelectableDate CONSTANT)
+    Q_PROPERTY(QString lastSelectableDate READ lastSelectableDate CONSTANT)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+public:
+    explicit ContractCreateState(QObject *parent = nullptr);
+
+    ContractTerms *terms() { return &m_terms; }
+    AppraiserChoice *appraisers() { return &m_appraisers; }
+    AttachmentsController *contractPhotos() { return &m_contractPhotos; }
+    CustomerOptions *customerOptions() { return &m_customerOptions; }
+    PledgeForms *pledges() { return &m_pledges; }
+    LivePreview *preview() { return &m_preview; }
+
+    QString customerText() const { return m_customerText; }
+    // Typing in the customer field filters; it keeps the chosen customer.
+    void setCustomerText(const QString &text);
+    std::optional<qint64> customerId() const { return m_customerId; }
+    QVariant customerIdValue() const { return m_customerId ? QVariant(*m_customerId) : QVariant(); }
+    // An option of the customer field, by its row among the options shown.
+    Q_INVOKABLE void chooseCustomer(int row);
+    void chooseCustomerId(qint64 id, const QString &display);
+
+    bool hasOpenContracts() const { return !m_openContracts.empty(); }
+    QString openContractsTitle() const;
+    QStringList openContractLines() const;
+    const json::array &openContracts() const { return m_openContracts; }
+
+    bool branchChoice() const { return m_allBranches; }
+    QVariantList branchOptions() const;
+    int branchIndex() const;
+    std::optional<qint64> branchId() const { return m_branchId; }
+    Q_INVOKABLE void chooseBranch(int index);
+
+    QString act() const { return m_act; }
+    void setAct(const QString &text);
+
+    QDate startDate() const { return m_startDate; }
+    QDate firstPaymentDate() const { return m_firstPaymentDate; }
+    QString startDateText() const { return dateText(m_startDate); }
+    QString firstPaymentDateText() const { return dateText(m_firstPaymentDate); }
+    QString firstSelectableDate() const;
+    QString lastSelectableDate() const;
+    // A date picked in one of the two boxes (year-month-day). A contract date
+    // past the first payment date moves the first payment date to the first
+    // day of the following month.
+    Q_INVOKABLE void pickStartDate(const QString &date);
+    Q_INVOKABLE void pickFirstPaymentDate(const QString &date);
+
+    bool saving() const { return m_saving; }
+    const QMap<QString, double> &goldPrices() const { return m_goldPrices; }
+
+    // "Yarat": the checks, the request and the uploads.
+    Q_INVOKABLE void save();
+    QCoro::Task<> saveTask();
+    // The first failed check's text, or none.
+    std::optional<QString> check() const;
+    // The body of POST /contracts.
+    json::object body() const;
+
+    // Year-month-day, as the boxes, the request and the preview write dates.
+    static QString dateText(const QDate &d);
+    // The first day of the month after the date's month.
+    static QDate firstOfNextMonth(const QDate &d);
+    // The gold prices of a /gold-prices answer: price per gram by the karat
+    // written as text, rows without a price above 0 skipped, a later row
+    // replacing an earlier one. Reading stops at a price that is no number;
+    // `complete` then says false.
+    static QMap<QString, double> readGoldPrices(const json::value &answer, bool *complete = nullptr);
+
+    // The day the form counts from (today unless a test sets it before the
+    // state is made).
+    static void setTodayForTesting(std::optional<QDate> today);
+    static QDate today();
+
+Q_SIGNALS:
+    void customerChanged();
+    void openContractsChanged();
+    void branchChanged();
+    void actChanged();
+    void datesChanged();
+    void savingChanged();
+    // The contract was saved: the page closes with true.
+    void saved();
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+
+private:
+    // Computes the live calculation afresh from the terms and the pledges.
+    void recalc();
+    QCoro::Task<> checkOpenContracts(qint64 customerId, int generation);
+    void setSaving(bool saving);
+    QCoro::Task<> uploadPhotos(json::value created);
+
+    ContractTerms m_terms;
+    AppraiserChoice m_appraisers;
+    AttachmentsController m_contractPhotos;
+    CustomerOptions m_customerOptions;
+    PledgeForms m_pledges;
+    LivePreview m_preview;
+
+    QString m_customerText;
+    std::optional<qint64> m_customerId;
+    json::array m_openContracts;
+    int m_customerGeneration = 0;
+
+    const bool m_allBranches;
+    json::array m_branches;
+    std::optional<qint64> m_branchId;
+
+    QString m_act;
+    QDate m_startDate;
+    QDate m_firstPaymentDate;
+    QMap<QString, double> m_goldPrices;
+    bool m_saving = false;
+};
