@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 // One answer that a callback (a dialog's button, a QML popup, a platform
 // signal) gives and a coroutine awaits. The first finish() counts; later ones
@@ -14,6 +15,8 @@
 class PendingResult : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by runPopup: the request of a popup")
 public:
     using QObject::QObject;
 

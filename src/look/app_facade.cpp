@@ -11,6 +11,7 @@
 namespace {
 
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
+QColor byBrightness(QRgb light, QRgb dark) { return rgba(appTheme().isDark() ? dark : light); }
 
 } // namespace
 
@@ -54,6 +55,71 @@ QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
+QColor AppFacade::alertRed() const { return rgba(Palette::alertRed); }
+QColor AppFacade::warningAmber() const { return rgba(Palette::warningAmber); }
+QColor AppFacade::neutralGrey() const { return rgba(Palette::grey); }
+QColor AppFacade::signInRed() const { return rgba(Palette::signInRed); }
+QColor AppFacade::viewerBackground() const { return rgba(Palette::viewerBackground); }
+QColor AppFacade::viewerHint() const { return rgba(Palette::greyText); }
+QColor AppFacade::cameraStage() const { return rgba(Palette::cameraStage); }
+QColor AppFacade::cameraSpinner() const { return rgba(Palette::cameraSpinner); }
+QColor AppFacade::cameraMessage() const { return rgba(Palette::cameraMessage); }
+QColor AppFacade::barrier() const { return rgba(Palette::barrier); }
+QColor AppFacade::cardShadow() const { return rgba(Palette::cardShadow); }
+QColor AppFacade::selectorShadow() const { return rgba(Palette::selectorShadow); }
+QColor AppFacade::toastShadow() const { return rgba(Palette::toastShadow); }
+QColor AppFacade::indicatorShadow() const { return rgba(Palette::indicatorShadow); }
+QColor AppFacade::pressShade() const { return rgba(Palette::pressShade); }
+QColor AppFacade::navHover() const { return rgba(Palette::navHover); }
+QColor AppFacade::removeButtonBorder() const { return rgba(Palette::removeButtonBorder); }
+QColor AppFacade::supportSurface() const { return rgba(Palette::supportSurface); }
+QColor AppFacade::supportCaption() const { return rgba(Palette::supportCaption); }
+QColor AppFacade::supportHint() const { return rgba(Palette::supportHint); }
+QColor AppFacade::errorBoxBackground() const { return rgba(Palette::errorBoxBackground); }
+QColor AppFacade::lateRowTint() const { return rgba(Palette::lateRowTint); }
+QColor AppFacade::debtRowTint() const { return rgba(Palette::debtRowTint); }
+QColor AppFacade::lateHeadTint() const { return rgba(Palette::lateHeadTint); }
+QColor AppFacade::signInBackground() const
+{
+    return byBrightness(Palette::signInBackgroundLight, Palette::signInBackgroundDark);
+}
+QColor AppFacade::brandPanelBackground() const
+{
+    return byBrightness(Palette::brandPanelLight, Palette::brandPanelDark);
+}
+QColor AppFacade::errorBoxText() const { return byBrightness(Palette::errorBoxTextLight, Palette::errorBoxTextDark); }
+QColor AppFacade::fieldFill() const { return byBrightness(Palette::fieldFillLight, Palette::fieldFillDark); }
+QColor AppFacade::fieldBorder() const { return byBrightness(Palette::fieldBorderLight, Palette::fieldBorderDark); }
+QColor AppFacade::controlBorder() const
+{
+    return byBrightness(Palette::controlBorderLight, Palette::controlBorderDark);
+}
+QColor AppFacade::divider() const { return byBrightness(Palette::dividerLight, Palette::dividerDark); }
+QColor AppFacade::photoPlaceholder() const
+{
+    return byBrightness(Palette::photoPlaceholderLight, Palette::photoPlaceholderDark);
+}
+QColor AppFacade::tableHeadTint() const
+{
+    return byBrightness(Palette::tableHeadTintLight, Palette::tableHeadTintDark);
+}
+QColor AppFacade::paidRowTint() const { return byBrightness(Palette::paidRowTintLight, Palette::paidRowTintDark); }
+QColor AppFacade::paidText() const { return byBrightness(Palette::paidTextLight, Palette::paidTextDark); }
+QColor AppFacade::penaltyText() const { return byBrightness(Palette::penaltyTextLight, Palette::penaltyTextDark); }
+QColor AppFacade::navChosenBox() const { return byBrightness(Palette::navChosenBoxLight, Palette::navChosenBoxDark); }
+QColor AppFacade::navChosenIcon() const
+{
+    return byBrightness(Palette::navChosenIconLight, Palette::navChosenIconDark);
+}
+QColor AppFacade::navChosenLabel() const
+{
+    return byBrightness(Palette::navChosenLabelLight, Palette::navChosenLabelDark);
+}
+QColor AppFacade::faintText() const { return byBrightness(Palette::faintTextLight, Palette::faintTextDark); }
+QColor AppFacade::formFill() const { return byBrightness(Palette::formFillLight, Palette::formFillDark); }
+QColor AppFacade::formBorder() const { return byBrightness(Palette::formBorderLight, Palette::formBorderDark); }
+QColor AppFacade::choiceBorder() const { return byBrightness(Palette::choiceBorderLight, Palette::choiceBorderDark); }
+QColor AppFacade::popupBorder() const { return byBrightness(Palette::popupBorderLight, Palette::popupBorderDark); }
 QColor AppFacade::orange() const { return rgba(Palette::orange); }
 QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }

@@ -54,6 +54,54 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor grey READ grey CONSTANT)
 
+    // The screens' colours by role (Palette in theme.h); no screen or widget
+    // writes a colour of its own.
+    Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
+    Q_PROPERTY(QColor warningAmber READ warningAmber CONSTANT)
+    Q_PROPERTY(QColor neutralGrey READ neutralGrey CONSTANT)
+    Q_PROPERTY(QColor signInRed READ signInRed CONSTANT)
+    Q_PROPERTY(QColor viewerBackground READ viewerBackground CONSTANT)
+    Q_PROPERTY(QColor viewerHint READ viewerHint CONSTANT)
+    Q_PROPERTY(QColor cameraStage READ cameraStage CONSTANT)
+    Q_PROPERTY(QColor cameraSpinner READ cameraSpinner CONSTANT)
+    Q_PROPERTY(QColor cameraMessage READ cameraMessage CONSTANT)
+    Q_PROPERTY(QColor barrier READ barrier CONSTANT)
+    Q_PROPERTY(QColor cardShadow READ cardShadow CONSTANT)
+    Q_PROPERTY(QColor selectorShadow READ selectorShadow CONSTANT)
+    Q_PROPERTY(QColor toastShadow READ toastShadow CONSTANT)
+    Q_PROPERTY(QColor indicatorShadow READ indicatorShadow CONSTANT)
+    Q_PROPERTY(QColor pressShade READ pressShade CONSTANT)
+    Q_PROPERTY(QColor navHover READ navHover CONSTANT)
+    Q_PROPERTY(QColor removeButtonBorder READ removeButtonBorder CONSTANT)
+    Q_PROPERTY(QColor supportSurface READ supportSurface CONSTANT)
+    Q_PROPERTY(QColor supportCaption READ supportCaption CONSTANT)
+    Q_PROPERTY(QColor supportHint READ supportHint CONSTANT)
+    Q_PROPERTY(QColor errorBoxBackground READ errorBoxBackground CONSTANT)
+    Q_PROPERTY(QColor lateRowTint READ lateRowTint CONSTANT)
+    Q_PROPERTY(QColor debtRowTint READ debtRowTint CONSTANT)
+    Q_PROPERTY(QColor lateHeadTint READ lateHeadTint CONSTANT)
+    // The same, following the brightness.
+    Q_PROPERTY(QColor signInBackground READ signInBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor brandPanelBackground READ brandPanelBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor errorBoxText READ errorBoxText NOTIFY themeChanged)
+    Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor controlBorder READ controlBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
+    Q_PROPERTY(QColor photoPlaceholder READ photoPlaceholder NOTIFY themeChanged)
+    Q_PROPERTY(QColor tableHeadTint READ tableHeadTint NOTIFY themeChanged)
+    Q_PROPERTY(QColor paidRowTint READ paidRowTint NOTIFY themeChanged)
+    Q_PROPERTY(QColor paidText READ paidText NOTIFY themeChanged)
+    Q_PROPERTY(QColor penaltyText READ penaltyText NOTIFY themeChanged)
+    Q_PROPERTY(QColor navChosenBox READ navChosenBox NOTIFY themeChanged)
+    Q_PROPERTY(QColor navChosenIcon READ navChosenIcon NOTIFY themeChanged)
+    Q_PROPERTY(QColor navChosenLabel READ navChosenLabel NOTIFY themeChanged)
+    Q_PROPERTY(QColor faintText READ faintText NOTIFY themeChanged)
+    Q_PROPERTY(QColor formFill READ formFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor formBorder READ formBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor choiceBorder READ choiceBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor popupBorder READ popupBorder NOTIFY themeChanged)
+
     // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
     Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
 
@@ -96,6 +144,50 @@ public:
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
+    QColor alertRed() const;
+    QColor warningAmber() const;
+    QColor neutralGrey() const;
+    QColor signInRed() const;
+    QColor viewerBackground() const;
+    QColor viewerHint() const;
+    QColor cameraStage() const;
+    QColor cameraSpinner() const;
+    QColor cameraMessage() const;
+    QColor barrier() const;
+    QColor cardShadow() const;
+    QColor selectorShadow() const;
+    QColor toastShadow() const;
+    QColor indicatorShadow() const;
+    QColor pressShade() const;
+    QColor navHover() const;
+    QColor removeButtonBorder() const;
+    QColor supportSurface() const;
+    QColor supportCaption() const;
+    QColor supportHint() const;
+    QColor errorBoxBackground() const;
+    QColor lateRowTint() const;
+    QColor debtRowTint() const;
+    QColor lateHeadTint() const;
+    QColor signInBackground() const;
+    QColor brandPanelBackground() const;
+    QColor errorBoxText() const;
+    QColor fieldFill() const;
+    QColor fieldBorder() const;
+    QColor controlBorder() const;
+    QColor divider() const;
+    QColor photoPlaceholder() const;
+    QColor tableHeadTint() const;
+    QColor paidRowTint() const;
+    QColor paidText() const;
+    QColor penaltyText() const;
+    QColor navChosenBox() const;
+    QColor navChosenIcon() const;
+    QColor navChosenLabel() const;
+    QColor faintText() const;
+    QColor formFill() const;
+    QColor formBorder() const;
+    QColor choiceBorder() const;
+    QColor popupBorder() const;
     QColor orange() const;
     QColor grey() const;
     QString iconFont() const;

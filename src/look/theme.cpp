@@ -232,7 +232,7 @@ namespace Support {
 QString webName() { return Installation::value("support_web_name", QStringLiteral("varnel-rorozuv.az")); }
 QString webUrl() { return Installation::value("support_web_url", QStringLiteral("https://varnel-rorozuv.az")); }
 QString phone() { return Installation::value("support_phone", QStringLiteral("+994 12 000 00 00")); }
-QString person() { return Installation::value("support_person", QStringLiteral("Anar Məmmədov")); }
+QString person() { return Installation::value("support_person", QStringLiteral("Dəstək xidməti")); }
 QString phoneLink() { return QStringLiteral("tel:+") + phoneDigits(phone()); }
 QString versionText() { return QStringLiteral("v") + QStringLiteral(VARNEL_VERSION); }
 } // namespace Support

@@ -22,7 +22,8 @@ constexpr QRgb lightAmber = 0xFFFBBF24;     // theme button's sun, selected side
 constexpr QRgb deepAmber = 0xFF92400E;      // link text of the support dialog
 constexpr QRgb successGreen = 0xFF16A34A;   // toast, statusColor active, reachable
 constexpr QRgb errorRed = 0xFFF87171;       // toast, statusColor overdue, unreachable
-constexpr QRgb dangerRed = 0xFFDC2626;      // warnings on forms, amounts not above 0, loan-to-value over its limit
+constexpr QRgb dangerRed = 0xFFDC2626;      // warnings on forms, amounts not above 0, loan-to-value over its limit, the
+                                            // delete action, remaining debt, charged late fees
 constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash movements, balanced count
 constexpr QRgb moneyOutRed = 0xFFDC2626;    // money paid out: cash report, cash movements, count difference
 constexpr QRgb darkAmber = 0xFFB45309;      // interest figures, the chosen commission mode of the contract forms
@@ -41,6 +42,52 @@ constexpr QRgb grey = 0xFF9E9E9E;
 constexpr QRgb orange = 0xFFFF9800;
 constexpr QRgb blue = 0xFF2196F3;
 constexpr QRgb blueGrey = 0xFF607D8B;
+
+// The colours the screens use by role. A pair is light / dark; where a
+// screen's look fixes only the light colour, the dark one keeps a contrast of
+// at least 4.5:1 with the dark background under it.
+constexpr QRgb alertRed = 0xFFF87171;           // alert rows of the contract figures
+constexpr QRgb warningAmber = 0xFFD97706;       // bonus period of the late-fee breakdown
+constexpr QRgb signInRed = 0xFFEF4444;          // sign-in button, focused field, "forgot" link
+constexpr QRgb viewerBackground = 0xFF000000;   // the ground of the picture viewers
+constexpr QRgb cameraStage = 0xFF111111;        // the camera's picture area
+constexpr QRgb cameraSpinner = 0xFFE5E7EB;      // the spinner on the picture area
+constexpr QRgb cameraMessage = 0xFFD1D5DB;      // the error text on the picture area
+constexpr QRgb barrier = 0x8A000000;            // behind modal dialogs: black at 54 %
+constexpr QRgb cardShadow = 0x12000000;         // black at 7 %
+constexpr QRgb selectorShadow = 0x0A000000;     // black at 4 %
+constexpr QRgb toastShadow = 0x2E000000;        // black at 18 %
+constexpr QRgb indicatorShadow = 0x33000000;    // black at 20 %
+constexpr QRgb pressShade = 0xFF000000;         // pressed rows on light grounds (the item sets the opacity)
+constexpr QRgb navHover = 0x1A808080;           // a hovered side-panel entry: grey at 10 %
+constexpr QRgb removeButtonBorder = 0x14000000; // black at 8 %
+constexpr QRgb supportSurface = 0xFFFFFFFF;     // the support dialog, white in both themes
+constexpr QRgb supportCaption = 0x94000000;     // captions on the warm ground of the support dialog: black at 58 %
+constexpr QRgb supportHint = 0x42000000;        // the open-in-new icon there: black at 26 %
+constexpr QRgb errorBoxBackground = 0x1AF87171; // error red at 10 %
+constexpr QRgb lateRowTint = 0x0ADC2626;        // danger red at 4 %
+constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
+constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
+constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
+constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
+constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;
+constexpr QRgb fieldFillLight = 0x09000000, fieldFillDark = 0x0DFFFFFF;             // black 3.5 % / white 5 %
+constexpr QRgb fieldBorderLight = 0x14000000, fieldBorderDark = 0x1AFFFFFF;         // black 8 % / white 10 %
+constexpr QRgb controlBorderLight = 0x1F000000, controlBorderDark = darkCardBorder; // black 12 %
+constexpr QRgb dividerLight = 0xFFE5E7EB, dividerDark = darkCardBorder;
+constexpr QRgb photoPlaceholderLight = 0xFFF3F4F6, photoPlaceholderDark = 0xFF2A2F38;
+constexpr QRgb tableHeadTintLight = 0xFFFFF8E1, tableHeadTintDark = 0xFF2A2520;
+constexpr QRgb paidRowTintLight = 0xFFE8F5E9, paidRowTintDark = 0xFF1A2E1A;
+constexpr QRgb paidTextLight = 0xFF166534, paidTextDark = 0xFF4ADE80;
+constexpr QRgb penaltyTextLight = 0xFFC2410C, penaltyTextDark = 0xFFFB923C;
+constexpr QRgb navChosenBoxLight = darkInk, navChosenBoxDark = 0xFF5C4218;
+constexpr QRgb navChosenIconLight = lightAmber, navChosenIconDark = 0xFFFFFFFF;
+constexpr QRgb navChosenLabelLight = darkInk, navChosenLabelDark = 0xFFFFFFFF;
+constexpr QRgb formFillLight = 0x0A000000, formFillDark = 0x0DFFFFFF;           // form inputs: black 4 % / white 5 %
+constexpr QRgb formBorderLight = 0x1A000000, formBorderDark = 0x1AFFFFFF;       // their border: black / white at 10 %
+constexpr QRgb choiceBorderLight = 0x24000000, choiceBorderDark = 0x24FFFFFF;   // an unchosen choice button: at 14 %
+constexpr QRgb popupBorderLight = 0x14000000, popupBorderDark = darkCardBorder; // suggestion lists: black 8 %
+constexpr QRgb faintTextLight = 0x73000000, faintTextDark = 0x8AFFFFFF;         // black 45 % / white 54 %
 } // namespace Palette
 
 // A theme: the generated colour scheme and the values that override it.

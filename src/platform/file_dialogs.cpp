@@ -1,13 +1,16 @@
 #include "platform/file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlFileSelector>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include "errors.h"
@@ -19,6 +22,44 @@ FileDialogs::Handler &replacement()
 {
     static FileDialogs::Handler h;
     return h;
+}
+
+// The few texts of the toolkit's own file dialog (the Qt Quick one, used
+// where the system has no native dialog) that the program does not set
+// through the dialog's properties.
+class DialogTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "File name") == 0)
+            return FileDialogs::fileNameLabel();
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return FileDialogs::filterLabel();
+        return QString();
+    }
+};
+
+void installDialogTexts()
+{
+    static DialogTexts *texts = nullptr;
+    if (texts || !QCoreApplication::instance())
+        return;
+    texts = new DialogTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(texts);
+}
+
+// The toolkit's own file dialog comes in one variant per style, chosen by a
+// file selector of the engine; without one (an engine that never loaded a
+// file by URL has none) it is the unstyled variant, which ignores the theme.
+void selectStyledDialogs(QQmlEngine *engine)
+{
+    if (!engine->findChild<QQmlFileSelector *>(QString(), Qt::FindDirectChildrenOnly))
+        new QQmlFileSelector(engine, engine);
 }
 
 // QtQuick.Dialogs FileDialog.fileMode values.
@@ -46,6 +87,8 @@ QCoro::Task<std::optional<QStringList>> runDialog(QQuickItem *context, QVariantM
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         throw AppError(QStringLiteral("Dialoq açılmadı"));
+    installDialogTexts();
+    selectStyledDialogs(engine);
     PendingResult answer;
     QQmlComponent component(engine);
     component.setData(dialogSource, QUrl(QStringLiteral("qrc:/varnel/platform/FileDialog.qml")));
@@ -77,6 +120,21 @@ QCoro::Task<std::optional<QStringList>> runDialog(QQuickItem *context, QVariantM
 
 namespace FileDialogs {
 
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
+QString openTitle() { return QStringLiteral("Faylları seçin"); }
+QString openLabel() { return QStringLiteral("Aç"); }
+QString saveLabel() { return QStringLiteral("Yadda saxla"); }
+QString cancelLabel() { return QStringLiteral("İmtina"); }
+QString fileNameLabel() { return QStringLiteral("Fayl adı"); }
+QString filterLabel() { return QStringLiteral("Filtr"); }
+
 QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringList nameFilters)
 {
     if (replacement()) {
@@ -85,9 +143,11 @@ QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringLi
     }
     QVariantMap props;
     props.insert(QStringLiteral("fileMode"), openFilesMode);
-    if (!title.isEmpty())
-        props.insert(QStringLiteral("title"), title);
+    props.insert(QStringLiteral("title"), title.isEmpty() ? openTitle() : title);
     props.insert(QStringLiteral("nameFilters"), nameFilters);
+    props.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(startFolder()));
+    props.insert(QStringLiteral("acceptLabel"), openLabel());
+    props.insert(QStringLiteral("rejectLabel"), cancelLabel());
     const std::optional<QStringList> paths = co_await runDialog(context, props);
     co_return paths.value_or(QStringList());
 }
@@ -99,15 +159,15 @@ QCoro::Task<std::optional<QString>> saveFile(
     if (replacement()) {
         paths = replacement()(Request {Request::Kind::SaveFile, title, nameFilters, proposedName});
     } else {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
+        const QString folder = startFolder();
         QVariantMap props;
         props.insert(QStringLiteral("fileMode"), saveFileMode);
         props.insert(QStringLiteral("title"), title);
         props.insert(QStringLiteral("nameFilters"), nameFilters);
         props.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(folder));
         props.insert(QStringLiteral("selectedFile"), QUrl::fromLocalFile(QDir(folder).filePath(proposedName)));
+        props.insert(QStringLiteral("acceptLabel"), saveLabel());
+        props.insert(QStringLiteral("rejectLabel"), cancelLabel());
         paths = co_await runDialog(context, props);
     }
     if (!paths || paths->isEmpty() || paths->first().isEmpty())

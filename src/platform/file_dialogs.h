@@ -10,15 +10,29 @@ class QQuickItem;
 
 // The system's open-files and save-file dialogs, shown over the window of a
 // QML item without blocking the event loop (Qt Quick Dialogs: the native
-// dialog where the system has one). Tests replace them with a handler.
+// dialog where the system has one). Both start in the user's documents
+// folder, or the home folder when there is none, and their buttons and
+// fields are labelled in Azerbaijani. Tests replace them with a handler.
 namespace FileDialogs {
+
+// The folder both dialogs start in: one that exists.
+QString startFolder();
+// The dialogs' texts: the open dialog's title when the caller gives none,
+// its accept button, the save dialog's accept button, the cancel button and
+// the file name and filter fields of the toolkit's own dialog.
+QString openTitle();     // "Faylları seçin"
+QString openLabel();     // "Aç"
+QString saveLabel();     // "Yadda saxla"
+QString cancelLabel();   // "İmtina"
+QString fileNameLabel(); // "Fayl adı"
+QString filterLabel();   // "Filtr"
 
 // The local paths of the chosen files, in the dialog's order; empty when the
 // dialog was cancelled. Name filters in Qt's form: "Images (*.png *.jpg)".
 QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringList nameFilters);
 
 // The chosen local path, or nothing when the dialog was cancelled. The
-// dialog proposes proposedName in the user's download folder.
+// dialog proposes proposedName in startFolder().
 QCoro::Task<std::optional<QString>> saveFile(
     QQuickItem *context, QString title, QString proposedName, QStringList nameFilters);
 

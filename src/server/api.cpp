@@ -286,7 +286,7 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
         break;
     }
     if (transportFailed(reply))
-        throw NetworkError(hasStatus(reply) ? cutShortMessage : reply->errorString(), false);
+        throw NetworkError(hasStatus(reply) ? cutShortMessage : networkFailureMessage(reply->error()), false);
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     // The HTTP client may take a connection closed inside a body as the

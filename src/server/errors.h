@@ -72,6 +72,13 @@ private:
     bool m_timedOut;
 };
 
+// The message of a request that never reached the server, in place of the
+// toolkit's English text: "Server tapılmadı" when the server's name could not
+// be looked up, "Serverə qoşulmaq mümkün olmadı" for every other failure to
+// connect (refused, unreachable, closed, a failed secure handshake). The
+// argument is a QNetworkReply::NetworkError.
+QString networkFailureMessage(int networkError);
+
 // The text form of any exception as the screens show it.
 QString errorText(const std::exception &e);
 // The text form of the exception being handled (for catch (...) blocks).

@@ -5,7 +5,7 @@ import Varnel
 
 // The rounded card that frames every content block (AppCard): its one child
 // fills the inner area, 20 logical pixels from every side unless `padding`
-// says otherwise. Dark: 0xFF1E222A with a thin 0xFF2E333D border, no shadow;
+// says otherwise. Dark: the dark card colour with a thin border, no shadow;
 // light: white, no border, a soft shadow.
 Control {
     id: card
@@ -19,22 +19,20 @@ Control {
                              implicitContentHeight + topPadding + bottomPadding)
     contentItem: child
 
-    background: Item {
+    background: Rectangle {
+        radius: card.radius
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+        // Beneath the card (a child with a negative z is drawn under its parent).
         BoxShadow {
+            z: -1
             visible: !App.dark
-            source: face
+            source: parent
             offsetY: 4
             blurRadius: 18
             spreadRadius: 0
-            color: Qt.rgba(0, 0, 0, 0.07)
-        }
-        Rectangle {
-            id: face
-            anchors.fill: parent
-            radius: card.radius
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
+            color: App.cardShadow
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -65,25 +66,69 @@ Item {
                 color: App.subtextColor
             }
 
-            ListView {
-                id: navList
-                objectName: "navList"
+            // The entries; when they do not all fit, a fade over the edge
+            // beyond which more lie, and a scroll bar, show that they scroll.
+            Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.topMargin: 6
                 clip: true
-                spacing: 2
-                boundsBehavior: Flickable.StopAtBounds
-                // Only the list of the layout shown makes its delegates.
-                model: shell.wide ? shell.items : null
-                delegate: NavButton {
-                    objectName: "nav_" + model.label
-                    width: navList.width
-                    label: model.label
-                    icon: model.icon
-                    selectedIcon: model.selectedIcon
-                    chosen: index === shell.selectedIndex
-                    onPicked: shell.select(index)
+
+                ListView {
+                    id: navList
+                    objectName: "navList"
+                    anchors.fill: parent
+                    spacing: 2
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Only the list of the layout shown makes its delegates.
+                    model: shell.wide ? shell.items : null
+                    readonly property bool overflows: contentHeight > height + 1
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "navScrollBar"
+                        policy: navList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+                    delegate: NavButton {
+                        id: entry
+                        required property int index
+                        required label
+                        required icon
+                        required selectedIcon
+                        objectName: "nav_" + label
+                        width: navList.width
+                        chosen: index === shell.selectedIndex
+                        onPicked: shell.select(entry.index)
+                    }
+                }
+                Rectangle {
+                    objectName: "navMoreAbove"
+                    visible: navList.overflows && !navList.atYBeginning
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: 32
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: App.cardColor }
+                        GradientStop { position: 1; color: Qt.rgba(App.cardColor.r, App.cardColor.g, App.cardColor.b, 0) }
+                    }
+                }
+                Rectangle {
+                    objectName: "navMoreBelow"
+                    visible: navList.overflows && !navList.atYEnd
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 40
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Qt.rgba(App.cardColor.r, App.cardColor.g, App.cardColor.b, 0) }
+                        GradientStop { position: 1; color: App.cardColor }
+                    }
+                    AppIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        name: "keyboard_arrow_down"
+                        size: 18
+                        color: App.subtextColor
+                    }
                 }
             }
 
@@ -193,7 +238,7 @@ Item {
                     contentItem: AppIcon {
                         name: App.dark ? "light_mode" : "dark_mode"
                         size: 22
-                        color: App.dark ? "#FBBF24" : App.textColor
+                        color: App.dark ? App.lightAmber : App.textColor
                     }
                 }
                 ConnectionIndicator { id: connection }

@@ -39,14 +39,14 @@ ApplicationWindow {
     // first frame should not wait for them.
     Loader {
         id: supportDialog
-        onLoaded: item.open()
+        onLoaded: (item as Popup).open()
     }
 
     Connections {
         target: App
         function onSupportDialogRequested() {
             if (supportDialog.item)
-                supportDialog.item.open()
+                (supportDialog.item as Popup).open()
             else
                 supportDialog.source = "qrc:/qt/qml/Varnel/widgets/SupportDialog.qml"
         }

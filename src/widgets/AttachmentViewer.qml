@@ -36,10 +36,12 @@ Popup {
         image.y = 0
     }
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: App.viewerBackground }
 
-    contentItem: Item {
+    // The popup's children fill its content item.
+    Item {
         id: stage
+        anchors.fill: parent
         clip: true
 
         Image {
@@ -65,7 +67,7 @@ Popup {
             visible: image.status === Image.Error
             name: "broken_image"
             size: 48
-            color: "#9CA3AF"
+            color: App.viewerHint
         }
 
         PinchHandler {
@@ -96,7 +98,7 @@ Popup {
             flat: true
             contentItem: AppIcon {
                 name: "close"
-                color: "white"
+                color: App.onFilled
             }
             onClicked: viewer.close()
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,6 +91,9 @@ Item {
                 objectName: "attachmentsThumbnails"
                 model: fieldState.items
                 delegate: Item {
+                    id: thumb
+                    required property int index
+                    required property var modelData
                     objectName: "attachmentThumb-" + index
                     width: field.tileSize
                     height: field.tileSize
@@ -100,7 +104,7 @@ Item {
                     Image {
                         id: picture
                         anchors.fill: parent
-                        source: modelData.source
+                        source: thumb.modelData.source
                         sourceSize.width: field.tileSize * 2
                         sourceSize.height: field.tileSize * 2
                         fillMode: Image.PreserveAspectCrop
@@ -109,7 +113,7 @@ Item {
                     }
                     AppIcon {
                         anchors.centerIn: parent
-                        visible: modelData.broken || picture.status === Image.Error
+                        visible: thumb.modelData.broken || picture.status === Image.Error
                         name: "broken_image"
                         size: field.compact ? 20 : 28
                         color: App.subtextColor
@@ -136,12 +140,12 @@ Item {
                         border.color: Qt.rgba(App.subtextColor.r, App.subtextColor.g, App.subtextColor.b, 0.35)
                     }
                     TapHandler {
-                        onTapped: if (modelData.source.length > 0) viewer.show(modelData.source)
+                        onTapped: if (thumb.modelData.source.length > 0) viewer.show(thumb.modelData.source)
                     }
 
                     Rectangle {
                         objectName: "attachmentProfileBadge"
-                        visible: field.markFirstAsProfile && index === 0
+                        visible: field.markFirstAsProfile && thumb.index === 0
                         anchors.left: parent.left
                         anchors.bottom: parent.bottom
                         anchors.margins: 4
@@ -156,20 +160,20 @@ Item {
                             textFormat: Text.PlainText
                             font.pixelSize: field.compact ? 8 : 9
                             font.weight: Font.Bold
-                            color: "white"
+                            color: App.onFilled
                         }
                     }
 
                     Rectangle {
-                        objectName: "attachmentRemove-" + index
+                        objectName: "attachmentRemove-" + thumb.index
                         width: field.compact ? 18 : 22
                         height: width
                         radius: width / 2
                         x: parent.width - width / 2 - 3
                         y: -height / 2 + 3
-                        color: "white"
+                        color: App.onFilled
                         border.width: 1
-                        border.color: Qt.rgba(0, 0, 0, 0.08)
+                        border.color: App.removeButtonBorder
                         opacity: fieldState.busy ? 0.5 : 1
                         AppIcon {
                             anchors.centerIn: parent
@@ -182,7 +186,7 @@ Item {
                             anchors.fill: parent
                             anchors.margins: -4
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: fieldState.remove(index)
+                            onClicked: fieldState.remove(thumb.index)
                         }
                     }
                 }
@@ -194,6 +198,8 @@ Item {
                     { key: "camera", icon: "photo_camera", label: "Kamera" }
                 ] : []
                 delegate: Rectangle {
+                    id: tile
+                    required property var modelData
                     objectName: "attachmentsTile-" + modelData.key
                     width: field.tileSize
                     height: field.tileSize
@@ -208,14 +214,14 @@ Item {
                         spacing: 2
                         AppIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            name: modelData.icon
+                            name: tile.modelData.icon
                             size: field.compact ? 20 : 26
                             color: App.brandAmber
                         }
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: !field.compact
-                            text: modelData.label
+                            text: tile.modelData.label
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
@@ -223,7 +229,7 @@ Item {
                         }
                     }
                     TapHandler {
-                        onTapped: modelData.key === "add" ? fieldState.pick() : fieldState.capture()
+                        onTapped: tile.modelData.key === "add" ? fieldState.pick() : fieldState.capture()
                     }
                 }
             }

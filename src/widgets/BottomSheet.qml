@@ -64,7 +64,10 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: panel
+    readonly property Item panel: Item {
         id: frame
         implicitWidth: sheet.child ? sheet.child.implicitWidth : 0
         implicitHeight: handleArea.height + (sheet.child ? sheet.child.implicitHeight : 0)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -20,7 +22,7 @@ Item {
         anchors.topMargin: 4
         anchors.bottomMargin: -4
         radius: 14
-        color: Qt.rgba(0, 0, 0, 0.04)
+        color: App.selectorShadow
     }
 
     Rectangle {
@@ -31,7 +33,7 @@ Item {
         radius: 14
         color: App.cardColor
         border.width: App.dark ? 1 : 0
-        border.color: "#2E333D"
+        border.color: App.darkCardBorder
 
         RowLayout {
             id: row

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -25,14 +26,13 @@ ColumnLayout {
             id: yearToggle
             objectName: "calendarYearToggle"
             implicitHeight: 40
-            implicitWidth: titleRow.implicitWidth + 8
+            implicitWidth: implicitContentWidth + 8
             onClicked: {
                 view.choosingYear = !view.choosingYear
                 if (view.choosingYear)
                     yearGrid.positionViewAtIndex(Math.max(0, view.dates.year - (view.dates.years.length ? view.dates.years[0].year : view.dates.year)), GridView.Center)
             }
             contentItem: Row {
-                id: titleRow
                 spacing: 2
                 Label {
                     objectName: "calendarMonthTitle"

@@ -11,7 +11,7 @@ import Varnel
 Popup {
     id: dialog
     objectName: "cameraCaptureDialog"
-    property QtObject request
+    property PendingResult request
     property var picture: null
 
     anchors.centerIn: parent
@@ -23,7 +23,8 @@ Popup {
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onOpened: camera.open()
+    // Before the dialog shows, so that "Çək" is never offered without a camera.
+    onAboutToShow: camera.open()
     onClosed: {
         camera.close()
         if (request)
@@ -46,7 +47,10 @@ Popup {
         border.color: App.darkCardBorder
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 16
 
         RowLayout {
@@ -54,7 +58,7 @@ Popup {
             spacing: 10
             AppIcon {
                 name: "photo_camera"
-                color: "#B45309"
+                color: App.darkAmber
             }
             Label {
                 Layout.fillWidth: true
@@ -79,7 +83,7 @@ Popup {
             Layout.fillWidth: true
             Layout.preferredHeight: width * 3 / 4
             radius: 14
-            color: "#111111"
+            color: App.cameraStage
             clip: true
 
             VideoOutput {
@@ -92,7 +96,7 @@ Popup {
                 anchors.centerIn: parent
                 visible: !camera.ready && camera.errorText.length === 0
                 running: visible
-                Material.accent: "#E5E7EB"
+                Material.accent: App.cameraSpinner
             }
             Label {
                 objectName: "cameraError"
@@ -104,7 +108,7 @@ Popup {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 14
-                color: "#D1D5DB"
+                color: App.cameraMessage
             }
         }
 
@@ -127,7 +131,7 @@ Popup {
                         visible: !camera.shooting
                         name: "photo_camera"
                         size: 20
-                        color: "white"
+                        color: App.onFilled
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -135,7 +139,7 @@ Popup {
                         running: visible
                         width: 22
                         height: 22
-                        Material.accent: "white"
+                        Material.accent: App.onFilled
                     }
                 }
                 Label {
@@ -143,7 +147,7 @@ Popup {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: App.onFilled
                 }
                 Item { Layout.fillWidth: true }
             }

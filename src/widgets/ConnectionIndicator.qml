@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Varnel
 
@@ -11,7 +12,7 @@ RowLayout {
 
     ShellState { id: shell }
 
-    readonly property color stateColor: shell.online ? "#16A34A" : "#F87171"
+    readonly property color stateColor: shell.online ? App.successGreen : App.errorRed
 
     Rectangle {
         objectName: "connectionPill"
@@ -69,6 +70,7 @@ RowLayout {
                     running: shell.syncing
                     width: 22
                     height: 22
+                    Material.accent: App.brandAmber
                 }
             }
         }
@@ -82,13 +84,13 @@ RowLayout {
             width: Math.max(18, badgeText.implicitWidth + 8)
             height: 18
             radius: 9
-            color: "#F87171"
+            color: App.errorRed
             Label {
                 id: badgeText
                 anchors.centerIn: parent
                 text: shell.badgeText
                 textFormat: Text.PlainText
-                color: "white"
+                color: App.onFilled
                 font.pixelSize: 10
                 font.weight: Font.Bold
             }

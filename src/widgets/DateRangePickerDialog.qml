@@ -52,7 +52,10 @@ Popup {
         border.color: App.darkCardBorder
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 0
 
         ColumnLayout {

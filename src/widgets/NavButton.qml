@@ -26,12 +26,12 @@ Item {
             implicitWidth: 52
             implicitHeight: 36
             radius: 12
-            color: button.chosen ? (App.dark ? "#5C4218" : "#1F2430") : (hover.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.10) : "transparent")
+            color: button.chosen ? App.navChosenBox : (hover.hovered ? App.navHover : "transparent")
             AppIcon {
                 anchors.centerIn: parent
                 name: button.chosen ? button.selectedIcon : button.icon
                 size: 22
-                color: button.chosen ? (App.dark ? "white" : "#FBBF24") : App.subtextColor
+                color: button.chosen ? App.navChosenIcon : App.subtextColor
             }
         }
         Label {
@@ -43,7 +43,7 @@ Item {
             maximumLineCount: 1
             font.pixelSize: 11
             font.weight: button.chosen ? Font.Bold : Font.Medium
-            color: button.chosen ? (App.dark ? "white" : "#1F2430") : App.subtextColor
+            color: button.chosen ? App.navChosenLabel : App.subtextColor
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,7 +10,7 @@ import Varnel
 BottomSheet {
     id: sheet
     objectName: "pdfChoiceSheet"
-    property QtObject request
+    property PendingResult request
     property string title
     property var choice: null
 
@@ -40,6 +41,8 @@ BottomSheet {
                 { key: "download", icon: "download", label: "PDF olaraq yüklə", hint: "Faylı kompüterə yadda saxla" }
             ]
             delegate: ItemDelegate {
+                id: choiceRow
+                required property var modelData
                 objectName: "pdfChoice-" + modelData.key
                 Layout.fillWidth: true
                 leftPadding: 24
@@ -47,13 +50,13 @@ BottomSheet {
                 topPadding: 12
                 bottomPadding: 12
                 onClicked: {
-                    sheet.choice = modelData.key
+                    sheet.choice = choiceRow.modelData.key
                     sheet.close()
                 }
                 contentItem: RowLayout {
                     spacing: 18
                     AppIcon {
-                        name: modelData.icon
+                        name: choiceRow.modelData.icon
                         color: App.brandAmber
                     }
                     ColumnLayout {
@@ -61,7 +64,7 @@ BottomSheet {
                         spacing: 2
                         Label {
                             Layout.fillWidth: true
-                            text: modelData.label
+                            text: choiceRow.modelData.label
                             textFormat: Text.PlainText
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
@@ -69,7 +72,7 @@ BottomSheet {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: modelData.hint
+                            text: choiceRow.modelData.hint
                             textFormat: Text.PlainText
                             font.pixelSize: 13
                             color: App.subtextColor

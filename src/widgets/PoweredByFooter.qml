@@ -16,7 +16,7 @@ Item {
             text: "Powered by "
             textFormat: Text.PlainText
             font.pixelSize: 12
-            color: App.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.45)
+            color: App.faintText
         }
         Label {
             objectName: "poweredByLink"

@@ -10,7 +10,7 @@ import Varnel
 Dialog {
     id: dialog
     objectName: "printFallbackDialog"
-    property QtObject request
+    property PendingResult request
     property string text
     property bool answer: false
 
@@ -23,6 +23,28 @@ Dialog {
 
     onClosed: if (request) request.finish(answer)
 
+    padding: 24
+    topPadding: 12
+    background: Rectangle {
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+    }
+
+    header: Label {
+        objectName: "printFallbackTitle"
+        text: dialog.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 24
+        font.pixelSize: 20
+        font.weight: Font.Bold
+        color: App.textColor
+    }
+
     contentItem: Label {
         objectName: "printFallbackText"
         text: dialog.text
@@ -32,24 +54,30 @@ Dialog {
         color: App.textColor
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "printFallbackNo"
-            text: "Xeyr"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "printFallbackNo"
+                text: "Xeyr"
+                flat: true
+                onClicked: dialog.close()
+            }
+            Button {
+                objectName: "printFallbackYes"
+                text: "Bəli, yüklə"
+                highlighted: true
+                Material.accent: App.brandAmber
+                onClicked: {
+                    dialog.answer = true
+                    dialog.close()
+                }
+            }
         }
-        Button {
-            objectName: "printFallbackYes"
-            text: "Bəli, yüklə"
-            highlighted: true
-            Material.accent: App.brandAmber
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-        }
-        onAccepted: {
-            dialog.answer = true
-            dialog.close()
-        }
-        onRejected: dialog.close()
     }
 }

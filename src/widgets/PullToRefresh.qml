@@ -43,7 +43,7 @@ Item {
             source: face
             offsetY: 2
             blurRadius: 8
-            color: Qt.rgba(0, 0, 0, 0.2)
+            color: App.indicatorShadow
         }
         Rectangle {
             id: face

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -35,7 +36,10 @@ Control {
         return w * segmentCount
     }
 
-    contentItem: Item {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: segmentRow
+    readonly property Item segmentRow: Item {
         Row {
             anchors.fill: parent
             Repeater {
@@ -52,7 +56,7 @@ Control {
 
                     width: group.segmentCount > 0 ? group.width / group.segmentCount : 0
                     height: group.height
-                    implicitWidth: content.implicitWidth + 24
+                    implicitWidth: implicitContentWidth + 24
                     enabled: modelData.enabled === undefined || modelData.enabled
                     onClicked: group.picked(modelData.value)
 
@@ -78,9 +82,15 @@ Control {
                         }
                     }
 
+                    // The label's colour, which the icon shares.
+                    readonly property color tone: !enabled ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.38)
+                                                  : selected ? App.scheme.onSecondaryContainer : App.scheme.onSurface
+
                     contentItem: Item {
+                        // The size of the row it centres.
+                        implicitWidth: children[0].implicitWidth
+                        implicitHeight: children[0].implicitHeight
                         Row {
-                            id: content
                             anchors.centerIn: parent
                             spacing: 6
                             AppIcon {
@@ -88,17 +98,15 @@ Control {
                                 visible: (segment.selected && group.showSelectedIcon) || (segment.modelData.icon !== undefined && !segment.selected)
                                 name: segment.selected && group.showSelectedIcon ? "check" : (segment.modelData.icon || "")
                                 size: 18
-                                color: label.color
+                                color: segment.tone
                             }
                             Label {
-                                id: label
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: segment.modelData.label !== undefined ? String(segment.modelData.label) : ""
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 font.weight: Font.Medium
-                                color: !segment.enabled ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.38)
-                                       : segment.selected ? App.scheme.onSecondaryContainer : App.scheme.onSurface
+                                color: segment.tone
                             }
                         }
                     }

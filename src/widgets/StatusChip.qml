@@ -31,6 +31,6 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.Bold
-        color: chip.filled ? "white" : chip.tone
+        color: chip.filled ? App.onFilled : chip.tone
     }
 }

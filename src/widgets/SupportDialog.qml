@@ -30,10 +30,13 @@ Popup {
 
     background: Rectangle {
         radius: 28
-        color: "white"
+        color: App.supportSurface
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 0
 
         // The header band on the warm light background, rounded at the top only.
@@ -152,7 +155,7 @@ Popup {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: App.onFilled
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -26,7 +26,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: "black"
+            color: App.pressShade
             opacity: tap.pressed ? 0.06 : (hover.hovered ? 0.03 : 0)
             visible: row.hasAction
         }
@@ -60,7 +60,7 @@ Item {
                 text: row.label
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                color: Qt.rgba(0, 0, 0, 0.54)
+                color: App.supportCaption
                 elide: Text.ElideRight
             }
             Label {
@@ -80,7 +80,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             name: "open_in_new"
             size: 18
-            color: Qt.rgba(0, 0, 0, 0.26)
+            color: App.supportHint
         }
     }
 
@@ -92,6 +92,7 @@ Item {
     TapHandler {
         id: tap
         enabled: row.hasAction
-        onTapped: row.action()
+        // Called through call(): a property holds the function.
+        onTapped: row.action.call(row)
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
 
     visible: shell.bannerShown
     implicitHeight: visible ? row.implicitHeight + 16 : 0
-    readonly property color tone: shell.online ? App.brandAmber : "#F87171"
+    readonly property color tone: shell.online ? App.brandAmber : App.errorRed
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
 
     RowLayout {

@@ -4,8 +4,8 @@ import QtQuick.Controls.Material.impl
 import Varnel
 
 // The view of the floating messages (toast): the message of App.toasts as
-// plain text at the foot of the window, on green 0xFF16A34A, or on red
-// 0xFFF87171 for an error. The root window hosts one; it lies above pages,
+// plain text at the foot of the window, on success green, or on error red
+// for an error. The root window hosts one; it lies above pages,
 // sheets and dialogs and takes no input.
 Item {
     id: host
@@ -32,11 +32,11 @@ Item {
         Loader {
             anchors.fill: box
             active: host.shown || active
+            onLoaded: (item as BoxShadow).source = box
             sourceComponent: BoxShadow {
-                source: box
                 offsetY: 3
                 blurRadius: 12
-                color: Qt.rgba(0, 0, 0, 0.18)
+                color: App.toastShadow
             }
         }
         Rectangle {
@@ -56,7 +56,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
-                color: "white"
+                color: App.onFilled
             }
         }
     }

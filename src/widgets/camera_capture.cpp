@@ -72,6 +72,8 @@ QCoro::Task<> CameraCaptureState::initWindows()
             setError(QStringLiteral("Kamera tapılmadı"));
             co_return;
         }
+        m_listed = true;
+        Q_EMIT changed();
         created = co_await service.create(cameras.first());
         co_await service.initialize(*created);
     } catch (...) {

@@ -32,7 +32,9 @@ public:
     bool shooting() const { return m_shooting; }
     QString errorText() const { return m_error; }
     // "Çək" is pressable: not while shooting, never after an error.
-    bool canShoot() const { return !m_shooting && m_error.isEmpty(); }
+    // Only once a camera is listed (also while it is still opening), and
+    // neither while shooting nor after a failure.
+    bool canShoot() const { return m_listed && !m_shooting && m_error.isEmpty(); }
     QObject *videoOutput() const { return m_videoOutput; }
     void setVideoOutput(QObject *output);
     std::optional<int> cameraId() const { return m_cameraId; }
@@ -61,6 +63,7 @@ private:
 
     std::optional<int> m_cameraId;
     bool m_ready = false;
+    bool m_listed = false; // the system listed a camera
     bool m_shooting = false;
     bool m_closed = false;
     QString m_error;

@@ -265,6 +265,9 @@ void AttachmentsFieldTest::cameraTileWithoutCamera()
     click(h, QStringLiteral("attachmentsTile-camera"));
     QTRY_VERIFY(h.find(QStringLiteral("cameraCaptureDialog")));
     QObject *dialog = h.find(QStringLiteral("cameraCaptureDialog"));
+    // "Çək" is off from the first frame the dialog is seen in.
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QVERIFY(!item(h, QStringLiteral("cameraShoot"))->isEnabled());
     QTRY_VERIFY(dialog->property("opened").toBool());
     QTRY_COMPARE(text(h, QStringLiteral("cameraError")), QStringLiteral("Kamera tapılmadı"));
     QVERIFY(shown(h, QStringLiteral("cameraError")));

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void shootingBeforeReadyOrEmptyPicture();
     void shootingFailure();
     void closingWhileOpeningLeavesNoCameraOpen();
+    void shootOfferedOnlyWithACamera();
 };
 
 void CameraTest::fileNames_data()
@@ -197,6 +198,27 @@ void CameraTest::shootingFailure()
     QCOMPARE(cam->open.size(), 1); // still open until the dialog goes
     s.close();
     QVERIFY(cam->open.isEmpty());
+}
+
+// "Çək" is off until a camera is listed, on while it opens, off without one.
+void CameraTest::shootOfferedOnlyWithACamera()
+{
+    cam->initDelayMs = 80;
+    {
+        CameraCaptureState s;
+        QVERIFY(!s.canShoot()); // nothing listed yet
+        s.open();
+        QVERIFY(s.canShoot()); // listed, still opening
+        QVERIFY(!s.ready());
+        QTRY_VERIFY(s.ready());
+        QVERIFY(s.canShoot());
+        s.close();
+    }
+    cam->listed.clear();
+    CameraCaptureState s;
+    s.open();
+    QCOMPARE(s.errorText(), QStringLiteral("Kamera tapılmadı"));
+    QVERIFY(!s.canShoot());
 }
 
 void CameraTest::closingWhileOpeningLeavesNoCameraOpen()

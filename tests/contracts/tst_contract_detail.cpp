@@ -211,6 +211,25 @@ void ContractDetailTest::pledgeCards_data()
                                                      << "boat"
                                                      << ""
                                                      << "0,00 ₼" << false;
+    QTest::newRow("unknown type and karat: the server's labels")
+        << R"({"type":"earrings","type_label":"Sırğalar","karat":"k123","karat_label":"123 əyar","net_weight":2,"quantity":2})"
+        << "Sırğalar · 123 əyar"
+        << "2 q · 2 əd."
+        << "0,00 ₼" << false;
+    QTest::newRow("known keys: the table's labels, not the server's")
+        << R"({"type":"ring","type_label":"Ring","karat":"k585","karat_label":"14K","net_weight":1,"quantity":1})"
+        << "Üzük · 585"
+        << "1 q · 1 əd."
+        << "0,00 ₼" << false;
+    QTest::newRow("unknown type with a blank server label: the key")
+        << R"({"type":"earrings","type_label":"  ","karat":"k585","net_weight":1,"quantity":1})"
+        << "earrings · 585"
+        << "1 q · 1 əd."
+        << "0,00 ₼" << false;
+    QTest::newRow("unknown category: the server's label") << R"({"category":"boat","category_label":"Qayıq"})"
+                                                          << "Qayıq"
+                                                          << ""
+                                                          << "0,00 ₼" << false;
 }
 
 void ContractDetailTest::pledgeCards()

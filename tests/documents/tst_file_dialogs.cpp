@@ -2,7 +2,9 @@
 // over the asking item's window, whose answer (or cancellation) the awaiting
 // coroutine receives, and which goes with its item.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/file_dialogs.h"
@@ -12,6 +14,32 @@
 namespace {
 
 template<typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T> *out) { *out = co_await task; }
+
+// The texts of the visible items under an item (the window's content item
+// holds its overlay too).
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        out << text.toString();
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+// Points the home folder at a folder of its own for one test.
+class OwnHome
+{
+public:
+    OwnHome() : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
+    ~OwnHome() { qputenv("HOME", m_old); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -45,7 +73,11 @@ private Q_SLOTS:
 
     void openFilesIsAwaitedAndCancellable();
     void pageGoneWhileOpenAnswersNothing();
-    void saveFileProposesTheNameInDownloads();
+    void saveFileProposesTheNameInTheStartFolder();
+    void startFolderExists_data();
+    void startFolderExists();
+    void dialogsSpeakAzerbaijani_data();
+    void dialogsSpeakAzerbaijani();
 };
 
 void FileDialogsTest::openFilesIsAwaitedAndCancellable()
@@ -80,7 +112,7 @@ void FileDialogsTest::pageGoneWhileOpenAnswersNothing()
     QVERIFY(!saved->has_value());
 }
 
-void FileDialogsTest::saveFileProposesTheNameInDownloads()
+void FileDialogsTest::saveFileProposesTheNameInTheStartFolder()
 {
     std::optional<std::optional<QString>> saved;
     keep(FileDialogs::saveFile(screen, QStringLiteral("PDF-i yadda saxla"), QStringLiteral("qebz-5.pdf"),
@@ -92,12 +124,93 @@ void FileDialogsTest::saveFileProposesTheNameInDownloads()
     QCOMPARE(d->property("title").toString(), QStringLiteral("PDF-i yadda saxla"));
     QCOMPARE(d->property("selectedFile").toUrl().fileName(), QStringLiteral("qebz-5.pdf"));
     QTRY_VERIFY(d->property("visible").toBool());
+    QCOMPARE(d->property("currentFolder").toUrl(), QUrl::fromLocalFile(FileDialogs::startFolder()));
     QMetaObject::invokeMethod(d, "accept"); // the proposal as it stands
     QTRY_VERIFY(saved.has_value());
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    QCOMPARE(saved->value_or(QString()), QDir(folder).filePath(QStringLiteral("qebz-5.pdf")));
+    QCOMPARE(saved->value_or(QString()), QDir(FileDialogs::startFolder()).filePath(QStringLiteral("qebz-5.pdf")));
+}
+
+void FileDialogsTest::startFolderExists_data()
+{
+    QTest::addColumn<bool>("withDocuments");
+    QTest::newRow("documents folder") << true;
+    QTest::newRow("no documents folder") << false;
+}
+
+// The dialogs start in the documents folder, or in the home folder when the
+// user has none (never in a folder that does not exist).
+void FileDialogsTest::startFolderExists()
+{
+    QFETCH(bool, withDocuments);
+    OwnHome home;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(documents.startsWith(home.path()));
+    if (withDocuments)
+        QVERIFY(QDir().mkpath(documents));
+    QCOMPARE(FileDialogs::startFolder(), withDocuments ? documents : home.path());
+    QVERIFY(QDir(FileDialogs::startFolder()).exists());
+
+    std::optional<QStringList> chosen;
+    keep(FileDialogs::openFiles(screen, QString(), QStringList {QStringLiteral("Images (*.png)")}), &chosen);
+    QObject *d = dialog();
+    QVERIFY(d);
+    QCOMPARE(d->property("currentFolder").toUrl(), QUrl::fromLocalFile(FileDialogs::startFolder()));
+    QTRY_VERIFY(d->property("visible").toBool());
+    QMetaObject::invokeMethod(d, "reject");
+    QTRY_VERIFY(chosen.has_value());
+}
+
+void FileDialogsTest::dialogsSpeakAzerbaijani_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("accept");
+    QTest::addColumn<QStringList>("shown"); // texts of the open dialog, in any order
+    QTest::newRow("open files") << false << QStringLiteral("Faylları seçin") << QStringLiteral("Aç")
+                                << QStringList {QStringLiteral("Faylları seçin"), QStringLiteral("Filtr"),
+                                       QStringLiteral("Aç"), QStringLiteral("İmtina")};
+    QTest::newRow("save file") << true << QStringLiteral("PDF-i yadda saxla") << QStringLiteral("Yadda saxla")
+                               << QStringList {QStringLiteral("PDF-i yadda saxla"), QStringLiteral("Fayl adı"),
+                                      QStringLiteral("Filtr"), QStringLiteral("Yadda saxla"), QStringLiteral("İmtina")};
+}
+
+// The buttons and fields are labelled by the program, also in the toolkit's
+// own dialog (used where the system has no native one), and no English text
+// of that dialog is left.
+void FileDialogsTest::dialogsSpeakAzerbaijani()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, title);
+    QFETCH(QString, accept);
+    QFETCH(QStringList, shown);
+    std::optional<QStringList> chosen;
+    std::optional<std::optional<QString>> saved;
+    if (save)
+        keep(FileDialogs::saveFile(screen, title, QStringLiteral("a.pdf"), QStringList {QStringLiteral("PDF (*.pdf)")}),
+            &saved);
+    else
+        keep(FileDialogs::openFiles(screen, QString(), QStringList {QStringLiteral("Images (*.png)")}), &chosen);
+    QObject *d = dialog();
+    QVERIFY(d);
+    QCOMPARE(d->property("title").toString(), title);
+    QCOMPARE(d->property("acceptLabel").toString(), accept);
+    QCOMPARE(d->property("rejectLabel").toString(), QStringLiteral("İmtina"));
+    QTRY_VERIFY(d->property("visible").toBool());
+
+    QStringList texts;
+    QTRY_VERIFY([&] {
+        texts.clear();
+        collectTexts(h->window()->contentItem(), texts);
+        for (const QString &t : shown)
+            if (!texts.contains(t))
+                return false;
+        return true;
+    }());
+    for (const char *english : {"File name", "Filter", "Open", "Save", "Cancel"})
+        QVERIFY2(!texts.contains(QLatin1String(english)), english);
+
+    QMetaObject::invokeMethod(d, "reject");
+    QTRY_VERIFY(save ? saved.has_value() : chosen.has_value());
 }
 
 VARNEL_TEST_MAIN(FileDialogsTest)

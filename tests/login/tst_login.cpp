@@ -32,6 +32,9 @@ private Q_SLOTS:
     void passwordVisibility();
     void layoutByWidth_data();
     void layoutByWidth();
+    void emailFieldHasTheFocusAtStart();
+    void hintsSitLevelWithTheirIcons_data();
+    void hintsSitLevelWithTheirIcons();
 };
 
 void LoginTest::signInAsAUserWould_data()
@@ -141,6 +144,60 @@ void LoginTest::layoutByWidth()
     QVERIFY(open(h, width));
     QCOMPARE(Ui::item(h.window(), QStringLiteral("brandPanel"))->isVisible(), brand);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("formPanel"))->property("radius").toReal(), brand ? 28.0 : 0.0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void LoginTest::emailFieldHasTheFocusAtStart()
+{
+    QmlHarness h;
+    QVERIFY(open(h));
+    QQuickItem *email = Ui::item(h.window(), QStringLiteral("emailInput"));
+    QTRY_VERIFY(email->hasActiveFocus());
+    // Typing without a click first goes into it.
+    for (const char c : QByteArrayLiteral("owner@varnel.az"))
+        QTest::keyClick(h.window(), c);
+    QCOMPARE(Ui::text(email), QStringLiteral("owner@varnel.az"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("passwordInput"))), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void LoginTest::hintsSitLevelWithTheirIcons_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("e-mail") << QStringLiteral("emailField") << QStringLiteral("E-poçt ünvanınız");
+    QTest::newRow("password") << QStringLiteral("passwordField") << QStringLiteral("Şifrəniz");
+}
+
+// The hint's line of text and the icon in front of it share their middle.
+void LoginTest::hintsSitLevelWithTheirIcons()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, hint);
+    QmlHarness h;
+    QVERIFY(open(h));
+    QQuickItem *box = Ui::item(h.window(), field);
+    QQuickItem *icon = Ui::item(box, QStringLiteral("fieldIcon"));
+    QQuickItem *input = Ui::item(
+        box, field == QLatin1String("emailField") ? QStringLiteral("emailInput") : QStringLiteral("passwordInput"));
+    QQuickItem *placeholder = nullptr;
+    for (QQuickItem *child : input->childItems())
+        if (child->property("text").toString() == hint)
+            placeholder = child;
+    QVERIFY(placeholder);
+    QVERIFY(placeholder->isVisible());
+    // Where the text's line lies inside the placeholder item.
+    const qreal lineHeight = placeholder->property("contentHeight").toReal();
+    qreal top = 0;
+    const int align = placeholder->property("verticalAlignment").toInt();
+    if (align == Qt::AlignVCenter)
+        top = (placeholder->height() - lineHeight) / 2;
+    else if (align == Qt::AlignBottom)
+        top = placeholder->height() - lineHeight;
+    const qreal hintMiddle = placeholder->mapToScene(QPointF(0, top + lineHeight / 2)).y();
+    const qreal iconMiddle = icon->mapToScene(QPointF(0, icon->height() / 2)).y();
+    QVERIFY2(
+        qAbs(hintMiddle - iconMiddle) <= 1.5, qPrintable(QStringLiteral("%1 / %2").arg(hintMiddle).arg(iconMiddle)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

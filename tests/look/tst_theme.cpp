@@ -1,5 +1,8 @@
 // money, statusColor, isWide, waMeUrl, the colours and themes,
 // the light/dark switch, openUrl's policy, the toast queue and the facade.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +39,11 @@ private Q_SLOTS:
     void waMeUrlEncodesTheMessage();
 
     void coloursByBrightness();
+    void roleColours_data();
+    void roleColours();
+    void openDarkColoursKeepTheirContrast_data();
+    void openDarkColoursKeepTheirContrast();
+    void screensWriteNoColoursOfTheirOwn();
     void themesFromTheSeed();
     void schemeGenerationMatchesTheMaterialBaseline();
 
@@ -266,6 +274,152 @@ void ThemeTest::coloursByBrightness()
     appTheme().setMode(AppThemeNotifier::Mode::Light);
     QCOMPARE(surfaceColor(), surfaceColor(false));
     QCOMPARE(AppFacade::instance()->subtextColor(), subtextColor(false));
+}
+
+namespace {
+
+QColor facadeColour(const char *role)
+{
+    const QVariant v = AppFacade::instance()->property(role);
+    return v.value<QColor>();
+}
+
+// WCAG's relative luminance and contrast ratio, of opaque colours.
+double luminance(const QColor &c)
+{
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A colour with opacity laid over an opaque ground.
+QColor over(const QColor &top, const QColor &ground)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + ground.redF() * (1 - a), top.greenF() * a + ground.greenF() * (1 - a),
+        top.blueF() * a + ground.blueF() * (1 - a));
+}
+
+} // namespace
+
+void ThemeTest::roleColours_data()
+{
+    QTest::addColumn<QByteArray>("role");
+    QTest::addColumn<uint>("light");
+    QTest::addColumn<uint>("dark");
+    // Colours the screens' looks give; a single value is the same in both themes.
+    const auto row
+        = [](const char *role, uint light, uint dark) { QTest::newRow(role) << QByteArray(role) << light << dark; };
+    row("alertRed", 0xFFF87171, 0xFFF87171);
+    row("dangerRed", 0xFFDC2626, 0xFFDC2626);
+    row("warningAmber", 0xFFD97706, 0xFFD97706);
+    row("successGreen", 0xFF16A34A, 0xFF16A34A);
+    row("errorRed", 0xFFF87171, 0xFFF87171);
+    row("signInRed", 0xFFEF4444, 0xFFEF4444);
+    row("darkAmber", 0xFFB45309, 0xFFB45309);
+    row("cameraStage", 0xFF111111, 0xFF111111);
+    row("neutralGrey", 0xFF9E9E9E, 0xFF9E9E9E);
+    row("onFilled", 0xFFFFFFFF, 0xFFFFFFFF);
+    row("supportSurface", 0xFFFFFFFF, 0xFFFFFFFF);
+    row("barrier", 0x8A000000, 0x8A000000);
+    row("errorBoxBackground", 0x1AF87171, 0x1AF87171);
+    row("lateRowTint", 0x0ADC2626, 0x0ADC2626);
+    row("lateHeadTint", 0x14DC2626, 0x14DC2626);
+    row("signInBackground", 0xFFEDEEF1, 0xFF15181E);
+    row("errorBoxText", 0xFFB91C1C, 0xFFFCA5A5);
+    row("tableHeadTint", 0xFFFFF8E1, 0xFF2A2520);
+    row("paidRowTint", 0xFFE8F5E9, 0xFF1A2E1A);
+    row("navChosenBox", 0xFF1F2430, 0xFF5C4218);
+    row("navChosenIcon", 0xFFFBBF24, 0xFFFFFFFF);
+    row("navChosenLabel", 0xFF1F2430, 0xFFFFFFFF);
+    row("faintText", 0x73000000, 0x8AFFFFFF);
+}
+
+void ThemeTest::roleColours()
+{
+    QFETCH(QByteArray, role);
+    QFETCH(uint, light);
+    QFETCH(uint, dark);
+    QVERIFY2(AppFacade::instance()->metaObject()->indexOfProperty(role) >= 0, role.constData());
+    QCOMPARE(facadeColour(role).rgba(), light);
+    appTheme().setMode(AppThemeNotifier::Mode::Dark);
+    QCOMPARE(facadeColour(role).rgba(), dark);
+}
+
+void ThemeTest::openDarkColoursKeepTheirContrast_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("tint");   // laid over the ground; empty for none
+    QTest::addColumn<QByteArray>("ground"); // opaque
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("Ödənilib on a paid row")
+        << QByteArray("paidText") << QByteArray() << QByteArray("paidRowTint") << true;
+    QTest::newRow("Ödənilib on a card") << QByteArray("paidText") << QByteArray() << QByteArray("cardColor") << true;
+    QTest::newRow("Dəbbə pulu on a card")
+        << QByteArray("penaltyText") << QByteArray() << QByteArray("cardColor") << true;
+    QTest::newRow("sign-in error, dark") << QByteArray("errorBoxText") << QByteArray("errorBoxBackground")
+                                         << QByteArray("cardColor") << true;
+    QTest::newRow("sign-in error, light")
+        << QByteArray("errorBoxText") << QByteArray("errorBoxBackground") << QByteArray("cardColor") << false;
+    QTest::newRow("support caption, dark")
+        << QByteArray("supportCaption") << QByteArray() << QByteArray("warmBackground") << true;
+}
+
+void ThemeTest::openDarkColoursKeepTheirContrast()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, tint);
+    QFETCH(QByteArray, ground);
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    QColor under = facadeColour(ground);
+    QCOMPARE(under.alpha(), 255);
+    if (!tint.isEmpty())
+        under = over(facadeColour(tint), under);
+    const double ratio = contrast(over(facadeColour(text), under), under);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
+// Every colour of a screen or a widget comes from the App palette: no colour
+// literal (#rrggbb, a colour name other than transparent, Qt.rgba of numbers)
+// in their QML files.
+void ThemeTest::screensWriteNoColoursOfTheirOwn()
+{
+    static const QRegularExpression hex(QStringLiteral(R"((#[0-9A-Fa-f]{3,8}\b|\b0x[0-9A-Fa-f]{6,8}\b))"));
+    static const QRegularExpression numeric(QStringLiteral(R"(\bQt\.(rgba|rgb|hsla|hsva|hsl|hsv)\(\s*[-0-9.])"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([A-Za-z]+)")re"));
+    static const QRegularExpression colourSetting(
+        QStringLiteral(R"re(\b(color|Color|accent|foreground|background|primary)\b[\w.]*\s*:)re"));
+    QStringList found;
+    int files = 0;
+    for (const char *folder : {"/src/screens", "/src/widgets"}) {
+        QDirIterator it(QStringLiteral(VARNEL_SOURCE_DIR) + QLatin1String(folder), {QStringLiteral("*.qml")},
+            QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            ++files;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QString &line = lines[i];
+                bool bad = hex.match(line).hasMatch() || numeric.match(line).hasMatch();
+                // A colour name counts where a colour is set (a key such as
+                // tone === "red" is no colour).
+                for (auto m = literal.globalMatch(line); m.hasNext() && !bad && colourSetting.match(line).hasMatch();) {
+                    const QString word = m.next().captured(1);
+                    bad = word != QLatin1String("transparent") && QColor::isValidColorName(word);
+                }
+                if (bad)
+                    found << QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(line.trimmed());
+            }
+        }
+    }
+    QVERIFY(files > 20);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 void ThemeTest::themesFromTheSeed()
@@ -518,6 +672,8 @@ void ThemeTest::supportContactsAreSettingsOfTheInstallation()
     QCOMPARE(Support::versionText(), QStringLiteral("v2.4.0"));
     QVERIFY(Support::webUrl().startsWith(QLatin1String("https://")));
     QCOMPARE(Support::phoneLink(), QStringLiteral("tel:+") + ::phoneDigits(Support::phone()));
+    // Without the settings: a role, not a person's name.
+    QCOMPARE(Support::person(), QStringLiteral("Dəstək xidməti"));
 
     const Installation::Settings before = Installation::settings();
     QTemporaryFile f;

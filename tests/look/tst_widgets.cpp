@@ -63,6 +63,8 @@ private Q_SLOTS:
     void datePickerPicksAllowedDays();
     void dateRangePicker();
     void pullToRefresh();
+    void sidePanelShowsThatItScrolls_data();
+    void sidePanelShowsThatItScrolls();
 
     void calendarDays();
     void calendarBounds();
@@ -549,6 +551,46 @@ void WidgetsTest::azerbaijaniNames()
     QCOMPARE(DatePickerState::longDate(QStringLiteral("2024-08-31")), QStringLiteral("31 avqust 2024"));
     QCOMPARE(DatePickerState::shortDate(QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
     QCOMPARE(DatePickerState::shortDate(QStringLiteral("")), QString());
+}
+
+void WidgetsTest::sidePanelShowsThatItScrolls_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("all fit") << 3 << false;
+    QTest::newRow("more than fit") << 16 << true;
+}
+
+// Entries that do not fit show a fade and a scroll bar at the edge beyond
+// which more lie, so that the last ones are found.
+void WidgetsTest::sidePanelShowsThatItScrolls()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, scrolls);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+        ListModel { id: entries }
+        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+        Component.onCompleted: {
+            for (let i = 0; i < %1; ++i)
+                entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
+        }
+    })")
+                         .arg(entries),
+        1000, 700));
+    QQuickItem *list = item(h, "navList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), entries);
+    QTRY_COMPARE(item(h, "navMoreBelow")->isVisible(), scrolls);
+    QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
+    QVERIFY(!item(h, "navMoreAbove")->isVisible());
+    if (scrolls) {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
+        QVERIFY(item(h, "navMoreAbove")->isVisible());
+        QVERIFY(item(h, "navScrollBar")->isVisible());
+    }
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(WidgetsTest)

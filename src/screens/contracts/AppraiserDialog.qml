@@ -10,7 +10,7 @@ import Varnel
 Dialog {
     id: dialog
     objectName: "appraiserDialog"
-    property QtObject request
+    property PendingResult request
     property AppraiserChoice target
     property int dialogWidth: 380
 
@@ -31,7 +31,10 @@ Dialog {
         onQueued: dialog.close()
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: fields
+    readonly property Item fields: ColumnLayout {
         spacing: 12
         FormField {
             id: nameField
@@ -63,10 +66,10 @@ Dialog {
             Material.accent: App.brandAmber
             onClicked: dialogState.submit(nameField.text, phoneField.text)
             contentItem: Item {
-                implicitWidth: Math.max(addLabel.implicitWidth, 20)
-                implicitHeight: addLabel.implicitHeight
+                // The size of its label.
+                implicitWidth: Math.max(children[0].implicitWidth, 20)
+                implicitHeight: children[0].implicitHeight
                 Label {
-                    id: addLabel
                     anchors.centerIn: parent
                     visible: !dialogState.busy
                     text: "Əlavə et"

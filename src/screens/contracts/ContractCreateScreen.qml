@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -105,9 +106,12 @@ Page {
                         radius: 12
                         color: App.cardColor
                         border.width: 1
-                        border.color: App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.08)
+                        border.color: App.popupBorder
                     }
-                    contentItem: ListView {
+                    contentItem: optionView
+                    // Made as a property of its own and handed over as the
+                    // content item: the parts of a deferred property cannot be named.
+                    readonly property Item optionView: ListView {
                         id: optionList
                         objectName: "customerOptionList"
                         clip: true
@@ -126,7 +130,7 @@ Page {
                             topPadding: 6
                             bottomPadding: 6
                             onClicked: {
-                                form.chooseCustomer(index)
+                                form.chooseCustomer(option.index)
                                 customerField.input.focus = false
                             }
                             contentItem: ColumnLayout {

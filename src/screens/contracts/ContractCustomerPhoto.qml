@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Varnel
 
 // The customer's photo on the contract page: 78 by 78, with "Müştəri" under
@@ -27,7 +26,7 @@ Item {
             height: 78
             radius: 12
             clip: true
-            color: App.dark ? "#2A2F38" : "#F3F4F6"
+            color: App.photoPlaceholder
             Image {
                 id: image
                 objectName: "customerPhotoImage"
@@ -41,7 +40,7 @@ Item {
                 visible: image.status === Image.Error
                 name: "person"
                 size: 40
-                color: "#9E9E9E"
+                color: App.neutralGrey
             }
             MouseArea {
                 anchors.fill: parent
@@ -66,7 +65,7 @@ Item {
         height: parent ? parent.height : 0
         modal: true
         padding: 0
-        background: Rectangle { color: "black" }
+        background: Rectangle { color: App.viewerBackground }
         Flickable {
             id: zoomArea
             anchors.fill: parent
@@ -90,7 +89,7 @@ Item {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12
-            contentItem: AppIcon { name: "close"; color: "white"; size: 26 }
+            contentItem: AppIcon { name: "close"; color: App.onFilled; size: 26 }
             onClicked: viewer.close()
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -14,11 +15,6 @@ Page {
     // Ends the page; the page that opened it loads again whatever it answers.
     signal closed(bool changed)
 
-    readonly property color alertRed: "#F87171"
-    readonly property color deleteRed: "#DC2626"
-    readonly property color amber: "#D97706"
-    readonly property color paidGreen: "#16A34A"
-
     // Loads the contract again (called after a change made from this page).
     function reload() { detail.reload() }
 
@@ -29,7 +25,7 @@ Page {
     }
 
     function editPayment(index) {
-        const sheet = correctionSheet.createObject(page, { paymentIndex: index })
+        const sheet = correctionSheet.createObject(page, { paymentIndex: index }) as Popup
         sheet.open()
     }
 
@@ -72,7 +68,7 @@ Page {
                 visible: detail.canDelete
                 ToolTip.visible: hovered
                 ToolTip.text: "Müqaviləni sil"
-                contentItem: AppIcon { name: "delete"; color: page.deleteRed; size: 22 }
+                contentItem: AppIcon { name: "delete"; color: App.dangerRed; size: 22 }
                 onClicked: deleteDialog.open()
             }
             ToolButton {
@@ -94,12 +90,14 @@ Page {
                     implicitWidth: 22
                     implicitHeight: 22
                     AppIcon { anchors.centerIn: parent; name: "print"; size: 22; visible: !detail.busy }
+                    // In the tool bar's own text colour, seen on the light bar too.
                     BusyIndicator {
+                        objectName: "documentBusy"
                         anchors.centerIn: parent
                         width: 20; height: 20
                         visible: detail.busy
                         running: visible
-                        Material.accent: "white"
+                        Material.accent: App.appBarForeground
                     }
                 }
                 onClicked: detail.printContract(page)
@@ -134,6 +132,7 @@ Page {
     }
 
     component InfoRow: RowLayout {
+        id: infoRow
         property string label
         property string value
         property bool alert: false
@@ -141,19 +140,19 @@ Page {
         Label {
             Layout.preferredWidth: 130
             Layout.alignment: Qt.AlignTop
-            text: parent.label
+            text: infoRow.label
             textFormat: Text.PlainText
-            color: parent.alert ? page.alertRed : App.subtextColor
-            font.weight: parent.alert ? Font.Bold : Font.Normal
+            color: infoRow.alert ? App.alertRed : App.subtextColor
+            font.weight: infoRow.alert ? Font.Bold : Font.Normal
             wrapMode: Text.Wrap
         }
         Label {
             objectName: "rowValue"
             Layout.fillWidth: true
-            text: parent.value
+            text: infoRow.value
             textFormat: Text.PlainText
-            color: parent.alert ? page.alertRed : App.textColor
-            font.weight: parent.alert ? Font.Bold : Font.Medium
+            color: infoRow.alert ? App.alertRed : App.textColor
+            font.weight: infoRow.alert ? Font.Bold : Font.Medium
             wrapMode: Text.Wrap
         }
     }
@@ -266,6 +265,8 @@ Page {
                         Repeater {
                             model: detail.customerRows
                             InfoRow {
+                                required property int index
+                                required property var modelData
                                 objectName: "customerRow_" + index
                                 Layout.fillWidth: true
                                 label: modelData.label
@@ -290,6 +291,8 @@ Page {
                         objectName: "figureRows"
                         model: detail.figureRows
                         InfoRow {
+                            required property int index
+                            required property var modelData
                             objectName: "figureRow_" + index
                             Layout.fillWidth: true
                             label: modelData.label
@@ -311,6 +314,9 @@ Page {
             Repeater {
                 model: detail.pledges
                 AppCard {
+                    id: pledgeCard
+                    required property int index
+                    required property var modelData
                     objectName: "pledgeCard_" + index
                     Layout.fillWidth: true
                     padding: 16
@@ -321,7 +327,7 @@ Page {
                             Label {
                                 objectName: "pledgeTitle"
                                 Layout.fillWidth: true
-                                text: modelData.title
+                                text: pledgeCard.modelData.title
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 font.pixelSize: 15
@@ -330,7 +336,7 @@ Page {
                             }
                             Label {
                                 objectName: "pledgeValue"
-                                text: modelData.value
+                                text: pledgeCard.modelData.value
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 color: App.brandAmber
@@ -339,24 +345,24 @@ Page {
                         Label {
                             objectName: "pledgeDetail"
                             Layout.fillWidth: true
-                            visible: modelData.detail !== ""
-                            text: modelData.detail
+                            visible: pledgeCard.modelData.detail !== ""
+                            text: pledgeCard.modelData.detail
                             textFormat: Text.PlainText
                             color: App.subtextColor
                             wrapMode: Text.Wrap
                         }
                         Rectangle {
-                            visible: modelData.hasId
+                            visible: pledgeCard.modelData.hasId
                             Layout.fillWidth: true
                             implicitHeight: 1
-                            color: App.dark ? "#2E333D" : "#E5E7EB"
+                            color: App.divider
                         }
                         AttachmentsField {
                             objectName: "pledgeAttachments"
-                            visible: modelData.hasId
+                            visible: pledgeCard.modelData.hasId
                             Layout.fillWidth: true
                             entityType: "pledge"
-                            entityId: modelData.hasId ? modelData.id : undefined
+                            entityId: pledgeCard.modelData.hasId ? pledgeCard.modelData.id : undefined
                             title: "Girov şəkilləri"
                             maxCount: 20
                             compact: true
@@ -407,6 +413,9 @@ Page {
                 objectName: "paymentRows"
                 model: detail.payments
                 AppCard {
+                    id: paymentRow
+                    required property int index
+                    required property var modelData
                     objectName: "paymentRow_" + index
                     Layout.fillWidth: true
                     padding: 14
@@ -418,7 +427,7 @@ Page {
                             Label {
                                 objectName: "paymentType"
                                 Layout.fillWidth: true
-                                text: modelData.typeLabel
+                                text: paymentRow.modelData.typeLabel
                                 textFormat: Text.PlainText
                                 font.weight: Font.DemiBold
                                 color: App.textColor
@@ -427,8 +436,8 @@ Page {
                             Label {
                                 objectName: "paymentDate"
                                 Layout.fillWidth: true
-                                visible: modelData.date !== ""
-                                text: modelData.date
+                                visible: paymentRow.modelData.date !== ""
+                                text: paymentRow.modelData.date
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: App.subtextColor
@@ -436,8 +445,8 @@ Page {
                             Label {
                                 objectName: "paymentNotes"
                                 Layout.fillWidth: true
-                                visible: modelData.notes !== ""
-                                text: modelData.notes
+                                visible: paymentRow.modelData.notes !== ""
+                                text: paymentRow.modelData.notes
                                 textFormat: Text.PlainText
                                 font.pixelSize: 11
                                 color: App.subtextColor
@@ -447,34 +456,34 @@ Page {
                         }
                         Label {
                             objectName: "paymentAmount"
-                            text: modelData.amount
+                            text: paymentRow.modelData.amount
                             textFormat: Text.PlainText
                             font.weight: Font.Bold
                             color: App.moneyInGreen
                         }
                         ToolButton {
                             objectName: "paymentReceipt"
-                            visible: detail.canPrint && modelData.hasId
+                            visible: detail.canPrint && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Qəbz çap et"
                             contentItem: AppIcon { name: "print"; color: App.brandAmber; size: 20 }
-                            onClicked: detail.printPaymentReceipt(page, index)
+                            onClicked: detail.printPaymentReceipt(page, paymentRow.index)
                         }
                         ToolButton {
                             objectName: "paymentEdit"
-                            visible: detail.canEditPayments && modelData.hasId
+                            visible: detail.canEditPayments && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Düzəliş"
                             contentItem: AppIcon { name: "edit"; size: 20 }
-                            onClicked: page.editPayment(index)
+                            onClicked: page.editPayment(paymentRow.index)
                         }
                         ToolButton {
                             objectName: "paymentCancel"
-                            visible: detail.canEditPayments && modelData.hasId
+                            visible: detail.canEditPayments && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Ləğv et"
                             contentItem: AppIcon { name: "delete"; color: App.moneyOutRed; size: 20 }
-                            onClicked: page.askCancel(index, modelData.confirmText)
+                            onClicked: page.askCancel(paymentRow.index, paymentRow.modelData.confirmText)
                         }
                     }
                 }
@@ -710,12 +719,13 @@ Page {
                     flat: true
                     onClicked: deleteDialog.close()
                 }
+                // Filled red with white text (a highlighted button would take
+                // the text colour of the style's primary colour).
                 Button {
                     objectName: "deleteYesButton"
                     text: "Sil"
-                    highlighted: true
-                    Material.background: page.deleteRed
-                    Material.foreground: "white"
+                    Material.background: App.dangerRed
+                    Material.foreground: App.onFilled
                     onClicked: {
                         deleteDialog.close()
                         detail.remove()

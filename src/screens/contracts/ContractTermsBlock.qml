@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -79,7 +80,7 @@ ColumnLayout {
                         radius: 10
                         color: modeButton.current ? App.darkAmber : "transparent"
                         border.width: modeButton.current ? 0 : 1
-                        border.color: App.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.14)
+                        border.color: App.choiceBorder
                     }
                     contentItem: Label {
                         text: modeButton.modelData.text

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -13,8 +14,49 @@ Item {
     ContractsState {
         id: screenState
         objectName: "contractsState"
-        onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
+        onOpenContract: (contractId) => {
+            root.keepPlace(contractId)
+            Pages.push(detailPage, { contractId: contractId })
+        }
         onOpenCreate: Pages.push(createPage)
+        // The list loaded again after a contract's page: back to where it was.
+        onPhaseChanged: if (phase === LoadState.Shown && root.placeKept) root.returnToPlace()
+    }
+
+    // Where the list stood when a contract was opened: the scroll position,
+    // and the opened row (the one under the pointer) with its height in the view.
+    property bool placeKept: false
+    property real placeY: 0
+    property var placeContract
+    property int placeRow: -1
+    property real placeOffset: 0
+    // Set by a row as it is tapped, before it asks for its contract.
+    property int tappedRow: -1
+    property real tappedOffset: 0
+
+    function keepPlace(contractId) {
+        placeKept = true
+        placeY = list.contentY
+        placeContract = contractId
+        placeRow = tappedRow
+        placeOffset = tappedOffset
+    }
+
+    // The same rows: the same scroll position. Other rows: the opened
+    // contract at its old height in the view; the old position when it is
+    // no longer listed.
+    function returnToPlace() {
+        if (!placeKept)
+            return
+        placeKept = false
+        const row = screenState.rows.rowOf(placeContract)
+        if (row < 0 || row === placeRow) {
+            list.contentY = placeY
+        } else {
+            list.positionViewAtIndex(row, ListView.Beginning)
+            list.contentY = list.contentY - placeOffset
+        }
+        list.returnToBounds()
     }
 
     BusyIndicator {
@@ -57,7 +99,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             Material.background: App.successGreen
-            Material.foreground: "white"
+            Material.foreground: App.onFilled
             Material.elevation: 0
             onClicked: screenState.newContract()
             contentItem: Item {
@@ -67,14 +109,14 @@ Item {
                     AppIcon {
                         name: "add"
                         size: 20
-                        color: "white"
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
                         text: "Yeni müqavilə"
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -87,7 +129,7 @@ Item {
             radius: 14
             color: App.cardColor
             border.width: 1
-            border.color: search.activeFocus ? App.brandAmber : (App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12))
+            border.color: search.activeFocus ? App.brandAmber : App.controlBorder
 
             RowLayout {
                 anchors.fill: parent
@@ -154,13 +196,13 @@ Item {
                     font.pixelSize: 13
                     font.weight: chip.selected ? Font.DemiBold : Font.Normal
                     verticalAlignment: Text.AlignVCenter
-                    color: chip.selected ? "white" : App.textColor
+                    color: chip.selected ? App.onFilled : App.textColor
                 }
                 background: Rectangle {
                     radius: height / 2
                     color: chip.selected ? App.brandAmber : App.cardColor
                     border.width: chip.selected ? 0 : 1
-                    border.color: App.dark ? App.darkCardBorder : Qt.rgba(0, 0, 0, 0.12)
+                    border.color: App.controlBorder
                 }
             }
         }
@@ -194,7 +236,11 @@ Item {
                         id: rowButton
                         objectName: "contractRowButton"
                         padding: 14
-                        onClicked: screenState.open(card.index)
+                        onClicked: {
+                            root.tappedRow = card.index
+                            root.tappedOffset = card.y - list.contentY
+                            screenState.open(card.index)
+                        }
                         background: Rectangle {
                             radius: card.radius
                             color: App.textColor

@@ -15,9 +15,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)
+        color: App.formFill
         border.width: box.visualFocus ? 1.5 : 1
-        border.color: box.visualFocus ? App.brandAmber : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.10))
+        border.color: box.visualFocus ? App.brandAmber : App.formBorder
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

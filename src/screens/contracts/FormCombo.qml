@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -25,10 +26,10 @@ Rectangle {
     implicitHeight: 56
     implicitWidth: 120
     radius: 10
-    color: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)
+    color: App.formFill
     border.width: combo.activeFocus || combo.popup.visible ? 1.5 : 1
     border.color: combo.activeFocus || combo.popup.visible ? App.brandAmber
-                                                           : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.10))
+                                                           : App.formBorder
 
     Label {
         id: caption
@@ -40,6 +41,13 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: 11
         color: combo.activeFocus || combo.popup.visible ? App.brandAmber : App.subtextColor
+    }
+
+    // Right after the box has picked an entry of its own.
+    Timer {
+        id: ownersChoice
+        interval: 0
+        onTriggered: field.showOwnersChoice()
     }
 
     ComboBox {
@@ -61,8 +69,8 @@ Rectangle {
         onActivated: (index) => field.activated(index)
         // A new model makes the box pick an entry of its own: the owner's
         // choice is shown again right after.
-        onModelChanged: Qt.callLater(field.showOwnersChoice)
-        onCountChanged: Qt.callLater(field.showOwnersChoice)
+        onModelChanged: ownersChoice.restart()
+        onCountChanged: ownersChoice.restart()
         background: null
         contentItem: Label {
             leftPadding: 8
@@ -74,16 +82,17 @@ Rectangle {
             color: combo.currentIndex < 0 || combo.currentIndex === field.mutedIndex ? App.subtextColor : App.textColor
         }
         delegate: ItemDelegate {
+            id: choice
             required property var modelData
             required property int index
             width: combo.popup.width
             highlighted: combo.highlightedIndex === index
             contentItem: Label {
-                text: modelData.text
+                text: choice.modelData.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: index === field.mutedIndex ? App.subtextColor : App.textColor
+                color: choice.index === field.mutedIndex ? App.subtextColor : App.textColor
             }
         }
     }

@@ -17,7 +17,7 @@ ColumnLayout {
     property color iconColor: App.subtextColor
     property bool numeric: false
     property bool invalid: false
-    property color fill: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)
+    property color fill: App.formFill
     property color textColor: App.textColor
     property int fontSize: 14
     property int fontWeight: Font.Normal
@@ -37,7 +37,7 @@ ColumnLayout {
         border.width: field.invalid || input.activeFocus ? 1.5 : 1
         border.color: field.invalid ? App.dangerRed
                                     : input.activeFocus ? App.brandAmber
-                                                        : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.10))
+                                                        : App.formBorder
 
         TapHandler { onTapped: input.forceActiveFocus() }
 

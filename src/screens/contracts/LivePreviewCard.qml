@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,6 +10,8 @@ AppCard {
     id: card
     property LivePreview preview
     property bool scheduleOpen: true
+    // The schedule's totals (a map of texts).
+    readonly property var totals: preview.totals
 
     function toneColor(tone) {
         return tone === "red" ? App.dangerRed : tone === "amber" ? App.darkAmber : App.textColor
@@ -61,6 +64,7 @@ AppCard {
             Repeater {
                 model: card.preview.tiles
                 delegate: Column {
+                    id: tile
                     required property string label
                     required property string value
                     required property string tone
@@ -69,7 +73,7 @@ AppCard {
                     spacing: 2
                     Label {
                         width: parent.width
-                        text: label
+                        text: tile.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -79,13 +83,13 @@ AppCard {
                     Label {
                         objectName: "previewTileValue"
                         width: parent.width
-                        text: value
+                        text: tile.value
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: 15
                         font.weight: Font.ExtraBold
-                        color: card.toneColor(tone)
+                        color: card.toneColor(tile.tone)
                     }
                 }
             }
@@ -169,6 +173,7 @@ AppCard {
                     Repeater {
                         model: card.preview.rows
                         delegate: RowLayout {
+                            id: line
                             required property string heading
                             required property string payment
                             required property string principal
@@ -178,11 +183,11 @@ AppCard {
                             Layout.topMargin: 4
                             Layout.bottomMargin: 4
                             spacing: 0
-                            Cell { column: 0; cellWidth: table.colWidth(0); text: heading }
-                            Cell { column: 1; cellWidth: table.colWidth(1); text: payment; font.weight: Font.Bold }
-                            Cell { column: 2; cellWidth: table.colWidth(2); text: principal }
-                            Cell { column: 3; cellWidth: table.colWidth(3); text: interest; color: App.darkAmber }
-                            Cell { column: 4; cellWidth: table.colWidth(4); text: balance }
+                            Cell { column: 0; cellWidth: table.colWidth(0); text: line.heading }
+                            Cell { column: 1; cellWidth: table.colWidth(1); text: line.payment; font.weight: Font.Bold }
+                            Cell { column: 2; cellWidth: table.colWidth(2); text: line.principal }
+                            Cell { column: 3; cellWidth: table.colWidth(3); text: line.interest; color: App.darkAmber }
+                            Cell { column: 4; cellWidth: table.colWidth(4); text: line.balance }
                         }
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: App.scheme.outlineVariant }
@@ -192,9 +197,9 @@ AppCard {
                         Layout.bottomMargin: 5
                         spacing: 0
                         Cell { column: 0; cellWidth: table.colWidth(0); text: "CƏMİ"; font.pixelSize: 12; font.weight: Font.ExtraBold }
-                        Cell { column: 1; cellWidth: table.colWidth(1); text: card.preview.totals.payment; font.weight: Font.Bold }
-                        Cell { column: 2; cellWidth: table.colWidth(2); text: card.preview.totals.principal; font.weight: Font.Bold }
-                        Cell { column: 3; cellWidth: table.colWidth(3); text: card.preview.totals.interest; font.weight: Font.Bold; color: App.darkAmber }
+                        Cell { column: 1; cellWidth: table.colWidth(1); text: card.totals.payment; font.weight: Font.Bold }
+                        Cell { column: 2; cellWidth: table.colWidth(2); text: card.totals.principal; font.weight: Font.Bold }
+                        Cell { column: 3; cellWidth: table.colWidth(3); text: card.totals.interest; font.weight: Font.Bold; color: App.darkAmber }
                         Cell { column: 4; cellWidth: table.colWidth(4); text: "" }
                     }
                 }

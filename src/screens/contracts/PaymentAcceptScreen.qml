@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -28,6 +29,8 @@ Page {
             page.done()
         }
     }
+    // The live split as the state gives it (a map of texts and flags).
+    readonly property var split: payment.split
 
     function tint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
@@ -269,7 +272,7 @@ Page {
                     SmallCaps { text: "CANLI PAYLANMA"; color: App.brandAmber }
                     Label {
                         objectName: "splitTyped"
-                        text: payment.split.typed
+                        text: page.split.typed
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.weight: Font.Bold
@@ -288,31 +291,31 @@ Page {
                 KeyValue {
                     objectName: "splitInterest"
                     Layout.fillWidth: true
-                    label: payment.split.interestLabel
-                    value: payment.split.toInterest
+                    label: page.split.interestLabel
+                    value: page.split.toInterest
                     valueColor: App.darkAmber
                 }
                 KeyValue {
                     objectName: "splitPenalty"
                     Layout.fillWidth: true
-                    visible: payment.split.showPenalty
-                    label: payment.split.penaltyLabel
-                    value: payment.split.toPenalty
+                    visible: page.split.showPenalty
+                    label: page.split.penaltyLabel
+                    value: page.split.toPenalty
                     valueColor: App.moneyOutRed
                 }
                 KeyValue {
                     objectName: "splitPrincipal"
                     Layout.fillWidth: true
                     label: "Əsasa"
-                    value: payment.split.toPrincipal
+                    value: page.split.toPrincipal
                     valueColor: App.moneyInGreen
                 }
                 KeyValue {
                     objectName: "splitOverflow"
                     Layout.fillWidth: true
-                    visible: payment.split.showOverflow
+                    visible: page.split.showOverflow
                     label: "⚠ Artıq ödəniş"
-                    value: payment.split.overflow
+                    value: page.split.overflow
                     valueColor: App.moneyOutRed
                 }
                 Divider { }
@@ -320,24 +323,24 @@ Page {
                 KeyValue {
                     objectName: "leftInterest"
                     Layout.fillWidth: true
-                    visible: payment.split.showInterestLeft
+                    visible: page.split.showInterestLeft
                     label: "Qalan faiz (bu ay)"
-                    value: payment.split.interestLeft
+                    value: page.split.interestLeft
                     valueColor: App.darkAmber
                 }
                 KeyValue {
                     objectName: "leftPenalty"
                     Layout.fillWidth: true
-                    visible: payment.split.showPenaltyLeft
+                    visible: page.split.showPenaltyLeft
                     label: "Qalan dəbbə"
-                    value: payment.split.penaltyLeft
+                    value: page.split.penaltyLeft
                     valueColor: App.moneyOutRed
                 }
                 KeyValue {
                     objectName: "leftPrincipal"
                     Layout.fillWidth: true
                     label: "Qalan əsas borc"
-                    value: payment.split.principalLeft
+                    value: page.split.principalLeft
                 }
             }
         }

@@ -1,21 +1,25 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel
 
 // The late instalments with the bonus period: the rate line, the table and
-// the footnote.
+// the footnote. The table fills the card's width, its columns widened in
+// proportion; in a card narrower than its columns need, it scrolls sideways,
+// its scroll bar under the total.
 ColumnLayout {
     id: breakdown
     property string rateText
     property var rows: []
     property string total
 
-    readonly property color red: "#DC2626"
-    readonly property color amber: "#D97706"
-    readonly property color green: "#16A34A"
-    readonly property var widths: [44, 104, 56, 96, 110]
-    readonly property real tableWidth: widths.reduce((a, b) => a + b, 0)
+    // The narrowest each column may be: Ay, Tarix, Gün, Status, Dəbbə.
+    readonly property var minWidths: [32, 88, 40, 76, 96]
+    readonly property real minWidth: minWidths.reduce((a, b) => a + b, 0)
+    readonly property real tableWidth: Math.max(scroller.width, minWidth)
+    readonly property var widths: minWidths.map(w => w * tableWidth / minWidth)
+    readonly property bool scrolls: minWidth > scroller.width
 
     spacing: 8
 
@@ -36,22 +40,27 @@ ColumnLayout {
         Layout.fillWidth: true
         text: breakdown.rateText
         textFormat: Text.PlainText
-        color: breakdown.red
+        color: App.dangerRed
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
 
     Flickable {
         id: scroller
+        objectName: "breakdownTable"
         Layout.fillWidth: true
-        implicitWidth: breakdown.tableWidth
-        implicitHeight: column.implicitHeight
+        implicitWidth: breakdown.minWidth
+        implicitHeight: column.implicitHeight + (breakdown.scrolls ? bar.height : 0)
         contentWidth: breakdown.tableWidth
         contentHeight: column.implicitHeight
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.horizontal: ScrollBar { policy: breakdown.tableWidth > scroller.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.horizontal: ScrollBar {
+            id: bar
+            objectName: "breakdownScrollBar"
+            policy: breakdown.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: column
@@ -59,12 +68,19 @@ ColumnLayout {
             Rectangle {
                 width: parent.width
                 height: head.implicitHeight
-                color: Qt.rgba(0.86, 0.15, 0.15, 0.08)
+                color: App.lateHeadTint
                 Row {
                     id: head
                     Repeater {
                         model: ["Ay", "Tarix", "Gün", "Status", "Dəbbə"]
-                        Cell { column: index; number: index === 2 || index === 4; text: modelData; font.weight: Font.Bold }
+                        Cell {
+                            required property int index
+                            required property string modelData
+                            column: index
+                            number: index === 2 || index === 4
+                            text: modelData
+                            font.weight: Font.Bold
+                        }
                     }
                 }
             }
@@ -72,29 +88,32 @@ ColumnLayout {
                 objectName: "breakdownRows"
                 model: breakdown.rows
                 Rectangle {
+                    id: late
+                    required property int index
+                    required property var modelData
                     objectName: "breakdownRow_" + index
                     width: column.width
                     height: line.implicitHeight
-                    color: modelData.charged ? Qt.rgba(0.86, 0.15, 0.15, 0.04) : "transparent"
+                    color: modelData.charged ? App.lateRowTint : "transparent"
                     Row {
                         id: line
-                        Cell { column: 0; text: modelData.month }
-                        Cell { column: 1; text: modelData.date }
+                        Cell { column: 0; text: late.modelData.month }
+                        Cell { column: 1; text: late.modelData.date }
                         Cell {
                             objectName: "breakdownDays"
-                            column: 2; number: true; text: modelData.days
-                            color: modelData.charged ? breakdown.red : breakdown.amber
+                            column: 2; number: true; text: late.modelData.days
+                            color: late.modelData.charged ? App.dangerRed : App.warningAmber
                         }
                         Cell {
                             objectName: "breakdownStatus"
-                            column: 3; text: modelData.status; font.weight: Font.DemiBold
-                            color: modelData.statusKind === "paid" ? breakdown.green
-                                 : modelData.statusKind === "bonus" ? breakdown.amber : breakdown.red
+                            column: 3; text: late.modelData.status; font.weight: Font.DemiBold
+                            color: late.modelData.statusKind === "paid" ? App.successGreen
+                                 : late.modelData.statusKind === "bonus" ? App.warningAmber : App.dangerRed
                         }
                         Cell {
                             objectName: "breakdownFee"
-                            column: 4; number: true; text: modelData.fee
-                            color: modelData.charged ? breakdown.red : App.subtextColor
+                            column: 4; number: true; text: late.modelData.fee
+                            color: late.modelData.charged ? App.dangerRed : App.subtextColor
                         }
                     }
                 }
@@ -102,7 +121,7 @@ ColumnLayout {
             Rectangle {
                 width: parent.width
                 height: totalLine.implicitHeight
-                color: Qt.rgba(0.86, 0.15, 0.15, 0.08)
+                color: App.lateHeadTint
                 Row {
                     id: totalLine
                     Cell { column: 0; text: "" }
@@ -112,7 +131,7 @@ ColumnLayout {
                     Cell {
                         objectName: "breakdownTotal"
                         column: 4; number: true; text: breakdown.total
-                        color: breakdown.red; font.weight: Font.Bold
+                        color: App.dangerRed; font.weight: Font.Bold
                     }
                 }
             }

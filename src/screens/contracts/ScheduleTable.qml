@@ -1,27 +1,37 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel
 
 // The server's repayment schedule: one row per instalment, then the totals.
-// Scrolls sideways when it is wider than its card.
+// It fills its card's width, its columns widened in proportion; in a card
+// narrower than its columns need, it scrolls sideways, its scroll bar under
+// the last row.
 Flickable {
     id: table
+    objectName: "scheduleTable"
     // ContractDetailState.scheduleRows
     property var rows: []
 
-    readonly property var widths: [36, 100, 110, 110, 110, 110, 40]
-    readonly property real tableWidth: widths.reduce((a, b) => a + b, 0)
-    readonly property color headTint: App.dark ? "#2A2520" : "#FFF8E1"
-    readonly property color paidTint: App.dark ? "#1A2E1A" : "#E8F5E9"
+    // The narrowest each column may be: N, Tarix, the four amounts, the mark.
+    readonly property var minWidths: [32, 96, 100, 100, 100, 100, 34]
+    readonly property real minWidth: minWidths.reduce((a, b) => a + b, 0)
+    readonly property real tableWidth: Math.max(width, minWidth)
+    readonly property var widths: minWidths.map(w => w * tableWidth / minWidth)
+    readonly property bool scrolls: minWidth > width
 
-    implicitWidth: tableWidth
-    implicitHeight: column.implicitHeight
+    implicitWidth: minWidth
+    implicitHeight: column.implicitHeight + (scrolls ? bar.height : 0)
     contentWidth: tableWidth
     contentHeight: column.implicitHeight
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    ScrollBar.horizontal: ScrollBar { policy: table.tableWidth > table.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+    ScrollBar.horizontal: ScrollBar {
+        id: bar
+        objectName: "scheduleScrollBar"
+        policy: table.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     component Cell: Label {
         property int column: 0
@@ -42,12 +52,19 @@ Flickable {
         Rectangle {
             width: parent.width
             height: head.implicitHeight
-            color: table.headTint
+            color: App.tableHeadTint
             Row {
                 id: head
                 Repeater {
                     model: ["N", "Tarix", "Ödəniş", "Əsas", "Faiz", "Qalıq", ""]
-                    Cell { column: index; number: index >= 2 && index <= 5; text: modelData; font.weight: Font.Bold }
+                    Cell {
+                        required property int index
+                        required property string modelData
+                        column: index
+                        number: index >= 2 && index <= 5
+                        text: modelData
+                        font.weight: Font.Bold
+                    }
                 }
             }
         }
@@ -56,33 +73,36 @@ Flickable {
             objectName: "scheduleRows"
             model: table.rows
             Rectangle {
-                objectName: "scheduleRow_" + index
+                id: entry
+                required property int index
+                required property var modelData
                 readonly property string kind: modelData.kind
-                readonly property color tone: kind === "paid" ? "#166534"
-                                            : kind === "penalty" ? "#C2410C"
-                                            : kind === "remaining" ? "#DC2626" : App.textColor
+                readonly property bool summary: kind !== "entry"
+                readonly property color tone: kind === "paid" ? App.paidText
+                                            : kind === "penalty" ? App.penaltyText
+                                            : kind === "remaining" ? App.dangerRed : App.textColor
+                objectName: "scheduleRow_" + index
                 width: column.width
                 height: line.implicitHeight
-                color: kind === "entry" ? (modelData.paid ? table.paidTint : "transparent")
-                     : kind === "sum" ? table.headTint
-                     : kind === "remaining" ? Qt.rgba(0.86, 0.15, 0.15, 0.06) : "transparent"
+                color: kind === "entry" ? (modelData.paid ? App.paidRowTint : "transparent")
+                     : kind === "sum" ? App.tableHeadTint
+                     : kind === "remaining" ? App.debtRowTint : "transparent"
                 Row {
                     id: line
-                    readonly property bool summary: parent.kind !== "entry"
-                    Cell { column: 0; text: modelData.n }
-                    Cell { column: 1; text: modelData.date; color: parent.parent.tone; font.weight: line.summary ? Font.Bold : Font.Normal }
-                    Cell { column: 2; number: true; text: modelData.amount; color: parent.parent.tone; font.weight: line.summary ? Font.Bold : Font.Normal }
-                    Cell { column: 3; number: true; text: modelData.principal; font.weight: line.summary ? Font.Bold : Font.Normal }
-                    Cell { column: 4; number: true; text: modelData.interest; font.weight: line.summary ? Font.Bold : Font.Normal }
-                    Cell { column: 5; number: true; text: modelData.balance }
+                    Cell { column: 0; text: entry.modelData.n }
+                    Cell { column: 1; text: entry.modelData.date; color: entry.tone; font.weight: entry.summary ? Font.Bold : Font.Normal }
+                    Cell { column: 2; number: true; text: entry.modelData.amount; color: entry.tone; font.weight: entry.summary ? Font.Bold : Font.Normal }
+                    Cell { column: 3; number: true; text: entry.modelData.principal; font.weight: entry.summary ? Font.Bold : Font.Normal }
+                    Cell { column: 4; number: true; text: entry.modelData.interest; font.weight: entry.summary ? Font.Bold : Font.Normal }
+                    Cell { column: 5; number: true; text: entry.modelData.balance }
                     Item {
                         width: table.widths[6]
                         height: 28
                         AppIcon {
                             anchors.centerIn: parent
-                            visible: parent.parent.parent.kind === "entry"
-                            name: modelData.paid ? "check_circle" : "radio_button_unchecked"
-                            color: modelData.paid ? "#16A34A" : "#9E9E9E"
+                            visible: !entry.summary
+                            name: entry.modelData.paid ? "check_circle" : "radio_button_unchecked"
+                            color: entry.modelData.paid ? App.successGreen : App.neutralGrey
                             size: 18
                         }
                     }

@@ -271,6 +271,23 @@ QVariantList ContractDetailState::figureRowsOf(const json::value &c)
     return out;
 }
 
+namespace {
+
+// The label of a key of one of the pledge tables; a key the table does not
+// know shows the server's label for it when there is one, else itself.
+QString pledgeLabel(const QList<PledgeVocabulary::Entry> &table, const json::value &p, const char *key,
+    const char *serverLabel, const QString &fallback = QString())
+{
+    const QString k = Json::text(p, key, fallback);
+    for (const PledgeVocabulary::Entry &e : table)
+        if (e.key == k)
+            return e.label;
+    const QString server = Json::text(p, serverLabel);
+    return server.trimmed().isEmpty() ? k : server;
+}
+
+} // namespace
+
 QVariantMap ContractDetailState::pledgeCard(const json::value &p)
 {
     using namespace PledgeVocabulary;
@@ -284,7 +301,8 @@ QVariantMap ContractDetailState::pledgeCard(const json::value &p)
     QString title, detail;
     const bool gold = category == QLatin1String("gold");
     if (gold) {
-        title = goldItemTypeLabel(Json::text(p, "type")) + QStringLiteral(" · ") + karatLabel(Json::text(p, "karat"));
+        title = pledgeLabel(goldItemTypes(), p, "type", "type_label") + QStringLiteral(" · ")
+            + pledgeLabel(karats(), p, "karat", "karat_label");
         detail = asSent(Json::get(p, "net_weight")) + QStringLiteral(" q · ") + asSent(Json::get(p, "quantity"))
             + QStringLiteral(" əd.");
         if (Json::isTrue(p, "has_brilliant")) {
@@ -299,7 +317,7 @@ QVariantMap ContractDetailState::pledgeCard(const json::value &p)
             if (e.key == condition)
                 detail += QStringLiteral(" · ") + e.label;
     } else {
-        title = categoryLabel(category);
+        title = pledgeLabel(categories(), p, "category", "category_label", defaultCategory());
         QStringList values;
         if (const json::value *attrs = Json::get(p, "attributes"); attrs && attrs->is_object())
             for (const auto &kv : attrs->as_object()) {

@@ -175,6 +175,25 @@ QHash<int, QByteArray> ContractRows::roleNames() const
         {AvatarRole, "avatar"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}, {OpensRole, "opens"}};
 }
 
+int ContractRows::rowOf(const QVariant &contractId) const
+{
+    if (!contractId.isValid() || contractId.isNull())
+        return -1;
+    bool numeric = false;
+    const qint64 wanted = contractId.toLongLong(&numeric);
+    const QList<int> &positions = shown();
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const QVariant id = m_all.id(positions[i]);
+        if (id.isNull())
+            continue;
+        const bool same = id.typeId() == QMetaType::LongLong ? numeric && id.toLongLong() == wanted
+                                                             : id.toString() == contractId.toString();
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
 void ContractRows::setRows(ContractRowData rows)
 {
     replaceAll(rows.size(), [&] { m_all = std::move(rows); });

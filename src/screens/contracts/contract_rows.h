@@ -88,6 +88,10 @@ public:
     // Replaces every row (a reset); all of them are shown until show() is called.
     void setRows(ContractRowData rows);
     const ContractRowData &all() const { return m_all; }
+    // The view position of the shown row of this contract (its id as the
+    // contractId role gives it), or -1: the view finds its place again after
+    // a reload with it.
+    Q_INVOKABLE int rowOf(const QVariant &contractId) const;
 
 protected:
     QVariant value(int position, int role) const override;

@@ -31,9 +31,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 52
         radius: 14
-        color: App.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.035)
+        color: App.fieldFill
         border.width: input.activeFocus ? 1.5 : 1
-        border.color: input.activeFocus ? "#EF4444" : (App.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.08))
+        border.color: input.activeFocus ? App.signInRed : App.fieldBorder
 
         RowLayout {
             anchors.fill: parent
@@ -42,14 +42,21 @@ ColumnLayout {
             spacing: 10
 
             AppIcon {
+                objectName: "fieldIcon"
                 name: field.icon
                 size: 20
                 color: App.subtextColor
             }
 
+            // Text and hint centred in the box, level with the icon: no
+            // padding of the style's underlined field above or below.
             TextField {
                 id: input
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                topPadding: 0
+                bottomPadding: 0
+                verticalAlignment: TextInput.AlignVCenter
                 placeholderText: field.hint
                 echoMode: field.obscure && !field.revealed ? TextInput.Password : TextInput.Normal
                 passwordCharacter: "•"

@@ -18,8 +18,11 @@ Page {
 
     readonly property bool twoPanels: login.twoPanels(width)
 
+    // The e-mail field takes the keys as soon as the page opens.
+    Component.onCompleted: emailField.input.forceActiveFocus()
+
     background: Rectangle {
-        color: App.dark ? "#15181E" : "#EDEEF1"
+        color: App.signInBackground
     }
 
     RowLayout {
@@ -36,7 +39,7 @@ Page {
             Layout.fillHeight: true
             Layout.preferredWidth: 1
             radius: 28
-            color: App.dark ? "#1A1D24" : "#1F2430"
+            color: App.brandPanelBackground
         }
 
         Rectangle {
@@ -123,7 +126,7 @@ Page {
                         objectName: "forgotLink"
                         text: "Şifrəni unutmusunuz?"
                         textFormat: Text.PlainText
-                        color: "#EF4444"
+                        color: App.signInRed
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         Layout.alignment: Qt.AlignRight
@@ -137,8 +140,8 @@ Page {
                         Layout.fillWidth: true
                         implicitHeight: errorRow.implicitHeight + 24
                         radius: 12
-                        color: Qt.rgba(0xF8 / 255, 0x71 / 255, 0x71 / 255, 0.10)
-                        border.color: "#F87171"
+                        color: App.errorBoxBackground
+                        border.color: App.errorRed
                         border.width: 1
 
                         RowLayout {
@@ -149,14 +152,14 @@ Page {
                             AppIcon {
                                 name: "error_outline"
                                 size: 20
-                                color: "#B91C1C"
+                                color: App.errorBoxText
                                 Layout.alignment: Qt.AlignTop
                             }
                             Label {
                                 objectName: "errorText"
                                 text: login.errorText
                                 textFormat: Text.PlainText
-                                color: "#B91C1C"
+                                color: App.errorBoxText
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
@@ -173,7 +176,7 @@ Page {
                         onClicked: login.submit()
                         background: Rectangle {
                             radius: 14
-                            color: "#EF4444"
+                            color: App.signInRed
                             opacity: signIn.enabled ? 1 : 0.75
                         }
                         contentItem: Item {
@@ -183,7 +186,7 @@ Page {
                                 visible: !login.loading
                                 text: "Daxil ol"
                                 textFormat: Text.PlainText
-                                color: "white"
+                                color: App.onFilled
                                 font.pixelSize: 16
                                 font.weight: Font.Bold
                             }
@@ -194,7 +197,7 @@ Page {
                                 running: login.loading
                                 implicitWidth: 24
                                 implicitHeight: 24
-                                Material.accent: "white"
+                                Material.accent: App.onFilled
                             }
                         }
                     }
