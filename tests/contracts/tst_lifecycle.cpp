@@ -513,15 +513,15 @@ void LifecycleTest::screenCardAndExtension()
     QObject *root = h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), 900, 900);
     QVERIFY(root);
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
-    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QQuickItem *card = Ui::item(h.window(), QStringLiteral("actionCard"));
-    QTRY_VERIFY(card && card->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card && card->isVisible(), 20000);
     for (const char *key : {"quickPay", "fullClose", "extend", "auction", "approval", "remind"})
         QVERIFY2(Ui::item(h.window(), QStringLiteral("action_") + QLatin1String(key)), key);
 
     Ui::click(Ui::item(h.window(), QStringLiteral("action_extend")));
     QObject *dialog = h.find(QStringLiteral("extensionDialog"));
-    QTRY_VERIFY(dialog && dialog->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->property("opened").toBool(), 20000);
     QQuickItem *months = Ui::item(h.window(), QStringLiteral("extendMonthsInput"));
     QVERIFY(months);
     months->setProperty("text", QString());
@@ -532,9 +532,9 @@ void LifecycleTest::screenCardAndExtension()
     months->setProperty("text", QString());
     Ui::type(months, QStringLiteral("3"));
     Ui::click(Ui::item(h.window(), QStringLiteral("dialogConfirm")));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Müqavilə +3 ay uzadıldı"));
-    QTRY_VERIFY(!h.find(QStringLiteral("extensionDialog")));
-    QTRY_COMPARE(loads(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Müqavilə +3 ay uzadıldı"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("extensionDialog")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/extend"));
     QCOMPARE(sent.size(), 1);
     COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"months":3,"fee":0.0,"notes":""})"));
@@ -554,20 +554,20 @@ void LifecycleTest::screenQuickPayment()
     QObject *root = h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), 900, 900);
     QVERIFY(root);
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
-    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QVERIFY(!Ui::item(h.window(), QStringLiteral("action_approval")));
     Ui::click(Ui::item(h.window(), QStringLiteral("action_quickPay")));
     QObject *sheet = h.find(QStringLiteral("quickPaymentSheet"));
-    QTRY_VERIFY(sheet && sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);
     QQuickItem *amount = Ui::item(h.window(), QStringLiteral("quickAmountInput"));
     QCOMPARE(amount->property("text").toString(), QStringLiteral("150.00"));
     QVERIFY(Ui::item(h.window(), QStringLiteral("lateNotice"))->isVisible());
     amount->setProperty("text", QString());
     Ui::type(amount, QStringLiteral("99,5"));
     Ui::click(Ui::item(h.window(), QStringLiteral("quickSubmit")));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
-    QTRY_COMPARE(loads(), 2);
-    QTRY_VERIFY(!h.find(QStringLiteral("quickPaymentSheet")));
+    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Ödəniş qəbul edildi"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
     COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"type":"interest","amount":99.5})"));

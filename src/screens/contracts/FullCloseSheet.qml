@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Varnel
 
@@ -18,6 +17,7 @@ BottomSheet {
 
     Flickable {
         id: scroller
+        objectName: "closeScroller"
         height: parent ? parent.height : implicitHeight
         implicitHeight: content.implicitHeight
         contentHeight: content.implicitHeight
@@ -130,49 +130,22 @@ BottomSheet {
                 currentIndex: form.closeModeIndex
                 onActivated: (i) => form.closeModeIndex = i
             }
-            CheckDelegate {
-                id: handed
+            CheckRow {
                 objectName: "handedOver"
                 Layout.fillWidth: true
+                title: "Qızıllar götürülüb"
+                subtitle: "Müştəri girov əşyalarını təhvil aldı"
                 checked: form.handedOver
-                onToggled: form.handedOver = checked
-                contentItem: ColumnLayout {
-                    spacing: 0
-                    Label {
-                        text: "Qızıllar götürülüb"
-                        textFormat: Text.PlainText
-                        font.weight: Font.DemiBold
-                        color: App.textColor
-                    }
-                    Label {
-                        text: "Müştəri girov əşyalarını təhvil aldı"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        color: App.subtextColor
-                    }
-                }
+                onToggled: (on) => form.handedOver = on
             }
-            CheckDelegate {
+            CheckRow {
                 objectName: "waivePenalty"
                 Layout.fillWidth: true
                 visible: form.hasPenalty
+                title: "Dəbbə borcları silinsin"
+                subtitle: "Ödənişdən dəbbə çıxarılır"
                 checked: form.waived
-                onToggled: form.waived = checked
-                contentItem: ColumnLayout {
-                    spacing: 0
-                    Label {
-                        text: "Dəbbə borcları silinsin"
-                        textFormat: Text.PlainText
-                        font.weight: Font.DemiBold
-                        color: App.textColor
-                    }
-                    Label {
-                        text: "Ödənişdən dəbbə çıxarılır"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        color: App.subtextColor
-                    }
-                }
+                onToggled: (on) => form.waived = on
             }
             Label {
                 visible: form.pledgeRows.length > 0

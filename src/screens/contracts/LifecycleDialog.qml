@@ -34,7 +34,10 @@ Popup {
         function onCloseRequested() { dialog.close() }
     }
 
-    contentItem: ColumnLayout {
+    // A property of its own handed over as the content item, so that its
+    // parts can be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 14
         Label {
             Layout.fillWidth: true

@@ -16,7 +16,10 @@ Button {
     highlighted: true
     Material.background: fill
     Material.foreground: App.onFilled
-    contentItem: Item {
+    // A property of its own handed over as the content item, so that its
+    // parts can be named.
+    contentItem: face
+    readonly property Item face: Item {
         implicitHeight: 24
         implicitWidth: caption.implicitWidth
         Label {
