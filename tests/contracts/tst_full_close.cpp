@@ -107,6 +107,7 @@ private Q_SLOTS:
     void notesAndBody();
     void pledges();
     void screenClose();
+    void sheetScrolls();
 };
 
 void FullCloseTest::figures()
@@ -331,6 +332,33 @@ void FullCloseTest::screenClose()
     const json::value sent = fx.server.requests(QStringLiteral("POST"), paymentsPath).first().json();
     QCOMPARE(Json::text(sent, "type"), QStringLiteral("full"));
     QVERIFY(Json::isTrue(sent, "waive_penalty"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A sheet taller than the window scrolls.
+void FullCloseTest::sheetScrolls()
+{
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, withData(Json::parse(example)));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::object {{"data", json::array {}}});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), 900, 700));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
+    QQuickItem *button = Ui::item(h.window(), QStringLiteral("action_fullClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(button && button->isVisible(), 20000);
+    Ui::click(button);
+    QObject *sheet = h.find(QStringLiteral("fullCloseSheet"));
+    QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);
+    auto *scroller = qobject_cast<QQuickItem *>(h.find(QStringLiteral("closeScroller")));
+    QVERIFY(scroller);
+    QVERIFY(scroller->height() < scroller->property("contentHeight").toReal());
+    QVERIFY(scroller->height() <= h.window()->height());
+    const QPointF at = scroller->mapToScene(QPointF(scroller->width() / 2, 200));
+    QWheelEvent wheel(at, h.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(h.window(), &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(scroller->property("contentY").toReal() > 0, 20000);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
