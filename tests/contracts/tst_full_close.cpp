@@ -68,6 +68,18 @@ QString bodyMismatch(const json::value &sent, const QString &expected)
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                            \
     } while (false)
 
+// Waits until the item stays where it is (the page's photo and pledge
+// pictures load after the page and move what lies below them), so that a
+// click lands on it.
+bool settled(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QPointF before = item->mapToScene(QPointF(0, 0));
+    QTest::qWait(150);
+    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before;
+}
+
 } // namespace
 
 class FullCloseTest : public QObject
@@ -312,7 +324,7 @@ void FullCloseTest::screenClose()
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QQuickItem *button = Ui::item(h.window(), QStringLiteral("action_fullClose"));
-    QTRY_VERIFY_WITH_TIMEOUT(button && button->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(button), 20000);
     Ui::click(button);
     QObject *sheet = h.find(QStringLiteral("fullCloseSheet"));
     QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);
@@ -346,7 +358,7 @@ void FullCloseTest::sheetScrolls()
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QQuickItem *button = Ui::item(h.window(), QStringLiteral("action_fullClose"));
-    QTRY_VERIFY_WITH_TIMEOUT(button && button->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(button), 20000);
     Ui::click(button);
     QObject *sheet = h.find(QStringLiteral("fullCloseSheet"));
     QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);

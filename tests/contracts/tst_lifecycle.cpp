@@ -79,6 +79,18 @@ QString bodyMismatch(const json::value &sent, const QString &expected)
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                            \
     } while (false)
 
+// Waits until the item stays where it is (the page's photo and pledge
+// pictures load after the page and move what lies below them), so that a
+// click lands on it.
+bool settled(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QPointF before = item->mapToScene(QPointF(0, 0));
+    QTest::qWait(150);
+    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before;
+}
+
 } // namespace
 
 class LifecycleTest : public QObject
@@ -515,7 +527,7 @@ void LifecycleTest::screenCardAndExtension()
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QQuickItem *card = Ui::item(h.window(), QStringLiteral("actionCard"));
-    QTRY_VERIFY_WITH_TIMEOUT(card && card->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(card), 20000);
     for (const char *key : {"quickPay", "fullClose", "extend", "auction", "approval", "remind"})
         QVERIFY2(Ui::item(h.window(), QStringLiteral("action_") + QLatin1String(key)), key);
 
@@ -556,7 +568,9 @@ void LifecycleTest::screenQuickPayment()
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QVERIFY(!Ui::item(h.window(), QStringLiteral("action_approval")));
-    Ui::click(Ui::item(h.window(), QStringLiteral("action_quickPay")));
+    QQuickItem *quick = Ui::item(h.window(), QStringLiteral("action_quickPay"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(quick), 20000);
+    Ui::click(quick);
     QObject *sheet = h.find(QStringLiteral("quickPaymentSheet"));
     QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);
     QQuickItem *amount = Ui::item(h.window(), QStringLiteral("quickAmountInput"));
