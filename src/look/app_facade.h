@@ -53,6 +53,11 @@ class AppFacade : public QObject
     // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor grey READ grey CONSTANT)
+    // The contract page's lifecycle actions: auction, approval, full close, reminder.
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor deepPurple READ deepPurple CONSTANT)
+    Q_PROPERTY(QColor closeGreen READ closeGreen CONSTANT)
+    Q_PROPERTY(QColor whatsAppGreen READ whatsAppGreen CONSTANT)
 
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
@@ -194,6 +199,10 @@ public:
     QColor popupBorder() const;
     QColor orange() const;
     QColor grey() const;
+    QColor blue() const;
+    QColor deepPurple() const;
+    QColor closeGreen() const;
+    QColor whatsAppGreen() const;
     QString iconFont() const;
 
     QString supportWebName() const;

@@ -42,6 +42,10 @@ constexpr QRgb grey = 0xFF9E9E9E;
 constexpr QRgb orange = 0xFFFF9800;
 constexpr QRgb blue = 0xFF2196F3;
 constexpr QRgb blueGrey = 0xFF607D8B;
+constexpr QRgb deepPurple = 0xFF673AB7;
+// The contract page's lifecycle actions beside the brand amber and blue.
+constexpr QRgb closeGreen = 0xFF388E3C;    // the full close
+constexpr QRgb whatsAppGreen = 0xFF25D366; // the WhatsApp reminder
 
 // The colours the screens use by role. A pair is light / dark; where a
 // screen's look fixes only the light colour, the dark one keeps a contrast of
