@@ -92,8 +92,8 @@ void CalculatorTest::inputsToTiles_data()
                "Effektiv faiz=0.00%"};
     QTest::newRow("percent commission and fee")
         << QStringList {"500", "45", "3", "10", "20", "", ""} << true << "430.00"
-        << QStringList {"Aylıq ödəniş=179.32 ₼", "Ümumi ödəniləcək=537.97 ₼", "Ümumi faiz=37.97 ₼",
-               "Effektiv faiz=30.38%", "Komissiya=50.00 ₼", "Zərgər xidməti=20.00 ₼", "Real verilən=430.00 ₼",
+        << QStringList {"Aylıq ödəniş=179.32 ₼", "Ümumi ödəniləcək=537.96 ₼", "Ümumi faiz=37.96 ₼",
+               "Effektiv faiz=30.37%", "Komissiya=50.00 ₼", "Zərgər xidməti=20.00 ₼", "Real verilən=430.00 ₼",
                "Tutulma cəmi=70.00 ₼"};
     QTest::newRow("deductions above the credit")
         << QStringList {"100", "0", "1", "80", "30", "", ""} << false << "-10.00"

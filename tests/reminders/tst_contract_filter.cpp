@@ -289,7 +289,8 @@ void ContractFilterTest::screenMainPath()
     // The back button asks the opener to close the page.
     auto *page = stack->property("currentItem").value<QQuickItem *>();
     QSignalSpy closed(page, SIGNAL(closed()));
-    Ui::click(item(h, "backButton"));
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(page, QStringLiteral("backButton")));
     QCOMPARE(closed.count(), 1);
 
     // An empty list: the title and ": siyahı boşdur".

@@ -24,7 +24,7 @@ Item {
         property string icon
         property bool highlight: false
         property alias text: input.text
-        property alias input: input
+        readonly property bool focused: input.activeFocus
         signal edited(string text)
 
         Layout.fillWidth: true
@@ -249,7 +249,7 @@ Item {
                         highlight: true
                         text: calc.real
                         onEdited: (t) => calc.real = t
-                        input.onActiveFocusChanged: calc.realFocused = input.activeFocus
+                        onFocusedChanged: calc.realFocused = focused
                     }
                     Label {
                         Layout.topMargin: 4
@@ -292,9 +292,8 @@ Item {
                             border.color: App.controlBorder
                         }
                         contentItem: Item {
-                            implicitHeight: clearRow.implicitHeight
+                            implicitHeight: 24
                             Row {
-                                id: clearRow
                                 anchors.centerIn: parent
                                 spacing: 8
                                 AppIcon {

@@ -117,17 +117,24 @@ Page {
                     width: ListView.view.width - 32
                     padding: 0
 
-                    ItemDelegate {
-                        id: rowButton
-                        objectName: "filterRowButton"
-                        padding: 14
-                        onClicked: filter.open(card.index)
-                        background: Rectangle {
-                            radius: card.radius
-                            color: App.textColor
-                            opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                    Item {
+                        implicitHeight: content.implicitHeight + 28
+                        ItemDelegate {
+                            id: rowButton
+                            objectName: "filterRowButton"
+                            anchors.fill: parent
+                            onClicked: filter.open(card.index)
+                            background: Rectangle {
+                                radius: card.radius
+                                color: App.textColor
+                                opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                            }
                         }
-                        contentItem: RowLayout {
+                        RowLayout {
+                            id: content
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
                             spacing: 14
                             Rectangle {
                                 Layout.preferredWidth: 48
@@ -198,22 +205,21 @@ Page {
                                     }
                                 }
                             }
-                            Rectangle {
-                                objectName: "daysChip"
+                            Label {
+                                objectName: "daysChipText"
                                 Layout.alignment: Qt.AlignTop
                                 visible: card.modelData.chip !== ""
-                                implicitWidth: chipText.implicitWidth + 16
-                                implicitHeight: chipText.implicitHeight + 6
-                                radius: height / 2
-                                color: App.dangerRed
-                                Label {
-                                    id: chipText
-                                    objectName: "daysChipText"
-                                    anchors.centerIn: parent
-                                    text: card.modelData.chip
-                                    font.pixelSize: 12
-                                    font.weight: Font.DemiBold
-                                    color: App.onFilled
+                                leftPadding: 8
+                                rightPadding: 8
+                                topPadding: 3
+                                bottomPadding: 3
+                                text: card.modelData.chip
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                color: App.onFilled
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: App.dangerRed
                                 }
                             }
                             Label {
