@@ -71,8 +71,8 @@ void CalculatorTest::startsEmpty()
     QVERIFY(!s.percentMode());
     QVERIFY(!s.scheduleShown());
     QVERIFY(s.kpiRows().isEmpty());
-    for (const QString &f : {s.credit(), s.rate(), s.term(), s.commission(), s.appraiserFee(), s.real(), s.weight(),
-             s.pricePerGram()})
+    for (const QString &f :
+        {s.credit(), s.rate(), s.term(), s.commission(), s.appraiserFee(), s.real(), s.weight(), s.pricePerGram()})
         QVERIFY(f.isEmpty());
 }
 
@@ -104,8 +104,8 @@ void CalculatorTest::inputsToTiles_data()
         << QStringList {"500", "0", "2", "", "", "5", "180"} << false << "500.00"
         << QStringList {"Aylıq ödəniş=250.00 ₼", "Ümumi ödəniləcək=500.00 ₼", "Ümumi faiz=0.00 ₼",
                "Effektiv faiz=0.00%", "Girov dəyəri=900.00 ₼", "LTV=55.6%"};
-    QTest::newRow("fractional term: no result") << QStringList {"900", "45", "3.0", "", "", "", ""} << false
-                                                << "900.00" << QStringList {};
+    QTest::newRow("fractional term: no result")
+        << QStringList {"900", "45", "3.0", "", "", "", ""} << false << "900.00" << QStringList {};
     QTest::newRow("two points read as 0: no result")
         << QStringList {"9.0.0", "45", "3", "", "", "", ""} << false << "" << QStringList {};
     QTest::newRow("beyond a 64-bit count of cents reads as 0")
@@ -172,10 +172,22 @@ void CalculatorTest::realAmountFollowsCreditAndBack_data()
     QTest::addColumn<QString>("fee");
     QTest::addColumn<QString>("real");
     QTest::addColumn<QString>("credit");
-    QTest::newRow("percent: grossed up") << true << "10" << "20" << "430" << "500.00";
-    QTest::newRow("money: added") << false << "10" << "20" << "430" << "460.00";
-    QTest::newRow("percent of 100 or more: added") << true << "100" << "20" << "430" << "550.00";
-    QTest::newRow("no deductions") << false << "" << "" << "12.5" << "12.50";
+    QTest::newRow("percent: grossed up") << true << "10"
+                                         << "20"
+                                         << "430"
+                                         << "500.00";
+    QTest::newRow("money: added") << false << "10"
+                                  << "20"
+                                  << "430"
+                                  << "460.00";
+    QTest::newRow("percent of 100 or more: added") << true << "100"
+                                                   << "20"
+                                                   << "430"
+                                                   << "550.00";
+    QTest::newRow("no deductions") << false << ""
+                                   << ""
+                                   << "12.5"
+                                   << "12.50";
 }
 
 void CalculatorTest::realAmountFollowsCreditAndBack()
@@ -262,8 +274,8 @@ void CalculatorTest::clearEmptiesAll()
     s.toggleSchedule();
     QVERIFY(s.scheduleShown());
     s.clear();
-    for (const QString &f : {s.credit(), s.rate(), s.term(), s.commission(), s.appraiserFee(), s.real(), s.weight(),
-             s.pricePerGram()})
+    for (const QString &f :
+        {s.credit(), s.rate(), s.term(), s.commission(), s.appraiserFee(), s.real(), s.weight(), s.pricePerGram()})
         QVERIFY(f.isEmpty());
     QVERIFY(!s.percentMode());
     QVERIFY(!s.scheduleShown());

@@ -99,8 +99,8 @@ void ContractFilterTest::requestOfEachKey_data()
     QTest::newRow("due_soon") << "due_soon" << remindersPath << QStringList {"days=30"};
     QTest::newRow("active") << "active" << contractsPath << QStringList {"filter=active", "per_page=100"};
     QTest::newRow("passive") << "passive" << contractsPath << QStringList {"filter=passive", "per_page=100"};
-    QTest::newRow("a key is one query value") << "a&b=c d" << contractsPath
-                                              << QStringList {"filter=a&b=c d", "per_page=100"};
+    QTest::newRow("a key is one query value")
+        << "a&b=c d" << contractsPath << QStringList {"filter=a&b=c d", "per_page=100"};
 }
 
 void ContractFilterTest::requestOfEachKey()
@@ -178,7 +178,8 @@ void ContractFilterTest::rowTexts_data()
     QTest::newRow("contract") << "active" << 0 << "-2025-0021"
                               << "Məmmədov Elvin"
                               << "L-2025-0021 · 055 444 55 66"
-                              << QStringList {"Kredit: 1 500,00 ₼", "Ödənilib: 300,50 ₼", "Qalıq: 1 400,00 ₼"} << ""
+                              << QStringList {"Kredit: 1 500,00 ₼", "Ödənilib: 300,50 ₼", "Qalıq: 1 400,00 ₼"}
+                              << ""
                               << "2027-01-05";
     QTest::newRow("contract without a name, overdue")
         << "passive" << 1 << "-2025-0022"
@@ -210,14 +211,15 @@ void ContractFilterTest::rowTexts()
 
 void ContractFilterTest::emptyAndFailed()
 {
-    fx.server.reply(QStringLiteral("GET"), remindersPath, 200,
-        Json::parse(R"({"data":[{"id":1,"overdue_days":0},{"id":2}]})"));
+    fx.server.reply(
+        QStringLiteral("GET"), remindersPath, 200, Json::parse(R"({"data":[{"id":1,"overdue_days":0},{"id":2}]})"));
     ContractFilterState s;
     start(s, QStringLiteral("overdue"), QStringLiteral("Gecikmiş müqavilələr"));
     QCOMPARE(s.phase(), ContractFilterState::Empty);
     QCOMPARE(s.emptyText(), QStringLiteral("Gecikmiş müqavilələr: siyahı boşdur"));
 
-    fx.server.reply(QStringLiteral("GET"), remindersPath, 200, Json::parse(R"({"data":[{"id":1,"overdue_days":"3"}]})"));
+    fx.server.reply(
+        QStringLiteral("GET"), remindersPath, 200, Json::parse(R"({"data":[{"id":1,"overdue_days":"3"}]})"));
     s.reload();
     QTRY_VERIFY(s.phase() != ContractFilterState::Loading);
     QCOMPARE(s.phase(), ContractFilterState::Failed);

@@ -221,7 +221,8 @@ void RemindersTest::message_data()
             + tail;
     QTest::newRow("due soon without next due, no name, only remaining debt")
         << R"({"number":"L-3","customer":"  ","overdue_days":0.5,"remaining_debt":250})"
-        << "Hörmətli müştəri, L-3 saylı rorozuv müqaviləniz üzrə ödəniş tarixi yaxınlaşır. Ödəniləcək borc: 0,00 ₼"
+        << "Hörmətli müştəri, L-3 saylı rorozuv müqaviləniz üzrə ödəniş tarixi yaxınlaşır. Ödəniləcək borc: 0,00 "
+           "₼"
             + tail;
 }
 

@@ -30,8 +30,7 @@ QByteArray login(const QString &base, const char *email)
     QNetworkAccessManager nam;
     QNetworkRequest req {QUrl(base + QStringLiteral("/login"))};
     req.setRawHeader("Content-Type", "application/json");
-    QNetworkReply *reply
-        = nam.post(req, Json::writeUtf8(json::object {{"email", email}, {"password", "demo1234"}}));
+    QNetworkReply *reply = nam.post(req, Json::writeUtf8(json::object {{"email", email}, {"password", "demo1234"}}));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

@@ -51,10 +51,7 @@ bool ContractFilterState::isReminder() const
 
 QString ContractFilterState::emptyText() const { return m_title + QStringLiteral(": siyahı boşdur"); }
 
-QString ContractFilterState::countText() const
-{
-    return QString::number(m_view.size()) + QStringLiteral(" müqavilə");
-}
+QString ContractFilterState::countText() const { return QString::number(m_view.size()) + QStringLiteral(" müqavilə"); }
 
 QCoro::Task<LoadState::Phase> ContractFilterState::fetch(LoadTicket &ticket)
 {
