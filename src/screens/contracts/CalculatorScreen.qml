@@ -117,9 +117,10 @@ Item {
 
     // One cell of the schedule table; the amounts' columns (from the third) align right.
     component Cell: Label {
-        property int column: 0
+        id: cell
+        property int at: 0
         padding: 6
-        horizontalAlignment: column >= 2 ? Text.AlignRight : Text.AlignLeft
+        horizontalAlignment: cell.at >= 2 ? Text.AlignRight : Text.AlignLeft
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 12
@@ -391,7 +392,7 @@ Item {
                         readonly property real tableWidth: Math.max(width, minWidth)
                         readonly property var widths: minWidths.map(w => w * (tableWidth - 32) / (minWidth - 32))
                         Layout.fillWidth: true
-                        Layout.preferredHeight: table.implicitHeight
+                        Layout.preferredHeight: table.implicitHeight + (minWidth > width ? bar.height : 0)
                         Layout.bottomMargin: 12
                         visible: calc.scheduleShown
                         contentWidth: tableWidth
@@ -400,6 +401,7 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         clip: true
                         ScrollBar.horizontal: ScrollBar {
+                            id: bar
                             policy: tableScroll.minWidth > tableScroll.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                         }
 
@@ -418,7 +420,7 @@ Item {
                                         delegate: Cell {
                                             required property int index
                                             required property string modelData
-                                            column: index
+                                            at: index
                                             width: tableScroll.widths[index]
                                             text: modelData
                                             font.weight: Font.DemiBold
@@ -446,39 +448,39 @@ Item {
                                         id: cells
                                         x: 16
                                         Cell {
-                                            width: tableScroll.widths[column]
-                                            column: 0
+                                            width: tableScroll.widths[at]
+                                            at: 0
                                             text: line.modelData.n
                                             color: App.subtextColor
                                         }
                                         Cell {
-                                            width: tableScroll.widths[column]
+                                            width: tableScroll.widths[at]
                                             objectName: "rowDate"
-                                            column: 1
+                                            at: 1
                                             text: line.modelData.date
                                         }
                                         Cell {
-                                            width: tableScroll.widths[column]
+                                            width: tableScroll.widths[at]
                                             objectName: "rowPayment"
-                                            column: 2
+                                            at: 2
                                             text: line.modelData.payment
                                             font.weight: Font.Bold
                                         }
                                         Cell {
-                                            width: tableScroll.widths[column]
-                                            column: 3
+                                            width: tableScroll.widths[at]
+                                            at: 3
                                             text: line.modelData.principal
                                         }
                                         Cell {
-                                            width: tableScroll.widths[column]
-                                            column: 4
+                                            width: tableScroll.widths[at]
+                                            at: 4
                                             text: line.modelData.interest
                                             color: App.errorRed
                                         }
                                         Cell {
-                                            width: tableScroll.widths[column]
+                                            width: tableScroll.widths[at]
                                             objectName: "rowBalance"
-                                            column: 5
+                                            at: 5
                                             text: line.modelData.balance
                                             color: line.modelData.settled ? App.successGreen : App.textColor
                                         }
