@@ -52,6 +52,7 @@ QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
 QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
 QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
 QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
+QColor AppFacade::whatsAppGreen() const { return rgba(Palette::whatsAppGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }

@@ -47,6 +47,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
+    Q_PROPERTY(QColor whatsAppGreen READ whatsAppGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
@@ -148,6 +149,7 @@ public:
     QColor onFilled() const;
     QColor darkAmber() const;
     QColor brightGreen() const;
+    QColor whatsAppGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;

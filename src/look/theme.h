@@ -28,6 +28,7 @@ constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash
 constexpr QRgb moneyOutRed = 0xFFDC2626;    // money paid out: cash report, cash movements, count difference
 constexpr QRgb darkAmber = 0xFFB45309;      // interest figures, the chosen commission mode of the contract forms
 constexpr QRgb brightGreen = 0xFF22C55E;    // light end of the pay button's gradient
+constexpr QRgb whatsAppGreen = 0xFF25D366;  // buttons that open a WhatsApp chat
 constexpr QRgb onFilled = 0xFFFFFFFF;       // text and icons on filled amber, green and red buttons, both themes
 constexpr QRgb darkInk = 0xFF1F2430;        // texts and buttons on light backgrounds
 constexpr QRgb warmBackground = 0xFFF1ECE3; // warm light page background

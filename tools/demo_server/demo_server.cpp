@@ -20,6 +20,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installCustomerRoutes();
     installAppraiserRoutes();
     installLifecycleRoutes();
+    installReminderRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QHash>
 #include <QStringList>
@@ -41,6 +42,12 @@ public:
     // schedule, pledges and payments, with its customer (id, full_name, fin,
     // phone), its branch and the next due date (null when nothing is due).
     json::object listedContract(const json::object &contract);
+    // The branch a list request covers: a user tied to one branch gets that
+    // branch whatever the header says; one who works across branches the
+    // chosen branch, or every branch (none).
+    std::optional<qint64> branchScope(const RecordedRequest &req, const json::object &staff);
+    // The day the demo data is written around.
+    static QDate today();
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.
@@ -70,6 +77,7 @@ private:
     void installCustomerRoutes();
     void installAppraiserRoutes();
     void installLifecycleRoutes();
+    void installReminderRoutes();
 
     FakeServer m_http;
     json::object m_data;
