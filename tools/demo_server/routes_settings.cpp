@@ -118,7 +118,8 @@ void DemoServer::installSettingsRoutes()
         [this, permitted](const RecordedRequest &req, json::object &staff) {
             if (!permitted(staff, "gold_prices.view"))
                 return message(403, QStringLiteral("Bu əməliyyat üçün icazəniz yoxdur."));
-            const json::value *prices = Json::get(req.json(), "prices");
+            const json::value body = req.json();
+            const json::value *prices = Json::get(body, "prices");
             if (!prices || !prices->is_array() || prices->as_array().empty())
                 return validation(QStringLiteral("prices"), QStringLiteral("Qiymət siyahısı boşdur."));
             json::array checked;

@@ -40,6 +40,7 @@ Item {
             spacing: 10
             Label {
                 Layout.fillWidth: true
+                visible: section.title !== ""
                 text: section.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -126,35 +127,31 @@ Item {
             color: App.brandAmber
             opacity: sendButton.enabled ? (sendButton.down ? 0.85 : 1) : 0.7
         }
-        contentItem: Item {
-            implicitWidth: sendRow.implicitWidth + 24
-            implicitHeight: sendRow.implicitHeight
-            RowLayout {
-                id: sendRow
-                anchors.centerIn: parent
-                spacing: 8
-                BusyIndicator {
-                    objectName: sendButton.objectName + "Spinner"
-                    visible: sendButton.busy
-                    running: visible
-                    Layout.preferredWidth: 22
-                    Layout.preferredHeight: 22
-                    Material.accent: App.onFilled
-                }
-                AppIcon {
-                    visible: !sendButton.busy && sendButton.iconName !== ""
-                    name: sendButton.iconName
-                    size: 20
-                    color: App.onFilled
-                }
-                Label {
-                    text: sendButton.label
-                    textFormat: Text.PlainText
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: App.onFilled
-                }
+        contentItem: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            BusyIndicator {
+                objectName: sendButton.objectName + "Spinner"
+                visible: sendButton.busy
+                running: visible
+                Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
+                Material.accent: App.onFilled
             }
+            AppIcon {
+                visible: !sendButton.busy && sendButton.iconName !== ""
+                name: sendButton.iconName
+                size: 20
+                color: App.onFilled
+            }
+            Label {
+                text: sendButton.label
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: App.onFilled
+            }
+            Item { Layout.fillWidth: true }
         }
     }
 
@@ -360,9 +357,12 @@ Item {
                         onActivated: (index) => settings.chooseGoldCurrency(index)
                     }
                 }
-                RowLayout {
+                // One row of four; two rows of two when narrow.
+                GridLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    columns: root.wide ? 4 : 2
+                    columnSpacing: 8
+                    rowSpacing: 8
                     Repeater {
                         model: settings.goldKarats
                         delegate: OutlinedTextField {
