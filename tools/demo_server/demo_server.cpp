@@ -21,6 +21,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installAppraiserRoutes();
     installLifecycleRoutes();
     installReminderRoutes();
+    installSettingsRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

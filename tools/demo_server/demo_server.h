@@ -78,6 +78,7 @@ private:
     void installAppraiserRoutes();
     void installLifecycleRoutes();
     void installReminderRoutes();
+    void installSettingsRoutes();
 
     FakeServer m_http;
     json::object m_data;
