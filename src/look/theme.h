@@ -75,6 +75,14 @@ constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
 constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
 constexpr QRgb amberTint = 0x24D97706;          // brand amber at 14 %: counters, avatars, active chips
 constexpr QRgb greyTint = 0x2E9E9E9E;           // grey at 18 %: inactive chips
+constexpr QRgb appraiserBlue = 0xFF2563EB;      // the appraiser role's avatar and badge on the staff list
+// The action badges of the audit log: text on tint (create and update take
+// moneyInGreen and darkAmber, delete errorBoxTextLight for their text).
+constexpr QRgb auditCreateTint = 0xFFDCFCE7;
+constexpr QRgb auditUpdateTint = 0xFFFEF3C7;
+constexpr QRgb auditAuctionText = 0xFF1D4ED8, auditAuctionTint = 0xFFDBEAFE;
+constexpr QRgb auditDeleteTint = 0xFFFEE2E2;
+constexpr QRgb auditOtherText = 0xFF475569, auditOtherTint = 0xFFE2E8F0; // slate: extend and any other action
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
 constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;

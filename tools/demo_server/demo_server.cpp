@@ -22,6 +22,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installLifecycleRoutes();
     installReminderRoutes();
     installSettingsRoutes();
+    installStaffRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }
@@ -111,7 +112,16 @@ void DemoServer::route(const QString &method, const QString &pattern, Authed han
         json::object *staff = staffFor(req);
         if (!staff)
             return message(401, QStringLiteral("Unauthenticated."));
-        return handler(req, *staff);
+        if (req.method == QLatin1String("GET"))
+            return handler(req, *staff);
+        // Every change the server accepts goes into the audit log.
+        const json::object actor = *staff;
+        const std::optional<json::object> before = recordBefore(req);
+        m_audited = false;
+        const Reply answer = handler(req, *staff);
+        if (!m_audited && answer.kind == Reply::Kind::Answer && answer.status >= 200 && answer.status <= 299)
+            recordChange(req, actor, before, answer);
+        return answer;
     });
 }
 

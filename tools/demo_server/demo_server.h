@@ -59,6 +59,12 @@ public:
 
     QString issueToken(qint64 staffId);
 
+    // The audit log: an entry for a change the server accepted (newest
+    // first). route() records every accepted change on its own unless its
+    // handler recorded one itself.
+    void recordAudit(const RecordedRequest &req, const json::object &staff, const QString &action,
+        const QString &entity, const json::value &entityId, json::object data);
+
     // A one-page A4 PDF with a heading and lines of text (the demo documents).
     static QByteArray documentPdf(const QString &heading, const QStringList &lines);
     void revokeToken(const QByteArray &authorization);
@@ -79,6 +85,11 @@ private:
     void installLifecycleRoutes();
     void installReminderRoutes();
     void installSettingsRoutes();
+    void installStaffRoutes();
+    // What route() records for an accepted change whose handler recorded nothing.
+    void recordChange(const RecordedRequest &req, const json::object &staff, const std::optional<json::object> &before,
+        const Reply &answer);
+    std::optional<json::object> recordBefore(const RecordedRequest &req);
 
     FakeServer m_http;
     json::object m_data;
@@ -92,4 +103,5 @@ private:
     };
     QHash<qint64, StoredFile> m_files;
     qint64 m_nextFile = 1;
+    bool m_audited = false; // the running handler recorded its own audit entry
 };
