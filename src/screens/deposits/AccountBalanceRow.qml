@@ -22,7 +22,10 @@ ItemDelegate {
         color: App.textColor
         opacity: row.down ? 0.10 : row.hovered ? 0.04 : 0
     }
-    contentItem: RowLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: RowLayout {
         spacing: 10
         ColumnLayout {
             Layout.fillWidth: true

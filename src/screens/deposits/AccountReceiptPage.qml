@@ -210,11 +210,10 @@ Page {
                         label: "Tarix"
                         AbstractButton {
                             objectName: "dateRow"
-                            implicitWidth: dateLine.implicitWidth
-                            implicitHeight: dateLine.implicitHeight + 8
+                            implicitWidth: implicitContentWidth
+                            implicitHeight: implicitContentHeight + 8
                             onClicked: picker.openAt(page.form.day)
                             contentItem: Row {
-                                id: dateLine
                                 spacing: 6
                                 AppIcon {
                                     anchors.verticalCenter: parent.verticalCenter

@@ -120,6 +120,50 @@ Page {
         }
     }
 
+    // A contract's status: its text in the status colour on a pale ground of it.
+    component StatusPill: Rectangle {
+        id: pill
+        property string text
+        property color tone
+        implicitWidth: pillText.implicitWidth + 14
+        implicitHeight: pillText.implicitHeight + 6
+        radius: height / 2
+        color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+        Label {
+            id: pillText
+            objectName: "contractStatus"
+            anchors.centerIn: parent
+            text: pill.text
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.weight: Font.Bold
+            color: pill.tone
+        }
+    }
+
+    // A small figure of a contract card with its icon.
+    component IconText: Row {
+        id: iconText
+        property string iconName
+        property string textName
+        property string text
+        spacing: 4
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: iconText.iconName
+            size: 15
+            color: App.subtextColor
+        }
+        Label {
+            objectName: iconText.textName
+            anchors.verticalCenter: parent.verticalCenter
+            text: iconText.text
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: App.subtextColor
+        }
+    }
+
     component FigureDivider: Rectangle {
         Layout.preferredWidth: 1
         Layout.fillHeight: true
@@ -283,22 +327,9 @@ Page {
                                             font.weight: Font.Bold
                                             color: App.textColor
                                         }
-                                        Rectangle {
-                                            readonly property color tone: contract.modelData.statusColor
-                                            implicitWidth: statusText.implicitWidth + 14
-                                            implicitHeight: statusText.implicitHeight + 6
-                                            radius: height / 2
-                                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
-                                            Label {
-                                                id: statusText
-                                                objectName: "contractStatus"
-                                                anchors.centerIn: parent
-                                                text: contract.modelData.statusLabel
-                                                textFormat: Text.PlainText
-                                                font.pixelSize: 11
-                                                font.weight: Font.Bold
-                                                color: parent.tone
-                                            }
+                                        StatusPill {
+                                            text: contract.modelData.statusLabel
+                                            tone: contract.modelData.statusColor
                                         }
                                         Item { Layout.fillWidth: true }
                                         Label {
@@ -313,31 +344,20 @@ Page {
                                     Flow {
                                         Layout.fillWidth: true
                                         spacing: 16
-                                        Repeater {
-                                            model: [
-                                                { icon: "percent", text: contract.modelData.rateText, name: "contractRate" },
-                                                { icon: "calendar_today", text: contract.modelData.termText, name: "contractTerm" },
-                                                { icon: "payments", text: contract.modelData.monthlyText, name: "contractMonthly" }
-                                            ]
-                                            delegate: Row {
-                                                id: detailItem
-                                                required property var modelData
-                                                spacing: 4
-                                                AppIcon {
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    name: detailItem.modelData.icon
-                                                    size: 15
-                                                    color: App.subtextColor
-                                                }
-                                                Label {
-                                                    objectName: detailItem.modelData.name
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    text: detailItem.modelData.text
-                                                    textFormat: Text.PlainText
-                                                    font.pixelSize: 12
-                                                    color: App.subtextColor
-                                                }
-                                            }
+                                        IconText {
+                                            iconName: "percent"
+                                            textName: "contractRate"
+                                            text: contract.modelData.rateText
+                                        }
+                                        IconText {
+                                            iconName: "calendar_today"
+                                            textName: "contractTerm"
+                                            text: contract.modelData.termText
+                                        }
+                                        IconText {
+                                            iconName: "payments"
+                                            textName: "contractMonthly"
+                                            text: contract.modelData.monthlyText
                                         }
                                     }
                                     Label {
