@@ -204,9 +204,12 @@ void DemoServer::installContractRoutes()
             branch = ok ? id : -1;
         }
 
+        // One customer's contracts (the deposit account page asks so).
+        const QString customer = req.queryValue(QStringLiteral("customer_id")).trimmed();
         std::vector<const json::object *> picked;
         for (const auto &c : collection("contracts"))
-            if (!branch || Json::integer(c, "branch_id") == *branch)
+            if ((!branch || Json::integer(c, "branch_id") == *branch)
+                && (customer.isEmpty() || QString::number(Json::integer(c, "customer_id").value_or(0)) == customer))
                 picked.push_back(&c.as_object());
         // Newest first.
         std::stable_sort(picked.begin(), picked.end(), [](const json::object *a, const json::object *b) {
@@ -216,10 +219,13 @@ void DemoServer::installContractRoutes()
             return Json::integer(*a, "id").value_or(0) > Json::integer(*b, "id").value_or(0);
         });
 
+        bool limited = false;
+        const int perPage = req.queryValue(QStringLiteral("per_page")).toInt(&limited);
         json::array out;
         json::object counts;
         for (const json::object *c : picked) {
-            out.push_back(listedContract(*c));
+            if (!limited || perPage <= 0 || qsizetype(out.size()) < perPage)
+                out.push_back(listedContract(*c));
             json::value &n = counts[Json::text(*c, "status").toStdString()];
             n = (n.is_int64() ? n.get_int64() : 0) + 1;
         }

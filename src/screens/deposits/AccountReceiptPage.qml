@@ -140,10 +140,11 @@ Page {
             font.pixelSize: 14
             color: App.subtextColor
         }
-        Item { Layout.fillWidth: true }
+        // The value at the row's end, whatever its width.
         RowLayout {
             id: end
-            Layout.maximumWidth: info.width * 0.65
+            Layout.fillWidth: true
+            layoutDirection: Qt.RightToLeft
             spacing: 6
         }
     }
@@ -272,8 +273,8 @@ Page {
                             id: customerPicker
                             objectName: "customerPicker"
                             visible: page.form.picking && !page.form.loadingCustomers
-                            Layout.preferredWidth: 260
                             Layout.fillWidth: true
+                            Layout.maximumWidth: 320
                             implicitHeight: 44
                             model: page.form.customers
                             textRole: "text"
@@ -436,10 +437,10 @@ Page {
     // The button bar at the foot.
     RowLayout {
         id: buttons
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.bottomMargin: 16
+        width: Math.min(640, parent.width - 32)
         spacing: 12
 
         Button {
