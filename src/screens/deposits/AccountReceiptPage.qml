@@ -140,12 +140,12 @@ Page {
             font.pixelSize: 14
             color: App.subtextColor
         }
-        // The value at the row's end, whatever its width.
+        // The value at the row's end: the spacer comes before it.
         RowLayout {
             id: end
             Layout.fillWidth: true
-            layoutDirection: Qt.RightToLeft
             spacing: 6
+            Item { Layout.fillWidth: true }
         }
     }
 
@@ -252,7 +252,7 @@ Page {
                         Label {
                             objectName: "customerValue"
                             visible: !page.form.picking
-                            Layout.fillWidth: true
+                            Layout.maximumWidth: 360
                             horizontalAlignment: Text.AlignRight
                             text: page.form.customerText
                             textFormat: Text.PlainText
@@ -273,8 +273,7 @@ Page {
                             id: customerPicker
                             objectName: "customerPicker"
                             visible: page.form.picking && !page.form.loadingCustomers
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: 320
+                            Layout.preferredWidth: 320
                             implicitHeight: 44
                             model: page.form.customers
                             textRole: "text"
