@@ -23,6 +23,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installReminderRoutes();
     installSettingsRoutes();
     installStaffRoutes();
+    installDepositRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

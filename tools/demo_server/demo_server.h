@@ -90,6 +90,7 @@ private:
     void recordChange(const RecordedRequest &req, const json::object &staff, const std::optional<json::object> &before,
         const Reply &answer);
     std::optional<json::object> recordBefore(const RecordedRequest &req);
+    void installDepositRoutes();
 
     FakeServer m_http;
     json::object m_data;

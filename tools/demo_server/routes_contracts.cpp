@@ -221,9 +221,12 @@ void DemoServer::installContractRoutes()
             return status == filter;
         };
 
+        // One customer's contracts (the deposit account page asks so).
+        const QString customer = req.queryValue(QStringLiteral("customer_id")).trimmed();
         std::vector<const json::object *> picked;
         for (const auto &c : collection("contracts"))
-            if ((!branch || Json::integer(c, "branch_id") == *branch) && passes(Json::text(c, "status")))
+            if ((!branch || Json::integer(c, "branch_id") == *branch) && passes(Json::text(c, "status"))
+                && (customer.isEmpty() || QString::number(Json::integer(c, "customer_id").value_or(0)) == customer))
                 picked.push_back(&c.as_object());
         // Newest first.
         std::stable_sort(picked.begin(), picked.end(), [](const json::object *a, const json::object *b) {
