@@ -68,6 +68,15 @@ constexpr QRgb errorBoxBackground = 0x1AF87171; // error red at 10 %
 constexpr QRgb lateRowTint = 0x0ADC2626;        // danger red at 4 %
 constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
 constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
+constexpr QRgb reportBlue = 0xFF2563EB;         // credit issued and money paid out on the financial report
+constexpr QRgb reportTeal = 0xFF0D9488;         // the contract count there
+constexpr QRgb chartIndigo = 0xFF6366F1;        // the payment-type donut, in this order
+constexpr QRgb chartBlue = 0xFF3B82F6;
+constexpr QRgb chartViolet = 0xFF8B5CF6;
+constexpr QRgb chartCyan = 0xFF06B6D4;
+constexpr QRgb chartMint = 0xFF34D399;
+constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
+constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
 constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;
