@@ -293,54 +293,54 @@ Item {
                     objectName: "operationRows"
                     model: screenState.phase === LoadState.Shown ? screenState.operations : null
                     delegate: AppCard {
-            id: row
-            required property bool incoming
-            required property string customer
-            required property string detail
-            required property string amount
-            objectName: "operationRow"
-            Layout.fillWidth: true
-            padding: 14
-            RowLayout {
-                spacing: 12
-                AppIcon {
-                    name: row.incoming ? "south_west" : "north_east"
-                    size: 22
-                    color: row.incoming ? App.successGreen : screenState.outgoingColor
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 3
-                    Label {
-                        objectName: "operationCustomer"
+                        id: row
+                        required property bool incoming
+                        required property string customer
+                        required property string detail
+                        required property string amount
+                        objectName: "operationRow"
                         Layout.fillWidth: true
-                        text: row.customer
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 14
-                        font.weight: Font.Bold
-                        color: App.textColor
+                        padding: 14
+                        RowLayout {
+                            spacing: 12
+                            AppIcon {
+                                name: row.incoming ? "south_west" : "north_east"
+                                size: 22
+                                color: row.incoming ? App.successGreen : screenState.outgoingColor
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 3
+                                Label {
+                                    objectName: "operationCustomer"
+                                    Layout.fillWidth: true
+                                    text: row.customer
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 14
+                                    font.weight: Font.Bold
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "operationDetail"
+                                    Layout.fillWidth: true
+                                    text: row.detail
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 12
+                                    color: App.subtextColor
+                                }
+                            }
+                            Label {
+                                objectName: "operationAmount"
+                                text: row.amount
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                font.weight: Font.Bold
+                                color: row.incoming ? App.successGreen : App.textColor
+                            }
+                        }
                     }
-                    Label {
-                        objectName: "operationDetail"
-                        Layout.fillWidth: true
-                        text: row.detail
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 12
-                        color: App.subtextColor
-                    }
-                }
-                Label {
-                    objectName: "operationAmount"
-                    text: row.amount
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
-                    color: row.incoming ? App.successGreen : App.textColor
-                }
-            }
-        }
                 }
 
                 Item { Layout.preferredHeight: 2 }
