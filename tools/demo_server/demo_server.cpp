@@ -24,6 +24,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installSettingsRoutes();
     installStaffRoutes();
     installDepositRoutes();
+    installReportRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

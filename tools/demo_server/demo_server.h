@@ -91,6 +91,7 @@ private:
         const Reply &answer);
     std::optional<json::object> recordBefore(const RecordedRequest &req);
     void installDepositRoutes();
+    void installReportRoutes();
 
     FakeServer m_http;
     json::object m_data;
