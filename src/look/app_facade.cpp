@@ -128,7 +128,6 @@ QColor AppFacade::grey() const { return rgba(Palette::grey); }
 QColor AppFacade::blue() const { return rgba(Palette::blue); }
 QColor AppFacade::deepPurple() const { return rgba(Palette::deepPurple); }
 QColor AppFacade::closeGreen() const { return rgba(Palette::closeGreen); }
-QColor AppFacade::whatsAppGreen() const { return rgba(Palette::whatsAppGreen); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

@@ -58,7 +58,6 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor blue READ blue CONSTANT)
     Q_PROPERTY(QColor deepPurple READ deepPurple CONSTANT)
     Q_PROPERTY(QColor closeGreen READ closeGreen CONSTANT)
-    Q_PROPERTY(QColor whatsAppGreen READ whatsAppGreen CONSTANT)
 
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
@@ -204,7 +203,6 @@ public:
     QColor blue() const;
     QColor deepPurple() const;
     QColor closeGreen() const;
-    QColor whatsAppGreen() const;
     QString iconFont() const;
 
     QString supportWebName() const;

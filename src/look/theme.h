@@ -46,7 +46,6 @@ constexpr QRgb blueGrey = 0xFF607D8B;
 constexpr QRgb deepPurple = 0xFF673AB7;
 // The contract page's lifecycle actions beside the brand amber and blue.
 constexpr QRgb closeGreen = 0xFF388E3C;    // the full close
-constexpr QRgb whatsAppGreen = 0xFF25D366; // the WhatsApp reminder
 
 // The colours the screens use by role. A pair is light / dark; where a
 // screen's look fixes only the light colour, the dark one keeps a contrast of
