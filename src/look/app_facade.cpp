@@ -98,6 +98,9 @@ QColor AppFacade::controlBorder() const
     return byBrightness(Palette::controlBorderLight, Palette::controlBorderDark);
 }
 QColor AppFacade::divider() const { return byBrightness(Palette::dividerLight, Palette::dividerDark); }
+QColor AppFacade::financeGreen() const { return rgba(Palette::financeGreen); }
+QColor AppFacade::financeViolet() const { return rgba(Palette::financeViolet); }
+QColor AppFacade::financeGrid() const { return byBrightness(Palette::financeGridLight, Palette::financeGridDark); }
 QColor AppFacade::photoPlaceholder() const
 {
     return byBrightness(Palette::photoPlaceholderLight, Palette::photoPlaceholderDark);

@@ -95,6 +95,9 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor controlBorder READ controlBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
+    Q_PROPERTY(QColor financeGreen READ financeGreen CONSTANT)
+    Q_PROPERTY(QColor financeViolet READ financeViolet CONSTANT)
+    Q_PROPERTY(QColor financeGrid READ financeGrid NOTIFY themeChanged)
     Q_PROPERTY(QColor photoPlaceholder READ photoPlaceholder NOTIFY themeChanged)
     Q_PROPERTY(QColor tableHeadTint READ tableHeadTint NOTIFY themeChanged)
     Q_PROPERTY(QColor paidRowTint READ paidRowTint NOTIFY themeChanged)
@@ -185,6 +188,9 @@ public:
     QColor fieldBorder() const;
     QColor controlBorder() const;
     QColor divider() const;
+    QColor financeGreen() const;
+    QColor financeViolet() const;
+    QColor financeGrid() const;
     QColor photoPlaceholder() const;
     QColor tableHeadTint() const;
     QColor paidRowTint() const;

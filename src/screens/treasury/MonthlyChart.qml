@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtCharts
+import Varnel
+
+// The finance panel's monthly payments: one green line through the points,
+// dots on them, a faint area below, the months' labels under the bottom axis
+// and horizontal grid lines only. Hovering a point shows its amount.
+Item {
+    id: chart
+    property var series
+    property var labels: []
+    property real ceiling: 1
+
+    readonly property color lineColor: App.financeGreen
+    readonly property int count: chart.labels.length
+
+    ChartView {
+        id: view
+        anchors.fill: parent
+        anchors.bottomMargin: 18
+        antialiasing: true
+        backgroundColor: "transparent"
+        plotAreaColor: "transparent"
+        legend.visible: false
+        margins.top: 4
+        margins.bottom: 0
+        margins.left: 0
+        margins.right: 0
+
+        ValuesAxis {
+            id: axisX
+            min: 0
+            max: Math.max(1, chart.count - 1)
+            labelsVisible: false
+            gridVisible: false
+            lineVisible: false
+        }
+        ValuesAxis {
+            id: axisY
+            min: 0
+            max: chart.ceiling
+            tickCount: 5
+            labelsVisible: false
+            lineVisible: false
+            gridVisible: true
+            gridLineColor: App.financeGrid
+        }
+
+        AreaSeries {
+            axisX: axisX
+            axisY: axisY
+            color: Qt.alpha(chart.lineColor, 0.15)
+            borderWidth: 0
+            borderColor: "transparent"
+            upperSeries: LineSeries {
+                VXYModelMapper {
+                    model: chart.series
+                    xColumn: 0
+                    yColumn: 1
+                }
+            }
+        }
+        LineSeries {
+            id: line
+            objectName: "monthlyLine"
+            axisX: axisX
+            axisY: axisY
+            color: chart.lineColor
+            width: 2.5
+            VXYModelMapper {
+                model: chart.series
+                xColumn: 0
+                yColumn: 1
+            }
+            onHovered: (point, state) => {
+                if (state) {
+                    tip.text = App.money(point.y)
+                    const at = view.mapToPosition(point, line)
+                    tip.x = at.x - tip.width / 2
+                    tip.y = at.y - tip.height - 8
+                    tip.open()
+                } else {
+                    tip.close()
+                }
+            }
+        }
+
+        ScatterSeries {
+            axisX: axisX
+            axisY: axisY
+            color: chart.lineColor
+            borderColor: App.onFilled
+            borderWidth: 1.5
+            markerSize: 7
+            markerShape: ScatterSeries.MarkerShapeCircle
+            VXYModelMapper {
+                model: chart.series
+                xColumn: 0
+                yColumn: 1
+            }
+        }
+
+        ToolTip {
+            id: tip
+            objectName: "monthlyTip"
+            contentItem: Label {
+                text: tip.text
+                textFormat: Text.PlainText
+                color: App.onFilled
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+
+    // The months under the plot area, one at each point.
+    Repeater {
+        model: chart.labels
+        delegate: Label {
+            required property string modelData
+            required property int index
+            objectName: "monthLabel" + index
+            readonly property real step: chart.count > 1 ? view.plotArea.width / (chart.count - 1) : 0
+            x: view.plotArea.x + step * index - width / 2
+            y: view.plotArea.y + view.plotArea.height + 6
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: App.subtextColor
+        }
+    }
+}

@@ -1,0 +1,414 @@
+#include "finance_figures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "errors.h"
+#include "json_util.h"
+#include "readers.h"
+
+namespace {
+
+const json::value nothing;
+
+const json::value &at(const json::value &v, std::string_view key)
+{
+    const json::value *found = Json::get(v, key);
+    return found ? *found : nothing;
+}
+
+double num(const json::value &v, std::string_view key) { return lenientNumber(at(v, key)); }
+
+bool statusIs(const json::value &contract, std::string_view status)
+{
+    const json::value &s = at(contract, "status");
+    return s.is_string() && std::string_view(s.get_string()) == status;
+}
+
+// The text a value gives when it is not a number: a text as it is, anything
+// else in its printed form ("null", "true", "[1]").
+std::string textOf(const json::value &v)
+{
+    if (v.is_string())
+        return std::string(v.get_string());
+    return json::serialize(v);
+}
+
+std::string_view trimmed(json::string_view s)
+{
+    std::string_view t(s.data(), s.size());
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front())))
+        t.remove_prefix(1);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.remove_suffix(1);
+    return t;
+}
+
+// Digits only, in the base; no value when empty, another character or too large.
+std::optional<qint64> digitsOf(std::string_view t, int base)
+{
+    if (t.empty())
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : t) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        if (n > (std::numeric_limits<qint64>::max() - d) / base)
+            return std::nullopt;
+        n = n * base + d;
+    }
+    return n;
+}
+
+[[noreturn]] void badShape(const char *path)
+{
+    throw AppError(QStringLiteral("Maliyyə məlumatları oxunmadı: ") + QLatin1String(path));
+}
+
+const json::object &objectAnswer(const json::value &answer, const char *path)
+{
+    if (!answer.is_object())
+        badShape(path);
+    return answer.get_object();
+}
+
+// `data` when present, otherwise the whole answer; a map either way.
+const json::object &mapOf(const json::value &answer, const char *path)
+{
+    const json::object &o = objectAnswer(answer, path);
+    const auto data = o.find("data");
+    const json::value &m = data == o.end() ? answer : data->value();
+    if (!m.is_object())
+        badShape(path);
+    return m.get_object();
+}
+
+const json::array noRows;
+
+// `data` as a list; an empty list when absent unless it is required.
+const json::array &listOf(const json::value &answer, const char *path, bool required, bool ofMaps)
+{
+    const json::object &o = objectAnswer(answer, path);
+    const auto data = o.find("data");
+    if (data == o.end()) {
+        if (required)
+            badShape(path);
+        return noRows;
+    }
+    if (!data->value().is_array())
+        badShape(path);
+    const json::array &list = data->value().get_array();
+    if (ofMaps)
+        for (const auto &e : list)
+            if (!e.is_object())
+                badShape(path);
+    return list;
+}
+
+// The items of one set of answers, read in place.
+struct Parts
+{
+    const json::object *balance, *dashboard, *cashSummary;
+    const json::array *contracts, *goldPrices, *deposits;
+    double expenseTotal, depositTotal;
+};
+
+Parts partsOf(const FinanceAnswers &a)
+{
+    Parts p {};
+    p.balance = &mapOf(a.balance, "/balance");
+    p.dashboard = &mapOf(a.dashboard, "/dashboard");
+    p.contracts = &listOf(a.contracts, "/contracts", true, true);
+    p.goldPrices = &listOf(a.goldPrices, "/gold-prices", false, false);
+    objectAnswer(a.expenses, "/expenses");
+    p.expenseTotal = num(a.expenses, "total");
+    p.deposits = &listOf(a.deposits, "/deposits", false, false);
+    p.depositTotal = num(a.deposits, "total_balance");
+    p.cashSummary = &mapOf(a.cashSummary, "/cash/summary");
+    return p;
+}
+
+double numIn(const json::object &o, std::string_view key)
+{
+    const auto found = o.find(key);
+    return found == o.end() ? 0 : lenientNumber(found->value());
+}
+
+const json::value &atIn(const json::object &o, std::string_view key)
+{
+    const auto found = o.find(key);
+    return found == o.end() ? nothing : found->value();
+}
+
+FinanceFigures computeParts(const Parts &items);
+
+} // namespace
+
+namespace FinanceMath {
+
+qint64 wholeNumber(const json::value &v)
+{
+    if (v.is_int64())
+        return v.get_int64();
+    if (v.is_uint64())
+        return qint64(v.get_uint64());
+    if (v.is_double()) {
+        const double d = std::trunc(v.get_double());
+        return std::isfinite(d) && std::fabs(d) < 9.2e18 ? qint64(d) : 0;
+    }
+    // Any other value's text ("null", "true", a printed list or map) holds no
+    // whole number; only a text can.
+    if (!v.is_string())
+        return 0;
+    std::string_view t = trimmed(v.get_string());
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    int base = 10;
+    if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.remove_prefix(2);
+    }
+    const std::optional<qint64> n = digitsOf(t, base);
+    return n ? (negative ? -*n : *n) : 0;
+}
+
+qint64 fineness(const json::value &v)
+{
+    if (v.is_string()) {
+        const std::string_view t = trimmed(v.get_string());
+        if (t.size() > 1 && (t.front() == 'k' || t.front() == 'K'))
+            return digitsOf(t.substr(1), 10).value_or(0);
+    }
+    return wholeNumber(v);
+}
+
+FinanceItems read(const FinanceAnswers &a)
+{
+    const Parts p = partsOf(a);
+    FinanceItems items;
+    items.balance = *p.balance;
+    items.dashboard = *p.dashboard;
+    items.contracts = *p.contracts;
+    items.goldPrices = *p.goldPrices;
+    items.expenseTotal = p.expenseTotal;
+    items.deposits = *p.deposits;
+    items.depositTotal = p.depositTotal;
+    items.cashSummary = *p.cashSummary;
+    return items;
+}
+
+std::vector<const json::value *> activeContracts(const json::array &contracts)
+{
+    std::vector<const json::value *> active;
+    active.reserve(contracts.size());
+    for (const auto &c : contracts)
+        if (statusIs(c, "active") || statusIs(c, "overdue") || statusIs(c, "extended"))
+            active.push_back(&c);
+    return active;
+}
+
+double forecast(const std::vector<const json::value *> &active, int days)
+{
+    double sum = 0;
+    for (const json::value *c : active) {
+        const double monthly = num(*c, "monthly_payment");
+        if (!(monthly > 0))
+            continue;
+        const double remaining = num(*c, "remaining_debt");
+        const double cap = remaining + remaining * 0.3;
+        if (cap < 0)
+            continue;
+        const double share = monthly / 30 * days;
+        sum += std::min(std::max(share, 0.0), cap);
+    }
+    return sum;
+}
+
+FinanceFigures compute(const FinanceItems &items)
+{
+    return computeParts(Parts {&items.balance, &items.dashboard, &items.cashSummary, &items.contracts,
+        &items.goldPrices, &items.deposits, items.expenseTotal, items.depositTotal});
+}
+
+FinanceFigures compute(const FinanceAnswers &answers) { return computeParts(partsOf(answers)); }
+
+} // namespace FinanceMath
+
+namespace {
+
+FinanceFigures computeParts(const Parts &items)
+{
+    using namespace FinanceMath;
+    FinanceFigures f;
+    const std::vector<const json::value *> active = activeContracts(*items.contracts);
+    f.activeCount = int(active.size());
+    for (const json::value *c : active) {
+        f.totalCredit += num(*c, "credit_amount");
+        f.totalPayable += num(*c, "total_payable");
+        f.totalPaid += num(*c, "total_paid");
+        f.outstanding += num(*c, "remaining_debt");
+    }
+    for (const auto &c : *items.contracts)
+        if (statusIs(c, "overdue"))
+            f.overdueSum += num(c, "remaining_debt");
+
+    f.cashBalance = num(atIn(*items.balance, "cash"), "balance");
+    f.totalPortfolio = f.cashBalance + f.outstanding;
+    const double capital = f.cashBalance + f.outstanding;
+    f.utilization = capital > 0 ? f.outstanding / capital * 100 : 0;
+    f.roi = f.totalCredit > 0 ? (f.totalPayable - f.totalCredit) / f.totalCredit * 100 : 0;
+    f.avgYield = f.activeCount > 0 ? (f.totalPayable - f.totalCredit) / f.activeCount : 0;
+    const json::value &credits = atIn(*items.balance, "credits");
+    const double interest = num(credits, "total_interest");
+    if (interest > 0) {
+        f.interestIncome = interest;
+    } else {
+        const double rest = f.totalPayable - num(credits, "total_principal");
+        f.interestIncome = rest < 0 ? 0 : rest;
+    }
+    f.expectedReturn = f.totalPayable - f.totalPaid;
+    f.expectedProfit = f.totalPayable - f.totalCredit;
+
+    // Gold prices by fineness; a later row of the same fineness wins.
+    std::unordered_map<qint64, double> prices;
+    for (const auto &row : *items.goldPrices) {
+        const qint64 key = fineness(at(row, "karat"));
+        if (key != 0)
+            prices[key] = num(row, "price_per_gram");
+    }
+    for (const json::value *c : active) {
+        const json::value &pledges = at(*c, "pledges");
+        if (!pledges.is_array())
+            continue;
+        for (const auto &p : pledges.get_array()) {
+            const double market = num(p, "market_value");
+            if (market > 0) {
+                f.collateralValue += market;
+                continue;
+            }
+            const qint64 key = fineness(at(p, "karat"));
+            const auto price = key != 0 ? prices.find(key) : prices.end();
+            const double perGram = price == prices.end() ? 0 : price->second;
+            const double weight = num(p, "net_weight");
+            if (perGram > 0 && weight > 0)
+                f.collateralValue += perGram * weight;
+        }
+    }
+    f.coverageRatio = f.outstanding > 0 ? f.collateralValue / f.outstanding * 100 : 0;
+    f.forecast30 = forecast(active, 30);
+    f.forecast60 = forecast(active, 60);
+    f.forecast90 = forecast(active, 90);
+
+    f.expenseTotal = items.expenseTotal;
+    f.depositTotal = items.depositTotal;
+    f.periodNet = numIn(*items.cashSummary, "total_in") - items.expenseTotal;
+    for (const auto &d : *items.deposits)
+        f.depositInterestOwed += num(d, "interest_due");
+    return f;
+}
+
+} // namespace
+
+namespace FinanceMath {
+
+std::vector<PortfolioRow> customerPortfolio(const json::array &contracts)
+{
+    std::vector<PortfolioRow> rows;
+    std::unordered_map<qint64, size_t> byId;
+    for (const json::value *c : activeContracts(contracts)) {
+        const json::value &customer = at(*c, "customer");
+        if (!customer.is_object())
+            continue;
+        const json::value *id = Json::get(customer, "id");
+        const qint64 key = wholeNumber(id && !id->is_null() ? *id : at(*c, "customer_id"));
+        auto found = byId.find(key);
+        if (found == byId.end()) {
+            PortfolioRow row;
+            const json::value &name = at(customer, "full_name");
+            row.name = name.is_null() ? QString() : QString::fromStdString(textOf(name));
+            rows.push_back(row);
+            found = byId.emplace(key, rows.size() - 1).first;
+        }
+        PortfolioRow &row = rows[found->second];
+        row.count += 1;
+        row.credit += num(*c, "credit_amount");
+        row.payable += num(*c, "total_payable");
+        row.paid += num(*c, "total_paid");
+        row.remaining += num(*c, "remaining_debt");
+        if (statusIs(*c, "overdue"))
+            row.overdue = true;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const PortfolioRow &a, const PortfolioRow &b) { return a.remaining > b.remaining; });
+    return rows;
+}
+
+std::vector<const json::value *> depositorsByBalance(const json::array &deposits)
+{
+    std::vector<std::pair<double, const json::value *>> keyed;
+    keyed.reserve(deposits.size());
+    for (const auto &d : deposits)
+        keyed.emplace_back(num(d, "balance"), &d);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<const json::value *> out;
+    out.reserve(keyed.size());
+    for (const auto &k : keyed)
+        out.push_back(k.second);
+    return out;
+}
+
+std::pair<QDate, QDate> presetRange(int preset, const QDate &today)
+{
+    switch (preset) {
+    case 0:
+        return {today, today};
+    case 1:
+        return {today.addDays(-(today.dayOfWeek() - 1)), today};
+    case 3: {
+        const QDate first(today.year(), today.month(), 1);
+        const QDate last = first.addDays(-1);
+        return {QDate(last.year(), last.month(), 1), last};
+    }
+    default:
+        return {QDate(today.year(), today.month(), 1), today};
+    }
+}
+
+QString presetLabel(int preset)
+{
+    switch (preset) {
+    case 0:
+        return QStringLiteral("Bu gün");
+    case 1:
+        return QStringLiteral("Bu həftə");
+    case 2:
+        return QStringLiteral("Bu ay");
+    case 3:
+        return QStringLiteral("Keçən ay");
+    default:
+        return QStringLiteral("Xüsusi");
+    }
+}
+
+QString periodLabel(int preset, const QDate &from, const QDate &to)
+{
+    if (preset != 4)
+        return presetLabel(preset);
+    return from.toString(QStringLiteral("dd.MM")) + QStringLiteral(" — ") + to.toString(QStringLiteral("dd.MM"));
+}
+
+} // namespace FinanceMath

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+#include <boost/json.hpp>
+#include <utility>
+#include <vector>
+
+namespace json = boost::json;
+
+// The seven answers the finance panel reads, each the whole JSON answer of
+// its request as it arrived.
+struct FinanceAnswers
+{
+    json::value balance, dashboard, contracts, goldPrices, expenses, deposits, cashSummary;
+};
+
+// Every figure of the panel, derived from one set of answers.
+struct FinanceFigures
+{
+    int activeCount = 0;
+    double totalCredit = 0, totalPayable = 0, totalPaid = 0, outstanding = 0, overdueSum = 0, cashBalance = 0,
+           totalPortfolio = 0, utilization = 0, roi = 0, avgYield = 0, interestIncome = 0, expectedReturn = 0,
+           expectedProfit = 0, collateralValue = 0, coverageRatio = 0, forecast30 = 0, forecast60 = 0, forecast90 = 0,
+           periodNet = 0, expenseTotal = 0, depositTotal = 0, depositInterestOwed = 0;
+};
+
+// The items the panel keeps of the answers, once their shape was checked.
+struct FinanceItems
+{
+    json::object balance, dashboard, cashSummary;
+    json::array contracts, goldPrices, deposits;
+    double expenseTotal = 0, depositTotal = 0;
+};
+
+// One customer's line of the portfolio: the sums of their active contracts.
+struct PortfolioRow
+{
+    QString name;
+    int count = 0;
+    double credit = 0, payable = 0, paid = 0, remaining = 0;
+    bool overdue = false;
+};
+
+namespace FinanceMath {
+
+// A whole number: a JSON number cut toward zero; any other value read from
+// its text as an optionally signed decimal integer or hexadecimal after
+// "0x", blanks around it skipped; 0 when that fails.
+qint64 wholeNumber(const json::value &v);
+// A fineness: a pledge's karat key ("k585") or a price row's karat (585,
+// "585", "k585") as its number; 0 when it reads as no fineness.
+qint64 fineness(const json::value &v);
+
+// Checks the shape of each answer in the order of the requests and keeps
+// its items; throws an AppError naming the first answer of the wrong shape.
+FinanceItems read(const FinanceAnswers &answers);
+FinanceFigures compute(const FinanceItems &items);
+FinanceFigures compute(const FinanceAnswers &answers);
+
+// The expected inflow of the active contracts over the next `days` days.
+double forecast(const std::vector<const json::value *> &active, int days);
+// The active contracts (status "active", "overdue" or "extended"), in order.
+std::vector<const json::value *> activeContracts(const json::array &contracts);
+// One row per customer of the active contracts, largest remaining debt first.
+std::vector<PortfolioRow> customerPortfolio(const json::array &contracts);
+// The depositors, largest balance first.
+std::vector<const json::value *> depositorsByBalance(const json::array &deposits);
+
+// The period presets: 0 today, 1 this week, 2 this month, 3 last month.
+std::pair<QDate, QDate> presetRange(int preset, const QDate &today);
+QString presetLabel(int preset);
+// The preset's label, or "dd.MM — dd.MM" for a chosen range (preset 4).
+QString periodLabel(int preset, const QDate &from, const QDate &to);
+
+} // namespace FinanceMath
