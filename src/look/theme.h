@@ -45,7 +45,7 @@ constexpr QRgb blue = 0xFF2196F3;
 constexpr QRgb blueGrey = 0xFF607D8B;
 constexpr QRgb deepPurple = 0xFF673AB7;
 // The contract page's lifecycle actions beside the brand amber and blue.
-constexpr QRgb closeGreen = 0xFF388E3C; // the full close
+constexpr QRgb closeGreen = 0xFF388E3C;    // the full close
 
 // The colours the screens use by role. A pair is light / dark; where a
 // screen's look fixes only the light colour, the dark one keeps a contrast of
@@ -82,19 +82,22 @@ constexpr QRgb auditUpdateTint = 0xFFFEF3C7;
 constexpr QRgb auditAuctionText = 0xFF1D4ED8, auditAuctionTint = 0xFFDBEAFE;
 constexpr QRgb auditDeleteTint = 0xFFFEE2E2;
 constexpr QRgb auditOtherText = 0xFF475569, auditOtherTint = 0xFFE2E8F0; // slate: extend and any other action
-constexpr QRgb reportBlue = 0xFF2563EB;  // credit issued and money paid out on the financial report
-constexpr QRgb reportTeal = 0xFF0D9488;  // the contract count there
-constexpr QRgb chartIndigo = 0xFF6366F1; // the payment-type donut, in this order
+constexpr QRgb reportBlue = 0xFF2563EB;         // credit issued and money paid out on the financial report
+constexpr QRgb reportTeal = 0xFF0D9488;         // the contract count there
+constexpr QRgb chartIndigo = 0xFF6366F1;        // the payment-type donut, in this order
 constexpr QRgb chartBlue = 0xFF3B82F6;
 constexpr QRgb chartViolet = 0xFF8B5CF6;
 constexpr QRgb chartCyan = 0xFF06B6D4;
 constexpr QRgb chartMint = 0xFF34D399;
-constexpr QRgb financeGreen = 0xFF059669;     // the finance panel: cash, money in, gains, full cover
-constexpr QRgb financeGreenDeep = 0xFF047857; // dark end of its net-income banner
-constexpr QRgb financeViolet = 0xFF7C3AED;    // its interest income, return and depositors
-constexpr QRgb financeGridLight = 0xFFEDE7DC, financeGridDark = 0x992E333D; // its chart grid: dark card border at 60 %
-constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;        // days overdue by interest
-constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED;  // days overdue by schedule
+
+// The finance panel.
+constexpr QRgb financeGreen = 0xFF059669;     // cash, money in, gains, full cover
+constexpr QRgb financeGreenDeep = 0xFF047857; // dark end of the net-income banner
+constexpr QRgb financeViolet = 0xFF7C3AED;    // interest income, expected profit and depositors
+constexpr QRgb financeGridLight = 0xFFEDE7DC, financeGridDark = 0x992E333D; // chart grid: dark card border at 60 %
+
+constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
+constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
 constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;
