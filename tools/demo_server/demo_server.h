@@ -69,6 +69,7 @@ private:
     qint64 nextPaymentId();
     void installCustomerRoutes();
     void installAppraiserRoutes();
+    void installProfileRoutes();
 
     FakeServer m_http;
     json::object m_data;
