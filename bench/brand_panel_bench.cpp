@@ -52,22 +52,35 @@ int child(int argc, char *argv[], bool withPanel, int seconds)
         if (QQuickItem *slot = find(w->contentItem(), QStringLiteral("brandPanelLoader")))
             slot->setProperty("active", false);
     double start = 0;
+    int frames = 0;
+    QObject::connect(
+        w, &QQuickWindow::frameSwapped, w, [&frames] { ++frames; }, Qt::DirectConnection);
     // Two seconds to settle, then the span measured.
-    QTimer::singleShot(2000, [&] { start = processSeconds(); });
+    QTimer::singleShot(2000, [&] {
+        start = processSeconds();
+        frames = 0;
+    });
     QTimer::singleShot(2000 + seconds * 1000, [&] {
-        std::printf("%.4f\n", processSeconds() - start);
+        std::printf("%.4f %d\n", processSeconds() - start, frames);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
     return app.exec();
 }
 
-double run(const QString &program, const QString &kind, int seconds)
+struct Figures
+{
+    double cpu = 0;
+    int frames = 0;
+};
+
+Figures run(const QString &program, const QString &kind, int seconds)
 {
     QProcess p;
     p.start(program, {QStringLiteral("--child"), kind, QString::number(seconds)});
     p.waitForFinished(60000 + seconds * 1000);
-    return p.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    return {parts.value(0).toDouble(), parts.value(1).toInt()};
 }
 
 } // namespace
@@ -78,10 +91,11 @@ int main(int argc, char *argv[])
         return child(argc, argv, QByteArray(argv[2]) == "panel", QByteArray(argv[3]).toInt());
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
-    const double bare = run(app.applicationFilePath(), QStringLiteral("bare"), seconds);
-    const double panel = run(app.applicationFilePath(), QStringLiteral("panel"), seconds);
-    std::printf("process time over %d s: sign-in screen without the panel %.2f s (%.1f %% of one core), "
-                "with the panel %.2f s (%.1f %%); the panel costs %.1f %% of one core\n",
-        seconds, bare, 100 * bare / seconds, panel, 100 * panel / seconds, 100 * (panel - bare) / seconds);
+    const Figures bare = run(app.applicationFilePath(), QStringLiteral("bare"), seconds);
+    const Figures panel = run(app.applicationFilePath(), QStringLiteral("panel"), seconds);
+    std::printf("process time over %d s: sign-in screen without the panel %.2f s (%.1f %% of one core, %d frames), "
+                "with the panel %.2f s (%.1f %%, %d frames); the panel costs %.1f %% of one core\n",
+        seconds, bare.cpu, 100 * bare.cpu / seconds, bare.frames, panel.cpu, 100 * panel.cpu / seconds, panel.frames,
+        100 * (panel.cpu - bare.cpu) / seconds);
     return 0;
 }

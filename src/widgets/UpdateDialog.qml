@@ -73,24 +73,21 @@ Dialog {
             font.pixelSize: 14
             color: App.textColor
         }
-        Rectangle {
+        Label {
             objectName: "updateNotes"
             visible: dialog.offer ? dialog.offer.hasNotes : false
             Layout.fillWidth: true
-            implicitHeight: notes.implicitHeight + 24
-            radius: 12
-            color: App.formFill
-            border.width: 1
-            border.color: App.formBorder
-            Label {
-                id: notes
-                anchors.fill: parent
-                anchors.margins: 12
-                text: dialog.offer ? dialog.offer.notes : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: App.textColor
+            padding: 12
+            text: dialog.offer ? dialog.offer.notes : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: App.textColor
+            background: Rectangle {
+                radius: 12
+                color: App.formFill
+                border.width: 1
+                border.color: App.formBorder
             }
         }
         Label {

@@ -19,14 +19,12 @@ BottomSheet {
     Flickable {
         id: scroller
         height: parent ? parent.height : 0
-        implicitHeight: content.implicitHeight + 36 + keyboardGap
-        contentHeight: content.implicitHeight + 36 + keyboardGap
+        implicitHeight: content.implicitHeight + 36
+        contentHeight: content.implicitHeight + 36
         contentWidth: width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
-        // Room above an on-screen keyboard.
-        readonly property real keyboardGap: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height + 16 : 0
 
         ProfileState {
             id: profile
@@ -42,6 +40,7 @@ BottomSheet {
 
             RowLayout {
                 spacing: 14
+                Layout.bottomMargin: 6
                 Rectangle {
                     objectName: "profileAvatar"
                     implicitWidth: 48
