@@ -48,9 +48,12 @@ int child(int argc, char *argv[], bool withPanel, int seconds)
     auto *w = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!w)
         return 2;
-    if (!withPanel)
-        if (QQuickItem *slot = find(w->contentItem(), QStringLiteral("brandPanelLoader")))
-            slot->setProperty("active", false);
+    if (!withPanel) {
+        QQuickItem *slot = find(w->contentItem(), QStringLiteral("brandPanelLoader"));
+        if (!slot)
+            return 3;
+        slot->setProperty("active", false);
+    }
     double start = 0;
     int frames = 0;
     QObject::connect(
