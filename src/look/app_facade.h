@@ -47,12 +47,17 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
+    Q_PROPERTY(QColor whatsAppGreen READ whatsAppGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
     // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor grey READ grey CONSTANT)
+    // The contract page's lifecycle actions: auction, approval, full close, reminder.
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor deepPurple READ deepPurple CONSTANT)
+    Q_PROPERTY(QColor closeGreen READ closeGreen CONSTANT)
 
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
@@ -80,6 +85,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor lateRowTint READ lateRowTint CONSTANT)
     Q_PROPERTY(QColor debtRowTint READ debtRowTint CONSTANT)
     Q_PROPERTY(QColor lateHeadTint READ lateHeadTint CONSTANT)
+    Q_PROPERTY(QColor amberTint READ amberTint CONSTANT)
+    Q_PROPERTY(QColor greyTint READ greyTint CONSTANT)
     // The same, following the brightness.
     Q_PROPERTY(QColor signInBackground READ signInBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor brandPanelBackground READ brandPanelBackground NOTIFY themeChanged)
@@ -141,6 +148,7 @@ public:
     QColor onFilled() const;
     QColor darkAmber() const;
     QColor brightGreen() const;
+    QColor whatsAppGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
@@ -166,6 +174,8 @@ public:
     QColor supportHint() const;
     QColor errorBoxBackground() const;
     QColor lateRowTint() const;
+    QColor amberTint() const;
+    QColor greyTint() const;
     QColor debtRowTint() const;
     QColor lateHeadTint() const;
     QColor signInBackground() const;
@@ -190,6 +200,9 @@ public:
     QColor popupBorder() const;
     QColor orange() const;
     QColor grey() const;
+    QColor blue() const;
+    QColor deepPurple() const;
+    QColor closeGreen() const;
     QString iconFont() const;
 
     QString supportWebName() const;
