@@ -19,6 +19,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installPaymentRoutes();
     installCustomerRoutes();
     installAppraiserRoutes();
+    installAdminBranchRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -69,6 +69,7 @@ private:
     qint64 nextPaymentId();
     void installCustomerRoutes();
     void installAppraiserRoutes();
+    void installAdminBranchRoutes();
 
     FakeServer m_http;
     json::object m_data;
