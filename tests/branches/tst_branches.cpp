@@ -270,7 +270,7 @@ void BranchesTest::screenMainPath()
     fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/branches/*"), 200, Json::parse("{}"));
     fx.server.reply(QStringLiteral("POST"), listPath, 201, Json::parse("{}"));
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("BranchesScreen { anchors.fill: parent }"), 900, 800));
+    QVERIFY(h.create(QStringLiteral("BranchesScreen { anchors.fill: parent }"), 900, 2000));
     auto *state = qobject_cast<BranchesState *>(h.find(QStringLiteral("branchesState")));
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), BranchesState::Shown);

@@ -178,7 +178,8 @@ void DemoServer::installAdminBranchRoutes()
         [this, features](const RecordedRequest &req, json::object &staff) {
             if (!isOwner(staff))
                 return forbidden();
-            const json::value *table = Json::get(req.json(), "permissions");
+            const json::value body = req.json();
+            const json::value *table = Json::get(body, "permissions");
             if (!table || !table->is_object())
                 return validation(QStringLiteral("permissions"), QStringLiteral("İcazə cədvəli tələb olunur."));
             const json::object known = features();

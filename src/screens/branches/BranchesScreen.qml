@@ -21,100 +21,8 @@ Item {
     }
 
     function openSheet(row) {
-        const sheet = editSheet.createObject(root)
-        if (row >= 0)
-            sheet.editor.editRow(row)
+        const sheet = editSheet.createObject(root, { row: row }) as BottomSheet
         sheet.open()
-    }
-
-    component Chip: Row {
-        id: chip
-        property string iconName
-        property string text
-        spacing: 4
-        AppIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            name: chip.iconName
-            size: 16
-            color: App.subtextColor
-        }
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            text: chip.text
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: App.subtextColor
-        }
-    }
-
-    component Field: OutlinedTextField {
-        Layout.fillWidth: true
-    }
-
-    component Heading: ColumnLayout {
-        id: heading
-        property string title
-        property string note
-        Layout.fillWidth: true
-        Layout.topMargin: 4
-        spacing: 8
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: App.divider
-        }
-        Label {
-            Layout.fillWidth: true
-            text: heading.title
-            textFormat: Text.PlainText
-            font.pixelSize: 15
-            font.weight: Font.Bold
-            color: App.textColor
-        }
-        Label {
-            Layout.fillWidth: true
-            visible: heading.note !== ""
-            text: heading.note
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: App.subtextColor
-        }
-    }
-
-    component AddPhoneButton: ToolButton {
-        implicitWidth: 44
-        implicitHeight: 44
-        ToolTip.visible: hovered
-        ToolTip.text: "Əlavə telefon"
-        contentItem: AppIcon { name: "add"; size: 22; color: App.brandAmber }
-    }
-
-    component ExtraPhones: Repeater {
-        id: extras
-        property var fields
-        property string prefix
-        model: fields
-        delegate: OutlinedTextField {
-            id: extra
-            required property int index
-            required property var model
-            objectName: extras.prefix + index
-            label: extra.model.label
-            text: extra.model.text
-            Layout.fillWidth: true
-            inputMethodHints: Qt.ImhDialableCharactersOnly
-            onEdited: (typed) => extras.fields.setText(extra.index, typed)
-            ToolButton {
-                objectName: "removePhoneButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                ToolTip.visible: hovered
-                ToolTip.text: "Sil"
-                onClicked: extras.fields.remove(extra.index)
-                contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: App.errorRed }
-            }
-        }
     }
 
     BusyIndicator {
@@ -173,7 +81,7 @@ Item {
         spacing: 10
         clip: true
         ScrollBar.vertical: ScrollBar { }
-        footer: Item { width: 1; height: 88 }
+        bottomMargin: 88
 
         delegate: AppCard {
             id: card
@@ -254,8 +162,40 @@ Item {
                     }
                     Row {
                         spacing: 14
-                        Chip { objectName: "staffChip"; iconName: "people"; text: card.staff }
-                        Chip { objectName: "contractsChip"; iconName: "description"; text: card.contracts }
+                        Row {
+                            objectName: "staffChip"
+                            spacing: 4
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "people"
+                                size: 16
+                                color: App.subtextColor
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: card.staff
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: App.subtextColor
+                            }
+                        }
+                        Row {
+                            objectName: "contractsChip"
+                            spacing: 4
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "description"
+                                size: 16
+                                color: App.subtextColor
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: card.contracts
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: App.subtextColor
+                            }
+                        }
                     }
                 }
                 AppIcon {
@@ -326,16 +266,11 @@ Item {
         BottomSheet {
             id: sheet
             objectName: "branchSheet"
-            readonly property BranchEditor editor: form
+            // The listed branch to edit; -1 for a new one.
+            property int row: -1
+            Component.onCompleted: if (row >= 0) form.editRow(row)
             closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             onClosed: sheet.destroy()
-
-            BranchEditor {
-                id: form
-                objectName: "branchEditor"
-                list: book
-                onSaved: sheet.close()
-            }
 
             Flickable {
                 id: scroller
@@ -347,6 +282,13 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { }
+
+                BranchEditor {
+                    id: form
+                    objectName: "branchEditor"
+                    list: book
+                    onSaved: sheet.close()
+                }
 
                 ColumnLayout {
                     id: fields
@@ -370,92 +312,196 @@ Item {
                         }
                     }
 
-                    Field {
+                    OutlinedTextField {
+
+                        Layout.fillWidth: true
                         objectName: "nameField"
                         label: "Filial adı *"
                         hint: "məs. Mərkəz, Nizami filialı"
                         text: form.name
                         onEdited: (t) => form.name = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "codeField"
                         label: "Kod (boş = avtomatik)"
                         hint: "məs. B1"
                         text: form.code
                         onEdited: (t) => form.code = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "addressField"
                         label: "Ünvan"
                         text: form.address
                         onEdited: (t) => form.address = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "cityField"
                         label: "Şəhər"
                         hint: "məs. Bakı, Gəncə, Şəmkir"
                         text: form.city
                         onEdited: (t) => form.city = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "voenField"
                         label: "VÖEN (filial)"
                         text: form.voen
                         onEdited: (t) => form.voen = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "phoneField"
                         label: "Telefon (əsas)"
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         text: form.phone
                         onEdited: (t) => form.phone = t
-                        AddPhoneButton {
+                        ToolButton {
                             objectName: "addPhoneButton"
+                            implicitWidth: 44
+                            implicitHeight: 44
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Əlavə telefon"
                             onClicked: form.phones.add()
+                            contentItem: AppIcon { name: "add"; size: 22; color: App.brandAmber }
                         }
                     }
-                    ExtraPhones { prefix: "branchPhone_"; fields: form.phones }
-
-                    Heading {
-                        title: "Filial müdriyyəti"
-                        note: "Müqavilə sənədində \"Kreditor-girov saxlayan\" kimi görünəcək."
+                    Repeater {
+                        id: branchPhoneList
+                        model: form.phones
+                        delegate: OutlinedTextField {
+                            id: extra
+                            required property int index
+                            required property var model
+                            objectName: "branchPhone_" + index
+                            label: extra.model.label
+                            text: extra.model.text
+                            Layout.fillWidth: true
+                            inputMethodHints: Qt.ImhDialableCharactersOnly
+                            onEdited: (typed) => form.phones.setText(extra.index, typed)
+                            ToolButton {
+                                objectName: "removePhoneButton"
+                                implicitWidth: 44
+                                implicitHeight: 44
+                                ToolTip.visible: hovered
+                                ToolTip.text: "Sil"
+                                onClicked: form.phones.remove(extra.index)
+                                contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: App.errorRed }
+                            }
+                        }
                     }
-                    Field {
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        implicitHeight: 1
+                        color: App.divider
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Filial müdriyyəti"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Müqavilə sənədində \"Kreditor-girov saxlayan\" kimi görünəcək."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "managerNameField"
                         label: "Adı Soyadı Ata adı"
                         text: form.managerName
                         onEdited: (t) => form.managerName = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "managerVoenField"
                         label: "VÖEN"
                         text: form.managerVoen
                         onEdited: (t) => form.managerVoen = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "managerAddressField"
                         label: "Ünvan"
                         text: form.managerAddress
                         onEdited: (t) => form.managerAddress = t
                     }
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "managerPhoneField"
                         label: "Telefon (əsas)"
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         text: form.managerPhone
                         onEdited: (t) => form.managerPhone = t
-                        AddPhoneButton {
+                        ToolButton {
                             objectName: "addManagerPhoneButton"
+                            implicitWidth: 44
+                            implicitHeight: 44
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Əlavə telefon"
                             onClicked: form.managerPhones.add()
+                            contentItem: AppIcon { name: "add"; size: 22; color: App.brandAmber }
                         }
                     }
-                    ExtraPhones { prefix: "managerPhone_"; fields: form.managerPhones }
-
-                    Heading {
-                        title: "Giriş məlumatları"
-                        note: "Filial müdiri bu məlumatlarla proqrama giriş edəcək."
+                    Repeater {
+                        id: managerPhoneList
+                        model: form.managerPhones
+                        delegate: OutlinedTextField {
+                            id: managerExtra
+                            required property int index
+                            required property var model
+                            objectName: "managerPhone_" + index
+                            label: managerExtra.model.label
+                            text: managerExtra.model.text
+                            Layout.fillWidth: true
+                            inputMethodHints: Qt.ImhDialableCharactersOnly
+                            onEdited: (typed) => form.managerPhones.setText(managerExtra.index, typed)
+                            ToolButton {
+                                objectName: "removePhoneButton"
+                                implicitWidth: 44
+                                implicitHeight: 44
+                                ToolTip.visible: hovered
+                                ToolTip.text: "Sil"
+                                onClicked: form.managerPhones.remove(managerExtra.index)
+                                contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: App.errorRed }
+                            }
+                        }
                     }
-                    Field {
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        implicitHeight: 1
+                        color: App.divider
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Giriş məlumatları"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Filial müdiri bu məlumatlarla proqrama giriş edəcək."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "emailField"
                         label: "E-poçt (login)"
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
@@ -463,7 +509,8 @@ Item {
                         onEdited: (t) => form.managerEmail = t
                     }
                     // Masked; its text goes to the editor only and is never bound back.
-                    Field {
+                    OutlinedTextField {
+                        Layout.fillWidth: true
                         objectName: "passwordField"
                         label: form.passwordLabel
                         echoMode: TextInput.Password

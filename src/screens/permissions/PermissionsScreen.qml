@@ -268,7 +268,8 @@ Item {
             border.color: App.darkCardBorder
         }
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 12
             Label {
                 Layout.fillWidth: true
