@@ -115,15 +115,15 @@ Item {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 100 // takes what the row leaves; long texts are cut
                     spacing: 4
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
                         Label {
                             objectName: "branchName"
-                            Layout.fillWidth: implicitWidth > width
+                            Layout.fillWidth: true
                             Layout.maximumWidth: implicitWidth
-                            Layout.preferredWidth: implicitWidth
                             text: card.name
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
