@@ -2,6 +2,7 @@
 // inputs, its bodies (the password only when typed), its one check, a
 // refused save, and the screen against the fake server.
 #include <QQuickItem>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +43,22 @@ QQuickItem *input(const QmlHarness &h, const QString &field)
 {
     QQuickItem *f = item(h, field);
     return f ? Ui::item(f, QStringLiteral("input")) : nullptr;
+}
+
+// Waits until the sheet is fully up, scrolls its body to the item and clicks it.
+void clickInSheet(const QmlHarness &h, QQuickItem *target)
+{
+    QVERIFY(target);
+    QObject *sheet = h.find(QStringLiteral("branchSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QQuickItem *body = item(h, QStringLiteral("sheetBody"));
+    auto *content = body->property("contentItem").value<QQuickItem *>();
+    const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+    const qreal most = std::max<qreal>(0, body->property("contentHeight").toReal() - body->height());
+    body->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
+    QTRY_VERIFY(target->mapToScene(QPointF(0, target->height())).y() <= h.window()->height());
+    Ui::click(target);
 }
 
 QQuickItem *rowAt(QQuickItem *list, int index)
@@ -270,7 +287,7 @@ void BranchesTest::screenMainPath()
     fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/branches/*"), 200, Json::parse("{}"));
     fx.server.reply(QStringLiteral("POST"), listPath, 201, Json::parse("{}"));
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("BranchesScreen { anchors.fill: parent }"), 900, 2000));
+    QVERIFY(h.create(QStringLiteral("BranchesScreen { anchors.fill: parent }"), 900, 800));
     auto *state = qobject_cast<BranchesState *>(h.find(QStringLiteral("branchesState")));
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), BranchesState::Shown);
@@ -291,13 +308,13 @@ void BranchesTest::screenMainPath()
     auto managerField = [&](int i) { return item(h, QStringLiteral("managerPhone_%1").arg(i)); };
     QTRY_VERIFY(managerField(2));
     QCOMPARE(managerField(0)->property("label").toString(), QStringLiteral("Əlavə telefon 1"));
-    Ui::click(Ui::item(managerField(0), QStringLiteral("removePhoneButton")));
+    clickInSheet(h, Ui::item(managerField(0), QStringLiteral("removePhoneButton")));
     QTRY_VERIFY(!managerField(2));
     QCOMPARE(managerField(0)->property("text").toString(), QStringLiteral("055 2"));
     QCOMPARE(managerField(1)->property("label").toString(), QStringLiteral("Əlavə telefon 2"));
     Ui::type(input(h, QStringLiteral("passwordField")), QStringLiteral("yeni-parol"));
     QCOMPARE(input(h, QStringLiteral("passwordField"))->property("echoMode").toInt(), 2); // TextInput.Password
-    Ui::click(item(h, QStringLiteral("saveButton")));
+    clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(lastToast(), QStringLiteral("Filial yeniləndi"));
@@ -312,18 +329,18 @@ void BranchesTest::screenMainPath()
     QTRY_VERIFY(h.find(QStringLiteral("branchSheet")));
     QCOMPARE(Ui::text(item(h, QStringLiteral("sheetTitle"))), QStringLiteral("Yeni filial"));
     QVERIFY(item(h, QStringLiteral("activeSwitch"))->property("checked").toBool());
-    Ui::click(item(h, QStringLiteral("saveButton")));
+    clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QCOMPARE(lastToast(), QStringLiteral("Filial adı lazımdır"));
     QTest::qWait(50);
     QVERIFY(h.find(QStringLiteral("branchSheet")));
     Ui::type(input(h, QStringLiteral("nameField")), QStringLiteral("Nizami filialı"));
-    Ui::click(item(h, QStringLiteral("addPhoneButton")));
+    clickInSheet(h, item(h, QStringLiteral("addPhoneButton")));
     QTRY_VERIFY(item(h, QStringLiteral("branchPhone_0")));
     Ui::type(input(h, QStringLiteral("branchPhone_0")), QStringLiteral(" 012 1 "));
     Ui::type(input(h, QStringLiteral("emailField")), QStringLiteral("nizami@varnel.az"));
     Ui::type(input(h, QStringLiteral("passwordField")), QStringLiteral("parol123"));
-    Ui::click(item(h, QStringLiteral("activeSwitch")));
-    Ui::click(item(h, QStringLiteral("saveButton")));
+    clickInSheet(h, item(h, QStringLiteral("activeSwitch")));
+    clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 3);
     QCOMPARE(lastToast(), QStringLiteral("Filial əlavə edildi"));
