@@ -60,7 +60,9 @@ AppWindow {
             id: problemDialog
             objectName: "startupProblem"
             anchors.centerIn: Overlay.overlay
-            width: Math.min(480, window.width - 48)
+            // The window's own width: the overlay's makes a binding loop with
+            // the wrapped text, and a bound component cannot be loaded here.
+            width: Math.min(480, window.width - 48) // qmllint disable unqualified
             modal: true
             title: "Diqqət"
             standardButtons: Dialog.Ok

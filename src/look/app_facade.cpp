@@ -79,6 +79,8 @@ QColor AppFacade::errorBoxBackground() const { return rgba(Palette::errorBoxBack
 QColor AppFacade::lateRowTint() const { return rgba(Palette::lateRowTint); }
 QColor AppFacade::debtRowTint() const { return rgba(Palette::debtRowTint); }
 QColor AppFacade::lateHeadTint() const { return rgba(Palette::lateHeadTint); }
+QColor AppFacade::amberTint() const { return rgba(Palette::amberTint); }
+QColor AppFacade::greyTint() const { return rgba(Palette::greyTint); }
 QColor AppFacade::signInBackground() const
 {
     return byBrightness(Palette::signInBackgroundLight, Palette::signInBackgroundDark);

@@ -80,6 +80,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor lateRowTint READ lateRowTint CONSTANT)
     Q_PROPERTY(QColor debtRowTint READ debtRowTint CONSTANT)
     Q_PROPERTY(QColor lateHeadTint READ lateHeadTint CONSTANT)
+    Q_PROPERTY(QColor amberTint READ amberTint CONSTANT)
+    Q_PROPERTY(QColor greyTint READ greyTint CONSTANT)
     // The same, following the brightness.
     Q_PROPERTY(QColor signInBackground READ signInBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor brandPanelBackground READ brandPanelBackground NOTIFY themeChanged)
@@ -166,6 +168,8 @@ public:
     QColor supportHint() const;
     QColor errorBoxBackground() const;
     QColor lateRowTint() const;
+    QColor amberTint() const;
+    QColor greyTint() const;
     QColor debtRowTint() const;
     QColor lateHeadTint() const;
     QColor signInBackground() const;

@@ -68,6 +68,8 @@ constexpr QRgb errorBoxBackground = 0x1AF87171; // error red at 10 %
 constexpr QRgb lateRowTint = 0x0ADC2626;        // danger red at 4 %
 constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
 constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
+constexpr QRgb amberTint = 0x24D97706;          // brand amber at 14 %: counters, avatars, active chips
+constexpr QRgb greyTint = 0x2E9E9E9E;           // grey at 18 %: inactive chips
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
 constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;

@@ -140,6 +140,25 @@ QVariant toVariant(const json::value &v)
     return {};
 }
 
+std::optional<qint64> savedId(const QVariant &id)
+{
+    switch (id.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return id.toLongLong();
+    case QMetaType::Double: {
+        const double d = id.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 json::value fromVariant(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())

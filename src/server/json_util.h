@@ -42,4 +42,8 @@ std::optional<double> asNumber(const json::value &v);
 QVariant toVariant(const json::value &v);
 json::value fromVariant(const QVariant &v);
 
+// A record's id as the views hand it over: an integer (or a whole real) is a
+// saved record; a text id was made offline and, like anything else, is none.
+std::optional<qint64> savedId(const QVariant &id);
+
 } // namespace Json

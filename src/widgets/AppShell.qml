@@ -18,7 +18,7 @@ Item {
     property string subtitle
     property string userName
     property string initial: "?"
-    property Component actions    // the branch selector, or null
+    property var selectorHome: null   // the home state whose branch selector the bars show, or null
     default property alias body: bodyHost.data
     signal select(int position)
     signal logout()
@@ -242,10 +242,9 @@ Item {
                     }
                 }
                 ConnectionIndicator { id: connection }
-                Loader {
+                SelectorSlot {
                     id: headerActions
-                    active: shell.wide && shell.actions !== null
-                    sourceComponent: shell.actions
+                    active: shell.wide && shell.selectorHome !== null
                 }
             }
         }
@@ -271,9 +270,8 @@ Item {
                     Layout.fillWidth: true
                 }
                 ConnectionIndicator { compact: true }
-                Loader {
-                    active: !shell.wide && shell.actions !== null
-                    sourceComponent: shell.actions
+                SelectorSlot {
+                    active: !shell.wide && shell.selectorHome !== null
                 }
                 ToolButton {
                     objectName: "profileButton"
@@ -377,5 +375,18 @@ Item {
                 TapHandler { onTapped: shell.select(dest.index) }
             }
         }
+    }
+
+    // The branch selector, made from its file only where it is shown: a Loader
+    // of this Qt cannot make an inline component from a bound context.
+    component SelectorSlot: Loader {
+        function refresh() {
+            if (active)
+                setSource("BranchSelector.qml", { home: shell.selectorHome })
+            else
+                source = ""
+        }
+        onActiveChanged: refresh()
+        Component.onCompleted: refresh()
     }
 }

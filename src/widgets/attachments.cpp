@@ -9,6 +9,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "json_util.h"
 #include "errors.h"
 #include "installation.h"
 #include "platform/file_dialogs.h"
@@ -163,24 +164,7 @@ void AttachmentsFieldState::setMaxCount(int max)
     Q_EMIT changed();
 }
 
-std::optional<qint64> AttachmentsFieldState::boundId() const
-{
-    switch (m_entityId.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return m_entityId.toLongLong();
-    case QMetaType::Double: {
-        const double d = m_entityId.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt; // absent, null, or a temporary text id
-    }
-}
+std::optional<qint64> AttachmentsFieldState::boundId() const { return Json::savedId(m_entityId); }
 
 AttachmentsController *AttachmentsFieldState::pendingList() { return m_controller ? m_controller.data() : &m_own; }
 

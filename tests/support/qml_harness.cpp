@@ -19,7 +19,9 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     const QByteArray cat(ctx.category ? ctx.category : "");
     const bool qmlish = cat.startsWith("qml") || cat.startsWith("js") || cat.startsWith("qt.qml")
-        || msg.contains(QLatin1String("qrc:")) || msg.contains(QLatin1String(".qml"));
+        || msg.contains(QLatin1String("qrc:")) || msg.contains(QLatin1String(".qml"))
+        || msg.startsWith(QLatin1String("QQmlComponent:")); // a component that failed to build, named nowhere
+
     if (type != QtDebugMsg && type != QtInfoMsg && qmlish) {
         QMutexLocker lock(&warnMutex);
         collected << msg;

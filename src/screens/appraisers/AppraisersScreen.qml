@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -16,13 +17,9 @@ Item {
         objectName: "appraisersState"
     }
 
-    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
-    readonly property color paleGrey: Qt.rgba(App.grey.r, App.grey.g, App.grey.b, 0.18)
 
     function openEditor(row) {
-        const dialog = editorDialog.createObject(root)
-        if (row >= 0)
-            dialog.editor.editRow(book, row)
+        const dialog = editorDialog.createObject(root, { row: row }) as Popup
         dialog.open()
     }
 
@@ -95,7 +92,7 @@ Item {
                 spacing: 8
                 clip: true
                 ScrollBar.vertical: ScrollBar { }
-                footer: Item { width: 1; height: 88 }
+                bottomMargin: 88
 
                 delegate: AppCard {
                     id: card
@@ -124,7 +121,8 @@ Item {
                             color: App.textColor
                             opacity: cardButton.down ? 0.10 : cardButton.hovered ? 0.04 : 0
                         }
-                        contentItem: RowLayout {
+                        contentItem: cardContent
+                        readonly property Item cardContent: RowLayout {
                             spacing: 14
                             Rectangle {
                                 objectName: "appraiserAvatar"
@@ -132,7 +130,7 @@ Item {
                                 Layout.preferredHeight: 44
                                 Layout.alignment: Qt.AlignTop
                                 radius: 22
-                                color: card.active ? root.paleAmber : root.paleGrey
+                                color: card.active ? App.amberTint : App.greyTint
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: "person"
@@ -342,7 +340,9 @@ Item {
         Popup {
             id: dialog
             objectName: "appraiserDialog"
-            readonly property AppraiserEditor editor: form
+            // The row being edited, or -1 for a new appraiser.
+            required property int row
+            Component.onCompleted: if (row >= 0) form.editRow(book, row)
             property bool saved: false
 
             parent: Overlay.overlay
@@ -374,7 +374,8 @@ Item {
                 }
             }
 
-            contentItem: ColumnLayout {
+            contentItem: dialogContent
+            readonly property Item dialogContent: ColumnLayout {
                 spacing: 12
                 Label {
                     objectName: "dialogTitle"
@@ -445,7 +446,8 @@ Item {
                         Material.background: App.brandAmber
                         Material.foreground: App.onFilled
                         onClicked: form.save()
-                        contentItem: Item {
+                        contentItem: rowContent
+                        readonly property Item rowContent: Item {
                             implicitWidth: Math.max(saveLabel.implicitWidth, 20)
                             implicitHeight: 20
                             Label {

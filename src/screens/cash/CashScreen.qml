@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -99,7 +100,8 @@ Item {
             border.color: App.darkCardBorder
         }
 
-        contentItem: ColumnLayout {
+        contentItem: dialogContent
+        readonly property Item dialogContent: ColumnLayout {
             spacing: 14
             Label {
                 Layout.fillWidth: true
@@ -335,6 +337,7 @@ Item {
                             Repeater {
                                 model: desk.reportRows
                                 delegate: RowLayout {
+                                    id: reportRow
                                     required property var modelData
                                     objectName: "reportRow"
                                     Layout.fillWidth: true
@@ -342,7 +345,7 @@ Item {
                                     Label {
                                         objectName: "reportRowLabel"
                                         Layout.fillWidth: true
-                                        text: modelData.label
+                                        text: reportRow.modelData.label
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.pixelSize: 13
@@ -351,7 +354,7 @@ Item {
                                     Label {
                                         objectName: "reportRowIn"
                                         visible: text !== ""
-                                        text: modelData.inText
+                                        text: reportRow.modelData.inText
                                         textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         color: App.moneyInGreen
@@ -359,7 +362,7 @@ Item {
                                     Label {
                                         objectName: "reportRowOut"
                                         visible: text !== ""
-                                        text: modelData.outText
+                                        text: reportRow.modelData.outText
                                         textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         color: App.moneyOutRed

@@ -23,13 +23,13 @@ class CashState : public LoadState
 
     Q_PROPERTY(bool hasShift READ hasShift NOTIFY shiftChanged)
     // The open shift's lines: { operatorName, opening, system, opened }.
-    Q_PROPERTY(QVariantMap shift READ shift NOTIFY shiftChanged)
+    Q_PROPERTY(QVariant shift READ shift NOTIFY shiftChanged)
     // The close dialog's line: "Sistem üzrə gözlənilən: " and the expected cash.
     Q_PROPERTY(QString expectedText READ expectedText NOTIFY shiftChanged)
 
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
     // { opening, totalIn, totalOut, closing } as money texts.
-    Q_PROPERTY(QVariantMap report READ report NOTIFY reportChanged)
+    Q_PROPERTY(QVariant report READ report NOTIFY reportChanged)
     // [{ label, inText, outText }]: a text is empty when its amount is not shown.
     Q_PROPERTY(QVariantList reportRows READ reportRows NOTIFY reportChanged)
 

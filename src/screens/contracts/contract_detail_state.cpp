@@ -1,6 +1,7 @@
 #include "contract_detail_state.h"
 #include "api.h"
 #include "async.h"
+#include "json_util.h"
 #include "errors.h"
 #include "pledge_vocabulary.h"
 #include "print_helper.h"
@@ -148,25 +149,7 @@ void ContractDetailState::setContractId(const QVariant &id)
     reload();
 }
 
-std::optional<qint64> ContractDetailState::id() const
-{
-    // Only an integer id is a saved contract; a text id was made offline.
-    switch (m_contractId.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return m_contractId.toLongLong();
-    case QMetaType::Double: {
-        const double d = m_contractId.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
+std::optional<qint64> ContractDetailState::id() const { return Json::savedId(m_contractId); }
 
 bool ContractDetailState::canEdit() const { return Api::can(QStringLiteral("contracts.edit")); }
 bool ContractDetailState::canDelete() const { return Api::isOwner(); }

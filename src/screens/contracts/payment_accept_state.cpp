@@ -1,6 +1,7 @@
 #include "payment_accept_state.h"
 #include "api.h"
 #include "async.h"
+#include "json_util.h"
 #include "errors.h"
 #include "loan_calc.h"
 #include "offline_marker.h"
@@ -118,24 +119,7 @@ void PaymentAcceptState::setContractId(const QVariant &id)
     Q_EMIT startChanged();
 }
 
-std::optional<qint64> PaymentAcceptState::id() const
-{
-    switch (m_contractId.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return m_contractId.toLongLong();
-    case QMetaType::Double: {
-        const double d = m_contractId.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
+std::optional<qint64> PaymentAcceptState::id() const { return Json::savedId(m_contractId); }
 
 QString PaymentAcceptState::subtitle() const
 {

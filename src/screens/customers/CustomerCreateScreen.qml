@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -216,12 +217,13 @@ Page {
                         color: App.textColor
                     }
                     delegate: ItemDelegate {
+                        id: branchChoice
                         required property var modelData
                         required property int index
                         width: ListView.view ? ListView.view.width : implicitWidth
                         highlighted: branchBox.highlightedIndex === index
                         contentItem: Label {
-                            text: modelData.name
+                            text: branchChoice.modelData.name
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: App.textColor

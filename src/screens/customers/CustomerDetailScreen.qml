@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -55,7 +56,6 @@ Page {
     }
 
     readonly property bool wide: App.isWide(width)
-    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
 
     component FigureTile: AppCard {
         id: tile
@@ -121,6 +121,7 @@ Page {
                         Repeater {
                             model: card.identityRows
                             RowLayout {
+                                id: identityRow
                                 required property var modelData
                                 required property int index
                                 objectName: "identityRow_" + index
@@ -129,14 +130,14 @@ Page {
                                     objectName: "rowLabel"
                                     Layout.preferredWidth: 92
                                     Layout.alignment: Qt.AlignTop
-                                    text: modelData.label
+                                    text: identityRow.modelData.label
                                     textFormat: Text.PlainText
                                     color: App.subtextColor
                                 }
                                 Label {
                                     objectName: "rowValue"
                                     Layout.fillWidth: true
-                                    text: modelData.value
+                                    text: identityRow.modelData.value
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font.weight: Font.Medium
@@ -240,7 +241,7 @@ Page {
                                     Layout.preferredWidth: 44
                                     Layout.preferredHeight: 44
                                     radius: 22
-                                    color: page.paleAmber
+                                    color: App.amberTint
                                     Label {
                                         objectName: "contractAvatar"
                                         anchors.centerIn: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,7 +18,6 @@ Item {
         onOpenCreate: Pages.push(createPage)
     }
 
-    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
 
     ColumnLayout {
         anchors.fill: parent
@@ -169,13 +169,14 @@ Item {
                             color: App.textColor
                             opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
                         }
-                        contentItem: RowLayout {
+                        contentItem: rowContent
+                        readonly property Item rowContent: RowLayout {
                             spacing: 14
                             Rectangle {
                                 Layout.preferredWidth: 44
                                 Layout.preferredHeight: 44
                                 radius: 22
-                                color: root.paleAmber
+                                color: App.amberTint
                                 Label {
                                     objectName: "customerAvatar"
                                     anchors.centerIn: parent
@@ -223,7 +224,7 @@ Item {
                                 implicitWidth: Math.max(28, countText.implicitWidth + 16)
                                 implicitHeight: 24
                                 radius: 12
-                                color: root.paleAmber
+                                color: App.amberTint
                                 Label {
                                     id: countText
                                     objectName: "contractCountText"

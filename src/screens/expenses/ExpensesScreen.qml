@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -34,10 +35,126 @@ Item {
         elide: Text.ElideRight
     }
 
+    ColumnLayout {
+        id: listHead
+        // Above the list rather than its header, which this Qt cannot make
+        // from a bound context; the period and its total stay in view.
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: !root.loading
+        spacing: 12
+
+        Item { Layout.preferredHeight: 4 }
+
+        Row {
+            objectName: "quickPeriods"
+            spacing: 8
+            Repeater {
+                model: book.quickPeriods
+                delegate: AbstractButton {
+                    id: chip
+                    required property var modelData
+                    objectName: "chip_" + modelData.key
+                    height: 36
+                    leftPadding: 16
+                    rightPadding: 16
+                    onClicked: book.quick(modelData.key)
+                    contentItem: Label {
+                        text: chip.modelData.label
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        verticalAlignment: Text.AlignVCenter
+                        color: App.textColor
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: App.cardColor
+                        border.width: 1
+                        border.color: App.scheme.outlineVariant
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: App.textColor
+                            opacity: chip.down ? 0.10 : chip.hovered ? 0.04 : 0
+                        }
+                    }
+                }
+            }
+        }
+
+        AppCard {
+            objectName: "totalCard"
+            Layout.fillWidth: true
+
+            RowLayout {
+                spacing: 14
+                Rectangle {
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    radius: 24
+                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "account_balance_wallet"
+                        size: 24
+                        color: App.brandAmber
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: "Dövr üzrə xərclər"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: App.subtextColor
+                    }
+                    Label {
+                        objectName: "totalText"
+                        Layout.fillWidth: true
+                        text: book.totalText
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 26
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Label {
+                        objectName: "rangeStartText"
+                        Layout.alignment: Qt.AlignRight
+                        text: book.rangeStart
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                    Label {
+                        objectName: "rangeEndText"
+                        Layout.alignment: Qt.AlignRight
+                        text: book.rangeEnd
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: App.subtextColor
+                    }
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 0 }
+    }
+
     ListView {
         id: list
         objectName: "expenseList"
-        anchors.fill: parent
+        anchors.top: listHead.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         visible: !root.loading
@@ -45,112 +162,8 @@ Item {
         spacing: 8
         clip: true
         boundsBehavior: Flickable.DragOverBounds
+        bottomMargin: 96
         ScrollBar.vertical: ScrollBar { }
-
-        header: ColumnLayout {
-            width: ListView.view.width
-            spacing: 12
-
-            Item { Layout.preferredHeight: 4 }
-
-            Row {
-                objectName: "quickPeriods"
-                spacing: 8
-                Repeater {
-                    model: book.quickPeriods
-                    delegate: AbstractButton {
-                        id: chip
-                        required property var modelData
-                        objectName: "chip_" + modelData.key
-                        height: 36
-                        leftPadding: 16
-                        rightPadding: 16
-                        onClicked: book.quick(modelData.key)
-                        contentItem: Label {
-                            text: chip.modelData.label
-                            textFormat: Text.PlainText
-                            font.pixelSize: 13
-                            verticalAlignment: Text.AlignVCenter
-                            color: App.textColor
-                        }
-                        background: Rectangle {
-                            radius: height / 2
-                            color: App.cardColor
-                            border.width: 1
-                            border.color: App.scheme.outlineVariant
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: parent.radius
-                                color: App.textColor
-                                opacity: chip.down ? 0.10 : chip.hovered ? 0.04 : 0
-                            }
-                        }
-                    }
-                }
-            }
-
-            AppCard {
-                objectName: "totalCard"
-                Layout.fillWidth: true
-
-                RowLayout {
-                    spacing: 14
-                    Rectangle {
-                        Layout.preferredWidth: 48
-                        Layout.preferredHeight: 48
-                        radius: 24
-                        color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
-                        AppIcon {
-                            anchors.centerIn: parent
-                            name: "account_balance_wallet"
-                            size: 24
-                            color: App.brandAmber
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            text: "Dövr üzrə xərclər"
-                            textFormat: Text.PlainText
-                            font.pixelSize: 13
-                            color: App.subtextColor
-                        }
-                        Label {
-                            objectName: "totalText"
-                            Layout.fillWidth: true
-                            text: book.totalText
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 26
-                            font.weight: Font.Bold
-                            color: App.textColor
-                        }
-                    }
-                    ColumnLayout {
-                        spacing: 2
-                        Label {
-                            objectName: "rangeStartText"
-                            Layout.alignment: Qt.AlignRight
-                            text: book.rangeStart
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            color: App.subtextColor
-                        }
-                        Label {
-                            objectName: "rangeEndText"
-                            Layout.alignment: Qt.AlignRight
-                            text: book.rangeEnd
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            color: App.subtextColor
-                        }
-                    }
-                }
-            }
-
-            Item { Layout.preferredHeight: 0 }
-        }
 
         delegate: AppCard {
             id: card
@@ -217,21 +230,20 @@ Item {
                 }
             }
         }
+    }
 
-        footer: Item {
-            width: ListView.view.width
-            height: (list.count === 0 ? 80 : 0) + 96
-            Label {
-                objectName: "noExpensesText"
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 24
-                visible: list.count === 0
-                text: "Bu dövrdə xərc yoxdur"
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: App.subtextColor
-            }
-        }
+    // Under the period's block when the list is empty (the room under the
+    // last card, for the add button, is the list's bottom margin).
+    Label {
+        objectName: "noExpensesText"
+        anchors.horizontalCenter: list.horizontalCenter
+        anchors.top: list.top
+        anchors.topMargin: 24
+        visible: !root.loading && list.count === 0
+        text: "Bu dövrdə xərc yoxdur"
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: App.subtextColor
     }
 
     PullToRefresh {
@@ -255,7 +267,7 @@ Item {
         Material.background: App.brandAmber
         Material.foreground: App.onFilled
         Material.elevation: 6
-        onClicked: addSheet.createObject(root).open()
+        onClicked: (addSheet.createObject(root) as BottomSheet).open()
         contentItem: Row {
             spacing: 8
             AppIcon {
@@ -342,6 +354,7 @@ Item {
             }
         }
     }
+
 
     // The add sheet: made anew for each opening, gone once closed.
     Component {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Varnel
@@ -36,7 +38,7 @@ FocusScope {
         subtitle: frame.subtitle
         userName: frame.userName
         initial: frame.initial
-        actions: frame.branchSelectorShown ? branchSelector : null
+        selectorHome: frame.branchSelectorShown ? frame : null
         onSelect: (position) => frame.select(position)
         onLogout: frame.logout()
 
@@ -73,10 +75,5 @@ FocusScope {
                 }
             }
         }
-    }
-
-    Component {
-        id: branchSelector
-        BranchSelector { home: frame }
     }
 }

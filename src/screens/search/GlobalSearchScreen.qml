@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -25,7 +26,6 @@ Page {
         onOpenContract: (contractId) => Pages.push(contractPage, { contractId: contractId })
     }
 
-    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
 
     header: ToolBar {
         RowLayout {
@@ -167,123 +167,19 @@ Page {
                     required property string status
                     required property string statusText
                     width: ListView.view.width
-                    sourceComponent: kind === "header" ? sectionHeader : hitTile
-                }
-            }
-        }
-    }
-
-    Component {
-        id: sectionHeader
-        RowLayout {
-            id: head
-            readonly property Item line: parent
-            objectName: "sectionHeader"
-            spacing: 8
-            Item { Layout.preferredHeight: 36; Layout.preferredWidth: 4 }
-            Label {
-                objectName: "sectionTitle"
-                text: head.line.title
-                textFormat: Text.PlainText
-                font.pixelSize: 16
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Rectangle {
-                implicitWidth: Math.max(26, countLabel.implicitWidth + 14)
-                implicitHeight: 22
-                radius: 8
-                color: page.paleAmber
-                Label {
-                    id: countLabel
-                    objectName: "sectionCount"
-                    anchors.centerIn: parent
-                    text: head.line.hitCount
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Bold
-                    color: App.deepAmber
-                }
-            }
-            Item { Layout.fillWidth: true }
-        }
-    }
-
-    Component {
-        id: hitTile
-        AppCard {
-            id: tile
-            readonly property Item line: parent
-            objectName: line.kind === "customer" ? "customerHit" : "contractHit"
-            padding: 0
-
-            ItemDelegate {
-                id: tileButton
-                objectName: "hitButton"
-                padding: 12
-                leftPadding: 14
-                onClicked: finder.open(tile.line.index)
-                background: Rectangle {
-                    radius: tile.radius
-                    color: App.textColor
-                    opacity: tileButton.down ? 0.10 : tileButton.hovered ? 0.04 : 0
-                }
-                contentItem: RowLayout {
-                    spacing: 14
-                    Rectangle {
-                        Layout.preferredWidth: 44
-                        Layout.preferredHeight: 44
-                        radius: 22
-                        color: page.paleAmber
-                        Label {
-                            objectName: "hitAvatar"
-                            anchors.centerIn: parent
-                            width: Math.min(implicitWidth, 40)
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignHCenter
-                            text: tile.line.avatar
-                            textFormat: Text.PlainText
-                            font.pixelSize: tile.line.kind === "customer" ? 18 : 11
-                            font.weight: Font.Bold
-                            color: App.brandAmber
-                        }
+                    // Files of their own rather than inline components, which a
+                    // Loader cannot make from a bound context in this Qt.
+                    Component.onCompleted: {
+                        if (kind === "header")
+                            setSource("SearchSectionHeader.qml", { title: title, hitCount: hitCount })
+                        else
+                            setSource("SearchHitTile.qml", { kind: kind, title: title, subtitle: subtitle,
+                                          avatar: avatar, status: status, statusText: statusText })
                     }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 3
-                        Label {
-                            objectName: "hitTitle"
-                            Layout.fillWidth: true
-                            text: tile.line.title
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
-                            color: App.textColor
-                        }
-                        Label {
-                            objectName: "hitSubtitle"
-                            Layout.fillWidth: true
-                            visible: text !== ""
-                            text: tile.line.subtitle
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 13
-                            color: App.subtextColor
-                        }
-                    }
-                    AppIcon {
-                        visible: tile.line.kind === "customer"
-                        name: "chevron_right"
-                        size: 22
-                        color: App.subtextColor
-                    }
-                    StatusChip {
-                        objectName: "hitStatus"
-                        visible: tile.line.kind === "contract"
-                        status: tile.line.status
-                        label: tile.line.statusText
-                        filled: true
+                    Connections {
+                        target: line.item
+                        ignoreUnknownSignals: true
+                        function onOpened() { finder.open(line.index) }
                     }
                 }
             }

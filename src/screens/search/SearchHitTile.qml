@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// One customer or contract found by the search; a tap opens it.
+AppCard {
+    id: tile
+    required property string kind
+    required property string title
+    required property string subtitle
+    required property string avatar
+    required property string status
+    required property string statusText
+    signal opened()
+    objectName: kind === "customer" ? "customerHit" : "contractHit"
+    padding: 0
+
+    ItemDelegate {
+        id: tileButton
+        objectName: "hitButton"
+        padding: 12
+        leftPadding: 14
+        onClicked: tile.opened()
+        background: Rectangle {
+            radius: tile.radius
+            color: App.textColor
+            opacity: tileButton.down ? 0.10 : tileButton.hovered ? 0.04 : 0
+        }
+        contentItem: RowLayout {
+            spacing: 14
+            Rectangle {
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                radius: 22
+                color: App.amberTint
+                Label {
+                    objectName: "hitAvatar"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, 40)
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                    text: tile.avatar
+                    textFormat: Text.PlainText
+                    font.pixelSize: tile.kind === "customer" ? 18 : 11
+                    font.weight: Font.Bold
+                    color: App.brandAmber
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    objectName: "hitTitle"
+                    Layout.fillWidth: true
+                    text: tile.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: App.textColor
+                }
+                Label {
+                    objectName: "hitSubtitle"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: tile.subtitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: App.subtextColor
+                }
+            }
+            AppIcon {
+                visible: tile.kind === "customer"
+                name: "chevron_right"
+                size: 22
+                color: App.subtextColor
+            }
+            StatusChip {
+                objectName: "hitStatus"
+                visible: tile.kind === "contract"
+                status: tile.status
+                label: tile.statusText
+                filled: true
+            }
+        }
+    }
+}
