@@ -103,7 +103,7 @@ Item {
                     Layout.preferredWidth: 46
                     Layout.preferredHeight: 46
                     radius: 12
-                    color: root.paleAmber(card.active ? 0.14 : 0.06)
+                    color: card.active ? App.amberTint : root.paleAmber(0.06)
                     AppIcon {
                         objectName: "branchIcon"
                         anchors.centerIn: parent
@@ -136,7 +136,7 @@ Item {
                             implicitWidth: codeText.implicitWidth + 12
                             implicitHeight: codeText.implicitHeight + 4
                             radius: 6
-                            color: root.paleAmber(0.14)
+                            color: App.amberTint
                             Label {
                                 id: codeText
                                 objectName: "branchCode"
