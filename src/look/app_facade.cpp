@@ -52,6 +52,7 @@ QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
 QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
 QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
 QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
+QColor AppFacade::whatsAppGreen() const { return rgba(Palette::whatsAppGreen); }
 QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
 QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
 QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
@@ -124,6 +125,9 @@ QColor AppFacade::choiceBorder() const { return byBrightness(Palette::choiceBord
 QColor AppFacade::popupBorder() const { return byBrightness(Palette::popupBorderLight, Palette::popupBorderDark); }
 QColor AppFacade::orange() const { return rgba(Palette::orange); }
 QColor AppFacade::grey() const { return rgba(Palette::grey); }
+QColor AppFacade::blue() const { return rgba(Palette::blue); }
+QColor AppFacade::deepPurple() const { return rgba(Palette::deepPurple); }
+QColor AppFacade::closeGreen() const { return rgba(Palette::closeGreen); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

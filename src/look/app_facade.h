@@ -47,12 +47,17 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
+    Q_PROPERTY(QColor whatsAppGreen READ whatsAppGreen CONSTANT)
     Q_PROPERTY(QColor darkInk READ darkInk CONSTANT)
     Q_PROPERTY(QColor warmBackground READ warmBackground CONSTANT)
     Q_PROPERTY(QColor darkCardBorder READ darkCardBorder CONSTANT)
     // The toolkit's standard orange and grey (an appraiser's inactive mark and avatar).
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor grey READ grey CONSTANT)
+    // The contract page's lifecycle actions: auction, approval, full close, reminder.
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor deepPurple READ deepPurple CONSTANT)
+    Q_PROPERTY(QColor closeGreen READ closeGreen CONSTANT)
 
     // The screens' colours by role (Palette in theme.h); no screen or widget
     // writes a colour of its own.
@@ -143,6 +148,7 @@ public:
     QColor onFilled() const;
     QColor darkAmber() const;
     QColor brightGreen() const;
+    QColor whatsAppGreen() const;
     QColor darkInk() const;
     QColor warmBackground() const;
     QColor darkCardBorder() const;
@@ -194,6 +200,9 @@ public:
     QColor popupBorder() const;
     QColor orange() const;
     QColor grey() const;
+    QColor blue() const;
+    QColor deepPurple() const;
+    QColor closeGreen() const;
     QString iconFont() const;
 
     QString supportWebName() const;

@@ -28,6 +28,7 @@ constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash
 constexpr QRgb moneyOutRed = 0xFFDC2626;    // money paid out: cash report, cash movements, count difference
 constexpr QRgb darkAmber = 0xFFB45309;      // interest figures, the chosen commission mode of the contract forms
 constexpr QRgb brightGreen = 0xFF22C55E;    // light end of the pay button's gradient
+constexpr QRgb whatsAppGreen = 0xFF25D366;  // buttons that open a WhatsApp chat
 constexpr QRgb onFilled = 0xFFFFFFFF;       // text and icons on filled amber, green and red buttons, both themes
 constexpr QRgb darkInk = 0xFF1F2430;        // texts and buttons on light backgrounds
 constexpr QRgb warmBackground = 0xFFF1ECE3; // warm light page background
@@ -42,6 +43,9 @@ constexpr QRgb grey = 0xFF9E9E9E;
 constexpr QRgb orange = 0xFFFF9800;
 constexpr QRgb blue = 0xFF2196F3;
 constexpr QRgb blueGrey = 0xFF607D8B;
+constexpr QRgb deepPurple = 0xFF673AB7;
+// The contract page's lifecycle actions beside the brand amber and blue.
+constexpr QRgb closeGreen = 0xFF388E3C;    // the full close
 
 // The colours the screens use by role. A pair is light / dark; where a
 // screen's look fixes only the light colour, the dark one keeps a contrast of
@@ -70,6 +74,23 @@ constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
 constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
 constexpr QRgb amberTint = 0x24D97706;          // brand amber at 14 %: counters, avatars, active chips
 constexpr QRgb greyTint = 0x2E9E9E9E;           // grey at 18 %: inactive chips
+constexpr QRgb appraiserBlue = 0xFF2563EB;      // the appraiser role's avatar and badge on the staff list
+// The action badges of the audit log: text on tint (create and update take
+// moneyInGreen and darkAmber, delete errorBoxTextLight for their text).
+constexpr QRgb auditCreateTint = 0xFFDCFCE7;
+constexpr QRgb auditUpdateTint = 0xFFFEF3C7;
+constexpr QRgb auditAuctionText = 0xFF1D4ED8, auditAuctionTint = 0xFFDBEAFE;
+constexpr QRgb auditDeleteTint = 0xFFFEE2E2;
+constexpr QRgb auditOtherText = 0xFF475569, auditOtherTint = 0xFFE2E8F0; // slate: extend and any other action
+constexpr QRgb reportBlue = 0xFF2563EB;         // credit issued and money paid out on the financial report
+constexpr QRgb reportTeal = 0xFF0D9488;         // the contract count there
+constexpr QRgb chartIndigo = 0xFF6366F1;        // the payment-type donut, in this order
+constexpr QRgb chartBlue = 0xFF3B82F6;
+constexpr QRgb chartViolet = 0xFF8B5CF6;
+constexpr QRgb chartCyan = 0xFF06B6D4;
+constexpr QRgb chartMint = 0xFF34D399;
+constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
+constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;
 constexpr QRgb errorBoxTextLight = 0xFFB91C1C, errorBoxTextDark = 0xFFFCA5A5;

@@ -172,22 +172,87 @@ struct DurableWrite
     ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
-bool holdsPasswordKey(const json::value &v)
+// Whether a key names a secret: it contains "password", "apikey", "secret"
+// or "token" in any case ("manager_password", "callmebot_apikey_1").
+const char *const secretWords[] = {"password", "apikey", "secret", "token"};
+
+bool containsFolded(std::string_view text, std::string_view word)
+{
+    if (word.size() > text.size())
+        return false;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < word.size() && fold(text[at + i]) == word[i])
+            ++i;
+        if (i == word.size())
+            return true;
+    }
+    return false;
+}
+
+bool isSecretKey(std::string_view key)
+{
+    for (const char *word : secretWords)
+        if (containsFolded(key, word))
+            return true;
+    return false;
+}
+
+// A map anywhere in the value holds a key that names a secret.
+bool holdsSecretKey(const json::value &v)
 {
     if (v.is_object()) {
         for (const auto &kv : v.get_object()) {
-            const auto k = kv.key();
-            if (k == "password" || k == "current_password" || k == "manager_password")
+            if (isSecretKey(kv.key()))
                 return true;
-            if (holdsPasswordKey(kv.value()))
+            if (holdsSecretKey(kv.value()))
                 return true;
         }
     } else if (v.is_array()) {
         for (const auto &e : v.get_array())
-            if (holdsPasswordKey(e))
+            if (holdsSecretKey(e))
                 return true;
     }
     return false;
+}
+
+// An answer kept in the cache, as it is stored: protected when it holds a
+// key that names a secret. Most answers carry none of the words anywhere, so
+// only those that do are parsed to look at their keys.
+bool textMayHoldSecret(std::string_view text)
+{
+    for (const char *word : secretWords)
+        if (containsFolded(text, word))
+            return true;
+    return false;
+}
+
+bool jsonTextHoldsSecret(const QByteArray &utf8)
+{
+    if (!textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
+        return false;
+    try {
+        return holdsSecretKey(Json::parse(utf8));
+    } catch (...) {
+        // Not JSON: nothing tells its keys apart, so it is kept protected.
+        return true;
+    }
+}
+
+QByteArray storedCacheText(QByteArray utf8)
+{
+    if (!jsonTextHoldsSecret(utf8))
+        return utf8;
+    return SecretStore::protect(utf8).toUtf8();
+}
+
+// A cached answer as it was kept: nothing when it no longer unprotects.
+std::optional<QByteArray> openedCacheText(QByteArray stored)
+{
+    if (!stored.startsWith(QByteArrayView(SecretStore::marker.data(), SecretStore::marker.size())))
+        return stored;
+    return SecretStore::unprotect(QString::fromUtf8(stored));
 }
 
 QString unprotectOrFail(const QString &stored)
@@ -382,7 +447,13 @@ QCoro::Task<std::optional<QString>> Db::readCache(QString key)
         s.bind(1, key);
         if (!s.step())
             return std::nullopt;
-        return s.text(0);
+        const QString stored = s.text(0);
+        if (!SecretStore::isProtected(stored))
+            return stored;
+        const std::optional<QByteArray> plain = SecretStore::unprotect(stored);
+        if (!plain)
+            return std::nullopt;
+        return QString::fromUtf8(*plain);
     });
     co_return co_await settle(work);
 }
@@ -395,7 +466,9 @@ QCoro::Task<> Db::cacheResponse(QString key, QString data)
             return;
         Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
         s.bind(1, key);
-        s.bind(2, data);
+        const QByteArray utf8 = data.toUtf8();
+        const QByteArray stored = storedCacheText(utf8);
+        s.bind(2, stored.constData() == utf8.constData() ? data : QString::fromUtf8(stored));
         s.bind(3, stamp);
         s.run();
     });
@@ -413,7 +486,7 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
         s.bind(1, key);
         if (!s.step())
             return std::nullopt;
-        return s.bytes(0);
+        return openedCacheText(s.bytes(0));
     });
     co_return co_await settle(work);
 }
@@ -428,9 +501,10 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
     // such room, take no memory) and both are written into it piece by
     // piece. They are stored as blobs of their UTF-8 text, which every read
     // of the cache takes as text alike.
-    auto work = post<void>([key, data = std::move(utf8), stamp] {
+    auto work = post<void>([key, text = std::move(utf8), stamp]() mutable {
         if (!handle)
             return;
+        const QByteArray data = storedCacheText(std::move(text));
         exec("BEGIN IMMEDIATE");
         sqlite3_blob *blob = nullptr;
         const auto write = [&blob](const char *column, const QByteArray &bytes) {
@@ -474,7 +548,7 @@ QCoro::Task<> Db::enqueue(json::object change)
     std::optional<QString> body;
     if (const json::value *b = change.if_contains("body"); b && !b->is_null()) {
         const QString text = Json::write(*b);
-        body = holdsPasswordKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
+        body = holdsSecretKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
     }
     const auto optionalText = [&change](std::string_view key) -> std::optional<QString> {
         if (const json::value *t = change.if_contains(key); t && t->is_string() && !t->get_string().empty())
@@ -588,7 +662,7 @@ QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::v
     std::optional<QString> text;
     if (body && !body->is_null()) {
         const QString plain = Json::write(*body);
-        text = holdsPasswordKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
+        text = holdsSecretKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
     }
     auto work = post<void>([id, path, text, idempotencyKey] {
         if (!handle)

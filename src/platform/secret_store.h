@@ -6,7 +6,7 @@
 #include <optional>
 
 // Protection of secrets for the current operating-system user: the session
-// token and queued changes that hold a password. On Windows it is the
+// token, and cached answers and queued changes that hold a secret. On Windows it is the
 // system's user-scope data protection; elsewhere an authenticated secret box
 // whose random key lives in a file that only this user may read.
 //

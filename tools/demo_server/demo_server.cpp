@@ -19,6 +19,12 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installPaymentRoutes();
     installCustomerRoutes();
     installAppraiserRoutes();
+    installLifecycleRoutes();
+    installReminderRoutes();
+    installSettingsRoutes();
+    installStaffRoutes();
+    installDepositRoutes();
+    installReportRoutes();
     installAdminBranchRoutes();
 }
 
@@ -109,7 +115,16 @@ void DemoServer::route(const QString &method, const QString &pattern, Authed han
         json::object *staff = staffFor(req);
         if (!staff)
             return message(401, QStringLiteral("Unauthenticated."));
-        return handler(req, *staff);
+        if (req.method == QLatin1String("GET"))
+            return handler(req, *staff);
+        // Every change the server accepts goes into the audit log.
+        const json::object actor = *staff;
+        const std::optional<json::object> before = recordBefore(req);
+        m_audited = false;
+        const Reply answer = handler(req, *staff);
+        if (!m_audited && answer.kind == Reply::Kind::Answer && answer.status >= 200 && answer.status <= 299)
+            recordChange(req, actor, before, answer);
+        return answer;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QHash>
 #include <QStringList>
@@ -41,6 +42,12 @@ public:
     // schedule, pledges and payments, with its customer (id, full_name, fin,
     // phone), its branch and the next due date (null when nothing is due).
     json::object listedContract(const json::object &contract);
+    // The branch a list request covers: a user tied to one branch gets that
+    // branch whatever the header says; one who works across branches the
+    // chosen branch, or every branch (none).
+    std::optional<qint64> branchScope(const RecordedRequest &req, const json::object &staff);
+    // The day the demo data is written around.
+    static QDate today();
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.
@@ -51,6 +58,12 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
+
+    // The audit log: an entry for a change the server accepted (newest
+    // first). route() records every accepted change on its own unless its
+    // handler recorded one itself.
+    void recordAudit(const RecordedRequest &req, const json::object &staff, const QString &action,
+        const QString &entity, const json::value &entityId, json::object data);
 
     // A one-page A4 PDF with a heading and lines of text (the demo documents).
     static QByteArray documentPdf(const QString &heading, const QStringList &lines);
@@ -69,6 +82,16 @@ private:
     qint64 nextPaymentId();
     void installCustomerRoutes();
     void installAppraiserRoutes();
+    void installLifecycleRoutes();
+    void installReminderRoutes();
+    void installSettingsRoutes();
+    void installStaffRoutes();
+    // What route() records for an accepted change whose handler recorded nothing.
+    void recordChange(const RecordedRequest &req, const json::object &staff, const std::optional<json::object> &before,
+        const Reply &answer);
+    std::optional<json::object> recordBefore(const RecordedRequest &req);
+    void installDepositRoutes();
+    void installReportRoutes();
     void installAdminBranchRoutes();
 
     FakeServer m_http;
@@ -83,4 +106,5 @@ private:
     };
     QHash<qint64, StoredFile> m_files;
     qint64 m_nextFile = 1;
+    bool m_audited = false; // the running handler recorded its own audit entry
 };

@@ -9,7 +9,7 @@
 namespace {
 
 // The day the demo data is written around; the seeded contracts count from it too.
-const QDate demoToday(2026, 12, 15);
+const QDate demoToday = DemoServer::today();
 constexpr int generatedContracts = 392;
 
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
@@ -184,29 +184,49 @@ json::object DemoServer::listedContract(const json::object &contract)
     return row;
 }
 
+QDate DemoServer::today() { return QDate(2026, 12, 15); }
+
+std::optional<qint64> DemoServer::branchScope(const RecordedRequest &req, const json::object &staff)
+{
+    bool across = false;
+    for (const auto &r : collection("roles"))
+        if (Json::text(r, "key") == Json::text(staff, "role"))
+            across = Json::isTrue(r, "all_branches");
+    if (!across)
+        return Json::integer(staff, "branch_id").value_or(0);
+    if (!req.hasHeader("X-Branch-Id"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
+    return ok ? id : -1;
+}
+
 void DemoServer::installContractRoutes()
 {
     route(QStringLiteral("GET"), QStringLiteral("/contracts"), [this](const RecordedRequest &req, json::object &staff) {
         if (std::optional<Reply> found = searchReply(req, staff, true))
             return *found;
-        // A user tied to one branch sees that branch whatever the header says;
-        // one who works across branches sees the chosen branch, or all of them.
-        std::optional<qint64> branch;
-        bool across = false;
-        for (const auto &r : collection("roles"))
-            if (Json::text(r, "key") == Json::text(staff, "role"))
-                across = Json::isTrue(r, "all_branches");
-        if (!across) {
-            branch = Json::integer(staff, "branch_id").value_or(0);
-        } else if (req.hasHeader("X-Branch-Id")) {
-            bool ok = false;
-            const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
-            branch = ok ? id : -1;
-        }
+        const std::optional<qint64> branch = branchScope(req, staff);
+        // `filter`: `active` the running contracts, `passive` the ended ones,
+        // any other key the contracts of that status.
+        const QString filter = req.queryValue(QStringLiteral("filter"));
+        const auto passes = [&filter](const QString &status) {
+            if (filter.isEmpty())
+                return true;
+            if (filter == QLatin1String("active"))
+                return status == QLatin1String("active") || status == QLatin1String("overdue")
+                    || status == QLatin1String("extended");
+            if (filter == QLatin1String("passive"))
+                return status == QLatin1String("closed") || status == QLatin1String("auctioned");
+            return status == filter;
+        };
 
+        // One customer's contracts (the deposit account page asks so).
+        const QString customer = req.queryValue(QStringLiteral("customer_id")).trimmed();
         std::vector<const json::object *> picked;
         for (const auto &c : collection("contracts"))
-            if (!branch || Json::integer(c, "branch_id") == *branch)
+            if ((!branch || Json::integer(c, "branch_id") == *branch) && passes(Json::text(c, "status"))
+                && (customer.isEmpty() || QString::number(Json::integer(c, "customer_id").value_or(0)) == customer))
                 picked.push_back(&c.as_object());
         // Newest first.
         std::stable_sort(picked.begin(), picked.end(), [](const json::object *a, const json::object *b) {
@@ -226,6 +246,11 @@ void DemoServer::installContractRoutes()
         json::object beside;
         beside["total"] = out.size();
         beside["counts"] = std::move(counts);
+        // `per_page`: the first page of that many.
+        bool paged = false;
+        const int perPage = req.queryValue(QStringLiteral("per_page")).toInt(&paged);
+        if (paged && perPage > 0 && size_t(perPage) < out.size())
+            out.resize(size_t(perPage));
         return ok(out, beside);
     });
 

@@ -29,6 +29,24 @@ Page {
         sheet.open()
     }
 
+    // A button of the action card: each form opens modal over the page, made
+    // afresh from the record as last loaded.
+    function runAction(key: string) {
+        if (key === "remind") {
+            detail.remind()
+            return
+        }
+        const forms = { quickPay: quickPaySheet, fullClose: fullCloseSheet, extend: extensionDialog,
+                        auction: auctionDialog, approval: approvalDialog }
+        const form = forms[key] as Component
+        if (!form)
+            return
+        const settings = key === "quickPay" ? { detail: detail, context: page } : { detail: detail }
+        const popup = form.createObject(page, settings) as Popup
+        if (popup)
+            popup.open()
+    }
+
     function askCancel(index, text) {
         cancelDialog.paymentIndex = index
         cancelDialog.text = text
@@ -303,8 +321,13 @@ Page {
                 }
             }
 
-            // ACTION CARD SLOT: the lifecycle actions, with their issue.
-            Item { objectName: "actionCardSlot"; visible: false; Layout.preferredHeight: 0 }
+            ContractActionCard {
+                objectName: "actionCard"
+                Layout.fillWidth: true
+                visible: detail.actions.length > 0
+                actions: detail.actions
+                onChosen: (key) => page.runAction(key)
+            }
 
             Caption {
                 objectName: "pledgesCaption"
@@ -501,6 +524,12 @@ Page {
             Component.onDestruction: detail.paymentPageClosed()
         }
     }
+
+    Component { id: quickPaySheet; QuickPaymentSheet { } }
+    Component { id: fullCloseSheet; FullCloseSheet { } }
+    Component { id: extensionDialog; ExtensionDialog { } }
+    Component { id: auctionDialog; AuctionDialog { } }
+    Component { id: approvalDialog; ApprovalDialog { } }
 
     Component {
         id: correctionSheet

@@ -7,6 +7,7 @@
 #include "print_helper.h"
 #include "theme.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
 #include <cmath>
@@ -138,6 +139,8 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
 ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent)
 {
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
+    connect(this, &ContractDetailState::permissionsChanged, this, &ContractDetailState::actionsChanged);
+    connect(this, &ContractDetailState::contractChanged, this, &ContractDetailState::actionsChanged);
 }
 
 void ContractDetailState::setContractId(const QVariant &id)
@@ -164,11 +167,89 @@ QString ContractDetailState::statusText() const
     return label.isEmpty() ? status() : label;
 }
 
+bool ContractDetailState::isOpenStatus(const QString &s)
+{
+    return s == QLatin1String("active") || s == QLatin1String("overdue") || s == QLatin1String("extended");
+}
+
 bool ContractDetailState::paymentsOffered() const
 {
-    const QString s = status();
-    return (s == QLatin1String("active") || s == QLatin1String("overdue") || s == QLatin1String("extended"))
-        && Api::can(QStringLiteral("payments.accept"));
+    return isOpenStatus(status()) && Api::can(QStringLiteral("payments.accept"));
+}
+
+QString ContractDetailState::customerPhone(const json::value &contract)
+{
+    const json::value *customer = Json::get(contract, "customer");
+    return customer ? plainText(*customer, "phone").trimmed() : QString();
+}
+
+QStringList ContractDetailState::actionKeys(const json::value &contract)
+{
+    QStringList keys;
+    if (isOpenStatus(Json::text(contract, "status"))) {
+        if (Api::can(QStringLiteral("payments.accept")))
+            keys << QStringLiteral("quickPay") << QStringLiteral("fullClose") << QStringLiteral("extend")
+                 << QStringLiteral("auction");
+        if (Api::can(QStringLiteral("contracts.create")))
+            keys << QStringLiteral("approval");
+    }
+    if (!customerPhone(contract).isEmpty())
+        keys << QStringLiteral("remind");
+    return keys;
+}
+
+QVariantList ContractDetailState::actions() const
+{
+    static const QHash<QString, QPair<QString, QString>> looks {
+        {QStringLiteral("quickPay"), {QStringLiteral("Aylıq ödəniş"), QStringLiteral("payments")}},
+        {QStringLiteral("fullClose"), {QStringLiteral("Tam bağla"), QStringLiteral("check_circle")}},
+        {QStringLiteral("extend"), {QStringLiteral("Uzat"), QStringLiteral("update")}},
+        {QStringLiteral("auction"), {QStringLiteral("Hərraca çıxar"), QStringLiteral("gavel")}},
+        {QStringLiteral("approval"), {QStringLiteral("Müdriyyətə göndər"), QStringLiteral("send")}},
+        {QStringLiteral("remind"), {QStringLiteral("WhatsApp xatırlat"), QStringLiteral("chat")}},
+    };
+    QVariantList out;
+    if (!m_contract.is_object())
+        return out;
+    for (const QString &key : actionKeys(m_contract)) {
+        const auto look = looks.value(key);
+        out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), look.first},
+            {QStringLiteral("icon"), look.second}});
+    }
+    return out;
+}
+
+QString ContractDetailState::reminderText(const json::value &c)
+{
+    const json::value *customer = Json::get(c, "customer");
+    const QString name = customer ? plainText(*customer, "full_name").trimmed() : QString();
+    const double rawDays = amountOf(c, "overdue_days");
+    const int days = std::isfinite(rawDays) ? int(std::trunc(std::clamp(rawDays, -1e9, 1e9))) : 0;
+    double debt = 0;
+    if (auto current = Json::number(c, "current_debt"))
+        debt = *current;
+    else
+        debt = amountOf(c, "remaining_debt");
+    const QString due = days <= 0
+        ? QStringLiteral("ödəniş tarixi: ") + plainText(c, "end_date")
+        : QStringLiteral("ödəniş tarixi ") + QString::number(days) + QStringLiteral(" gün gecikib");
+    return QStringLiteral("Hörmətli ") + (name.isEmpty() ? QStringLiteral("müştəri") : name) + QStringLiteral(", ")
+        + plainText(c, "number") + QStringLiteral(" saylı rorozuv müqaviləniz üzrə ") + due
+        + QStringLiteral(". Ödəniləcək borc: ") + money(debt)
+        + QStringLiteral(". Xahiş olunur ödənişi vaxtında həyata keçirəsiniz. Təşəkkürlər.");
+}
+
+QString ContractDetailState::reminderLink(const json::value &contract)
+{
+    return waMeUrl(customerPhone(contract), reminderText(contract));
+}
+
+void ContractDetailState::remind()
+{
+    if (customerPhone(m_contract).isEmpty())
+        return;
+    // Nothing is reported when the system cannot open the link.
+    fireAndForget(openUrl(reminderLink(m_contract)));
 }
 
 QString ContractDetailState::realText(double v)

@@ -91,6 +91,9 @@ class ContractDetailState : public LoadState
     // [{ hasId, typeLabel, date, notes, amount, confirmText }] in the server's order.
     Q_PROPERTY(QVariantList payments READ payments NOTIFY contractChanged)
     Q_PROPERTY(bool canEditPayments READ canEditPayments NOTIFY permissionsChanged)
+    // The action card's buttons in order: [{ key, label, icon }]; empty when
+    // none applies (the card is then not shown).
+    Q_PROPERTY(QVariantList actions READ actions NOTIFY actionsChanged)
 
 public:
     explicit ContractDetailState(QObject *parent = nullptr);
@@ -123,6 +126,23 @@ public:
     QVariantList payments() const;
     QString payButtonText() const;
     bool canEditPayments() const;
+    QVariantList actions() const;
+
+    // The loaded record as the lifecycle forms read it.
+    const json::value &record() const { return m_contract; }
+
+    // The action card's keys for a record under the session's permissions:
+    // "quickPay", "fullClose", "extend", "auction", "approval", "remind".
+    static QStringList actionKeys(const json::value &contract);
+    // A contract in which money can still move: active, overdue, extended.
+    static bool isOpenStatus(const QString &status);
+    // The customer's phone, trimmed; blanks only are no phone.
+    static QString customerPhone(const json::value &contract);
+    // The WhatsApp reminder's message and its click-to-chat link.
+    static QString reminderText(const json::value &contract);
+    static QString reminderLink(const json::value &contract);
+    // "WhatsApp xatırlat": hands the link to the system; reports nothing.
+    Q_INVOKABLE void remind();
 
     // One payment of the loaded record (nullptr past the end), and its path
     // on the server when its id is a JSON integer.
@@ -175,6 +195,7 @@ Q_SIGNALS:
     void busyChanged();
     void permissionsChanged();
     void contractChanged();
+    void actionsChanged();
     // The contract was deleted: the view closes the page.
     void deleted();
 

@@ -1,7 +1,254 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Varnel
 
-PlaceholderScreen {
+// The deposit accounts: every customer's balance with the total the
+// business owes, and the latest entries of the deposit journal, side by
+// side when wide. A balance opens the customer's account page; the floating
+// button opens the receipt form.
+Item {
+    id: root
     objectName: "DepositsScreen"
-    title: "Depozit"
+
+    DepositsState {
+        id: deposits
+        objectName: "depositsState"
+    }
+
+    readonly property bool wide: App.isWide(root.Window.width)
+    readonly property bool loaded: deposits.phase !== LoadState.Loading
+
+    // Opens the receipt form; `values` names the customer or is empty. The
+    // account page that asked, if any, loads again when the form closes.
+    function openReceipt(values, opener) {
+        Pages.push(receiptPage, {
+            customerId: values.customerId,
+            customerName: values.customerName ?? "",
+            balance: values.balance ?? 0,
+            interest: values.interest ?? 0,
+            opener: opener
+        })
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: !root.loaded
+        running: visible
+    }
+
+    component CardTitle: RowLayout {
+        id: title
+        property string text
+        property string iconName
+        spacing: 8
+        AppIcon {
+            visible: title.iconName !== ""
+            name: title.iconName
+            size: 22
+            color: App.brandAmber
+        }
+        Label {
+            Layout.fillWidth: true
+            text: title.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 16
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+    }
+
+    Flickable {
+        id: page
+        objectName: "depositsPage"
+        anchors.fill: parent
+        visible: root.loaded
+        contentWidth: width
+        // Room at the foot so that the floating button covers no row.
+        contentHeight: grid.implicitHeight + 32 + 88
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        GridLayout {
+            id: grid
+            x: 16
+            y: 16
+            width: page.width - 32
+            columns: root.wide ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 16
+
+            AppCard {
+                objectName: "balancesCard"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.alignment: Qt.AlignTop
+                ColumnLayout {
+                    spacing: 8
+                    CardTitle {
+                        text: "Depozit balansları"
+                        iconName: "savings"
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        spacing: 12
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Cəmi borcumuz (bütün müştərilər)"
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 14
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "totalText"
+                            text: deposits.totalText
+                            textFormat: Text.PlainText
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: App.divider
+                    }
+                    Label {
+                        objectName: "noBalancesText"
+                        visible: deposits.balances.length === 0
+                        text: "Depozit yoxdur"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: App.subtextColor
+                    }
+                    Repeater {
+                        model: deposits.balances
+                        delegate: AccountBalanceRow {
+                            id: balanceRow
+                            required property var modelData
+                            Layout.fillWidth: true
+                            balance: balanceRow.modelData
+                            onClicked: Pages.push(detailPage, {
+                                customerId: balanceRow.modelData.customerId,
+                                customerName: balanceRow.modelData.customer,
+                                balance: balanceRow.modelData.balance,
+                                interest: balanceRow.modelData.interest
+                            })
+                            AppIcon {
+                                name: "chevron_right"
+                                size: 22
+                                color: App.subtextColor
+                            }
+                        }
+                    }
+                }
+            }
+
+            AppCard {
+                objectName: "journalCard"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.alignment: Qt.AlignTop
+                ColumnLayout {
+                    spacing: 10
+                    CardTitle { text: "Depozit jurnalı" }
+                    Label {
+                        objectName: "noJournalText"
+                        visible: deposits.journal.length === 0
+                        text: "Hərəkət yoxdur"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: App.subtextColor
+                    }
+                    Repeater {
+                        model: deposits.journal
+                        delegate: AccountJournalRow {
+                            id: journalRow
+                            required property var modelData
+                            Layout.fillWidth: true
+                            entry: journalRow.modelData
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PullToRefresh {
+        flickable: page
+        anchors.fill: page
+        visible: root.loaded
+        onRefresh: deposits.reload()
+    }
+
+    RoundButton {
+        objectName: "receiptButton"
+        visible: root.loaded
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        implicitHeight: 56
+        leftPadding: 18
+        rightPadding: 20
+        radius: 16
+        Material.background: App.darkInk
+        Material.foreground: App.onFilled
+        Material.elevation: 6
+        onClicked: root.openReceipt({}, null)
+        contentItem: Row {
+            spacing: 8
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "savings"
+                size: 22
+                color: App.onFilled
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Qəbul / Qaytarma"
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: App.onFilled
+            }
+        }
+    }
+
+    Component {
+        id: detailPage
+        DepositCustomerDetail {
+            id: detail
+            onClosed: {
+                Pages.pop()
+                deposits.reload()
+            }
+            onTxRequested: root.openReceipt({
+                customerId: detail.customerId,
+                customerName: detail.customerName,
+                balance: detail.balance,
+                interest: detail.interest
+            }, detail)
+        }
+    }
+
+    Component {
+        id: receiptPage
+        DepositReceiptScreen {
+            id: receipt
+            property DepositCustomerDetail opener
+            onClosed: (saved) => {
+                if (receipt.opener)
+                    receipt.opener.receiptClosed()
+                deposits.receiptClosed(saved)
+                Pages.pop()
+            }
+        }
+    }
 }

@@ -1,0 +1,72 @@
+#include "send_state.h"
+
+#include "errors.h"
+#include "load_state.h"
+#include "offline_marker.h"
+#include "theme.h"
+
+void SendState::dismissed()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    Q_EMIT openChanged();
+}
+
+void SendState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+QString SendState::successText(const json::value &answer, const Options &options)
+{
+    if (options.offline == Offline::OwnMessage)
+        if (const std::optional<QString> queued = offlineMarkerText(answer))
+            return *queued;
+    return options.success;
+}
+
+QCoro::Task<bool> SendState::send(Request request, Options options)
+{
+    if (m_busy || !request)
+        co_return false;
+    setBusy(true);
+    QPointer<SendState> self = this;
+    QPointer<LoadState> opener = m_opener;
+    json::value answer;
+    QString failure;
+    bool failed = false;
+    try {
+        QCoro::Task<json::value> pending = request();
+        answer = co_await std::move(pending);
+    } catch (...) {
+        failed = true;
+        failure = currentErrorText();
+    }
+    if (failed) {
+        if (self) {
+            self->setBusy(false);
+            if (self->m_open)
+                toast(failure, true);
+        }
+        co_return false;
+    }
+    // Still busy: the form is done and closes; no second press sends again.
+    if (self && self->m_open)
+        Q_EMIT self->closeRequested();
+    if (!opener)
+        co_return true;
+    toast(successText(answer, options));
+    if (options.after) {
+        QCoro::Task<> next = options.after(answer);
+        co_await std::move(next);
+        if (!opener)
+            co_return true;
+    }
+    if (options.reload)
+        opener->reload();
+    co_return true;
+}

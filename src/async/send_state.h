@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+#include "json_util.h"
+
+class LoadState;
+
+// The one way a sheet or a dialog sends its change. While the request runs the
+// form is busy (its sending button disabled: one press, one request). On
+// success the form is asked to close (closeRequested) and then, while the
+// screen that opened it still exists, the green toast is shown and that
+// screen loads again. On failure the form is no longer busy and, only while
+// it is still open, the red toast shows the failure's text; the form keeps
+// its input. The form may be dismissed or destroyed while its request runs:
+// the request still completes, a success still reports and reloads the
+// opener, a failure is dropped.
+//
+// A form derives from it (or owns one), sets the opener, and sends through
+// send(); the view calls dismissed() when the form closes.
+class SendState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the sending forms")
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+
+public:
+    using QObject::QObject;
+
+    // What a successful answer shows.
+    enum class Offline {
+        Success,    // the offline marker counts as the success: its text is shown
+        OwnMessage, // money moved: the marker's own message is shown instead
+    };
+
+    struct Options
+    {
+        QString success;                       // the green toast
+        Offline offline = Offline::OwnMessage; // how a queued change reports
+        bool reload = true;                    // whether the opener loads again
+        // Runs after the toast and before the reload, while the opener exists
+        // (the receipt of a payment). Bind it to a variable, never build it
+        // inside a co_await.
+        std::function<QCoro::Task<>(json::value answer)> after;
+    };
+
+    using Request = std::function<QCoro::Task<json::value>()>;
+
+    bool busy() const { return m_busy; }
+    bool isOpen() const { return m_open; }
+
+    // The screen whose reload follows a success; its end also ends every
+    // visible step (no toast, no reload once it is gone).
+    void setOpener(LoadState *opener) { m_opener = opener; }
+    LoadState *opener() const { return m_opener; }
+
+    // The form was closed (İmtina, a tap outside, a drag, Escape).
+    Q_INVOKABLE void dismissed();
+
+    // Sends one request, made by `request` only when the form is not busy:
+    // a second press while the first runs sends nothing and answers false.
+    // Answers whether the server (or the offline queue) took the change.
+    QCoro::Task<bool> send(Request request, Options options);
+
+    // What the success toast says for an answer: the offline marker's own
+    // message where money moves and the answer is the marker, else `success`.
+    static QString successText(const json::value &answer, const Options &options);
+
+Q_SIGNALS:
+    void busyChanged();
+    void openChanged();
+    // The change was taken: the view closes the form if it is still open.
+    void closeRequested();
+
+protected:
+    void setBusy(bool busy);
+
+private:
+    bool m_busy = false;
+    bool m_open = true;
+    QPointer<LoadState> m_opener;
+};

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// "Müdriyyətə göndər": a note to management about the contract.
+LifecycleDialog {
+    id: dialog
+    objectName: "approvalDialog"
+    property ContractDetailState detail
+    title: "Müdriyyətə göndər"
+    confirmText: "Göndər"
+    confirmColor: App.deepPurple
+    form: approval
+    onConfirmed: approval.submit()
+
+    ApprovalForm {
+        id: approval
+        detail: dialog.detail
+    }
+    Label {
+        objectName: "approvalSummary"
+        Layout.fillWidth: true
+        text: approval.summary
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: App.subtextColor
+    }
+    TextArea {
+        objectName: "approvalNote"
+        Layout.fillWidth: true
+        Layout.minimumHeight: 84
+        placeholderText: "Qeyd (müdriyyətə mesaj)"
+        wrapMode: TextEdit.Wrap
+        color: App.textColor
+        text: approval.note
+        onTextChanged: if (text !== approval.note) approval.note = text
+    }
+}

@@ -1,0 +1,256 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// The contracts of one filter key, opened with the key and the page's title:
+//   Pages.push(filterPage, { filterKey: "overdue", title: "Gecikmiş" })
+// A row opens its contract; the list loads again when that page closes.
+Page {
+    id: page
+    objectName: "ContractFilterScreen"
+    // `overdue`, `due_soon`, `active`, `passive` or another key of the server's filter.
+    required property string filterKey
+    // Ends the page; the opener takes it off the stack.
+    signal closed()
+
+    background: Rectangle { color: App.pageBackground }
+
+    ContractFilterState {
+        id: filter
+        objectName: "contractFilterState"
+        filterKey: page.filterKey
+        title: page.title
+        onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                text: "‹"
+                font.pixelSize: 22
+                onClicked: page.closed()
+            }
+            Label {
+                objectName: "pageTitle"
+                Layout.fillWidth: true
+                text: page.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: filter.phase === LoadState.Loading
+        running: visible
+    }
+
+    Label {
+        objectName: "errorText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
+        visible: filter.phase === LoadState.Failed
+        text: filter.error
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: App.textColor
+    }
+
+    Label {
+        objectName: "emptyText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
+        visible: filter.phase === LoadState.Empty
+        text: filter.emptyText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: App.subtextColor
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 12
+        spacing: 8
+        visible: filter.phase === LoadState.Shown
+
+        Label {
+            objectName: "countText"
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: filter.countText
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "filterList"
+                anchors.fill: parent
+                bottomMargin: 16
+                spacing: 6
+                clip: true
+                model: filter.rows
+                ScrollBar.vertical: ScrollBar { }
+
+                delegate: AppCard {
+                    id: card
+                    required property int index
+                    required property var modelData
+                    objectName: "filterRow"
+                    x: 16
+                    width: ListView.view.width - 32
+                    padding: 0
+
+                    Item {
+                        implicitHeight: content.implicitHeight + 28
+                        ItemDelegate {
+                            id: rowButton
+                            objectName: "filterRowButton"
+                            anchors.fill: parent
+                            onClicked: filter.open(card.index)
+                            background: Rectangle {
+                                radius: card.radius
+                                color: App.textColor
+                                opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                            }
+                        }
+                        RowLayout {
+                            id: content
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
+                            spacing: 14
+                            Rectangle {
+                                Layout.preferredWidth: 48
+                                Layout.preferredHeight: 48
+                                Layout.alignment: Qt.AlignTop
+                                radius: 24
+                                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                                Label {
+                                    objectName: "filterAvatar"
+                                    anchors.centerIn: parent
+                                    width: parent.width - 6
+                                    text: card.modelData.avatar
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.pixelSize: 11
+                                    font.weight: Font.Bold
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 7
+                                    color: App.darkAmber
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 3
+                                Label {
+                                    objectName: "filterTitle"
+                                    Layout.fillWidth: true
+                                    text: card.modelData.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "filterSubtitle"
+                                    Layout.fillWidth: true
+                                    text: card.modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: App.subtextColor
+                                }
+                                Flow {
+                                    Layout.fillWidth: true
+                                    spacing: 12
+                                    Repeater {
+                                        model: card.modelData.pairs
+                                        delegate: Row {
+                                            id: figure
+                                            required property var modelData
+                                            objectName: "figure_" + modelData.label
+                                            Label {
+                                                text: figure.modelData.label + ": "
+                                                font.pixelSize: 12
+                                                font.weight: Font.Light
+                                                color: App.subtextColor
+                                            }
+                                            Label {
+                                                objectName: "figureValue"
+                                                text: figure.modelData.value
+                                                textFormat: Text.PlainText
+                                                font.pixelSize: 12
+                                                font.weight: Font.DemiBold
+                                                color: App.textColor
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                            Label {
+                                objectName: "daysChipText"
+                                Layout.alignment: Qt.AlignTop
+                                visible: card.modelData.chip !== ""
+                                leftPadding: 8
+                                rightPadding: 8
+                                topPadding: 3
+                                bottomPadding: 3
+                                text: card.modelData.chip
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                color: App.onFilled
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: App.dangerRed
+                                }
+                            }
+                            Label {
+                                objectName: "nextDue"
+                                Layout.alignment: Qt.AlignTop
+                                visible: card.modelData.chip === "" && card.modelData.nextDue !== ""
+                                text: card.modelData.nextDue
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: App.subtextColor
+                            }
+                        }
+                    }
+                }
+            }
+
+            PullToRefresh {
+                flickable: list
+                anchors.fill: list
+                onRefresh: filter.reload()
+            }
+        }
+    }
+
+    Component {
+        id: detailPage
+        ContractDetailScreen {
+            onClosed: {
+                Pages.pop()
+                filter.detailClosed()
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// A small dialog of the contract page that sends: its title, its fields
+// (the children), "İmtina" and the main button. `form` is its SendState;
+// while it is busy both buttons are disabled. Dismissed by a tap outside it
+// at any time; destroyed when closed.
+Popup {
+    id: dialog
+    property string title
+    property string confirmText
+    property color confirmColor: App.brandAmber
+    property SendState form
+    default property alias fields: fieldColumn.data
+    signal confirmed()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440, (parent ? parent.width : 440) - 32)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: 24; color: App.cardColor }
+
+    onAboutToHide: if (form) form.dismissed()
+    onClosed: dialog.destroy()
+
+    Connections {
+        target: dialog.form
+        function onCloseRequested() { dialog.close() }
+    }
+
+    // A property of its own handed over as the content item, so that its
+    // parts can be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
+        spacing: 14
+        Label {
+            Layout.fillWidth: true
+            text: dialog.title
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: App.textColor
+            wrapMode: Text.Wrap
+        }
+        ColumnLayout {
+            id: fieldColumn
+            Layout.fillWidth: true
+            spacing: 10
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            Button {
+                objectName: "dialogCancel"
+                text: "İmtina"
+                flat: true
+                enabled: !(dialog.form && dialog.form.busy)
+                onClicked: dialog.close()
+            }
+            SendingButton {
+                objectName: "dialogConfirm"
+                label: dialog.confirmText
+                fill: dialog.confirmColor
+                busy: dialog.form ? dialog.form.busy : false
+                onClicked: dialog.confirmed()
+            }
+        }
+    }
+}

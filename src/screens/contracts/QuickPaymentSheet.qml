@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// "Aylıq ödəniş qəbulu": the quick monthly payment of the contract page.
+BottomSheet {
+    id: sheet
+    objectName: "quickPaymentSheet"
+    property ContractDetailState detail
+    // Where the receipt's sheet opens: the page.
+    property Item context
+
+    onAboutToHide: form.dismissed()
+    onClosed: sheet.destroy()
+
+    ColumnLayout {
+        spacing: 12
+
+        QuickPaymentForm {
+            id: form
+            objectName: "quickPaymentForm"
+            detail: sheet.detail
+            onCloseRequested: sheet.close()
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
+            spacing: 12
+
+            RowLayout {
+                spacing: 12
+                AppIcon { name: "payments"; color: App.brandAmber; size: 28 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: "Aylıq ödəniş qəbulu"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: form.subtitle
+                        textFormat: Text.PlainText
+                        color: App.subtextColor
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            Notice {
+                objectName: "scheduleNotice"
+                Layout.fillWidth: true
+                text: form.scheduleNotice
+            }
+            Notice {
+                objectName: "lateNotice"
+                Layout.fillWidth: true
+                visible: form.lateNotice !== ""
+                text: form.lateNotice
+                icon: "warning"
+                tint: App.dangerRed
+            }
+            FormField {
+                objectName: "quickAmount"
+                Layout.fillWidth: true
+                label: "Nəğd məbləğ ₼"
+                numeric: true
+                fontSize: 22
+                fontWeight: Font.Bold
+                text: form.amount
+                onEdited: (t) => form.amount = t
+            }
+            FormCombo {
+                objectName: "quickType"
+                Layout.fillWidth: true
+                label: "Ödəniş növü"
+                model: form.typeOptions
+                currentIndex: form.typeIndex
+                onActivated: (i) => form.typeIndex = i
+            }
+            SendingButton {
+                objectName: "quickSubmit"
+                Layout.fillWidth: true
+                label: "Qəbul et"
+                fill: App.moneyInGreen
+                busy: form.busy
+                onClicked: form.submit(sheet.context)
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Varnel
+
+// The main button of a sending form: filled in its colour, a small white
+// spinner in place of its label and disabled while the form is busy.
+Button {
+    id: button
+    property string label
+    property color fill: App.moneyInGreen
+    property bool busy: false
+
+    enabled: !busy
+    implicitHeight: 48
+    highlighted: true
+    Material.background: fill
+    Material.foreground: App.onFilled
+    // A property of its own handed over as the content item, so that its
+    // parts can be named.
+    contentItem: face
+    readonly property Item face: Item {
+        implicitHeight: 24
+        implicitWidth: caption.implicitWidth
+        Label {
+            id: caption
+            anchors.centerIn: parent
+            visible: !button.busy
+            text: button.label
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: App.onFilled
+        }
+        BusyIndicator {
+            objectName: "sendingSpinner"
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            visible: button.busy
+            running: visible
+            Material.accent: App.onFilled
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "loan_calc.h"
+
+// The loan calculator: eight typed fields, the commission in money or in
+// percent, and what LoanMath computes from them. The credit and the amount
+// handed out follow each other: while the real-amount field has the focus
+// the credit follows it, otherwise it follows the credit. Nothing is sent or
+// stored.
+class CalculatorState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString credit READ credit WRITE setCredit NOTIFY changed)
+    Q_PROPERTY(QString rate READ rate WRITE setRate NOTIFY changed)
+    Q_PROPERTY(QString term READ term WRITE setTerm NOTIFY changed)
+    Q_PROPERTY(QString commission READ commission WRITE setCommission NOTIFY changed)
+    Q_PROPERTY(QString appraiserFee READ appraiserFee WRITE setAppraiserFee NOTIFY changed)
+    Q_PROPERTY(QString real READ real WRITE setReal NOTIFY changed)
+    Q_PROPERTY(QString weight READ weight WRITE setWeight NOTIFY changed)
+    Q_PROPERTY(QString pricePerGram READ pricePerGram WRITE setPricePerGram NOTIFY changed)
+    // The view tells whether the real-amount field has the keyboard focus.
+    Q_PROPERTY(bool realFocused READ realFocused WRITE setRealFocused NOTIFY changed)
+    Q_PROPERTY(bool percentMode READ percentMode NOTIFY changed)
+    Q_PROPERTY(bool scheduleShown READ scheduleShown NOTIFY changed)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
+    // Rows of two tiles: [[{ label, value, color }, ...], ...].
+    Q_PROPERTY(QVariantList kpiRows READ kpiRows NOTIFY changed)
+    Q_PROPERTY(QString scheduleTitle READ scheduleTitle NOTIFY changed)
+    // One map per instalment: n, date, payment, principal, interest, balance, settled.
+    Q_PROPERTY(QVariantList scheduleRows READ scheduleRows NOTIFY changed)
+
+public:
+    explicit CalculatorState(QObject *parent = nullptr);
+
+    QString credit() const { return m_credit; }
+    QString rate() const { return m_rate; }
+    QString term() const { return m_term; }
+    QString commission() const { return m_commission; }
+    QString appraiserFee() const { return m_fee; }
+    QString real() const { return m_real; }
+    QString weight() const { return m_weight; }
+    QString pricePerGram() const { return m_price; }
+    // What the user typed or pasted, each through the field's filter; the
+    // credit and the real amount move the other, the rest recompute.
+    void setCredit(const QString &text);
+    void setRate(const QString &text);
+    void setTerm(const QString &text);
+    void setCommission(const QString &text);
+    void setAppraiserFee(const QString &text);
+    void setReal(const QString &text);
+    void setWeight(const QString &text);
+    void setPricePerGram(const QString &text);
+
+    bool realFocused() const { return m_realFocused; }
+    void setRealFocused(bool focused);
+    bool percentMode() const { return m_percent; }
+    bool scheduleShown() const { return m_scheduleShown; }
+    bool hasResult() const { return !m_result.isEmpty(); }
+    const LoanResult &result() const { return m_result; }
+
+    QVariantList kpiRows() const;
+    QString scheduleTitle() const;
+    QVariantList scheduleRows() const;
+
+    // The "%" chip: percent mode, then as if a parameter changed.
+    Q_INVOKABLE void choosePercent();
+    // The "₼" chip: money mode; the tiles follow, the real-amount field waits
+    // for the next change of a field.
+    Q_INVOKABLE void chooseMoney();
+    Q_INVOKABLE void toggleSchedule();
+    // "Təmizlə": every field empty, money mode, the schedule folded, no result.
+    Q_INVOKABLE void clear();
+
+    // Only the ASCII digits and the point of a text.
+    static QString digitsAndPoint(const QString &text);
+
+    // The figures of the fields: an unreadable or empty number counts as 0,
+    // and a term that is not written in digits alone as 0.
+    double creditNumber() const;
+    int termNumber() const;
+    double commissionAmount() const;
+    double netDisbursed() const;
+    double pledgeValue() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void store(QString &field, const QString &text);
+    void onCreditChanged();
+    void onParamChanged();
+    void onRealChanged();
+    void syncReal();
+    void recalc();
+
+    QString m_credit, m_rate, m_term, m_commission, m_fee, m_real, m_weight, m_price;
+    bool m_realFocused = false;
+    bool m_percent = false;
+    bool m_scheduleShown = false;
+    LoanResult m_result;
+};

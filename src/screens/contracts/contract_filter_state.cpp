@@ -1,0 +1,137 @@
+#include "contract_filter_state.h"
+#include "api.h"
+#include "reminder_rows.h"
+#include "theme.h"
+
+#include <QUrl>
+
+using namespace ReminderRows;
+
+namespace {
+
+QVariantMap pair(const QString &label, double value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), money(value)}};
+}
+
+QString avatarOf(QString number) { return number.remove(QLatin1Char('L')); }
+
+} // namespace
+
+ContractFilterState::ContractFilterState(QObject *parent) : LoadState(parent) { }
+
+void ContractFilterState::setFilterKey(const QString &key)
+{
+    if (key == m_filterKey)
+        return;
+    m_filterKey = key;
+    Q_EMIT filterChanged();
+    if (m_complete)
+        reload();
+}
+
+void ContractFilterState::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    Q_EMIT filterChanged();
+}
+
+void ContractFilterState::componentComplete()
+{
+    m_complete = true;
+    reload();
+}
+
+bool ContractFilterState::isReminder() const
+{
+    return m_filterKey == QLatin1String("overdue") || m_filterKey == QLatin1String("due_soon");
+}
+
+QString ContractFilterState::emptyText() const { return m_title + QStringLiteral(": siyahı boşdur"); }
+
+QString ContractFilterState::countText() const { return QString::number(m_view.size()) + QStringLiteral(" müqavilə"); }
+
+QCoro::Task<LoadState::Phase> ContractFilterState::fetch(LoadTicket &ticket)
+{
+    const bool reminder = isReminder();
+    const QString path = reminder ? QStringLiteral("/reminders?days=30")
+                                  : QStringLiteral("/contracts?filter=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(m_filterKey)) + QStringLiteral("&per_page=100");
+    json::value answer = co_await ticket(Api::get(path));
+    json::array rows;
+    const bool overdue = m_filterKey == QLatin1String("overdue");
+    for (const json::value &r : dataOf(answer)) {
+        if (reminder) {
+            checkFigures(r, {"overdue_days", "remaining_debt", "penalty_amount", "current_debt"});
+            if ((overdueDays(r) > 0) != overdue)
+                continue;
+        } else {
+            checkFigures(r, {"overdue_days", "credit_amount", "total_paid", "remaining_debt"});
+        }
+        rows.push_back(r);
+    }
+    const bool none = rows.empty();
+    setRows(std::move(rows));
+    co_return none ? Empty : Shown;
+}
+
+void ContractFilterState::failed(const QString &text)
+{
+    setRows({});
+    LoadState::failed(text);
+}
+
+void ContractFilterState::setRows(json::array rows)
+{
+    m_rows = std::move(rows);
+    m_view.clear();
+    const bool reminder = isReminder();
+    for (const json::value &r : m_rows) {
+        const QString number = Json::text(r, "number");
+        QString title, phone;
+        QVariantList pairs;
+        if (reminder) {
+            title = Json::text(r, "customer");
+            if (title.isEmpty())
+                title = QStringLiteral("—");
+            phone = trimmed(r, "phone");
+            pairs.append(pair(QStringLiteral("Borc"), amount(r, "remaining_debt")));
+            if (const double penalty = amount(r, "penalty_amount"); penalty > 0)
+                pairs.append(pair(QStringLiteral("Cərimə"), penalty));
+            const std::optional<double> current = Json::number(r, "current_debt");
+            pairs.append(pair(QStringLiteral("Cəmi"), current ? *current : amount(r, "remaining_debt")));
+        } else {
+            const json::value none;
+            const json::value *customer = Json::get(r, "customer");
+            const json::value &c = customer ? *customer : none;
+            title = Json::text(c, "full_name");
+            if (title.isEmpty())
+                title = number;
+            phone = trimmed(c, "phone");
+            pairs.append(pair(QStringLiteral("Kredit"), amount(r, "credit_amount")));
+            pairs.append(pair(QStringLiteral("Ödənilib"), amount(r, "total_paid")));
+            pairs.append(pair(QStringLiteral("Qalıq"), amount(r, "remaining_debt")));
+        }
+        const int days = overdueDays(r);
+        m_view.append(QVariantMap {
+            {QStringLiteral("id"), idOf(r)},
+            {QStringLiteral("avatar"), avatarOf(number)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"), phone.isEmpty() ? number : number + QStringLiteral(" · ") + phone},
+            {QStringLiteral("pairs"), pairs},
+            {QStringLiteral("chip"), days > 0 ? QString::number(days) + QStringLiteral(" gün") : QString()},
+            {QStringLiteral("nextDue"), days > 0 ? QString() : Json::text(r, "next_due")},
+        });
+    }
+    Q_EMIT rowsChanged();
+}
+
+void ContractFilterState::open(int index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    if (const std::optional<qint64> id = Json::integer(m_rows[size_t(index)], "id"))
+        Q_EMIT openContract(*id);
+}

@@ -1,0 +1,422 @@
+#include "lifecycle_forms.h"
+
+#include "api.h"
+#include "async.h"
+#include "contract_detail_state.h"
+#include "full_close.h"
+#include "print_helper.h"
+#include "readers.h"
+#include "theme.h"
+
+#include <QQuickItem>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+const QString noAmount = QStringLiteral("Məbləğ daxil edin");
+
+double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
+
+QString textOf(const json::value &v, std::string_view key)
+{
+    const json::value *x = Json::get(v, key);
+    if (x && x->is_number())
+        return ContractDetailState::asSent(x);
+    return Json::text(v, key);
+}
+
+QString customerName(const json::value &contract)
+{
+    const json::value *customer = Json::get(contract, "customer");
+    return customer ? textOf(*customer, "full_name") : QString();
+}
+
+int wholeDays(const json::value &v, std::string_view key)
+{
+    const double raw = amountOf(v, key);
+    return std::isfinite(raw) ? int(std::trunc(std::clamp(raw, -1e9, 1e9))) : 0;
+}
+
+QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
+
+// An optional amount field: empty is 0; anything typed must read and not be
+// negative.
+std::optional<double> optionalAmount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> v = ContractForm::typedAmount(text);
+    if (!v || *v < 0)
+        return std::nullopt;
+    return v;
+}
+
+QVariantMap summaryRow(const QString &label, const QString &value, const char *kind)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
+        {QStringLiteral("kind"), QString::fromLatin1(kind)}};
+}
+
+QVariantMap option(const char *value, const char *text)
+{
+    return {{QStringLiteral("value"), QString::fromUtf8(value)}, {QStringLiteral("text"), QString::fromUtf8(text)}};
+}
+
+} // namespace
+
+// ---- what the forms share
+
+void ContractForm::setDetail(ContractDetailState *detail)
+{
+    if (detail == m_detail)
+        return;
+    m_detail = detail;
+    setOpener(detail);
+    m_record = detail ? detail->record() : json::value();
+    m_id = detail ? detail->id() : std::nullopt;
+    fill();
+    Q_EMIT detailChanged();
+}
+
+QString ContractForm::subtitle() const
+{
+    return textOf(m_record, "number") + QStringLiteral(" · ") + customerName(m_record);
+}
+
+std::optional<double> ContractForm::typedAmount(const QString &text) { return Readers::typed(text); }
+
+std::optional<QString> ContractForm::contractPath() const
+{
+    if (!m_id)
+        return std::nullopt;
+    return QStringLiteral("/contracts/") + idText(*m_id);
+}
+
+QCoro::Task<bool> ContractForm::post(QString path, json::object body, Options options)
+{
+    Request request = [path, body]() { return Api::post(path, body); };
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
+}
+
+// ---- quick payment
+
+QVariantList QuickPaymentForm::typeOptions() const
+{
+    return {option("interest", "Aylıq ödəniş"), option("partial", "Qismən ödəniş")};
+}
+
+void QuickPaymentForm::fill()
+{
+    m_monthly = amountOf(record(), "monthly_payment");
+    m_penalty = amountOf(record(), "penalty_amount");
+    m_late = amountOf(record(), "overdue_days") > 0;
+    m_amount = QString::number(m_monthly, 'f', 2);
+    m_typeIndex = 0;
+    Q_EMIT changed();
+}
+
+QString QuickPaymentForm::scheduleNotice() const
+{
+    return QStringLiteral("Qrafikdəki aylıq ödəniş: ") + money(m_monthly)
+        + QStringLiteral(". Məbləği dəyişib artıq ödəniş kimi qəbul edə bilərsiniz.");
+}
+
+QString QuickPaymentForm::lateNotice() const
+{
+    if (!m_late || !(m_penalty > 0))
+        return {};
+    return QStringLiteral("Gecikmə var — cərimə: ") + money(m_penalty);
+}
+
+ContractForm::Checked QuickPaymentForm::check() const
+{
+    const std::optional<double> amount = typedAmount(m_amount);
+    if (!amount || !(*amount > 0))
+        return {std::nullopt, noAmount};
+    json::object body;
+    body["type"] = m_typeIndex == 1 ? "partial" : "interest";
+    body["amount"] = *amount;
+    return {std::move(body), {}};
+}
+
+std::optional<QString> QuickPaymentForm::receiptPath(qint64 contractId, const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    const std::optional<qint64> paymentId = data ? Json::integer(*data, "id") : std::nullopt;
+    if (!paymentId)
+        return std::nullopt;
+    return QStringLiteral("/contracts/") + idText(contractId) + QStringLiteral("/payments/") + idText(*paymentId)
+        + QStringLiteral("/receipt");
+}
+
+void QuickPaymentForm::submit(QQuickItem *context) { fireAndForget(send(context)); }
+
+QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
+{
+    const std::optional<QString> path = contractPath();
+    if (busy() || !path || !detail())
+        co_return false;
+    Checked checked = check();
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        co_return false;
+    }
+    const qint64 contractId = *detail()->id();
+    QPointer<QQuickItem> where = context;
+    Options options;
+    options.success = QStringLiteral("Ödəniş qəbul edildi");
+    // The receipt, before the reload; an answer without a payment id (the
+    // offline marker) offers none.
+    options.after = [contractId, where](json::value answer) -> QCoro::Task<> {
+        const std::optional<QString> receipt = receiptPath(contractId, answer);
+        if (!receipt || !where || !Api::can(QStringLiteral("documents.print")))
+            co_return;
+        const QString id = receipt->section(QLatin1Char('/'), 4, 4);
+        const PdfLoader loader = serverPdf(*receipt);
+        co_await printOrDownloadPdf(
+            where, QStringLiteral("qebz-") + id + QStringLiteral(".pdf"), QStringLiteral("Qəbz"), loader);
+    };
+    co_return co_await post(*path + QStringLiteral("/payments"), std::move(*checked.body), std::move(options));
+}
+
+// ---- extension
+
+ContractForm::Checked ExtensionForm::check() const
+{
+    bool ok = false;
+    const int months = m_months.trimmed().toInt(&ok);
+    if (!ok || months <= 0)
+        return {std::nullopt, QStringLiteral("Ay sayını daxil edin")};
+    const std::optional<double> fee = optionalAmount(m_fee);
+    if (!fee)
+        return {std::nullopt, noAmount};
+    json::object body;
+    body["months"] = months;
+    body["fee"] = *fee;
+    body["notes"] = m_notes.trimmed().toStdString();
+    return {std::move(body), {}};
+}
+
+void ExtensionForm::submit() { fireAndForget(send()); }
+
+QCoro::Task<bool> ExtensionForm::send()
+{
+    const std::optional<QString> path = contractPath();
+    if (busy() || !path)
+        co_return false;
+    Checked checked = check();
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        co_return false;
+    }
+    Options options;
+    options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
+        + QStringLiteral(" ay uzadıldı");
+    options.offline = Offline::Success;
+    co_return co_await post(*path + QStringLiteral("/extend"), std::move(*checked.body), std::move(options));
+}
+
+// ---- auction
+
+ContractForm::Checked AuctionForm::check() const
+{
+    const std::optional<double> sale = optionalAmount(m_sale);
+    if (!sale)
+        return {std::nullopt, noAmount};
+    json::object body;
+    body["sale_amount"] = *sale;
+    body["notes"] = m_notes.trimmed().toStdString();
+    return {std::move(body), {}};
+}
+
+void AuctionForm::submit() { fireAndForget(send()); }
+
+QCoro::Task<bool> AuctionForm::send()
+{
+    const std::optional<QString> path = contractPath();
+    if (busy() || !path)
+        co_return false;
+    Checked checked = check();
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        co_return false;
+    }
+    Options options;
+    options.success = QStringLiteral("Hərraca çıxarıldı");
+    options.offline = Offline::Success;
+    co_return co_await post(*path + QStringLiteral("/auction"), std::move(*checked.body), std::move(options));
+}
+
+// ---- approval
+
+QString ApprovalForm::summary() const
+{
+    return textOf(record(), "number") + QStringLiteral(" — ") + customerName(record()) + QStringLiteral("\nKredit: ")
+        + money(amountOf(record(), "credit_amount"));
+}
+
+void ApprovalForm::submit() { fireAndForget(send()); }
+
+QCoro::Task<bool> ApprovalForm::send()
+{
+    const std::optional<qint64> id = Json::integer(record(), "id");
+    if (busy() || !id)
+        co_return false;
+    const QString trimmed = m_note.trimmed();
+    const std::optional<QString> note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    const qint64 contractId = *id;
+    Request request = [contractId, note]() { return Api::requestApproval(contractId, note); };
+    Options options;
+    options.success = QStringLiteral("Müdriyyətə göndərildi");
+    options.offline = Offline::Success;
+    options.reload = false;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
+}
+
+// ---- full close
+
+FullCloseForm::Figures FullCloseForm::figuresOf(const json::value &c, const QDateTime &now)
+{
+    Figures f;
+    f.credit = amountOf(c, "credit_amount");
+    f.rate = Json::number(c, "annual_rate").value_or(FullClose::defaultAnnualRate);
+    f.remaining = amountOf(c, "remaining_debt");
+    f.currentDebt = amountOf(c, "current_debt");
+    f.penalty = amountOf(c, "penalty_amount");
+    f.overdueDays = wholeDays(c, "overdue_days");
+    const json::value *cur = Json::get(c, "currency");
+    f.currency = cur && cur->is_string() ? Json::str(cur->get_string()) : QStringLiteral("AZN");
+    const QDate base = FullClose::baseDate(c.is_object() ? c.get_object() : json::object(), now);
+    f.days = FullClose::dayCount(base, now);
+    f.daily = FullClose::dailyInterest(f.rate, f.remaining);
+    f.accrued = FullClose::accruedInterest(f.daily, f.days);
+    return f;
+}
+
+void FullCloseForm::fillAt(const QDateTime &now)
+{
+    m_figures = figuresOf(record(), now);
+    m_modeIndex = 0;
+    m_handedOver = false;
+    m_waived = false;
+    m_note.clear();
+    m_cash = QString::number(total(), 'f', 2);
+    Q_EMIT changed();
+    Q_EMIT detailChanged();
+}
+
+QVariantList FullCloseForm::closeModes() const
+{
+    return {option("return", "Girov qaytarılmaqla"), option("no_return", "Girov qaytarılmadan")};
+}
+
+double FullCloseForm::total() const
+{
+    return FullClose::closingTotal(m_figures.remaining, m_figures.accrued, m_figures.penalty, m_waived);
+}
+
+void FullCloseForm::setWaived(bool waived)
+{
+    // Every change writes the new total into the cash field, over whatever
+    // was typed there.
+    m_waived = waived;
+    m_cash = QString::number(total(), 'f', 2);
+    Q_EMIT changed();
+}
+
+QString FullCloseForm::interestNotice() const
+{
+    return QStringLiteral("Son ödənişdən bu günə qədər keçən ") + QString::number(m_figures.days)
+        + QStringLiteral(" günün faizi hesablanır (") + QString::number(m_figures.rate, 'f', 0)
+        + QStringLiteral("% illik / 365 gün).");
+}
+
+QVariantList FullCloseForm::summaryRows() const
+{
+    const Figures &f = m_figures;
+    QVariantList rows;
+    rows << summaryRow(
+        QStringLiteral("Kredit məbləği (ilkin)"), money(f.credit) + QStringLiteral(" · ") + f.currency, "plain");
+    rows << summaryRow({}, {}, "divider");
+    rows << summaryRow(
+        QString::number(f.days) + QStringLiteral(" gün faizi (") + money(f.daily) + QStringLiteral("/gün)"),
+        money(f.accrued), "interest");
+    rows << summaryRow(QStringLiteral("Əsas məbləğ (qalıq)"), money(f.remaining), "plain");
+    rows << summaryRow(QStringLiteral("Dəbbə pulu (") + QString::number(f.overdueDays) + QStringLiteral(" gün)"),
+        money(f.penalty), f.penalty > 0 ? "penalty" : "plain");
+    rows << summaryRow({}, {}, "divider");
+    rows << summaryRow(QStringLiteral("Tam bağlama məbləği"), money(total()), "total");
+    return rows;
+}
+
+QVariantList FullCloseForm::pledgeRows() const
+{
+    QVariantList rows;
+    const json::value *list = Json::get(record(), "pledges");
+    if (!list || !list->is_array())
+        return rows;
+    int n = 0;
+    for (const json::value &p : list->as_array()) {
+        QString title = textOf(p, "type_label");
+        if (title.isEmpty())
+            title = textOf(p, "type");
+        if (title.isEmpty())
+            title = QStringLiteral("—");
+        QString karat = textOf(p, "karat_label");
+        if (karat.isEmpty())
+            karat = textOf(p, "karat");
+        if (!karat.isEmpty())
+            title += QStringLiteral(" · ") + karat;
+        QString net = textOf(p, "net_weight");
+        const json::value *q = Json::get(p, "quantity");
+        const QString quantity = q && !q->is_null() ? textOf(p, "quantity") : QStringLiteral("1");
+        rows.append(QVariantMap {{QStringLiteral("n"), QString::number(++n)}, {QStringLiteral("title"), title},
+            {QStringLiteral("detail"),
+                QStringLiteral("Xalis: ") + (net.isEmpty() ? QStringLiteral("—") : net) + QStringLiteral(" q · Sayı: ")
+                    + quantity},
+            {QStringLiteral("value"), money(amountOf(p, "liquid_price"))}});
+    }
+    return rows;
+}
+
+QString FullCloseForm::debtNotice() const
+{
+    return QStringLiteral("Cari borc: ") + money(m_figures.currentDebt)
+        + QStringLiteral(" · Bağlamadan sonra müqavilə statusu \"Bağlı\" olacaq.");
+}
+
+ContractForm::Checked FullCloseForm::check() const
+{
+    // A close of 0 would end the contract for nothing: the amount must read
+    // and be above 0, whatever the proposed total.
+    const std::optional<double> amount = typedAmount(m_cash);
+    if (!amount || !(*amount > 0))
+        return {std::nullopt, noAmount};
+    json::object body;
+    body["type"] = "full";
+    body["amount"] = *amount;
+    body["notes"] = FullClose::notes(m_note, m_modeIndex == 0, m_handedOver).toStdString();
+    if (m_waived && m_figures.penalty > 0)
+        body["waive_penalty"] = true;
+    return {std::move(body), {}};
+}
+
+void FullCloseForm::submit() { fireAndForget(send()); }
+
+QCoro::Task<bool> FullCloseForm::send()
+{
+    const std::optional<QString> path = contractPath();
+    if (busy() || !path)
+        co_return false;
+    Checked checked = check();
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        co_return false;
+    }
+    Options options;
+    options.success = QStringLiteral("Müqavilə bağlandı");
+    co_return co_await post(*path + QStringLiteral("/payments"), std::move(*checked.body), std::move(options));
+}

@@ -1,0 +1,139 @@
+#include "reminders_state.h"
+#include "api.h"
+#include "async.h"
+#include "reminder_rows.h"
+#include "theme.h"
+
+using namespace ReminderRows;
+
+namespace {
+
+constexpr int dayChoiceList[] = {3, 7, 14, 30};
+
+QString orDash(const QString &s) { return s.isEmpty() ? QStringLiteral("—") : s; }
+
+QString dayText(int days) { return QString::number(days) + QStringLiteral(" gün"); }
+
+} // namespace
+
+RemindersState::RemindersState(QObject *parent) : LoadState(parent) { reload(); }
+
+QString RemindersState::daysText() const { return dayText(m_days); }
+
+QVariantList RemindersState::dayChoices() const
+{
+    QVariantList out;
+    for (int d : dayChoiceList)
+        out.append(QVariantMap {{QStringLiteral("days"), d}, {QStringLiteral("text"), dayText(d)}});
+    return out;
+}
+
+void RemindersState::chooseDays(int days)
+{
+    if (std::find(std::begin(dayChoiceList), std::end(dayChoiceList), days) == std::end(dayChoiceList))
+        return;
+    if (days != m_days) {
+        m_days = days;
+        Q_EMIT daysChanged();
+    }
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> RemindersState::fetch(LoadTicket &ticket)
+{
+    const QString path = QStringLiteral("/reminders?days=") + QString::number(m_days);
+    json::value answer = co_await ticket(Api::get(path));
+    json::array rows = dataOf(answer);
+    checkFigures(answer, {"overdue_count", "due_soon_count"});
+    for (const json::value &r : rows)
+        checkFigures(r, {"overdue_days", "current_debt", "penalty_amount"});
+    setRows(std::move(rows), count(answer, "overdue_count"), count(answer, "due_soon_count"));
+    co_return Shown;
+}
+
+void RemindersState::failed(const QString &text)
+{
+    setRows({}, 0, 0);
+    LoadState::failed(text);
+}
+
+void RemindersState::setRows(json::array rows, int overdue, int dueSoon)
+{
+    m_rows = std::move(rows);
+    m_overdueCount = overdue;
+    m_dueSoonCount = dueSoon;
+    m_cards.clear();
+    for (const json::value &r : m_rows) {
+        const int d = overdueDays(r);
+        const bool overdue = d > 0;
+        QString due;
+        if (overdue) {
+            due = QString::number(d) + QStringLiteral(" gün gecikib");
+        } else {
+            QString date = Json::text(r, "next_due");
+            if (date.isEmpty())
+                date = Json::text(r, "end_date");
+            due = QStringLiteral("ödəniş: ") + orDash(date);
+        }
+        const double penalty = amount(r, "penalty_amount");
+        m_cards.append(QVariantMap {
+            {QStringLiteral("id"), idOf(r)},
+            {QStringLiteral("title"), orDash(Json::text(r, "customer"))},
+            {QStringLiteral("number"), Json::text(r, "number")},
+            {QStringLiteral("overdue"), overdue},
+            {QStringLiteral("dueText"), due},
+            {QStringLiteral("debt"), money(amount(r, "current_debt"))},
+            {QStringLiteral("penalty"), penalty > 0 ? QStringLiteral("cərimə ") + money(penalty) : QString()},
+            {QStringLiteral("hasPhone"), !trimmed(r, "phone").isEmpty()},
+            {QStringLiteral("remindText"),
+                trimmed(r, "phone").isEmpty() ? QStringLiteral("Nömrə yoxdur") : QStringLiteral("WhatsApp xatırlat")},
+        });
+    }
+    Q_EMIT rowsChanged();
+}
+
+QString RemindersState::message(const json::value &row)
+{
+    QString name = trimmed(row, "customer");
+    if (name.isEmpty())
+        name = QStringLiteral("müştəri");
+    const int d = overdueDays(row);
+    QString due;
+    if (d < 1) {
+        due = QStringLiteral("ödəniş tarixi yaxınlaşır");
+        if (const QString next = Json::text(row, "next_due"); !next.isEmpty())
+            due += QStringLiteral(" (") + next + QLatin1Char(')');
+    } else {
+        due = QStringLiteral("ödəniş tarixi ") + QString::number(d) + QStringLiteral(" gün gecikib");
+    }
+    return QStringLiteral("Hörmətli ") + name + QStringLiteral(", ") + Json::text(row, "number")
+        + QStringLiteral(" saylı rorozuv müqaviləniz üzrə ") + due + QStringLiteral(". Ödəniləcək borc: ")
+        + money(amount(row, "current_debt"))
+        + QStringLiteral(". Xahiş olunur ödənişi vaxtında həyata keçirəsiniz. Təşəkkürlər.");
+}
+
+QString RemindersState::reminderLink(int index) const
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return {};
+    const json::value &row = m_rows[size_t(index)];
+    const QString phone = trimmed(row, "phone");
+    if (phone.isEmpty())
+        return {};
+    return waMeUrl(phone, message(row));
+}
+
+void RemindersState::open(int index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    if (const std::optional<qint64> id = Json::integer(m_rows[size_t(index)], "id"))
+        Q_EMIT openContract(*id);
+}
+
+void RemindersState::remind(int index)
+{
+    const QString link = reminderLink(index);
+    if (!link.isEmpty())
+        fireAndForget(openUrl(link));
+}

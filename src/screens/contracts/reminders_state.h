@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// The payment reminders: the contracts overdue or falling due within the
+// chosen number of days, as the server picks and counts them, each with a
+// WhatsApp reminder to the customer.
+class RemindersState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int days READ days NOTIFY daysChanged)
+    Q_PROPERTY(QString daysText READ daysText NOTIFY daysChanged)
+    Q_PROPERTY(QVariantList dayChoices READ dayChoices CONSTANT)
+    Q_PROPERTY(int overdueCount READ overdueCount NOTIFY rowsChanged)
+    Q_PROPERTY(int dueSoonCount READ dueSoonCount NOTIFY rowsChanged)
+    // One map per card: id, title, number, overdue, dueText, debt, penalty,
+    // hasPhone, remindText.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY rowsChanged)
+
+public:
+    // Starts the first load, for 7 days.
+    explicit RemindersState(QObject *parent = nullptr);
+
+    int days() const { return m_days; }
+    QString daysText() const;
+    // The horizon menu: [{ "days": 3, "text": "3 gün" }, ...].
+    QVariantList dayChoices() const;
+    int overdueCount() const { return m_overdueCount; }
+    int dueSoonCount() const { return m_dueSoonCount; }
+    QVariantList cards() const { return m_cards; }
+
+    // A choice in the horizon menu (3, 7, 14 or 30): sets it and loads again,
+    // also when it was chosen already.
+    Q_INVOKABLE void chooseDays(int days);
+    // "Müqavilə" on the card at this position.
+    Q_INVOKABLE void open(int index);
+    // The WhatsApp button on the card at this position.
+    Q_INVOKABLE void remind(int index);
+
+    // The reminder text for a row.
+    static QString message(const json::value &row);
+    // The link the WhatsApp button opens; empty without a phone.
+    QString reminderLink(int index) const;
+
+Q_SIGNALS:
+    void daysChanged();
+    void rowsChanged();
+    // The view pushes the contract's detail page; the list stays as it is.
+    void openContract(qint64 contractId);
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    void failed(const QString &text) override;
+
+private:
+    void setRows(json::array rows, int overdue, int dueSoon);
+
+    int m_days = 7;
+    json::array m_rows;
+    QVariantList m_cards;
+    int m_overdueCount = 0;
+    int m_dueSoonCount = 0;
+};

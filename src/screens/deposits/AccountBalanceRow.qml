@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// One customer's balance on a money account screen: the name, the rate
+// line, the balance with its total; tapping it calls `tapped`. The end of
+// the row is the screen's own (a chevron, a button).
+ItemDelegate {
+    id: row
+    // { customer, balanceText, rateLine, totalLine }
+    property var balance: ({})
+    property color nameColor: App.textColor
+    default property alias end: endSlot.data
+    objectName: "balanceRow"
+    leftPadding: 4
+    rightPadding: 4
+    topPadding: 8
+    bottomPadding: 8
+    background: Rectangle {
+        radius: 10
+        color: App.textColor
+        opacity: row.down ? 0.10 : row.hovered ? 0.04 : 0
+    }
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: RowLayout {
+        spacing: 10
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "balanceCustomer"
+                Layout.fillWidth: true
+                text: row.balance.customer ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: row.nameColor
+            }
+            Label {
+                objectName: "balanceRate"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: row.balance.rateLine ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: App.subtextColor
+            }
+        }
+        ColumnLayout {
+            spacing: 2
+            Label {
+                objectName: "balanceAmount"
+                Layout.alignment: Qt.AlignRight
+                text: row.balance.balanceText ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.weight: Font.Bold
+                color: App.textColor
+            }
+            Label {
+                objectName: "balanceTotal"
+                Layout.alignment: Qt.AlignRight
+                visible: text !== ""
+                text: row.balance.totalLine ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: App.subtextColor
+            }
+        }
+        Row {
+            id: endSlot
+            Layout.alignment: Qt.AlignVCenter
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// One journal entry of a money account: the direction's arrow, the
+// customer, the label, notes and time, and the signed amount.
+RowLayout {
+    id: row
+    // { incoming, customer, line, amountText, tone }
+    property var entry: ({})
+    readonly property color tone: entry.tone ?? App.textColor
+    objectName: "journalRow"
+    spacing: 12
+
+    Rectangle {
+        Layout.preferredWidth: 36
+        Layout.preferredHeight: 36
+        radius: 18
+        color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, 0.12)
+        AppIcon {
+            anchors.centerIn: parent
+            name: row.entry.incoming ? "south_west" : "north_east"
+            size: 20
+            color: row.tone
+        }
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        Label {
+            objectName: "journalCustomer"
+            Layout.fillWidth: true
+            text: row.entry.customer ?? ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: App.textColor
+        }
+        Label {
+            objectName: "journalLine"
+            Layout.fillWidth: true
+            text: row.entry.line ?? ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 12
+            color: App.subtextColor
+        }
+    }
+    Label {
+        objectName: "journalAmount"
+        text: row.entry.amountText ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: Font.Bold
+        color: row.tone
+    }
+}

@@ -1,0 +1,162 @@
+#include "account_records.h"
+
+#include <QLocale>
+
+#include "errors.h"
+#include "readers.h"
+#include "theme.h"
+
+namespace Accounts {
+
+namespace {
+
+const QString unreadable = QStringLiteral("Hesab məlumatları oxunmadı");
+
+[[noreturn]] void fail(std::string_view key) { throw AppError(unreadable + QStringLiteral(": ") + Json::str(key)); }
+
+bool absent(const json::value *v) { return !v || v->is_null(); }
+
+// A figure of a record: absent or null counts as 0; anything but a number
+// makes the answer unreadable.
+double amountAt(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (absent(v))
+        return 0;
+    if (const std::optional<double> n = Json::asNumber(*v))
+        return *n;
+    fail(key);
+}
+
+void checkText(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!absent(v) && !v->is_string())
+        fail(key);
+}
+
+json::array records(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (absent(data))
+        return {};
+    if (!data->is_array())
+        fail("data");
+    for (const auto &e : data->as_array())
+        if (!e.is_object())
+            fail("data");
+    return data->as_array();
+}
+
+QString textAt(const json::value &record, std::string_view key) { return Json::text(record, key); }
+
+} // namespace
+
+bool incoming(const json::value &movement) { return textAt(movement, "direction") == QLatin1String("in"); }
+
+QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"); }
+
+QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
+
+QColor directionColor(bool in, Tones tones)
+{
+    if (tones == Tones::Journal)
+        return QColor::fromRgba(in ? Palette::moneyInGreen : Palette::moneyOutRed);
+    return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed);
+}
+
+json::array balances(const json::value &answer)
+{
+    json::array list = records(answer);
+    for (const auto &b : list) {
+        const json::value *id = Json::get(b, "customer_id");
+        if (!absent(id) && !id->is_int64() && !id->is_uint64())
+            fail("customer_id");
+        checkText(b, "customer");
+        for (const std::string_view key : {"balance", "deposit_rate", "interest_due", "total_due"})
+            amountAt(b, key);
+    }
+    return list;
+}
+
+double totalBalance(const json::value &answer) { return amountAt(answer, "total_balance"); }
+
+json::array movements(const json::value &answer)
+{
+    json::array list = records(answer);
+    for (const auto &m : list) {
+        for (const std::string_view key : {"direction", "customer", "label", "notes"})
+            checkText(m, key);
+        amountAt(m, "amount");
+    }
+    return list;
+}
+
+QString rateText(double rate, bool integer)
+{
+    if (integer)
+        return QString::number(qint64(rate));
+    QString text = QString::number(rate, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString rateText(const json::value &rate)
+{
+    if (rate.is_int64())
+        return QString::number(rate.get_int64());
+    if (rate.is_uint64())
+        return QString::number(rate.get_uint64());
+    return rateText(Json::asNumber(rate).value_or(0), false);
+}
+
+QVariantMap balanceRow(const json::value &b)
+{
+    const std::optional<qint64> id = Json::integer(b, "customer_id");
+    const double balance = amountAt(b, "balance");
+    const double rate = amountAt(b, "deposit_rate");
+    const double interest = amountAt(b, "interest_due");
+    QString rateLine;
+    if (rate > 0)
+        rateLine = QStringLiteral("İllik faiz: ") + rateText(*Json::get(b, "deposit_rate"))
+            + QStringLiteral("% · Faiz borcu: ") + money(interest);
+    return {
+        {QStringLiteral("customerId"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
+        {QStringLiteral("customer"), textAt(b, "customer")},
+        {QStringLiteral("balance"), balance},
+        {QStringLiteral("interest"), interest},
+        {QStringLiteral("balanceText"), money(balance)},
+        {QStringLiteral("rateLine"), rateLine},
+        {QStringLiteral("totalLine"),
+            interest > 0 ? QStringLiteral("Cəmi: ") + money(amountAt(b, "total_due")) : QString()},
+    };
+}
+
+QString movementLine(const json::value &m)
+{
+    QStringList parts;
+    for (const std::string_view key : {"label", "notes"}) {
+        const QString part = textAt(m, key).trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    const json::value *at = Json::get(m, "occurred_at");
+    parts << (at ? formatDateTime(*at) : QString());
+    return parts.join(QStringLiteral(" · "));
+}
+
+QVariantMap movementRow(const json::value &m, Tones tones)
+{
+    const bool in = incoming(m);
+    return {
+        {QStringLiteral("incoming"), in},
+        {QStringLiteral("title"), directionWord(in)},
+        {QStringLiteral("customer"), textAt(m, "customer")},
+        {QStringLiteral("line"), movementLine(m)},
+        {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
+        {QStringLiteral("tone"), directionColor(in, tones)},
+    };
+}
+
+} // namespace Accounts

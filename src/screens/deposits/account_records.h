@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+#include "json_util.h"
+
+// The records of the customers' money accounts (deposits and personal
+// advance accounts) and how their rows read: a customer's balance, and one
+// entry of an account's journal with the direction of its money.
+namespace Accounts {
+
+// How many journal entries the account screens draw.
+constexpr int shownJournalEntries = 60;
+
+// The two places money directions are drawn in: the accounts' journal
+// cards, and the account page and receipt forms.
+enum class Tones { Journal, Page };
+
+// "in" is money received into the account; every other value is money paid
+// out of it.
+bool incoming(const json::value &movement);
+// "Qəbul" / "Qaytarma".
+QString directionWord(bool in);
+// "+" / "−" (U+2212).
+QString directionSign(bool in);
+QColor directionColor(bool in, Tones tones);
+
+// The balances under `data` of an accounts answer, checked: absent or null
+// is none; anything but a list of balance records whose keys hold their
+// JSON kinds fails with an AppError.
+json::array balances(const json::value &answer);
+// The answer's `total_balance` (absent or null counts as 0).
+double totalBalance(const json::value &answer);
+// The journal entries under `data`, checked the same way.
+json::array movements(const json::value &answer);
+
+// A rate as the server sent it: a JSON integer as written, a real in its
+// shortest decimal form with at least one decimal (12.5, 12.0).
+QString rateText(double rate, bool integer);
+QString rateText(const json::value &rate);
+
+// What a balance row shows: customerId (an integer, or null), customer,
+// balance and interest (reals for the pages it opens), balanceText,
+// rateLine (empty without a rate above 0) and totalLine (empty unless
+// interest is due).
+QVariantMap balanceRow(const json::value &balance);
+
+// A journal entry's second line: the trimmed label and notes when not
+// empty and always the entry's time, joined by " · ".
+QString movementLine(const json::value &movement);
+// What a journal row shows: incoming, title (the direction's word),
+// customer, line, amountText (sign and money) and tone.
+QVariantMap movementRow(const json::value &movement, Tones tones);
+
+} // namespace Accounts

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// One customer's deposit account: the figures its opener handed over (they
+// stay as they were while the page is open), the customer's contracts and
+// the account's movements, both asked at once. A failure changes neither
+// list and shows a red toast.
+class DepositCustomerDetailState : public LoadState, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+
+    Q_PROPERTY(QVariant customerId READ customerId WRITE setCustomerId NOTIFY openerChanged)
+    Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY openerChanged)
+    Q_PROPERTY(double interest READ interest WRITE setInterest NOTIFY openerChanged)
+
+    // The header band: "Balans", "Faiz borcu" (only with interest above 0)
+    // and "Cəmi borcumuz".
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY openerChanged)
+    Q_PROPERTY(bool hasInterest READ hasInterest NOTIFY openerChanged)
+    Q_PROPERTY(QString interestText READ interestText NOTIFY openerChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY openerChanged)
+
+    // [{ number, status, statusLabel, statusColor, creditText, rateText,
+    //    termText, monthlyText, datesText (empty: no date line) }]
+    Q_PROPERTY(QVariantList contracts READ contracts NOTIFY listsChanged)
+    // [{ incoming, title, line, amountText, tone }]
+    Q_PROPERTY(QVariantList movements READ movements NOTIFY listsChanged)
+    Q_PROPERTY(QString contractsTab READ contractsTab NOTIFY listsChanged)
+    Q_PROPERTY(QString movementsTab READ movementsTab NOTIFY listsChanged)
+
+public:
+    explicit DepositCustomerDetailState(QObject *parent = nullptr);
+
+    QVariant customerId() const;
+    void setCustomerId(const QVariant &id);
+    double balance() const { return m_balance; }
+    void setBalance(double v);
+    double interest() const { return m_interest; }
+    void setInterest(double v);
+
+    QString balanceText() const;
+    bool hasInterest() const { return m_interest > 0; }
+    QString interestText() const;
+    QString totalText() const;
+
+    QVariantList contracts() const { return m_contracts; }
+    QVariantList movements() const { return m_movements; }
+    QString contractsTab() const;
+    QString movementsTab() const;
+
+    void classBegin() override { }
+    // The opener's values are in: the first load.
+    void componentComplete() override;
+
+    // The receipt form opened by "Əməliyyat" has closed, saved or not.
+    Q_INVOKABLE void receiptClosed() { reload(); }
+
+    // The page's own status words; any other status as it is.
+    static QString statusLabel(const QString &status);
+    // "05.03.2024" for a date or date-time text as written; "—" when
+    // absent; any other text unchanged.
+    static QString shortDate(const json::value *value);
+    static QVariantMap contractRow(const json::value &contract);
+
+Q_SIGNALS:
+    void openerChanged();
+    void listsChanged();
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    void failed(const QString &text) override;
+    bool canLoad() const override { return m_complete && m_customer.has_value(); }
+
+private:
+    std::optional<qint64> m_customer;
+    double m_balance = 0;
+    double m_interest = 0;
+    bool m_complete = false;
+    QVariantList m_contracts;
+    QVariantList m_movements;
+};

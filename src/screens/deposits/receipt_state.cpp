@@ -1,0 +1,281 @@
+#include "receipt_state.h"
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "offline_marker.h"
+#include "readers.h"
+#include "theme.h"
+
+#include <cmath>
+
+namespace {
+
+// An integer id handed over from QML (a whole JS number), or none.
+std::optional<qint64> idOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::trunc(d) || std::abs(d) > 9.0e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
+
+AccountReceiptState::AccountReceiptState(QString path, QObject *parent)
+    : QObject(parent), m_path(std::move(path)), m_date(QDateTime::currentDateTime())
+{ }
+
+QVariant AccountReceiptState::customerId() const
+{
+    return m_chosen ? QVariant(*m_chosen) : QVariant::fromValue(nullptr);
+}
+
+void AccountReceiptState::setCustomerId(const QVariant &id)
+{
+    if (m_complete)
+        return;
+    m_openedFor = idOf(id);
+    m_chosen = m_openedFor;
+    Q_EMIT customerChanged();
+}
+
+void AccountReceiptState::setCustomerName(const QString &name)
+{
+    if (name == m_customerName)
+        return;
+    m_customerName = name;
+    Q_EMIT customerChanged();
+}
+
+void AccountReceiptState::setBalance(double balance)
+{
+    if (m_complete || balance == m_balance)
+        return;
+    m_balance = std::isfinite(balance) ? balance : 0;
+    Q_EMIT balanceChanged();
+}
+
+void AccountReceiptState::setInterest(double interest)
+{
+    if (m_complete || interest == m_interest)
+        return;
+    m_interest = std::isfinite(interest) ? interest : 0;
+    Q_EMIT balanceChanged();
+}
+
+QString AccountReceiptState::customerText() const
+{
+    return m_customerName.isEmpty() ? QStringLiteral("—") : m_customerName;
+}
+
+QString AccountReceiptState::shownBalanceText() const { return money(m_balance + m_interest); }
+
+void AccountReceiptState::setDirection(const QString &direction)
+{
+    if (direction == m_direction || (direction != QLatin1String("in") && direction != QLatin1String("out")))
+        return;
+    m_direction = direction;
+    Q_EMIT directionChanged();
+}
+
+QString AccountReceiptState::chipText() const
+{
+    return incoming() ? QStringLiteral("QƏBUL") : QStringLiteral("QAYTARMA");
+}
+
+QColor AccountReceiptState::tone() const
+{
+    return QColor::fromRgba(incoming() ? Palette::successGreen : Palette::dangerRed);
+}
+
+QString AccountReceiptState::dateText() const { return m_date.toString(QStringLiteral("dd.MM.yyyy  HH:mm")); }
+
+int AccountReceiptState::customerIndex() const
+{
+    if (!m_chosen || !picking())
+        return -1;
+    for (qsizetype i = 0; i < m_customers.size(); ++i)
+        if (m_customers.at(i).toMap().value(QStringLiteral("value")).toLongLong() == *m_chosen)
+            return int(i);
+    return -1;
+}
+
+void AccountReceiptState::setAmount(const QString &text)
+{
+    if (text == m_amount)
+        return;
+    m_amount = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::setBasis(const QString &text)
+{
+    if (text == m_basis)
+        return;
+    m_basis = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::setNote(const QString &text)
+{
+    if (text == m_note)
+        return;
+    m_note = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::componentComplete()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    if (picking())
+        fireAndForget(fetchCustomers());
+}
+
+QCoro::Task<> AccountReceiptState::fetchCustomers()
+{
+    m_loadingCustomers = true;
+    Q_EMIT customersChanged();
+    Alive alive(this);
+    json::value answer;
+    bool read = false;
+    try {
+        answer = co_await Api::get(QStringLiteral("/customers"));
+        read = true;
+    } catch (...) {
+        // A failed list leaves the picker as it was, without a message.
+    }
+    if (!alive)
+        co_return;
+    if (read) {
+        const json::value *data = Json::get(answer, "data");
+        if (data && data->is_array()) {
+            QVariantList list;
+            for (const auto &c : data->as_array()) {
+                // A customer made while offline has a temporary text id: not offered.
+                const std::optional<qint64> id = Json::integer(c, "id");
+                if (!id)
+                    continue;
+                list.append(
+                    QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(c, "full_name")}});
+            }
+            m_customers = std::move(list);
+        }
+    }
+    m_loadingCustomers = false;
+    Q_EMIT customersChanged();
+    Q_EMIT customerChanged(); // the chosen one's place
+}
+
+void AccountReceiptState::pickDate(const QString &day)
+{
+    const QDate d = QDate::fromString(day, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_date = QDateTime(d, QTime(0, 0));
+    Q_EMIT dateChanged();
+}
+
+void AccountReceiptState::chooseCustomer(int index)
+{
+    if (!picking() || index < 0 || index >= m_customers.size())
+        return;
+    m_chosen = m_customers.at(index).toMap().value(QStringLiteral("value")).toLongLong();
+    Q_EMIT customerChanged();
+}
+
+json::object AccountReceiptState::operation(
+    qint64 customer, const QString &direction, double amount, const QString &reason, const QString &notes)
+{
+    json::object body;
+    body["customer_id"] = customer;
+    body["direction"] = direction.toStdString();
+    body["amount"] = amount; // a real: 150 goes as 150.0
+    body["reason"] = reason.trimmed().toStdString();
+    body["notes"] = notes.trimmed().toStdString();
+    return body;
+}
+
+void AccountReceiptState::save(bool close)
+{
+    if (m_saving)
+        return;
+    if (!m_chosen) {
+        toast(QStringLiteral("Müştəri seçin"), true);
+        return;
+    }
+    // An amount that does not read counts as 0, and nothing is sent for it.
+    const double amount = Readers::typed(m_amount).value_or(0);
+    if (!(amount > 0)) {
+        toast(QStringLiteral("Məbləğ daxil edin"), true);
+        return;
+    }
+    fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note), close));
+}
+
+QCoro::Task<> AccountReceiptState::send(json::object body, bool close)
+{
+    setSaving(true);
+    const bool in = incoming();
+    Alive alive(this);
+    json::value answer;
+    QString failure;
+    bool failedToSend = false;
+    try {
+        answer = co_await Api::post(m_path, std::move(body));
+    } catch (...) {
+        failedToSend = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    if (failedToSend) {
+        toast(failure, true);
+        setSaving(false);
+        co_return;
+    }
+    // Kept in the offline queue: say so, not that the account took it.
+    toast(offlineMarkerText(answer).value_or(successText(in)));
+    if (close) {
+        Q_EMIT closed(true);
+        co_return;
+    }
+    m_amount.clear();
+    m_basis.clear();
+    m_note.clear();
+    Q_EMIT fieldsChanged();
+    setSaving(false);
+}
+
+void AccountReceiptState::setSaving(bool saving)
+{
+    if (saving == m_saving)
+        return;
+    m_saving = saving;
+    Q_EMIT savingChanged();
+}
+
+DepositReceiptState::DepositReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/deposits"), parent) { }
+
+QString DepositReceiptState::successText(bool in) const
+{
+    return in ? QStringLiteral("Depozitə qəbul edildi") : QStringLiteral("Depozitdən qaytarıldı");
+}
+
+PersonalReceiptState::PersonalReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/personal"), parent)
+{ }
+
+QString PersonalReceiptState::confirmText() const
+{
+    return incoming() ? QStringLiteral("Qəbul et") : QStringLiteral("Qaytarma et");
+}
+
+QString PersonalReceiptState::successText(bool in) const
+{
+    return in ? QStringLiteral("Şəxsi hesaba qəbul edildi") : QStringLiteral("Şəxsi hesabdan qaytarıldı");
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+
+// The receipt form of a customer's money account: one operation in
+// ("Qəbul") or out ("Qaytarma") of the account, for the customer its opener
+// names or for one picked from the customer list. Checked, then sent as
+// { customer_id, direction, amount, reason, notes } to POST <base>.
+class AccountReceiptState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the receipt forms' states")
+
+    // What the opener hands over; read once the form is complete.
+    Q_PROPERTY(QVariant customerId READ customerId WRITE setCustomerId NOTIFY customerChanged)
+    Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY customerChanged)
+    Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY balanceChanged)
+    Q_PROPERTY(double interest READ interest WRITE setInterest NOTIFY balanceChanged)
+
+    // The opener named no customer: the row offers the picker.
+    Q_PROPERTY(bool picking READ picking NOTIFY customerChanged)
+    // The customer row's text when not picking: the name, or "—".
+    Q_PROPERTY(QString customerText READ customerText NOTIFY customerChanged)
+    // "Şəxsi hesabda": the opener's balance and interest; positive or not.
+    Q_PROPERTY(QString shownBalanceText READ shownBalanceText NOTIFY balanceChanged)
+    Q_PROPERTY(bool balancePositive READ balancePositive NOTIFY balanceChanged)
+
+    // "in" or "out", and what depends on it.
+    Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY directionChanged)
+    Q_PROPERTY(bool incoming READ incoming NOTIFY directionChanged)
+    Q_PROPERTY(QString chipText READ chipText NOTIFY directionChanged)
+    Q_PROPERTY(QColor tone READ tone NOTIFY directionChanged)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY directionChanged)
+
+    // The form's date: "05.03.2024  14:07", and as year-month-day for the picker.
+    Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
+    Q_PROPERTY(QString day READ day NOTIFY dateChanged)
+    Q_PROPERTY(QString firstDay READ firstDay CONSTANT)
+    Q_PROPERTY(QString lastDay READ lastDay CONSTANT)
+
+    // The picker's choices [{ value, text }], the chosen one's place (-1 for none).
+    Q_PROPERTY(QVariantList customers READ customers NOTIFY customersChanged)
+    Q_PROPERTY(int customerIndex READ customerIndex NOTIFY customerChanged)
+    Q_PROPERTY(bool loadingCustomers READ loadingCustomers NOTIFY customersChanged)
+
+    // The three inputs.
+    Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY fieldsChanged)
+    Q_PROPERTY(QString basis READ basis WRITE setBasis NOTIFY fieldsChanged)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY fieldsChanged)
+
+    // An operation is on its way: the sending buttons wait.
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+public:
+    QVariant customerId() const;
+    void setCustomerId(const QVariant &id);
+    QString customerName() const { return m_customerName; }
+    void setCustomerName(const QString &name);
+    double balance() const { return m_balance; }
+    void setBalance(double balance);
+    double interest() const { return m_interest; }
+    void setInterest(double interest);
+
+    bool picking() const { return !m_openedFor.has_value(); }
+    QString customerText() const;
+    QString shownBalanceText() const;
+    bool balancePositive() const { return m_balance + m_interest > 0; }
+
+    QString direction() const { return m_direction; }
+    void setDirection(const QString &direction);
+    bool incoming() const { return m_direction == QLatin1String("in"); }
+    QString chipText() const;
+    QColor tone() const;
+    virtual QString confirmText() const { return {}; }
+
+    QString dateText() const;
+    QString day() const { return m_date.date().toString(Qt::ISODate); }
+    QString firstDay() const { return QStringLiteral("2020-01-01"); }
+    QString lastDay() const { return QStringLiteral("2030-01-01"); }
+    QDateTime date() const { return m_date; }
+
+    QVariantList customers() const { return m_customers; }
+    int customerIndex() const;
+    bool loadingCustomers() const { return m_loadingCustomers; }
+    std::optional<qint64> chosen() const { return m_chosen; }
+
+    QString amount() const { return m_amount; }
+    void setAmount(const QString &text);
+    QString basis() const { return m_basis; }
+    void setBasis(const QString &text);
+    QString note() const { return m_note; }
+    void setNote(const QString &text);
+
+    bool saving() const { return m_saving; }
+
+    void classBegin() override { }
+    // The opener's values are in: without a customer the list is fetched.
+    void componentComplete() override;
+
+    // The date picker chose a day (year-month-day): that day at 00:00.
+    Q_INVOKABLE void pickDate(const QString &day);
+    // The picker's entry at this place was chosen.
+    Q_INVOKABLE void chooseCustomer(int index);
+    // Checks and sends; with `close` the form closes after the save,
+    // otherwise it empties the amount, basis and note and stays open.
+    Q_INVOKABLE void save(bool close = true);
+
+    // The body of an operation, keys in the order the server reads them.
+    static json::object operation(
+        qint64 customer, const QString &direction, double amount, const QString &reason, const QString &notes);
+
+Q_SIGNALS:
+    void customerChanged();
+    void balanceChanged();
+    void directionChanged();
+    void dateChanged();
+    void customersChanged();
+    void fieldsChanged();
+    void savingChanged();
+    // The form is done: true after a save that closes it.
+    void closed(bool saved);
+
+protected:
+    AccountReceiptState(QString path, QObject *parent);
+    virtual QString successText(bool in) const = 0;
+
+private:
+    QCoro::Task<> fetchCustomers();
+    QCoro::Task<> send(json::object body, bool close);
+    void setSaving(bool saving);
+
+    QString m_path;
+    std::optional<qint64> m_openedFor;
+    std::optional<qint64> m_chosen;
+    QString m_customerName;
+    double m_balance = 0;
+    double m_interest = 0;
+    QString m_direction = QStringLiteral("in");
+    QDateTime m_date;
+    QVariantList m_customers;
+    bool m_loadingCustomers = false;
+    bool m_complete = false;
+    QString m_amount, m_basis, m_note;
+    bool m_saving = false;
+};
+
+// "Depozit sənədi": POST /deposits; saves and closes, or saves and goes on.
+class DepositReceiptState : public AccountReceiptState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit DepositReceiptState(QObject *parent = nullptr);
+
+protected:
+    QString successText(bool in) const override;
+};
+
+// "Şəxsi hesab sənədi": POST /personal; always closes after a save.
+class PersonalReceiptState : public AccountReceiptState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit PersonalReceiptState(QObject *parent = nullptr);
+    QString confirmText() const override;
+
+protected:
+    QString successText(bool in) const override;
+};

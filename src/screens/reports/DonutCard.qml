@@ -1,0 +1,144 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtCharts
+import Varnel
+
+// A donut card of the financial report: its title, then a ring with the
+// largest item's share in the centre beside the legend, or "Məlumat yoxdur".
+// `donut` is a map of ReportsState (statusDonut, typeDonut).
+AppCard {
+    id: card
+    property var donut: ({})
+
+    function rebuild() {
+        ring.clear()
+        const sections = card.donut.sections || []
+        for (let i = 0; i < sections.length; ++i) {
+            const slice = ring.append("", sections[i].value)
+            slice.color = sections[i].color
+            slice.borderColor = sections[i].color
+            slice.borderWidth = 0
+        }
+    }
+    onDonutChanged: rebuild()
+    Component.onCompleted: rebuild()
+
+    ColumnLayout {
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: card.donut.title || ""
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+
+        Label {
+            objectName: "donutEmpty"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 150
+            visible: card.donut.empty === true
+            text: "Məlumat yoxdur"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: App.subtextColor
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: card.donut.empty === false
+            spacing: 16
+
+            Item {
+                Layout.preferredWidth: 150
+                Layout.preferredHeight: 150
+
+                ChartView {
+                    anchors.fill: parent
+                    anchors.margins: -12
+                    antialiasing: true
+                    backgroundColor: "transparent"
+                    legend.visible: false
+                    margins.top: 0
+                    margins.bottom: 0
+                    margins.left: 0
+                    margins.right: 0
+                    PieSeries {
+                        id: ring
+                        size: 0.95
+                        holeSize: 0.62
+                    }
+                }
+
+                Column {
+                    anchors.centerIn: parent
+                    width: 84
+                    Label {
+                        objectName: "donutCenter"
+                        width: parent.width
+                        text: card.donut.center || ""
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 20
+                        font.weight: Font.Black
+                        color: App.textColor
+                    }
+                    Label {
+                        objectName: "donutCenterLabel"
+                        width: parent.width
+                        text: card.donut.centerLabel || ""
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: App.subtextColor
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 8
+                Repeater {
+                    model: card.donut.legend || []
+                    delegate: RowLayout {
+                        id: line
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Rectangle {
+                            Layout.preferredWidth: 10
+                            Layout.preferredHeight: 10
+                            radius: 5
+                            color: line.modelData.color
+                        }
+                        Label {
+                            objectName: "legendLabel"
+                            Layout.fillWidth: true
+                            text: line.modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 13
+                            color: App.textColor
+                        }
+                        Label {
+                            objectName: "legendShare"
+                            text: line.modelData.share
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The profit-and-loss card of the financial report; `finance` is
+// ReportsState.finance.
+AppCard {
+    id: card
+    property var finance: ({})
+
+    function toneColor(tone) {
+        return tone === "good" ? App.successGreen : tone === "bad" ? App.errorRed : App.subtextColor
+    }
+    readonly property color profitColor: card.finance.rising === false ? App.errorRed : App.successGreen
+
+    ColumnLayout {
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                radius: 12
+                color: Qt.rgba(card.profitColor.r, card.profitColor.g, card.profitColor.b, 0.12)
+                AppIcon {
+                    objectName: "profitIcon"
+                    anchors.centerIn: parent
+                    name: card.finance.rising === false ? "trending_down" : "trending_up"
+                    size: 24
+                    color: card.profitColor
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    text: "Mənfəət / Zərər"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: App.textColor
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: card.finance.subtitle || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    color: App.subtextColor
+                }
+            }
+            Label {
+                objectName: "profitAmount"
+                Layout.maximumWidth: card.availableWidth * 0.45
+                Layout.preferredHeight: 32
+                text: card.finance.profit || ""
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+                font.weight: Font.Black
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignRight
+                color: card.profitColor
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: App.divider
+        }
+
+        Repeater {
+            model: card.finance.rows || []
+            delegate: RowLayout {
+                id: line
+                required property var modelData
+                objectName: "financeRow"
+                Layout.fillWidth: true
+                spacing: 12
+                Label {
+                    Layout.fillWidth: true
+                    text: line.modelData.label
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: App.subtextColor
+                }
+                Label {
+                    objectName: "financeAmount"
+                    text: line.modelData.amount
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    color: card.toneColor(line.modelData.tone)
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            visible: (card.finance.categories || []).length > 0
+            color: App.divider
+        }
+
+        Label {
+            visible: (card.finance.categories || []).length > 0
+            text: "Xərclər (kateqoriya üzrə)"
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+
+        Repeater {
+            model: card.finance.categories || []
+            delegate: RowLayout {
+                id: category
+                required property var modelData
+                objectName: "categoryRow"
+                Layout.fillWidth: true
+                spacing: 12
+                Label {
+                    Layout.fillWidth: true
+                    text: category.modelData.label
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: App.textColor
+                }
+                Label {
+                    text: category.modelData.amount
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: App.errorRed
+                }
+            }
+        }
+    }
+}

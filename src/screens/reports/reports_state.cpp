@@ -1,0 +1,317 @@
+#include "reports_state.h"
+
+#include <QQuickItem>
+#include <QUrl>
+#include <cmath>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "print_helper.h"
+#include "theme.h"
+
+namespace {
+
+const QString minus = QStringLiteral("\u2212");
+
+QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : entries)
+        m.insert(k, v);
+    return m;
+}
+
+QString percent(double share) { return QString::number(qint64(share)) + QLatin1Char('%'); }
+
+// A status count: a JSON number cut to a whole number toward zero, 0 when absent.
+double count(const json::value &summary, std::string_view key) { return std::trunc(ReportText::amount(summary, key)); }
+
+QString query(const QDateTime &from, const QDateTime &to)
+{
+    return QStringLiteral("?from=") + QString::fromLatin1(QUrl::toPercentEncoding(ReportsState::dateForm(from)))
+        + QStringLiteral("&to=") + QString::fromLatin1(QUrl::toPercentEncoding(ReportsState::dateForm(to)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Donut
+
+Donut Donut::of(const QList<Item> &items, const QList<QRgb> &palette)
+{
+    Donut d;
+    double total = 0;
+    for (const Item &i : items)
+        total += i.value;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        d.colors << QColor::fromRgba(palette[i % palette.size()]);
+    // A total that is not above 0 has no shares to show.
+    d.empty = items.isEmpty() || !(total > 0);
+    if (d.empty)
+        return d;
+    qsizetype largest = 0;
+    for (qsizetype i = 1; i < items.size(); ++i)
+        if (!(items[largest].value > items[i].value))
+            largest = i;
+    d.centerShare = percent(std::trunc(items[largest].value * 100 / total));
+    d.centerLabel = items[largest].label;
+    for (const Item &i : items)
+        d.legendShares << percent(std::round(i.value / total * 100));
+    return d;
+}
+
+QVariantMap Donut::toVariant(const QList<Item> &items) const
+{
+    QVariantList sections, legend;
+    for (qsizetype i = 0; i < items.size() && !empty; ++i) {
+        // A negative value has no room on the ring; its legend line stays.
+        sections << map({{QStringLiteral("value"), std::max(0.0, items[i].value)},
+            {QStringLiteral("color"), QVariant::fromValue(colors[i])}});
+        legend << map({{QStringLiteral("label"), items[i].label}, {QStringLiteral("share"), legendShares.value(i)},
+            {QStringLiteral("color"), QVariant::fromValue(colors[i])}});
+    }
+    return map({{QStringLiteral("empty"), empty}, {QStringLiteral("center"), centerShare},
+        {QStringLiteral("centerLabel"), centerLabel}, {QStringLiteral("sections"), sections},
+        {QStringLiteral("legend"), legend}});
+}
+
+// ------------------------------------------------------------ ReportsState
+
+struct ReportsState::View
+{
+    QVariantList kpis;
+    QVariantMap statusDonut, typeDonut, finance;
+    QString heading;
+    QList<QVariantList> operations;
+};
+
+ReportsState::ReportsState(QObject *parent)
+    : LoadState(parent), m_operations({"incoming", "customer", "detail", "amount"})
+{
+    m_to = QDateTime::currentDateTime();
+    m_from = *presetFrom(QStringLiteral("month"), m_to);
+    connect(this, &LoadState::phaseChanged, this, &ReportsState::exportChanged);
+    reload();
+}
+
+QVariantList ReportsState::presets()
+{
+    static const std::pair<const char *, const char *> table[]
+        = {{"today", "Bu gün"}, {"week", "Həftə"}, {"month", "Bu ay"}, {"year", "İl"}};
+    QVariantList out;
+    for (const auto &[key, label] : table)
+        out << map(
+            {{QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("label"), QString::fromUtf8(label)}});
+    return out;
+}
+
+QColor ReportsState::outgoingColor() { return QColor::fromRgba(Palette::reportBlue); }
+
+bool ReportsState::canExport() const { return phase() != Loading && !m_exporting && m_report.has_value(); }
+
+QString ReportsState::dateForm(const QDateTime &moment)
+{
+    const QDate d = moment.toLocalTime().date();
+    return QString::number(d.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'))
+        + QLatin1Char('-') + QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QDateTime> ReportsState::presetFrom(const QString &key, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    if (key == QLatin1String("today"))
+        return QDateTime(today, QTime(0, 0));
+    if (key == QLatin1String("week"))
+        return now.addSecs(-7 * 24 * 3600);
+    if (key == QLatin1String("month"))
+        return QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));
+    if (key == QLatin1String("year"))
+        return QDateTime(QDate(today.year(), 1, 1), QTime(0, 0));
+    return std::nullopt;
+}
+
+QString ReportsState::reportPath(const QDateTime &from, const QDateTime &to)
+{
+    return QStringLiteral("/reports") + query(from, to);
+}
+
+QString ReportsState::pdfPath(const QDateTime &from, const QDateTime &to)
+{
+    return QStringLiteral("/reports/pdf") + query(from, to);
+}
+
+void ReportsState::quick(const QString &key)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<QDateTime> from = presetFrom(key, now);
+    if (!from)
+        return;
+    m_from = *from;
+    m_to = now;
+    Q_EMIT periodChanged();
+    reload();
+}
+
+void ReportsState::pickFrom(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_from = QDateTime(d, QTime(0, 0));
+    Q_EMIT periodChanged();
+    reload();
+}
+
+void ReportsState::pickTo(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_to = QDateTime(d, QTime(0, 0));
+    Q_EMIT periodChanged();
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> ReportsState::fetch(LoadTicket &ticket)
+{
+    const QDateTime from = m_from, to = m_to;
+    json::value answer = co_await ticket(Api::get(reportPath(from, to)));
+    if (!answer.is_object())
+        throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
+    View view = read(answer);
+    m_report = std::move(answer);
+    m_reportFrom = from;
+    m_reportTo = to;
+    apply(std::move(view));
+    co_return Shown;
+}
+
+void ReportsState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(m_report ? Shown : Empty);
+}
+
+ReportsState::View ReportsState::read(const json::value &report)
+{
+    View s;
+    const json::object &summary = ReportText::object(report, "summary");
+    const json::value sum(summary);
+
+    const auto kpi = [](const char *caption, const QString &value, QRgb color) {
+        return map({{QStringLiteral("caption"), QString::fromUtf8(caption)}, {QStringLiteral("value"), value},
+            {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}});
+    };
+    s.kpis << kpi("Verilmiş kredit", money(ReportText::amount(sum, "credit_issued")), Palette::reportBlue)
+           << kpi("Yığılmış ödəniş", money(ReportText::amount(sum, "payments_total")), Palette::successGreen)
+           << kpi("Girov dəyəri", money(ReportText::amount(sum, "pledge_value")), Palette::brandAmber)
+           << kpi("Müqavilə sayı", ReportText::at(sum, "contracts_count", QStringLiteral("0")), Palette::reportTeal);
+
+    // The status donut: the three counts above 0, coloured by their place among those shown.
+    QList<Donut::Item> statuses;
+    const std::pair<const char *, const char *> statusTable[]
+        = {{"Aktiv", "active"}, {"Gecikmiş", "overdue"}, {"Bağlı", "closed"}};
+    for (const auto &[label, key] : statusTable) {
+        const double n = count(sum, key);
+        if (n > 0)
+            statuses << Donut::Item {QString::fromUtf8(label), n};
+    }
+    const QList<QRgb> statusPalette {Palette::successGreen, Palette::errorRed, Palette::brandAmber, Palette::greyText};
+    s.statusDonut = Donut::of(statuses, statusPalette).toVariant(statuses);
+    s.statusDonut.insert(QStringLiteral("title"), QStringLiteral("Müqavilə statusu"));
+
+    QList<Donut::Item> types;
+    for (const json::value &t : ReportText::objects(sum, "by_type"))
+        types << Donut::Item {ReportText::at(t, "label"), ReportText::amount(t, "sum")};
+    const QList<QRgb> typePalette {
+        Palette::chartIndigo, Palette::chartBlue, Palette::chartViolet, Palette::chartCyan, Palette::chartMint};
+    s.typeDonut = Donut::of(types, typePalette).toVariant(types);
+    s.typeDonut.insert(QStringLiteral("title"), QStringLiteral("Ödəniş növü"));
+
+    const json::object &financeObject = ReportText::object(report, "finance");
+    if (!financeObject.empty()) {
+        const json::value f(financeObject);
+        const double net = ReportText::amount(f, "net_profit");
+        const double flow = ReportText::amount(f, "cash_flow");
+        const auto row = [](const QString &label, double amount, const char *tone) {
+            return map({{QStringLiteral("label"), label}, {QStringLiteral("amount"), money(amount)},
+                {QStringLiteral("tone"), QString::fromLatin1(tone)}});
+        };
+        QVariantList rows {
+            row(QStringLiteral("Xidmət gəliri (faiz/komissiya/uzatma)"), ReportText::amount(f, "income"), "good"),
+            row(QStringLiteral("Xərclər"), ReportText::amount(f, "expenses"), "bad"),
+            row(QStringLiteral("Yığılan (bütün ödənişlər)"), ReportText::amount(f, "collected"), "muted"),
+            row(QStringLiteral("Verilmiş kredit"), ReportText::amount(f, "credit_issued"), "muted"),
+            row(QStringLiteral("Nağd axını (yığılan ") + minus + QStringLiteral(" kredit ") + minus
+                    + QStringLiteral(" xərc)"),
+                flow, flow >= 0 ? "good" : "bad")};
+        QVariantList categories;
+        for (const json::value &c : ReportText::objects(f, "expenses_by_category"))
+            categories << map({{QStringLiteral("label"),
+                                   ReportText::at(c, "label") + QStringLiteral(" · ") + ReportText::at(c, "count")},
+                {QStringLiteral("amount"), money(ReportText::amount(c, "sum"))}});
+        s.finance = map({{QStringLiteral("rising"), net >= 0}, {QStringLiteral("profit"), money(net)},
+            {QStringLiteral("subtitle"), QStringLiteral("Xidmət gəliri ") + minus + QStringLiteral(" xərclər")},
+            {QStringLiteral("rows"), rows}, {QStringLiteral("categories"), categories}});
+    }
+
+    const json::array &operations = ReportText::objects(report, "operations");
+    for (const json::value &op : operations) {
+        const bool incoming = Json::isTrue(op, "in");
+        QStringList parts;
+        const QString received = ReportText::at(op, "received_by");
+        for (const QString &part : {ReportText::at(op, "type"), ReportText::at(op, "contract"),
+                 received.trimmed().isEmpty() ? QString() : QStringLiteral("Qəbul: ") + received,
+                 ReportText::at(op, "date")})
+            if (!part.trimmed().isEmpty())
+                parts << part;
+        s.operations << QVariantList {incoming, ReportText::at(op, "customer", QStringLiteral("—")),
+            parts.join(QStringLiteral(" · ")),
+            (incoming ? QStringLiteral("+") : minus) + money(ReportText::amount(op, "amount"))};
+    }
+    s.heading = QStringLiteral("Əməliyyatlar jurnalı (%1)").arg(operations.size());
+    return s;
+}
+
+void ReportsState::apply(View shown)
+{
+    m_kpis = std::move(shown.kpis);
+    m_statusDonut = std::move(shown.statusDonut);
+    m_typeDonut = std::move(shown.typeDonut);
+    m_finance = std::move(shown.finance);
+    m_operationsHeading = std::move(shown.heading);
+    m_operations.setRows(std::move(shown.operations));
+    Q_EMIT reportChanged();
+    Q_EMIT exportChanged();
+}
+
+void ReportsState::exportPdf(QQuickItem *context)
+{
+    if (!canExport())
+        return;
+    // The period of the report shown, as it is now: a period chosen while the
+    // choice sheet is open does not change what this export asks for.
+    fireAndForget(exportFlow(context, m_reportFrom, m_reportTo));
+}
+
+QCoro::Task<> ReportsState::exportFlow(QQuickItem *context, QDateTime from, QDateTime to)
+{
+    setExporting(true);
+    Alive alive(this);
+    const QString fileName
+        = QStringLiteral("hesabat-") + dateForm(from) + QLatin1Char('_') + dateForm(to) + QStringLiteral(".pdf");
+    // printOrDownloadPdf reports every outcome itself and never fails.
+    const PdfLoader loader = serverPdf(pdfPath(from, to));
+    co_await printOrDownloadPdf(context, fileName, QStringLiteral("Hesabat"), loader);
+    if (!alive)
+        co_return;
+    setExporting(false);
+}
+
+void ReportsState::setExporting(bool on)
+{
+    if (on == m_exporting)
+        return;
+    m_exporting = on;
+    Q_EMIT exportChanged();
+}

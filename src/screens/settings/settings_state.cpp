@@ -1,0 +1,541 @@
+#include "settings_state.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "search_prefs.h"
+#include "theme.h"
+
+namespace {
+
+// A value of the server as the text of a field: a text as it is, a number as
+// written (45 gives "45"), null or absent as nothing.
+QString textForm(const json::value *v)
+{
+    if (!v || v->is_null())
+        return {};
+    if (v->is_string())
+        return Json::str(v->get_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double())
+        return QString::number(v->get_double(), 'g', QLocale::FloatingPointShortest);
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return Json::write(*v);
+}
+
+// A price typed into a gold field: blanks around it skipped, a point as the
+// decimal separator (a comma does not read), finite.
+std::optional<double> decimalWithPoint(const QString &typed)
+{
+    static const QRegularExpression literal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    const QString text = typed.trimmed();
+    if (!literal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// The fineness of a price row: a number with its fraction dropped, a text
+// that reads as one; none when absent. Anything else makes the list unreadable.
+std::optional<qint64> karatOf(const json::value &row)
+{
+    const json::value *v = Json::get(row, "karat");
+    if (!v || v->is_null())
+        return std::nullopt;
+    std::optional<double> n = Json::asNumber(*v);
+    if (!n && v->is_string())
+        n = decimalWithPoint(Json::str(v->get_string()));
+    if (!n || !std::isfinite(*n) || std::abs(*n) > 1e15)
+        throw AppError(QStringLiteral("karat"));
+    return qint64(std::trunc(*n));
+}
+
+struct Module
+{
+    const char *key;
+    const char *label;
+    const char *icon;
+};
+
+const Module moduleTable[] = {
+    {"kassa", "Kassa", "point_of_sale"},
+    {"deposit", "Depozit", "savings"},
+    {"personal", "Şəxsi hesab", "account_balance_wallet"},
+    {"treasury", "Maliyyə paneli", "insights"},
+};
+
+const QStringList currencyChoices
+    = {QStringLiteral("USD"), QStringLiteral("AZN"), QStringLiteral("EUR"), QStringLiteral("TRY")};
+
+} // namespace
+
+const QList<const char *> &SettingsState::textKeys()
+{
+    static const QList<const char *> keys {"rorozuv_name", "rorozuv_voen", "rorozuv_phone", "rorozuv_address",
+        "annual_rate", "daily_penalty_rate", "callmebot_phone_1", "callmebot_apikey_1", "callmebot_phone_2",
+        "callmebot_apikey_2"};
+    return keys;
+}
+
+const QList<SettingsState::Flag> &SettingsState::flagTable()
+{
+    static const QList<Flag> flags {{"callmebot_enabled", false}, {"notify_new_contract", true},
+        {"notify_payment", true}, {"notify_new_customer", true}, {"notify_daily_report", true},
+        {"notify_overdue", true}, {"notify_due_soon", true}};
+    return flags;
+}
+
+const QList<int> &SettingsState::karats()
+{
+    static const QList<int> k {999, 750, 585, 375};
+    return k;
+}
+
+SettingsState::SettingsState(QObject *parent) : LoadState(parent)
+{
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        m_texts.append(QString());
+    for (const Flag &f : flagTable())
+        m_flags.append(f.start);
+    for (qsizetype i = 0; i < karats().size(); ++i)
+        m_gold.append(QString());
+    m_scope = Api::branchId();
+
+    connect(Api::notifier(), &ApiSignals::sessionChanged, this, [this] {
+        Q_EMIT accessChanged();
+        Q_EMIT valuesChanged();
+    });
+    connect(Api::notifier(), &ApiSignals::modulesChanged, this, &SettingsState::modulesChanged);
+
+    fireAndForget(loadSearch());
+    reload();
+    if (Api::can(QStringLiteral("gold_prices.view")))
+        fireAndForget(loadGold());
+}
+
+QCoro::Task<> SettingsState::loadSearch()
+{
+    Alive alive(this);
+    co_await SearchPrefs::load();
+    if (alive)
+        Q_EMIT searchChanged();
+}
+
+// ---- the settings of a scope
+
+QString SettingsState::query() const
+{
+    return m_scope ? QStringLiteral("?branch_id=") + QString::number(*m_scope) : QString();
+}
+
+QCoro::Task<LoadState::Phase> SettingsState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/settings") + query()));
+    if (!answer.is_object())
+        throw AppError(QStringLiteral("settings"));
+
+    const json::value *branches = Json::get(answer, "branches");
+    if (branches && !branches->is_null() && !branches->is_array())
+        throw AppError(QStringLiteral("branches"));
+    m_branches = branches && branches->is_array() ? branches->as_array() : json::array();
+
+    if (!m_scope)
+        m_scope = Json::integer(answer, "branch_id");
+
+    const json::value *dataAt = Json::get(answer, "data");
+    if (dataAt && !dataAt->is_null() && !dataAt->is_object())
+        throw AppError(QStringLiteral("data"));
+    const json::value data = dataAt && dataAt->is_object() ? *dataAt : json::value(json::object());
+
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        m_texts[i] = textForm(Json::get(data, textKeys()[i]));
+    // A flag the answer lacks takes its start value: a scope never shows (and
+    // then saves) the switches of the scope shown before it.
+    for (qsizetype i = 0; i < flagTable().size(); ++i) {
+        const Flag &f = flagTable()[i];
+        const json::value *v = Json::get(data, f.key);
+        m_flags[i] = v ? v->is_string() && v->get_string() == "1" : f.start;
+    }
+
+    const json::value *listed = Json::get(data, "callmebot_branches");
+    const QString branchText = listed ? textForm(listed) : QStringLiteral("all");
+    m_allBranches = branchText.isEmpty() || branchText == QLatin1String("all");
+    m_notifying.clear();
+    if (!m_allBranches) {
+        for (const QString &part : branchText.split(QLatin1Char(','))) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (ok && id > 0 && !m_notifying.contains(id))
+                m_notifying.append(id);
+        }
+    }
+    m_loadFailed = false;
+    Q_EMIT valuesChanged();
+    co_return Shown;
+}
+
+void SettingsState::failed(const QString &)
+{
+    m_loadFailed = true;
+    Q_EMIT valuesChanged();
+    setPhase(Shown);
+}
+
+bool SettingsState::scopeCardShown() const { return Api::isOwner() || m_branches.size() > 1; }
+
+QVariantList SettingsState::scopeEntries() const
+{
+    QVariantList out;
+    if (Api::isOwner())
+        out.append(QVariantMap {{QStringLiteral("value"), 0}, {QStringLiteral("text"), generalEntry}});
+    for (const auto &b : m_branches) {
+        const std::optional<qint64> id = Json::integer(b, "id");
+        if (!id || *id == 0)
+            continue;
+        out.append(QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(b, "name")}});
+    }
+    return out;
+}
+
+int SettingsState::scopeIndex() const
+{
+    if (!m_scope)
+        return -1;
+    const QVariantList entries = scopeEntries();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].toMap().value(QStringLiteral("value")).toLongLong() == *m_scope)
+            return int(i);
+    return -1;
+}
+
+void SettingsState::chooseScope(int index)
+{
+    const QVariantList entries = scopeEntries();
+    if (index < 0 || index >= entries.size() || phase() == Loading)
+        return;
+    m_scope = entries[index].toMap().value(QStringLiteral("value")).toLongLong();
+    Q_EMIT valuesChanged();
+    reload();
+}
+
+QVariantMap SettingsState::fields() const
+{
+    QVariantMap out;
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        out.insert(QString::fromLatin1(textKeys()[i]), m_texts[i]);
+    return out;
+}
+
+QVariantMap SettingsState::flags() const
+{
+    QVariantMap out;
+    for (qsizetype i = 0; i < flagTable().size(); ++i)
+        out.insert(QString::fromLatin1(flagTable()[i].key), bool(m_flags[i]));
+    return out;
+}
+
+QString SettingsState::field(const QString &key) const
+{
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        if (key == QLatin1String(textKeys()[i]))
+            return m_texts[i];
+    return {};
+}
+
+bool SettingsState::flag(const QString &key) const
+{
+    for (qsizetype i = 0; i < flagTable().size(); ++i)
+        if (key == QLatin1String(flagTable()[i].key))
+            return m_flags[i];
+    return false;
+}
+
+void SettingsState::setField(const QString &key, const QString &text)
+{
+    // The field already shows what was typed: nothing to tell the view.
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        if (key == QLatin1String(textKeys()[i]))
+            m_texts[i] = text;
+}
+
+void SettingsState::setFlag(const QString &key, bool on)
+{
+    for (qsizetype i = 0; i < flagTable().size(); ++i) {
+        if (key == QLatin1String(flagTable()[i].key) && m_flags[i] != on) {
+            m_flags[i] = on;
+            Q_EMIT valuesChanged();
+        }
+    }
+}
+
+void SettingsState::setAllBranchesNotify(bool on)
+{
+    if (on == m_allBranches)
+        return;
+    m_allBranches = on;
+    Q_EMIT valuesChanged();
+}
+
+QVariantList SettingsState::notifyBranches() const
+{
+    QVariantList out;
+    for (const auto &b : m_branches) {
+        const std::optional<qint64> id = Json::integer(b, "id");
+        if (!id || *id == 0)
+            continue;
+        out.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")},
+            {QStringLiteral("ticked"), m_notifying.contains(*id)}});
+    }
+    return out;
+}
+
+void SettingsState::setBranchTicked(qint64 id, bool ticked)
+{
+    if (ticked == m_notifying.contains(id))
+        return;
+    if (ticked)
+        m_notifying.append(id);
+    else
+        m_notifying.removeAll(id);
+    Q_EMIT valuesChanged();
+}
+
+json::object SettingsState::body() const
+{
+    json::object b;
+    for (qsizetype i = 0; i < textKeys().size(); ++i)
+        b[textKeys()[i]] = m_texts[i].toStdString();
+    for (qsizetype i = 0; i < flagTable().size(); ++i)
+        b[flagTable()[i].key] = m_flags[i] ? "1" : "0";
+    if (m_scope == 0) {
+        QStringList ids;
+        for (const qint64 id : m_notifying)
+            ids << QString::number(id);
+        b["callmebot_branches"] = m_allBranches ? std::string("all") : ids.join(QLatin1Char(',')).toStdString();
+    }
+    return b;
+}
+
+void SettingsState::setSaving(bool on)
+{
+    if (on == m_saving)
+        return;
+    m_saving = on;
+    Q_EMIT savingChanged();
+}
+
+void SettingsState::save()
+{
+    if (m_saving)
+        return;
+    fireAndForget(saveSettings());
+}
+
+QCoro::Task<> SettingsState::saveSettings()
+{
+    // Until a load of the scope has answered, the fields hold no value of
+    // it: a save would overwrite what the server keeps with empty texts.
+    if (m_saving || phase() == Loading)
+        co_return;
+    if (m_loadFailed) {
+        toast(notLoadedText, true);
+        co_return;
+    }
+    setSaving(true);
+    Alive alive(this);
+    QString failure;
+    bool ok = true;
+    try {
+        const QString path = QStringLiteral("/settings") + query();
+        auto sending = Api::put(path, body());
+        co_await std::move(sending);
+    } catch (...) {
+        ok = false;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setSaving(false);
+    // Kept for later while the server cannot be reached: that counts as saved.
+    toast(ok ? savedText : failure, !ok);
+}
+
+// ---- the switches kept on this computer
+
+QVariantList SettingsState::searchServices() const
+{
+    QVariantList out;
+    for (const auto &s : SearchPrefs::services()) {
+        bool on = true;
+        for (const auto &e : SearchPrefs::enabled())
+            if (e.first == s.key)
+                on = e.second;
+        out.append(QVariantMap {
+            {QStringLiteral("key"), s.key}, {QStringLiteral("label"), s.label}, {QStringLiteral("on"), on}});
+    }
+    return out;
+}
+
+void SettingsState::setSearchService(const QString &key, bool on)
+{
+    SearchPrefs::setEnabled(key, on);
+    Q_EMIT searchChanged();
+    fireAndForget(SearchPrefs::save());
+}
+
+bool SettingsState::modulesShown() const { return Api::isOwner(); }
+
+QVariantList SettingsState::modules() const
+{
+    QVariantList out;
+    for (const Module &m : moduleTable) {
+        const QString key = QString::fromLatin1(m.key);
+        out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), QString::fromUtf8(m.label)},
+            {QStringLiteral("icon"), QString::fromLatin1(m.icon)}, {QStringLiteral("on"), Api::moduleOn(key)}});
+    }
+    return out;
+}
+
+void SettingsState::setModule(const QString &key, bool on)
+{
+    if (!Api::isOwner())
+        return;
+    for (const Module &m : moduleTable)
+        if (key == QLatin1String(m.key))
+            Api::setModule(key, on);
+}
+
+// ---- the gold prices
+
+bool SettingsState::goldShown() const { return Api::can(QStringLiteral("gold_prices.view")); }
+
+QStringList SettingsState::goldKarats() const
+{
+    QStringList out;
+    for (const int k : karats())
+        out << QString::number(k);
+    return out;
+}
+
+QVariantList SettingsState::goldCurrencies() const
+{
+    QVariantList out;
+    for (const QString &c : currencyChoices)
+        out.append(QVariantMap {{QStringLiteral("value"), c}, {QStringLiteral("text"), c}});
+    return out;
+}
+
+int SettingsState::goldCurrencyIndex() const { return int(currencyChoices.indexOf(m_goldCurrency)); }
+
+QCoro::Task<> SettingsState::loadGold()
+{
+    Alive alive(this);
+    json::value answer;
+    try {
+        auto reading = Api::get(QStringLiteral("/gold-prices"));
+        answer = co_await std::move(reading);
+    } catch (...) {
+        co_return; // a failed load shows nothing
+    }
+    if (!alive)
+        co_return;
+    const json::value *rows = Json::get(answer, "data");
+    if (rows && rows->is_array()) {
+        try {
+            for (const auto &row : rows->as_array()) {
+                if (!row.is_object())
+                    break;
+                const std::optional<qint64> karat = karatOf(row);
+                if (!karat)
+                    continue;
+                const qsizetype at = *karat == int(*karat) ? karats().indexOf(int(*karat)) : -1;
+                if (at < 0)
+                    continue;
+                m_gold[at] = textForm(Json::get(row, "price_per_gram"));
+                const json::value *currency = Json::get(row, "currency");
+                m_goldCurrency = currency ? textForm(currency) : QStringLiteral("USD");
+            }
+        } catch (const AppError &) {
+            // an unreadable fineness ends the reading; what was read stays
+        }
+    }
+    Q_EMIT goldChanged();
+}
+
+void SettingsState::setGoldInput(int index, const QString &text)
+{
+    if (index >= 0 && index < m_gold.size())
+        m_gold[index] = text; // the field already shows it
+}
+
+void SettingsState::chooseGoldCurrency(int index)
+{
+    if (index < 0 || index >= currencyChoices.size() || m_goldCurrency == currencyChoices[index])
+        return;
+    m_goldCurrency = currencyChoices[index];
+    Q_EMIT goldChanged();
+}
+
+void SettingsState::setGoldSaving(bool on)
+{
+    if (on == m_goldSaving)
+        return;
+    m_goldSaving = on;
+    Q_EMIT goldSavingChanged();
+}
+
+void SettingsState::saveGold()
+{
+    if (m_goldSaving)
+        return;
+    fireAndForget(sendGold());
+}
+
+QCoro::Task<> SettingsState::sendGold()
+{
+    if (m_goldSaving)
+        co_return;
+    json::array prices;
+    for (qsizetype i = 0; i < karats().size(); ++i) {
+        const std::optional<double> price = decimalWithPoint(m_gold[i]);
+        if (!price || *price <= 0)
+            continue;
+        json::object row;
+        row["karat"] = karats()[i];
+        row["price_per_gram"] = *price;
+        row["currency"] = m_goldCurrency.toStdString();
+        prices.push_back(std::move(row));
+    }
+    if (prices.empty()) {
+        toast(goldEmptyText, true);
+        co_return;
+    }
+    setGoldSaving(true);
+    Alive alive(this);
+    QString failure;
+    bool ok = true;
+    try {
+        json::object b;
+        b["prices"] = std::move(prices);
+        auto sending = Api::post(QStringLiteral("/gold-prices"), std::move(b));
+        co_await std::move(sending);
+    } catch (...) {
+        ok = false;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setGoldSaving(false);
+    toast(ok ? goldSavedText : failure, !ok);
+}

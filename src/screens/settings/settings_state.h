@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// The settings screen: the server's settings of one scope (a branch, or the
+// owner's general scope, branch id 0), read and saved as one flat map of
+// texts; the search switches and the module switches kept on this computer;
+// and the gold prices per gram of the four finenesses, read and saved on
+// their own.
+class SettingsState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // The last load of the scope failed: a save is refused until one succeeds.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY valuesChanged)
+
+    // The scope card: shown for the owner or when more than one branch is
+    // listed; its entries [{ value, text }] and the place of the scope in them.
+    Q_PROPERTY(bool scopeCardShown READ scopeCardShown NOTIFY valuesChanged)
+    Q_PROPERTY(QVariantList scopeEntries READ scopeEntries NOTIFY valuesChanged)
+    Q_PROPERTY(int scopeIndex READ scopeIndex NOTIFY valuesChanged)
+    // The general scope (0) is shown: its blocks in place of the branch's.
+    Q_PROPERTY(bool generalScope READ generalScope NOTIFY valuesChanged)
+
+    // Text key to the text of its field; flag key to on/off.
+    Q_PROPERTY(QVariantMap fields READ fields NOTIFY valuesChanged)
+    Q_PROPERTY(QVariantMap flags READ flags NOTIFY valuesChanged)
+    // The general scope's branches: all of them, or the ticked ones
+    // [{ id, name, ticked }].
+    Q_PROPERTY(bool allBranchesNotify READ allBranchesNotify WRITE setAllBranchesNotify NOTIFY valuesChanged)
+    Q_PROPERTY(QVariantList notifyBranches READ notifyBranches NOTIFY valuesChanged)
+
+    // [{ key, label, on }], in the services' order.
+    Q_PROPERTY(QVariantList searchServices READ searchServices NOTIFY searchChanged)
+    // For the owner only: [{ key, label, icon, on }].
+    Q_PROPERTY(bool modulesShown READ modulesShown NOTIFY accessChanged)
+    Q_PROPERTY(QVariantList modules READ modules NOTIFY modulesChanged)
+
+    // The gold prices, under gold_prices.view: the four inputs in the order
+    // 999, 750, 585, 375, the one currency and its field suffix ("USD/q").
+    Q_PROPERTY(bool goldShown READ goldShown NOTIFY accessChanged)
+    Q_PROPERTY(QStringList goldKarats READ goldKarats CONSTANT)
+    Q_PROPERTY(QStringList goldInputs READ goldInputs NOTIFY goldChanged)
+    // The currency dropdown's entries [{ value, text }].
+    Q_PROPERTY(QVariantList goldCurrencies READ goldCurrencies CONSTANT)
+    Q_PROPERTY(QString goldCurrency READ goldCurrency NOTIFY goldChanged)
+    // -1 while the currency is none of the offered ones (a loaded one).
+    Q_PROPERTY(int goldCurrencyIndex READ goldCurrencyIndex NOTIFY goldChanged)
+    Q_PROPERTY(QString goldSuffix READ goldSuffix NOTIFY goldChanged)
+    Q_PROPERTY(bool goldSaving READ goldSaving NOTIFY goldSavingChanged)
+
+public:
+    // Starts the search switches' load, the settings load of the branch
+    // selected in the frame and, under gold_prices.view, the gold prices.
+    explicit SettingsState(QObject *parent = nullptr);
+
+    // The keys in the order in which they are sent.
+    static const QList<const char *> &textKeys();
+    struct Flag
+    {
+        const char *key;
+        bool start;
+    };
+    static const QList<Flag> &flagTable();
+    static const QList<int> &karats();
+
+    static inline const QString generalEntry = QStringLiteral("Ümumi (rəhbər bildirişləri)");
+    static inline const QString savedText = QStringLiteral("Tənzimləmələr yadda saxlanıldı");
+    static inline const QString notLoadedText = QStringLiteral("Tənzimləmələr yüklənmədi, yenidən cəhd edin");
+    static inline const QString goldSavedText = QStringLiteral("Qızıl qiymətləri yeniləndi");
+    static inline const QString goldEmptyText = QStringLiteral("Ən azı bir qiymət daxil edin");
+
+    bool saving() const { return m_saving; }
+    bool loadFailed() const { return m_loadFailed; }
+    std::optional<qint64> scope() const { return m_scope; }
+    bool scopeCardShown() const;
+    QVariantList scopeEntries() const;
+    int scopeIndex() const;
+    bool generalScope() const { return m_scope == 0; }
+
+    QVariantMap fields() const;
+    QVariantMap flags() const;
+    QString field(const QString &key) const;
+    bool flag(const QString &key) const;
+    bool allBranchesNotify() const { return m_allBranches; }
+    void setAllBranchesNotify(bool on);
+    QList<qint64> notifyingBranches() const { return m_notifying; }
+    QVariantList notifyBranches() const;
+
+    QVariantList searchServices() const;
+    bool modulesShown() const;
+    QVariantList modules() const;
+
+    bool goldShown() const;
+    QStringList goldKarats() const;
+    QStringList goldInputs() const { return m_gold; }
+    QVariantList goldCurrencies() const;
+    QString goldCurrency() const { return m_goldCurrency; }
+    int goldCurrencyIndex() const;
+    QString goldSuffix() const { return m_goldCurrency + QStringLiteral("/q"); }
+    bool goldSaving() const { return m_goldSaving; }
+
+    // An entry of the scope card was chosen: its settings are loaded.
+    Q_INVOKABLE void chooseScope(int index);
+    Q_INVOKABLE void setField(const QString &key, const QString &text);
+    Q_INVOKABLE void setFlag(const QString &key, bool on);
+    Q_INVOKABLE void setBranchTicked(qint64 id, bool ticked);
+    // Takes effect and is stored at once; not part of the save.
+    Q_INVOKABLE void setSearchService(const QString &key, bool on);
+    Q_INVOKABLE void setModule(const QString &key, bool on);
+    // "Yadda saxla".
+    Q_INVOKABLE void save();
+
+    Q_INVOKABLE void setGoldInput(int index, const QString &text);
+    Q_INVOKABLE void chooseGoldCurrency(int index);
+    // "Qiymətləri yenilə".
+    Q_INVOKABLE void saveGold();
+
+    // The steps behind the buttons and the gold load, to their end (tests).
+    QCoro::Task<> saveSettings();
+    QCoro::Task<> loadGold();
+    QCoro::Task<> sendGold();
+    // The body of a save of the scope shown, in the order sent.
+    json::object body() const;
+
+Q_SIGNALS:
+    void savingChanged();
+    void valuesChanged();
+    void searchChanged();
+    void accessChanged();
+    void modulesChanged();
+    void goldChanged();
+    void goldSavingChanged();
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    // Nothing is shown but the page; the save stays refused.
+    void failed(const QString &text) override;
+
+private:
+    QString query() const;
+    void setSaving(bool on);
+    void setGoldSaving(bool on);
+    QCoro::Task<> loadSearch();
+
+    bool m_saving = false;
+    bool m_loadFailed = false;
+    std::optional<qint64> m_scope;
+    json::array m_branches;
+    QList<QString> m_texts;
+    QList<bool> m_flags;
+    bool m_allBranches = true;
+    QList<qint64> m_notifying;
+
+    QStringList m_gold;
+    QString m_goldCurrency = QStringLiteral("USD");
+    bool m_goldSaving = false;
+};

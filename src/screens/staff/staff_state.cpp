@@ -1,0 +1,498 @@
+#include "staff_state.h"
+
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include "api.h"
+#include "async.h"
+#include "attachments.h"
+#include "errors.h"
+#include "theme.h"
+
+namespace {
+
+const QString unreadable = QStringLiteral("İşçilərin siyahısı oxunmadı");
+
+// A value that is there: absent and null count alike.
+const json::value *held(const json::value &v, std::string_view key)
+{
+    const json::value *x = Json::get(v, key);
+    return x && !x->is_null() ? x : nullptr;
+}
+
+QString initial(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = graphemes.toNextBoundary();
+    return text.left(end > 0 ? end : text.size()).toUpper();
+}
+
+// The signed-in user's own branch (`branch` of the session user).
+const json::value *ownBranch()
+{
+    const std::optional<json::object> &user = Api::user();
+    if (!user)
+        return nullptr;
+    const json::value *b = user->if_contains("branch");
+    return b && b->is_object() ? b : nullptr;
+}
+
+} // namespace
+
+QString StaffRoles::label(const QString &key)
+{
+    if (key == QLatin1String("admin"))
+        return QStringLiteral("Filiallar Rəhbəri");
+    if (key == QLatin1String("cashier"))
+        return QStringLiteral("Operator");
+    if (key == QLatin1String("appraiser"))
+        return QStringLiteral("Zərgər");
+    if (key == QLatin1String("owner"))
+        return QStringLiteral("Sahibkar");
+    if (key == QLatin1String("filial_muduru"))
+        return QStringLiteral("Filial müdiri");
+    return key;
+}
+
+QColor StaffRoles::color(const QString &key)
+{
+    if (key == QLatin1String("admin"))
+        return QColor::fromRgba(Palette::brandAmber);
+    if (key == QLatin1String("cashier"))
+        return QColor::fromRgba(Palette::successGreen);
+    if (key == QLatin1String("appraiser"))
+        return QColor::fromRgba(Palette::appraiserBlue);
+    return QColor::fromRgba(Palette::grey);
+}
+
+StaffRow StaffRow::fromRecord(const json::value &record)
+{
+    if (!record.is_object())
+        throw AppError(unreadable);
+    StaffRow r;
+    const json::value *name = held(record, "name");
+    r.name = name && name->is_string() ? Json::str(name->get_string()) : QString();
+    r.avatar = initial(r.name);
+    const QString branch = Json::text(record, "branch_name");
+    r.subtitle = Json::text(record, "email") + QStringLiteral(" · ")
+        + (held(record, "branch_name") ? branch : QStringLiteral("Bütün filiallar"));
+    const QString role = Json::text(record, "role");
+    const QString roleName = Json::text(record, "role_name");
+    r.badge = !roleName.isEmpty() ? roleName : StaffRoles::label(role);
+    r.roleColor = StaffRoles::color(role);
+    r.inactive = !Json::isTrue(record, "is_active");
+    r.record = record;
+    return r;
+}
+
+int StaffRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant StaffRows::data(const QModelIndex &index, int role) const
+{
+    const StaffRow *r = at(index.row());
+    if (!index.isValid() || !r)
+        return {};
+    switch (role) {
+    case AvatarRole:
+        return r->avatar;
+    case NameRole:
+        return r->name;
+    case SubtitleRole:
+        return r->subtitle;
+    case BadgeRole:
+        return r->badge;
+    case RoleColorRole:
+        return r->roleColor;
+    case InactiveRole:
+        return r->inactive;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> StaffRows::roleNames() const
+{
+    return {{AvatarRole, "avatar"}, {NameRole, "name"}, {SubtitleRole, "subtitle"}, {BadgeRole, "badge"},
+        {RoleColorRole, "roleColor"}, {InactiveRole, "inactive"}};
+}
+
+void StaffRows::setRows(QList<StaffRow> rows)
+{
+    const bool counted = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+const StaffRow *StaffRows::at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+
+// ---- the list
+
+StaffState::StaffState(QObject *parent) : LoadState(parent) { reload(); }
+
+QCoro::Task<LoadState::Phase> StaffState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/staff")));
+    // The answer is a bare list of accounts.
+    if (!answer.is_array())
+        throw AppError(unreadable);
+    QList<StaffRow> rows;
+    rows.reserve(qsizetype(answer.get_array().size()));
+    for (const json::value &record : answer.get_array())
+        rows.append(StaffRow::fromRecord(record));
+    const bool none = rows.isEmpty();
+    m_rows.setRows(std::move(rows));
+    co_return none ? Empty : Shown;
+}
+
+void StaffState::editSheet(int row)
+{
+    if (m_opening)
+        return;
+    std::optional<json::value> record;
+    if (const StaffRow *r = m_rows.at(row))
+        record = r->record;
+    fireAndForget(openSheet(std::move(record)));
+}
+
+QCoro::Task<> StaffState::openSheet(std::optional<json::value> record)
+{
+    m_opening = true;
+    QPointer<StaffSheet> form = new StaffSheet(std::move(record), this);
+    Alive alive(this);
+    co_await form->gather();
+    if (!alive)
+        co_return;
+    m_opening = false;
+    if (form)
+        Q_EMIT sheetReady(form);
+}
+
+void StaffState::saved(bool editing)
+{
+    toast(editing ? QStringLiteral("Yeniləndi") : QStringLiteral("İşçi əlavə edildi"));
+    reload();
+}
+
+// ---- the sheet
+
+StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
+    : QObject(parent), m_images(new AttachmentsController(this))
+{
+    if (!record) {
+        m_role = QStringLiteral("cashier");
+        if (!Api::isOwner())
+            if (const json::value *b = ownBranch())
+                m_branch = Json::integer(*b, "id");
+        return;
+    }
+    const json::value &r = *record;
+    if (const json::value *id = held(r, "id"); id && (id->is_int64() || id->is_uint64() || id->is_string()))
+        m_id = *id;
+    else
+        m_id = json::value(nullptr);
+    m_name = Json::text(r, "name");
+    m_email = Json::text(r, "email");
+    m_phone = Json::text(r, "phone");
+    m_role = Json::text(r, "role");
+    m_branch = Json::integer(r, "branch_id");
+    if (!m_branch && !Api::isOwner())
+        if (const json::value *b = ownBranch())
+            m_branch = Json::integer(*b, "id");
+    const json::value *active = held(r, "is_active");
+    m_active = !active || !active->is_bool() || active->get_bool();
+}
+
+StaffSheet::~StaffSheet() { clearPassword(); }
+
+QString StaffSheet::title() const
+{
+    return editing() ? QStringLiteral("İşçini redaktə et") : QStringLiteral("Yeni işçi");
+}
+
+QString StaffSheet::buttonText() const
+{
+    return editing() ? QStringLiteral("Yadda saxla") : QStringLiteral("Əlavə et");
+}
+
+QString StaffSheet::passwordLabel() const
+{
+    return editing() ? QStringLiteral("Yeni parol (boş = dəyişmir)") : QStringLiteral("Parol");
+}
+
+QCoro::Task<> StaffSheet::gather()
+{
+    Alive alive(this);
+    m_roles = {{QStringLiteral("admin"), QStringLiteral("Filiallar Rəhbəri"), true}};
+    m_branches.clear();
+    try {
+        const json::value branches = co_await Api::get(QStringLiteral("/branches"));
+        if (!alive)
+            co_return;
+        if (const json::value *data = Json::get(branches, "data"); data && data->is_array())
+            for (const json::value &b : data->get_array())
+                if (Json::isTrue(b, "is_active"))
+                    if (const std::optional<qint64> id = Json::integer(b, "id"))
+                        m_branches.append({*id, Json::text(b, "name")});
+        const json::value roles = co_await Api::get(QStringLiteral("/roles"));
+        if (!alive)
+            co_return;
+        if (const json::value *map = Json::get(roles, "roles"); map && map->is_object())
+            for (const auto &kv : map->get_object()) {
+                OfferedRole role {
+                    Json::str(kv.key()), Json::text(kv.value(), "name"), Json::isTrue(kv.value(), "all_branches")};
+                if (role.key == QLatin1String("admin"))
+                    m_roles.first() = role;
+                else
+                    m_roles.append(role);
+            }
+    } catch (...) {
+        // Silent: the sheet opens with what was gathered.
+    }
+    if (!alive)
+        co_return;
+    QList<OfferedRole> all = m_roles;
+    if (!Api::isOwner())
+        m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
+    // An account whose role is not offered keeps it, listed first, so that
+    // the dropdown shows the role that is sent.
+    if (editing() && !m_role.isEmpty() && !offered(m_role)) {
+        OfferedRole own {m_role, StaffRoles::label(m_role), false};
+        for (const OfferedRole &r : all)
+            if (r.key == m_role)
+                own = r;
+        m_roles.prepend(own);
+    }
+    Q_EMIT changed();
+}
+
+const StaffSheet::OfferedRole *StaffSheet::offered(const QString &key) const
+{
+    for (const OfferedRole &r : m_roles)
+        if (r.key == key)
+            return &r;
+    return nullptr;
+}
+
+bool StaffSheet::allBranchRole() const
+{
+    const OfferedRole *r = offered(m_role);
+    return r && r->allBranches;
+}
+
+QVariantList StaffSheet::roles() const
+{
+    QVariantList out;
+    for (const OfferedRole &r : m_roles)
+        out.append(
+            QVariantMap {{QStringLiteral("key"), r.key}, {QStringLiteral("name"), r.name.isEmpty() ? r.key : r.name}});
+    return out;
+}
+
+int StaffSheet::roleIndex() const
+{
+    for (qsizetype i = 0; i < m_roles.size(); ++i)
+        if (m_roles[i].key == m_role)
+            return int(i);
+    // A new account starts as cashier even when no such role is offered: nothing is shown.
+    for (qsizetype i = 0; i < m_roles.size(); ++i)
+        if (m_roles[i].key == QLatin1String("cashier"))
+            return int(i);
+    return -1;
+}
+
+QString StaffSheet::branchMode() const
+{
+    if (!Api::isOwner())
+        return QStringLiteral("own");
+    return allBranchRole() ? QStringLiteral("all") : QStringLiteral("pick");
+}
+
+QVariantList StaffSheet::branches() const
+{
+    QVariantList out;
+    for (const Branch &b : m_branches)
+        out.append(QVariantMap {{QStringLiteral("id"), b.id}, {QStringLiteral("name"), b.name}});
+    return out;
+}
+
+int StaffSheet::branchIndex() const
+{
+    if (m_branch)
+        for (qsizetype i = 0; i < m_branches.size(); ++i)
+            if (m_branches[i].id == *m_branch)
+                return int(i);
+    return -1;
+}
+
+QString StaffSheet::ownBranchText() const
+{
+    if (const json::value *b = ownBranch())
+        if (const json::value *name = held(*b, "name"); name && name->is_string())
+            return Json::str(name->get_string());
+    return QStringLiteral("Öz filialınız");
+}
+
+QVariant StaffSheet::imageOwner() const
+{
+    if (m_collecting || !m_id || !m_id->is_int64())
+        return {};
+    return QVariant::fromValue(m_id->get_int64());
+}
+
+bool StaffSheet::showImages() const
+{
+    // An account made offline has no server id yet: its images wait until
+    // the list is loaded from the server again.
+    return !m_id || m_collecting || m_id->is_int64();
+}
+
+void StaffSheet::pickRole(int index)
+{
+    if (index < 0 || index >= m_roles.size())
+        return;
+    m_role = m_roles[index].key;
+    if (m_roles[index].allBranches)
+        m_branch.reset();
+    Q_EMIT changed();
+}
+
+void StaffSheet::pickBranch(int index)
+{
+    if (index < 0 || index >= m_branches.size())
+        return;
+    m_branch = m_branches[index].id;
+    Q_EMIT changed();
+}
+
+void StaffSheet::setPassword(const QString &password)
+{
+    clearPassword();
+    m_password = password;
+}
+
+void StaffSheet::clearPassword()
+{
+    // Overwritten before the memory goes back.
+    m_password.fill(QChar(0));
+    m_password.clear();
+}
+
+StaffSheet::Checked StaffSheet::check() const
+{
+    const bool everyBranch = allBranchRole();
+    if (m_name.trimmed().isEmpty())
+        return {std::nullopt, QStringLiteral("Ad lazımdır")};
+    if (!everyBranch && !m_branch)
+        return {std::nullopt, QStringLiteral("Bu rol üçün filial seçilməlidir")};
+    if (!editing() && m_email.trimmed().isEmpty())
+        return {std::nullopt, QStringLiteral("E-poçt lazımdır")};
+    if (!editing() && m_password.size() < 6)
+        return {std::nullopt, QStringLiteral("Parol ən azı 6 simvol")};
+    json::object body;
+    body["name"] = m_name.trimmed().toStdString();
+    body["email"] = m_email.trimmed().toStdString();
+    body["phone"] = m_phone.trimmed().toStdString();
+    body["role"] = m_role.toStdString();
+    if (everyBranch || !m_branch)
+        body["branch_id"] = nullptr;
+    else
+        body["branch_id"] = *m_branch;
+    body["is_active"] = m_active;
+    if (!m_password.isEmpty())
+        body["password"] = m_password.toStdString();
+    return {std::move(body), {}};
+}
+
+void StaffSheet::setSaving(bool on)
+{
+    if (on == m_saving)
+        return;
+    m_saving = on;
+    Q_EMIT savingChanged();
+}
+
+void StaffSheet::save()
+{
+    if (m_saving)
+        return;
+    Checked c = check();
+    if (!c.body) {
+        toast(c.refusal, true);
+        return;
+    }
+    setSaving(true);
+    fireAndForget(send(std::move(*c.body)));
+}
+
+QCoro::Task<> StaffSheet::send(json::object body)
+{
+    Alive alive(this);
+    const bool editingNow = editing();
+    QString failure;
+    bool ok = false;
+    bool created = false;
+    try {
+        if (editingNow) {
+            const QString id = m_id->is_string() ? Json::str(m_id->get_string())
+                                                 : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
+            const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+            co_await Api::patch(path, std::move(body));
+            if (!alive)
+                co_return;
+        } else {
+            const json::value answer = co_await Api::post(QStringLiteral("/staff"), std::move(body));
+            if (!alive)
+                co_return;
+            if (const json::value *id = Json::get(answer, "id")) {
+                m_id = *id;
+                created = true;
+            }
+        }
+        // The images of a new account, or those left over when its first
+        // upload failed; an account made offline (a text id) keeps none.
+        if ((!editingNow || m_collecting) && m_id && m_id->is_int64() && !m_images->isEmpty())
+            co_await m_images->flush(QStringLiteral("user"), m_id->get_int64());
+        ok = true;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setSaving(false);
+    if (!ok && created) {
+        // The account exists: the sheet goes on editing it, so that the
+        // button cannot create it a second time.
+        m_collecting = !m_images->isEmpty();
+        clearPassword();
+        Q_EMIT passwordCleared();
+        Q_EMIT modeChanged();
+        if (auto *list = qobject_cast<StaffState *>(parent()))
+            list->reload();
+    }
+    if (!ok) {
+        if (!m_closed)
+            toast(failure, true);
+        else
+            deleteLater();
+        co_return;
+    }
+    clearPassword();
+    if (!m_collecting || m_images->isEmpty())
+        m_collecting = false;
+    Q_EMIT finished();
+    if (auto *list = qobject_cast<StaffState *>(parent()))
+        list->saved(editingNow);
+    if (m_closed)
+        deleteLater();
+}
+
+void StaffSheet::release()
+{
+    m_closed = true;
+    if (!m_saving)
+        deleteLater();
+}

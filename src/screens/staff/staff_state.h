@@ -1,0 +1,227 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+#include "load_state.h"
+
+class AttachmentsController;
+
+// The texts and colours of staff roles.
+namespace StaffRoles {
+// The list's label of a role key: "Filiallar Rəhbəri", "Operator", ...; any
+// other key unchanged.
+QString label(const QString &key);
+// admin amber, cashier green, appraiser blue, every other role grey.
+QColor color(const QString &key);
+} // namespace StaffRoles
+
+// What a card shows of one staff account, and the record its sheet starts from.
+struct StaffRow
+{
+    QString avatar;   // the first grapheme of the name, upper-cased; "?" without a name
+    QString name;     // the name in bold
+    QString subtitle; // e-mail · branch name (or "Bütün filiallar")
+    QString badge;    // role_name, else the role's label, else the key
+    QColor roleColor;
+    bool inactive = false; // is_active is not true
+    json::value record;
+
+    // Throws AppError when the record is not a map.
+    static StaffRow fromRecord(const json::value &record);
+};
+
+class StaffRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { AvatarRole = Qt::UserRole + 1, NameRole, SubtitleRole, BadgeRole, RoleColorRole, InactiveRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+
+    void setRows(QList<StaffRow> rows);
+    const StaffRow *at(int row) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<StaffRow> m_rows;
+};
+
+class StaffSheet;
+
+// The staff accounts the server lists for the chosen branch, and the opening
+// of the edit sheet.
+class StaffState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(StaffRows *rows READ rows CONSTANT)
+
+public:
+    // Starts the first load.
+    explicit StaffState(QObject *parent = nullptr);
+
+    StaffRows *rows() { return &m_rows; }
+
+    // Opens the sheet for the listed account at this position, or for a new
+    // account when the position is outside the list (-1): gathers the
+    // branches and roles, then hands the sheet's form over in sheetReady().
+    // Ignored while an opening still gathers.
+    Q_INVOKABLE void editSheet(int row = -1);
+
+Q_SIGNALS:
+    void sheetReady(StaffSheet *form);
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+
+private:
+    friend class StaffSheet;
+    QCoro::Task<> openSheet(std::optional<json::value> record);
+    // A save went through: the message and a new load.
+    void saved(bool editing);
+
+    StaffRows m_rows;
+    bool m_opening = false;
+};
+
+// The edit sheet's state for one opening: its inputs, the offered roles and
+// branches, the checks and the one request. Made by StaffState (its parent),
+// so that a save still running when the sheet is dragged away ends with the
+// message and the new load of the list.
+class StaffSheet : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by StaffState.editSheet")
+    Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
+    Q_PROPERTY(QString title READ title NOTIFY modeChanged)
+    Q_PROPERTY(QString buttonText READ buttonText NOTIFY modeChanged)
+    Q_PROPERTY(QString passwordLabel READ passwordLabel NOTIFY modeChanged)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
+    Q_PROPERTY(QString email MEMBER m_email NOTIFY changed)
+    Q_PROPERTY(QString phone MEMBER m_phone NOTIFY changed)
+    Q_PROPERTY(bool active MEMBER m_active NOTIFY changed)
+    // [{ key, name }] in the dropdown's order, and the item shown.
+    Q_PROPERTY(QVariantList roles READ roles NOTIFY changed)
+    Q_PROPERTY(int roleIndex READ roleIndex NOTIFY changed)
+    // "all" (a read-only "Bütün filiallar"), "pick" (the owner's dropdown of
+    // active branches) or "own" (read-only: the user's own branch).
+    Q_PROPERTY(QString branchMode READ branchMode NOTIFY changed)
+    Q_PROPERTY(QVariantList branches READ branches NOTIFY changed)
+    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY changed)
+    Q_PROPERTY(QString ownBranchText READ ownBranchText CONSTANT)
+    // The attachments field: an integer account id (stored images), or
+    // null while the images are collected in `images`.
+    Q_PROPERTY(QVariant imageOwner READ imageOwner NOTIFY modeChanged)
+    Q_PROPERTY(bool showImages READ showImages NOTIFY modeChanged)
+    Q_PROPERTY(AttachmentsController *images READ images CONSTANT)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+public:
+    // `record` is the account being edited; none for a new one.
+    explicit StaffSheet(std::optional<json::value> record, QObject *parent = nullptr);
+    ~StaffSheet() override;
+
+    bool editing() const { return m_id.has_value(); }
+    QString title() const;
+    QString buttonText() const;
+    QString passwordLabel() const;
+    QVariantList roles() const;
+    int roleIndex() const;
+    QString branchMode() const;
+    QVariantList branches() const;
+    int branchIndex() const;
+    QString ownBranchText() const;
+    QVariant imageOwner() const;
+    bool showImages() const;
+    AttachmentsController *images() { return m_images; }
+    bool saving() const { return m_saving; }
+
+    QString roleKey() const { return m_role; }
+    std::optional<qint64> branchId() const { return m_branch; }
+
+    // Reads /branches (the active ones) and then /roles; a failure ends the
+    // gathering silently with what was read so far. Drops the all-branch
+    // roles for anyone but the owner.
+    QCoro::Task<> gather();
+
+    // The role at a dropdown position: sets the role, and clears the branch
+    // for a role that covers all branches.
+    Q_INVOKABLE void pickRole(int index);
+    Q_INVOKABLE void pickBranch(int index);
+    // The masked field's text; kept only in memory and never shown back.
+    Q_INVOKABLE void setPassword(const QString &password);
+
+    // The checks in order: the first refusal's message, or the body to send.
+    struct Checked
+    {
+        std::optional<json::object> body;
+        QString refusal;
+    };
+    Checked check() const;
+
+    // The main button: checks, then PATCH or POST (and the new account's images).
+    Q_INVOKABLE void save();
+    // The sheet closed: the form goes once no save runs.
+    Q_INVOKABLE void release();
+
+Q_SIGNALS:
+    void changed();
+    void modeChanged();
+    void savingChanged();
+    // The save went through: the sheet closes.
+    void finished();
+    // The typed password no longer counts (the account it created exists).
+    void passwordCleared();
+
+private:
+    struct OfferedRole
+    {
+        QString key;
+        QString name;
+        bool allBranches = false;
+    };
+    struct Branch
+    {
+        qint64 id = 0;
+        QString name;
+    };
+
+    QCoro::Task<> send(json::object body);
+    const OfferedRole *offered(const QString &key) const;
+    bool allBranchRole() const;
+    void setSaving(bool on);
+    void clearPassword();
+
+    std::optional<json::value> m_id; // the account's id (an integer, or a temporary text)
+    QString m_name, m_email, m_phone, m_password;
+    QString m_role;
+    std::optional<qint64> m_branch;
+    bool m_active = true;
+    bool m_saving = false;
+    bool m_closed = false;
+    // Edited after its creation, with images still to be uploaded.
+    bool m_collecting = false;
+    QList<OfferedRole> m_roles;
+    QList<Branch> m_branches;
+    AttachmentsController *m_images;
+};

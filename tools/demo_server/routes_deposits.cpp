@@ -1,0 +1,187 @@
+// The demo pawnshop's customer money accounts: deposits (with a yearly rate
+// that earns the customer interest) and personal advance accounts, each a
+// journal of receipts and pay-outs per customer from which the balances are
+// summed. Seeded a few weeks back from today.
+#include "demo_server.h"
+#include "loan_calc.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::string stamp(const QDateTime &t) { return t.toUTC().toString(Qt::ISODate).toStdString(); }
+
+double cents(double v) { return LoanMath::r2(v); }
+
+// One kind of account: its journal collection and its words.
+struct AccountKind
+{
+    const char *path;
+    const char *journal;
+    const char *receivedLabel;
+    const char *paidLabel;
+    bool earnsInterest;
+};
+
+const AccountKind depositKind {"/deposits", "deposit_entries", "Depozitə qəbul", "Depozitdən qaytarma", true};
+const AccountKind personalKind {"/personal", "personal_entries", "Avans qəbulu", "Avansın qaytarılması", false};
+
+// Yearly deposit rates by customer (percent); customers not named earn none.
+const std::map<qint64, double> depositRates {{1, 12}, {4, 10.5}, {9, 8}};
+
+} // namespace
+
+void DemoServer::installDepositRoutes()
+{
+    for (const char *name : {depositKind.journal, personalKind.journal})
+        collection(name);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto seed = [this, now](const AccountKind &kind, qint64 customer, int daysBack, const char *direction,
+                          double amount, const char *notes) {
+        const json::object *c = find("customers", customer);
+        if (!c)
+            return;
+        json::array &list = collection(kind.journal);
+        const bool in = QLatin1String(direction) == QLatin1String("in");
+        list.push_back(
+            json::object {{"id", qint64(list.size() + 1)}, {"branch_id", Json::integer(*c, "branch_id").value_or(1)},
+                {"customer_id", customer}, {"customer", Json::text(*c, "full_name").toStdString()},
+                {"direction", direction}, {"label", in ? kind.receivedLabel : kind.paidLabel}, {"notes", notes},
+                {"occurred_at", stamp(now.addDays(-daysBack).addSecs(-3600 * (daysBack % 5)))}, {"amount", amount}});
+    };
+    seed(depositKind, 1, 60, "in", 5000, "Müqavilə üzrə artıq ödəniş");
+    seed(depositKind, 4, 45, "in", 2500, "");
+    seed(depositKind, 1, 20, "out", 1200, "Nağd qaytarıldı");
+    seed(depositKind, 9, 12, "in", 800, "");
+    seed(depositKind, 6, 3, "in", 350, "Qızıl satışından qalıq");
+    seed(personalKind, 2, 30, "in", 600, "Növbəti ödəniş üçün avans");
+    seed(personalKind, 5, 14, "in", 250, "");
+    seed(personalKind, 2, 7, "out", 150, "");
+    seed(personalKind, 10, 2, "in", 420, "Filialda qəbul");
+
+    // A user tied to one branch sees it; one across branches sees the chosen one, or all.
+    const auto scope = [this](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
+        bool across = false;
+        for (const auto &r : collection("roles"))
+            if (Json::text(r, "key") == Json::text(staff, "role"))
+                across = Json::isTrue(r, "all_branches");
+        if (!across)
+            return Json::integer(staff, "branch_id").value_or(0);
+        if (!req.hasHeader("X-Branch-Id"))
+            return std::nullopt;
+        bool ok = false;
+        const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
+        return ok ? id : -1;
+    };
+
+    // What one customer's account holds now, and since when.
+    struct Holding
+    {
+        double balance = 0;
+        QDateTime since;
+    };
+    const auto holdings = [this](const AccountKind &kind, std::optional<qint64> branch) {
+        std::vector<std::pair<qint64, Holding>> out; // in the order of the first entry
+        for (const auto &e : collection(kind.journal)) {
+            if (branch && Json::integer(e, "branch_id") != *branch)
+                continue;
+            const qint64 customer = Json::integer(e, "customer_id").value_or(0);
+            auto at = std::find_if(out.begin(), out.end(), [customer](const auto &p) { return p.first == customer; });
+            if (at == out.end()) {
+                out.push_back(
+                    {customer, Holding {0, QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate)}});
+                at = out.end() - 1;
+            }
+            const double a = Json::number(e, "amount").value_or(0);
+            at->second.balance
+                = cents(at->second.balance + (Json::text(e, "direction") == QLatin1String("in") ? a : -a));
+        }
+        return out;
+    };
+
+    for (const AccountKind *kind : {&depositKind, &personalKind}) {
+        const QString base = QString::fromLatin1(kind->path);
+
+        route(QStringLiteral("GET"), base,
+            [this, kind, scope, holdings](const RecordedRequest &req, json::object &staff) {
+                json::array rows;
+                double total = 0;
+                const QDateTime now = QDateTime::currentDateTime();
+                for (const auto &[customer, held] : holdings(*kind, scope(req, staff))) {
+                    const json::object *c = find("customers", customer);
+                    const auto rate = depositRates.find(customer);
+                    const double yearly = kind->earnsInterest && rate != depositRates.end() ? rate->second : 0;
+                    const double days = std::max<qint64>(0, held.since.daysTo(now));
+                    const double interest = held.balance > 0 ? cents(held.balance * yearly / 100 * days / 365) : 0;
+                    json::object row {{"customer_id", customer},
+                        {"customer", c ? Json::text(*c, "full_name").toStdString() : std::string()},
+                        {"balance", held.balance}};
+                    if (yearly == std::trunc(yearly))
+                        row["deposit_rate"] = qint64(yearly);
+                    else
+                        row["deposit_rate"] = yearly;
+                    row["interest_due"] = interest;
+                    row["total_due"] = cents(held.balance + interest);
+                    total += held.balance;
+                    rows.push_back(std::move(row));
+                }
+                return ok(rows, json::object {{"total_balance", cents(total)}});
+            });
+
+        route(QStringLiteral("GET"), base + QStringLiteral("/journal"),
+            [this, kind, scope](const RecordedRequest &req, json::object &staff) {
+                const std::optional<qint64> branch = scope(req, staff);
+                const QString wanted = req.queryValue(QStringLiteral("customer_id")).trimmed();
+                json::array list;
+                for (const auto &e : collection(kind->journal)) {
+                    if (branch && Json::integer(e, "branch_id") != *branch)
+                        continue;
+                    if (!wanted.isEmpty() && QString::number(Json::integer(e, "customer_id").value_or(0)) != wanted)
+                        continue;
+                    list.push_back(e);
+                }
+                std::reverse(list.begin(), list.end()); // newest first
+                return ok(list);
+            });
+
+        route(QStringLiteral("POST"), base,
+            [this, kind, scope, holdings](const RecordedRequest &req, json::object &staff) {
+                const json::value body = req.json();
+                const std::optional<qint64> customer = Json::integer(body, "customer_id");
+                const json::object *c = customer ? find("customers", *customer) : nullptr;
+                const std::optional<qint64> branch = scope(req, staff);
+                if (!c || (branch && Json::integer(*c, "branch_id") != *branch))
+                    return validation(QStringLiteral("customer_id"), QStringLiteral("Müştəri tapılmadı."));
+                const QString direction = Json::text(body, "direction");
+                if (direction != QLatin1String("in") && direction != QLatin1String("out"))
+                    return validation(QStringLiteral("direction"), QStringLiteral("İstiqamət düzgün deyil."));
+                const std::optional<double> amount = Json::number(body, "amount");
+                if (!amount || !std::isfinite(*amount) || cents(*amount) <= 0)
+                    return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
+                const bool in = direction == QLatin1String("in");
+                if (!in) {
+                    double held = 0;
+                    for (const auto &[id, h] : holdings(*kind, std::nullopt))
+                        if (id == *customer)
+                            held = h.balance;
+                    if (cents(*amount) > held)
+                        return message(422, QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+                }
+                const QString reason = Json::text(body, "reason").trimmed();
+                json::array &list = collection(kind->journal);
+                list.push_back(json::object {{"id", nextId(kind->journal)},
+                    {"branch_id", Json::integer(*c, "branch_id").value_or(1)}, {"customer_id", *customer},
+                    {"customer", Json::text(*c, "full_name").toStdString()}, {"direction", direction.toStdString()},
+                    {"label",
+                        reason.isEmpty() ? std::string(in ? kind->receivedLabel : kind->paidLabel)
+                                         : reason.toStdString()},
+                    {"notes", Json::text(body, "notes").trimmed().toStdString()},
+                    {"occurred_at", stamp(QDateTime::currentDateTime())}, {"amount", cents(*amount)}});
+                return ok(list.back());
+            });
+    }
+}
