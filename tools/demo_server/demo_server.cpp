@@ -26,6 +26,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installDepositRoutes();
     installReportRoutes();
     installProfileRoutes();
+    installAdminBranchRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -93,6 +93,7 @@ private:
     void installDepositRoutes();
     void installReportRoutes();
     void installProfileRoutes();
+    void installAdminBranchRoutes();
 
     FakeServer m_http;
     json::object m_data;
