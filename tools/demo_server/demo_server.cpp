@@ -25,6 +25,8 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installStaffRoutes();
     installDepositRoutes();
     installReportRoutes();
+    installProfileRoutes();
+    installAdminBranchRoutes();
     installFinanceRoutes();
 }
 

@@ -92,6 +92,8 @@ private:
     std::optional<json::object> recordBefore(const RecordedRequest &req);
     void installDepositRoutes();
     void installReportRoutes();
+    void installProfileRoutes();
+    void installAdminBranchRoutes();
     void installFinanceRoutes();
 
     FakeServer m_http;

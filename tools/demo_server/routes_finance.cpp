@@ -1,6 +1,7 @@
 // The demo pawnshop's balance report for the owner's finance panel: the cash
 // in the drawers of the branches in scope and the principal and interest of
-// the contracts still running.
+// the contracts still running; and, until the dashboard answers with its own
+// summary, the money taken in over the last six months.
 #include <cmath>
 
 #include "demo_server.h"
@@ -52,5 +53,27 @@ void DemoServer::installFinanceRoutes()
             {"credits",
                 json::object {{"count", count}, {"total_principal", cents(principal)},
                     {"total_interest", cents(interest)}, {"remaining", cents(remaining)}}}});
+    });
+
+    route(QStringLiteral("GET"), QStringLiteral("/dashboard"), [this](const RecordedRequest &req, json::object &staff) {
+        static const char *months[]
+            = {"Yan", "Fev", "Mar", "Apr", "May", "İyn", "İyl", "Avq", "Sen", "Okt", "Noy", "Dek"};
+        const std::optional<qint64> branch = branchScope(req, staff);
+        const QDate first = QDate(today().year(), today().month(), 1).addMonths(-5);
+        double sums[6] = {};
+        for (const auto &m : collection("cash_movements")) {
+            if ((branch && Json::integer(m, "branch_id") != *branch)
+                || Json::text(m, "direction") != QLatin1String("in"))
+                continue;
+            const QDate day = QDateTime::fromString(Json::text(m, "occurred_at"), Qt::ISODate).toLocalTime().date();
+            const int index = (day.year() - first.year()) * 12 + day.month() - first.month();
+            if (index >= 0 && index < 6)
+                sums[index] += Json::number(m, "amount").value_or(0);
+        }
+        json::array monthly;
+        for (int i = 0; i < 6; ++i)
+            monthly.push_back(
+                json::object {{"label", months[first.addMonths(i).month() - 1]}, {"payments", cents(sums[i])}});
+        return ok(json::object {{"monthly", monthly}});
     });
 }
