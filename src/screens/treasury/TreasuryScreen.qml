@@ -19,9 +19,9 @@ Item {
     }
 
     readonly property bool wide: App.isWide(root.Window.width)
-    readonly property var capital: panel.view["capital"]
-    readonly property var flow: panel.view["flow"]
-    readonly property var portfolio: panel.view["portfolio"]
+    readonly property var capital: panel.capital
+    readonly property var flow: panel.flow
+    readonly property var portfolio: panel.portfolio
 
     BusyIndicator {
         objectName: "loadingIndicator"

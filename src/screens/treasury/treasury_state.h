@@ -28,6 +28,10 @@ class TreasuryState : public LoadState
     Q_PROPERTY(QString lastDate READ lastDate NOTIFY periodChanged)
     // Every card's texts and colours (see view()).
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    // The cards of each tab, as parts of view().
+    Q_PROPERTY(QVariant capital READ capital NOTIFY viewChanged)
+    Q_PROPERTY(QVariant flow READ flow NOTIFY viewChanged)
+    Q_PROPERTY(QVariant portfolio READ portfolio NOTIFY viewChanged)
     // The monthly payments as points: column 0 the position, column 1 the amount.
     Q_PROPERTY(QAbstractItemModel *monthly READ monthlyModel CONSTANT)
 
@@ -54,6 +58,9 @@ public:
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
     QString lastDate() const;
     QVariantMap view() const { return m_view; }
+    QVariant capital() const { return m_view.value(QStringLiteral("capital")); }
+    QVariant flow() const { return m_view.value(QStringLiteral("flow")); }
+    QVariant portfolio() const { return m_view.value(QStringLiteral("portfolio")); }
     QStandardItemModel *monthly() { return &m_monthly; }
     QAbstractItemModel *monthlyModel() { return &m_monthly; }
     const FinanceFigures &figures() const { return m_figures; }
