@@ -305,6 +305,7 @@ void GlobalSearchTest::outOfOrderAnswers()
     waitDone(s);
     QCOMPARE(s.customerCount(), 1);
     QCOMPARE(s.contractCount(), 1);
+    QCOMPARE(kinds(s).at(1), QStringLiteral("customer:old customer"));
 }
 
 void GlobalSearchTest::emptyAndFailed_data()

@@ -48,6 +48,20 @@ void click(QQuickItem *target)
             break;
         last = now;
     }
+    // Out of sight: scrolled into view first, as a user would.
+    const QRectF seen(QPointF(0, 0), QSizeF(target->window()->size()));
+    if (!seen.contains(centreOf()))
+        for (QQuickItem *f = target->parentItem(); f; f = f->parentItem())
+            if (f->property("contentY").isValid() && f->property("contentHeight").isValid()) {
+                const qreal below = centreOf().y() - (f->mapToScene(QPointF(0, f->height())).y() - 8);
+                const qreal above = f->mapToScene(QPointF(0, 0)).y() + 8 - centreOf().y();
+                const qreal by = below > 0 ? below + target->height() / 2
+                    : above > 0            ? -above - target->height() / 2
+                                           : 0;
+                f->setProperty("contentY", f->property("contentY").toReal() + by);
+                QTest::qWait(20);
+                break;
+            }
     const QPointF centre = centreOf();
     QTest::mouseClick(target->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

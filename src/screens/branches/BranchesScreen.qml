@@ -123,7 +123,9 @@ Item {
                         Label {
                             objectName: "branchName"
                             Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
+                            // Whole pixels: a width a fraction short of the text cuts it.
+                            Layout.preferredWidth: Math.ceil(implicitWidth) + 1
+                            Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                             text: card.name
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
