@@ -89,6 +89,13 @@ constexpr QRgb chartBlue = 0xFF3B82F6;
 constexpr QRgb chartViolet = 0xFF8B5CF6;
 constexpr QRgb chartCyan = 0xFF06B6D4;
 constexpr QRgb chartMint = 0xFF34D399;
+// The home page: the passive-credit tile, the coloured metric card's gradient
+// (violet, then chartIndigo and chartBlue), the down badge's tint and the
+// light chart grid and bar track (darkCardBorder in the dark theme).
+constexpr QRgb passiveSlate = 0xFF64748B;
+constexpr QRgb metricViolet = 0xFF7C3AED;
+constexpr QRgb badgeDownTint = 0xFFFFE4E6;
+constexpr QRgb chartGridLight = 0xFFEDE7DC;
 constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
 constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
