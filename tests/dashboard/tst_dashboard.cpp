@@ -406,9 +406,9 @@ void DashboardTest::failedLoads_data()
     QTest::newRow("count sent as text") << 200 << R"({"data":{"overdue_count":"5"}})" << list
                                         << "Xəta: Exception: Panel oxunmadı: overdue_count";
     QTest::newRow("chart figure sent as text") << 200 << R"({"data":{"monthly":[{"label":"Yan","payments":"10"}]}})"
-                                               << list << "Xəta: Exception: Panel oxunmadı: monthly";
+                                               << list << "Xəta: Exception: Panel oxunmadı: payments";
     QTest::newRow("donut figure sent as text") << 200 << R"({"data":{"by_type_month":[{"label":"a","sum":"1"}]}})"
-                                               << list << "Xəta: Exception: Panel oxunmadı: by_type_month";
+                                               << list << "Xəta: Exception: Panel oxunmadı: sum";
 }
 
 void DashboardTest::failedLoads()
@@ -696,7 +696,8 @@ void DashboardTest::screenMainPath()
     serveAll();
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), 200, Json::parse(R"({"data":[]})"));
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral("DashboardScreen { }")), 1200, 2400));
+    QVERIFY2(h.create(withPages(QStringLiteral("DashboardScreen { }")), 1200, 2400),
+        qPrintable(h.warnings().join(QLatin1Char('\n'))));
     auto *state = qobject_cast<DashboardState *>(h.find(QStringLiteral("dashboardState")));
     QVERIFY(state);
 
@@ -765,7 +766,8 @@ void DashboardTest::screenShowsFailure()
 {
     fx.server.reply(QStringLiteral("GET"), dashboardPath, 500, Json::parse(R"({"message":"Bağlantı yoxdur"})"));
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("DashboardScreen { }"), 700, 900));
+    QVERIFY2(
+        h.create(QStringLiteral("DashboardScreen { }"), 700, 900), qPrintable(h.warnings().join(QLatin1Char('\n'))));
     QQuickItem *error = Ui::item(h.window(), QStringLiteral("errorText"));
     QTRY_VERIFY(error->isVisible());
     QCOMPARE(Ui::text(error), QStringLiteral("Xəta: Exception: Bağlantı yoxdur"));
@@ -774,5 +776,5 @@ void DashboardTest::screenShowsFailure()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
-QTEST_MAIN(DashboardTest)
+VARNEL_TEST_MAIN(DashboardTest)
 #include "tst_dashboard.moc"

@@ -115,6 +115,9 @@ QVariantMap reminderRow(const json::value &r, bool overdue)
 DashboardState::DashboardState(QObject *parent) : LoadState(parent), m_searchHint(SearchPrefs::hintText())
 {
     connect(&appTheme(), &AppThemeNotifier::changed, this, &DashboardState::themeChanged);
+    // Every block has its shape from the start (the page is built while the
+    // first load runs, hidden).
+    apply(json::object {}, {}, {}, {}, {});
     reload();
     fireAndForget(readSearchPrefs());
 }
