@@ -5,25 +5,22 @@ import Varnel
 
 // "Hamısı" with a small forward arrow, in the brand colour.
 AbstractButton {
-    id: link
-    implicitWidth: row.implicitWidth + 8
+    implicitWidth: implicitContentWidth + 8
     implicitHeight: 32
-    contentItem: Item {
-        RowLayout {
-            id: row
-            anchors.centerIn: parent
-            spacing: 2
-            Label {
-                text: "Hamısı"
-                textFormat: Text.PlainText
-                color: App.brandAmber
-                font.weight: Font.DemiBold
-            }
-            AppIcon {
-                name: "arrow_forward"
-                size: 14
-                color: App.brandAmber
-            }
+    leftPadding: 4
+    rightPadding: 4
+    contentItem: RowLayout {
+        spacing: 2
+        Label {
+            text: "Hamısı"
+            textFormat: Text.PlainText
+            color: App.brandAmber
+            font.weight: Font.DemiBold
+        }
+        AppIcon {
+            name: "arrow_forward"
+            size: 14
+            color: App.brandAmber
         }
     }
 }

@@ -29,11 +29,11 @@ class DashboardState : public LoadState
     // The three metric cards: label, value, icon, hasBadge, badgeText, badgeUp.
     Q_PROPERTY(QVariantList metrics READ metrics NOTIFY contentChanged)
     // The line chart: totalText, values (reals), labels.
-    Q_PROPERTY(QVariantMap monthly READ monthly NOTIFY contentChanged)
+    Q_PROPERTY(QVariant monthly READ monthlyView NOTIFY contentChanged)
     // The donuts: title, empty, values, colors, centreText, centreLabel,
     // legend (label, share, color).
-    Q_PROPERTY(QVariantMap statusDonut READ statusDonut NOTIFY contentChanged)
-    Q_PROPERTY(QVariantMap typeDonut READ typeDonut NOTIFY contentChanged)
+    Q_PROPERTY(QVariant statusDonut READ statusDonutView NOTIFY contentChanged)
+    Q_PROPERTY(QVariant typeDonut READ typeDonutView NOTIFY contentChanged)
     // Recent contracts: avatar, title, subtitle, percent, share, color.
     Q_PROPERTY(QVariantList recent READ recent NOTIFY contentChanged)
     // Gold prices: label, price.
@@ -44,7 +44,7 @@ class DashboardState : public LoadState
     Q_PROPERTY(QColor trackColor READ trackColor NOTIFY themeChanged)
     Q_PROPERTY(QColor chipColor READ chipColor NOTIFY themeChanged)
     // The fixed colours of the page's look, by role.
-    Q_PROPERTY(QVariantMap look READ look CONSTANT)
+    Q_PROPERTY(QVariant look READ lookView CONSTANT)
 
 public:
     // Starts the first load and reads the search switches.
@@ -59,14 +59,18 @@ public:
     QVariantList upcomingRows() const { return m_upcoming; }
     QVariantList metrics() const { return m_metrics; }
     QVariantMap monthly() const { return m_monthly; }
+    QVariant monthlyView() const { return m_monthly; }
     QVariantMap statusDonut() const { return m_statusDonut; }
+    QVariant statusDonutView() const { return m_statusDonut; }
     QVariantMap typeDonut() const { return m_typeDonut; }
+    QVariant typeDonutView() const { return m_typeDonut; }
     QVariantList recent() const { return m_recent; }
     QVariantList gold() const { return m_gold; }
     QVariantList actions() const { return m_actions; }
     QColor trackColor() const;
     QColor chipColor() const;
     static QVariantMap look();
+    static QVariant lookView() { return look(); }
 
     // The search field's Enter and arrow: the trimmed text, when not empty.
     Q_INVOKABLE void search();
