@@ -96,6 +96,13 @@ constexpr QRgb financeGreenDeep = 0xFF047857; // dark end of the net-income bann
 constexpr QRgb financeViolet = 0xFF7C3AED;    // interest income, expected profit and depositors
 constexpr QRgb financeGridLight = 0xFFEDE7DC, financeGridDark = 0x992E333D; // chart grid: dark card border at 60 %
 
+// The home page: the passive-credit tile, the coloured metric card's gradient
+// (violet, then chartIndigo and chartBlue), the down badge's tint and the
+// light chart grid and bar track (darkCardBorder in the dark theme).
+constexpr QRgb passiveSlate = 0xFF64748B;
+constexpr QRgb metricViolet = 0xFF7C3AED;
+constexpr QRgb badgeDownTint = 0xFFFFE4E6;
+constexpr QRgb chartGridLight = 0xFFEDE7DC;
 constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
 constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;

@@ -25,6 +25,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installStaffRoutes();
     installDepositRoutes();
     installReportRoutes();
+    installDashboardRoutes();
     installProfileRoutes();
     installAdminBranchRoutes();
     installFinanceRoutes();

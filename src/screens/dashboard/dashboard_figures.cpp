@@ -1,0 +1,230 @@
+#include "dashboard_figures.h"
+
+#include <cmath>
+
+#include "errors.h"
+#include "readers.h"
+#include "theme.h"
+
+namespace DashboardFigures {
+
+namespace {
+
+[[noreturn]] void unreadable(std::string_view key)
+{
+    throw AppError(QStringLiteral("Panel oxunmadı: ") + Json::str(key));
+}
+
+} // namespace
+
+double figure(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v || v->is_null())
+        return 0;
+    if (const std::optional<double> n = Json::asNumber(*v); n && std::isfinite(*n))
+        return *n;
+    unreadable(key);
+}
+
+qint64 count(const json::value &record, std::string_view key)
+{
+    const double v = figure(record, key);
+    if (std::fabs(v) >= 9.0e15)
+        unreadable(key);
+    return qint64(std::trunc(v));
+}
+
+json::array itemList(const json::value &summary, std::string_view key, std::string_view valueKey)
+{
+    const json::value *v = Json::get(summary, key);
+    if (!v || v->is_null())
+        return {};
+    if (!v->is_array())
+        unreadable(key);
+    for (const json::value &item : v->get_array()) {
+        if (!item.is_object())
+            unreadable(key);
+        figure(item, valueKey);
+    }
+    return v->get_array();
+}
+
+std::optional<double> paymentsChange(double month, double previousMonth)
+{
+    if (!(previousMonth > 0))
+        return std::nullopt;
+    return (month - previousMonth) / previousMonth * 100.0;
+}
+
+std::optional<double> customersChange(qint64 month, qint64 previousMonth)
+{
+    if (previousMonth < 1)
+        return std::nullopt;
+    return (double(month) - double(previousMonth)) / double(previousMonth) * 100.0;
+}
+
+QString badgeText(double change) { return QString::number(std::fabs(change), 'f', 1) + QLatin1Char('%'); }
+
+QString textForm(const json::value *v)
+{
+    if (!v)
+        return {};
+    if (v->is_string())
+        return Json::str(v->get_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double()) {
+        const double d = v->get_double();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+QString chartLabel(const json::value &entry)
+{
+    const json::value *v = Json::get(entry, "label");
+    if (v && v->is_double() && std::isfinite(v->get_double()))
+        return QString::number(qint64(std::trunc(v->get_double())));
+    return textForm(v);
+}
+
+Donut donut(const json::array &items, std::string_view valueKey)
+{
+    Donut d;
+    for (const json::value &item : items) {
+        const double v = Json::number(item, valueKey).value_or(0);
+        d.values.push_back(std::isfinite(v) ? v : 0);
+        d.total += d.values.back();
+        d.labels.append(textForm(Json::get(item, "label")));
+    }
+    d.empty = d.values.empty() || !(d.total != 0);
+    if (d.empty)
+        return d;
+    // Pairwise in list order: the earlier item stays only when strictly greater.
+    d.largest = 0;
+    for (int i = 1; i < int(d.values.size()); ++i)
+        if (!(d.values[size_t(d.largest)] > d.values[size_t(i)]))
+            d.largest = i;
+    const double centre = d.values[size_t(d.largest)] * 100.0 / d.total;
+    d.centreText = QString::number(qint64(std::trunc(centre))) + QLatin1Char('%');
+    d.centreLabel = d.labels[d.largest];
+    for (double v : d.values)
+        d.shareTexts.append(QString::number(qint64(std::round(v / d.total * 100.0))) + QLatin1Char('%'));
+    return d;
+}
+
+double paidShare(const json::value &contract)
+{
+    const double payable = Json::number(contract, "total_payable").value_or(0);
+    const double paid = Json::number(contract, "total_paid").value_or(0);
+    if (!(payable > 0) || !std::isfinite(payable) || !std::isfinite(paid))
+        return 0;
+    return std::clamp(paid / payable, 0.0, 1.0);
+}
+
+QString percentText(double share) { return QString::number(qint64(std::round(share * 100.0))) + QLatin1Char('%'); }
+
+QString avatarText(const QString &number)
+{
+    QString out = number;
+    out.remove(QLatin1Char('L'));
+    return out;
+}
+
+QString finenessLabel(const json::value &goldPrice)
+{
+    const json::value *karat = Json::get(goldPrice, "karat");
+    if (karat && karat->is_string()) {
+        static const QList<QPair<QString, QString>> names {
+            {QStringLiteral("k375"), QStringLiteral("375")},
+            {QStringLiteral("k500"), QStringLiteral("500")},
+            {QStringLiteral("k585"), QStringLiteral("585")},
+            {QStringLiteral("k750"), QStringLiteral("750")},
+            {QStringLiteral("k916"), QStringLiteral("916")},
+            {QStringLiteral("k999"), QStringLiteral("999")},
+            {QStringLiteral("silver_925"), QStringLiteral("Gümüş 925")},
+            {QStringLiteral("platinum"), QStringLiteral("Platin")},
+        };
+        const QString key = Json::str(karat->get_string());
+        for (const auto &[k, label] : names)
+            if (k == key)
+                return label;
+    }
+    return textForm(karat);
+}
+
+QString priceText(const json::value &goldPrice)
+{
+    const std::optional<double> price = Json::number(goldPrice, "price_per_gram");
+    const QString shown = price && std::isfinite(*price) ? QString::number(*price, 'f', 2) : QStringLiteral("—");
+    return shown + QLatin1Char(' ') + Json::text(goldPrice, "currency") + QStringLiteral("/q");
+}
+
+QString actionLabel(const QString &action)
+{
+    if (action == QLatin1String("create"))
+        return QStringLiteral("Yaratdı");
+    if (action == QLatin1String("update"))
+        return QStringLiteral("Düzəliş etdi");
+    if (action == QLatin1String("extend"))
+        return QStringLiteral("Uzatdı");
+    if (action == QLatin1String("auction"))
+        return QStringLiteral("Hərrac");
+    if (action == QLatin1String("delete"))
+        return QStringLiteral("Sildi");
+    return action;
+}
+
+QColor actionTextColor(const QString &action)
+{
+    if (action == QLatin1String("create"))
+        return QColor::fromRgba(Palette::moneyInGreen);
+    if (action == QLatin1String("update"))
+        return QColor::fromRgba(Palette::darkAmber);
+    if (action == QLatin1String("delete"))
+        return QColor::fromRgba(Palette::errorBoxTextLight);
+    return QColor::fromRgba(Palette::auditOtherText);
+}
+
+QColor actionFillColor(const QString &action)
+{
+    if (action == QLatin1String("create"))
+        return QColor::fromRgba(Palette::auditCreateTint);
+    if (action == QLatin1String("update"))
+        return QColor::fromRgba(Palette::auditUpdateTint);
+    if (action == QLatin1String("delete"))
+        return QColor::fromRgba(Palette::auditDeleteTint);
+    return QColor::fromRgba(Palette::auditOtherTint);
+}
+
+QString entityLabel(const QString &entity)
+{
+    if (entity == QLatin1String("Contract"))
+        return QStringLiteral("Müqavilə");
+    if (entity == QLatin1String("Payment"))
+        return QStringLiteral("Ödəniş");
+    if (entity == QLatin1String("Customer"))
+        return QStringLiteral("Müştəri");
+    return entity;
+}
+
+QString entryName(const json::value &entry)
+{
+    const json::value *data = Json::get(entry, "data");
+    if (!data)
+        return {};
+    if (const json::value *n = Json::get(*data, "number"); n && !n->is_null())
+        return textForm(n);
+    if (const json::value *n = Json::get(*data, "name"); n && !n->is_null())
+        return textForm(n);
+    return {};
+}
+
+} // namespace DashboardFigures

@@ -1,0 +1,370 @@
+#include "dashboard_state.h"
+
+#include "api.h"
+#include "async.h"
+#include "dashboard_figures.h"
+#include "errors.h"
+#include "readers.h"
+#include "search_prefs.h"
+#include "theme.h"
+
+using namespace DashboardFigures;
+
+namespace {
+
+constexpr int overdueShown = 5;
+constexpr int upcomingShown = 3;
+constexpr int recentShown = 6;
+constexpr int actionsShown = 5;
+
+const QString contractsEntry = QStringLiteral("Müqavilələr");
+const QString reportsEntry = QStringLiteral("Hesabatlar");
+
+QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+
+// The colour at the given opacity, for the squares and circles behind icons.
+QColor tint(QColor c, double opacity)
+{
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+struct Tile
+{
+    const char *label;
+    const char *key; // the summary's count and, without "_count", the filter key
+    const char *filter;
+    const char *icon;
+    QRgb color;
+};
+
+const Tile tileList[] = {
+    {"Gecikənlər", "overdue_count", "overdue", "warning", Palette::dangerRed},
+    {"Ödəniş vaxtı çatanlar", "due_soon_count", "due_soon", "schedule", Palette::darkAmber},
+    {"Aktiv kreditlər", "active_count", "active", "trending_up", Palette::moneyInGreen},
+    {"Passiv kreditlər", "passive_count", "passive", "inventory_2", Palette::passiveSlate},
+};
+
+const QRgb statusPalette[] = {Palette::successGreen, Palette::errorRed, Palette::brandAmber, Palette::greyText};
+const QRgb typePalette[]
+    = {Palette::chartIndigo, Palette::chartBlue, Palette::chartViolet, Palette::chartCyan, Palette::chartMint};
+
+template<size_t N>
+QVariantMap donutMap(const QString &title, const json::array &items, const char *valueKey, const QRgb (&palette)[N])
+{
+    const Donut d = donut(items, valueKey);
+    QVariantList values, colors, legend;
+    for (size_t i = 0; i < d.values.size(); ++i) {
+        const QColor c = rgba(palette[i % N]);
+        values.append(d.values[i]);
+        colors.append(c);
+        if (!d.empty)
+            legend.append(QVariantMap {
+                {QStringLiteral("label"), d.labels[int(i)]},
+                {QStringLiteral("share"), d.shareTexts[int(i)]},
+                {QStringLiteral("color"), c},
+            });
+    }
+    return {
+        {QStringLiteral("title"), title},
+        {QStringLiteral("empty"), d.empty},
+        {QStringLiteral("values"), values},
+        {QStringLiteral("colors"), colors},
+        {QStringLiteral("centreText"), d.centreText},
+        {QStringLiteral("centreLabel"), d.centreLabel},
+        {QStringLiteral("legend"), legend},
+    };
+}
+
+QVariantMap metric(const QString &label, const QString &value, const QString &icon, std::optional<double> change)
+{
+    return {
+        {QStringLiteral("label"), label},
+        {QStringLiteral("value"), value},
+        {QStringLiteral("icon"), icon},
+        {QStringLiteral("hasBadge"), change.has_value()},
+        {QStringLiteral("badgeText"), change ? badgeText(*change) : QString()},
+        {QStringLiteral("badgeUp"), change ? badgeUp(*change) : true},
+    };
+}
+
+QVariantMap reminderRow(const json::value &r, bool overdue)
+{
+    const QString number = Json::text(r, "number");
+    QString subtitle = number;
+    if (overdue)
+        subtitle += QStringLiteral(" · ")
+            + QString::number(qint64(std::trunc(Json::number(r, "overdue_days").value_or(0))))
+            + QStringLiteral(" gün gecikir");
+    const double penalty = Json::number(r, "penalty_amount").value_or(0);
+    const QColor c = rgba(overdue ? Palette::dangerRed : Palette::darkAmber);
+    return {
+        {QStringLiteral("avatar"), avatarText(number)},
+        {QStringLiteral("title"), Json::text(r, "customer", QStringLiteral("—"))},
+        {QStringLiteral("subtitle"), subtitle},
+        {QStringLiteral("debt"), money(Json::number(r, "current_debt").value_or(0))},
+        {QStringLiteral("penalty"), overdue && penalty > 0 ? QStringLiteral("cərimə: ") + money(penalty) : QString()},
+        {QStringLiteral("overdue"), overdue},
+        {QStringLiteral("color"), c},
+        {QStringLiteral("tint"), tint(c, 0.12)},
+    };
+}
+
+} // namespace
+
+DashboardState::DashboardState(QObject *parent) : LoadState(parent), m_searchHint(SearchPrefs::hintText())
+{
+    connect(&appTheme(), &AppThemeNotifier::changed, this, &DashboardState::themeChanged);
+    // Every block has its shape from the start (the page is built while the
+    // first load runs, hidden).
+    apply(json::object {}, {}, {}, {}, {});
+    reload();
+    fireAndForget(readSearchPrefs());
+}
+
+QCoro::Task<> DashboardState::readSearchPrefs()
+{
+    Alive alive(this);
+    co_await SearchPrefs::load();
+    if (!alive)
+        co_return;
+    const QString hint = SearchPrefs::hintText();
+    if (hint != m_searchHint) {
+        m_searchHint = hint;
+        Q_EMIT searchHintChanged();
+    }
+}
+
+void DashboardState::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+}
+
+QColor DashboardState::trackColor() const
+{
+    return rgba(appTheme().isDark() ? Palette::darkCardBorder : Palette::chartGridLight);
+}
+
+QColor DashboardState::chipColor() const
+{
+    return rgba(appTheme().isDark() ? Palette::darkCardBorder : Palette::warmBackground);
+}
+
+QVariantMap DashboardState::look()
+{
+    const QColor white = rgba(Palette::onFilled);
+    const QColor indigo = rgba(Palette::chartIndigo);
+    return {
+        {QStringLiteral("gradientStart"), rgba(Palette::metricViolet)},
+        {QStringLiteral("gradientMiddle"), indigo},
+        {QStringLiteral("gradientEnd"), rgba(Palette::chartBlue)},
+        {QStringLiteral("gradientShadow"), tint(indigo, 0.2)},
+        {QStringLiteral("white"), white},
+        {QStringLiteral("whiteFill"), tint(white, 0.22)},
+        {QStringLiteral("upText"), rgba(Palette::successGreen)},
+        {QStringLiteral("upFill"), rgba(Palette::auditCreateTint)},
+        {QStringLiteral("downText"), rgba(Palette::errorRed)},
+        {QStringLiteral("downFill"), rgba(Palette::badgeDownTint)},
+        {QStringLiteral("alert"), rgba(Palette::dangerRed)},
+        {QStringLiteral("alertTint"), tint(rgba(Palette::dangerRed), 0.12)},
+        {QStringLiteral("upcoming"), rgba(Palette::darkAmber)},
+        {QStringLiteral("penalty"), rgba(Palette::errorRed)},
+        {QStringLiteral("brand"), rgba(Palette::brandAmber)},
+        {QStringLiteral("brandTint"), tint(rgba(Palette::brandAmber), 0.12)},
+        {QStringLiteral("goldTint"), tint(rgba(Palette::lightAmber), 0.18)},
+        {QStringLiteral("total"), rgba(Palette::darkAmber)},
+    };
+}
+
+namespace {
+
+// A read that may fail: its `data` as a list, else an empty list, silently.
+QCoro::Task<json::array> optionalList(LoadTicket &ticket, QString path)
+{
+    json::value answer;
+    bool failed = false;
+    try {
+        answer = co_await ticket(Api::get(path));
+    } catch (const Superseded &) {
+        throw;
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        co_return json::array {};
+    const json::value *data = Json::get(answer, "data");
+    co_return data && data->is_array() ? data->get_array() : json::array {};
+}
+
+} // namespace
+
+QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
+{
+    json::value dashboard = co_await ticket(Api::get(QStringLiteral("/dashboard")));
+    const json::value *summary = Json::get(dashboard, "data");
+    if (!summary || !summary->is_object())
+        throw AppError(QStringLiteral("Panel oxunmadı: data"));
+    json::value contractsAnswer = co_await ticket(Api::get(QStringLiteral("/contracts")));
+    const json::value *contracts = Json::get(contractsAnswer, "data");
+    if (!contracts || !contracts->is_array())
+        throw AppError(QStringLiteral("Siyahı oxunmadı: data"));
+    json::array gold = co_await optionalList(ticket, QStringLiteral("/gold-prices"));
+    json::array audit;
+    if (Api::isOwner() || Api::can(QStringLiteral("audit.view")))
+        audit = co_await optionalList(ticket, QStringLiteral("/audit"));
+    json::array reminders = co_await optionalList(ticket, QStringLiteral("/reminders"));
+    apply(*summary, contracts->get_array(), gold, audit, reminders);
+    co_return Shown;
+}
+
+void DashboardState::apply(const json::value &summary, const json::array &contracts, const json::array &gold,
+    const json::array &audit, const json::array &reminders)
+{
+    // Everything that can fail is read before anything changes.
+    const double paymentsMonth = figure(summary, "payments_month");
+    const double paymentsPrev = figure(summary, "payments_prev_month");
+    const qint64 customersMonth = count(summary, "customers_month");
+    const qint64 customersPrev = count(summary, "customers_prev_month");
+    const qint64 active = count(summary, "contracts_active");
+    qint64 tileCounts[4];
+    for (int i = 0; i < 4; ++i)
+        tileCounts[i] = count(summary, tileList[i].key);
+    const json::array monthly = itemList(summary, "monthly", "payments");
+    const json::array byStatus = itemList(summary, "by_status", "value");
+    const json::array byType = itemList(summary, "by_type_month", "sum");
+
+    m_tiles.clear();
+    for (int i = 0; i < 4; ++i) {
+        const QColor c = rgba(tileList[i].color);
+        m_tiles.append(QVariantMap {
+            {QStringLiteral("label"), QString::fromUtf8(tileList[i].label)},
+            {QStringLiteral("count"), QString::number(tileCounts[i])},
+            {QStringLiteral("icon"), QString::fromUtf8(tileList[i].icon)},
+            {QStringLiteral("color"), c},
+            {QStringLiteral("tint"), tint(c, 0.12)},
+        });
+    }
+
+    m_overdue.clear();
+    m_upcoming.clear();
+    for (const json::value &r : reminders) {
+        const bool overdue = Json::number(r, "overdue_days").value_or(0) > 0;
+        QVariantList &rows = overdue ? m_overdue : m_upcoming;
+        if (rows.size() < (overdue ? overdueShown : upcomingShown))
+            rows.append(reminderRow(r, overdue));
+    }
+
+    m_metrics = {
+        metric(QStringLiteral("Bu ay ödəniş"), money(paymentsMonth), QStringLiteral("payments"),
+            paymentsChange(paymentsMonth, paymentsPrev)),
+        metric(QStringLiteral("Yeni müştərilər"), QString::number(customersMonth), QStringLiteral("person_add"),
+            customersChange(customersMonth, customersPrev)),
+        metric(QStringLiteral("Aktiv müqavilə"), QString::number(active), QStringLiteral("description"), std::nullopt),
+    };
+
+    double total = 0;
+    QVariantList values;
+    QStringList labels;
+    for (const json::value &m : monthly) {
+        const double v = Json::number(m, "payments").value_or(0);
+        total += v;
+        values.append(v);
+        labels.append(chartLabel(m));
+    }
+    m_monthly = {
+        {QStringLiteral("totalText"), money(total)},
+        {QStringLiteral("values"), values},
+        {QStringLiteral("labels"), labels},
+    };
+
+    m_statusDonut = donutMap(QStringLiteral("Müqavilə statusu"), byStatus, "value", statusPalette);
+    m_typeDonut = donutMap(QStringLiteral("Bu ay ödəniş növü"), byType, "sum", typePalette);
+
+    m_recent.clear();
+    for (const json::value &c : contracts) {
+        if (m_recent.size() >= recentShown)
+            break;
+        const QString number = Json::text(c, "number");
+        QString name;
+        if (const json::value *customer = Json::get(c, "customer"))
+            name = Json::text(*customer, "full_name");
+        const double share = paidShare(c);
+        m_recent.append(QVariantMap {
+            {QStringLiteral("avatar"), avatarText(number)},
+            {QStringLiteral("title"), name.isEmpty() ? number : name},
+            {QStringLiteral("subtitle"),
+                number + QStringLiteral(" · ") + money(Json::number(c, "credit_amount").value_or(0))},
+            {QStringLiteral("percent"), percentText(share)},
+            {QStringLiteral("share"), share},
+            {QStringLiteral("color"), statusColor(Json::text(c, "status"))},
+        });
+    }
+
+    m_gold.clear();
+    for (const json::value &g : gold)
+        m_gold.append(QVariantMap {
+            {QStringLiteral("label"), finenessLabel(g)},
+            {QStringLiteral("price"), priceText(g)},
+        });
+
+    m_actions.clear();
+    for (const json::value &e : audit) {
+        if (m_actions.size() >= actionsShown)
+            break;
+        const QString action = Json::text(e, "action");
+        QString title = entityLabel(Json::text(e, "entity"));
+        if (const QString name = entryName(e); !name.isEmpty())
+            title += QStringLiteral(" · ") + name;
+        const json::value *at = Json::get(e, "created_at");
+        m_actions.append(QVariantMap {
+            {QStringLiteral("chip"), actionLabel(action)},
+            {QStringLiteral("chipText"), actionTextColor(action)},
+            {QStringLiteral("chipFill"), actionFillColor(action)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"),
+                Json::text(e, "user") + QStringLiteral(" · ") + formatDateTime(at ? *at : json::value())},
+        });
+    }
+    Q_EMIT contentChanged();
+}
+
+void DashboardState::search()
+{
+    const QString text = m_searchText.trimmed();
+    if (!text.isEmpty())
+        Q_EMIT openSearch(text);
+}
+
+void DashboardState::openTile(int index)
+{
+    if (index < 0 || index >= 4)
+        return;
+    Q_EMIT openFilter(QString::fromUtf8(tileList[index].filter), QString::fromUtf8(tileList[index].label));
+}
+
+void DashboardState::openMetric(int index)
+{
+    if (index == 0)
+        Q_EMIT navigate(reportsEntry);
+    else if (index == 1)
+        Q_EMIT navigate(QStringLiteral("Müştərilər"));
+    else if (index == 2)
+        Q_EMIT openFilter(QStringLiteral("active"), QStringLiteral("Aktiv kreditlər"));
+}
+
+void DashboardState::openOverdue() { Q_EMIT openFilter(QStringLiteral("overdue"), QStringLiteral("Gecikənlər")); }
+
+void DashboardState::follow(const QString &link)
+{
+    if (link == QLatin1String("contracts") || link == QLatin1String("statusDonut"))
+        Q_EMIT navigate(contractsEntry);
+    else if (link == QLatin1String("actions"))
+        Q_EMIT navigate(QStringLiteral("Nəzarət"));
+    else if (link == QLatin1String("gold"))
+        Q_EMIT navigate(QStringLiteral("Tənzimləmələr"));
+    else if (link == QLatin1String("chart") || link == QLatin1String("typeDonut"))
+        Q_EMIT navigate(reportsEntry);
+}

@@ -1,0 +1,780 @@
+// The home page: its figures as tables (badges, donut shares, paid shares,
+// gold and audit labels), the five reads with their failures, each block for
+// a table of answers, the links, and the page itself with its first frame.
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/dashboard/dashboard_figures.h"
+#include "screens/dashboard/dashboard_state.h"
+#include "search_prefs.h"
+#include "test_env.h"
+#include "user_input.h"
+
+using namespace DashboardFigures;
+
+namespace {
+
+const QString dashboardPath = QStringLiteral("/api/v1/dashboard");
+const QString contractsPath = QStringLiteral("/api/v1/contracts");
+const QString goldPath = QStringLiteral("/api/v1/gold-prices");
+const QString auditPath = QStringLiteral("/api/v1/audit");
+const QString remindersPath = QStringLiteral("/api/v1/reminders");
+
+const char *fullSummary = R"({"data":{
+  "payments_month":1500,"payments_prev_month":1000,"customers_month":3,"customers_prev_month":4,
+  "contracts_active":42.9,"overdue_count":5,"due_soon_count":2,"active_count":40,"passive_count":7.5,
+  "monthly":[{"label":"Iyl","payments":100},{"label":2026.7,"payments":250.5},{"label":"Sen","payments":0}],
+  "by_status":[{"label":"Aktiv","value":2},{"label":"Gecikmiş","value":1}],
+  "by_type_month":[{"label":"Faiz","sum":58},{"label":"Əsas","sum":42}]}})";
+const char *someContracts = R"({"data":[
+  {"id":1,"number":"L-0042","customer":{"id":3,"full_name":"Əliyeva Nərgiz"},"credit_amount":1250.5,
+   "total_paid":125,"total_payable":1000,"status":"active"},
+  {"id":2,"number":"LL-7","credit_amount":300,"total_paid":900,"total_payable":600,"status":"overdue"}]})";
+const char *someGold = R"({"data":[{"karat":"k916","price_per_gram":120.5,"currency":"AZN"},
+  {"karat":585,"currency":"AZN"},{"karat":"silver_925","price_per_gram":2}]})";
+const char *someAudit = R"({"data":[
+  {"action":"extend","entity":"Contract","user":"Nigar","created_at":"2026-03-05T14:07:00","data":{"number":"L-1"}},
+  {"action":"purge","entity":"Expense","data":{"name":"İcarə"}}]})";
+const char *someReminders = R"({"data":[
+  {"number":"L-1","customer":"Aysel","overdue_days":12,"current_debt":500,"penalty_amount":25.5},
+  {"number":"L-2","overdue_days":0,"current_debt":100,"penalty_amount":9},
+  {"number":"L-3","customer":"Rauf","overdue_days":3,"current_debt":80,"penalty_amount":0}]})";
+
+QVariantMap at(const QVariantList &list, int i) { return list.value(i).toMap(); }
+
+QStringList texts(const QVariantList &rows, const char *key)
+{
+    QStringList out;
+    for (const QVariant &r : rows)
+        out << r.toMap().value(QLatin1String(key)).toString();
+    return out;
+}
+
+json::array array(const char *text) { return Json::parse(text).as_array(); }
+
+} // namespace
+
+class DashboardTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serveAll(const char *summary = fullSummary, const char *contracts = someContracts)
+    {
+        fx.server.reply(QStringLiteral("GET"), dashboardPath, 200, Json::parse(summary));
+        fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(contracts));
+        fx.server.reply(QStringLiteral("GET"), goldPath, 200, Json::parse(someGold));
+        fx.server.reply(QStringLiteral("GET"), auditPath, 200, Json::parse(someAudit));
+        fx.server.reply(QStringLiteral("GET"), remindersPath, 200, Json::parse(someReminders));
+    }
+    static void waitDone(DashboardState &s) { QTRY_VERIFY_WITH_TIMEOUT(!s.loading(), 10000); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user(true));
+        SearchPrefs::resetForTesting();
+    }
+
+    void badges_data();
+    void badges();
+    void donuts_data();
+    void donuts();
+    void paidShares_data();
+    void paidShares();
+    void goldRows_data();
+    void goldRows();
+    void auditRows_data();
+    void auditRows();
+    void loadsEverySection();
+    void readsInOrderWithoutQuery();
+    void emptyAndAbsent_data();
+    void emptyAndAbsent();
+    void failedLoads_data();
+    void failedLoads();
+    void optionalReadsFailSilently_data();
+    void optionalReadsFailSilently();
+    void auditOnlyWithRight_data();
+    void auditOnlyWithRight();
+    void reminderSplit_data();
+    void reminderSplit();
+    void links_data();
+    void links();
+    void search_data();
+    void search();
+    void newerLoadWins();
+    void screenMainPath();
+    void screenShowsFailure();
+};
+
+void DashboardTest::badges_data()
+{
+    QTest::addColumn<double>("month");
+    QTest::addColumn<double>("previous");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("up");
+    QTest::newRow("rise") << 150.0 << 100.0 << true << "50.0%" << true;
+    QTest::newRow("fall") << 50.0 << 100.0 << true << "50.0%" << false;
+    QTest::newRow("no change is up") << 100.0 << 100.0 << true << "0.0%" << true;
+    QTest::newRow("one decimal, size only") << 87.66 << 100.0 << true << "12.3%" << false;
+    QTest::newRow("zero previous month") << 150.0 << 0.0 << false << "" << true;
+    QTest::newRow("negative previous month") << 150.0 << -5.0 << false << "" << true;
+}
+
+void DashboardTest::badges()
+{
+    QFETCH(double, month);
+    QFETCH(double, previous);
+    QFETCH(bool, shown);
+    QFETCH(QString, text);
+    QFETCH(bool, up);
+    const std::optional<double> change = paymentsChange(month, previous);
+    QCOMPARE(change.has_value(), shown);
+    if (shown) {
+        QCOMPARE(badgeText(*change), text);
+        QCOMPARE(badgeUp(*change), up);
+    }
+    // The customers' change follows the same rule in whole numbers: none
+    // without at least one customer the month before.
+    QVERIFY(!customersChange(3, 0));
+    QCOMPARE(badgeText(*customersChange(3, 4)), QStringLiteral("25.0%"));
+    QVERIFY(!badgeUp(*customersChange(3, 4)));
+    QCOMPARE(badgeText(*customersChange(4, 4)), QStringLiteral("0.0%"));
+}
+
+void DashboardTest::donuts_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("centre");
+    QTest::addColumn<QString>("centreLabel");
+    QTest::addColumn<QStringList>("shares");
+    QTest::newRow("equal values: the later wins")
+        << R"([{"label":"a","value":1},{"label":"b","value":1},{"label":"c","value":1}])" << false << "33%"
+        << "c" << QStringList {"33%", "33%", "33%"};
+    QTest::newRow("two of three cut toward zero")
+        << R"([{"label":"a","value":2},{"label":"b","value":1}])" << false << "66%"
+        << "a" << QStringList {"67%", "33%"};
+    QTest::newRow("whole share shows as itself")
+        << R"([{"label":"a","value":58},{"label":"b","value":42}])" << false << "58%"
+        << "a" << QStringList {"58%", "42%"};
+    QTest::newRow("missing value counts as 0") << R"([{"label":"a","value":3},{"label":"b"}])" << false << "100%"
+                                               << "a" << QStringList {"100%", "0%"};
+    QTest::newRow("numbers as labels") << R"([{"label":7,"value":1}])" << false << "100%"
+                                       << "7" << QStringList {"100%"};
+    QTest::newRow("all zero") << R"([{"label":"a","value":0},{"label":"b","value":0}])" << true << ""
+                              << "" << QStringList {};
+    QTest::newRow("empty list") << "[]" << true << ""
+                                << "" << QStringList {};
+}
+
+void DashboardTest::donuts()
+{
+    QFETCH(QString, items);
+    QFETCH(bool, empty);
+    QFETCH(QString, centre);
+    QFETCH(QString, centreLabel);
+    QFETCH(QStringList, shares);
+    const Donut d = donut(Json::parse(items).as_array(), "value");
+    QCOMPARE(d.empty, empty);
+    QCOMPARE(d.centreText, centre);
+    QCOMPARE(d.centreLabel, centreLabel);
+    QCOMPARE(d.shareTexts, shares);
+}
+
+void DashboardTest::paidShares_data()
+{
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<double>("share");
+    QTest::newRow("nothing payable") << R"({"total_paid":50,"total_payable":0})"
+                                     << "0%" << 0.0;
+    QTest::newRow("overpaid is full") << R"({"total_paid":900,"total_payable":600})"
+                                      << "100%" << 1.0;
+    QTest::newRow("an eighth rounds half up") << R"({"total_paid":125,"total_payable":1000})"
+                                              << "13%" << 0.125;
+    QTest::newRow("absent figures") << "{}"
+                                    << "0%" << 0.0;
+}
+
+void DashboardTest::paidShares()
+{
+    QFETCH(QString, contract);
+    QFETCH(QString, percent);
+    QFETCH(double, share);
+    const json::value c = Json::parse(contract);
+    QCOMPARE(paidShare(c), share);
+    QCOMPARE(percentText(paidShare(c)), percent);
+    QCOMPARE(avatarText(QStringLiteral("L-0042")), QStringLiteral("-0042"));
+    QCOMPARE(avatarText(QStringLiteral("LL-7l")), QStringLiteral("-7l"));
+}
+
+void DashboardTest::goldRows_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("text key") << R"({"karat":"k916","price_per_gram":120.5,"currency":"AZN"})"
+                              << "916"
+                              << "120.50 AZN/q";
+    QTest::newRow("whole number") << R"({"karat":585,"price_per_gram":95,"currency":"AZN"})"
+                                  << "585"
+                                  << "95.00 AZN/q";
+    QTest::newRow("silver") << R"({"karat":"silver_925","price_per_gram":1.999,"currency":"USD"})"
+                            << "Gümüş 925"
+                            << "2.00 USD/q";
+    QTest::newRow("platinum, no price") << R"({"karat":"platinum","currency":"AZN"})"
+                                        << "Platin"
+                                        << "— AZN/q";
+    QTest::newRow("unknown key, no currency") << R"({"karat":"k21","price_per_gram":3})"
+                                              << "k21"
+                                              << "3.00 /q";
+}
+
+void DashboardTest::goldRows()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, label);
+    QFETCH(QString, price);
+    const json::value g = Json::parse(row);
+    QCOMPARE(finenessLabel(g), label);
+    QCOMPARE(priceText(g), price);
+}
+
+void DashboardTest::auditRows_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QString>("entity");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("create") << R"({"action":"create","entity":"Customer","data":{"name":"Aysel"}})"
+                            << "Yaratdı" << QColor(0xDC, 0xFC, 0xE7) << "Müştəri"
+                            << "Aysel";
+    QTest::newRow("extend on grey") << R"({"action":"extend","entity":"Contract","data":{"number":"L-1","name":"x"}})"
+                                    << "Uzatdı" << QColor(0xE2, 0xE8, 0xF0) << "Müqavilə"
+                                    << "L-1";
+    QTest::newRow("delete") << R"({"action":"delete","entity":"Payment","data":{"number":17}})"
+                            << "Sildi" << QColor(0xFE, 0xE2, 0xE2) << "Ödəniş"
+                            << "17";
+    QTest::newRow("unknown action as itself") << R"({"action":"purge","entity":"Expense"})"
+                                              << "purge" << QColor(0xE2, 0xE8, 0xF0) << "Expense"
+                                              << "";
+    QTest::newRow("nothing at all") << "{}"
+                                    << "" << QColor(0xE2, 0xE8, 0xF0) << ""
+                                    << "";
+}
+
+void DashboardTest::auditRows()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, chip);
+    QFETCH(QColor, fill);
+    QFETCH(QString, entity);
+    QFETCH(QString, name);
+    const json::value e = Json::parse(entry);
+    const QString action = Json::text(e, "action");
+    QCOMPARE(actionLabel(action), chip);
+    QCOMPARE(actionFillColor(action), fill);
+    QCOMPARE(entityLabel(Json::text(e, "entity")), entity);
+    QCOMPARE(entryName(e), name);
+}
+
+void DashboardTest::loadsEverySection()
+{
+    serveAll();
+    DashboardState s;
+    waitDone(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+
+    QCOMPARE(texts(s.tiles(), "label"),
+        (QStringList {"Gecikənlər", "Ödəniş vaxtı çatanlar", "Aktiv kreditlər", "Passiv kreditlər"}));
+    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"5", "2", "40", "7"}));
+
+    QCOMPARE(texts(s.metrics(), "value"), (QStringList {"1 500,00 ₼", "3", "42"}));
+    QCOMPARE(texts(s.metrics(), "badgeText"), (QStringList {"50.0%", "25.0%", ""}));
+    QCOMPARE(at(s.metrics(), 0).value("badgeUp").toBool(), true);
+    QCOMPARE(at(s.metrics(), 1).value("badgeUp").toBool(), false);
+    QCOMPARE(at(s.metrics(), 2).value("hasBadge").toBool(), false);
+
+    QCOMPARE(s.monthly().value("totalText").toString(), QStringLiteral("350,50 ₼"));
+    QCOMPARE(s.monthly().value("labels").toStringList(), (QStringList {"Iyl", "2026", "Sen"}));
+    QCOMPARE(s.monthly().value("values").toList().size(), 3);
+
+    QCOMPARE(s.statusDonut().value("centreText").toString(), QStringLiteral("66%"));
+    QCOMPARE(texts(s.statusDonut().value("legend").toList(), "share"), (QStringList {"67%", "33%"}));
+    QCOMPARE(s.typeDonut().value("centreText").toString(), QStringLiteral("58%"));
+    QCOMPARE(s.typeDonut().value("centreLabel").toString(), QStringLiteral("Faiz"));
+
+    QCOMPARE(texts(s.recent(), "avatar"), (QStringList {"-0042", "-7"}));
+    QCOMPARE(texts(s.recent(), "title"), (QStringList {"Əliyeva Nərgiz", "LL-7"}));
+    QCOMPARE(texts(s.recent(), "subtitle"), (QStringList {"L-0042 · 1 250,50 ₼", "LL-7 · 300,00 ₼"}));
+    QCOMPARE(texts(s.recent(), "percent"), (QStringList {"13%", "100%"}));
+
+    QCOMPARE(texts(s.gold(), "label"), (QStringList {"916", "585", "Gümüş 925"}));
+    QCOMPARE(texts(s.gold(), "price"), (QStringList {"120.50 AZN/q", "— AZN/q", "2.00 /q"}));
+
+    QCOMPARE(texts(s.actions(), "chip"), (QStringList {"Uzatdı", "purge"}));
+    QCOMPARE(texts(s.actions(), "title"), (QStringList {"Müqavilə · L-1", "Expense · İcarə"}));
+    QCOMPARE(texts(s.actions(), "subtitle"), (QStringList {"Nigar · 05.03 14:07", " · "}));
+
+    QVERIFY(s.hasReminders());
+    QCOMPARE(texts(s.overdueRows(), "title"), (QStringList {"Aysel", "Rauf"}));
+    QCOMPARE(texts(s.overdueRows(), "subtitle"), (QStringList {"L-1 · 12 gün gecikir", "L-3 · 3 gün gecikir"}));
+    QCOMPARE(texts(s.overdueRows(), "penalty"), (QStringList {"cərimə: 25,50 ₼", ""}));
+    QCOMPARE(texts(s.upcomingRows(), "title"), (QStringList {"—"}));
+    QCOMPARE(texts(s.upcomingRows(), "subtitle"), (QStringList {"L-2"}));
+    QCOMPARE(texts(s.upcomingRows(), "penalty"), (QStringList {""})); // never on an upcoming row
+    QCOMPARE(texts(s.upcomingRows(), "debt"), (QStringList {"100,00 ₼"}));
+}
+
+void DashboardTest::readsInOrderWithoutQuery()
+{
+    serveAll();
+    DashboardState s;
+    waitDone(s);
+    const QStringList five {dashboardPath, contractsPath, goldPath, auditPath, remindersPath};
+    QStringList paths;
+    for (const RecordedRequest &r : fx.server.requests())
+        if (r.method == QLatin1String("GET") && five.contains(r.path))
+            paths << r.path + (r.query.isEmpty() ? QString() : QStringLiteral("?…"));
+    QCOMPARE(paths, five);
+}
+
+void DashboardTest::emptyAndAbsent_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("listAnswer"); // gold, audit and reminders
+    QTest::newRow("zeros and empty lists")
+        << R"({"data":{"payments_month":0,"payments_prev_month":0,"customers_month":0,"customers_prev_month":0,
+              "contracts_active":0,"overdue_count":0,"due_soon_count":0,"active_count":0,"passive_count":0,
+              "monthly":[],"by_status":[],"by_type_month":[]}})"
+        << R"({"data":[]})";
+    QTest::newRow("everything absent") << R"({"data":{}})"
+                                       << "{}";
+    QTest::newRow("nulls") << R"({"data":{"payments_month":null,"monthly":null}})"
+                           << R"({"data":null})";
+}
+
+void DashboardTest::emptyAndAbsent()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, listAnswer);
+    fx.server.reply(QStringLiteral("GET"), dashboardPath, 200, Json::parse(summary));
+    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(R"({"data":[]})"));
+    for (const QString &p : {goldPath, auditPath, remindersPath})
+        fx.server.reply(QStringLiteral("GET"), p, 200, Json::parse(listAnswer));
+    DashboardState s;
+    waitDone(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"0", "0", "0", "0"}));
+    QCOMPARE(texts(s.metrics(), "value"), (QStringList {"0,00 ₼", "0", "0"}));
+    QCOMPARE(texts(s.metrics(), "badgeText"), (QStringList {"", "", ""}));
+    QVERIFY(!s.hasReminders());
+    QVERIFY(s.recent().isEmpty());
+    QVERIFY(s.gold().isEmpty());
+    QVERIFY(s.actions().isEmpty());
+    QVERIFY(s.monthly().value("values").toList().isEmpty());
+    QCOMPARE(s.monthly().value("totalText").toString(), QStringLiteral("0,00 ₼"));
+    QVERIFY(s.statusDonut().value("empty").toBool());
+    QVERIFY(s.typeDonut().value("empty").toBool());
+}
+
+void DashboardTest::failedLoads_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("contracts");
+    QTest::addColumn<QString>("error");
+    const QString ok = QString::fromUtf8(fullSummary);
+    const QString list = QString::fromUtf8(someContracts);
+    QTest::newRow("server error") << 500 << R"({"message":"Serverdə xəta"})" << list
+                                  << "Xəta: Exception: Serverdə xəta";
+    QTest::newRow("no summary map") << 200 << R"({"data":[1,2]})" << list << "Xəta: Exception: Panel oxunmadı: data";
+    QTest::newRow("contracts not a list") << 200 << ok << R"({"data":{"id":1}})"
+                                          << "Xəta: Exception: Siyahı oxunmadı: data";
+    QTest::newRow("figure sent as text") << 200 << R"({"data":{"payments_month":"1500"}})" << list
+                                         << "Xəta: Exception: Panel oxunmadı: payments_month";
+    QTest::newRow("count sent as text") << 200 << R"({"data":{"overdue_count":"5"}})" << list
+                                        << "Xəta: Exception: Panel oxunmadı: overdue_count";
+    QTest::newRow("chart figure sent as text") << 200 << R"({"data":{"monthly":[{"label":"Yan","payments":"10"}]}})"
+                                               << list << "Xəta: Exception: Panel oxunmadı: payments";
+    QTest::newRow("donut figure sent as text") << 200 << R"({"data":{"by_type_month":[{"label":"a","sum":"1"}]}})"
+                                               << list << "Xəta: Exception: Panel oxunmadı: sum";
+}
+
+void DashboardTest::failedLoads()
+{
+    QFETCH(int, status);
+    QFETCH(QString, summary);
+    QFETCH(QString, contracts);
+    QFETCH(QString, error);
+    serveAll();
+    fx.server.reply(QStringLiteral("GET"), dashboardPath, status, Json::parse(summary));
+    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(contracts));
+    DashboardState s;
+    waitDone(s);
+    QCOMPARE(s.phase(), LoadState::Failed);
+    QCOMPARE(s.error(), error);
+}
+
+void DashboardTest::optionalReadsFailSilently_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("gold fails") << goldPath << 500 << R"({"message":"x"})";
+    QTest::newRow("gold not a list") << goldPath << 200 << R"({"data":{"karat":"k585"}})";
+    QTest::newRow("audit fails") << auditPath << 403 << R"({"message":"x"})";
+    QTest::newRow("reminders not a list") << remindersPath << 200 << R"({"data":"none"})";
+}
+
+void DashboardTest::optionalReadsFailSilently()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    serveAll();
+    fx.server.reply(QStringLiteral("GET"), path, status, Json::parse(body));
+    DashboardState s;
+    waitDone(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(s.gold().isEmpty(), path == goldPath);
+    QCOMPARE(s.actions().isEmpty(), path == auditPath);
+    QCOMPARE(s.hasReminders(), path != remindersPath);
+    QCOMPARE(s.recent().size(), 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1); // the load went on
+}
+
+void DashboardTest::auditOnlyWithRight_data()
+{
+    QTest::addColumn<bool>("owner");
+    QTest::addColumn<QString>("permissions");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("owner") << true << R"({"audit.view":false})" << true;
+    QTest::newRow("with audit.view") << false << R"({"audit.view":true})" << true;
+    QTest::newRow("without it") << false << R"({"audit.view":false,"reports.view":true})" << false;
+}
+
+void DashboardTest::auditOnlyWithRight()
+{
+    QFETCH(bool, owner);
+    QFETCH(QString, permissions);
+    QFETCH(bool, asked);
+    fx.reset();
+    json::object user = ApiFixture::user(owner);
+    user["permissions"] = Json::parse(permissions);
+    fx.signIn(user);
+    serveAll();
+    DashboardState s;
+    waitDone(s);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), auditPath).size(), asked ? 1 : 0);
+    QCOMPARE(s.actions().isEmpty(), !asked);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1);
+}
+
+void DashboardTest::reminderSplit_data()
+{
+    QTest::addColumn<int>("overdue");
+    QTest::addColumn<int>("upcoming");
+    QTest::addColumn<int>("overdueShown");
+    QTest::addColumn<int>("upcomingShown");
+    QTest::newRow("seven and five") << 7 << 5 << 5 << 3;
+    QTest::newRow("only upcoming") << 0 << 4 << 0 << 3;
+    QTest::newRow("only overdue") << 2 << 0 << 2 << 0;
+    QTest::newRow("none") << 0 << 0 << 0 << 0;
+}
+
+void DashboardTest::reminderSplit()
+{
+    QFETCH(int, overdue);
+    QFETCH(int, upcoming);
+    QFETCH(int, overdueShown);
+    QFETCH(int, upcomingShown);
+    // Mixed in the server's order; upcoming rows have 0 or no overdue days.
+    json::array rows;
+    for (int i = 0; i < std::max(overdue, upcoming); ++i) {
+        if (i < upcoming)
+            rows.push_back(i % 2 ? json::object {{"number", "U" + std::to_string(i)}}
+                                 : json::object {{"number", "U" + std::to_string(i)}, {"overdue_days", 0}});
+        if (i < overdue)
+            rows.push_back(json::object {{"number", "D" + std::to_string(i)}, {"overdue_days", 1 + i}});
+    }
+    DashboardState s;
+    waitDone(s); // fails: no routes; the blocks below are applied by hand
+    s.apply(Json::parse(R"({})"), {}, {}, {}, rows);
+    QCOMPARE(s.overdueRows().size(), overdueShown);
+    QCOMPARE(s.upcomingRows().size(), upcomingShown);
+    QCOMPARE(s.hasReminders(), overdueShown + upcomingShown > 0);
+    for (int i = 0; i < overdueShown; ++i)
+        QCOMPARE(at(s.overdueRows(), i).value("avatar").toString(), QStringLiteral("D") + QString::number(i));
+    for (int i = 0; i < upcomingShown; ++i)
+        QCOMPARE(at(s.upcomingRows(), i).value("avatar").toString(), QStringLiteral("U") + QString::number(i));
+}
+
+void DashboardTest::links_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("recent contracts") << "follow:contracts"
+                                      << "Müqavilələr"
+                                      << ""
+                                      << "";
+    QTest::newRow("recent actions") << "follow:actions"
+                                    << "Nəzarət"
+                                    << ""
+                                    << "";
+    QTest::newRow("gold card") << "follow:gold"
+                               << "Tənzimləmələr"
+                               << ""
+                               << "";
+    QTest::newRow("line chart") << "follow:chart"
+                                << "Hesabatlar"
+                                << ""
+                                << "";
+    QTest::newRow("status donut") << "follow:statusDonut"
+                                  << "Müqavilələr"
+                                  << ""
+                                  << "";
+    QTest::newRow("type donut") << "follow:typeDonut"
+                                << "Hesabatlar"
+                                << ""
+                                << "";
+    QTest::newRow("payments metric") << "metric:0"
+                                     << "Hesabatlar"
+                                     << ""
+                                     << "";
+    QTest::newRow("customers metric") << "metric:1"
+                                      << "Müştərilər"
+                                      << ""
+                                      << "";
+    QTest::newRow("active metric") << "metric:2"
+                                   << ""
+                                   << "active"
+                                   << "Aktiv kreditlər";
+    QTest::newRow("due payments") << "overdue:"
+                                  << ""
+                                  << "overdue"
+                                  << "Gecikənlər";
+    QTest::newRow("tile 1") << "tile:1"
+                            << ""
+                            << "due_soon"
+                            << "Ödəniş vaxtı çatanlar";
+    QTest::newRow("tile 3") << "tile:3"
+                            << ""
+                            << "passive"
+                            << "Passiv kreditlər";
+    QTest::newRow("no such tile") << "tile:4"
+                                  << ""
+                                  << ""
+                                  << "";
+}
+
+void DashboardTest::links()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, label);
+    QFETCH(QString, filter);
+    QFETCH(QString, title);
+    serveAll();
+    DashboardState s;
+    waitDone(s);
+    QSignalSpy navigated(&s, &DashboardState::navigate);
+    QSignalSpy filtered(&s, &DashboardState::openFilter);
+    const QString kind = call.section(QLatin1Char(':'), 0, 0);
+    const QString arg = call.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("follow"))
+        s.follow(arg);
+    else if (kind == QLatin1String("metric"))
+        s.openMetric(arg.toInt());
+    else if (kind == QLatin1String("tile"))
+        s.openTile(arg.toInt());
+    else
+        s.openOverdue();
+    QCOMPARE(navigated.size(), label.isEmpty() ? 0 : 1);
+    if (!label.isEmpty())
+        QCOMPARE(navigated[0][0].toString(), label);
+    QCOMPARE(filtered.size(), filter.isEmpty() ? 0 : 1);
+    if (!filter.isEmpty()) {
+        QCOMPARE(filtered[0][0].toString(), filter);
+        QCOMPARE(filtered[0][1].toString(), title);
+    }
+}
+
+void DashboardTest::search_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks around a word") << "  Əliyeva "
+                                          << "Əliyeva";
+}
+
+void DashboardTest::search()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    serveAll();
+    DashboardState s;
+    QSignalSpy spy(&s, &DashboardState::openSearch);
+    s.setSearchText(typed);
+    s.search();
+    QCOMPARE(spy.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(spy[0][0].toString(), opened);
+    QCOMPARE(s.searchText(), typed); // the field keeps its text
+    waitDone(s);
+    s.reload();
+    waitDone(s);
+    QCOMPARE(s.searchText(), typed);
+}
+
+void DashboardTest::newerLoadWins()
+{
+    serveAll();
+    Reply slow = Reply::json(200, Json::parse(R"({"data":{"overdue_count":1}})"));
+    slow.delayMs = 400;
+    fx.server.replyOnce(QStringLiteral("GET"), dashboardPath, slow);
+    DashboardState s;
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1);
+    s.reload();
+    waitDone(s);
+    QTest::qWait(600); // the slow first answer arrives and is dropped
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(at(s.tiles(), 0).value("count").toString(), QStringLiteral("5"));
+}
+
+namespace {
+
+QString withPages(const QString &screen)
+{
+    return QStringLiteral(R"(Item {
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+        initialItem: %1
+        Connections {
+            target: Pages
+            function onPushRequested(component, properties) { pages.push(component, properties) }
+            function onPopRequested() { pages.pop() }
+        }
+    }
+})")
+        .arg(screen);
+}
+
+QList<QQuickItem *> named(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (!root)
+        return out;
+    if (root->objectName() == name && root->isVisible())
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        out << named(child, name);
+    return out;
+}
+
+} // namespace
+
+void DashboardTest::screenMainPath()
+{
+    serveAll();
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), 200, Json::parse(R"({"data":[]})"));
+    QmlHarness h;
+    QVERIFY2(h.create(withPages(QStringLiteral("DashboardScreen { }")), 1200, 2400),
+        qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    auto *state = qobject_cast<DashboardState *>(h.find(QStringLiteral("dashboardState")));
+    QVERIFY(state);
+
+    // From the last answer to the first frame that shows the page.
+    QElapsedTimer timer;
+    bool drawn = false;
+    QObject::connect(state, &LoadState::phaseChanged, state, [&] {
+        if (state->phase() == LoadState::Shown)
+            timer.start();
+    });
+    QObject::connect(h.window(), &QQuickWindow::frameSwapped, state, [&] {
+        auto *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+        if (timer.isValid() && !drawn && content && content->isVisible())
+            drawn = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(drawn, 10000);
+    qInfo("dashboard: first frame %lld ms after the five answers", qint64(timer.elapsed()));
+
+    QQuickItem *root = h.window()->contentItem();
+    QCOMPARE(named(root, QStringLiteral("tileCount")).size(), 4);
+    QCOMPARE(Ui::text(named(root, QStringLiteral("tileCount"))[0]), QStringLiteral("5"));
+    QCOMPARE(named(root, QStringLiteral("overdueRow")).size(), 2);
+    QCOMPARE(named(root, QStringLiteral("upcomingRow")).size(), 1);
+    QVERIFY(Ui::item(h.window(), QStringLiteral("dueDivider"))->isVisible());
+    QCOMPARE(Ui::text(named(root, QStringLiteral("badgeText"))[0]), QStringLiteral("50.0%"));
+    QCOMPARE(Ui::text(named(root, QStringLiteral("donutCentre"))[1]), QStringLiteral("58%"));
+    QCOMPARE(named(root, QStringLiteral("recentRow")).size(), 2);
+    QCOMPARE(named(root, QStringLiteral("goldRow")).size(), 3);
+    QCOMPARE(named(root, QStringLiteral("actionRow")).size(), 2);
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("recentEmpty"))->isVisible());
+
+    // The links reach the frame by label.
+    QSignalSpy navigated(h.find(QStringLiteral("DashboardScreen")), SIGNAL(navigate(QString)));
+    Ui::click(Ui::item(h.window(), QStringLiteral("actionsAllLink")));
+    QTRY_COMPARE(navigated.size(), 1);
+    QCOMPARE(navigated[0][0].toString(), QStringLiteral("Nəzarət"));
+
+    // A tile opens its filtered list under its label.
+    QQuickItem *stack = Ui::item(h.window(), QStringLiteral("pages"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("alertTile0")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QQuickItem *filter = stack->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(filter->objectName(), QStringLiteral("ContractFilterScreen"));
+    QCOMPARE(filter->property("filterKey").toString(), QStringLiteral("overdue"));
+    QCOMPARE(filter->property("title").toString(), QStringLiteral("Gecikənlər"));
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(filter, QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+
+    // The search field opens the global search with the trimmed text.
+    QQuickItem *field = Ui::item(h.window(), QStringLiteral("searchField"));
+    Ui::type(field, QStringLiteral("  Aysel "));
+    QCOMPARE(state->searchText(), QStringLiteral("  Aysel "));
+    Ui::click(Ui::item(h.window(), QStringLiteral("searchButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QQuickItem *search = stack->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(search->objectName(), QStringLiteral("GlobalSearchScreen"));
+    QCOMPARE(search->property("initialQuery").toString(), QStringLiteral("Aysel"));
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1); // no reload meanwhile
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::screenShowsFailure()
+{
+    fx.server.reply(QStringLiteral("GET"), dashboardPath, 500, Json::parse(R"({"message":"Bağlantı yoxdur"})"));
+    QmlHarness h;
+    QVERIFY2(
+        h.create(QStringLiteral("DashboardScreen { }"), 700, 900), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *error = Ui::item(h.window(), QStringLiteral("errorText"));
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(Ui::text(error), QStringLiteral("Xəta: Exception: Bağlantı yoxdur"));
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("dashboardContent"))->isVisible());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("loadingIndicator"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(DashboardTest)
+#include "tst_dashboard.moc"

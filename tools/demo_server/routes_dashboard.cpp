@@ -1,0 +1,116 @@
+// The home page's summary: this and last month's payments and new customers,
+// the contract counts, the payments of the last six months, the contracts by
+// status and this month's payments by type, all over the request's branches.
+#include "demo_server.h"
+
+#include <QMap>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const char *monthNames[] = {"Yan", "Fev", "Mar", "Apr", "May", "İyn", "İyl", "Avq", "Sen", "Okt", "Noy", "Dek"};
+
+// A month as a number that grows by one from one month to the next.
+int monthIndex(const QDate &d) { return d.year() * 12 + d.month() - 1; }
+
+} // namespace
+
+void DemoServer::installDashboardRoutes()
+{
+    route(QStringLiteral("GET"), QStringLiteral("/dashboard"), [this](const RecordedRequest &req, json::object &staff) {
+        const std::optional<qint64> branch = branchScope(req, staff);
+        const QDate today = DemoServer::today();
+        const int thisMonth = monthIndex(today);
+
+        double monthly[6] = {0, 0, 0, 0, 0, 0}; // oldest first
+        QMap<QString, double> byType;
+        QStringList typeOrder;
+        QHash<qint64, int> firstMonthOf; // customer -> month of their first contract
+        qint64 overdue = 0, dueSoon = 0, active = 0, passive = 0, running = 0;
+        qint64 statusCounts[4] = {0, 0, 0, 0}; // active, overdue, extended, closed
+        for (const auto &cv : collection("contracts")) {
+            const json::object &c = cv.as_object();
+            if (branch && Json::integer(c, "branch_id") != *branch)
+                continue;
+            const QString status = Json::text(c, "status");
+            if (status == QLatin1String("overdue"))
+                ++overdue;
+            if (status == QLatin1String("active") || status == QLatin1String("extended")) {
+                ++active;
+                const QDate next = QDate::fromString(Json::text(listedContract(c), "next_due"), Qt::ISODate);
+                if (next.isValid() && today.daysTo(next) >= 0 && today.daysTo(next) <= 7)
+                    ++dueSoon;
+            }
+            if (status == QLatin1String("closed") || status == QLatin1String("auctioned"))
+                ++passive;
+            if (status == QLatin1String("active") || status == QLatin1String("extended")
+                || status == QLatin1String("overdue"))
+                ++running;
+            static const char *shown[] = {"active", "overdue", "extended", "closed"};
+            for (int i = 0; i < 4; ++i)
+                if (status == QLatin1String(shown[i]))
+                    ++statusCounts[i];
+
+            const QDate start = QDate::fromString(Json::text(c, "start_date"), Qt::ISODate);
+            if (const std::optional<qint64> customer = Json::integer(c, "customer_id"); customer && start.isValid()) {
+                const int m = monthIndex(start);
+                if (!firstMonthOf.contains(*customer) || firstMonthOf[*customer] > m)
+                    firstMonthOf[*customer] = m;
+            }
+
+            const json::value *payments = c.if_contains("payments");
+            if (!payments || !payments->is_array())
+                continue;
+            for (const json::value &p : payments->get_array()) {
+                const QDate paid = QDate::fromString(Json::text(p, "paid_at").left(10), Qt::ISODate);
+                if (!paid.isValid())
+                    continue;
+                const double amount = Json::number(p, "amount").value_or(0);
+                const int back = thisMonth - monthIndex(paid);
+                if (back >= 0 && back < 6)
+                    monthly[5 - back] += amount;
+                if (back == 0) {
+                    const QString type = Json::text(p, "type_label", Json::text(p, "type"));
+                    if (!byType.contains(type))
+                        typeOrder.append(type);
+                    byType[type] += amount;
+                }
+            }
+        }
+        qint64 customersMonth = 0, customersPrev = 0;
+        for (int m : std::as_const(firstMonthOf)) {
+            customersMonth += m == thisMonth ? 1 : 0;
+            customersPrev += m == thisMonth - 1 ? 1 : 0;
+        }
+
+        auto cents = [](double v) { return std::round(v * 100) / 100; };
+        json::array months;
+        for (int i = 0; i < 6; ++i) {
+            const int m = (thisMonth - 5 + i) % 12;
+            months.push_back(json::object {{"label", monthNames[m]}, {"payments", cents(monthly[i])}});
+        }
+        json::array statuses;
+        static const char *statusLabels[] = {"Aktiv", "Gecikmiş", "Uzadılmış", "Bağlanmış"};
+        for (int i = 0; i < 4; ++i)
+            statuses.push_back(json::object {{"label", statusLabels[i]}, {"value", statusCounts[i]}});
+        json::array types;
+        for (const QString &t : std::as_const(typeOrder))
+            types.push_back(json::object {{"label", t.toStdString()}, {"sum", cents(byType.value(t))}});
+
+        json::object s;
+        s["payments_month"] = cents(monthly[5]);
+        s["payments_prev_month"] = cents(monthly[4]);
+        s["customers_month"] = customersMonth;
+        s["customers_prev_month"] = customersPrev;
+        s["contracts_active"] = running;
+        s["overdue_count"] = overdue;
+        s["due_soon_count"] = dueSoon;
+        s["active_count"] = active;
+        s["passive_count"] = passive;
+        s["monthly"] = std::move(months);
+        s["by_status"] = std::move(statuses);
+        s["by_type_month"] = std::move(types);
+        return ok(s);
+    });
+}
