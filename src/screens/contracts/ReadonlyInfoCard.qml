@@ -25,22 +25,25 @@ AppCard {
         }
         Repeater {
             model: card.rows
-            delegate: RowLayout {
+            delegate: Item {
                 id: row
                 required property var modelData
                 objectName: "infoLine"
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight)
                 Label {
-                    Layout.preferredWidth: 110
+                    id: labelText
+                    width: 110
                     text: row.modelData.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: App.subtextColor
                 }
                 Label {
+                    id: valueText
                     objectName: "infoValue"
-                    Layout.fillWidth: true
+                    x: 118
+                    width: row.width - 118
                     text: row.modelData.value
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
