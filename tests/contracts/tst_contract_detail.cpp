@@ -520,9 +520,9 @@ void ContractDetailTest::screenSections()
         QVERIFY(photos->property("entityId").toLongLong() == 41 || photos->property("entityId").toLongLong() == 42);
         QCOMPARE(photos->property("maxCount").toInt(), 20);
     }
-    // The payment button only where payments are offered; no action card or edit action yet.
+    // The payment button only where payments are offered; the edit action under its permission.
     QCOMPARE(Ui::item(h.window(), QStringLiteral("paymentButton"))->isVisible(), s->paymentsOffered());
-    QVERIFY(!Ui::item(h.window(), QStringLiteral("editActionSlot"))->isVisible());
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("editAction"))->isVisible(), s->canEdit());
     // The photo takes no room without an attachment.
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("customerPhoto"))->implicitWidth(), 0.0);
     VERIFY_NO_QML_WARNINGS(h);

@@ -26,6 +26,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installDepositRoutes();
     installReportRoutes();
     installDashboardRoutes();
+    installContractEditRoutes();
     installProfileRoutes();
     installAdminBranchRoutes();
     installFinanceRoutes();

@@ -93,6 +93,7 @@ private:
     void installDepositRoutes();
     void installReportRoutes();
     void installDashboardRoutes();
+    void installContractEditRoutes();
     void installProfileRoutes();
     void installAdminBranchRoutes();
     void installFinanceRoutes();

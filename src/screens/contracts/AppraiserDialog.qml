@@ -13,6 +13,7 @@ Dialog {
     property PendingResult request
     property AppraiserChoice target
     property int dialogWidth: 380
+    property string emptyNameMessage: "Ad soyad ata adı boş ola bilməz"
 
     anchors.centerIn: parent
     width: Math.min(dialogWidth, (parent ? parent.width : dialogWidth) - 32)
@@ -27,6 +28,7 @@ Dialog {
     AppraiserDialogState {
         id: dialogState
         target: dialog.target
+        emptyNameMessage: dialog.emptyNameMessage
         onCreated: dialog.close()
         onQueued: dialog.close()
     }

@@ -62,6 +62,7 @@ Page {
         objectName: "contractDetailState"
         contractId: page.contractId
         onDeleted: page.closed(true)
+        onEditReady: (contract) => Pages.push(editPage, { contractData: contract, opener: detail })
     }
 
     header: ToolBar {
@@ -79,8 +80,15 @@ Page {
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            // EDIT SLOT: the edit action ("Düzəliş") comes with the edit screen.
-            Item { objectName: "editActionSlot"; visible: false }
+            ToolButton {
+                objectName: "editAction"
+                visible: detail.canEdit
+                enabled: !detail.busy
+                ToolTip.visible: hovered
+                ToolTip.text: "Düzəliş"
+                contentItem: AppIcon { name: "edit"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
+                onClicked: detail.edit()
+            }
             ToolButton {
                 objectName: "deleteAction"
                 visible: detail.canDelete
@@ -522,6 +530,17 @@ Page {
             onDone: detail.reload()
             onClosed: Pages.pop()
             Component.onDestruction: detail.paymentPageClosed()
+        }
+    }
+
+    Component {
+        id: editPage
+        ContractEditScreen {
+            onClosed: (saved) => {
+                Pages.pop()
+                if (saved)
+                    detail.reload()
+            }
         }
     }
 

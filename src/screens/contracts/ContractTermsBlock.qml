@@ -10,6 +10,11 @@ import Varnel
 ColumnLayout {
     id: block
     property ContractTerms terms
+    // The edit form shows no currency and no caption under the credit.
+    property bool showCurrency: true
+    property string creditCaption: "Ayırılan kredit — real çıxılıb yenilənir"
+    property int termWidth: 90
+    property int rateWidth: 90
 
     spacing: 12
 
@@ -21,7 +26,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             label: "Kredit (₼)"
-            caption: "Ayırılan kredit — real çıxılıb yenilənir"
+            caption: block.creditCaption
             numeric: true
             text: block.terms.credit
             onEdited: (t) => block.terms.credit = t
@@ -30,7 +35,7 @@ ColumnLayout {
         FormField {
             objectName: "termField"
             Layout.fillWidth: false
-            Layout.preferredWidth: 90
+            Layout.preferredWidth: block.termWidth
             Layout.alignment: Qt.AlignTop
             label: "Ay"
             numeric: true
@@ -41,7 +46,7 @@ ColumnLayout {
         FormField {
             objectName: "rateField"
             Layout.fillWidth: false
-            Layout.preferredWidth: 90
+            Layout.preferredWidth: block.rateWidth
             Layout.alignment: Qt.AlignTop
             label: "Faiz %"
             numeric: true
@@ -128,6 +133,7 @@ ColumnLayout {
         }
         FormCombo {
             objectName: "currencyField"
+            visible: block.showCurrency
             Layout.fillWidth: false
             Layout.preferredWidth: 96
             label: "Valyuta"

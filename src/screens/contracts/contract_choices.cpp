@@ -146,6 +146,23 @@ int AppraiserChoice::currentIndex() const
 void AppraiserChoice::setRecords(const json::array &records)
 {
     m_records = records;
+    if (m_matchStoredName) {
+        const QString wanted = m_name.trimmed().toLower();
+        m_id.reset();
+        for (const json::value &r : m_records)
+            if (textOf(Json::get(r, "name")).toLower() == wanted) {
+                m_id = Json::integer(r, "id");
+                break;
+            }
+    }
+    Q_EMIT changed();
+}
+
+void AppraiserChoice::setStoredName(const QString &name)
+{
+    m_matchStoredName = true;
+    m_name = name;
+    m_id.reset();
     Q_EMIT changed();
 }
 
@@ -185,7 +202,8 @@ QCoro::Task<> AppraiserChoice::quickAddTask(QQuickItem *context)
 {
     Alive alive(this);
     // The dialog hands a created appraiser straight to this choice.
-    QVariantMap properties {{QStringLiteral("target"), QVariant::fromValue<QObject *>(this)}};
+    QVariantMap properties = m_dialogProperties;
+    properties.insert(QStringLiteral("target"), QVariant::fromValue<QObject *>(this));
     co_await runPopup(context, QStringLiteral("AppraiserDialog"), properties);
 }
 

@@ -95,6 +95,12 @@ public:
     // A created appraiser: joins the list, which is then sorted by name, and
     // becomes the choice.
     void add(const json::value &record);
+    // The name a stored contract carries: kept as the choice, shown as the
+    // first listed appraiser of that name (letter case aside) once the list
+    // is there.
+    void setStoredName(const QString &name);
+    // What the quick-add dialog is opened with beside its target.
+    void setDialogProperties(const QVariantMap &properties) { m_dialogProperties = properties; }
 
     // The quick-add dialog over the item's window; the appraiser it creates
     // becomes the choice.
@@ -110,6 +116,8 @@ private:
     json::array m_records;
     std::optional<qint64> m_id;
     QString m_name;
+    bool m_matchStoredName = false;
+    QVariantMap m_dialogProperties;
 };
 
 // The quick-add dialog "Yeni zərgər" (AppraiserDialog.qml): checks the name,

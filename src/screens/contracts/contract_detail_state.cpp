@@ -559,6 +559,37 @@ ContractDetailState::Document ContractDetailState::paymentReceiptDocument(
             + QStringLiteral("/receipt")};
 }
 
+void ContractDetailState::edit()
+{
+    if (m_busy || !id())
+        return;
+    fireAndForget(editTask());
+}
+
+QCoro::Task<> ContractDetailState::editTask()
+{
+    Alive alive(this);
+    setBusy(true);
+    json::value answer;
+    QString failure;
+    bool ok = false;
+    try {
+        answer = co_await Api::get(QStringLiteral("/contracts/") + idText(*id()));
+        ok = true;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setBusy(false);
+    const json::value *data = ok ? Json::get(answer, "data") : nullptr;
+    if (!data || !data->is_object()) {
+        toast(ok ? QStringLiteral("Müqavilə tapılmadı") : failure, true);
+        co_return;
+    }
+    Q_EMIT editReady(Json::toVariant(*data));
+}
+
 void ContractDetailState::setBusy(bool busy)
 {
     if (busy == m_busy)

@@ -198,6 +198,13 @@ Q_SIGNALS:
     void actionsChanged();
     // The contract was deleted: the view closes the page.
     void deleted();
+    // The contract as fetched again for the edit form: the view opens it.
+    void editReady(const QVariant &contract);
+
+public:
+    // "Düzəliş": fetches the contract again and hands it to the edit form.
+    Q_INVOKABLE void edit();
+    QCoro::Task<> editTask();
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;

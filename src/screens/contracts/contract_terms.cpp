@@ -121,6 +121,19 @@ void ContractTerms::setRealDriven(bool realDriven)
     Q_EMIT changed();
 }
 
+void ContractTerms::fillStored(const Stored &stored)
+{
+    m_credit = stored.credit;
+    m_term = stored.term;
+    m_rate = stored.rate;
+    m_real = stored.real;
+    m_commission = stored.commission;
+    m_appraiserFee = stored.appraiserFee;
+    m_penalty = stored.penalty;
+    m_grace = stored.grace;
+    Q_EMIT changed();
+}
+
 void ContractTerms::setDrivenCaptionLead(const QString &lead)
 {
     m_drivenCaptionLead = lead;

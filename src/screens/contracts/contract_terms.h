@@ -80,6 +80,14 @@ public:
     Q_INVOKABLE void creditFocused();
     Q_INVOKABLE void realFocused();
 
+    // The terms of a stored contract, written as they stand: nothing is
+    // synchronised until the user changes a field.
+    struct Stored
+    {
+        QString credit, term, rate, real, commission, appraiserFee, penalty, grace;
+    };
+    void fillStored(const Stored &stored);
+
     // Which amount drives at first; the edit form starts with true.
     void setRealDriven(bool realDriven);
     bool reapplyOnModeSwitch() const { return m_reapplyOnModeSwitch; }

@@ -1,0 +1,364 @@
+#include "contract_edit_state.h"
+
+#include "api.h"
+#include "async.h"
+#include "contract_create_state.h"
+#include "readers.h"
+#include "theme.h"
+
+#include <QJSValue>
+#include <QLocale>
+#include <QUrl>
+
+namespace {
+
+const json::value *member(const json::value &v, std::string_view key)
+{
+    const json::value *x = Json::get(v, key);
+    return x && !x->is_null() ? x : nullptr;
+}
+
+QString textOr(const json::value &v, std::string_view key, const QString &fallback)
+{
+    const json::value *x = member(v, key);
+    return x ? ContractEditState::valueText(x) : fallback;
+}
+
+QVariantMap line(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+} // namespace
+
+ContractEditState::ContractEditState(QObject *parent) : SendState(parent)
+{
+    // Until the credit field has had the focus the amount handed out drives,
+    // and a switch of the commission's meaning recomputes at once.
+    m_terms.setRealDriven(true);
+    m_terms.setReapplyOnModeSwitch(true);
+    m_terms.setDrivenCaptionLead(QStringLiteral("Kredit avtomatik yenilənir"));
+    m_appraisers.setDialogProperties({{QStringLiteral("dialogWidth"), 360},
+        {QStringLiteral("emptyNameMessage"), QStringLiteral("Ad boş ola bilməz")}});
+    m_startDate = ContractCreateState::today();
+    m_firstPaymentDate = ContractCreateState::firstOfNextMonth(m_startDate);
+    connect(&m_terms, &ContractTerms::changed, this, &ContractEditState::recompute);
+    connect(this, &ContractEditState::fieldsChanged, this, &ContractEditState::recompute);
+    connect(this, &ContractEditState::busyChanged, this, &ContractEditState::fieldsChanged);
+    recompute();
+}
+
+QString ContractEditState::valueText(const json::value *v)
+{
+    if (!v || v->is_null())
+        return {};
+    if (v->is_string())
+        return Json::str(v->as_string());
+    if (v->is_int64())
+        return QString::number(v->get_int64());
+    if (v->is_uint64())
+        return QString::number(v->get_uint64());
+    if (v->is_double())
+        return QString::number(v->get_double(), 'g', QLocale::FloatingPointShortest);
+    if (v->is_bool())
+        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return Json::write(*v);
+}
+
+std::optional<QDate> ContractEditState::parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QDate day = QDate::fromString(t, Qt::ISODate);
+    if (day.isValid())
+        return day;
+    // A date-time counts by the day it names.
+    const QDateTime moment = QDateTime::fromString(t, Qt::ISODate);
+    if (moment.isValid())
+        return moment.date();
+    return std::nullopt;
+}
+
+const std::vector<ContractEditState::StatusEntry> &ContractEditState::statuses()
+{
+    static const std::vector<StatusEntry> all {{"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"extended", "Uzadılmış"},
+        {"closed", "Bağlı"}, {"auctioned", "Hərrac"}};
+    return all;
+}
+
+// ---- the record
+
+void ContractEditState::setContractData(const QVariant &data)
+{
+    // A record that went through QML arrives as a script value.
+    const QVariant plain
+        = data.metaType() == QMetaType::fromType<QJSValue>() ? data.value<QJSValue>().toVariant() : data;
+    setRecord(Json::fromVariant(plain));
+}
+
+void ContractEditState::setRecord(const json::value &record)
+{
+    m_record = record;
+    m_recordVariant = Json::toVariant(record);
+    m_terms.fillStored({textOr(record, "credit_amount", {}), textOr(record, "term_months", {}),
+        textOr(record, "annual_rate", {}), textOr(record, "real_amount", {}),
+        textOr(record, "commission", QStringLiteral("0")), textOr(record, "appraiser_fee", QStringLiteral("0")),
+        textOr(record, "daily_penalty_rate", QStringLiteral("0")),
+        textOr(record, "grace_months", QStringLiteral("0"))});
+    m_appraisers.setStoredName(textOr(record, "appraiser_name", {}));
+    m_act = textOr(record, "act_number", {});
+    m_notes = textOr(record, "notes", {});
+    m_status = textOr(record, "status", {});
+    // A blank status is sent as the default one.
+    if (m_status.trimmed().isEmpty())
+        m_status = QStringLiteral("active");
+    m_startDate = parseDate(textOr(record, "start_date", {})).value_or(ContractCreateState::today());
+    m_firstPaymentDate = parseDate(textOr(record, "first_payment_date", {}))
+                             .value_or(ContractCreateState::firstOfNextMonth(m_startDate));
+    Q_EMIT recordChanged();
+    Q_EMIT fieldsChanged();
+    fireAndForget(loadAppraisers(++m_generation));
+}
+
+QCoro::Task<> ContractEditState::loadAppraisers(int generation)
+{
+    Alive alive(this);
+    json::array list;
+    try {
+        const json::value answer = co_await Api::get(QStringLiteral("/appraisers"));
+        const json::value *data = Json::get(answer, "data");
+        if (data && data->is_array())
+            list = data->as_array();
+        else if (data && !data->is_null())
+            co_return; // not a list: nothing is offered
+    } catch (...) {
+        co_return; // no message; the stored name stays
+    }
+    if (!alive || generation != m_generation)
+        co_return;
+    m_appraisers.setRecords(list);
+}
+
+QString ContractEditState::title() const { return QStringLiteral("Düzəliş · ") + textOr(m_record, "number", {}); }
+
+bool ContractEditState::hasPayments() const
+{
+    const json::value *paid = member(m_record, "total_paid");
+    return paid && lenientNumber(*paid) > 0;
+}
+
+int ContractEditState::paidCount() const
+{
+    const json::value *payments = Json::get(m_record, "payments");
+    return payments && payments->is_array() ? int(payments->as_array().size()) : 0;
+}
+
+QVariantList ContractEditState::customerRows() const
+{
+    const json::value *c = member(m_record, "customer");
+    const json::value none;
+    const json::value &customer = c ? *c : none;
+    const QString dash = QStringLiteral("—");
+    return {line(QStringLiteral("A.S.A"), textOr(customer, "full_name", dash)),
+        line(QStringLiteral("FİN"), textOr(customer, "fin", dash)),
+        line(QStringLiteral("Telefon"), textOr(customer, "phone", dash))};
+}
+
+bool ContractEditState::showBranch() const
+{
+    const json::value *b = member(m_record, "branch");
+    return b && b->is_object() && !b->as_object().empty();
+}
+
+QVariantList ContractEditState::branchRows() const
+{
+    if (!showBranch())
+        return {};
+    const json::value &branch = *member(m_record, "branch");
+    QVariantList out {line(QStringLiteral("Ad"), textOr(branch, "name", QStringLiteral("—")))};
+    if (const QString address = textOr(branch, "address", {}); !address.isEmpty())
+        out.append(line(QStringLiteral("Ünvan"), address));
+    if (const QString phone = textOr(branch, "phone", {}); !phone.isEmpty())
+        out.append(line(QStringLiteral("Telefon"), phone));
+    return out;
+}
+
+QVariantList ContractEditState::pledgeRows() const
+{
+    QVariantList out;
+    const json::value *pledges = Json::get(m_record, "pledges");
+    if (!pledges || !pledges->is_array())
+        return out;
+    for (const json::value &p : pledges->as_array()) {
+        QString title = textOr(p, "type_label", textOr(p, "type", QStringLiteral("—")));
+        if (const json::value *karat = member(p, "karat_label"))
+            title += QStringLiteral(" · ") + valueText(karat);
+        QString weights;
+        const json::value *total = member(p, "total_weight");
+        if (total && !(total->is_number() && Json::asNumber(*total) == 0.0) && valueText(total) != QLatin1String("0"))
+            weights = QStringLiteral("Ümumi: ") + valueText(total) + QStringLiteral(" q · Xalis: ")
+                + textOr(p, "net_weight", QStringLiteral("—")) + QStringLiteral(" q");
+        const json::value *price = member(p, "liquid_price");
+        out.append(QVariantMap {{QStringLiteral("title"), title}, {QStringLiteral("weights"), weights},
+            {QStringLiteral("price"), money(price ? lenientNumber(*price) : 0.0)}});
+    }
+    return out;
+}
+
+// ---- act, notes, status and dates
+
+void ContractEditState::setAct(const QString &text)
+{
+    if (text == m_act)
+        return;
+    m_act = text;
+    Q_EMIT fieldsChanged();
+}
+
+void ContractEditState::setNotes(const QString &text)
+{
+    if (text == m_notes)
+        return;
+    m_notes = text;
+    Q_EMIT fieldsChanged();
+}
+
+QVariantList ContractEditState::statusOptions() const
+{
+    QVariantList out;
+    bool known = false;
+    for (const StatusEntry &s : statuses()) {
+        known = known || m_status == QLatin1String(s.value);
+        out.append(QVariantMap {{QStringLiteral("value"), QString::fromUtf8(s.value)},
+            {QStringLiteral("text"), QString::fromUtf8(s.label)}});
+    }
+    // A status outside the five is offered as it stands, so that the entry
+    // shown is the one sent.
+    if (!known)
+        out.append(QVariantMap {{QStringLiteral("value"), m_status}, {QStringLiteral("text"), m_status}});
+    return out;
+}
+
+int ContractEditState::statusIndex() const
+{
+    const auto &all = statuses();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (m_status == QLatin1String(all[i].value))
+            return int(i);
+    return int(all.size());
+}
+
+void ContractEditState::chooseStatus(int index)
+{
+    const QVariantList options = statusOptions();
+    if (index < 0 || index >= options.size())
+        return;
+    const QString value = options.at(index).toMap().value(QStringLiteral("value")).toString();
+    m_status = value.isEmpty() ? QStringLiteral("active") : value;
+    Q_EMIT fieldsChanged();
+}
+
+QString ContractEditState::startDateText() const { return ContractCreateState::dateText(m_startDate); }
+QString ContractEditState::firstPaymentDateText() const { return ContractCreateState::dateText(m_firstPaymentDate); }
+
+QString ContractEditState::firstSelectableDate() const
+{
+    return ContractCreateState::dateText(QDate(ContractCreateState::today().year() - 5, 1, 1));
+}
+
+QString ContractEditState::lastSelectableDate() const
+{
+    return ContractCreateState::dateText(QDate(ContractCreateState::today().year() + 10, 1, 1));
+}
+
+void ContractEditState::pickStartDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_startDate = d;
+    if (m_firstPaymentDate < d)
+        m_firstPaymentDate = ContractCreateState::firstOfNextMonth(d);
+    Q_EMIT fieldsChanged();
+}
+
+void ContractEditState::pickFirstPaymentDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_firstPaymentDate = d;
+    Q_EMIT fieldsChanged();
+}
+
+void ContractEditState::recompute()
+{
+    m_recalc.update(EditRecalc::compute(m_terms, m_firstPaymentDate, paidCount(), ContractCreateState::today()));
+}
+
+// ---- save
+
+std::optional<QString> ContractEditState::check() const
+{
+    if (m_act.trimmed().isEmpty())
+        return QStringLiteral("Akt nömrəsi boş ola bilməz");
+    if (m_appraisers.name().trimmed().isEmpty())
+        return QStringLiteral("Zərgər seçin (məcburi)");
+    if (m_firstPaymentDate < m_startDate)
+        return QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz");
+    return m_terms.check();
+}
+
+json::object ContractEditState::body() const
+{
+    json::object o;
+    o["credit_amount"] = m_terms.creditAmount();
+    if (m_terms.real().trimmed().isEmpty())
+        o["real_amount"] = nullptr;
+    else
+        o["real_amount"] = Readers::typed(m_terms.real()).value_or(0);
+    o["term_months"] = m_terms.termMonths();
+    o["annual_rate"] = m_terms.annualRateValue();
+    o["daily_penalty_rate"] = m_terms.dailyPenaltyRate();
+    o["commission"] = m_terms.commissionAmount();
+    o["appraiser_fee"] = m_terms.appraiserFeeAmount();
+    o["appraiser_name"] = m_appraisers.name().trimmed().toStdString();
+    o["grace_months"] = m_terms.graceMonths();
+    o["act_number"] = m_act.trimmed().toStdString();
+    o["start_date"] = startDateText().toStdString();
+    o["first_payment_date"] = firstPaymentDateText().toStdString();
+    o["notes"] = m_notes.trimmed().toStdString();
+    o["status"] = m_status.toStdString();
+    return o;
+}
+
+QString ContractEditState::path() const
+{
+    return QStringLiteral("/contracts/") + QString::fromLatin1(QUrl::toPercentEncoding(textOr(m_record, "id", {})));
+}
+
+void ContractEditState::save()
+{
+    if (busy())
+        return;
+    if (const std::optional<QString> problem = check()) {
+        toast(*problem, true);
+        return;
+    }
+    fireAndForget(saveTask());
+}
+
+QCoro::Task<bool> ContractEditState::saveTask()
+{
+    const QString to = path();
+    const json::object sent = body();
+    Request request = [to, sent]() { return Api::put(to, sent); };
+    Options options;
+    options.success = QStringLiteral("Müqavilə yeniləndi");
+    options.offline = Offline::Success;
+    // The page closes with true and the contract page loads again then.
+    options.reload = false;
+    QCoro::Task<bool> sending = send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
+}

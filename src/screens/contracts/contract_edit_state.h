@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "contract_choices.h"
+#include "contract_terms.h"
+#include "edit_recalc.h"
+#include "json_util.h"
+#include "load_state.h"
+#include "send_state.h"
+
+// The correction of an existing contract: its terms (kept in step as on the
+// new-contract form, the amount handed out driving at first), the appraiser,
+// the act number, the two dates, the status and the notes, filled from the
+// record as the server last answered it. The customer, branch and pledges are
+// shown only. Saves with one PUT /contracts/<id>; the page then closes with
+// true and the contract page loads again.
+class ContractEditState : public SendState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant contractData READ contractData WRITE setContractData NOTIFY recordChanged)
+    // The screen whose toast and reload follow a save (the contract page).
+    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY recordChanged)
+    Q_PROPERTY(ContractTerms *terms READ terms CONSTANT)
+    Q_PROPERTY(AppraiserChoice *appraisers READ appraisers CONSTANT)
+    Q_PROPERTY(EditRecalc *recalc READ recalc CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY recordChanged)
+    Q_PROPERTY(bool hasPayments READ hasPayments NOTIFY recordChanged)
+    // The read-only cards: [{ label, value }].
+    Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY recordChanged)
+    Q_PROPERTY(bool showBranch READ showBranch NOTIFY recordChanged)
+    Q_PROPERTY(QVariantList branchRows READ branchRows NOTIFY recordChanged)
+    // [{ title, weights, price }]; weights is empty when not shown.
+    Q_PROPERTY(QVariantList pledgeRows READ pledgeRows NOTIFY recordChanged)
+    Q_PROPERTY(QString act READ act WRITE setAct NOTIFY fieldsChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+    // [{ value, text }] and the entry shown.
+    Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY fieldsChanged)
+    Q_PROPERTY(int statusIndex READ statusIndex NOTIFY fieldsChanged)
+    Q_PROPERTY(QString startDate READ startDateText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString firstPaymentDate READ firstPaymentDateText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString firstSelectableDate READ firstSelectableDate CONSTANT)
+    Q_PROPERTY(QString lastSelectableDate READ lastSelectableDate CONSTANT)
+
+public:
+    explicit ContractEditState(QObject *parent = nullptr);
+
+    QVariant contractData() const { return m_recordVariant; }
+    void setContractData(const QVariant &data);
+    // Fills every field from the record and starts loading the appraisers.
+    void setRecord(const json::value &record);
+    const json::value &record() const { return m_record; }
+
+    ContractTerms *terms() { return &m_terms; }
+    AppraiserChoice *appraisers() { return &m_appraisers; }
+    EditRecalc *recalc() { return &m_recalc; }
+
+    QString title() const;
+    bool hasPayments() const;
+    int paidCount() const;
+    QVariantList customerRows() const;
+    bool showBranch() const;
+    QVariantList branchRows() const;
+    QVariantList pledgeRows() const;
+
+    QString act() const { return m_act; }
+    void setAct(const QString &text);
+    QString notes() const { return m_notes; }
+    void setNotes(const QString &text);
+
+    QString status() const { return m_status; }
+    QVariantList statusOptions() const;
+    int statusIndex() const;
+    Q_INVOKABLE void chooseStatus(int index);
+
+    QDate startDate() const { return m_startDate; }
+    QDate firstPaymentDate() const { return m_firstPaymentDate; }
+    QString startDateText() const;
+    QString firstPaymentDateText() const;
+    QString firstSelectableDate() const;
+    QString lastSelectableDate() const;
+    Q_INVOKABLE void pickStartDate(const QString &date);
+    Q_INVOKABLE void pickFirstPaymentDate(const QString &date);
+
+    // "Yadda saxla".
+    Q_INVOKABLE void save();
+    QCoro::Task<bool> saveTask();
+    std::optional<QString> check() const;
+    json::object body() const;
+    QString path() const;
+
+    // A record's value written as text: a text as it stands, a number as the
+    // number it is (1500, 0.2); empty for null or absent.
+    static QString valueText(const json::value *v);
+    // A stored date: an ISO date or date-time reduced to its day; none when
+    // blank or unreadable.
+    static std::optional<QDate> parseDate(const QString &text);
+    struct StatusEntry
+    {
+        const char *value;
+        const char *label;
+    };
+    static const std::vector<StatusEntry> &statuses();
+
+Q_SIGNALS:
+    void recordChanged();
+    void fieldsChanged();
+
+private:
+    QCoro::Task<> loadAppraisers(int generation);
+    void recompute();
+
+    ContractTerms m_terms;
+    AppraiserChoice m_appraisers;
+    EditRecalc m_recalc;
+    json::value m_record;
+    QVariant m_recordVariant;
+    QString m_act;
+    QString m_notes;
+    QString m_status = QStringLiteral("active");
+    QDate m_startDate;
+    QDate m_firstPaymentDate;
+    int m_generation = 0;
+};
