@@ -25,6 +25,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installStaffRoutes();
     installDepositRoutes();
     installReportRoutes();
+    installMoreReportRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -92,6 +92,7 @@ private:
     std::optional<json::object> recordBefore(const RecordedRequest &req);
     void installDepositRoutes();
     void installReportRoutes();
+    void installMoreReportRoutes();
 
     FakeServer m_http;
     json::object m_data;
