@@ -92,7 +92,7 @@ void BalanceReportTest::figures_data()
                           "debts":{"grand_total":true},"cash":{}})")
         << QStringList {money(0.0), money(0.0), money(0.0), money(0.0)} << money(0.0);
     QTest::newRow("sections of the wrong kind")
-        << QByteArray(R"({"deposits":[1],"credits":"x","debts":null,"cash":5,"balance":1e400})")
+        << QByteArray(R"({"deposits":[1],"credits":"x","debts":null,"cash":5,"balance":[1]})")
         << QStringList {money(0.0), money(0.0), money(0.0), money(0.0)} << money(0.0);
 }
 
