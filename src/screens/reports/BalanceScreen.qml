@@ -107,8 +107,15 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "KASSA"; textFormat: Text.PlainText; font.weight: Font.Bold; color: App.textColor }
                         Label {
+                            Layout.fillWidth: true
+                            text: "KASSA"
+                            textFormat: Text.PlainText
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                        Label {
+                            Layout.fillWidth: true
                             text: "Nağd qalıq"
                             textFormat: Text.PlainText
                             font.pixelSize: 11

@@ -18,8 +18,8 @@ RowLayout {
 
     spacing: 12
     Rectangle {
-        width: 42
-        height: 42
+        Layout.preferredWidth: 42
+        Layout.preferredHeight: 42
         radius: 12
         color: Qt.rgba(heading.iconColor.r, heading.iconColor.g, heading.iconColor.b, 0.12)
         AppIcon {
