@@ -25,6 +25,8 @@ Item {
 
     readonly property bool wide: App.isWide(width)
 
+    ShellActions { id: shellActions }
+
     Rectangle {
         anchors.fill: parent
         color: App.surfaceColor
@@ -163,6 +165,7 @@ Item {
                     font.weight: Font.Bold
                 }
                 HoverHandler { id: avatarHover; cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: shellActions.showProfile(shell) }
                 ToolTip.visible: avatarHover.hovered
                 ToolTip.text: "Profilim"
             }
@@ -174,7 +177,8 @@ Item {
                 font.pixelSize: 10
                 color: App.subtextColor
                 opacity: 0.7
-                HoverHandler { id: versionHover }
+                HoverHandler { id: versionHover; cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: shellActions.checkForUpdate(shell) }
                 ToolTip.visible: versionHover.hovered
                 ToolTip.text: "Yenilikləri yoxla"
             }
@@ -278,6 +282,7 @@ Item {
                     implicitWidth: 36
                     ToolTip.visible: hovered
                     ToolTip.text: "Profilim"
+                    onClicked: shellActions.showProfile(shell)
                     contentItem: AppIcon { name: "account_circle"; size: 22; color: App.appBarForeground }
                 }
                 ToolButton {

@@ -11,6 +11,9 @@ Popup {
     default property Item child
     // How far down a drag must go (part of the sheet's height) to close it.
     property real closeFraction: 0.3
+    // The part of the window's height it may take, and its top corners.
+    property real heightFraction: 0.9
+    property real cornerRadius: 28
 
     property real slide: 0       // 0 hidden .. 1 fully up
     property real dragOffset: 0
@@ -23,7 +26,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     width: Math.min(parent ? parent.width : 640, 640)
-    height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
+    height: Math.min(implicitHeight, parent ? parent.height * heightFraction : implicitHeight)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height * slide + dragOffset : 0
 
@@ -50,7 +53,7 @@ Popup {
         Rectangle {
             width: parent.width
             height: parent.height + radius
-            radius: 28
+            radius: sheet.cornerRadius
             color: App.cardColor
             border.width: App.dark ? 1 : 0
             border.color: App.darkCardBorder

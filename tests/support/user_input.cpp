@@ -21,10 +21,34 @@ QQuickItem *item(QQuickWindow *window, const QString &objectName)
     return window ? item(window->contentItem(), objectName) : nullptr;
 }
 
+namespace {
+
+bool insideMovingList(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item->property("moving").toBool())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void click(QQuickItem *target)
 {
     QVERIFY2(target, "nothing to click");
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    // As a user would: once the item stands still. On a loaded machine a
+    // layout may still be settling, and a press on a list that is still moving
+    // only stops it.
+    const auto centreOf = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF last = centreOf();
+    for (int i = 0; i < 200; ++i) {
+        QTest::qWait(5);
+        const QPointF now = centreOf();
+        if (now == last && !insideMovingList(target))
+            break;
+        last = now;
+    }
+    const QPointF centre = centreOf();
     QTest::mouseClick(target->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 

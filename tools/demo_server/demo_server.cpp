@@ -26,6 +26,8 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installDepositRoutes();
     installReportRoutes();
     installMoreReportRoutes();
+    installProfileRoutes();
+    installAdminBranchRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

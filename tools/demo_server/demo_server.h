@@ -93,6 +93,8 @@ private:
     void installDepositRoutes();
     void installReportRoutes();
     void installMoreReportRoutes();
+    void installProfileRoutes();
+    void installAdminBranchRoutes();
 
     FakeServer m_http;
     json::object m_data;

@@ -1,6 +1,7 @@
 #include "home_state.h"
 #include "api.h"
 #include "async.h"
+#include "update_check.h"
 
 #include <QDirIterator>
 #include <QHash>
@@ -228,6 +229,7 @@ void HomeState::makePagesAfterFirstFrame(QQuickItem *view)
 {
     if (!view)
         return;
+    m_view = view;
     const auto watch = [this](QQuickWindow *window) {
         QObject::disconnect(m_windowWatch);
         connect(window, &QQuickWindow::frameSwapped, this, &HomeState::firstFrameShown,
@@ -250,6 +252,7 @@ void HomeState::firstFrameShown()
         return;
     m_pagesFollow = true;
     makeNextPage();
+    fireAndForget(automaticCheckForUpdate(m_view));
 }
 
 void HomeState::pageReady(int position)

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QUrl>
@@ -146,4 +147,5 @@ private:
     bool m_pagesFollow = false; // after the first frame
     QString m_pending;          // the page being made in the background
     QMetaObject::Connection m_windowWatch;
+    QPointer<QQuickItem> m_view; // the frame, for the update dialog
 };

@@ -30,7 +30,8 @@ Page {
         anchors.margins: page.twoPanels ? 20 : 0
         spacing: page.twoPanels ? 20 : 0
 
-        // The animated brand panel stands here in the wide layout.
+        // The animated brand panel in the wide layout; made only there, and
+        // without holding up the first frame: its ground stands in meanwhile.
         Rectangle {
             id: brandPanel
             objectName: "brandPanel"
@@ -40,6 +41,16 @@ Page {
             Layout.preferredWidth: 1
             radius: 28
             color: App.brandPanelBackground
+
+            Loader {
+                objectName: "brandPanelLoader"
+                anchors.fill: parent
+                active: page.twoPanels
+                asynchronous: true
+                sourceComponent: VarnelAnimatedPanel {
+                    onSupport: App.showSupportDialog()
+                }
+            }
         }
 
         Rectangle {

@@ -1,0 +1,252 @@
+#include "permissions_state.h"
+
+#include <QUrl>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "theme.h"
+
+namespace {
+
+// An ordered copy of the map at a key; absent (or null) gives an empty map.
+json::object mapAt(const json::value &answer, std::string_view key)
+{
+    const json::value *v = Json::get(answer, key);
+    if (!v || v->is_null())
+        return {};
+    if (!v->is_object())
+        throw AppError(QStringLiteral("İcazələr oxunmadı"));
+    return v->get_object();
+}
+
+// A feature's label: a text as it comes, anything else in its text form.
+QString labelOf(const json::value &v) { return v.is_string() ? Json::str(v.get_string()) : Json::write(v); }
+
+} // namespace
+
+int RoleRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant RoleRows::data(const QModelIndex &index, int role) const
+{
+    const Row *r = at(index.row());
+    if (!index.isValid() || !r)
+        return {};
+    switch (role) {
+    case KeyRole:
+        return r->key;
+    case NameRole:
+        return r->name;
+    case ScopeRole:
+        return r->allBranches ? QStringLiteral("Bütün filiallar") : QStringLiteral("Filiala bağlı");
+    case DeletableRole:
+        return !r->system;
+    case ConfirmRole:
+        return QLatin1Char('"') + r->name + QStringLiteral("\" silinsin?");
+    case SwitchesRole:
+        return m_switches ? m_switches(r->key) : QVariantList();
+    }
+    return {};
+}
+
+QHash<int, QByteArray> RoleRows::roleNames() const
+{
+    return {{KeyRole, "roleKey"}, {NameRole, "name"}, {ScopeRole, "scope"}, {DeletableRole, "deletable"},
+        {ConfirmRole, "confirmTitle"}, {SwitchesRole, "switches"}};
+}
+
+void RoleRows::setRows(QList<Row> rows, std::function<QVariantList(const QString &)> switches)
+{
+    const bool counted = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_switches = std::move(switches);
+    endResetModel();
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+const RoleRows::Row *RoleRows::at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+
+void RoleRows::switchesChanged(int row)
+{
+    if (at(row))
+        Q_EMIT dataChanged(index(row), index(row), {SwitchesRole});
+}
+
+// ---- the screen
+
+PermissionsState::PermissionsState(QObject *parent) : LoadState(parent)
+{
+    connect(this, &LoadState::phaseChanged, this, &PermissionsState::canSaveChanged);
+    connect(this, &PermissionsState::savingChanged, this, &PermissionsState::canSaveChanged);
+    reload();
+}
+
+bool PermissionsState::allowed(const QString &role, const QString &feature) const
+{
+    const json::value *entry = m_permissions.if_contains(role.toStdString());
+    return entry && Json::isTrue(*entry, feature.toStdString());
+}
+
+json::object PermissionsState::saveBody() const
+{
+    json::object body;
+    body["permissions"] = m_permissions;
+    return body;
+}
+
+QString PermissionsState::deletePath(const QString &roleKey)
+{
+    return QStringLiteral("/roles/") + QString::fromLatin1(QUrl::toPercentEncoding(roleKey));
+}
+
+QVariantList PermissionsState::switchesFor(const QString &roleKey) const
+{
+    QVariantList out;
+    for (const auto &f : m_features) {
+        const QString key = Json::str(f.key());
+        out.append(QVariantMap {{QStringLiteral("feature"), key}, {QStringLiteral("label"), labelOf(f.value())},
+            {QStringLiteral("on"), allowed(roleKey, key)}});
+    }
+    return out;
+}
+
+void PermissionsState::applyTable()
+{
+    QList<RoleRows::Row> rows;
+    for (const auto &r : m_roleRecords) {
+        RoleRows::Row row;
+        row.key = Json::str(r.key());
+        row.name = Json::text(r.value(), "name", row.key);
+        row.allBranches = Json::isTrue(r.value(), "all_branches");
+        row.system = Json::isTrue(r.value(), "is_system");
+        rows.append(row);
+    }
+    m_rows.setRows(std::move(rows), [this](const QString &key) { return switchesFor(key); });
+}
+
+QCoro::Task<LoadState::Phase> PermissionsState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/permissions")));
+    json::object features = mapAt(answer, "features");
+    json::object roles = mapAt(answer, "roles");
+    json::object permissions = mapAt(answer, "permissions");
+    m_features = std::move(features);
+    m_roleRecords = std::move(roles);
+    m_permissions = std::move(permissions);
+    applyTable();
+    co_return Shown;
+}
+
+void PermissionsState::failed(const QString &text)
+{
+    toast(text, true);
+    LoadState::failed(text);
+}
+
+void PermissionsState::setAllowed(int row, const QString &feature, bool on)
+{
+    const RoleRows::Row *r = m_rows.at(row);
+    if (!r || !m_features.contains(feature.toStdString()))
+        return;
+    json::value &entry = m_permissions[r->key.toStdString()];
+    if (!entry.is_object())
+        entry = json::object();
+    entry.as_object()[feature.toStdString()] = on;
+    m_rows.switchesChanged(row);
+}
+
+void PermissionsState::save()
+{
+    if (m_saving)
+        return;
+    if (phase() != Shown) {
+        // The table did not load: saving it would overwrite every role's
+        // permissions with what happens to be held here.
+        toast(QStringLiteral("İcazələr yüklənmədi — əvvəlcə yenidən yükləyin"), true);
+        return;
+    }
+    fireAndForget(sendSave(saveBody()));
+}
+
+QCoro::Task<> PermissionsState::sendSave(json::object body)
+{
+    m_saving = true;
+    Q_EMIT savingChanged();
+    Alive alive(this);
+    QString failure;
+    bool refused = false;
+    try {
+        co_await Api::put(QStringLiteral("/permissions"), std::move(body));
+    } catch (...) {
+        refused = true;
+        failure = currentErrorText();
+    }
+    toast(refused ? failure : QStringLiteral("İcazələr yadda saxlanıldı"), refused);
+    if (!alive)
+        co_return;
+    m_saving = false;
+    Q_EMIT savingChanged();
+}
+
+void PermissionsState::addRole(const QString &name, bool allBranches)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    json::object body;
+    body["name"] = trimmed.toStdString();
+    body["all_branches"] = allBranches;
+    fireAndForget(sendAdd(std::move(body)));
+}
+
+QCoro::Task<> PermissionsState::sendAdd(json::object body)
+{
+    Alive alive(this);
+    QString failure;
+    bool refused = false;
+    try {
+        co_await Api::post(QStringLiteral("/roles"), std::move(body));
+    } catch (...) {
+        refused = true;
+        failure = currentErrorText();
+    }
+    if (refused) {
+        toast(failure, true);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    toast(QStringLiteral("Səlahiyyət növü yaradıldı"));
+    reload();
+}
+
+void PermissionsState::deleteRole(int row)
+{
+    const RoleRows::Row *r = m_rows.at(row);
+    if (!r || r->system)
+        return;
+    fireAndForget(sendDelete(deletePath(r->key)));
+}
+
+QCoro::Task<> PermissionsState::sendDelete(QString path)
+{
+    Alive alive(this);
+    QString failure;
+    bool refused = false;
+    try {
+        co_await Api::del(std::move(path));
+    } catch (...) {
+        refused = true;
+        failure = currentErrorText();
+    }
+    if (refused) {
+        toast(failure, true);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    toast(QStringLiteral("Silindi"));
+    reload();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <QtQml/qqmlregistration.h>
+
+#include "json_util.h"
+#include "load_state.h"
+
+// One card per role, in the server's order: its badge, scope, whether it may
+// be deleted, and one switch per feature.
+class RoleRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, NameRole, ScopeRole, DeletableRole, ConfirmRole, SwitchesRole };
+
+    struct Row
+    {
+        QString key;
+        QString name; // the display name: `name`, else the key
+        bool allBranches = false;
+        bool system = false;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+
+    // `switches` answers a row's switch list (feature key, label, on).
+    void setRows(QList<Row> rows, std::function<QVariantList(const QString &key)> switches);
+    const Row *at(int row) const;
+    void switchesChanged(int row);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<Row> m_rows;
+    std::function<QVariantList(const QString &key)> m_switches;
+};
+
+// The role permission table: the features, the roles and which role may use
+// which feature, edited here and saved as a whole; roles are added and the
+// ones that are not built in deleted. A table that did not load is never
+// saved: the whole table replaces the server's.
+class PermissionsState : public LoadState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(RoleRows *roles READ roles CONSTANT)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+
+public:
+    // Starts the first load.
+    explicit PermissionsState(QObject *parent = nullptr);
+
+    RoleRows *roles() { return &m_rows; }
+    bool saving() const { return m_saving; }
+    // Only a table that loaded, and not while a save runs.
+    bool canSave() const { return !m_saving && phase() == Shown; }
+
+    // Whether the role at this key may use the feature (only true counts).
+    bool allowed(const QString &role, const QString &feature) const;
+    // The body "Yadda saxla" sends.
+    json::object saveBody() const;
+    // DELETE's path for a role key: the key is one encoded path segment.
+    static QString deletePath(const QString &roleKey);
+
+    // A switch turned: that role's feature takes the new value; the role's
+    // entry is made when missing. Nothing is sent.
+    Q_INVOKABLE void setAllowed(int row, const QString &feature, bool on);
+    // "Yadda saxla".
+    Q_INVOKABLE void save();
+    // "Yarat" of the add dialog (after it closed): a blank name sends nothing.
+    Q_INVOKABLE void addRole(const QString &name, bool allBranches);
+    // "Sil" confirmed for the role at this row.
+    Q_INVOKABLE void deleteRole(int row);
+
+Q_SIGNALS:
+    void savingChanged();
+    void canSaveChanged();
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    // A red toast; the page keeps what it held, and the save is refused
+    // until a load succeeds.
+    void failed(const QString &text) override;
+
+private:
+    QVariantList switchesFor(const QString &roleKey) const;
+    void applyTable();
+    QCoro::Task<> sendSave(json::object body);
+    QCoro::Task<> sendAdd(json::object body);
+    QCoro::Task<> sendDelete(QString path);
+
+    json::object m_features, m_roleRecords, m_permissions;
+    RoleRows m_rows;
+    bool m_saving = false;
+};

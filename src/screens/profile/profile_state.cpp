@@ -1,0 +1,174 @@
+#include "profile_state.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTextBoundaryFinder>
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "theme.h"
+#include "widgets/qml_popup.h"
+
+namespace {
+
+QString firstGrapheme(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    // Azerbaijani capitals: i becomes İ.
+    return QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan).toUpper(name.left(end > 0 ? end : 1));
+}
+
+// A record's value as the text a field shows: a text as it is, a number as
+// written, empty when absent.
+QString fieldText(const json::object &user, std::string_view key)
+{
+    const json::value *v = user.if_contains(key);
+    if (!v || v->is_null())
+        return {};
+    if (v->is_string())
+        return Json::str(v->get_string());
+    if (v->is_double())
+        return QString::number(v->get_double(), 'g', QLocale::FloatingPointShortest);
+    return Json::write(*v);
+}
+
+QCoro::Task<> runSheet(QPointer<QQuickItem> context)
+{
+    if (!context)
+        co_return;
+    auto popup = runPopup(context, QStringLiteral("ProfileSheet"), {});
+    co_await popup;
+}
+
+} // namespace
+
+void showProfileSheet(QQuickItem *context) { fireAndForget(runSheet(QPointer<QQuickItem>(context))); }
+
+ProfileState::ProfileState(QObject *parent) : QObject(parent)
+{
+    const json::object user = Api::user().value_or(json::object());
+    m_id = Json::integer(user, "id");
+    m_name = fieldText(user, "name");
+    m_email = fieldText(user, "email");
+    m_phone = fieldText(user, "phone");
+    m_role = Json::text(user, "role");
+    m_initial = firstGrapheme(Json::text(user, "name"));
+    const json::value *branch = user.if_contains("branch");
+    const QString branchName = branch && branch->is_object() ? Json::text(*branch, "name") : QString();
+    m_branch = branchName.isEmpty() ? QStringLiteral("Bütün filiallar") : branchName;
+}
+
+#define SETTER(fn, member)                                                                                             \
+    void ProfileState::fn(const QString &v)                                                                            \
+    {                                                                                                                  \
+        if (member == v)                                                                                               \
+            return;                                                                                                    \
+        member = v;                                                                                                    \
+        Q_EMIT changed();                                                                                              \
+    }
+SETTER(setName, m_name)
+SETTER(setEmail, m_email)
+SETTER(setPhone, m_phone)
+SETTER(setCurrentPassword, m_currentPassword)
+SETTER(setNewPassword, m_newPassword)
+#undef SETTER
+
+void ProfileState::setChangePassword(bool v)
+{
+    if (m_changePassword == v)
+        return;
+    m_changePassword = v;
+    Q_EMIT changed();
+}
+
+void ProfileState::setSaving(bool v)
+{
+    if (m_saving == v)
+        return;
+    m_saving = v;
+    Q_EMIT changed();
+}
+
+QString ProfileState::roleLabel(const QString &role)
+{
+    static const QHash<QString, QString> labels {
+        {QStringLiteral("admin"), QStringLiteral("Admin")},
+        {QStringLiteral("cashier"), QStringLiteral("Operator")},
+        {QStringLiteral("appraiser"), QStringLiteral("Zərgər")},
+        {QStringLiteral("super_admin"), QStringLiteral("Super Admin")},
+        {QStringLiteral("owner"), QStringLiteral("Sahibkar")},
+        {QStringLiteral("filial_muduru"), QStringLiteral("Filial müdiri")},
+    };
+    return labels.value(role, role);
+}
+
+QString ProfileState::subtitle() const { return roleLabel(m_role) + QStringLiteral(" · ") + m_branch; }
+
+std::optional<QString> ProfileState::failedCheck() const
+{
+    if (m_name.trimmed().isEmpty())
+        return QStringLiteral("Ad lazımdır");
+    if (m_email.trimmed().isEmpty())
+        return QStringLiteral("E-poçt lazımdır");
+    if (m_changePassword && m_currentPassword.isEmpty())
+        return QStringLiteral("Cari şifrə lazımdır");
+    if (m_changePassword && m_newPassword.size() < 6)
+        return QStringLiteral("Yeni şifrə ən azı 6 simvol olmalıdır");
+    return std::nullopt;
+}
+
+json::object ProfileState::body() const
+{
+    json::object b;
+    b["name"] = m_name.trimmed().toStdString();
+    b["email"] = m_email.trimmed().toStdString();
+    b["phone"] = m_phone.trimmed().toStdString();
+    if (m_changePassword) {
+        b["password"] = m_newPassword.toStdString();
+        b["current_password"] = m_currentPassword.toStdString();
+    }
+    return b;
+}
+
+void ProfileState::save()
+{
+    if (m_saving)
+        return;
+    if (const auto why = failedCheck()) {
+        toast(*why, true);
+        return;
+    }
+    fireAndForget(saveTask());
+}
+
+QCoro::Task<> ProfileState::saveTask()
+{
+    setSaving(true);
+    Alive alive(this);
+    QString failure;
+    bool failed = false;
+    try {
+        auto put = Api::put(QStringLiteral("/profile"), body());
+        const json::value answer = co_await put;
+        // Stored even when the sheet has gone meanwhile.
+        if (const json::value *user = Json::get(answer, "user"); user && user->is_object())
+            Api::saveUser(user->get_object());
+    } catch (...) {
+        failed = true;
+        failure = currentErrorText();
+    }
+    if (!alive)
+        co_return;
+    setSaving(false);
+    if (failed) {
+        toast(failure, true);
+        co_return;
+    }
+    Q_EMIT done();
+}

@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// The announcement of a newer installer (showUpdateDialog, update_check.h).
+// Opened by runPopup. A mandatory update has no "Sonra" and cannot be
+// dismissed: "Yüklə" opens the link and the dialog stays.
+Dialog {
+    id: dialog
+    objectName: "updateDialog"
+    property PendingResult request
+    property UpdateOffer offer
+
+    readonly property bool mandatory: offer ? offer.mandatory : false
+
+    anchors.centerIn: parent
+    width: Math.min(480, (parent ? parent.width : 480) - 48)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    closePolicy: mandatory ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+
+    onClosed: if (request) request.finish()
+
+    padding: 24
+    topPadding: 16
+    background: Rectangle {
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+    }
+
+    header: RowLayout {
+        spacing: 12
+        Rectangle {
+            Layout.leftMargin: 24
+            Layout.topMargin: 24
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 12
+            color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.15)
+            AppIcon {
+                anchors.centerIn: parent
+                name: "system_update"
+                size: 22
+                color: App.brandAmber
+            }
+        }
+        Label {
+            objectName: "updateTitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            Layout.rightMargin: 24
+            text: "Yeni versiya mövcuddur"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label {
+            objectName: "updateText"
+            Layout.fillWidth: true
+            text: dialog.offer ? dialog.offer.message : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: App.textColor
+        }
+        Label {
+            objectName: "updateNotes"
+            visible: dialog.offer ? dialog.offer.hasNotes : false
+            Layout.fillWidth: true
+            padding: 12
+            text: dialog.offer ? dialog.offer.notes : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: App.textColor
+            background: Rectangle {
+                radius: 12
+                color: App.formFill
+                border.width: 1
+                border.color: App.formBorder
+            }
+        }
+        Label {
+            objectName: "updateHint"
+            Layout.fillWidth: true
+            text: "”Yüklə” quraşdırma faylını brauzerdə endirir — cari versiyanın üstünə quraşdırın."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: App.subtextColor
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "updateLater"
+                visible: !dialog.mandatory
+                text: "Sonra"
+                flat: true
+                onClicked: dialog.close()
+            }
+            Button {
+                id: download
+                objectName: "updateDownload"
+                highlighted: true
+                Material.accent: App.brandAmber
+                onClicked: {
+                    dialog.offer.download()
+                    if (!dialog.mandatory)
+                        dialog.close()
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    AppIcon {
+                        name: "download"
+                        size: 18
+                        color: App.onFilled
+                    }
+                    Label {
+                        text: "Yüklə"
+                        textFormat: Text.PlainText
+                        color: App.onFilled
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+    }
+}

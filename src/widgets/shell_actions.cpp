@@ -1,0 +1,9 @@
+#include "shell_actions.h"
+
+#include "async.h"
+#include "profile_state.h"
+#include "update_check.h"
+
+void ShellActions::showProfile(QQuickItem *context) { showProfileSheet(context); }
+
+void ShellActions::checkForUpdate(QQuickItem *context) { fireAndForget(manualCheckForUpdate(context)); }
