@@ -154,7 +154,7 @@ Item {
                         width: 42
                         height: 42
                         radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.12)
+                        color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.12)
                         AppIcon {
                             objectName: "bannerIcon"
                             anchors.centerIn: parent
@@ -171,7 +171,7 @@ Item {
                             textFormat: Text.PlainText
                             font.letterSpacing: 2
                             font.weight: Font.Bold
-                            color: Qt.rgba(1, 1, 1, 0.6)
+                            color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.6)
                         }
                         Label {
                             Layout.fillWidth: true
@@ -179,7 +179,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 11
-                            color: Qt.rgba(1, 1, 1, 0.38)
+                            color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.38)
                         }
                     }
                     Label {
