@@ -84,6 +84,14 @@ constexpr QRgb auditDeleteTint = 0xFFFEE2E2;
 constexpr QRgb auditOtherText = 0xFF475569, auditOtherTint = 0xFFE2E8F0; // slate: extend and any other action
 constexpr QRgb reportBlue = 0xFF2563EB;         // credit issued and money paid out on the financial report
 constexpr QRgb reportTeal = 0xFF0D9488;         // the contract count there
+constexpr QRgb reportViolet = 0xFF7C3AED;       // deposits and late fees on the balance and settlement reports
+constexpr QRgb reportVioletLight = 0xFFA78BFA;  // the deposits' interest chip
+constexpr QRgb reportSky = 0xFF0284C7;          // cash, balances and the ledger's net on those reports
+constexpr QRgb reportLightGreen = 0xFF4ADE80;   // the credits' interest chip, the end of the monthly bars
+constexpr QRgb reportGreen = 0xFF4CAF50;        // the late-fee report's empty state (Material green 500)
+constexpr QRgb reportLine = 0xFFEDE7DC;         // table lines and the hub's divider
+constexpr QRgb balanceBannerFrom = 0xFF1E293B, balanceBannerTo = 0xFF334155;  // a balance of 0 or more
+constexpr QRgb balanceLossFrom = 0xFF7F1D1D, balanceLossTo = 0xFF991B1B;      // a balance below 0
 constexpr QRgb chartIndigo = 0xFF6366F1;        // the payment-type donut, in this order
 constexpr QRgb chartBlue = 0xFF3B82F6;
 constexpr QRgb chartViolet = 0xFF8B5CF6;

@@ -27,6 +27,7 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installReportRoutes();
     installDashboardRoutes();
     installContractEditRoutes();
+    installMoreReportRoutes();
     installProfileRoutes();
     installAdminBranchRoutes();
     installFinanceRoutes();

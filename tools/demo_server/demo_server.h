@@ -94,6 +94,7 @@ private:
     void installReportRoutes();
     void installDashboardRoutes();
     void installContractEditRoutes();
+    void installMoreReportRoutes();
     void installProfileRoutes();
     void installAdminBranchRoutes();
     void installFinanceRoutes();

@@ -5,43 +5,200 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Varnel
 
-// Until the reports hub proper: the report pages that exist so far, one at a
-// time under a row of buttons; all are created, and load, at once.
+// "Hesabatlar": the six report pages, chosen in a side panel on a wide
+// window and in a chip bar on a narrow one. All six are created, and start
+// loading, with the hub; each keeps its state while another is shown.
 Item {
     id: root
     objectName: "ReportsHubScreen"
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    readonly property bool wide: hub.wide(root.width)
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.bottomMargin: 0
+    ReportsHubState {
+        id: hub
+        objectName: "hubState"
+    }
+
+    Rectangle {
+        id: sidePanel
+        objectName: "hubSidePanel"
+        visible: root.wide
+        width: visible ? 210 : 0
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: App.cardColor
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                spacing: 10
+                Rectangle {
+                    width: 32
+                    height: 32
+                    radius: 9
+                    color: App.amberTint
+                    AppIcon { anchors.centerIn: parent; name: "analytics"; size: 18; color: App.brandAmber }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "Hesabatlar"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.Black
+                    color: App.textColor
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: App.dark ? App.darkCardBorder : hub.lineColor
+            }
+            Repeater {
+                model: hub.entries
+                delegate: ItemDelegate {
+                    id: tile
+                    required property var modelData
+                    required property int index
+                    readonly property bool chosen: hub.selected === index
+                    objectName: "hubEntry_" + index
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.topMargin: 4
+                    onClicked: hub.select(index)
+                    background: Rectangle {
+                        radius: 10
+                        color: tile.chosen ? hub.chosenTint : tile.hovered ? App.navHover : "transparent"
+                        Rectangle {
+                            visible: tile.chosen
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 3
+                            height: 22
+                            radius: 1.5
+                            color: App.brandAmber
+                        }
+                    }
+                    contentItem: RowLayout {
+                        spacing: 10
+                        AppIcon {
+                            name: tile.chosen ? tile.modelData.active : tile.modelData.icon
+                            size: 20
+                            color: tile.chosen ? App.darkAmber : App.faintText
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 1
+                            Label {
+                                Layout.fillWidth: true
+                                text: tile.modelData.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                font.weight: tile.chosen ? Font.Bold : Font.Medium
+                                color: tile.chosen ? App.darkAmber : App.dark ? App.textColor : App.darkInk
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: tile.modelData.sub
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 11
+                                color: App.subtextColor
+                            }
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Rectangle {
+        id: panelLine
+        visible: root.wide
+        anchors.left: sidePanel.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: visible ? 1 : 0
+        color: App.dark ? App.darkCardBorder : hub.lineColor
+    }
+
+    Flickable {
+        id: chipBar
+        objectName: "hubChipBar"
+        visible: !root.wide
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: visible ? chips.implicitHeight + 16 : 0
+        contentWidth: chips.implicitWidth + 24
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: chips
+            x: 12
+            y: 8
             spacing: 8
             Repeater {
-                model: ["Maliyyə", "Rorozuv"]
-                delegate: Button {
-                    id: entry
-                    required property string modelData
+                model: hub.entries
+                delegate: AbstractButton {
+                    id: chip
+                    required property var modelData
                     required property int index
-                    objectName: "hubEntry_" + index
-                    text: modelData
-                    flat: pages.currentIndex !== index
-                    highlighted: pages.currentIndex === index
-                    Material.accent: App.brandAmber
-                    onClicked: pages.currentIndex = index
+                    readonly property bool chosen: hub.selected === index
+                    objectName: "hubChip_" + index
+                    height: 36
+                    leftPadding: 12
+                    rightPadding: 14
+                    onClicked: hub.select(index)
+                    background: Rectangle {
+                        radius: height / 2
+                        color: chip.chosen ? App.brandAmber : App.cardColor
+                        border.width: chip.chosen ? 0 : 1
+                        border.color: App.controlBorder
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: chip.chosen ? chip.modelData.active : chip.modelData.icon
+                            size: 18
+                            color: chip.chosen ? App.onFilled : App.faintText
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chip.modelData.label
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: chip.chosen ? App.onFilled : App.dark ? App.textColor : App.darkInk
+                        }
+                    }
                 }
             }
         }
+    }
 
-        StackLayout {
-            id: pages
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            ReportsScreen { }
-            RorozuvReportsScreen { }
-        }
+    StackLayout {
+        id: pages
+        objectName: "hubPages"
+        anchors.left: panelLine.right
+        anchors.right: parent.right
+        anchors.top: chipBar.bottom
+        anchors.bottom: parent.bottom
+        currentIndex: hub.selected
+        ReportsScreen { }
+        RorozuvReportsScreen { }
+        BalanceScreen { }
+        PenaltyReportScreen { }
+        CustomerSettlementScreen { }
+        IncomeReportScreen { }
     }
 }

@@ -1,0 +1,181 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// A section of the balance report: the header that opens and closes it,
+// the chips while closed and the table while open.
+AppCard {
+    id: sectionCard
+    property var section: ({})
+    property bool open: false
+    property color lineColor: App.divider
+    readonly property color tone: section.color || App.textColor
+    signal toggled()
+
+    padding: 0
+    radius: 18
+
+    ColumnLayout {
+        spacing: 0
+        Item {
+            objectName: "sectionHeader"
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 28
+            TapHandler { onTapped: sectionCard.toggled() }
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.margins: 14
+                spacing: 12
+                Rectangle {
+                    width: 38
+                    height: 38
+                    radius: 11
+                    color: Qt.rgba(sectionCard.tone.r, sectionCard.tone.g, sectionCard.tone.b, 0.12)
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: sectionCard.section.icon || ""
+                        size: 20
+                        color: sectionCard.tone
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: sectionCard.section.title || ""
+                        textFormat: Text.PlainText
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: sectionCard.section.subtitle || ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: App.subtextColor
+                    }
+                }
+                Label {
+                    objectName: "sectionTotal"
+                    text: sectionCard.section.total || ""
+                    textFormat: Text.PlainText
+                    font.weight: Font.Bold
+                    color: sectionCard.tone
+                }
+                AppIcon {
+                    name: "expand_more"
+                    size: 22
+                    color: App.subtextColor
+                    rotation: sectionCard.open ? 180 : 0
+                    Behavior on rotation { NumberAnimation { duration: 200 } }
+                }
+            }
+        }
+
+        Flow {
+            objectName: "sectionChips"
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 14
+            visible: !sectionCard.open && (sectionCard.section.chips || []).length > 0
+            spacing: 8
+            Repeater {
+                model: sectionCard.section.chips || []
+                delegate: Rectangle {
+                    id: chip
+                    required property var modelData
+                    readonly property color tone: modelData.color
+                    width: chipRow.implicitWidth + 20
+                    height: chipRow.implicitHeight + 10
+                    radius: 10
+                    color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        Label {
+                            text: chip.modelData.label + ": "
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            color: Qt.rgba(chip.tone.r, chip.tone.g, chip.tone.b, 0.7)
+                        }
+                        Label {
+                            text: chip.modelData.value
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            font.weight: Font.Bold
+                            color: chip.tone
+                        }
+                    }
+                }
+            }
+        }
+
+        Label {
+            objectName: "sectionEmpty"
+            Layout.leftMargin: 14
+            Layout.bottomMargin: 14
+            visible: sectionCard.open && (sectionCard.section.rows || []).length === 0
+            text: sectionCard.section.emptyText || ""
+            textFormat: Text.PlainText
+            color: App.subtextColor
+        }
+
+        ColumnLayout {
+            objectName: "sectionTable"
+            Layout.fillWidth: true
+            visible: sectionCard.open && (sectionCard.section.rows || []).length > 0
+            spacing: 0
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sectionCard.lineColor }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: head.implicitHeight + 16
+                color: App.surfaceColor
+                ReportTableLine {
+                    id: head
+                    x: 14
+                    width: parent.width - 28
+                    anchors.verticalCenter: parent.verticalCenter
+                    cells: (sectionCard.section.columns || []).map(c => ({ text: c.title }))
+                    shares: (sectionCard.section.columns || []).map(c => c.share)
+                    header: true
+                }
+            }
+            Repeater {
+                model: sectionCard.section.rows || []
+                delegate: Item {
+                    id: tableRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    implicitHeight: cells.implicitHeight + 16
+                    ReportTableLine {
+                        id: cells
+                        x: 14
+                        width: parent.width - 28
+                        anchors.verticalCenter: parent.verticalCenter
+                        cells: tableRow.modelData.cells
+                        shares: (sectionCard.section.columns || []).map(c => c.share)
+                    }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sectionCard.lineColor }
+            Item {
+                objectName: "sectionTotals"
+                Layout.fillWidth: true
+                implicitHeight: totalsLine.implicitHeight + 16
+                ReportTableLine {
+                    id: totalsLine
+                    x: 14
+                    width: parent.width - 28
+                    anchors.verticalCenter: parent.verticalCenter
+                    cells: (sectionCard.section.totals || []).map(c => Object.assign({}, c, { bold: true }))
+                    shares: (sectionCard.section.columns || []).map(c => c.share)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// The late fees of a period, contract by contract: owed at its start,
+// accrued, collected, written off and owed at its end.
+Item {
+    id: root
+    objectName: "PenaltyReportScreen"
+
+    PenaltyReportState {
+        id: screenState
+        objectName: "penaltyState"
+    }
+
+    Flickable {
+        id: list
+        objectName: "penaltyList"
+        anchors.fill: parent
+        anchors.margins: 16
+        clip: true
+        contentHeight: page.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        ColumnLayout {
+            id: page
+            width: list.width
+            spacing: 14
+
+            ReportHeading {
+                Layout.fillWidth: true
+                icon: "gavel"
+                iconColor: App.errorRed
+                title: "Dəbbə pulu hesabatı"
+                subtitle: "Gecikmə cərimələrinin hərəkəti"
+                onRefresh: screenState.reload()
+            }
+
+            ReportPeriodCard {
+                Layout.fillWidth: true
+                report: screenState
+            }
+
+            BusyIndicator {
+                objectName: "loadingIndicator"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 40
+                visible: screenState.phase === LoadState.Loading
+                running: visible
+                Material.accent: App.brandAmber
+            }
+
+            Label {
+                objectName: "noReportText"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 40
+                visible: screenState.phase === LoadState.Empty
+                text: "Məlumat yüklənmədi"
+                textFormat: Text.PlainText
+                color: App.subtextColor
+            }
+
+            ColumnLayout {
+                objectName: "reportContent"
+                Layout.fillWidth: true
+                spacing: 14
+                visible: screenState.phase === LoadState.Shown
+
+                ReportCards {
+                    Layout.fillWidth: true
+                    cards: screenState.cards
+                }
+
+                ReportEmptyCard {
+                    Layout.fillWidth: true
+                    visible: screenState.rows.length === 0
+                    icon: "check_circle"
+                    iconColor: screenState.emptyColor
+                    text: "Bu dövrdə dəbbə pulu yoxdur"
+                }
+
+                ReportTable {
+                    objectName: "penaltyTable"
+                    Layout.fillWidth: true
+                    visible: screenState.rows.length > 0
+                    columns: screenState.columns
+                    rows: screenState.rows
+                    totals: screenState.totals
+                    wrap: true
+                    lineColor: App.dark ? App.darkCardBorder : screenState.lineColor
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel
+
+// One cell of a report table: `cell` as a report state makes it ({ text,
+// bold, color, muted, dot }); one line cut with an ellipsis unless `wrap`.
+Item {
+    id: box
+    property var cell: ({})
+    property bool wrap: false
+    property bool header: false
+
+    implicitHeight: Math.max(label.implicitHeight, 18)
+
+    Rectangle {
+        id: dot
+        visible: box.cell.dot !== undefined
+        width: 8
+        height: 8
+        radius: 4
+        anchors.verticalCenter: parent.verticalCenter
+        color: box.cell.dot !== undefined ? box.cell.dot : "transparent"
+    }
+    Label {
+        id: label
+        anchors.left: dot.visible ? dot.right : parent.left
+        anchors.leftMargin: dot.visible ? 6 : 0
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: box.cell.text || ""
+        textFormat: Text.PlainText
+        elide: box.wrap ? Text.ElideNone : Text.ElideRight
+        wrapMode: box.wrap ? Text.Wrap : Text.NoWrap
+        maximumLineCount: box.wrap ? 1000 : 1
+        font.pixelSize: box.header ? 11 : 12.5
+        font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
+        color: box.header || box.cell.muted ? App.subtextColor
+             : box.cell.color !== undefined ? box.cell.color : App.textColor
+    }
+}

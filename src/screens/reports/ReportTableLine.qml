@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Varnel
+
+// A line of a report table: its cells by their shares of the width.
+Row {
+    id: tableLine
+    property var cells: []
+    property var shares: []
+    property bool wrap: false
+    property bool header: false
+    readonly property real unit: {
+        let sum = 0
+        for (let i = 0; i < shares.length; ++i)
+            sum += shares[i]
+        return sum > 0 ? width / sum : 0
+    }
+
+    Repeater {
+        model: tableLine.cells
+        delegate: ReportTableCell {
+            required property var modelData
+            required property int index
+            width: (tableLine.shares[index] || 0) * tableLine.unit
+            cell: modelData
+            wrap: tableLine.wrap
+            header: tableLine.header
+        }
+    }
+}

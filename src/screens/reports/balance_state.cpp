@@ -1,0 +1,145 @@
+#include "balance_state.h"
+
+#include <cmath>
+
+#include "api.h"
+#include "errors.h"
+#include "period_report.h"
+#include "report_rows.h"
+#include "theme.h"
+
+using namespace ReportCell;
+
+namespace {
+
+QVariantMap chip(const char *label, double value, QRgb color)
+{
+    return {{QStringLiteral("label"), QString::fromUtf8(label)}, {QStringLiteral("value"), money(value)},
+        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}};
+}
+
+QString customerOf(const json::value &row)
+{
+    const json::value *v = Json::get(row, "customer");
+    if (!v || v->is_null())
+        return QStringLiteral("—");
+    return ReportText::of(*v);
+}
+
+} // namespace
+
+BalanceState::BalanceState(QObject *parent) : LoadState(parent) { reload(); }
+
+QVariantList BalanceState::open() const { return {m_open[0], m_open[1], m_open[2]}; }
+
+QColor BalanceState::bannerFrom() const
+{
+    return QColor::fromRgba(m_negative ? Palette::balanceLossFrom : Palette::balanceBannerFrom);
+}
+
+QColor BalanceState::bannerTo() const
+{
+    return QColor::fromRgba(m_negative ? Palette::balanceLossTo : Palette::balanceBannerTo);
+}
+
+QColor BalanceState::bannerShadow() const { return faded(m_negative ? Palette::errorRed : Palette::darkInk, 0.18); }
+
+QColor BalanceState::sky() { return QColor::fromRgba(Palette::reportSky); }
+QColor BalanceState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
+
+void BalanceState::toggle(int section)
+{
+    if (section < 0 || section > 2)
+        return;
+    m_open[section] = !m_open[section];
+    Q_EMIT openChanged();
+}
+
+QCoro::Task<LoadState::Phase> BalanceState::fetch(LoadTicket &ticket)
+{
+    const json::value answer = co_await ticket(Api::get(QStringLiteral("/balance")));
+    show(unwrap(answer));
+    co_return Shown;
+}
+
+void BalanceState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(m_held ? Shown : Empty);
+}
+
+void BalanceState::show(const json::value &report)
+{
+    const json::value deposits(object(report, "deposits"));
+    const json::value credits(object(report, "credits"));
+    const json::value debts(object(report, "debts"));
+    const json::value cash(object(report, "cash"));
+
+    // The top-level balance is a JSON number; anything else counts as 0.
+    const json::value *b = Json::get(report, "balance");
+    double balance = b ? Json::asNumber(*b).value_or(0) : 0;
+    if (!std::isfinite(balance))
+        balance = 0;
+    const json::value *d = Json::get(report, "date");
+    m_date = d && d->is_string() ? Json::str(d->get_string()) : QString();
+
+    m_cards = {card("Depozitlər", Palette::reportViolet, "savings", money(amount(deposits, "grand_total"))),
+        card("Kreditlər", Palette::successGreen, "trending_up", money(amount(credits, "grand_total"))),
+        card("Borclar", Palette::badgeOrangeText, "group", money(amount(debts, "grand_total"))),
+        card("Kassa", Palette::reportSky, "account_balance", money(amount(cash, "balance")))};
+
+    const auto section
+        = [](const char *title, const char *subtitle, QRgb color, const char *icon, double total, QVariantList chips,
+              QVariantList columns, QVariantList rows, QVariantList totals, const char *emptyText) {
+              return QVariantMap {{QStringLiteral("title"), QString::fromUtf8(title)},
+                  {QStringLiteral("subtitle"), QString::fromUtf8(subtitle)},
+                  {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
+                  {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("total"), money(total)},
+                  {QStringLiteral("chips"), chips}, {QStringLiteral("columns"), columns},
+                  {QStringLiteral("rows"), rows}, {QStringLiteral("totals"), rows.isEmpty() ? QVariantList() : totals},
+                  {QStringLiteral("emptyText"), QString::fromUtf8(emptyText)}};
+          };
+
+    QVariantList depositRows, creditRows, debtRows;
+    for (const json::value *r : objects(deposits, "rows"))
+        depositRows << line({plain(customerOf(*r)), plain(money(amount(*r, "balance"))),
+            plain(money(amount(*r, "interest"))), plain(money(amount(*r, "total")))});
+    for (const json::value *r : objects(credits, "rows"))
+        creditRows << line(
+            {plain(customerOf(*r)), plain(ReportText::at(*r, "number")), plain(money(amount(*r, "principal"))),
+                plain(money(amount(*r, "interest"))), plain(money(amount(*r, "total")))});
+    for (const json::value *r : objects(debts, "rows"))
+        debtRows << line({plain(customerOf(*r)), plain(money(amount(*r, "balance")))});
+
+    m_sections
+        = {section("DEPOZİTLƏR", "Müştəri depozitləri (öhdəlik)", Palette::reportViolet, "savings",
+               amount(deposits, "grand_total"),
+               {chip("Əsas", amount(deposits, "total_balance"), Palette::reportViolet),
+                   chip("Faiz", amount(deposits, "total_interest"), Palette::reportVioletLight)},
+               {column("Müştəri", 3), column("Balans", 2), column("Faiz", 2), column("Cəmi", 2)}, depositRows,
+               {ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(deposits, "total_balance"))),
+                   ReportCell::bold(money(amount(deposits, "total_interest"))),
+                   ReportCell::bold(money(amount(deposits, "grand_total")))},
+               "Depozit yoxdur"),
+            section("KREDİTLƏR", "Əsas borc + faiz borcu (aktiv)", Palette::successGreen, "trending_up",
+                amount(credits, "grand_total"),
+                {chip("Əsas borc", amount(credits, "total_principal"), Palette::successGreen),
+                    chip("Faiz borcu", amount(credits, "total_interest"), Palette::reportLightGreen)},
+                {column("Müştəri", 3), column("№", 2), column("Əsas borc", 2), column("Faiz", 2), column("Cəmi", 2)},
+                creditRows,
+                {ReportCell::bold(QStringLiteral("CƏMİ")), plain({}),
+                    ReportCell::bold(money(amount(credits, "total_principal"))),
+                    ReportCell::bold(money(amount(credits, "total_interest"))),
+                    ReportCell::bold(money(amount(credits, "grand_total")))},
+                "Aktiv kredit yoxdur"),
+            section("BORCLAR", "Şəxsi hesab balansları (öhdəlik)", Palette::badgeOrangeText, "group",
+                amount(debts, "grand_total"), {}, {column("Müştəri", 3), column("Balans", 2)}, debtRows,
+                {ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(debts, "grand_total")))},
+                "Borc yoxdur")};
+
+    m_cash = money(amount(cash, "balance"));
+    m_balance = money(balance);
+    m_negative = balance < 0;
+    m_held = true;
+    Q_EMIT reportChanged();
+}

@@ -1,0 +1,170 @@
+#include "period_report.h"
+
+#include <QUrl>
+
+#include "api.h"
+#include "errors.h"
+#include "readers.h"
+#include "report_rows.h"
+#include "reports_state.h"
+#include "theme.h"
+
+namespace ReportCell {
+
+QVariantMap plain(const QString &text) { return {{QStringLiteral("text"), text}}; }
+
+QVariantMap bold(const QString &text) { return {{QStringLiteral("text"), text}, {QStringLiteral("bold"), true}}; }
+
+QVariantMap colored(const QString &text, QRgb color, bool isBold)
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("bold"), isBold},
+        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}};
+}
+
+QVariantMap muted(const QString &text) { return {{QStringLiteral("text"), text}, {QStringLiteral("muted"), true}}; }
+
+QVariantMap dotted(const QString &text, QRgb dot)
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("dot"), QVariant::fromValue(QColor::fromRgba(dot))}};
+}
+
+QVariantMap column(const char *title, int share)
+{
+    return {{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("share"), share}};
+}
+
+QVariantMap card(const char *caption, QRgb color, const char *icon, const QString &value)
+{
+    return {{QStringLiteral("caption"), QString::fromUtf8(caption)},
+        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
+        {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("value"), value}};
+}
+
+QVariantMap line(QVariantList cells, std::optional<QColor> tint)
+{
+    QVariantMap m {{QStringLiteral("cells"), cells}};
+    if (tint)
+        m.insert(QStringLiteral("tint"), QVariant::fromValue(*tint));
+    return m;
+}
+
+QColor faded(QRgb color, double opacity)
+{
+    QColor c = QColor::fromRgba(color);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+double amount(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    return v ? lenientNumber(*v) : 0;
+}
+
+const json::object &object(const json::value &record, std::string_view key)
+{
+    static const json::object none;
+    const json::value *v = Json::get(record, key);
+    return v && v->is_object() ? v->get_object() : none;
+}
+
+QList<const json::value *> objects(const json::value &record, std::string_view key)
+{
+    QList<const json::value *> out;
+    const json::value *v = Json::get(record, key);
+    if (v && v->is_array())
+        for (const json::value &e : v->get_array())
+            if (e.is_object())
+                out << &e;
+    return out;
+}
+
+QString text(const json::value &record, std::string_view key, const QString &fallback)
+{
+    const QString t = ReportText::at(record, key);
+    return t.isEmpty() ? fallback : t;
+}
+
+json::value unwrap(const json::value &answer)
+{
+    if (!answer.is_object())
+        throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
+    const json::value *data = answer.get_object().if_contains("data");
+    if (!data)
+        return answer;
+    if (!data->is_object())
+        throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
+    return *data;
+}
+
+} // namespace ReportCell
+
+PeriodReportState::PeriodReportState(QList<std::pair<QString, QString>> presets, const QString &start, QObject *parent)
+    : LoadState(parent)
+{
+    for (const auto &[key, label] : presets)
+        m_presets << QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+    m_to = QDateTime::currentDateTime();
+    m_from = ReportsState::presetFrom(start, m_to).value_or(m_to);
+}
+
+QString PeriodReportState::fromText() const { return ReportsState::dateForm(m_from); }
+QString PeriodReportState::toText() const { return ReportsState::dateForm(m_to); }
+QColor PeriodReportState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
+
+QString PeriodReportState::periodQuery(const QDateTime &from, const QDateTime &to)
+{
+    return QStringLiteral("?from=") + QString::fromLatin1(QUrl::toPercentEncoding(ReportsState::dateForm(from)))
+        + QStringLiteral("&to=") + QString::fromLatin1(QUrl::toPercentEncoding(ReportsState::dateForm(to)));
+}
+
+void PeriodReportState::quick(const QString &key)
+{
+    bool known = false;
+    for (const QVariant &p : std::as_const(m_presets))
+        known = known || p.toMap().value(QStringLiteral("key")).toString() == key;
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<QDateTime> from = ReportsState::presetFrom(key, now);
+    if (!known || !from)
+        return;
+    m_from = *from;
+    m_to = now;
+    Q_EMIT periodChanged();
+    reload();
+}
+
+void PeriodReportState::pickFrom(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_from = QDateTime(d, QTime(0, 0));
+    Q_EMIT periodChanged();
+    reload();
+}
+
+void PeriodReportState::pickTo(const QString &date)
+{
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_to = QDateTime(d, QTime(0, 0));
+    Q_EMIT periodChanged();
+    reload();
+}
+
+QCoro::Task<LoadState::Phase> PeriodReportState::fetch(LoadTicket &ticket)
+{
+    const QString request = path();
+    const json::value answer = co_await ticket(Api::get(request));
+    show(ReportCell::unwrap(answer), request);
+    m_held = true;
+    Q_EMIT reportChanged();
+    co_return Shown;
+}
+
+void PeriodReportState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(hasReport() ? Shown : Empty);
+}

@@ -1,0 +1,232 @@
+// The balance report: figures read leniently from a table of answers, the
+// report with or without `data`, sections without rows, the banner by the
+// balance's sign, the open sections kept over a failed reload, the empty
+// state and its retry, and the page against the fake server.
+#include <QQuickItem>
+#include <QtTest>
+
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/reports/balance_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+const QString path = QStringLiteral("/api/v1/balance");
+
+const char *fullReport = R"({"data":{
+  "date":"16.12.2026","balance":1250.5,
+  "deposits":{"grand_total":5100,"total_balance":5000,"total_interest":100,
+              "rows":[{"customer":"Aysel","balance":5000,"interest":100,"total":5100}]},
+  "credits":{"grand_total":"12.50","total_principal":10,"total_interest":2.5,
+             "rows":[{"customer":"Orxan","number":"L-1","principal":10,"interest":2.5,"total":12.5},
+                     {"principal":1,"interest":0,"total":1}]},
+  "debts":{"grand_total":300,"rows":[]},
+  "cash":{"balance":"abc"}}})";
+
+QString cell(const QVariantMap &section, int row, int column)
+{
+    const QVariantList rows = section.value(QStringLiteral("rows")).toList();
+    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap()[QStringLiteral("text")].toString();
+}
+
+QStringList cardValues(const BalanceState &s)
+{
+    QStringList out;
+    for (const QVariant &c : s.cards())
+        out << c.toMap().value(QStringLiteral("value")).toString();
+    return out;
+}
+
+void waitLoaded(const BalanceState &s) { QTRY_VERIFY(s.phase() != LoadState::Loading); }
+
+} // namespace
+
+class BalanceReportTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serve(int status, const QByteArray &answer)
+    {
+        fx.server.reply(QStringLiteral("GET"), path, status, Json::parse(answer));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void figures_data();
+    void figures();
+    void sectionsAndRows();
+    void bannerBySign_data();
+    void bannerBySign();
+    void failedReloadKeepsFiguresAndOpenSections();
+    void firstLoadFailingThenRetry();
+    void newerLoadWins();
+    void screenMainPath();
+};
+
+void BalanceReportTest::figures_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("numbers, bare report")
+        << QByteArray(R"({"balance":-3,"deposits":{"grand_total":1},"credits":{"grand_total":2},
+                          "debts":{"grand_total":3},"cash":{"balance":4}})")
+        << QStringList {money(1.0), money(2.0), money(3.0), money(4.0)} << money(-3.0);
+    QTest::newRow("texts read from their literal")
+        << QByteArray(R"({"data":{"deposits":{"grand_total":"12.50"},"credits":{"grand_total":" -1e2 "},
+                          "debts":{"grand_total":".5"},"cash":{"balance":"+7"}}})")
+        << QStringList {money(12.5), money(-100.0), money(0.5), money(7.0)} << money(0.0);
+    QTest::newRow("unreadable, non-finite and absent figures are 0")
+        << QByteArray(R"({"balance":"99","deposits":{"grand_total":"12,50"},"credits":{"grand_total":"NaN"},
+                          "debts":{"grand_total":true},"cash":{}})")
+        << QStringList {money(0.0), money(0.0), money(0.0), money(0.0)} << money(0.0);
+    QTest::newRow("sections of the wrong kind")
+        << QByteArray(R"({"deposits":[1],"credits":"x","debts":null,"cash":5,"balance":[1]})")
+        << QStringList {money(0.0), money(0.0), money(0.0), money(0.0)} << money(0.0);
+}
+
+void BalanceReportTest::figures()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, cards);
+    QFETCH(QString, balance);
+    serve(200, answer);
+    BalanceState s;
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(cardValues(s), cards);
+    QCOMPARE(s.balance(), balance);
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), path).last().query.isEmpty());
+}
+
+void BalanceReportTest::sectionsAndRows()
+{
+    serve(200, fullReport);
+    BalanceState s;
+    waitLoaded(s);
+    QCOMPARE(s.date(), QStringLiteral("16.12.2026"));
+    QCOMPARE(s.sections().size(), 3);
+    const QVariantMap deposits = s.sections()[0].toMap(), credits = s.sections()[1].toMap(),
+                      debts = s.sections()[2].toMap();
+    QCOMPARE(deposits[QStringLiteral("chips")].toList().size(), 2);
+    QCOMPARE(debts[QStringLiteral("chips")].toList().size(), 0);
+    QCOMPARE(credits[QStringLiteral("total")].toString(), money(12.5));
+    QCOMPARE(cell(deposits, 0, 1), money(5000.0));
+    // A credit without number or customer: an empty "№" and "—".
+    QCOMPARE(cell(credits, 1, 0), QStringLiteral("—"));
+    QCOMPARE(cell(credits, 1, 1), QString());
+    QCOMPARE(cell(credits, 0, 1), QStringLiteral("L-1"));
+    const QVariantList creditTotals = credits[QStringLiteral("totals")].toList();
+    QCOMPARE(creditTotals[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("CƏMİ"));
+    QCOMPARE(creditTotals[4].toMap()[QStringLiteral("text")].toString(), money(12.5));
+    // No rows: the section's own text and no totals line.
+    QVERIFY(debts[QStringLiteral("rows")].toList().isEmpty());
+    QVERIFY(debts[QStringLiteral("totals")].toList().isEmpty());
+    QCOMPARE(debts[QStringLiteral("emptyText")].toString(), QStringLiteral("Borc yoxdur"));
+    QCOMPARE(s.cash(), money(0.0));
+}
+
+void BalanceReportTest::bannerBySign_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("zero") << QByteArray(R"({"balance":0})") << false;
+    QTest::newRow("absent") << QByteArray(R"({})") << false;
+    QTest::newRow("a cent below") << QByteArray(R"({"balance":-0.01})") << true;
+}
+
+void BalanceReportTest::bannerBySign()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, negative);
+    serve(200, answer);
+    BalanceState s;
+    waitLoaded(s);
+    QCOMPARE(s.negative(), negative);
+    QCOMPARE(s.bannerFrom(), QColor::fromRgba(negative ? Palette::balanceLossFrom : Palette::balanceBannerFrom));
+}
+
+void BalanceReportTest::failedReloadKeepsFiguresAndOpenSections()
+{
+    serve(200, fullReport);
+    BalanceState s;
+    waitLoaded(s);
+    s.toggle(0);
+    s.toggle(2);
+    s.toggle(2);
+    QCOMPARE(s.open(), (QVariantList {true, false, false}));
+    serve(500, R"({"message":"Balans alınmadı"})");
+    s.reload();
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(cardValues(s).first(), money(5100.0));
+    QCOMPARE(s.open(), (QVariantList {true, false, false}));
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Exception: Balans alınmadı"));
+}
+
+void BalanceReportTest::firstLoadFailingThenRetry()
+{
+    serve(200, "[1]");
+    BalanceState s;
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Empty);
+    QVERIFY(!s.hasReport());
+    serve(200, fullReport);
+    s.reload();
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(s.balance(), money(1250.5));
+}
+
+void BalanceReportTest::newerLoadWins()
+{
+    int calls = 0;
+    fx.server.handle(QStringLiteral("GET"), path, [&calls](const RecordedRequest &) {
+        ++calls;
+        const json::value body = Json::parse(calls == 1 ? R"({"balance":1})" : R"({"balance":2})");
+        return calls == 1 ? Reply::json(200, body).after(600) : Reply::json(200, body);
+    });
+    BalanceState s;
+    s.reload();
+    QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
+    QCOMPARE(calls, 2);
+    QCOMPARE(s.balance(), money(2.0));
+}
+
+void BalanceReportTest::screenMainPath()
+{
+    serve(200, fullReport);
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: 900; height: 900; BalanceScreen { anchors.fill: parent } }"), 900, 900));
+    auto *s = qobject_cast<BalanceState *>(h.find(QStringLiteral("balanceState")));
+    QVERIFY(s);
+    waitLoaded(*s);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("balanceList"))->isVisible());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("balanceValue"))), money(1250.5));
+    QQuickItem *deposits = Ui::item(h.window(), QStringLiteral("section_0"));
+    QVERIFY(Ui::item(deposits, QStringLiteral("sectionChips"))->isVisible());
+    QVERIFY(!Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
+    Ui::click(Ui::item(deposits, QStringLiteral("sectionHeader")));
+    QTRY_VERIFY(Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
+    QVERIFY(!Ui::item(deposits, QStringLiteral("sectionChips"))->isVisible());
+    QQuickItem *debts = Ui::item(h.window(), QStringLiteral("section_2"));
+    Ui::click(Ui::item(debts, QStringLiteral("sectionHeader")));
+    QTRY_VERIFY(Ui::item(debts, QStringLiteral("sectionEmpty"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(BalanceReportTest)
+#include "tst_balance_report.moc"

@@ -1,0 +1,302 @@
+// The other-income and late-fee reports: their presets and queries, the
+// cards, bars and tables read from a table of answers (absent, text and
+// malformed figures), a newer load winning, a failed load keeping the report,
+// and both pages against the fake server.
+#include <QQuickItem>
+#include <QtTest>
+
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/reports/other_reports_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+const QString incomePath = QStringLiteral("/api/v1/reports/income");
+const QString penaltyPath = QStringLiteral("/api/v1/reports/penalty");
+
+QStringList values(const QVariantList &cards)
+{
+    QStringList out;
+    for (const QVariant &c : cards)
+        out << c.toMap().value(QStringLiteral("value")).toString();
+    return out;
+}
+
+QVariantMap cellOf(const QVariantList &rows, int row, int column)
+{
+    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap();
+}
+
+QString textOf(const QVariantList &cells, int column)
+{
+    return cells[column].toMap()[QStringLiteral("text")].toString();
+}
+
+QList<double> shares(const IncomeReportState &s)
+{
+    QList<double> out;
+    for (const QVariant &m : s.months())
+        out << m.toMap().value(QStringLiteral("share")).toDouble();
+    return out;
+}
+
+void waitLoaded(const LoadState &s) { QTRY_VERIFY(!s.loading()); }
+
+} // namespace
+
+class OtherReportsTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serve(const QString &path, const QByteArray &answer, int status = 200)
+    {
+        fx.server.reply(QStringLiteral("GET"), path, status, Json::parse(answer));
+    }
+    RecordedRequest last(const QString &path) const { return fx.server.requests(QStringLiteral("GET"), path).last(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void presetQueries_data();
+    void presetQueries();
+    void incomeFigures_data();
+    void incomeFigures();
+    void monthlyShares_data();
+    void monthlyShares();
+    void incomeTable();
+    void penaltyTable();
+    void penaltyWithoutTotals_data();
+    void penaltyWithoutTotals();
+    void newerLoadWins();
+    void failedLoadKeepsTheReport();
+    void screensMainPath();
+};
+
+void OtherReportsTest::presetQueries_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QDate>("from");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("created: this month") << "" << QDate(today.year(), today.month(), 1);
+    QTest::newRow("today: today twice") << "today" << today;
+    QTest::newRow("week") << "week" << QDateTime::currentDateTime().addSecs(-7 * 24 * 3600).date();
+    QTest::newRow("month") << "month" << QDate(today.year(), today.month(), 1);
+    QTest::newRow("year") << "year" << QDate(today.year(), 1, 1);
+}
+
+void OtherReportsTest::presetQueries()
+{
+    QFETCH(QString, key);
+    QFETCH(QDate, from);
+    serve(incomePath, "{}");
+    serve(penaltyPath, "{}");
+    IncomeReportState income;
+    PenaltyReportState penalty;
+    waitLoaded(income);
+    waitLoaded(penalty);
+    if (!key.isEmpty()) {
+        income.quick(key);
+        penalty.quick(key);
+        waitLoaded(income);
+        waitLoaded(penalty);
+    }
+    for (const QString &path : {incomePath, penaltyPath}) {
+        QCOMPARE(last(path).queryValue(QStringLiteral("from")), from.toString(Qt::ISODate));
+        QCOMPARE(last(path).queryValue(QStringLiteral("to")), QDate::currentDate().toString(Qt::ISODate));
+    }
+    QCOMPARE(income.presets().size(), 4);
+}
+
+void OtherReportsTest::incomeFigures_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("cards");
+    QTest::newRow("three receipts") << QByteArray(R"({"total":100,"count":3})")
+                                    << QStringList {money(100.0), "3", money(33.33)};
+    QTest::newRow("a fraction of a count is cut")
+        << QByteArray(R"({"data":{"total":"10","count":2.7}})") << QStringList {money(10.0), "2", money(5.0)};
+    QTest::newRow("no count: no average")
+        << QByteArray(R"({"total":100})") << QStringList {money(100.0), "0", money(0.0)};
+    QTest::newRow("a count as text is not read")
+        << QByteArray(R"({"total":"12.5","count":"5"})") << QStringList {money(12.5), "0", money(0.0)};
+    QTest::newRow("malformed total") << QByteArray(R"({"total":"1 250,00","count":1})")
+                                     << QStringList {money(0.0), "1", money(0.0)};
+}
+
+void OtherReportsTest::incomeFigures()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, cards);
+    serve(incomePath, answer);
+    IncomeReportState s;
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(values(s.cards()), cards);
+}
+
+void OtherReportsTest::monthlyShares_data()
+{
+    QTest::addColumn<QByteArray>("months");
+    QTest::addColumn<QList<double>>("shares");
+    QTest::newRow("absent") << QByteArray("null") << QList<double> {};
+    QTest::newRow("one month fills its track") << QByteArray(R"([{"month":"2026-11","total":5}])") << QList<double> {1};
+    QTest::newRow("half the largest") << QByteArray(R"([{"month":"a","total":"40"},{"month":"b","total":80}])")
+                                      << QList<double> {0.5, 1};
+    QTest::newRow("all zero") << QByteArray(R"([{"month":"a","total":0},{"month":"b"}])") << QList<double> {0, 0};
+    QTest::newRow("a negative month draws nothing")
+        << QByteArray(R"([{"month":"a","total":-10},{"month":"b","total":10}])") << QList<double> {0, 1};
+}
+
+void OtherReportsTest::monthlyShares()
+{
+    QFETCH(QByteArray, months);
+    QFETCH(QList<double>, shares);
+    serve(incomePath, "{\"by_month\":" + months + "}");
+    IncomeReportState s;
+    waitLoaded(s);
+    QCOMPARE(::shares(s), shares);
+}
+
+void OtherReportsTest::incomeTable()
+{
+    serve(incomePath, R"({"total":30,"count":9,"rows":[
+        {"date":"2026-12-01","amount":"12.5","reference":"Saxlama","notes":"Nağd","user":"Leyla"},
+        {"amount":"abc"}]})");
+    IncomeReportState s;
+    waitLoaded(s);
+    const QVariantList rows = s.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("text")].toString(), money(12.5));
+    for (int column : {0, 2, 3, 4})
+        QCOMPARE(cellOf(rows, 1, column)[QStringLiteral("text")].toString(), QStringLiteral("—"));
+    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("text")].toString(), money(0.0));
+    // The count card shows `count`, the totals line the lines received.
+    QCOMPARE(values(s.cards())[1], QStringLiteral("9"));
+    QCOMPARE(textOf(s.totals(), 2), QStringLiteral("2 əməliyyat"));
+    QCOMPARE(textOf(s.totals(), 1), money(30.0));
+}
+
+void OtherReportsTest::penaltyTable()
+{
+    serve(penaltyPath, R"({"data":{"rows":[
+        {"customer":"Aysel","number":"L-1","daily_rate":0.5,"overdue_days":12,"opening":"10","accrued":5,
+         "collected":2,"written_off":1,"closing":12},
+        {"overdue_days":0,"closing":0,"accrued":"x"}],
+      "totals":{"opening":10,"accrued":5,"collected":2,"written_off":1,"closing":0}}})");
+    PenaltyReportState s;
+    waitLoaded(s);
+    const QVariantList rows = s.rows();
+    QCOMPARE(cellOf(rows, 0, 2)[QStringLiteral("text")].toString(), QStringLiteral("0.5%"));
+    QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("text")].toString(), QStringLiteral("12 gün"));
+    QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(cellOf(rows, 0, 4)[QStringLiteral("text")].toString(), money(10.0));
+    QCOMPARE(cellOf(rows, 0, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QVERIFY(rows[0].toMap().contains(QStringLiteral("tint")));
+    // Absent name, number and rate; 0 days in the text colour; closing 0 green and untinted.
+    QCOMPARE(cellOf(rows, 1, 0)[QStringLiteral("text")].toString(), QStringLiteral("—"));
+    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("text")].toString(), QString());
+    QCOMPARE(cellOf(rows, 1, 2)[QStringLiteral("text")].toString(), QStringLiteral("0%"));
+    QCOMPARE(cellOf(rows, 1, 3)[QStringLiteral("text")].toString(), QStringLiteral("0 gün"));
+    QVERIFY(!cellOf(rows, 1, 3).contains(QStringLiteral("color")));
+    QCOMPARE(cellOf(rows, 1, 5)[QStringLiteral("text")].toString(), money(0.0));
+    QCOMPARE(cellOf(rows, 1, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QVERIFY(!rows[1].toMap().contains(QStringLiteral("tint")));
+    // The totals line's closing is deep red whatever its value.
+    QCOMPARE(s.totals()[8].toMap()[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QCOMPARE(values(s.cards()), (QStringList {money(10.0), money(5.0), money(2.0), money(1.0), money(0.0)}));
+}
+
+void OtherReportsTest::penaltyWithoutTotals_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("rows, no totals") << QByteArray(R"({"rows":[{"customer":"A","closing":5}]})");
+    QTest::newRow("totals of the wrong kind") << QByteArray(R"({"rows":[{"closing":5}],"totals":"x"})");
+    QTest::newRow("totals as text") << QByteArray(R"({"totals":{"opening":"a","accrued":"","closing":"Infinity"}})");
+}
+
+void OtherReportsTest::penaltyWithoutTotals()
+{
+    QFETCH(QByteArray, answer);
+    serve(penaltyPath, answer);
+    PenaltyReportState s;
+    waitLoaded(s);
+    QCOMPARE(values(s.cards()), QStringList(5, money(0.0)));
+    for (int column : {4, 5, 6, 7, 8})
+        QCOMPARE(textOf(s.totals(), column), money(0.0));
+}
+
+void OtherReportsTest::newerLoadWins()
+{
+    fx.server.handle(QStringLiteral("GET"), incomePath, [](const RecordedRequest &req) {
+        const bool today = req.queryValue(QStringLiteral("from")) == QDate::currentDate().toString(Qt::ISODate);
+        const json::value body = Json::parse(today ? R"({"total":2})" : R"({"total":1})");
+        return today ? Reply::json(200, body) : Reply::json(200, body).after(600);
+    });
+    if (QDate::currentDate().day() == 1)
+        QSKIP("today and this month start on the same day");
+    IncomeReportState s;
+    s.quick(QStringLiteral("today"));
+    QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
+    QCOMPARE(values(s.cards()).first(), money(2.0));
+}
+
+void OtherReportsTest::failedLoadKeepsTheReport()
+{
+    serve(penaltyPath, R"({"rows":[{"customer":"A"}]})");
+    PenaltyReportState s;
+    waitLoaded(s);
+    serve(penaltyPath, R"({"data":[1]})");
+    s.quick(QStringLiteral("year"));
+    waitLoaded(s);
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(s.rows().size(), 1);
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(s.fromText(), QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate));
+
+    serve(incomePath, R"({"message":"Yoxdur"})", 500);
+    IncomeReportState fresh;
+    waitLoaded(fresh);
+    QCOMPARE(fresh.phase(), LoadState::Empty);
+    QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Exception: Yoxdur"));
+}
+
+void OtherReportsTest::screensMainPath()
+{
+    serve(incomePath, R"({"total":50,"count":2,"by_month":[{"month":"2026-12","total":50}],
+                          "rows":[{"date":"2026-12-01","amount":25},{"date":"2026-12-02","amount":25}]})");
+    serve(penaltyPath, R"({"rows":[]})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 1000; height: 900; Row { anchors.fill: parent; "
+                                    "IncomeReportScreen { width: 500; height: 900 } "
+                                    "PenaltyReportScreen { width: 500; height: 900 } } }"),
+        1000, 900));
+    auto *income = qobject_cast<IncomeReportState *>(h.find(QStringLiteral("incomeState")));
+    auto *penalty = qobject_cast<PenaltyReportState *>(h.find(QStringLiteral("penaltyState")));
+    QVERIFY(income && penalty);
+    waitLoaded(*income);
+    waitLoaded(*penalty);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("incomeTable"))->isVisible());
+    QVERIFY(Ui::item(h.window(), QStringLiteral("monthlyCard"))->isVisible());
+    QQuickItem *page = Ui::item(h.window(), QStringLiteral("PenaltyReportScreen"));
+    QVERIFY(!Ui::item(page, QStringLiteral("penaltyTable"))->isVisible());
+    QCOMPARE(Ui::text(Ui::item(page, QStringLiteral("emptyText"))), QStringLiteral("Bu dövrdə dəbbə pulu yoxdur"));
+    Ui::click(Ui::item(page, QStringLiteral("preset_year")));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), penaltyPath).size(), 2);
+    Ui::click(Ui::item(page, QStringLiteral("refreshButton")));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), penaltyPath).size(), 3);
+    waitLoaded(*penalty);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(OtherReportsTest)
+#include "tst_other_reports.moc"

@@ -1,0 +1,299 @@
+// The customer settlement report: the query of the period and the selected
+// customer, the all-customers view and one customer's ledger read from a
+// table of answers, choosing a customer and going back, a newer load
+// winning, a failed load keeping the report, and the page against the fake
+// server.
+#include <QQuickItem>
+#include <QtTest>
+
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "screens/reports/reports_state.h"
+#include "screens/reports/settlement_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+const QString path = QStringLiteral("/api/v1/reports/settlement");
+
+const char *summary = R"({"data":{
+  "rows":[
+    {"customer_id":1,"customer":"Aysel","credit_issued":1000,"payments_received":"12.5","deposit_in":0,"deposit_out":0,
+     "personal_in":0,"personal_out":50,"remaining_debt":0.01,"penalty":0},
+    {"customer_id":"2","customer":"Orxan","credit_issued":0,"remaining_debt":0},
+    {"customer_id":3,"credit_issued":"abc"}],
+  "totals":{"credit_issued":1000,"payments_received":12.5,"remaining_debt":0.01,"penalty":4}}})";
+
+const char *ledger = R"({
+  "customer":{"name":"Aysel Məmmədova","phone":994501234567},
+  "rows":[
+    {"date":"2026-11-15","type":"credit","label":"Kredit","debit":1000,"credit":0,"balance":1000},
+    {"date":"2026-11-20","type":"payment","label":"Ödəniş","debit":0,"credit":"1000","balance":0},
+    {"type":"gift","label":"Başqa","debit":"x","balance":-5}],
+  "totals":{"debit":1000,"credit":1000,"net":0,"remaining_debt":0,"penalty":0.01}})";
+
+QVariantMap cellOf(const QVariantList &rows, int row, int column)
+{
+    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap();
+}
+
+QString textOf(const QVariantList &rows, int row, int column)
+{
+    return cellOf(rows, row, column)[QStringLiteral("text")].toString();
+}
+
+QStringList values(const QVariantList &cards)
+{
+    QStringList out;
+    for (const QVariant &c : cards)
+        out << c.toMap().value(QStringLiteral("value")).toString();
+    return out;
+}
+
+void waitLoaded(const LoadState &s) { QTRY_VERIFY(!s.loading()); }
+
+} // namespace
+
+class SettlementReportTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    // The summary for all customers, the ledger for customer 1.
+    void serveBoth()
+    {
+        fx.server.handle(QStringLiteral("GET"), path, [](const RecordedRequest &req) {
+            return Reply::json(
+                200, Json::parse(req.queryValue(QStringLiteral("customer_id")).isEmpty() ? summary : ledger));
+        });
+    }
+    RecordedRequest last() const { return fx.server.requests(QStringLiteral("GET"), path).last(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void periodQuery();
+    void summaryView();
+    void emptyAnswers_data();
+    void emptyAnswers();
+    void choosingACustomer();
+    void ledgerView();
+    void newerLoadWins();
+    void failedLoadKeepsTheReport();
+    void screenMainPath();
+};
+
+void SettlementReportTest::periodQuery()
+{
+    serveBoth();
+    SettlementState s;
+    waitLoaded(s);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(last().queryValue(QStringLiteral("from")), QDate(today.year(), 1, 1).toString(Qt::ISODate));
+    QCOMPARE(last().queryValue(QStringLiteral("to")), today.toString(Qt::ISODate));
+    QVERIFY(!last().hasHeader("customer_id") && last().queryValue(QStringLiteral("customer_id")).isEmpty());
+    QCOMPARE(s.presets().size(), 3);
+    s.quick(QStringLiteral("week"));
+    waitLoaded(s);
+    QCOMPARE(last().queryValue(QStringLiteral("from")), today.addDays(-7).toString(Qt::ISODate));
+    s.quick(QStringLiteral("today")); // not a preset of this page
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 2);
+    // A from date after the to date goes out as chosen.
+    s.pickFrom(QStringLiteral("2030-05-01"));
+    waitLoaded(s);
+    QCOMPARE(last().queryValue(QStringLiteral("from")), QStringLiteral("2030-05-01"));
+    QCOMPARE(last().queryValue(QStringLiteral("to")), today.toString(Qt::ISODate));
+}
+
+void SettlementReportTest::summaryView()
+{
+    serveBoth();
+    SettlementState s;
+    waitLoaded(s);
+    QCOMPARE(s.view(), QStringLiteral("summary"));
+    QCOMPARE(s.subtitle(), QStringLiteral("Bütün müştərilər"));
+    QCOMPARE(values(s.cards()), (QStringList {money(1000.0), money(12.5), money(0.01), money(4.0)}));
+    const QVariantList rows = s.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(textOf(rows, 0, 2), money(12.5));
+    // Net movements: both 0 shows "—", out only keeps its minus sign.
+    QCOMPARE(textOf(rows, 0, 3), QStringLiteral("—"));
+    QCOMPARE(textOf(rows, 0, 4), money(-50.0));
+    // A debt above 0 tints the line and is deep red; 0 is neither.
+    QVERIFY(rows[0].toMap().contains(QStringLiteral("tint")));
+    QCOMPARE(cellOf(rows, 0, 5)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QVERIFY(!rows[1].toMap().contains(QStringLiteral("tint")));
+    QVERIFY(!cellOf(rows, 1, 5).contains(QStringLiteral("color")));
+    // No name: "—"; an unreadable figure: 0.
+    QCOMPARE(textOf(rows, 2, 0), QStringLiteral("—"));
+    QCOMPARE(textOf(rows, 2, 1), money(0.0));
+    QCOMPARE(s.totals()[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("CƏMİ (3)"));
+}
+
+void SettlementReportTest::emptyAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("bare, nothing") << QByteArray("{}");
+    QTest::newRow("under data, nothing") << QByteArray(R"({"data":{}})");
+    QTest::newRow("rows and totals of the wrong kind") << QByteArray(R"({"rows":{"a":1},"totals":[1]})");
+    QTest::newRow("rows that are no maps") << QByteArray(R"({"rows":[1,"x",null]})");
+}
+
+void SettlementReportTest::emptyAnswers()
+{
+    QFETCH(QByteArray, answer);
+    fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse(answer));
+    SettlementState s;
+    waitLoaded(s);
+    QCOMPARE(s.view(), QStringLiteral("summary"));
+    QCOMPARE(values(s.cards()), QStringList(4, money(0.0)));
+    QVERIFY(s.rows().isEmpty());
+    QCOMPARE(s.emptyText(), QStringLiteral("Bu dövrdə hesablaşma yoxdur"));
+}
+
+void SettlementReportTest::choosingACustomer()
+{
+    serveBoth();
+    SettlementState s;
+    waitLoaded(s);
+    const QString from = s.fromText();
+    // A line whose id is no integer, or without a name, does nothing.
+    s.selectCustomer(1);
+    s.selectCustomer(2);
+    s.selectCustomer(7);
+    QVERIFY(!s.customerSelected());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 1);
+
+    s.selectCustomer(0);
+    QVERIFY(s.customerSelected());
+    QCOMPARE(s.subtitle(), QStringLiteral("Aysel"));
+    waitLoaded(s);
+    QCOMPARE(last().queryValue(QStringLiteral("customer_id")), QStringLiteral("1"));
+    QCOMPARE(last().queryValue(QStringLiteral("from")), from);
+    QCOMPARE(s.view(), QStringLiteral("ledger"));
+
+    s.clearCustomer();
+    QVERIFY(!s.customerSelected());
+    waitLoaded(s);
+    QVERIFY(last().queryValue(QStringLiteral("customer_id")).isEmpty());
+    QCOMPARE(last().queryValue(QStringLiteral("from")), from);
+    QCOMPARE(s.view(), QStringLiteral("summary"));
+}
+
+void SettlementReportTest::ledgerView()
+{
+    serveBoth();
+    SettlementState s;
+    waitLoaded(s);
+    s.selectCustomer(0);
+    waitLoaded(s);
+    QCOMPARE(s.customerName(), QStringLiteral("Aysel Məmmədova"));
+    QCOMPARE(s.customerPhone(), QStringLiteral("994501234567"));
+    QCOMPARE(values(s.cards()), (QStringList {money(1000.0), money(1000.0), money(0.0), money(0.0)}));
+    const QVariantList rows = s.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(cellOf(rows, 2, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::grey));
+    // Debit 0 (or unreadable) shows "—" in the secondary colour; a balance of 0 is green.
+    QCOMPARE(textOf(rows, 1, 2), QStringLiteral("—"));
+    QVERIFY(cellOf(rows, 1, 2)[QStringLiteral("muted")].toBool());
+    QCOMPARE(textOf(rows, 2, 2), QStringLiteral("—"));
+    QCOMPARE(textOf(rows, 1, 3), money(1000.0));
+    QCOMPARE(cellOf(rows, 1, 4)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(cellOf(rows, 0, 4)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(textOf(rows, 2, 0), QString());
+    QCOMPARE(s.totals()[1].toMap()[QStringLiteral("text")].toString(), QStringLiteral("3 əməliyyat"));
+    QCOMPARE(s.totals()[4].toMap()[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(s.penaltyText(), QStringLiteral("Gecikmə cəriməsi: ") + money(0.01));
+
+    // No penalty, an empty phone: no banner, no phone line.
+    fx.server.reply(QStringLiteral("GET"), path, 200,
+        Json::parse(R"({"customer":{"name":"A","phone":""},"totals":{"penalty":0}})"));
+    s.reload();
+    waitLoaded(s);
+    QCOMPARE(s.penaltyText(), QString());
+    QCOMPARE(s.customerPhone(), QString());
+    QCOMPARE(s.emptyText(), QStringLiteral("Bu dövrdə əməliyyat yoxdur"));
+}
+
+void SettlementReportTest::newerLoadWins()
+{
+    // The first (year) answer comes late, the month's at once.
+    fx.server.handle(QStringLiteral("GET"), path, [](const RecordedRequest &req) {
+        const bool year = req.queryValue(QStringLiteral("from")).endsWith(QLatin1String("-01-01"))
+            && QDate::currentDate().month() != 1;
+        const json::value body = Json::parse(year ? R"({"totals":{"penalty":1}})" : R"({"totals":{"penalty":2}})");
+        return year ? Reply::json(200, body).after(600) : Reply::json(200, body);
+    });
+    if (QDate::currentDate().month() == 1)
+        QSKIP("this month and this year start on the same day");
+    SettlementState s;
+    s.quick(QStringLiteral("month"));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), path).size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
+    QCOMPARE(values(s.cards()).last(), money(2.0));
+}
+
+void SettlementReportTest::failedLoadKeepsTheReport()
+{
+    serveBoth();
+    SettlementState s;
+    waitLoaded(s);
+    fx.server.reply(QStringLiteral("GET"), path, 500, Json::parse(R"({"message":"Alınmadı"})"));
+    s.quick(QStringLiteral("month"));
+    waitLoaded(s);
+    QCOMPARE(s.view(), QStringLiteral("summary"));
+    QCOMPARE(s.rows().size(), 3);
+    QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Exception: Alınmadı"));
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    // A failed ledger load holds the summary: the ledger view shows nothing of it.
+    s.selectCustomer(0);
+    waitLoaded(s);
+    QVERIFY(s.customerSelected());
+    QCOMPARE(s.view(), QString());
+
+    fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse("[1]"));
+    SettlementState fresh;
+    waitLoaded(fresh);
+    QCOMPARE(fresh.phase(), LoadState::Empty);
+    QCOMPARE(fresh.view(), QString());
+}
+
+void SettlementReportTest::screenMainPath()
+{
+    serveBoth();
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
+        1100, 900));
+    auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+    QVERIFY(s);
+    waitLoaded(*s);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("settlementTable"))->isVisible());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("backButton"))->isVisible());
+    Ui::click(Ui::item(h.window(), QStringLiteral("tableRow_0")));
+    QTRY_COMPARE(s->view(), QStringLiteral("ledger"));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("penaltyBanner"))->isVisible());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("customerName"))), QStringLiteral("Aysel Məmmədova"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("reportSubtitle"))), QStringLiteral("Aysel"));
+    QQuickItem *back = Ui::item(h.window(), QStringLiteral("backButton"));
+    QVERIFY(back->isVisible());
+    Ui::click(back);
+    QTRY_COMPARE(s->view(), QStringLiteral("summary"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("preset_week")));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 4);
+    waitLoaded(*s);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(SettlementReportTest)
+#include "tst_settlement_report.moc"

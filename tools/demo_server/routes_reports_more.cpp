@@ -1,0 +1,314 @@
+// The demo pawnshop's balance and its period reports of settlements, other
+// income and late fees, computed from the contracts, their payments and
+// schedules and the two account journals held in memory.
+#include "demo_server.h"
+#include "loan_calc.h"
+
+#include <QDate>
+#include <QMap>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+double cents(double v) { return LoanMath::r2(v); }
+
+QDate dayOf(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
+
+bool isOpen(const QString &status)
+{
+    return status == QLatin1String("active") || status == QLatin1String("overdue")
+        || status == QLatin1String("extended");
+}
+
+// Unpaid principal and interest of a contract's schedule.
+std::pair<double, double> owed(const json::object &c)
+{
+    double principal = 0, interest = 0;
+    if (const json::value *s = c.if_contains("schedules"); s && s->is_array())
+        for (const auto &row : s->get_array()) {
+            if (Json::isTrue(row, "is_paid"))
+                continue;
+            principal += Json::number(row, "principal").value_or(0);
+            interest += Json::number(row, "interest_amount").value_or(0);
+        }
+    return {cents(principal), cents(interest)};
+}
+
+// Days since the earliest unpaid instalment fell due; 0 when none is late.
+qint64 daysLate(const json::object &c, const QDate &today)
+{
+    if (const json::value *s = c.if_contains("schedules"); s && s->is_array())
+        for (const auto &row : s->get_array()) {
+            if (Json::isTrue(row, "is_paid"))
+                continue;
+            const QDate due = dayOf(Json::text(row, "due_date"));
+            return due.isValid() && due < today ? due.daysTo(today) : 0;
+        }
+    return 0;
+}
+
+} // namespace
+
+void DemoServer::installMoreReportRoutes()
+{
+    const auto scoped = [](const RecordedRequest &req, const json::value &record) {
+        return !req.hasHeader("X-Branch-Id")
+            || Json::integer(record, "branch_id") == req.header("X-Branch-Id").trimmed().toLongLong();
+    };
+    const auto period = [](const RecordedRequest &req) {
+        QDate to = QDate::fromString(req.queryValue(QStringLiteral("to")), Qt::ISODate);
+        QDate from = QDate::fromString(req.queryValue(QStringLiteral("from")), Qt::ISODate);
+        if (!to.isValid())
+            to = QDate::currentDate();
+        if (!from.isValid())
+            from = QDate(to.year(), to.month(), 1);
+        return std::pair {from, to};
+    };
+    const auto within
+        = [](const QDate &d, const std::pair<QDate, QDate> &p) { return d.isValid() && d >= p.first && d <= p.second; };
+    const auto nameOf = [this](qint64 customer) {
+        const json::object *c = find("customers", customer);
+        return c ? Json::text(*c, "full_name").toStdString() : std::string();
+    };
+    // Each customer's balance of one account journal, by customer id.
+    const auto accountBalances = [this, scoped](const RecordedRequest &req, const char *journal) {
+        std::map<qint64, double> out;
+        for (const auto &e : collection(journal)) {
+            if (!scoped(req, e))
+                continue;
+            const double a = Json::number(e, "amount").value_or(0);
+            out[Json::integer(e, "customer_id").value_or(0)]
+                += Json::text(e, "direction") == QLatin1String("in") ? a : -a;
+        }
+        return out;
+    };
+
+    route(QStringLiteral("GET"), QStringLiteral("/balance"),
+        [this, scoped, nameOf, accountBalances](const RecordedRequest &req, json::object &) {
+            json::array depositRows, creditRows, debtRows;
+            double depBalance = 0, depInterest = 0, principal = 0, interest = 0, debts = 0, collected = 0;
+            for (const auto &[customer, balance] : accountBalances(req, "deposit_entries")) {
+                if (balance <= 0)
+                    continue;
+                const double earned = cents(balance * 0.01);
+                depositRows.push_back(json::object {{"customer", nameOf(customer)}, {"balance", cents(balance)},
+                    {"interest", earned}, {"total", cents(balance + earned)}});
+                depBalance += balance;
+                depInterest += earned;
+            }
+            for (const auto &[customer, balance] : accountBalances(req, "personal_entries")) {
+                if (balance <= 0)
+                    continue;
+                debtRows.push_back(json::object {{"customer", nameOf(customer)}, {"balance", cents(balance)}});
+                debts += balance;
+            }
+            for (const auto &c : collection("contracts")) {
+                if (!c.is_object() || !scoped(req, c))
+                    continue;
+                if (const json::value *pays = c.get_object().if_contains("payments"); pays && pays->is_array())
+                    for (const auto &p : pays->get_array())
+                        collected += Json::number(p, "amount").value_or(0);
+                if (!isOpen(Json::text(c, "status")))
+                    continue;
+                const auto [p, i] = owed(c.get_object());
+                creditRows.push_back(json::object {{"customer", nameOf(Json::integer(c, "customer_id").value_or(0))},
+                    {"number", Json::text(c, "number").toStdString()}, {"principal", p}, {"interest", i},
+                    {"total", cents(p + i)}});
+                principal += p;
+                interest += i;
+            }
+            const double cash = cents(8000 + collected);
+            const double depositTotal = cents(depBalance + depInterest), creditTotal = cents(principal + interest);
+            return Reply::json(200,
+                json::object {{"data",
+                    json::object {{"date", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString()},
+                        {"balance", cents(creditTotal - depositTotal - debts + cash)},
+                        {"deposits",
+                            json::object {{"grand_total", depositTotal}, {"total_balance", cents(depBalance)},
+                                {"total_interest", cents(depInterest)}, {"rows", depositRows}}},
+                        {"credits",
+                            json::object {{"grand_total", creditTotal}, {"total_principal", cents(principal)},
+                                {"total_interest", cents(interest)}, {"rows", creditRows}}},
+                        {"debts", json::object {{"grand_total", cents(debts)}, {"rows", debtRows}}},
+                        {"cash", json::object {{"balance", cash}}}}}});
+        });
+
+    route(QStringLiteral("GET"), QStringLiteral("/reports/settlement"),
+        [this, scoped, period, within, nameOf](const RecordedRequest &req, json::object &) {
+            const auto range = period(req);
+            const QString asked = req.queryValue(QStringLiteral("customer_id"));
+            struct Line
+            {
+                QDate day;
+                std::string type, label;
+                double debit = 0, credit = 0;
+            };
+            struct Sums
+            {
+                double issued = 0, paid = 0, depIn = 0, depOut = 0, perIn = 0, perOut = 0, debt = 0, penalty = 0;
+                std::vector<Line> lines;
+            };
+            std::map<qint64, Sums> by;
+            for (const auto &c : collection("contracts")) {
+                if (!c.is_object() || !scoped(req, c))
+                    continue;
+                Sums &s = by[Json::integer(c, "customer_id").value_or(0)];
+                const QString number = Json::text(c, "number");
+                const QDate start = dayOf(Json::text(c, "start_date"));
+                if (within(start, range)) {
+                    const double amount = Json::number(c, "credit_amount").value_or(0);
+                    s.issued += amount;
+                    s.lines.push_back({start, "credit", ("Kredit verildi · " + number).toStdString(), amount, 0});
+                }
+                if (const json::value *pays = c.get_object().if_contains("payments"); pays && pays->is_array())
+                    for (const auto &p : pays->get_array()) {
+                        const QDate paid = dayOf(Json::text(p, "paid_at"));
+                        if (!within(paid, range))
+                            continue;
+                        const double amount = Json::number(p, "amount").value_or(0);
+                        s.paid += amount;
+                        s.lines.push_back({paid, "payment",
+                            (Json::text(p, "type_label", QStringLiteral("Ödəniş")) + QStringLiteral(" · ") + number)
+                                .toStdString(),
+                            0, amount});
+                    }
+                if (isOpen(Json::text(c, "status"))) {
+                    s.debt += Json::number(c, "remaining_debt").value_or(0);
+                    s.penalty += Json::number(c, "penalty_amount").value_or(0);
+                }
+            }
+            for (const auto &[journal, deposit] : {std::pair {"deposit_entries", true}, {"personal_entries", false}})
+                for (const auto &e : collection(journal)) {
+                    const QDate day = dayOf(Json::text(e, "occurred_at"));
+                    if (!scoped(req, e) || !within(day, range))
+                        continue;
+                    Sums &s = by[Json::integer(e, "customer_id").value_or(0)];
+                    const double a = Json::number(e, "amount").value_or(0);
+                    const bool in = Json::text(e, "direction") == QLatin1String("in");
+                    (deposit ? (in ? s.depIn : s.depOut) : (in ? s.perIn : s.perOut)) += a;
+                    s.lines.push_back({day, deposit ? "deposit" : "personal", Json::text(e, "label").toStdString(),
+                        in ? 0 : a, in ? a : 0});
+                }
+
+            if (!asked.isEmpty()) {
+                const qint64 id = asked.toLongLong();
+                const json::object *cu = find("customers", id);
+                if (!cu)
+                    return message(404, QStringLiteral("Müştəri tapılmadı."));
+                Sums s = by[id];
+                std::stable_sort(
+                    s.lines.begin(), s.lines.end(), [](const Line &a, const Line &b) { return a.day < b.day; });
+                json::array rows;
+                double running = 0, debit = 0, credit = 0;
+                for (const Line &l : s.lines) {
+                    running += l.debit - l.credit;
+                    debit += l.debit;
+                    credit += l.credit;
+                    rows.push_back(json::object {{"date", l.day.toString(Qt::ISODate).toStdString()}, {"type", l.type},
+                        {"label", l.label}, {"debit", cents(l.debit)}, {"credit", cents(l.credit)},
+                        {"balance", cents(running)}});
+                }
+                return Reply::json(200,
+                    json::object {{"data",
+                        json::object {{"customer",
+                                          json::object {{"name", Json::text(*cu, "full_name").toStdString()},
+                                              {"phone", Json::text(*cu, "phone").toStdString()}}},
+                            {"rows", rows},
+                            {"totals",
+                                json::object {{"debit", cents(debit)}, {"credit", cents(credit)},
+                                    {"net", cents(debit - credit)}, {"remaining_debt", cents(s.debt)},
+                                    {"penalty", cents(s.penalty)}}}}}});
+            }
+
+            json::array rows;
+            double issued = 0, paid = 0, debt = 0, penalty = 0;
+            for (const auto &[id, s] : by) {
+                if (s.lines.empty() && s.debt == 0)
+                    continue;
+                rows.push_back(json::object {{"customer_id", id}, {"customer", nameOf(id)},
+                    {"credit_issued", cents(s.issued)}, {"payments_received", cents(s.paid)},
+                    {"deposit_in", cents(s.depIn)}, {"deposit_out", cents(s.depOut)}, {"personal_in", cents(s.perIn)},
+                    {"personal_out", cents(s.perOut)}, {"remaining_debt", cents(s.debt)},
+                    {"penalty", cents(s.penalty)}});
+                issued += s.issued;
+                paid += s.paid;
+                debt += s.debt;
+                penalty += s.penalty;
+            }
+            return Reply::json(200,
+                json::object {{"data",
+                    json::object {{"rows", rows},
+                        {"totals",
+                            json::object {{"credit_issued", cents(issued)}, {"payments_received", cents(paid)},
+                                {"remaining_debt", cents(debt)}, {"penalty", cents(penalty)}}}}}});
+        });
+
+    // Other income: a few receipts a month over the last half year.
+    route(QStringLiteral("GET"), QStringLiteral("/reports/income"),
+        [period, within](const RecordedRequest &req, json::object &) {
+            const auto range = period(req);
+            static const char *const references[] = {"Qiymətləndirmə xidməti", "Saxlama haqqı", "Sənəd dublikatı"};
+            static const char *const users[] = {"Leyla Məmmədova", "Rəşad Əliyev"};
+            const QDate today = QDate::currentDate();
+            json::array rows;
+            QMap<QString, double> months;
+            double total = 0;
+            for (int back = 0; back < 180; back += 9) {
+                const QDate day = today.addDays(-back);
+                if (!within(day, range))
+                    continue;
+                const double amount = cents(15 + (back % 7) * 12.5);
+                rows.push_back(json::object {{"date", day.toString(Qt::ISODate).toStdString()}, {"amount", amount},
+                    {"reference", references[back % 3]}, {"notes", back % 2 ? "" : "Nağd"}, {"user", users[back % 2]}});
+                months[day.toString(QStringLiteral("yyyy-MM"))] += amount;
+                total += amount;
+            }
+            json::array byMonth;
+            for (auto it = months.cbegin(); it != months.cend(); ++it)
+                byMonth.push_back(json::object {{"month", it.key().toStdString()}, {"total", cents(it.value())}});
+            const qint64 count = qint64(rows.size());
+            return Reply::json(200,
+                json::object {{"data",
+                    json::object {{"total", cents(total)}, {"count", count}, {"by_month", byMonth}, {"rows", rows}}}});
+        });
+
+    route(QStringLiteral("GET"), QStringLiteral("/reports/penalty"),
+        [this, scoped, period, nameOf](const RecordedRequest &req, json::object &) {
+            const auto range = period(req);
+            const QDate today = QDate::currentDate();
+            json::array rows;
+            double opening = 0, accrued = 0, collected = 0, writtenOff = 0, closing = 0;
+            for (const auto &c : collection("contracts")) {
+                if (!c.is_object() || !scoped(req, c))
+                    continue;
+                const qint64 late = daysLate(c.get_object(), today);
+                const double rate = Json::number(c, "daily_penalty_rate").value_or(0);
+                if (late <= 0 || rate <= 0)
+                    continue;
+                const double perDay = Json::number(c, "credit_amount").value_or(0) * rate / 100;
+                const QDate lateSince = today.addDays(-late);
+                const qint64 before = std::max<qint64>(0, lateSince.daysTo(range.first));
+                const qint64 during
+                    = std::max<qint64>(0, std::max(lateSince, range.first).daysTo(std::min(range.second, today)));
+                const double open = cents(perDay * std::min(before, late));
+                const double grew = cents(perDay * during);
+                const double lost = Json::text(c, "status") == QLatin1String("auctioned") ? cents(grew / 2) : 0;
+                const double close = cents(open + grew - lost);
+                rows.push_back(json::object {{"customer", nameOf(Json::integer(c, "customer_id").value_or(0))},
+                    {"number", Json::text(c, "number").toStdString()}, {"daily_rate", rate}, {"overdue_days", late},
+                    {"opening", open}, {"accrued", grew}, {"collected", 0}, {"written_off", lost}, {"closing", close}});
+                opening += open;
+                accrued += grew;
+                writtenOff += lost;
+                closing += close;
+            }
+            return Reply::json(200,
+                json::object {{"data",
+                    json::object {{"rows", rows},
+                        {"totals",
+                            json::object {{"opening", cents(opening)}, {"accrued", cents(accrued)},
+                                {"collected", cents(collected)}, {"written_off", cents(writtenOff)},
+                                {"closing", cents(closing)}}}}}});
+        });
+}
