@@ -30,7 +30,6 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installMoreReportRoutes();
     installProfileRoutes();
     installAdminBranchRoutes();
-    installFinanceRoutes();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }

@@ -97,7 +97,6 @@ private:
     void installMoreReportRoutes();
     void installProfileRoutes();
     void installAdminBranchRoutes();
-    void installFinanceRoutes();
 
     FakeServer m_http;
     json::object m_data;

@@ -88,6 +88,8 @@ void DemoServer::installMoreReportRoutes()
         [this, scoped, nameOf, accountBalances](const RecordedRequest &req, json::object &) {
             json::array depositRows, creditRows, debtRows;
             double depBalance = 0, depInterest = 0, principal = 0, interest = 0, debts = 0, collected = 0;
+            double remaining = 0; // what the running contracts still owe, for the finance panel
+            int running = 0;
             for (const auto &[customer, balance] : accountBalances(req, "deposit_entries")) {
                 if (balance <= 0)
                     continue;
@@ -117,6 +119,8 @@ void DemoServer::installMoreReportRoutes()
                     {"total", cents(p + i)}});
                 principal += p;
                 interest += i;
+                remaining += Json::number(c, "remaining_debt").value_or(0);
+                ++running;
             }
             const double cash = cents(8000 + collected);
             const double depositTotal = cents(depBalance + depInterest), creditTotal = cents(principal + interest);
@@ -129,7 +133,8 @@ void DemoServer::installMoreReportRoutes()
                                 {"total_interest", cents(depInterest)}, {"rows", depositRows}}},
                         {"credits",
                             json::object {{"grand_total", creditTotal}, {"total_principal", cents(principal)},
-                                {"total_interest", cents(interest)}, {"rows", creditRows}}},
+                                {"total_interest", cents(interest)}, {"count", running},
+                                {"remaining", cents(remaining)}, {"rows", creditRows}}},
                         {"debts", json::object {{"grand_total", cents(debts)}, {"rows", debtRows}}},
                         {"cash", json::object {{"balance", cash}}}}}});
         });
