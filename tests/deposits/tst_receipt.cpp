@@ -306,6 +306,7 @@ void ReceiptTest::pickerOffersSavedCustomersOnly()
     f.save(true);
     QTRY_COMPARE(posts(false).size(), 1);
     QCOMPARE(*Json::integer(posts(false)[0].json(), "customer_id"), 9);
+    QTRY_COMPARE(toastCount(), 1); // its own message is in before the count starts again
 
     // A failed list leaves the picker empty, without a message.
     ToastQueue::instance()->resetForTesting();
