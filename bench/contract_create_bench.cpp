@@ -14,8 +14,7 @@
 #include "qml_harness.h"
 #include "test_env.h"
 
-using Bench::ms;
-using Bench::Stats;
+using namespace Bench;
 
 namespace {
 

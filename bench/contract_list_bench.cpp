@@ -15,11 +15,7 @@
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
 
-using Bench::ms;
-using Bench::print;
-using Bench::Stats;
-using Bench::timedLoads;
-using Bench::waitShown;
+using namespace Bench;
 
 namespace {
 

@@ -13,12 +13,7 @@
 #include "screens/customers/customers_state.h"
 #include "test_env.h"
 
-using Bench::ms;
-using Bench::print;
-using Bench::Stats;
-using Bench::timedLoads;
-using Bench::timedReloads;
-using Bench::waitShown;
+using namespace Bench;
 
 namespace {
 
