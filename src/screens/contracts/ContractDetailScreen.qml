@@ -240,7 +240,7 @@ Page {
                     anchors.rightMargin: 4
                     anchors.bottomMargin: -4
                     radius: parent.radius
-                    color: Qt.rgba(App.moneyInGreen.r, App.moneyInGreen.g, App.moneyInGreen.b, 0.22)
+                    color: App.tint(App.moneyInGreen, 0.22)
                 }
                 RowLayout {
                     id: payRow

@@ -32,7 +32,7 @@ Page {
     // The live split as the state gives it (a map of texts and flags).
     readonly property var split: payment.split
 
-    function tint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+    function tint(c, a) { return App.tint(c, a) }
 
     header: ToolBar {
         RowLayout {

@@ -85,13 +85,9 @@ ExpenseRow ExpenseRow::fromRecord(const json::value &record)
     return row;
 }
 
-int ExpenseRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant ExpenseRows::data(const QModelIndex &index, int role) const
+QVariant ExpenseRows::value(int position, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ExpenseRow &r = m_rows.at(index.row());
+    const ExpenseRow &r = m_rows.at(position);
     switch (role) {
     case ExpenseIdRole:
         return r.id ? QVariant(*r.id) : QVariant();
@@ -117,12 +113,7 @@ QHash<int, QByteArray> ExpenseRows::roleNames() const
 
 void ExpenseRows::setRows(QList<ExpenseRow> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
 // ---- the screen

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 // What the list shows of one expense, read when the list arrives.
@@ -25,26 +26,22 @@ struct ExpenseRow
     static ExpenseRow fromRecord(const json::value &record);
 };
 
-class ExpenseRows : public QAbstractListModel
+class ExpenseRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { ExpenseIdRole = Qt::UserRole + 1, CanDeleteRole, TitleRole, DetailRole, AmountRole, ConfirmRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
     const QList<ExpenseRow> &rows() const { return m_rows; }
     void setRows(QList<ExpenseRow> rows);
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<ExpenseRow> m_rows;
