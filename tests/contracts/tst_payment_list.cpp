@@ -79,6 +79,8 @@ private Q_SLOTS:
     void correctionReloads();
     void correctionDismissed_data();
     void correctionDismissed();
+    void correctionSheetClosedOrOffline_data();
+    void correctionSheetClosedOrOffline();
     void cancellation();
     void screenRows_data();
     void screenRows();
@@ -276,6 +278,54 @@ void PaymentListTest::correctionDismissed()
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     }
+}
+
+void PaymentListTest::correctionSheetClosedOrOffline_data()
+{
+    QTest::addColumn<QString>("answer"); // "ok", "error" or "offline"
+    QTest::addColumn<bool>("dismiss");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("closed by a drag, success") << "ok" << true << "Ödəniş yeniləndi" << 0;
+    QTest::newRow("closed by a drag, failure") << "error" << true << "" << 0;
+    // The payment's amount changes: the queued correction says it is kept.
+    QTest::newRow("queued") << "offline" << false << "Oflayn — internet gələndə sinxron olunacaq" << 1;
+}
+
+void PaymentListTest::correctionSheetClosedOrOffline()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, dismiss);
+    QFETCH(QString, toast);
+    QFETCH(int, saved);
+    serve();
+    ContractDetailState s;
+    loaded(s);
+    fx.server.reply(QStringLiteral("PATCH"), paymentPath,
+        Reply::json(answer == QLatin1String("ok") ? 200 : 500, json::object {{"message", "Daxili xəta"}}).after(150));
+    if (answer == QLatin1String("offline"))
+        fx.server.stop();
+    PaymentCorrectionForm f;
+    f.setDetail(&s);
+    f.setIndex(0);
+    QSignalSpy savedSpy(&f, &PaymentCorrectionForm::saved);
+    f.submit();
+    QVERIFY(f.busy());
+    if (dismiss)
+        f.dismissed();
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!f.busy());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+        QCOMPARE(loads(), 1);
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+        QVERIFY(!ToastQueue::instance()->posted().last().error);
+        QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
+        if (answer == QLatin1String("ok"))
+            QTRY_COMPARE(loads(), 2);
+    }
+    QCOMPARE(savedSpy.size(), saved);
 }
 
 void PaymentListTest::cancellation()
