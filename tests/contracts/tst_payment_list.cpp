@@ -88,6 +88,7 @@ private Q_SLOTS:
     void screenCancellation_data();
     void screenCancellation();
     void screenPayButton();
+    void screenPaymentLoadsOnce();
 };
 
 void PaymentListTest::rows()
@@ -488,6 +489,51 @@ void PaymentListTest::screenPayButton()
     const QVariantMap properties = pushed[0][1].toMap();
     QCOMPARE(properties.value("contractId").toInt(), 7);
     QCOMPARE(properties.value("contractData").toMap().value("number").toString(), QStringLiteral("L-12"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PaymentListTest::screenPaymentLoadsOnce()
+{
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    serve();
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments"), 200,
+        Json::parse(R"({"data":{"id":91}})"));
+    // The contract page under a page stack, as the shell holds it.
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+        ContractDetailScreen { anchors.fill: parent; contractId: 7 }
+        StackView {
+            id: pages
+            objectName: "pages"
+            anchors.fill: parent
+            visible: depth > 1
+            initialItem: Item { }
+            Connections {
+                target: Pages
+                function onPushRequested(component, properties) { pages.push(component, properties) }
+                function onPopRequested() { pages.pop() }
+            }
+        }
+    })"),
+        900, 1000));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QCOMPARE(loads(), 1);
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = Ui::item(h.window(), QStringLiteral("paymentButton"))) && button->isVisible());
+    Ui::click(button);
+    QQuickItem *accept = nullptr;
+    QTRY_VERIFY((accept = Ui::item(h.window(), QStringLiteral("acceptButton"))) && accept->isVisible());
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->property("busy").toBool());
+    Ui::click(accept);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments")).size(), 1);
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->isVisible());
+    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    // The page closed and the contract loaded again, once.
+    QTRY_COMPARE(loads(), 2);
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QTest::qWait(100);
+    QCOMPARE(loads(), 2);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
