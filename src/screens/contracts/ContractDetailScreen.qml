@@ -527,7 +527,7 @@ Page {
     Component {
         id: paymentPage
         PaymentAcceptScreen {
-            onDone: detail.reload()
+            opener: detail
             onClosed: Pages.pop()
             Component.onDestruction: detail.paymentPageClosed()
         }
@@ -556,6 +556,7 @@ Page {
             id: sheet
             objectName: "correctionSheet"
             property int paymentIndex: -1
+            onAboutToHide: correction.dismissed()
             onClosed: sheet.destroy()
 
             ColumnLayout {

@@ -362,6 +362,7 @@ Item {
         BottomSheet {
             id: sheet
             objectName: "expenseSheet"
+            onAboutToHide: form.dismissed()
             onClosed: sheet.destroy()
 
             ColumnLayout {
@@ -371,10 +372,8 @@ Item {
                     id: form
                     objectName: "expenseForm"
                     branches: book.branches
-                    onSaved: {
-                        sheet.close()
-                        book.reload()
-                    }
+                    opener: book
+                    onSaved: sheet.close()
                 }
 
                 DatePickerDialog {
