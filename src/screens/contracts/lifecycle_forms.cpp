@@ -168,9 +168,10 @@ void QuickPaymentForm::submit(QQuickItem *context) { fireAndForget(send(context)
 
 QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
 {
-    if (!contractPath() || !detail())
+    const std::optional<qint64> id = detail() ? detail()->id() : std::nullopt;
+    if (!contractPath() || !id)
         co_return false;
-    const qint64 contractId = *detail()->id();
+    const qint64 contractId = *id;
     QPointer<QQuickItem> where = context;
     Options options;
     options.success = QStringLiteral("Ödəniş qəbul edildi");
