@@ -72,9 +72,13 @@ class VarnelBackdrop : public QQuickItem
     Q_PROPERTY(bool hasPointer READ hasPointer NOTIFY pointerChanged)
 
 public:
-    // The scene moves slowly (the fastest coin crosses the panel in a little
-    // over three seconds): 30 frames a second show it without steps.
-    static constexpr int frameInterval = 33;
+    // The scene moves slowly and evenly: at 24 frames a second the spiral's
+    // particles step at most some 7 pixels and the fastest coins some 11, the
+    // glows, dots and logo a pixel or less. Each frame shows the scene where
+    // the elapsed time puts it, so the steps stay even when a frame is late.
+    // Every frame redraws the whole window, which costs dearly under a
+    // software rasterizer: the rate is kept no higher than the motion needs.
+    static constexpr int frameInterval = 41;
 
     explicit VarnelBackdrop(QQuickItem *parent = nullptr);
 
