@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -52,7 +53,8 @@ int child(int argc, char *argv[], bool withPanel, int seconds)
         QQuickItem *slot = find(w->contentItem(), QStringLiteral("brandPanelLoader"));
         if (!slot)
             return 3;
-        slot->setProperty("active", false);
+        // Nothing to make, whenever the slot becomes active.
+        slot->setProperty("sourceComponent", QVariant::fromValue<QQmlComponent *>(nullptr));
     }
     double start = 0;
     int frames = 0;

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void logoBreathesOnceALoop();
     void panelInTheWideSignInScreen();
     void clockStopsWhileHidden();
+    void panelWaitsForTheFirstFrame();
 };
 
 void BrandPanelTest::hashIsTheFixedOne()
@@ -219,10 +220,14 @@ void BrandPanelTest::clockStopsWhileHidden()
     h.window()->hide();
     QTRY_VERIFY(!backdrop->animating());
     const qreal held = backdrop->t();
+    const int drawn = backdrop->framesDrawn();
     QTest::qWait(100);
     QCOMPARE(backdrop->t(), held);
+    // Nothing is drawn while the window cannot be seen.
+    QCOMPARE(backdrop->framesDrawn(), drawn);
     h.window()->show();
     QTRY_VERIFY(backdrop->animating());
+    QTRY_VERIFY(backdrop->framesDrawn() > drawn + 2);
     // Goes on from where it stood.
     QVERIFY(std::fmod(backdrop->t() - held + 1, 1.0) < 0.5);
     backdrop->setVisible(false);
@@ -232,6 +237,33 @@ void BrandPanelTest::clockStopsWhileHidden()
     backdrop->setRunning(false);
     QVERIFY(!backdrop->animating());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The wide sign-in screen shows its form first; the panel is made once that
+// frame has been shown, its ground standing in until then.
+void BrandPanelTest::panelWaitsForTheFirstFrame()
+{
+    QmlHarness h;
+    auto *root = qobject_cast<QQuickItem *>(h.create(QStringLiteral("Item { }"), 1280, 800));
+    QVERIFY(root);
+    h.window()->hide();
+    QQmlComponent screen(&h.engine());
+    screen.setData("import QtQuick\nimport Varnel\nLoginScreen { width: 1280; height: 800 }\n", QUrl());
+    auto *page = qobject_cast<QQuickItem *>(screen.create());
+    QVERIFY2(page, qPrintable(screen.errorString()));
+    page->setParentItem(root);
+    QQuickItem *loader = Ui::item(h.window(), QStringLiteral("brandPanelLoader"));
+    QVERIFY(loader);
+    QTest::qWait(100);
+    QCOMPARE(loader->property("active").toBool(), false);
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("brandBackdrop")));
+    QVERIFY(Ui::item(h.window(), QStringLiteral("formPanel"))->isVisible());
+
+    h.window()->show();
+    QTRY_VERIFY(loader->property("active").toBool());
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("brandBackdrop")));
+    VERIFY_NO_QML_WARNINGS(h);
+    delete page;
 }
 
 VARNEL_TEST_MAIN(BrandPanelTest)

@@ -31,21 +31,32 @@ Page {
         spacing: page.twoPanels ? 20 : 0
 
         // The animated brand panel in the wide layout; made only there, and
-        // without holding up the first frame: its ground stands in meanwhile.
-        Rectangle {
+        // only once the screen has shown its first frame: its ground stands
+        // in until the panel has drawn.
+        Item {
             id: brandPanel
             objectName: "brandPanel"
             visible: page.twoPanels
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            radius: 28
-            color: App.brandPanelBackground
+
+            FirstFrameShown {
+                id: firstFrame
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                visible: brandLoader.status !== Loader.Ready
+                radius: 28
+                color: App.brandPanelBackground
+            }
 
             Loader {
+                id: brandLoader
                 objectName: "brandPanelLoader"
                 anchors.fill: parent
-                active: page.twoPanels
+                active: page.twoPanels && firstFrame.shown
                 asynchronous: true
                 sourceComponent: VarnelAnimatedPanel {
                     onSupport: App.showSupportDialog()

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QElapsedTimer>
+#include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QTimer>
 #include <QSizeF>
-#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 #include <optional>
@@ -48,10 +50,14 @@ double logoGlowOpacity(double t);
 
 } // namespace BrandScene
 
-// The painted scene under the brand panel's texts, driven by the window's
-// frame clock while it is shown; it pauses while it, or its window, is hidden
-// or minimised, and goes on from where it stood.
-class VarnelBackdrop : public QQuickPaintedItem
+// The scene under the brand panel's texts, drawn by the scene graph: the
+// background, the glows, the coins and the vignette are images made once per
+// size and only moved, the dots and the spiral's particles are one mesh of
+// small discs whose vertices are written again for each frame. It advances
+// from the elapsed time at a steady frame rate while it is shown; it pauses
+// while it, or its window, is hidden or minimised, and goes on from where it
+// stood.
+class VarnelBackdrop : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -66,25 +72,33 @@ class VarnelBackdrop : public QQuickPaintedItem
     Q_PROPERTY(bool hasPointer READ hasPointer NOTIFY pointerChanged)
 
 public:
+    // The scene moves slowly and evenly: at 24 frames a second the spiral's
+    // particles step at most some 7 pixels and the fastest coins some 11, the
+    // glows, dots and logo a pixel or less. Each frame shows the scene where
+    // the elapsed time puts it, so the steps stay even when a frame is late.
+    // Every frame redraws the whole window, which costs dearly under a
+    // software rasterizer: the rate is kept no higher than the motion needs.
+    static constexpr int frameInterval = 41;
+
     explicit VarnelBackdrop(QQuickItem *parent = nullptr);
 
     qreal t() const { return m_t; }
     void setT(qreal t);
     bool running() const { return m_running; }
     void setRunning(bool on);
-    bool animating() const { return m_clock.state() == QAbstractAnimation::Running; }
+    bool animating() const { return m_clock.isActive(); }
     qreal logoScale() const { return BrandScene::logoScale(m_t); }
     qreal logoShift() const { return BrandScene::logoShift(m_t); }
     qreal logoGlowOpacity() const { return BrandScene::logoGlowOpacity(m_t); }
     bool hasPointer() const { return m_pointer.has_value(); }
     std::optional<QPointF> pointer() const { return m_pointer; }
+    // Scene-graph frames made since the item was created.
+    int framesDrawn() const { return m_framesDrawn; }
 
     // The pointer in the item's coordinates while it hovers over the panel;
     // read by the next frame.
     Q_INVOKABLE void setPointer(QPointF position);
     Q_INVOKABLE void clearPointer();
-
-    void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void tChanged();
@@ -96,26 +110,43 @@ protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     void followClock();
-    void makeLayers(QSize pixels, qreal dpr);
+    void tick();
 
-    QVariantAnimation m_clock;
+    QTimer m_clock;
+    QElapsedTimer m_since; // since the clock last started, at m_from
+    qreal m_from = 0;
     qreal m_t = 0;
     bool m_running = true;
     std::optional<QPointF> m_pointer;
     QMetaObject::Connection m_windowWatch;
+    int m_framesDrawn = 0;
+};
 
-    // What does not move, made once per size: the background, the vignette,
-    // the two glows and the coins.
-    QSize m_layerSize;
-    QImage m_background;
-    QImage m_vignette;
-    QImage m_ambient;
-    QImage m_core;
-    std::array<QImage, 4> m_corners; // what lies outside each rounded corner
-    std::array<QImage, BrandScene::coinCount> m_coins;
+// Turns true once its window has shown a frame with it: what can wait for
+// the screen's first picture is made after it.
+class FirstFrameShown : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+
+public:
+    explicit FirstFrameShown(QQuickItem *parent = nullptr);
+    bool shown() const { return m_shown; }
+
+Q_SIGNALS:
+    void shownChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    bool m_shown = false;
+    QMetaObject::Connection m_swap;
 };
 
 // The soft golden glow around the floating logo's box (a blurred box shadow),
