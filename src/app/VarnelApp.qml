@@ -56,28 +56,13 @@ AppWindow {
     Loader {
         id: problem
         active: Startup.problem.length > 0
-        sourceComponent: Dialog {
-            id: problemDialog
-            objectName: "startupProblem"
-            anchors.centerIn: Overlay.overlay
-            // The window's own width: the overlay's makes a binding loop with
-            // the wrapped text, and a bound component cannot be loaded here.
-            width: Math.min(480, window.width - 48) // qmllint disable unqualified
-            modal: true
-            title: "Diqqət"
-            standardButtons: Dialog.Ok
-            Label {
-                width: parent.width
-                text: Startup.problem
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-            }
-            // After the window is complete, so that the dialog has somewhere to show.
-            Timer {
-                interval: 0
-                running: true
-                onTriggered: problemDialog.open()
-            }
+        onActiveChanged: refresh()
+        Component.onCompleted: refresh()
+        function refresh() {
+            if (active)
+                setSource("StartupProblemDialog.qml", { appWindow: window })
+            else
+                source = ""
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "installation.h"
 #include "async/background.h"
 #include "theme.h"
+#include "screens/home/home_state.h"
 
 namespace AppMain {
 
@@ -39,21 +40,32 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
     // the QML loader's thread and the fonts are installed on the thread pool.
     QQmlComponent root(&engine);
     // The first page's types load beside the root window's, so that making
-    // the window finds them ready.
+    // the window finds them ready; with a session, so do those of the home
+    // frame's chosen page, which the frame makes at once.
     QQmlComponent firstPage(&engine);
+    QQmlComponent chosenPage(&engine);
     std::unique_ptr<QQuickWindow> window; // goes before the engine does
     QFuture<Outcome<QStringList>> fonts;
-    const auto prepare = [&root, &firstPage, &fonts] {
+    const auto prepare = [&root, &firstPage, &chosenPage, &fonts] {
         root.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Varnel/app/VarnelApp.qml")), QQmlComponent::Asynchronous);
         firstPage.loadUrl(QUrl(Api::token() ? QStringLiteral("qrc:/qt/qml/Varnel/screens/home/HomeScreen.qml")
                                             : QStringLiteral("qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")),
             QQmlComponent::Asynchronous);
+        if (Api::token())
+            chosenPage.loadUrl(HomeState::firstPageSource(), QQmlComponent::Asynchronous);
         fonts = runInBackground([] { return Theme::installFonts(); });
         // A stored session is refreshed over TLS right away: its library is
         // set up on the pool rather than on this thread, which the window's
         // types need.
         if (Api::token())
             QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
+        // The graphics stack is set up once for the process, by the first
+        // window made: a window made and dropped here does it while this
+        // thread would otherwise wait for the database and the types, rather
+        // than when the root window is made. Nothing is shown.
+        {
+            QQuickWindow graphics;
+        }
     };
     const auto create = [&root, &window, &fonts, windowShown] {
         fonts.waitForFinished(); // the window's text needs them
@@ -69,11 +81,14 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
             windowShown(window.get());
         window->show();
     };
-    // Once both have finished loading; a failure of the first page shows
-    // where the window makes it.
-    const auto show = [&root, &firstPage, create] {
-        const auto whenLoaded = [&root, &firstPage, create](auto &self) -> void {
-            QQmlComponent *loading = root.isLoading() ? &root : firstPage.isLoading() ? &firstPage : nullptr;
+    // Once all have finished loading; a failure of a page shows where the
+    // window makes it.
+    const auto show = [&root, &firstPage, &chosenPage, create] {
+        const auto whenLoaded = [&root, &firstPage, &chosenPage, create](auto &self) -> void {
+            QQmlComponent *loading = root.isLoading() ? &root
+                : firstPage.isLoading()               ? &firstPage
+                : chosenPage.isLoading()              ? &chosenPage
+                                                      : nullptr;
             if (!loading) {
                 create();
                 return;

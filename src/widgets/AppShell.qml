@@ -23,7 +23,12 @@ Item {
     signal select(int position)
     signal logout()
 
+    function showProfile() { shellActions.showProfile(shell) }
+
     readonly property bool wide: App.isWide(width)
+    // Until it is given its size the shell builds neither layout's bars, so
+    // that the narrow ones are not made on the way to a wide window.
+    readonly property bool sized: width > 0
 
     ShellActions { id: shellActions }
 
@@ -253,52 +258,18 @@ Item {
             }
         }
 
-        ToolBar {
+        // The narrow layout's app bar, made only while that layout is shown.
+        Loader {
             id: appBar
-            objectName: "appBar"
-            visible: !shell.wide
             width: parent.width
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                spacing: 2
-                Label {
-                    objectName: "appBarTitle"
-                    Layout.minimumWidth: 72
-                    text: shell.title
-                    textFormat: Text.PlainText
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                    color: App.appBarForeground
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
-                ConnectionIndicator { compact: true }
-                SelectorSlot {
-                    active: !shell.wide && shell.selectorHome !== null
-                }
-                ToolButton {
-                    objectName: "profileButton"
-                    implicitWidth: 36
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Profilim"
-                    onClicked: shellActions.showProfile(shell)
-                    contentItem: AppIcon { name: "account_circle"; size: 22; color: App.appBarForeground }
-                }
-                ToolButton {
-                    objectName: "narrowSupportButton"
-                    implicitWidth: 36
-                    onClicked: App.showSupportDialog()
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Dəstək"
-                    contentItem: AppIcon { name: "headset_mic"; size: 22; color: App.brandAmber }
-                }
-                ToolButton {
-                    objectName: "narrowLogoutButton"
-                    implicitWidth: 36
-                    onClicked: shell.logout()
-                    contentItem: AppIcon { name: "logout"; size: 22; color: App.appBarForeground }
-                }
+            active: shell.sized && !shell.wide
+            onActiveChanged: refresh()
+            Component.onCompleted: refresh()
+            function refresh() {
+                if (active)
+                    setSource("NarrowAppBar.qml", { shell: shell })
+                else
+                    source = ""
             }
         }
     }
@@ -338,7 +309,7 @@ Item {
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            model: shell.wide ? null : shell.items
+            model: shell.sized && !shell.wide ? shell.items : null
             delegate: Item {
                 id: dest
                 required property int index

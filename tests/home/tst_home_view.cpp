@@ -41,6 +41,7 @@ private Q_SLOTS:
     void shortcuts();
     void pagesFollowTheFirstFrame();
     void branchChangeRemakesBranchPages();
+    void barsOfTheLayoutShownOnly();
 };
 
 void HomeViewTest::shellInBothWidths_data()
@@ -155,6 +156,34 @@ void HomeViewTest::branchChangeRemakesBranchPages()
     QCOMPARE(Ui::item(h.window(), QStringLiteral("CalculatorScreen")), calculator);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("SettingsScreen")), settings);
     QCOMPARE(Api::branchId(), std::optional<qint64>(2));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void HomeViewTest::barsOfTheLayoutShownOnly()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    // Wide: no app bar, no bottom-bar destinations.
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("appBar")));
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("destinations"))->property("count").toInt(), 0);
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("navList"))->property("count").toInt(), 17);
+
+    // Narrow: the app bar and the destinations are made, the side panel's entries go.
+    h.window()->setWidth(600);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("appBarTitle")));
+    QCOMPARE(headerTitle(h.window(), false), QStringLiteral("Salam, Tural!"));
+    QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("destinations"))->property("count").toInt(), 17);
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("navList"))->property("count").toInt(), 0);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
+    Ui::click(Ui::item(h.window(), QStringLiteral("dest_Kalkulyator")));
+    QCOMPARE(headerTitle(h.window(), false), QStringLiteral("Kredit kalkulyatoru"));
+
+    // Wide again: the app bar goes, the chosen entry stays.
+    h.window()->setWidth(1280);
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("appBar")));
+    QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Kredit kalkulyatoru"));
+    QVERIFY(Ui::item(h.window(), QStringLiteral("nav_Kalkulyator"))->property("chosen").toBool());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

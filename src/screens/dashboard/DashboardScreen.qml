@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Varnel
 
 // The home page. The state loads at once; the page's blocks are built in the
-// background meanwhile, so that neither holds up the frame's first picture,
-// and are shown once the load has arrived.
+// background after the first frame that shows the page, so that neither holds
+// up that frame, and are shown once the load has arrived.
 Item {
     id: page
     objectName: "DashboardScreen"
@@ -18,18 +18,22 @@ Item {
         id: dash
         objectName: "dashboardState"
         onNavigate: (label) => page.navigate(label)
-        onOpenSearch: (text) => Pages.push(searchPage, { initialQuery: text })
-        onOpenFilter: (filterKey, title) => Pages.push(filterPage, { filterKey: filterKey, title: title })
+        onOpenSearch: (text) => {
+            if (!page.searchPage)
+                page.searchPage = Qt.createComponent(Qt.resolvedUrl("DashboardSearchPage.qml"))
+            Pages.push(page.searchPage, { initialQuery: text })
+        }
+        onOpenFilter: (filterKey, title) => {
+            if (!page.filterPage)
+                page.filterPage = Qt.createComponent(Qt.resolvedUrl("DashboardFilterPage.qml"))
+            Pages.push(page.filterPage, { filterKey: filterKey, title: title })
+        }
     }
 
-    Component {
-        id: searchPage
-        GlobalSearchScreen { onClosed: Pages.pop() }
-    }
-    Component {
-        id: filterPage
-        ContractFilterScreen { onClosed: Pages.pop() }
-    }
+    // The pages the dashboard opens, loaded when first asked for rather than
+    // with the dashboard, whose first frame does not need them.
+    property Component searchPage: null
+    property Component filterPage: null
 
     Loader {
         id: content
@@ -37,7 +41,12 @@ Item {
         anchors.fill: parent
         asynchronous: true
         visible: dash.phase === LoadState.Shown && status === Loader.Ready
-        Component.onCompleted: setSource(Qt.resolvedUrl("DashboardContent.qml"), { dash: dash })
+    }
+    // Built after the first frame that shows the page: that frame shows the
+    // loading state, and building the blocks would only hold it up.
+    FirstFrame {
+        item: page
+        onShown: content.setSource(Qt.resolvedUrl("DashboardContent.qml"), { dash: dash })
     }
 
     BusyIndicator {

@@ -133,6 +133,13 @@ QUrl HomeState::pageSource(const QString &page)
     return files.value(page);
 }
 
+QUrl HomeState::firstPageSource()
+{
+    // A new frame starts on its first entry.
+    const QList<NavEntry> entries = entriesFor();
+    return entries.isEmpty() ? QUrl() : pageSource(entries.first().page);
+}
+
 QList<NavEntry> HomeState::entriesFor()
 {
     const bool owner = Api::isOwner();

@@ -126,6 +126,8 @@ public:
     // The file of a page named by its QML type, found among the screens of the
     // module; empty when there is none.
     static QUrl pageSource(const QString &page);
+    // The page the frame shows first (its first entry's), made with the frame.
+    static QUrl firstPageSource();
 
     QCoro::Task<> loadBranches();
     QCoro::Task<> logoutTask();
