@@ -45,6 +45,7 @@
 #include <map>
 #include <ctime>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 #include "api.h"
@@ -326,12 +327,62 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         list = findIn<ContractsState>(w->contentItem());
         return home && list;
     };
+    // On request, the resident set while the list loads, at each step of a
+    // megabyte or more.
+    std::atomic<bool> sampling {qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")};
+    std::vector<std::pair<double, long>> rss;
+    struct Joined
+    {
+        std::atomic<bool> &on;
+        std::thread thread;
+        ~Joined()
+        {
+            on = false;
+            if (thread.joinable())
+                thread.join();
+        }
+    } sampler {sampling, std::thread([&] {
+                   const long page = sysconf(_SC_PAGESIZE);
+                   long last = 0;
+                   while (sampling) {
+                       long size = 0, resident = 0;
+                       if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+                           if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+                               resident = 0;
+                           std::fclose(f);
+                       }
+                       resident *= page;
+                       if (std::labs(resident - last) >= (1 << 20)) {
+                           rss.emplace_back(ms(sinceStart.nsecsElapsed()), resident);
+                           last = resident;
+                       }
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   }
+               })};
     if (!co_await until(shown)) {
         std::fprintf(stderr, "the home frame or the contract list did not show\n");
         co_return 3;
     }
-    if (qEnvironmentVariableIsSet("LIST_BENCH_LATE_LAYOUT"))
-        QObject::disconnect(list->rows(), &ListRows::allRowsRemoved, nullptr, nullptr);
+    if (sampling)
+        std::fprintf(
+            stderr, "%d shown at %.0f ms, phase %d\n", contracts, ms(sinceStart.nsecsElapsed()), int(list->phase()));
+    if (qEnvironmentVariableIsSet("LIST_BENCH_LATE_LAYOUT")) {
+        // The view's handler of allRowsRemoved is switched off.
+        int off = 0;
+        std::function<void(QObject *)> walk = [&](QObject *o) {
+            if (QByteArray(o->metaObject()->className()).contains("Connections")
+                && o->property("target").value<QObject *>() == list->rows())
+                off += o->setProperty("enabled", false);
+            for (QObject *c : o->children())
+                walk(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        walk(c);
+        };
+        walk(w->contentItem());
+        std::fprintf(stderr, "late layout: %d handler(s) off\n", off);
+    }
     home->navByLabel(QStringLiteral("Müqavilələr"));
     const std::function<bool()> loaded = [&] {
         return list->phase() == (contracts ? LoadState::Shown : LoadState::Empty) && list->rows()->count() == contracts;
@@ -341,8 +392,14 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             list->rows()->count(), qPrintable(list->error()));
         co_return 4;
     }
+    if (sampling)
+        std::fprintf(stderr, "%d loaded at %.0f ms\n", contracts, ms(sinceStart.nsecsElapsed()));
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     report("loaded_peak_mb", peakMb());
+    sampling = false;
+    sampler.thread.join();
+    for (const auto &[t, r] : rss)
+        std::fprintf(stderr, "%d rss at %.0f ms: %.1f MB\n", contracts, t, r / 1048576.0);
     if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")) {
         QFile f(QStringLiteral("/proc/self/status"));
         f.open(QIODevice::ReadOnly);
