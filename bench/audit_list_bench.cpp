@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
 #include "list_load.h"
 #include "qml_harness.h"
 #include "screens/audit/audit_state.h"
 #include "test_env.h"
+
+using namespace Bench;
 
 namespace {
 
@@ -54,26 +57,6 @@ QByteArray listAnswer()
     return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", entries}});
 }
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-struct Stats
-{
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double max() { return *std::max_element(v.begin(), v.end()); }
-};
-
-void waitShown(AuditState &s)
-{
-    while (s.phase() == AuditState::Loading)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,22 +88,14 @@ int main(int argc, char *argv[])
         if (model.count() != entries)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    std::printf("decode into rows:              median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
-    std::printf("fill the model:                median %7.2f ms  max %7.2f ms\n", fill.median(), fill.max());
-    std::printf(
-        "decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", both.median(), both.max());
+    print("decode into rows:", decode);
+    print("fill the model:", fill);
+    print("decode + fill:", both, 2, "  (limit 200 ms)");
 
     // The whole load from the loopback server: request, decode, response cache, model.
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/audit"), Reply::raw(200, body, "application/json"));
-    Stats whole;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        AuditState s;
-        waitShown(s);
-        whole.add(ms(t));
-    }
-    std::printf("load from the server (all):    median %7.2f ms  max %7.2f ms\n", whole.median(), whole.max());
+    Stats whole = timedLoads<AuditState>(5);
+    print("load from the server (all):", whole);
 
     // The screen: a reload shown with its first cards.
     QmlHarness h;
@@ -131,15 +106,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     waitShown(*state);
-    Stats reloads;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        state->reload();
-        waitShown(*state);
-        QCoreApplication::processEvents();
-        reloads.add(ms(t));
-    }
-    std::printf("reload on the screen, shown:   median %7.2f ms  max %7.2f ms\n", reloads.median(), reloads.max());
+    Stats reloads = timedReloads(*state, 5);
+    print("reload on the screen, shown:", reloads);
     return 0;
 }

@@ -7,29 +7,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
 #include "contract_create_state.h"
 #include "qml_harness.h"
 #include "test_env.h"
 
+using namespace Bench;
+
 namespace {
 
 constexpr int pledges = 20;
-
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-struct Stats
-{
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double max() { return *std::max_element(v.begin(), v.end()); }
-};
 
 void serve(ApiFixture &fx)
 {
@@ -113,7 +102,7 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         fill(s);
         Stats pledge, credit, term, warmUp;
-        typeInto(s, warmUp, warmUp, warmUp, [] { });
+        typeInto(s, warmUp, warmUp, warmUp, [] {});
         for (int round = 0; round < 20; ++round)
             typeInto(s, pledge, credit, term, [] {});
         report("state ", pledge, credit, term);

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
 #include "list_load.h"
 #include "qml_harness.h"
 #include "screens/contracts/contracts_state.h"
 #include "test_env.h"
+
+using namespace Bench;
 
 namespace {
 
@@ -69,20 +72,6 @@ QByteArray listAnswer()
     }
     return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", contracts}});
 }
-
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-struct Stats
-{
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double max() { return *std::max_element(v.begin(), v.end()); }
-};
 
 // The keystrokes of typing a name and a number and deleting them again.
 QStringList keystrokes()
@@ -142,40 +131,30 @@ int main(int argc, char *argv[])
         if (model.count() != contracts)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    std::printf("decode into rows:              median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
-    std::printf("fill the model:                median %7.2f ms  max %7.2f ms\n", fill.median(), fill.max());
+    print("decode into rows:", decode);
+    print("fill the model:", fill);
     std::vector<double> both;
     for (size_t i = 0; i < decode.v.size(); ++i)
         both.push_back(decode.v[i] + fill.v[i]);
     Stats sum {both};
-    std::printf(
-        "decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", sum.median(), sum.max());
+    print("decode + fill:", sum, 2, "  (limit 200 ms)");
 
     // The whole load from the loopback server: request, decode, response cache, model.
     fx.server.reply(
         QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), Reply::raw(200, body, "application/json"));
-    Stats whole;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        ContractsState s;
-        while (s.phase() == ContractsState::Loading)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        whole.add(ms(t));
-    }
-    std::printf("load from the server (all):    median %7.2f ms  max %7.2f ms\n", whole.median(), whole.max());
+    Stats whole = timedLoads<ContractsState>(5);
+    print("load from the server (all):", whole);
 
     // Keystrokes on the state alone.
     {
         ContractsState s;
-        while (s.phase() == ContractsState::Loading)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitShown(s);
         Stats keys, chips;
         for (int round = 0; round < 5; ++round)
             typeInto(s, keys, chips);
         std::printf("keystroke, state only:         median %7.3f ms  max %7.3f ms  (limit 5 ms, %zu keystrokes)\n",
             keys.median(), keys.max(), keys.v.size());
-        std::printf("chip tap, state only:          median %7.3f ms  max %7.3f ms\n", chips.median(), chips.max());
+        print("chip tap, state only:", chips, 3);
     }
 
     // Keystrokes on the screen, with its list view taking the model's signals.
@@ -188,8 +167,7 @@ int main(int argc, char *argv[])
             std::printf("keystroke, screen:             the screen did not load\n");
             return 0;
         }
-        while (state->phase() == ContractsState::Loading)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitShown(*state);
         QCoreApplication::processEvents();
         Stats keys, chips, frames;
         for (int round = 0; round < 5; ++round) {
@@ -206,10 +184,9 @@ int main(int argc, char *argv[])
             Stats unused;
             typeInto(*state, unused, chips);
         }
-        std::printf(
-            "keystroke, screen:             median %7.3f ms  max %7.3f ms  (limit 5 ms)\n", keys.median(), keys.max());
-        std::printf("  then the view's next frame:  median %7.3f ms  max %7.3f ms\n", frames.median(), frames.max());
-        std::printf("chip tap, screen:              median %7.3f ms  max %7.3f ms\n", chips.median(), chips.max());
+        print("keystroke, screen:", keys, 3, "  (limit 5 ms)");
+        print("  then the view's next frame:", frames, 3);
+        print("chip tap, screen:", chips, 3);
     }
     return 0;
 }

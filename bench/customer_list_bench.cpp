@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "screens/customers/customers_state.h"
 #include "test_env.h"
+
+using namespace Bench;
 
 namespace {
 
@@ -54,31 +57,6 @@ QByteArray listAnswer()
     return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", customers}});
 }
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-struct Stats
-{
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double max() { return *std::max_element(v.begin(), v.end()); }
-    double p95()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() * 95 / 100];
-    }
-};
-
-void waitShown(CustomersState &s)
-{
-    while (s.phase() == CustomersState::Loading)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,23 +88,15 @@ int main(int argc, char *argv[])
         if (model.count() != customers)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    std::printf("decode the answer:             median %7.2f ms  max %7.2f ms\n", decode.median(), decode.max());
-    std::printf("fill the model:                median %7.2f ms  max %7.2f ms\n", fill.median(), fill.max());
-    std::printf(
-        "decode + fill:                 median %7.2f ms  max %7.2f ms  (limit 200 ms)\n", both.median(), both.max());
+    print("decode the answer:", decode);
+    print("fill the model:", fill);
+    print("decode + fill:", both, 2, "  (limit 200 ms)");
 
     // The whole load from the loopback server: request, decode, response cache, model.
     fx.server.reply(
         QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), Reply::raw(200, body, "application/json"));
-    Stats whole;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        CustomersState s;
-        waitShown(s);
-        whole.add(ms(t));
-    }
-    std::printf("load from the server (all):    median %7.2f ms  max %7.2f ms\n", whole.median(), whole.max());
+    Stats whole = timedLoads<CustomersState>(5);
+    print("load from the server (all):", whole);
 
     // The screen: the list view after the load, then scrolling through it.
     QmlHarness h;
@@ -138,16 +108,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     waitShown(*state);
-    Stats reloads;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        state->reload();
-        waitShown(*state);
-        QCoreApplication::processEvents(); // the view's polish and its delegates
-        reloads.add(ms(t));
-    }
-    std::printf("reload on the screen, shown:   median %7.2f ms  max %7.2f ms\n", reloads.median(), reloads.max());
+    Stats reloads = timedReloads(*state, 5);
+    print("reload on the screen, shown:", reloads);
 
     // Scrolling: each step moves the view by a screen's height, as a fast
     // flick does, and lays out the frame.

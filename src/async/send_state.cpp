@@ -36,6 +36,8 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     setBusy(true);
     QPointer<SendState> self = this;
     QPointer<LoadState> opener = m_opener;
+    // Whose end ends every visible step: the opener, or the form without one.
+    const bool reportsToOpener = !opener.isNull();
     json::value answer;
     QString failure;
     bool failed = false;
@@ -57,16 +59,17 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     // Still busy: the form is done and closes; no second press sends again.
     if (self && self->m_open)
         Q_EMIT self->closeRequested();
-    if (!opener)
+    const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
+    if (gone())
         co_return true;
     toast(successText(answer, options));
     if (options.after) {
         QCoro::Task<> next = options.after(answer);
         co_await std::move(next);
-        if (!opener)
+        if (gone())
             co_return true;
     }
-    if (options.reload)
+    if (options.reload && opener)
         opener->reload();
     co_return true;
 }

@@ -20,7 +20,8 @@ class LoadState;
 // it is still open, the red toast shows the failure's text; the form keeps
 // its input. The form may be dismissed or destroyed while its request runs:
 // the request still completes, a success still reports and reloads the
-// opener, a failure is dropped.
+// opener, a failure is dropped. A form given no opener (a page whose opener
+// learns of the change otherwise) shows its success toast while it exists.
 //
 // A form derives from it (or owns one), sets the opener, and sends through
 // send(); the view calls dismissed() when the form closes.
@@ -58,12 +59,17 @@ public:
     bool isOpen() const { return m_open; }
 
     // The screen whose reload follows a success; its end also ends every
-    // visible step (no toast, no reload once it is gone).
+    // visible step (no toast, no reload once it is gone). Without one the
+    // form's own end does that.
     void setOpener(LoadState *opener) { m_opener = opener; }
     LoadState *opener() const { return m_opener; }
 
     // The form was closed (İmtina, a tap outside, a drag, Escape).
     Q_INVOKABLE void dismissed();
+
+    // A form that stays open after a success for its next change (a
+    // screen's own dialogs, "Yazıb davam") takes a press again.
+    void ready() { setBusy(false); }
 
     // Sends one request, made by `request` only when the form is not busy:
     // a second press while the first runs sends nothing and answers false.

@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <algorithm>
 #include <cmath>
 
 #include "async.h"
@@ -12,6 +13,20 @@ namespace {
 
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
 QColor byBrightness(QRgb light, QRgb dark) { return rgba(appTheme().isDark() ? dark : light); }
+
+QColor withAlpha(QColor c, double alpha)
+{
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+// A colour with opacity laid over another, as Qt.tint does.
+QColor over(const QColor &ground, const QColor &top)
+{
+    const float a = top.alphaF(), rest = 1.0f - a;
+    return QColor::fromRgbF(top.redF() * a + ground.redF() * rest, top.greenF() * a + ground.greenF() * rest,
+        top.blueF() * a + ground.blueF() * rest, a + rest * ground.alphaF());
+}
 
 } // namespace
 
@@ -81,7 +96,11 @@ QColor AppFacade::lateRowTint() const { return rgba(Palette::lateRowTint); }
 QColor AppFacade::debtRowTint() const { return rgba(Palette::debtRowTint); }
 QColor AppFacade::lateHeadTint() const { return rgba(Palette::lateHeadTint); }
 QColor AppFacade::amberTint() const { return rgba(Palette::amberTint); }
+QColor AppFacade::amberBadgeTint() const { return rgba(Palette::amberBadgeTint); }
 QColor AppFacade::greyTint() const { return rgba(Palette::greyTint); }
+QColor AppFacade::bannerSubtext() const { return rgba(Palette::bannerSubtext); }
+QColor AppFacade::supportCloseHover() const { return rgba(Palette::darkInk).lighter(120); }
+QColor AppFacade::supportClosePressed() const { return rgba(Palette::darkInk).lighter(140); }
 QColor AppFacade::signInBackground() const
 {
     return byBrightness(Palette::signInBackgroundLight, Palette::signInBackgroundDark);
@@ -98,9 +117,15 @@ QColor AppFacade::controlBorder() const
     return byBrightness(Palette::controlBorderLight, Palette::controlBorderDark);
 }
 QColor AppFacade::divider() const { return byBrightness(Palette::dividerLight, Palette::dividerDark); }
+QColor AppFacade::amberPanelFill() const
+{
+    return byBrightness(Palette::amberPanelFillLight, Palette::amberTint);
+}
+QColor AppFacade::profileAvatarFill() const { return over(::cardColor(), withAlpha(rgba(Palette::brandAmber), 0.15)); }
+QColor AppFacade::cellHover() const { return withAlpha(scheme().onSurface, 0.08); }
 QColor AppFacade::financeGreen() const { return rgba(Palette::financeGreen); }
 QColor AppFacade::financeViolet() const { return rgba(Palette::financeViolet); }
-QColor AppFacade::financeGrid() const { return byBrightness(Palette::financeGridLight, Palette::financeGridDark); }
+QColor AppFacade::financeGrid() const { return byBrightness(Palette::chartGridLight, Palette::financeGridDark); }
 QColor AppFacade::photoPlaceholder() const
 {
     return byBrightness(Palette::photoPlaceholderLight, Palette::photoPlaceholderDark);
@@ -153,6 +178,8 @@ QColor AppFacade::statusColor(const QVariant &status) const
 {
     return ::statusColor(status.typeId() == QMetaType::QString ? status.toString() : QString());
 }
+
+QColor AppFacade::tint(const QColor &color, double alpha) const { return withAlpha(color, alpha); }
 
 bool AppFacade::isWide(const QVariant &width) const
 {

@@ -86,7 +86,12 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor debtRowTint READ debtRowTint CONSTANT)
     Q_PROPERTY(QColor lateHeadTint READ lateHeadTint CONSTANT)
     Q_PROPERTY(QColor amberTint READ amberTint CONSTANT)
+    Q_PROPERTY(QColor amberBadgeTint READ amberBadgeTint CONSTANT)
     Q_PROPERTY(QColor greyTint READ greyTint CONSTANT)
+    Q_PROPERTY(QColor bannerSubtext READ bannerSubtext CONSTANT)
+    // The support dialog's close button, hovered and pressed: dark ink lightened.
+    Q_PROPERTY(QColor supportCloseHover READ supportCloseHover CONSTANT)
+    Q_PROPERTY(QColor supportClosePressed READ supportClosePressed CONSTANT)
     // The same, following the brightness.
     Q_PROPERTY(QColor signInBackground READ signInBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor brandPanelBackground READ brandPanelBackground NOTIFY themeChanged)
@@ -95,6 +100,11 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor controlBorder READ controlBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
+    Q_PROPERTY(QColor amberPanelFill READ amberPanelFill NOTIFY themeChanged)
+    // The profile avatar: brand amber at 15 % laid over the card, opaque.
+    Q_PROPERTY(QColor profileAvatarFill READ profileAvatarFill NOTIFY themeChanged)
+    // A hovered day or year of the calendar: the scheme's onSurface at 8 %.
+    Q_PROPERTY(QColor cellHover READ cellHover NOTIFY themeChanged)
     Q_PROPERTY(QColor financeGreen READ financeGreen CONSTANT)
     Q_PROPERTY(QColor financeViolet READ financeViolet CONSTANT)
     Q_PROPERTY(QColor financeGrid READ financeGrid NOTIFY themeChanged)
@@ -178,7 +188,11 @@ public:
     QColor errorBoxBackground() const;
     QColor lateRowTint() const;
     QColor amberTint() const;
+    QColor amberBadgeTint() const;
     QColor greyTint() const;
+    QColor bannerSubtext() const;
+    QColor supportCloseHover() const;
+    QColor supportClosePressed() const;
     QColor debtRowTint() const;
     QColor lateHeadTint() const;
     QColor signInBackground() const;
@@ -188,6 +202,9 @@ public:
     QColor fieldBorder() const;
     QColor controlBorder() const;
     QColor divider() const;
+    QColor amberPanelFill() const;
+    QColor profileAvatarFill() const;
+    QColor cellHover() const;
     QColor financeGreen() const;
     QColor financeViolet() const;
     QColor financeGrid() const;
@@ -224,6 +241,10 @@ public:
     Q_INVOKABLE QString money(const QVariant &amount) const;
     // An absent status (undefined, null) is blue-grey like any unknown one.
     Q_INVOKABLE QColor statusColor(const QVariant &status) const;
+    // A palette colour at this opacity (0 to 1; its own opacity is replaced):
+    // the one-off tints of a role, or of a colour a state hands the view, e.g.
+    // App.tint(card.tone, 0.12). A tint that recurs is a role of its own.
+    Q_INVOKABLE QColor tint(const QColor &color, double alpha) const;
     // An undefined width is narrow.
     Q_INVOKABLE bool isWide(const QVariant &width) const;
     Q_INVOKABLE QString waMeUrl(const QString &phone, const QString &message) const;

@@ -72,15 +72,19 @@ constexpr QRgb errorBoxBackground = 0x1AF87171; // error red at 10 %
 constexpr QRgb lateRowTint = 0x0ADC2626;        // danger red at 4 %
 constexpr QRgb debtRowTint = 0x0FDC2626;        // danger red at 6 %
 constexpr QRgb lateHeadTint = 0x14DC2626;       // danger red at 8 %
-constexpr QRgb amberTint = 0x24D97706;          // brand amber at 14 %: counters, avatars, active chips
+constexpr QRgb amberTint = 0x24D97706;          // brand amber at 14 %: counters, avatars, icon tiles, active chips
+constexpr QRgb amberBadgeTint = 0x26D97706;     // at 15 %: the full close's pledge numbers, the update icon's tile
+constexpr QRgb amberPanelFillLight = 0x14D97706; // at 8 % (14 % in the dark, amberTint): the customer form's
+                                                 // instruction box, the attachment tiles
+constexpr QRgb bannerSubtext = 0xD9FFFFFF;      // secondary texts on the finance panel's banner: white at 85 %
 constexpr QRgb greyTint = 0x2E9E9E9E;           // grey at 18 %: inactive chips
 constexpr QRgb appraiserBlue = 0xFF2563EB;      // the appraiser role's avatar and badge on the staff list
 // The action badges of the audit log: text on tint (create and update take
-// moneyInGreen and darkAmber, delete errorBoxTextLight for their text).
+// moneyInGreen and darkAmber for their text; delete is the red badge,
+// badgeRedText on badgeRedFill).
 constexpr QRgb auditCreateTint = 0xFFDCFCE7;
 constexpr QRgb auditUpdateTint = 0xFFFEF3C7;
 constexpr QRgb auditAuctionText = 0xFF1D4ED8, auditAuctionTint = 0xFFDBEAFE;
-constexpr QRgb auditDeleteTint = 0xFFFEE2E2;
 constexpr QRgb auditOtherText = 0xFF475569, auditOtherTint = 0xFFE2E8F0; // slate: extend and any other action
 constexpr QRgb reportBlue = 0xFF2563EB;         // credit issued and money paid out on the financial report
 constexpr QRgb reportTeal = 0xFF0D9488;         // the contract count there
@@ -102,16 +106,17 @@ constexpr QRgb chartMint = 0xFF34D399;
 constexpr QRgb financeGreen = 0xFF059669;     // cash, money in, gains, full cover
 constexpr QRgb financeGreenDeep = 0xFF047857; // dark end of the net-income banner
 constexpr QRgb financeViolet = 0xFF7C3AED;    // interest income, expected profit and depositors
-constexpr QRgb financeGridLight = 0xFFEDE7DC, financeGridDark = 0x992E333D; // chart grid: dark card border at 60 %
+constexpr QRgb financeGridDark = 0x992E333D;  // chart grid: dark card border at 60 % (light: chartGridLight)
 
 // The home page: the passive-credit tile, the coloured metric card's gradient
 // (violet, then chartIndigo and chartBlue), the down badge's tint and the
-// light chart grid and bar track (darkCardBorder in the dark theme).
+// light chart grid and bar track (darkCardBorder in the dark theme; the
+// finance panel's charts share the light grid).
 constexpr QRgb passiveSlate = 0xFF64748B;
 constexpr QRgb metricViolet = 0xFF7C3AED;
 constexpr QRgb badgeDownTint = 0xFFFFE4E6;
 constexpr QRgb chartGridLight = 0xFFEDE7DC;
-constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest
+constexpr QRgb badgeRedText = 0xFFB91C1C, badgeRedFill = 0xFFFEE2E2;       // days overdue by interest, audit deletes
 constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // days overdue by schedule
 constexpr QRgb signInBackgroundLight = 0xFFEDEEF1, signInBackgroundDark = 0xFF15181E;
 constexpr QRgb brandPanelLight = 0xFF1F2430, brandPanelDark = 0xFF1A1D24;

@@ -2,6 +2,7 @@
 #include "errors.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 #include <vector>
 
@@ -201,6 +202,30 @@ json::value fromVariant(const QVariant &v)
             return a;
         }
         return json::string(v.toString().toStdString());
+    }
+}
+
+QString asText(const json::value &v)
+{
+    switch (v.kind()) {
+    case json::kind::null:
+        return {};
+    case json::kind::string:
+        return Json::str(v.get_string());
+    case json::kind::int64:
+        return QString::number(v.get_int64());
+    case json::kind::uint64:
+        return QString::number(v.get_uint64());
+    case json::kind::double_: {
+        const double d = v.get_double();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case json::kind::bool_:
+        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return Json::write(v);
     }
 }
 

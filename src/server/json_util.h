@@ -37,6 +37,10 @@ std::optional<qint64> integer(const json::value &v, std::string_view key);
 bool isTrue(const json::value &v, std::string_view key);
 // A number held by the value itself (integer or real).
 std::optional<double> asNumber(const json::value &v);
+// A value as a person reads it: a text as it is, an integer in digits, a
+// whole real number below 10^15 in digits too, another real in its shortest
+// form, true and false as words, a list or map as JSON. Empty for null.
+QString asText(const json::value &v);
 
 // For the views: objects become QVariantMap, arrays QVariantList.
 QVariant toVariant(const json::value &v);

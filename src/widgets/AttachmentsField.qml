@@ -137,7 +137,7 @@ Item {
                         radius: field.tileRadius
                         color: "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(App.subtextColor.r, App.subtextColor.g, App.subtextColor.b, 0.35)
+                        border.color: App.tint(App.subtextColor, 0.35)
                     }
                     TapHandler {
                         onTapped: if (thumb.modelData.source.length > 0) viewer.show(thumb.modelData.source)
@@ -204,9 +204,9 @@ Item {
                     width: field.tileSize
                     height: field.tileSize
                     radius: field.tileRadius
-                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, App.dark ? 0.14 : 0.08)
+                    color: App.amberPanelFill
                     border.width: 1
-                    border.color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.45)
+                    border.color: App.tint(App.brandAmber, 0.45)
                     opacity: fieldState.busy ? 0.5 : 1
 
                     Column {

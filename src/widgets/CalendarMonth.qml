@@ -130,7 +130,7 @@ ColumnLayout {
                                 radius: 18
                                 visible: day.modelData.inMonth
                                 color: day.modelData.selected ? App.scheme.primary
-                                       : day.hovered && day.enabled ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.08)
+                                       : day.hovered && day.enabled ? App.cellHover
                                        : "transparent"
                                 border.width: day.modelData.today && !day.modelData.selected ? 1 : 0
                                 border.color: App.scheme.primary
@@ -180,7 +180,7 @@ ColumnLayout {
                     height: 36
                     radius: 18
                     color: yearCell.modelData.shown ? App.scheme.primary
-                           : yearCell.hovered ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.08)
+                           : yearCell.hovered ? App.cellHover
                            : "transparent"
                 }
                 contentItem: Label {

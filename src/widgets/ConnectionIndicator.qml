@@ -19,7 +19,7 @@ RowLayout {
         implicitHeight: 28
         implicitWidth: pillRow.implicitWidth + 20
         radius: 14
-        color: Qt.rgba(root.stateColor.r, root.stateColor.g, root.stateColor.b, 0.14)
+        color: App.tint(root.stateColor, 0.14)
         Row {
             id: pillRow
             anchors.centerIn: parent

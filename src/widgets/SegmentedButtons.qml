@@ -83,7 +83,7 @@ Control {
                     }
 
                     // The label's colour, which the icon shares.
-                    readonly property color tone: !enabled ? Qt.rgba(App.scheme.onSurface.r, App.scheme.onSurface.g, App.scheme.onSurface.b, 0.38)
+                    readonly property color tone: !enabled ? App.tint(App.scheme.onSurface, 0.38)
                                                   : selected ? App.scheme.onSecondaryContainer : App.scheme.onSurface
 
                     contentItem: Item {

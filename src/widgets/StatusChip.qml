@@ -21,7 +21,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 20
     implicitHeight: text.implicitHeight + 8
     radius: height / 2
-    color: filled ? tone : Qt.rgba(tone.r, tone.g, tone.b, App.dark ? 0.22 : 0.13)
+    color: filled ? tone : App.tint(tone, App.dark ? 0.22 : 0.13)
 
     Label {
         id: text

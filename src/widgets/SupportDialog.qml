@@ -68,7 +68,7 @@ Popup {
                         offsetY: 6
                         blurRadius: 26
                         spreadRadius: 2
-                        color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.35)
+                        color: App.tint(App.brandAmber, 0.35)
                     }
                     Rectangle {
                         id: logoFrame
@@ -161,8 +161,8 @@ Popup {
                 }
                 background: Rectangle {
                     radius: 14
-                    color: closeButton.down ? Qt.lighter(App.darkInk, 1.4)
-                                            : closeButton.hovered ? Qt.lighter(App.darkInk, 1.2) : App.darkInk
+                    color: closeButton.down ? App.supportClosePressed
+                                            : closeButton.hovered ? App.supportCloseHover : App.darkInk
                 }
             }
         }

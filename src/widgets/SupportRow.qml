@@ -43,7 +43,7 @@ Item {
             implicitWidth: 40
             implicitHeight: 40
             radius: 12
-            color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+            color: App.amberTint
             AppIcon {
                 anchors.centerIn: parent
                 name: row.icon

@@ -12,7 +12,7 @@ Rectangle {
     visible: shell.bannerShown
     implicitHeight: visible ? row.implicitHeight + 16 : 0
     readonly property color tone: shell.online ? App.brandAmber : App.errorRed
-    color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+    color: App.tint(tone, 0.14)
 
     RowLayout {
         id: row

@@ -40,7 +40,7 @@ Dialog {
             implicitWidth: 40
             implicitHeight: 40
             radius: 12
-            color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.15)
+            color: App.amberBadgeTint
             AppIcon {
                 anchors.centerIn: parent
                 name: "system_update"

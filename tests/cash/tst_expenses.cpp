@@ -70,6 +70,8 @@ private Q_SLOTS:
     void addRefusals_data();
     void addRefusals();
     void addOutcome();
+    void addReportsToTheScreen_data();
+    void addReportsToTheScreen();
     void deletion();
     void screenMainPath();
 };
@@ -410,6 +412,57 @@ void ExpensesTest::addOutcome()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 2);
     QTest::qWait(250);
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
+}
+
+void ExpensesTest::addReportsToTheScreen_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // "", "dismiss" or "screen gone"
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("open sheet") << ""
+                                << "Xərc əlavə edildi" << 1 << 1;
+    QTest::newRow("sheet closed while sending") << "dismiss"
+                                                << "Xərc əlavə edildi" << 0 << 1;
+    QTest::newRow("screen gone while sending") << "screen gone"
+                                               << "" << 1 << 0;
+}
+
+void ExpensesTest::addReportsToTheScreen()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, toast);
+    QFETCH(int, saved);
+    QFETCH(int, reloads);
+    fx.signIn(ApiFixture::user());
+    serve(twoExpenses);
+    fx.server.reply(QStringLiteral("POST"), listPath, Reply::json(200, json::object {}).after(150));
+    auto *screen = new ExpensesState;
+    waitLoaded(*screen);
+    const int before = loads();
+    ExpenseForm f;
+    f.setOpener(screen);
+    f.setProperty("amount", QStringLiteral("10"));
+    QSignalSpy savedSpy(&f, &ExpenseForm::saved);
+    f.submit();
+    QVERIFY(f.sending());
+    if (meanwhile == QLatin1String("dismiss"))
+        f.dismissed();
+    else if (meanwhile == QLatin1String("screen gone"))
+        delete std::exchange(screen, nullptr);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
+    if (toast.isEmpty()) {
+        QTRY_COMPARE(savedSpy.size(), saved);
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+    }
+    QTRY_COMPARE(loads() - before, reloads);
+    QCOMPARE(savedSpy.size(), saved);
+    if (screen)
+        waitLoaded(*screen);
+    delete screen;
 }
 
 void ExpensesTest::deletion()

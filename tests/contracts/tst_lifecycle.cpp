@@ -9,6 +9,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "form_fixtures.h"
 #include "qml_harness.h"
 #include "screens/contracts/contract_detail_state.h"
 #include "screens/contracts/lifecycle_forms.h"
@@ -18,6 +19,10 @@
 #include "user_input.h"
 
 namespace {
+
+using FormFixtures::lastToast;
+using FormFixtures::settled;
+using FormFixtures::withData;
 
 const QString detailPath = QStringLiteral("/api/v1/contracts/7");
 const QString paymentsPath = QStringLiteral("/api/v1/contracts/7/payments");
@@ -30,8 +35,6 @@ const char *contract = R"({
   "penalty_amount":15,"overdue_days":5,"annual_rate":50,"end_date":"2027-04-15"
 })";
 
-json::value withData(const json::value &record) { return json::object {{"data", record}}; }
-
 json::object permissions(std::initializer_list<const char *> keys)
 {
     json::object p {{"payments.accept", false}, {"contracts.create", false}, {"documents.print", false}};
@@ -40,55 +43,12 @@ json::object permissions(std::initializer_list<const char *> keys)
     return p;
 }
 
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
-
 bool toastPosted(const QString &text)
 {
     for (const auto &m : ToastQueue::instance()->posted())
         if (m.text == text)
             return true;
     return false;
-}
-
-// The body as sent equals the expected one: the same keys in the same order,
-// each of the same kind and value (an integer is not a real).
-QString bodyMismatch(const json::value &sent, const QString &expected)
-{
-    const json::value want = Json::parse(expected);
-    if (!sent.is_object() || !want.is_object())
-        return QStringLiteral("not an object");
-    QStringList got, wanted;
-    for (const auto &kv : sent.as_object())
-        got << Json::str(kv.key());
-    for (const auto &kv : want.as_object())
-        wanted << Json::str(kv.key());
-    if (got != wanted)
-        return got.join(',') + QStringLiteral(" != ") + wanted.join(',');
-    if (sent != want)
-        return Json::write(sent) + QStringLiteral(" != ") + expected;
-    return {};
-}
-
-#define COMPARE_BODY(sent, expected)                                                                                   \
-    do {                                                                                                               \
-        const QString mismatch = bodyMismatch((sent), (expected));                                                     \
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                            \
-    } while (false)
-
-// Waits until the item stays where it is (the page's photo and pledge
-// pictures load after the page and move what lies below them), so that a
-// click lands on it.
-bool settled(QQuickItem *item)
-{
-    if (!item || !item->isVisible())
-        return false;
-    const QPointF before = item->mapToScene(QPointF(0, 0));
-    QTest::qWait(150);
-    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before;
 }
 
 } // namespace

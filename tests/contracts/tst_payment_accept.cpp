@@ -8,6 +8,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
+#include "screens/contracts/contract_detail_state.h"
 #include "screens/contracts/payment_accept_state.h"
 #include "screens/contracts/payment_split.h"
 #include "test_env.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void refusedAmounts();
     void failureKeepsThePage();
     void offlineSaysSo();
+    void openerAndClosedPage_data();
+    void openerAndClosedPage();
     void receiptOffer_data();
     void receiptOffer();
     void lateBox_data();
@@ -305,6 +308,59 @@ void PaymentAcceptTest::offlineSaysSo()
     for (const auto &m : ToastQueue::instance()->posted())
         QVERIFY(m.text != QStringLiteral("Ödəniş qəbul edildi"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/7/payments")});
+}
+
+void PaymentAcceptTest::openerAndClosedPage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("back"); // the back arrow while the payment is on its way
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("success") << 200 << false << "Ödəniş qəbul edildi" << 1 << 1;
+    QTest::newRow("left while sending, success") << 200 << true << "Ödəniş qəbul edildi" << 0 << 1;
+    QTest::newRow("left while sending, failure") << 422 << true << "" << 0 << 0;
+}
+
+void PaymentAcceptTest::openerAndClosedPage()
+{
+    QFETCH(int, status);
+    QFETCH(bool, back);
+    QFETCH(QString, toast);
+    QFETCH(int, done);
+    QFETCH(int, reloads);
+    const QString detailPath = QStringLiteral("/api/v1/contracts/7");
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", Json::parse(example)}});
+    fx.server.reply(QStringLiteral("POST"), paymentsPath,
+        Reply::json(status, Json::parse(status == 200 ? R"({"data":{"id":91}})" : R"({"message":"Olmaz"})"))
+            .after(150));
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    ContractDetailState detail;
+    detail.setContractId(7);
+    QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);
+    const auto loads = [&] { return int(fx.server.requests(QStringLiteral("GET"), detailPath).size()); };
+    const int before = loads();
+
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    s.setOpener(&detail);
+    QSignalSpy doneSpy(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QVERIFY(s.busy());
+    if (back)
+        s.dismissed();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!s.busy());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+    }
+    QTRY_COMPARE(loads() - before, reloads);
+    QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);
+    QCOMPARE(doneSpy.size(), done);
 }
 
 void PaymentAcceptTest::receiptOffer_data()

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void correctionReloads();
     void correctionDismissed_data();
     void correctionDismissed();
+    void correctionSheetClosedOrOffline_data();
+    void correctionSheetClosedOrOffline();
     void cancellation();
     void screenRows_data();
     void screenRows();
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void screenCancellation_data();
     void screenCancellation();
     void screenPayButton();
+    void screenPaymentLoadsOnce();
 };
 
 void PaymentListTest::rows()
@@ -278,6 +281,54 @@ void PaymentListTest::correctionDismissed()
     }
 }
 
+void PaymentListTest::correctionSheetClosedOrOffline_data()
+{
+    QTest::addColumn<QString>("answer"); // "ok", "error" or "offline"
+    QTest::addColumn<bool>("dismiss");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("closed by a drag, success") << "ok" << true << "Ödəniş yeniləndi" << 0;
+    QTest::newRow("closed by a drag, failure") << "error" << true << "" << 0;
+    // The payment's amount changes: the queued correction says it is kept.
+    QTest::newRow("queued") << "offline" << false << "Oflayn — internet gələndə sinxron olunacaq" << 1;
+}
+
+void PaymentListTest::correctionSheetClosedOrOffline()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, dismiss);
+    QFETCH(QString, toast);
+    QFETCH(int, saved);
+    serve();
+    ContractDetailState s;
+    loaded(s);
+    fx.server.reply(QStringLiteral("PATCH"), paymentPath,
+        Reply::json(answer == QLatin1String("ok") ? 200 : 500, json::object {{"message", "Daxili xəta"}}).after(150));
+    if (answer == QLatin1String("offline"))
+        fx.server.stop();
+    PaymentCorrectionForm f;
+    f.setDetail(&s);
+    f.setIndex(0);
+    QSignalSpy savedSpy(&f, &PaymentCorrectionForm::saved);
+    f.submit();
+    QVERIFY(f.busy());
+    if (dismiss)
+        f.dismissed();
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!f.busy());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+        QCOMPARE(loads(), 1);
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+        QVERIFY(!ToastQueue::instance()->posted().last().error);
+        QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
+        if (answer == QLatin1String("ok"))
+            QTRY_COMPARE(loads(), 2);
+    }
+    QCOMPARE(savedSpy.size(), saved);
+}
+
 void PaymentListTest::cancellation()
 {
     serve();
@@ -438,6 +489,51 @@ void PaymentListTest::screenPayButton()
     const QVariantMap properties = pushed[0][1].toMap();
     QCOMPARE(properties.value("contractId").toInt(), 7);
     QCOMPARE(properties.value("contractData").toMap().value("number").toString(), QStringLiteral("L-12"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PaymentListTest::screenPaymentLoadsOnce()
+{
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    serve();
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments"), 200,
+        Json::parse(R"({"data":{"id":91}})"));
+    // The contract page under a page stack, as the shell holds it.
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+        ContractDetailScreen { anchors.fill: parent; contractId: 7 }
+        StackView {
+            id: pages
+            objectName: "pages"
+            anchors.fill: parent
+            visible: depth > 1
+            initialItem: Item { }
+            Connections {
+                target: Pages
+                function onPushRequested(component, properties) { pages.push(component, properties) }
+                function onPopRequested() { pages.pop() }
+            }
+        }
+    })"),
+        900, 1000));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QCOMPARE(loads(), 1);
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = Ui::item(h.window(), QStringLiteral("paymentButton"))) && button->isVisible());
+    Ui::click(button);
+    QQuickItem *accept = nullptr;
+    QTRY_VERIFY((accept = Ui::item(h.window(), QStringLiteral("acceptButton"))) && accept->isVisible());
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->property("busy").toBool());
+    Ui::click(accept);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments")).size(), 1);
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->isVisible());
+    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    // The page closed and the contract loaded again, once.
+    QTRY_COMPARE(loads(), 2);
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QTest::qWait(100);
+    QCOMPARE(loads(), 2);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -10,6 +10,7 @@
 #include "api_fixture.h"
 #include "deposit_fixtures.h"
 #include "qml_harness.h"
+#include "screens/deposits/accounts_state.h"
 #include "screens/deposits/receipt_state.h"
 #include "test_env.h"
 #include "theme.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void failedSendKeepsWhatWasTyped();
     void offlineSaveSaysSo();
     void onePressOneRequest();
+    void openerLoadsAgain_data();
+    void openerLoadsAgain();
     void pickerOffersSavedCustomersOnly();
     void openedForCustomer();
     void dateAndDirection();
@@ -278,6 +281,66 @@ void ReceiptTest::onePressOneRequest()
     QVERIFY(f.saving());
     QTRY_VERIFY(!f.saving());
     QCOMPARE(posts(false).size(), 1);
+}
+
+void ReceiptTest::openerLoadsAgain_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("back"); // the back arrow while the save is on its way
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("Təsdiq et") << true << 200 << false << "Depozitə qəbul edildi" << 1 << 1;
+    QTest::newRow("Yazıb davam") << false << 200 << false << "Depozitə qəbul edildi" << 0 << 0;
+    QTest::newRow("left while saving, success") << true << 200 << true << "Depozitə qəbul edildi" << 0 << 1;
+    QTest::newRow("left while saving, failure") << true << 422 << true << "" << 0 << 0;
+}
+
+void ReceiptTest::openerLoadsAgain()
+{
+    QFETCH(bool, close);
+    QFETCH(int, status);
+    QFETCH(bool, back);
+    QFETCH(QString, toast);
+    QFETCH(int, closed);
+    QFETCH(int, reloads);
+    const QString listPath = QStringLiteral("/api/v1/deposits");
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", json::array {}}});
+    fx.server.reply(
+        QStringLiteral("GET"), listPath + QStringLiteral("/journal"), 200, json::object {{"data", json::array {}}});
+    fx.server.reply(QStringLiteral("POST"), listPath,
+        Reply::json(status, json::object {{"message", status == 200 ? "ok" : "Olmaz"}}).after(150));
+    DepositsState list;
+    QTRY_COMPARE(list.phase(), LoadState::Shown);
+    const auto loads = [&] { return int(fx.server.requests(QStringLiteral("GET"), listPath).size()); };
+    const int before = loads();
+
+    DepositReceiptState f;
+    f.setOpener(&list);
+    QSignalSpy closedSpy(&f, &AccountReceiptState::closed);
+    openFor(f, 3, QStringLiteral("Günel"), 0, 0);
+    f.setAmount(QStringLiteral("25"));
+    f.save(close);
+    QVERIFY(f.saving());
+    if (back)
+        f.dismissed();
+    QTRY_COMPARE(posts(false).size(), 1);
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!f.saving());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+    }
+    QTRY_COMPARE(loads() - before, reloads);
+    QTRY_COMPARE(list.phase(), LoadState::Shown);
+    QCOMPARE(closedSpy.size(), closed);
+    // "Yazıb davam" takes the next operation; a failure keeps what was typed.
+    if (!close)
+        QVERIFY(!f.saving() && f.amount().isEmpty());
+    if (status != 200)
+        QCOMPARE(f.amount(), QStringLiteral("25"));
 }
 
 void ReceiptTest::pickerOffersSavedCustomersOnly()

@@ -31,13 +31,9 @@ AppraiserRow AppraiserRow::fromRecord(const json::value &record)
     return r;
 }
 
-int AppraiserRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant AppraiserRows::data(const QModelIndex &index, int role) const
+QVariant AppraiserRows::value(int position, int role) const
 {
-    const AppraiserRow *r = at(index.row());
-    if (!index.isValid() || !r)
-        return {};
+    const AppraiserRow *r = &m_rows.at(position);
     switch (role) {
     case IdRole:
         return r->id ? QVariant(*r->id) : QVariant();
@@ -65,17 +61,13 @@ QHash<int, QByteArray> AppraiserRows::roleNames() const
 
 void AppraiserRows::setRows(QList<AppraiserRow> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
 const AppraiserRow *AppraiserRows::at(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    const int position = positionAt(row);
+    return position < 0 ? nullptr : &m_rows.at(position);
 }
 
 // ---- the screen

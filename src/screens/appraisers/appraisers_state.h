@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 // What a card shows of one appraiser, and what the editor starts from.
@@ -25,27 +26,23 @@ struct AppraiserRow
     static AppraiserRow fromRecord(const json::value &record);
 };
 
-class AppraiserRows : public QAbstractListModel
+class AppraiserRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, EditableRole, NameRole, PhoneLineRole, NotesRole, ActiveRole, ConfirmRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(QList<AppraiserRow> rows);
     const AppraiserRow *at(int row) const;
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<AppraiserRow> m_rows;

@@ -153,7 +153,7 @@ QColor AuditText::actionColor(const QString &action)
     if (action == QLatin1String("auction"))
         return QColor::fromRgba(Palette::auditAuctionText);
     if (action == QLatin1String("delete"))
-        return QColor::fromRgba(Palette::errorBoxTextLight);
+        return QColor::fromRgba(Palette::badgeRedText);
     return QColor::fromRgba(Palette::auditOtherText);
 }
 
@@ -166,7 +166,7 @@ QColor AuditText::actionTint(const QString &action)
     if (action == QLatin1String("auction"))
         return QColor::fromRgba(Palette::auditAuctionTint);
     if (action == QLatin1String("delete"))
-        return QColor::fromRgba(Palette::auditDeleteTint);
+        return QColor::fromRgba(Palette::badgeRedFill);
     return QColor::fromRgba(Palette::auditOtherTint);
 }
 

@@ -16,10 +16,6 @@ Item {
         objectName: "branchesState"
     }
 
-    function paleAmber(alpha) {
-        return Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, alpha)
-    }
-
     function openSheet(row) {
         const sheet = editSheet.createObject(root, { row: row }) as BottomSheet
         sheet.open()
@@ -103,7 +99,7 @@ Item {
                     Layout.preferredWidth: 46
                     Layout.preferredHeight: 46
                     radius: 12
-                    color: card.active ? App.amberTint : root.paleAmber(0.06)
+                    color: card.active ? App.amberTint : App.tint(App.brandAmber, 0.06)
                     AppIcon {
                         objectName: "branchIcon"
                         anchors.centerIn: parent

@@ -80,13 +80,9 @@ BranchRows::Row BranchRows::fromRecord(const json::value &record)
     return r;
 }
 
-int BranchRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant BranchRows::data(const QModelIndex &index, int role) const
+QVariant BranchRows::value(int position, int role) const
 {
-    const Row *r = at(index.row());
-    if (!index.isValid() || !r)
-        return {};
+    const Row *r = &m_rows.at(position);
     switch (role) {
     case NameRole:
         return r->name;
@@ -114,17 +110,13 @@ QHash<int, QByteArray> BranchRows::roleNames() const
 
 void BranchRows::setRows(QList<Row> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
 const BranchRows::Row *BranchRows::at(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    const int position = positionAt(row);
+    return position < 0 ? nullptr : &m_rows.at(position);
 }
 
 // ---- the list

@@ -12,15 +12,15 @@
 
 #include "customer_create_state.h"
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 // The branches in the server's order, each card's texts, and the record the
 // edit sheet starts from.
-class BranchRows : public QAbstractListModel
+class BranchRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, CodeRole, LineRole, StaffRole, ContractsRole, ActiveRole, EditableRole };
@@ -37,12 +37,9 @@ public:
         bool active = false; // only is_active true counts here
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(QList<Row> rows);
     const Row *at(int row) const;
@@ -51,8 +48,8 @@ public:
     // whole number, fails the load.
     static Row fromRecord(const json::value &record);
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<Row> m_rows;

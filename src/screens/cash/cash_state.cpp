@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "offline_marker.h"
 #include "readers.h"
+#include "send_state.h"
 #include "theme.h"
 
 namespace {
@@ -84,11 +85,15 @@ const QString minus = QStringLiteral("\u2212");
 
 } // namespace
 
-CashState::CashState(QObject *parent) : LoadState(parent)
+CashState::CashState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
+    m_send->setOpener(this);
+    connect(m_send, &SendState::busyChanged, this, &CashState::busyChanged);
     m_start = m_end = QDate::currentDate();
     reload();
 }
+
+bool CashState::busy() const { return m_send->busy(); }
 
 QString CashState::timeText(const json::value *timestamp)
 {
@@ -269,17 +274,9 @@ void CashState::failed(const QString &text)
     setPhase(Shown);
 }
 
-void CashState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void CashState::openShift(const QString &amount)
 {
-    if (m_busy)
+    if (busy())
         return;
     const std::optional<double> opening = Readers::typed(amount);
     if (!opening || *opening < 0) {
@@ -293,7 +290,7 @@ void CashState::openShift(const QString &amount)
 
 void CashState::closeShift(const QString &count, const QString &notes)
 {
-    if (m_busy)
+    if (busy())
         return;
     const std::optional<double> counted = Readers::typed(count);
     if (!counted || *counted < 0) {
@@ -309,7 +306,7 @@ void CashState::closeShift(const QString &count, const QString &notes)
 void CashState::recordMovement(
     const QString &direction, const QString &source, const QString &amount, const QString &notes)
 {
-    if (m_busy)
+    if (busy())
         return;
     const std::optional<double> value = Readers::typed(amount);
     if (!value || *value <= 0) {
@@ -326,27 +323,18 @@ void CashState::recordMovement(
 
 QCoro::Task<> CashState::send(QString path, json::object body, QString success)
 {
-    setBusy(true);
-    Alive alive(this);
-    json::value answer;
-    QString failure;
-    bool failedToSend = false;
-    try {
-        answer = co_await Api::post(path, std::move(body));
-    } catch (...) {
-        failedToSend = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setBusy(false);
-    if (failedToSend) {
-        toast(failure, true);
-        co_return;
-    }
+    // The dialog closed before sending: the desk is the form that reports.
+    QPointer<SendState> sender = m_send;
+    SendState::Request request = [path, body]() { return Api::post(path, body); };
+    SendState::Options options;
+    options.success = std::move(success);
     // Kept in the offline queue: say so, not that the desk took it.
-    toast(offlineMarkerText(answer).value_or(success));
-    reload();
+    options.offline = SendState::Offline::OwnMessage;
+    QCoro::Task<bool> sending = m_send->send(std::move(request), std::move(options));
+    co_await std::move(sending);
+    // The desk takes the next change.
+    if (sender)
+        sender->ready();
 }
 
 // ---- the movement dialog

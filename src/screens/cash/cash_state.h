@@ -9,10 +9,13 @@
 #include "json_util.h"
 #include "load_state.h"
 
+class SendState;
+
 // The cash desk of the branch in scope: the open shift, the cash report, the
 // movements of a date range and the last closed shifts, read in this order;
 // and the three changes of the desk (open a shift, close it with a count,
-// record a movement), each checked, sent, reported and followed by a load.
+// record a movement), each checked, then sent through one SendState whose
+// opener is the desk: one change at a time, reported and followed by a load.
 // The server computes every total; this class reads and formats them.
 class CashState : public LoadState
 {
@@ -52,7 +55,7 @@ public:
     static constexpr int shownMovements = 50;
     static constexpr int shownClosedShifts = 8;
 
-    bool busy() const { return m_busy; }
+    bool busy() const;
     bool hasShift() const { return m_shift.is_object(); }
     QVariantMap shift() const;
     QString expectedText() const;
@@ -100,10 +103,9 @@ protected:
 
 private:
     QCoro::Task<> send(QString path, json::object body, QString success);
-    void setBusy(bool busy);
     QString rangeQuery() const;
 
-    bool m_busy = false;
+    SendState *m_send;
     QDate m_start, m_end;
     json::value m_shift;  // the open shift, or null
     json::array m_shifts; // every listed shift

@@ -30,7 +30,7 @@ Item {
         Layout.fillWidth: true
         implicitHeight: Math.max(52, inner.implicitHeight + 12)
         radius: 10
-        color: highlight ? Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.08) : App.formFill
+        color: highlight ? App.tint(App.brandAmber, 0.08) : App.formFill
         border.width: highlight || input.activeFocus ? 1.5 : 1
         border.color: highlight || input.activeFocus ? App.brandAmber : App.formBorder
 

@@ -48,9 +48,9 @@ AppCard {
                     onClicked: card.chosen(modelData.key)
                     background: Rectangle {
                         radius: 12
-                        color: action.hovered ? Qt.rgba(action.tint.r, action.tint.g, action.tint.b, 0.08) : "transparent"
+                        color: action.hovered ? App.tint(action.tint, 0.08) : "transparent"
                         border.width: 1.5
-                        border.color: Qt.rgba(action.tint.r, action.tint.g, action.tint.b, 0.45)
+                        border.color: App.tint(action.tint, 0.45)
                     }
                     contentItem: Row {
                         spacing: 8

@@ -164,9 +164,9 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: warning.implicitHeight + 24
                 radius: 12
-                color: Qt.rgba(App.dangerRed.r, App.dangerRed.g, App.dangerRed.b, 0.07)
+                color: App.tint(App.dangerRed, 0.07)
                 border.width: 1
-                border.color: Qt.rgba(App.dangerRed.r, App.dangerRed.g, App.dangerRed.b, 0.30)
+                border.color: App.tint(App.dangerRed, 0.30)
                 RowLayout {
                     id: warning
                     anchors.fill: parent
@@ -334,7 +334,7 @@ Page {
                     implicitWidth: 36
                     implicitHeight: 36
                     radius: 10
-                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                    color: App.amberTint
                     AppIcon {
                         anchors.centerIn: parent
                         name: "diamond"

@@ -240,7 +240,7 @@ Page {
                     anchors.rightMargin: 4
                     anchors.bottomMargin: -4
                     radius: parent.radius
-                    color: Qt.rgba(App.moneyInGreen.r, App.moneyInGreen.g, App.moneyInGreen.b, 0.22)
+                    color: App.tint(App.moneyInGreen, 0.22)
                 }
                 RowLayout {
                     id: payRow
@@ -527,7 +527,7 @@ Page {
     Component {
         id: paymentPage
         PaymentAcceptScreen {
-            onDone: detail.reload()
+            opener: detail
             onClosed: Pages.pop()
             Component.onDestruction: detail.paymentPageClosed()
         }
@@ -556,6 +556,7 @@ Page {
             id: sheet
             objectName: "correctionSheet"
             property int paymentIndex: -1
+            onAboutToHide: correction.dismissed()
             onClosed: sheet.destroy()
 
             ColumnLayout {

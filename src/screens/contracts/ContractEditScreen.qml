@@ -88,7 +88,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: warningText.implicitHeight + 24
                 radius: 10
-                color: Qt.rgba(App.dangerRed.r, App.dangerRed.g, App.dangerRed.b, App.dark ? 0.18 : 0.08)
+                color: App.tint(App.dangerRed, App.dark ? 0.18 : 0.08)
                 Label {
                     id: warningText
                     x: 12

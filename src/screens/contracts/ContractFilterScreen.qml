@@ -141,7 +141,7 @@ Page {
                                 Layout.preferredHeight: 48
                                 Layout.alignment: Qt.AlignTop
                                 radius: 24
-                                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                                color: App.amberTint
                                 Label {
                                     objectName: "filterAvatar"
                                     anchors.centerIn: parent

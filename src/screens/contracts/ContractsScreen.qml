@@ -257,7 +257,7 @@ Item {
                                 Layout.preferredWidth: 48
                                 Layout.preferredHeight: 48
                                 radius: 24
-                                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                                color: App.amberTint
                                 Label {
                                     objectName: "contractAvatar"
                                     anchors.centerIn: parent

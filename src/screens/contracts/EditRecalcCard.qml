@@ -64,7 +64,7 @@ AppCard {
             Layout.fillWidth: true
             implicitHeight: delayColumn.implicitHeight + 20
             radius: 10
-            color: Qt.rgba(tone.r, tone.g, tone.b, App.dark ? 0.18 : 0.09)
+            color: App.tint(tone, App.dark ? 0.18 : 0.09)
             ColumnLayout {
                 id: delayColumn
                 x: 10

@@ -169,7 +169,7 @@ BottomSheet {
                         implicitWidth: 26
                         implicitHeight: 26
                         radius: 13
-                        color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.15)
+                        color: App.amberBadgeTint
                         Label {
                             anchors.centerIn: parent
                             text: pledgeRow.modelData.n

@@ -12,9 +12,9 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.1)
+    color: App.tint(tint, 0.1)
     border.width: 1
-    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.3)
+    border.color: App.tint(tint, 0.3)
 
     RowLayout {
         id: row

@@ -13,6 +13,8 @@ Page {
     // The contract record as the contract page loaded it, and its integer id.
     property var contractData
     property var contractId
+    // The contract page: its toast and reload follow the payment.
+    property LoadState opener
     // The payment was recorded (the opener loads again), and the page ends.
     signal done()
     signal closed()
@@ -24,6 +26,7 @@ Page {
         objectName: "paymentAcceptState"
         contractData: page.contractData
         contractId: page.contractId
+        opener: page.opener
         onDone: {
             page.closed()
             page.done()
@@ -32,7 +35,7 @@ Page {
     // The live split as the state gives it (a map of texts and flags).
     readonly property var split: payment.split
 
-    function tint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+    function tint(c, a) { return App.tint(c, a) }
 
     header: ToolBar {
         RowLayout {
@@ -42,7 +45,10 @@ Page {
                 objectName: "backButton"
                 text: "‹"
                 font.pixelSize: 22
-                onClicked: page.closed()
+                onClicked: {
+                    payment.dismissed()
+                    page.closed()
+                }
             }
             AppIcon { name: "payments"; color: App.brandAmber; size: 24 }
             ColumnLayout {

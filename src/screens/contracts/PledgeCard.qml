@@ -174,7 +174,7 @@ AppCard {
                     Layout.fillWidth: true
                     implicitHeight: valueRow.implicitHeight + 16
                     radius: 10
-                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, App.dark ? 0.14 : 0.10)
+                    color: App.tint(App.brandAmber, App.dark ? 0.14 : 0.10)
                     RowLayout {
                         id: valueRow
                         anchors.fill: parent

@@ -171,8 +171,8 @@ Item {
                                 Layout.alignment: Qt.AlignTop
                                 radius: 22
                                 color: card.modelData.overdue
-                                       ? Qt.rgba(App.errorRed.r, App.errorRed.g, App.errorRed.b, 0.14)
-                                       : Qt.rgba(App.lightAmber.r, App.lightAmber.g, App.lightAmber.b, 0.20)
+                                       ? App.tint(App.errorRed, 0.14)
+                                       : App.tint(App.lightAmber, 0.20)
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: card.modelData.overdue ? "warning" : "schedule"

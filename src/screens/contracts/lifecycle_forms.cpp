@@ -100,6 +100,19 @@ QCoro::Task<bool> ContractForm::post(QString path, json::object body, Options op
     co_return co_await std::move(sending);
 }
 
+QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options)
+{
+    const std::optional<QString> path = contractPath();
+    if (busy() || !path)
+        co_return false;
+    if (!checked.body) {
+        toast(checked.refusal, true);
+        co_return false;
+    }
+    QCoro::Task<bool> sending = post(*path + tail, std::move(*checked.body), std::move(options));
+    co_return co_await std::move(sending);
+}
+
 // ---- quick payment
 
 QVariantList QuickPaymentForm::typeOptions() const
@@ -155,14 +168,8 @@ void QuickPaymentForm::submit(QQuickItem *context) { fireAndForget(send(context)
 
 QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
 {
-    const std::optional<QString> path = contractPath();
-    if (busy() || !path || !detail())
+    if (!contractPath() || !detail())
         co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
     const qint64 contractId = *detail()->id();
     QPointer<QQuickItem> where = context;
     Options options;
@@ -178,7 +185,8 @@ QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
         co_await printOrDownloadPdf(
             where, QStringLiteral("qebz-") + id + QStringLiteral(".pdf"), QStringLiteral("Qəbz"), loader);
     };
-    co_return co_await post(*path + QStringLiteral("/payments"), std::move(*checked.body), std::move(options));
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    co_return co_await std::move(sending);
 }
 
 // ---- extension
@@ -203,19 +211,14 @@ void ExtensionForm::submit() { fireAndForget(send()); }
 
 QCoro::Task<bool> ExtensionForm::send()
 {
-    const std::optional<QString> path = contractPath();
-    if (busy() || !path)
-        co_return false;
     Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
     Options options;
-    options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
-        + QStringLiteral(" ay uzadıldı");
+    if (checked.body)
+        options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
+            + QStringLiteral(" ay uzadıldı");
     options.offline = Offline::Success;
-    co_return co_await post(*path + QStringLiteral("/extend"), std::move(*checked.body), std::move(options));
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options));
+    co_return co_await std::move(sending);
 }
 
 // ---- auction
@@ -235,18 +238,11 @@ void AuctionForm::submit() { fireAndForget(send()); }
 
 QCoro::Task<bool> AuctionForm::send()
 {
-    const std::optional<QString> path = contractPath();
-    if (busy() || !path)
-        co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
     Options options;
     options.success = QStringLiteral("Hərraca çıxarıldı");
     options.offline = Offline::Success;
-    co_return co_await post(*path + QStringLiteral("/auction"), std::move(*checked.body), std::move(options));
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/auction"), check(), std::move(options));
+    co_return co_await std::move(sending);
 }
 
 // ---- approval
@@ -408,15 +404,8 @@ void FullCloseForm::submit() { fireAndForget(send()); }
 
 QCoro::Task<bool> FullCloseForm::send()
 {
-    const std::optional<QString> path = contractPath();
-    if (busy() || !path)
-        co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
     Options options;
     options.success = QStringLiteral("Müqavilə bağlandı");
-    co_return co_await post(*path + QStringLiteral("/payments"), std::move(*checked.body), std::move(options));
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    co_return co_await std::move(sending);
 }

@@ -55,6 +55,10 @@ protected:
     std::optional<QString> contractPath() const;
     // Sends a POST of `body` to `path`; see SendState::send.
     QCoro::Task<bool> post(QString path, json::object body, Options options);
+    // Sends the checked body as a POST to the contract's path followed by
+    // `tail`: nothing while busy or without an integer id, the refusal's red
+    // toast when the check refused.
+    QCoro::Task<bool> postChecked(QString tail, Checked checked, Options options);
 
 private:
     QPointer<ContractDetailState> m_detail;

@@ -2,7 +2,6 @@
 #include "api.h"
 #include "async.h"
 #include "json_util.h"
-#include "errors.h"
 #include "loan_calc.h"
 #include "offline_marker.h"
 #include "print_helper.h"
@@ -94,7 +93,7 @@ QString PaymentStart::proposedAmount(bool waive) const
     return QString::number(LoanMath::r2(monthlyPayment + (waive ? 0 : penaltyAmount)), 'f', 2);
 }
 
-PaymentAcceptState::PaymentAcceptState(QObject *parent) : QObject(parent) { }
+PaymentAcceptState::PaymentAcceptState(QObject *parent) : SendState(parent) { }
 
 void PaymentAcceptState::setContractData(const QVariant &data)
 {
@@ -264,58 +263,39 @@ PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const json::value &ans
     return o;
 }
 
-void PaymentAcceptState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
+void PaymentAcceptState::submit(QQuickItem *context) { fireAndForget(send(context)); }
 
-void PaymentAcceptState::submit(QQuickItem *context)
+QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
 {
-    if (m_busy || !id())
-        return;
+    const std::optional<qint64> contractId = id();
+    if (busy() || !contractId)
+        co_return false;
     Checked checked = check();
     if (!checked.body) {
         toast(checked.refusal, true);
-        return;
+        co_return false;
     }
-    fireAndForget(send(context, std::move(*checked.body)));
-}
-
-QCoro::Task<> PaymentAcceptState::send(QQuickItem *context, json::object body)
-{
-    const std::optional<qint64> contractId = id();
-    if (!contractId)
-        co_return;
-    setBusy(true);
-    Alive alive(this);
-    json::value answer;
-    QString failure;
-    bool failed = false;
-    try {
-        answer = co_await Api::post(
-            QStringLiteral("/contracts/") + idText(*contractId) + QStringLiteral("/payments"), std::move(body));
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    if (failed) {
-        setBusy(false);
-        toast(failure, true);
-        co_return;
-    }
-    const Outcome outcome = outcomeOf(answer, *contractId, Api::can(QStringLiteral("documents.print")));
-    toast(outcome.message);
-    if (outcome.receiptPath) {
-        // printOrDownloadPdf reports every outcome itself and never fails.
-        const PdfLoader loader = serverPdf(*outcome.receiptPath);
-        co_await printOrDownloadPdf(context, *outcome.receiptFile, QStringLiteral("Qəbz"), loader);
-        if (!alive)
+    const QString path = QStringLiteral("/contracts/") + idText(*contractId) + QStringLiteral("/payments");
+    const json::object body = std::move(*checked.body);
+    Request request = [path, body]() { return Api::post(path, body); };
+    Options options;
+    options.success = QStringLiteral("Ödəniş qəbul edildi");
+    // The receipt opens on the page while it is open; then the page closes.
+    QPointer<QQuickItem> where = context;
+    QPointer<PaymentAcceptState> self = this;
+    const qint64 contract = *contractId;
+    options.after = [where, self, contract](json::value answer) -> QCoro::Task<> {
+        if (!self || !self->isOpen())
             co_return;
-    }
-    Q_EMIT done();
+        const Outcome outcome = outcomeOf(answer, contract, Api::can(QStringLiteral("documents.print")));
+        if (outcome.receiptPath) {
+            // printOrDownloadPdf reports every outcome itself and never fails.
+            const PdfLoader loader = serverPdf(*outcome.receiptPath);
+            co_await printOrDownloadPdf(where, *outcome.receiptFile, QStringLiteral("Qəbz"), loader);
+        }
+        if (self && self->isOpen())
+            Q_EMIT self->done();
+    };
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
 }

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "json_util.h"
+#include "load_state.h"
 #include "payment_split.h"
+#include "send_state.h"
 
 class QQuickItem;
 
@@ -31,14 +33,17 @@ struct PaymentStart
 
 // The payment acceptance page: the plan of the next instalment, the live
 // split of the typed amount, the waiver, the payment type, the note and the
-// one request that records the payment.
-class PaymentAcceptState : public QObject
+// one request that records the payment, sent as SendState sends. The page
+// stays busy through the receipt and closes on done().
+class PaymentAcceptState : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
     // Set once by the page that opens this one.
     Q_PROPERTY(QVariant contractData READ contractData WRITE setContractData NOTIFY startChanged)
     Q_PROPERTY(QVariant contractId READ contractId WRITE setContractId NOTIFY startChanged)
+    // The contract page, whose toast and reload follow the payment.
+    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY startChanged)
 
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY startChanged)
     // The plan column.
@@ -63,7 +68,6 @@ class PaymentAcceptState : public QObject
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY amountChanged)
     Q_PROPERTY(bool waive READ waive WRITE setWaive NOTIFY waiveChanged)
     Q_PROPERTY(QString note MEMBER m_note NOTIFY noteChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
     // The live split of what the amount field holds:
     // { typed, interestLabel, toInterest, showPenalty, penaltyLabel, toPenalty,
@@ -106,7 +110,6 @@ public:
     bool waive() const { return m_waive; }
     // Ticking or unticking the waiver rewrites the amount field.
     void setWaive(bool waive);
-    bool busy() const { return m_busy; }
 
     PaymentSplit currentSplit() const;
     QVariantMap split() const;
@@ -137,7 +140,8 @@ public:
 
     // "Qəbul et": checks, sends, offers the receipt, then says done().
     Q_INVOKABLE void submit(QQuickItem *context);
-    QCoro::Task<> send(QQuickItem *context, json::object body);
+    // Answers whether the payment was taken.
+    QCoro::Task<bool> send(QQuickItem *context);
 
 Q_SIGNALS:
     void startChanged();
@@ -145,14 +149,12 @@ Q_SIGNALS:
     void amountChanged();
     void waiveChanged();
     void noteChanged();
-    void busyChanged();
     void splitChanged();
-    // The payment was recorded: the page closes and the contract loads again.
+    // The payment was recorded and its receipt flow ended, while the page
+    // is open: the page closes.
     void done();
 
 private:
-    void setBusy(bool busy);
-
     QVariant m_contractData;
     QVariant m_contractId;
     json::value m_contract;
@@ -161,5 +163,4 @@ private:
     QString m_amount;
     bool m_waive = false;
     QString m_note;
-    bool m_busy = false;
 };

@@ -2,15 +2,20 @@
 #include "api.h"
 #include "async.h"
 #include "contract_detail_state.h"
-#include "errors.h"
 #include "readers.h"
 #include "theme.h"
+
+PaymentCorrectionForm::PaymentCorrectionForm(QObject *parent) : SendState(parent)
+{
+    connect(this, &SendState::closeRequested, this, &PaymentCorrectionForm::saved);
+}
 
 void PaymentCorrectionForm::setDetail(ContractDetailState *detail)
 {
     if (detail == m_detail)
         return;
     m_detail = detail;
+    setOpener(detail);
     fill();
 }
 
@@ -59,56 +64,24 @@ PaymentCorrectionForm::Checked PaymentCorrectionForm::check() const
     return {std::move(body), {}};
 }
 
-void PaymentCorrectionForm::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
+void PaymentCorrectionForm::submit() { fireAndForget(send()); }
 
-void PaymentCorrectionForm::submit()
+QCoro::Task<bool> PaymentCorrectionForm::send()
 {
-    if (m_busy || !m_path)
-        return;
+    if (busy() || !m_path)
+        co_return false;
     Checked checked = check();
     if (!checked.body) {
         toast(checked.refusal, true);
-        return;
+        co_return false;
     }
-    fireAndForget(send(std::move(*checked.body)));
-}
-
-QCoro::Task<> PaymentCorrectionForm::send(json::object body)
-{
-    if (!m_path)
-        co_return;
     const QString path = *m_path;
-    QPointer<ContractDetailState> detail = m_detail;
-    setBusy(true);
-    Alive alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        // Offline the correction is queued and answered with the marker: the
-        // usual success.
-        co_await Api::patch(path, std::move(body));
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (failed) {
-        // Reported only while the sheet is open.
-        if (alive) {
-            setBusy(false);
-            toast(failure, true);
-        }
-        co_return;
-    }
-    if (alive)
-        Q_EMIT saved();
-    if (detail) {
-        toast(QStringLiteral("Ödəniş yeniləndi"));
-        detail->reload();
-    }
+    json::object body = std::move(*checked.body);
+    Request request = [path, body]() { return Api::patch(path, body); };
+    Options options;
+    options.success = QStringLiteral("Ödəniş yeniləndi");
+    // The amount of a payment changes: a queued correction says so.
+    options.offline = Offline::OwnMessage;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
 }

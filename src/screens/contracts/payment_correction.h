@@ -8,14 +8,15 @@
 #include <optional>
 
 #include "json_util.h"
+#include "send_state.h"
 
 class ContractDetailState;
 
 // The correction sheet of one payment while it is open: its amount and note,
-// the check and the one PATCH. The contract page shows the success and loads
-// again even when the sheet was dismissed meanwhile; a failure is reported
-// only while the sheet is open.
-class PaymentCorrectionForm : public QObject
+// the check and the one PATCH, sent as SendState sends (the contract page
+// shows the success and loads again even when the sheet was dismissed
+// meanwhile; a failure is reported only while the sheet is open).
+class PaymentCorrectionForm : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,17 +26,15 @@ class PaymentCorrectionForm : public QObject
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
     Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    using QObject::QObject;
+    explicit PaymentCorrectionForm(QObject *parent = nullptr);
 
     ContractDetailState *detail() const { return m_detail; }
     void setDetail(ContractDetailState *detail);
     int index() const { return m_index; }
     void setIndex(int index);
     QString subtitle() const { return m_subtitle; }
-    bool busy() const { return m_busy; }
 
     // The amount as typed, read with a point as the only decimal separator.
     static std::optional<double> readAmount(const QString &text);
@@ -49,21 +48,19 @@ public:
 
     // "Yadda saxla": checks, sends, and on success says saved().
     Q_INVOKABLE void submit();
-    QCoro::Task<> send(json::object body);
+    // Answers whether the correction was taken.
+    QCoro::Task<bool> send();
 
 Q_SIGNALS:
     void changed();
-    void busyChanged();
-    // The correction was recorded: the sheet closes.
+    // The correction was recorded: the sheet closes (closeRequested).
     void saved();
 
 private:
     void fill();
-    void setBusy(bool busy);
 
     QPointer<ContractDetailState> m_detail;
     int m_index = -1;
     QString m_subtitle, m_amount, m_note;
     std::optional<QString> m_path; // only for a payment with an integer id
-    bool m_busy = false;
 };

@@ -253,9 +253,9 @@ Page {
                     Layout.fillWidth: true
                     implicitHeight: steps.implicitHeight + 24
                     radius: 12
-                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, App.dark ? 0.14 : 0.08)
+                    color: App.amberPanelFill
                     border.width: 1
-                    border.color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.30)
+                    border.color: App.tint(App.brandAmber, 0.30)
                     ColumnLayout {
                         id: steps
                         x: 12

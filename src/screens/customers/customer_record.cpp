@@ -1,7 +1,6 @@
 #include "customer_record.h"
 
 #include <QJSValue>
-#include <QLocale>
 #include <cmath>
 
 namespace CustomerRecords {
@@ -41,29 +40,7 @@ const json::value *held(const json::value &record, std::string_view key)
     return v && !v->is_null() ? v : nullptr;
 }
 
-QString textOf(const json::value &v)
-{
-    switch (v.kind()) {
-    case json::kind::null:
-        return {};
-    case json::kind::string:
-        return Json::str(v.get_string());
-    case json::kind::int64:
-        return QString::number(v.get_int64());
-    case json::kind::uint64:
-        return QString::number(v.get_uint64());
-    case json::kind::double_: {
-        const double d = v.get_double();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case json::kind::bool_:
-        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return Json::write(v);
-    }
-}
+QString textOf(const json::value &v) { return Json::asText(v); }
 
 QString textAt(const json::value &record, std::string_view key)
 {

@@ -189,7 +189,7 @@ QColor actionTextColor(const QString &action)
     if (action == QLatin1String("update"))
         return QColor::fromRgba(Palette::darkAmber);
     if (action == QLatin1String("delete"))
-        return QColor::fromRgba(Palette::errorBoxTextLight);
+        return QColor::fromRgba(Palette::badgeRedText);
     return QColor::fromRgba(Palette::auditOtherText);
 }
 
@@ -200,7 +200,7 @@ QColor actionFillColor(const QString &action)
     if (action == QLatin1String("update"))
         return QColor::fromRgba(Palette::auditUpdateTint);
     if (action == QLatin1String("delete"))
-        return QColor::fromRgba(Palette::auditDeleteTint);
+        return QColor::fromRgba(Palette::badgeRedFill);
     return QColor::fromRgba(Palette::auditOtherTint);
 }
 

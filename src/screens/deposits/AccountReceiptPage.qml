@@ -38,7 +38,10 @@ Page {
                 objectName: "backButton"
                 text: "‹"
                 font.pixelSize: 22
-                onClicked: page.closed(false)
+                onClicked: {
+                    page.form.dismissed()
+                    page.closed(false)
+                }
             }
             Rectangle {
                 implicitWidth: chip.implicitWidth + 14

@@ -10,6 +10,8 @@ AccountReceiptPage {
     property string customerName
     property real balance
     property real interest
+    // The accounts screen: its toast and reload follow a save that closes.
+    property LoadState listState
     heading: "Depozit sənədi"
     form: DepositReceiptState {
         objectName: "receiptForm"
@@ -17,5 +19,6 @@ AccountReceiptPage {
         customerName: receipt.customerName
         balance: receipt.balance
         interest: receipt.interest
+        opener: receipt.listState
     }
 }

@@ -29,6 +29,7 @@ Item {
             customerName: values.customerName ?? "",
             balance: values.balance ?? 0,
             interest: values.interest ?? 0,
+            listState: deposits,
             opener: opener
         })
     }
@@ -243,10 +244,10 @@ Item {
         DepositReceiptScreen {
             id: receipt
             property DepositCustomerDetail opener
-            onClosed: (saved) => {
+            onClosed: {
+                // A save that closed the form has loaded the list again.
                 if (receipt.opener)
                     receipt.opener.receiptClosed()
-                deposits.receiptClosed(saved)
                 Pages.pop()
             }
         }

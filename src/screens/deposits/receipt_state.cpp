@@ -2,8 +2,6 @@
 
 #include "api.h"
 #include "async.h"
-#include "errors.h"
-#include "offline_marker.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -26,8 +24,13 @@ std::optional<qint64> idOf(const QVariant &v)
 } // namespace
 
 AccountReceiptState::AccountReceiptState(QString path, QObject *parent)
-    : QObject(parent), m_path(std::move(path)), m_date(QDateTime::currentDateTime())
-{ }
+    : SendState(parent), m_path(std::move(path)), m_date(QDateTime::currentDateTime())
+{
+    connect(this, &SendState::closeRequested, this, [this] {
+        if (m_closeAfter)
+            Q_EMIT closed(true);
+    });
+}
 
 QVariant AccountReceiptState::customerId() const
 {
@@ -203,7 +206,7 @@ json::object AccountReceiptState::operation(
 
 void AccountReceiptState::save(bool close)
 {
-    if (m_saving)
+    if (busy())
         return;
     if (!m_chosen) {
         toast(QStringLiteral("Müştəri seçin"), true);
@@ -218,46 +221,29 @@ void AccountReceiptState::save(bool close)
     fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note), close));
 }
 
-QCoro::Task<> AccountReceiptState::send(json::object body, bool close)
+QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
 {
-    setSaving(true);
-    const bool in = incoming();
-    Alive alive(this);
-    json::value answer;
-    QString failure;
-    bool failedToSend = false;
-    try {
-        answer = co_await Api::post(m_path, std::move(body));
-    } catch (...) {
-        failedToSend = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    if (failedToSend) {
-        toast(failure, true);
-        setSaving(false);
-        co_return;
-    }
+    const QString path = m_path;
+    Request request = [path, body]() { return Api::post(path, body); };
+    Options options;
+    options.success = successText(incoming());
     // Kept in the offline queue: say so, not that the account took it.
-    toast(offlineMarkerText(answer).value_or(successText(in)));
-    if (close) {
-        Q_EMIT closed(true);
-        co_return;
-    }
-    m_amount.clear();
-    m_basis.clear();
-    m_note.clear();
-    Q_EMIT fieldsChanged();
-    setSaving(false);
-}
-
-void AccountReceiptState::setSaving(bool saving)
-{
-    if (saving == m_saving)
-        return;
-    m_saving = saving;
-    Q_EMIT savingChanged();
+    options.offline = Offline::OwnMessage;
+    // "Yazıb davam" leaves the form without a result: the opener stays as it is.
+    options.reload = close;
+    m_closeAfter = close;
+    QPointer<AccountReceiptState> self = this;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    const bool sent = co_await std::move(sending);
+    if (!sent || close || !self)
+        co_return sent;
+    // The next operation, for the same customer, direction and date.
+    self->m_amount.clear();
+    self->m_basis.clear();
+    self->m_note.clear();
+    Q_EMIT self->fieldsChanged();
+    self->ready();
+    co_return true;
 }
 
 DepositReceiptState::DepositReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/deposits"), parent) { }

@@ -10,12 +10,15 @@
 #include <optional>
 
 #include "json_util.h"
+#include "load_state.h"
+#include "send_state.h"
 
 // The receipt form of a customer's money account: one operation in
 // ("Qəbul") or out ("Qaytarma") of the account, for the customer its opener
 // names or for one picked from the customer list. Checked, then sent as
-// { customer_id, direction, amount, reason, notes } to POST <base>.
-class AccountReceiptState : public QObject, public QQmlParserStatus
+// { customer_id, direction, amount, reason, notes } to POST <base> the way
+// SendState sends; the accounts screen that opened it is the opener.
+class AccountReceiptState : public SendState, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -27,6 +30,8 @@ class AccountReceiptState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY customerChanged)
     Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY balanceChanged)
     Q_PROPERTY(double interest READ interest WRITE setInterest NOTIFY balanceChanged)
+    // The accounts screen whose toast and reload follow a save that closes.
+    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY customerChanged)
 
     // The opener named no customer: the row offers the picker.
     Q_PROPERTY(bool picking READ picking NOTIFY customerChanged)
@@ -60,7 +65,7 @@ class AccountReceiptState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY fieldsChanged)
 
     // An operation is on its way: the sending buttons wait.
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool saving READ busy NOTIFY busyChanged)
 
 public:
     QVariant customerId() const;
@@ -102,7 +107,7 @@ public:
     QString note() const { return m_note; }
     void setNote(const QString &text);
 
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
 
     void classBegin() override { }
     // The opener's values are in: without a customer the list is fetched.
@@ -127,7 +132,6 @@ Q_SIGNALS:
     void dateChanged();
     void customersChanged();
     void fieldsChanged();
-    void savingChanged();
     // The form is done: true after a save that closes it.
     void closed(bool saved);
 
@@ -137,8 +141,7 @@ protected:
 
 private:
     QCoro::Task<> fetchCustomers();
-    QCoro::Task<> send(json::object body, bool close);
-    void setSaving(bool saving);
+    QCoro::Task<bool> send(json::object body, bool close);
 
     QString m_path;
     std::optional<qint64> m_openedFor;
@@ -152,7 +155,7 @@ private:
     bool m_loadingCustomers = false;
     bool m_complete = false;
     QString m_amount, m_basis, m_note;
-    bool m_saving = false;
+    bool m_closeAfter = true; // the save on its way closes the form
 };
 
 // "Depozit sənədi": POST /deposits; saves and closes, or saves and goes on.

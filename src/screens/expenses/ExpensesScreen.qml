@@ -95,7 +95,7 @@ Item {
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
                     radius: 24
-                    color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.14)
+                    color: App.amberTint
                     AppIcon {
                         anchors.centerIn: parent
                         name: "account_balance_wallet"
@@ -362,6 +362,7 @@ Item {
         BottomSheet {
             id: sheet
             objectName: "expenseSheet"
+            onAboutToHide: form.dismissed()
             onClosed: sheet.destroy()
 
             ColumnLayout {
@@ -371,10 +372,8 @@ Item {
                     id: form
                     objectName: "expenseForm"
                     branches: book.branches
-                    onSaved: {
-                        sheet.close()
-                        book.reload()
-                    }
+                    opener: book
+                    onSaved: sheet.close()
                 }
 
                 DatePickerDialog {

@@ -5,7 +5,6 @@
 #include "api.h"
 #include "async.h"
 #include "errors.h"
-#include "offline_marker.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -85,13 +84,9 @@ ExpenseRow ExpenseRow::fromRecord(const json::value &record)
     return row;
 }
 
-int ExpenseRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant ExpenseRows::data(const QModelIndex &index, int role) const
+QVariant ExpenseRows::value(int position, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ExpenseRow &r = m_rows.at(index.row());
+    const ExpenseRow &r = m_rows.at(position);
     switch (role) {
     case ExpenseIdRole:
         return r.id ? QVariant(*r.id) : QVariant();
@@ -117,18 +112,15 @@ QHash<int, QByteArray> ExpenseRows::roleNames() const
 
 void ExpenseRows::setRows(QList<ExpenseRow> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
 // ---- the screen
 
-ExpensesState::ExpensesState(QObject *parent) : LoadState(parent)
+ExpensesState::ExpensesState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
+    m_send->setOpener(this);
+    connect(m_send, &SendState::busyChanged, this, &ExpensesState::busyChanged);
     const auto month = quickRange(QStringLiteral("month"), QDateTime::currentDateTime());
     m_start = month->first;
     m_end = month->second;
@@ -224,48 +216,35 @@ QCoro::Task<> ExpensesState::loadBranches()
     Q_EMIT branchesChanged();
 }
 
-void ExpensesState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void ExpensesState::remove(qint64 id)
 {
-    if (m_busy)
+    if (busy())
         return;
     fireAndForget(deleteExpense(id));
 }
 
 QCoro::Task<> ExpensesState::deleteExpense(qint64 id)
 {
-    setBusy(true);
-    Alive alive(this);
-    json::value answer;
-    QString failure;
-    bool failedToSend = false;
-    try {
-        answer = co_await Api::del(QStringLiteral("/expenses/") + QString::number(id));
-    } catch (...) {
-        failedToSend = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setBusy(false);
-    if (failedToSend) {
-        toast(failure, true);
-        co_return;
-    }
-    toast(offlineMarkerText(answer).value_or(QStringLiteral("Silindi")));
-    reload();
+    QPointer<SendState> sender = m_send;
+    const QString path = QStringLiteral("/expenses/") + QString::number(id);
+    SendState::Request request = [path]() { return Api::del(path); };
+    SendState::Options options;
+    options.success = QStringLiteral("Silindi");
+    // Kept in the offline queue: say so, not that the expense went.
+    options.offline = SendState::Offline::OwnMessage;
+    QCoro::Task<bool> sending = m_send->send(std::move(request), std::move(options));
+    co_await std::move(sending);
+    // The screen takes the next deletion.
+    if (sender)
+        sender->ready();
 }
 
 // ---- the add sheet
 
-ExpenseForm::ExpenseForm(QObject *parent) : QObject(parent), m_date(QDate::currentDate()), m_branch(Api::branchId()) { }
+ExpenseForm::ExpenseForm(QObject *parent) : SendState(parent), m_date(QDate::currentDate()), m_branch(Api::branchId())
+{
+    connect(this, &SendState::closeRequested, this, &ExpenseForm::saved);
+}
 
 QVariantList ExpenseForm::categories()
 {
@@ -344,40 +323,28 @@ ExpenseForm::Checked ExpenseForm::check() const
     return {std::move(body), {}};
 }
 
-void ExpenseForm::submit()
+void ExpenseForm::submit() { fireAndForget(send()); }
+
+QCoro::Task<bool> ExpenseForm::send()
 {
-    if (m_sending)
-        return;
+    if (busy())
+        co_return false;
     Checked checked = check();
     if (!checked.body) {
         toast(checked.refusal, true);
-        return;
+        co_return false;
     }
-    fireAndForget(save(std::move(*checked.body)));
-}
-
-QCoro::Task<> ExpenseForm::save(json::object body)
-{
-    m_sending = true;
-    Q_EMIT sendingChanged();
-    Alive alive(this);
-    json::value answer;
-    QString failure;
-    bool failedToSend = false;
-    try {
-        answer = co_await Api::post(QStringLiteral("/expenses"), std::move(body));
-    } catch (...) {
-        failedToSend = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    m_sending = false;
-    Q_EMIT sendingChanged();
-    if (failedToSend) {
-        toast(failure, true);
-        co_return;
-    }
-    toast(offlineMarkerText(answer).value_or(QStringLiteral("Xərc əlavə edildi")));
-    Q_EMIT saved();
+    const json::object body = std::move(*checked.body);
+    Request request = [body]() { return Api::post(QStringLiteral("/expenses"), body); };
+    Options options;
+    options.success = QStringLiteral("Xərc əlavə edildi");
+    // Kept in the offline queue: say so, not that the expense was recorded.
+    options.offline = Offline::OwnMessage;
+    QPointer<ExpenseForm> self = this;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    const bool sent = co_await std::move(sending);
+    // A form that nobody closed after its success takes the next expense.
+    if (sent && self && self->isOpen())
+        self->ready();
+    co_return sent;
 }

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
+#include "send_state.h"
 
 // What the list shows of one expense, read when the list arrives.
 struct ExpenseRow
@@ -25,26 +27,22 @@ struct ExpenseRow
     static ExpenseRow fromRecord(const json::value &record);
 };
 
-class ExpenseRows : public QAbstractListModel
+class ExpenseRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { ExpenseIdRole = Qt::UserRole + 1, CanDeleteRole, TitleRole, DetailRole, AmountRole, ConfirmRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
     const QList<ExpenseRow> &rows() const { return m_rows; }
     void setRows(QList<ExpenseRow> rows);
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<ExpenseRow> m_rows;
@@ -72,7 +70,7 @@ public:
     // across branches, the branch list beside it.
     explicit ExpensesState(QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_send->busy(); }
     QString totalText() const;
     ExpenseRows *rows() { return &m_rows; }
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
@@ -103,18 +101,20 @@ protected:
 private:
     QCoro::Task<> loadBranches();
     QCoro::Task<> deleteExpense(qint64 id);
-    void setBusy(bool busy);
 
-    bool m_busy = false;
+    // Deletions: the confirmation closed before sending, so the screen
+    // reports them; one at a time.
+    SendState *m_send;
     QDate m_start, m_end;
     double m_total = 0;
     ExpenseRows m_rows;
     QVariantList m_branches;
 };
 
-// The add sheet's fields while it is open, its checks and its one request.
-// Each opening makes a new one: rent, today, the frame's branch.
-class ExpenseForm : public QObject
+// The add sheet's fields while it is open, its checks and its one request,
+// sent as SendState sends. Each opening makes a new one: rent, today, the
+// frame's branch.
+class ExpenseForm : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -134,7 +134,9 @@ class ExpenseForm : public QObject
     Q_PROPERTY(QVariantList branches READ branches WRITE setBranches NOTIFY changed)
     Q_PROPERTY(bool showBranch READ showBranch NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex WRITE setBranchIndex NOTIFY changed)
-    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    Q_PROPERTY(bool sending READ busy NOTIFY busyChanged)
+    // The expenses screen, whose reload follows an added expense.
+    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY changed)
 
 public:
     explicit ExpenseForm(QObject *parent = nullptr);
@@ -154,7 +156,7 @@ public:
     int branchIndex() const;
     void setBranchIndex(int index);
     std::optional<qint64> branchId() const { return m_branch; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return busy(); }
 
     // The body that "Əlavə et" sends, or the check's message when it fails.
     struct Checked
@@ -166,20 +168,18 @@ public:
 
     // "Əlavə et": checks, sends, and on success says saved().
     Q_INVOKABLE void submit();
+    // Answers whether the expense was taken.
+    QCoro::Task<bool> send();
 
 Q_SIGNALS:
     void changed();
-    void sendingChanged();
-    // The expense was added: the sheet closes and the screen loads again.
+    // The expense was added: the sheet closes (closeRequested).
     void saved();
 
 private:
-    QCoro::Task<> save(json::object body);
-
     int m_category = 0;
     QString m_amount, m_payee, m_code, m_note;
     QDate m_date;
     QVariantList m_branches;
     std::optional<qint64> m_branch;
-    bool m_sending = false;
 };

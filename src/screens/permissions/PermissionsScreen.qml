@@ -17,7 +17,7 @@ Item {
         objectName: "permissionsState"
     }
 
-    readonly property color paleAmber: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.12)
+    readonly property color paleAmber: App.tint(App.brandAmber, 0.12)
 
     BusyIndicator {
         objectName: "loadingIndicator"

@@ -25,13 +25,9 @@ QString labelOf(const json::value &v) { return v.is_string() ? Json::str(v.get_s
 
 } // namespace
 
-int RoleRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant RoleRows::data(const QModelIndex &index, int role) const
+QVariant RoleRows::value(int position, int role) const
 {
-    const Row *r = at(index.row());
-    if (!index.isValid() || !r)
-        return {};
+    const Row *r = &m_rows.at(position);
     switch (role) {
     case KeyRole:
         return r->key;
@@ -57,16 +53,17 @@ QHash<int, QByteArray> RoleRows::roleNames() const
 
 void RoleRows::setRows(QList<Row> rows, std::function<QVariantList(const QString &)> switches)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_switches = std::move(switches);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] {
+        m_rows = std::move(rows);
+        m_switches = std::move(switches);
+    });
 }
 
-const RoleRows::Row *RoleRows::at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+const RoleRows::Row *RoleRows::at(int row) const
+{
+    const int position = positionAt(row);
+    return position < 0 ? nullptr : &m_rows.at(position);
+}
 
 void RoleRows::switchesChanged(int row)
 {

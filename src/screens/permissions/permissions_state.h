@@ -8,15 +8,15 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 // One card per role, in the server's order: its badge, scope, whether it may
 // be deleted, and one switch per feature.
-class RoleRows : public QAbstractListModel
+class RoleRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, NameRole, ScopeRole, DeletableRole, ConfirmRole, SwitchesRole };
@@ -29,20 +29,17 @@ public:
         bool system = false;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     // `switches` answers a row's switch list (feature key, label, on).
     void setRows(QList<Row> rows, std::function<QVariantList(const QString &key)> switches);
     const Row *at(int row) const;
     void switchesChanged(int row);
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<Row> m_rows;

@@ -9,6 +9,8 @@ AccountReceiptPage {
     property string customerName
     property real balance
     property real interest
+    // The accounts screen: its toast and reload follow a save that closes.
+    property LoadState listState
     heading: "Şəxsi hesab sənədi"
     personal: true
     form: PersonalReceiptState {
@@ -17,5 +19,6 @@ AccountReceiptPage {
         customerName: receipt.customerName
         balance: receipt.balance
         interest: receipt.interest
+        opener: receipt.listState
     }
 }

@@ -27,7 +27,8 @@ Item {
             customerId: values.customerId,
             customerName: values.customerName ?? "",
             balance: values.balance ?? 0,
-            interest: values.interest ?? 0
+            interest: values.interest ?? 0,
+            listState: advance
         })
     }
 
@@ -261,10 +262,8 @@ Item {
     Component {
         id: receiptPage
         PersonalReceiptScreen {
-            onClosed: (saved) => {
-                advance.receiptClosed(saved)
-                Pages.pop()
-            }
+            // A save that closed the form has loaded the list again.
+            onClosed: Pages.pop()
         }
     }
 }

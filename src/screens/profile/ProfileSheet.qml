@@ -46,7 +46,7 @@ BottomSheet {
                     implicitWidth: 48
                     implicitHeight: 48
                     radius: 24
-                    color: Qt.tint(App.cardColor, Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.15))
+                    color: App.profileAvatarFill
                     Label {
                         objectName: "profileInitial"
                         anchors.centerIn: parent

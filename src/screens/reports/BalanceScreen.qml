@@ -101,7 +101,7 @@ Item {
                         width: 38
                         height: 38
                         radius: 11
-                        color: Qt.rgba(screenState.sky.r, screenState.sky.g, screenState.sky.b, 0.12)
+                        color: App.tint(screenState.sky, 0.12)
                         AppIcon { anchors.centerIn: parent; name: "account_balance"; size: 20; color: screenState.sky }
                     }
                     ColumnLayout {
@@ -154,7 +154,7 @@ Item {
                         width: 42
                         height: 42
                         radius: 12
-                        color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.12)
+                        color: App.tint(App.onFilled, 0.12)
                         AppIcon {
                             objectName: "bannerIcon"
                             anchors.centerIn: parent
@@ -171,7 +171,7 @@ Item {
                             textFormat: Text.PlainText
                             font.letterSpacing: 2
                             font.weight: Font.Bold
-                            color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.6)
+                            color: App.tint(App.onFilled, 0.6)
                         }
                         Label {
                             Layout.fillWidth: true
@@ -179,7 +179,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 11
-                            color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.38)
+                            color: App.tint(App.onFilled, 0.38)
                         }
                     }
                     Label {

@@ -33,7 +33,7 @@ AppCard {
                     width: 38
                     height: 38
                     radius: 11
-                    color: Qt.rgba(sectionCard.tone.r, sectionCard.tone.g, sectionCard.tone.b, 0.12)
+                    color: App.tint(sectionCard.tone, 0.12)
                     AppIcon {
                         anchors.centerIn: parent
                         name: sectionCard.section.icon || ""
@@ -93,7 +93,7 @@ AppCard {
                     width: chipRow.implicitWidth + 20
                     height: chipRow.implicitHeight + 10
                     radius: 10
-                    color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
+                    color: App.tint(tone, 0.08)
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
@@ -101,7 +101,7 @@ AppCard {
                             text: chip.modelData.label + ": "
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: Qt.rgba(chip.tone.r, chip.tone.g, chip.tone.b, 0.7)
+                            color: App.tint(chip.tone, 0.7)
                         }
                         Label {
                             text: chip.modelData.value

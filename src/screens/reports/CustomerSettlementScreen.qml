@@ -135,9 +135,9 @@ Item {
                     visible: screenState.penaltyText.length > 0
                     implicitHeight: bannerRow.implicitHeight + 24
                     radius: 14
-                    color: Qt.rgba(screenState.violet.r, screenState.violet.g, screenState.violet.b, 0.08)
+                    color: App.tint(screenState.violet, 0.08)
                     border.width: 1
-                    border.color: Qt.rgba(screenState.violet.r, screenState.violet.g, screenState.violet.b, 0.4)
+                    border.color: App.tint(screenState.violet, 0.4)
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent

@@ -25,7 +25,7 @@ AppCard {
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
                 radius: 12
-                color: Qt.rgba(card.profitColor.r, card.profitColor.g, card.profitColor.b, 0.12)
+                color: App.tint(card.profitColor, 0.12)
                 AppIcon {
                     objectName: "profitIcon"
                     anchors.centerIn: parent

@@ -7,7 +7,7 @@ import Varnel
 AppCard {
     id: empty
     property string icon: "inbox"
-    property color iconColor: Qt.rgba(App.grey.r, App.grey.g, App.grey.b, 0.3)
+    property color iconColor: App.tint(App.grey, 0.3)
     property string text
 
     radius: 18

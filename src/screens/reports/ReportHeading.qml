@@ -21,7 +21,7 @@ RowLayout {
         Layout.preferredWidth: 42
         Layout.preferredHeight: 42
         radius: 12
-        color: Qt.rgba(heading.iconColor.r, heading.iconColor.g, heading.iconColor.b, 0.12)
+        color: App.tint(heading.iconColor, 0.12)
         AppIcon {
             anchors.centerIn: parent
             name: heading.icon

@@ -11,7 +11,7 @@ AppCard {
     id: tile
     property var card: ({})
     readonly property color tone: card.color || App.textColor
-    readonly property color tint: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
+    readonly property color tint: App.tint(tone, 0.12)
 
     padding: 14
     radius: 18

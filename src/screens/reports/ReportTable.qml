@@ -62,7 +62,7 @@ AppCard {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: Qt.rgba(table.lineColor.r, table.lineColor.g, table.lineColor.b, 0.5)
+                    color: App.tint(table.lineColor, 0.5)
                 }
                 TapHandler {
                     enabled: table.tappable

@@ -100,16 +100,17 @@ json::value unwrap(const json::value &answer)
 } // namespace ReportCell
 
 PeriodReportState::PeriodReportState(QList<std::pair<QString, QString>> presets, const QString &start, QObject *parent)
-    : LoadState(parent)
+    : LoadState(parent), m_period(start, [this] {
+          Q_EMIT periodChanged();
+          reload();
+      })
 {
     for (const auto &[key, label] : presets)
         m_presets << QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
-    m_to = QDateTime::currentDateTime();
-    m_from = ReportsState::presetFrom(start, m_to).value_or(m_to);
 }
 
-QString PeriodReportState::fromText() const { return ReportsState::dateForm(m_from); }
-QString PeriodReportState::toText() const { return ReportsState::dateForm(m_to); }
+QString PeriodReportState::fromText() const { return ReportsState::dateForm(from()); }
+QString PeriodReportState::toText() const { return ReportsState::dateForm(to()); }
 QColor PeriodReportState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
 
 QString PeriodReportState::periodQuery(const QDateTime &from, const QDateTime &to)
@@ -123,34 +124,8 @@ void PeriodReportState::quick(const QString &key)
     bool known = false;
     for (const QVariant &p : std::as_const(m_presets))
         known = known || p.toMap().value(QStringLiteral("key")).toString() == key;
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<QDateTime> from = ReportsState::presetFrom(key, now);
-    if (!known || !from)
-        return;
-    m_from = *from;
-    m_to = now;
-    Q_EMIT periodChanged();
-    reload();
-}
-
-void PeriodReportState::pickFrom(const QString &date)
-{
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_from = QDateTime(d, QTime(0, 0));
-    Q_EMIT periodChanged();
-    reload();
-}
-
-void PeriodReportState::pickTo(const QString &date)
-{
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_to = QDateTime(d, QTime(0, 0));
-    Q_EMIT periodChanged();
-    reload();
+    if (known)
+        m_period.preset(key);
 }
 
 QCoro::Task<LoadState::Phase> PeriodReportState::fetch(LoadTicket &ticket)

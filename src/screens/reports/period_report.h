@@ -10,6 +10,7 @@
 
 #include "json_util.h"
 #include "load_state.h"
+#include "report_period.h"
 
 // The pieces of the report tables: a cell is a map the table shows as it is,
 // { text, bold, color (absent: the text colour), muted (the secondary-text
@@ -63,8 +64,8 @@ class PeriodReportState : public LoadState
     Q_PROPERTY(QColor lineColor READ lineColor CONSTANT)
 
 public:
-    QDateTime from() const { return m_from; }
-    QDateTime to() const { return m_to; }
+    QDateTime from() const { return m_period.from(); }
+    QDateTime to() const { return m_period.to(); }
     QString fromText() const;
     QString toText() const;
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
@@ -76,9 +77,10 @@ public:
     // "?from=2024-03-05&to=2024-03-31".
     static QString periodQuery(const QDateTime &from, const QDateTime &to);
 
+    // A preset button: only the page's own presets.
     Q_INVOKABLE void quick(const QString &key);
-    Q_INVOKABLE void pickFrom(const QString &date);
-    Q_INVOKABLE void pickTo(const QString &date);
+    Q_INVOKABLE void pickFrom(const QString &date) { m_period.pickFrom(date); }
+    Q_INVOKABLE void pickTo(const QString &date) { m_period.pickTo(date); }
 
 Q_SIGNALS:
     void periodChanged();
@@ -99,7 +101,7 @@ protected:
     void failed(const QString &text) override;
 
 private:
-    QDateTime m_from, m_to;
     QVariantList m_presets;
+    ReportPeriod m_period;
     bool m_held = false;
 };

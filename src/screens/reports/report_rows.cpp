@@ -1,6 +1,5 @@
 #include "report_rows.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "errors.h"
@@ -46,29 +45,7 @@ QVariant ReportRows::value(int row, const QByteArray &role) const
 
 namespace ReportText {
 
-QString of(const json::value &v)
-{
-    switch (v.kind()) {
-    case json::kind::null:
-        return {};
-    case json::kind::string:
-        return Json::str(v.get_string());
-    case json::kind::int64:
-        return QString::number(v.get_int64());
-    case json::kind::uint64:
-        return QString::number(v.get_uint64());
-    case json::kind::double_: {
-        const double d = v.get_double();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case json::kind::bool_:
-        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return Json::write(v);
-    }
-}
+QString of(const json::value &v) { return Json::asText(v); }
 
 QString at(const json::value &record, std::string_view key, const QString &fallback)
 {

@@ -86,10 +86,10 @@ struct ReportsState::View
 };
 
 ReportsState::ReportsState(QObject *parent)
-    : LoadState(parent), m_operations({"incoming", "customer", "detail", "amount"})
+    : LoadState(parent),
+      m_period(QStringLiteral("month"), [this] { periodSet(); }),
+      m_operations({"incoming", "customer", "detail", "amount"})
 {
-    m_to = QDateTime::currentDateTime();
-    m_from = *presetFrom(QStringLiteral("month"), m_to);
     connect(this, &LoadState::phaseChanged, this, &ReportsState::exportChanged);
     reload();
 }
@@ -140,41 +140,15 @@ QString ReportsState::pdfPath(const QDateTime &from, const QDateTime &to)
     return QStringLiteral("/reports/pdf") + query(from, to);
 }
 
-void ReportsState::quick(const QString &key)
+void ReportsState::periodSet()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<QDateTime> from = presetFrom(key, now);
-    if (!from)
-        return;
-    m_from = *from;
-    m_to = now;
-    Q_EMIT periodChanged();
-    reload();
-}
-
-void ReportsState::pickFrom(const QString &date)
-{
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_from = QDateTime(d, QTime(0, 0));
-    Q_EMIT periodChanged();
-    reload();
-}
-
-void ReportsState::pickTo(const QString &date)
-{
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_to = QDateTime(d, QTime(0, 0));
     Q_EMIT periodChanged();
     reload();
 }
 
 QCoro::Task<LoadState::Phase> ReportsState::fetch(LoadTicket &ticket)
 {
-    const QDateTime from = m_from, to = m_to;
+    const QDateTime from = m_period.from(), to = m_period.to();
     json::value answer = co_await ticket(Api::get(reportPath(from, to)));
     if (!answer.is_object())
         throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));

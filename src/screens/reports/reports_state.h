@@ -10,6 +10,7 @@
 
 #include "json_util.h"
 #include "load_state.h"
+#include "report_period.h"
 #include "report_rows.h"
 
 class QQuickItem;
@@ -70,10 +71,10 @@ public:
     // The period from the first day of this month to now; the first load starts at once.
     explicit ReportsState(QObject *parent = nullptr);
 
-    QDateTime from() const { return m_from; }
-    QDateTime to() const { return m_to; }
-    QString fromText() const { return dateForm(m_from); }
-    QString toText() const { return dateForm(m_to); }
+    QDateTime from() const { return m_period.from(); }
+    QDateTime to() const { return m_period.to(); }
+    QString fromText() const { return dateForm(from()); }
+    QString toText() const { return dateForm(to()); }
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
     QString lastDate() const { return QStringLiteral("2100-01-01"); }
     static QVariantList presets();
@@ -98,10 +99,10 @@ public:
     static QString pdfPath(const QDateTime &from, const QDateTime &to);
 
     // A chip: the preset's period up to now, then a load.
-    Q_INVOKABLE void quick(const QString &key);
+    Q_INVOKABLE void quick(const QString &key) { m_period.preset(key); }
     // A day chosen in the picker (2024-03-05) for one end of the period, then a load.
-    Q_INVOKABLE void pickFrom(const QString &date);
-    Q_INVOKABLE void pickTo(const QString &date);
+    Q_INVOKABLE void pickFrom(const QString &date) { m_period.pickFrom(date); }
+    Q_INVOKABLE void pickTo(const QString &date) { m_period.pickTo(date); }
     // "PDF ixrac": the PDF of the report shown, through the choice sheet.
     Q_INVOKABLE void exportPdf(QQuickItem *context);
 
@@ -116,13 +117,14 @@ protected:
     void failed(const QString &text) override;
 
 private:
+    void periodSet();
     struct View; // what the view shows of one report
     static View read(const json::value &report);
     void apply(View view);
     QCoro::Task<> exportFlow(QQuickItem *context, QDateTime from, QDateTime to);
     void setExporting(bool on);
 
-    QDateTime m_from, m_to;
+    ReportPeriod m_period;
     // The period of the report held: the one the export asks for.
     QDateTime m_reportFrom, m_reportTo;
     std::optional<json::value> m_report;

@@ -84,13 +84,9 @@ SearchHitRow SearchHitRow::contract(const json::value &record)
     return r;
 }
 
-int SearchHitRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant SearchHitRows::data(const QModelIndex &index, int role) const
+QVariant SearchHitRows::value(int position, int role) const
 {
-    const SearchHitRow *r = at(index.row());
-    if (!index.isValid() || !r)
-        return {};
+    const SearchHitRow *r = &m_rows.at(position);
     switch (role) {
     case KindRole:
         return r->kind == SearchHitRow::Header  ? QStringLiteral("header")
@@ -120,17 +116,13 @@ QHash<int, QByteArray> SearchHitRows::roleNames() const
 
 void SearchHitRows::setRows(QList<SearchHitRow> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
 const SearchHitRow *SearchHitRows::at(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    const int position = positionAt(row);
+    return position < 0 ? nullptr : &m_rows.at(position);
 }
 
 GlobalSearchState::GlobalSearchState(QObject *parent) : LoadState(parent), m_hint(SearchPrefs::hintText()) { }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 // One line of the search's result list: a section header, a customer hit or
@@ -31,11 +32,10 @@ struct SearchHitRow
     static SearchHitRow contract(const json::value &record);
 };
 
-class SearchHitRows : public QAbstractListModel
+class SearchHitRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -48,18 +48,15 @@ public:
         StatusTextRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(QList<SearchHitRow> rows);
     const SearchHitRow *at(int row) const;
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<SearchHitRow> m_rows;

@@ -120,7 +120,7 @@ Item {
                             Layout.preferredWidth: 44
                             Layout.preferredHeight: 44
                             radius: 22
-                            color: Qt.rgba(card.roleColor.r, card.roleColor.g, card.roleColor.b, 0.15)
+                            color: App.tint(card.roleColor, 0.15)
                             Label {
                                 objectName: "staffAvatar"
                                 anchors.centerIn: parent
@@ -159,7 +159,7 @@ Item {
                             Layout.preferredHeight: 26
                             Layout.maximumWidth: Math.max(80, card.width * 0.35)
                             radius: 13
-                            color: Qt.rgba(card.roleColor.r, card.roleColor.g, card.roleColor.b, 0.12)
+                            color: App.tint(card.roleColor, 0.12)
                             Label {
                                 id: badgeText
                                 objectName: "staffBadge"

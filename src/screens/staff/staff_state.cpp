@@ -87,13 +87,9 @@ StaffRow StaffRow::fromRecord(const json::value &record)
     return r;
 }
 
-int StaffRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant StaffRows::data(const QModelIndex &index, int role) const
+QVariant StaffRows::value(int position, int role) const
 {
-    const StaffRow *r = at(index.row());
-    if (!index.isValid() || !r)
-        return {};
+    const StaffRow *r = &m_rows.at(position);
     switch (role) {
     case AvatarRole:
         return r->avatar;
@@ -119,15 +115,14 @@ QHash<int, QByteArray> StaffRows::roleNames() const
 
 void StaffRows::setRows(QList<StaffRow> rows)
 {
-    const bool counted = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (counted)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
 }
 
-const StaffRow *StaffRows::at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+const StaffRow *StaffRows::at(int row) const
+{
+    const int position = positionAt(row);
+    return position < 0 ? nullptr : &m_rows.at(position);
+}
 
 // ---- the list
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
 
 class AttachmentsController;
@@ -39,27 +40,23 @@ struct StaffRow
     static StaffRow fromRecord(const json::value &record);
 };
 
-class StaffRows : public QAbstractListModel
+class StaffRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { AvatarRole = Qt::UserRole + 1, NameRole, SubtitleRole, BadgeRole, RoleColorRole, InactiveRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(QList<StaffRow> rows);
     const StaffRow *at(int row) const;
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
     QList<StaffRow> m_rows;

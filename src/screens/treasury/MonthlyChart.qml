@@ -51,7 +51,7 @@ Item {
         AreaSeries {
             axisX: axisX
             axisY: axisY
-            color: Qt.alpha(chart.lineColor, 0.15)
+            color: App.tint(chart.lineColor, 0.15)
             borderWidth: 0
             borderColor: "transparent"
             upperSeries: LineSeries {

@@ -113,7 +113,7 @@ Item {
                     implicitWidth: 36
                     implicitHeight: 36
                     radius: 10
-                    color: Qt.alpha(figure.fig.color, 0.12)
+                    color: App.tint(figure.fig.color, 0.12)
                     AppIcon { anchors.centerIn: parent; name: figure.iconName; size: 20; color: figure.fig.color }
                 }
                 Item { Layout.fillWidth: true }
@@ -497,9 +497,9 @@ Item {
                                     Layout.preferredWidth: 1
                                     implicitHeight: tileColumn.implicitHeight + 24
                                     radius: 12
-                                    color: Qt.alpha(tile.modelData.color, 0.08)
+                                    color: App.tint(tile.modelData.color, 0.08)
                                     border.width: 1
-                                    border.color: Qt.alpha(tile.modelData.color, 0.4)
+                                    border.color: App.tint(tile.modelData.color, 0.4)
                                     ColumnLayout {
                                         id: tileColumn
                                         anchors.fill: parent
@@ -535,7 +535,7 @@ Item {
                             Layout.fillWidth: true
                             implicitHeight: band.implicitHeight + 24
                             radius: 12
-                            color: Qt.alpha(App.financeViolet, 0.08)
+                            color: App.tint(App.financeViolet, 0.08)
                             RowLayout {
                                 id: band
                                 anchors.fill: parent
@@ -672,7 +672,7 @@ Item {
                                     text: banner.net.title
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14
-                                    color: Qt.alpha(App.onFilled, 0.85)
+                                    color: App.bannerSubtext
                                 }
                                 ToolButton {
                                     objectName: "netInfo"
@@ -697,14 +697,14 @@ Item {
                                 text: banner.net.in
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
-                                color: Qt.alpha(App.onFilled, 0.85)
+                                color: App.bannerSubtext
                             }
                             Label {
                                 Layout.alignment: Qt.AlignRight
                                 text: banner.net.out
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
-                                color: Qt.alpha(App.onFilled, 0.85)
+                                color: App.bannerSubtext
                             }
                         }
                     }

@@ -1,0 +1,168 @@
+// The shared sender of the forms: who reports a success (the opener, or the
+// form itself when it has none), what a dismissed or destroyed form still
+// shows, and the queued change's own message where money moves.
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "load_state.h"
+#include "send_state.h"
+#include "test_env.h"
+#include "toast_queue.h"
+
+namespace {
+
+const QString path = QStringLiteral("/api/v1/things");
+const QString queued = QStringLiteral("Oflayn — internet gələndə sinxron olunacaq");
+
+// A screen that counts its loads.
+class Opener : public LoadState
+{
+public:
+    using LoadState::LoadState;
+    int loads = 0;
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &) override
+    {
+        ++loads;
+        co_return Shown;
+    }
+};
+
+QStringList toasts()
+{
+    QStringList out;
+    for (const auto &t : ToastQueue::instance()->posted())
+        out << (t.error ? QStringLiteral("error: ") : QString()) + t.text;
+    return out;
+}
+
+} // namespace
+
+class SendStateTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void whoReports_data();
+    void whoReports();
+    void onePressOneRequest();
+};
+
+void SendStateTest::whoReports_data()
+{
+    QTest::addColumn<bool>("withOpener");
+    // What happens while the request runs: "", "dismiss", "destroy form",
+    // "destroy opener".
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("status"); // 0: the server cannot be reached
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("closeRequests");
+    QTest::addColumn<int>("reloads");
+
+    const QStringList done {QStringLiteral("Oldu")};
+    const QStringList nothing;
+    QTest::newRow("opener, success") << true << "" << 200 << done << 1 << 1;
+    QTest::newRow("opener, dismissed, success") << true << "dismiss" << 200 << done << 0 << 1;
+    QTest::newRow("opener, form gone, success") << true << "destroy form" << 200 << done << 0 << 1;
+    QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0;
+    QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
+    QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
+    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {queued} << 1 << 1;
+    // A form without an opener reports while it exists.
+    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 0;
+    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 0;
+    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 0;
+}
+
+void SendStateTest::whoReports()
+{
+    QFETCH(bool, withOpener);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, status);
+    QFETCH(QStringList, shown);
+    QFETCH(int, closeRequests);
+    QFETCH(int, reloads);
+
+    if (status == 0)
+        fx.server.stop();
+    else
+        fx.server.reply(QStringLiteral("POST"), path,
+            Reply::json(status, json::object {{"message", status == 200 ? "ok" : "Olmaz"}}).after(100));
+    auto *opener = new Opener;
+    opener->reload();
+    QTRY_COMPARE(opener->phase(), LoadState::Shown);
+    const int before = opener->loads;
+    auto *form = new SendState;
+    if (withOpener)
+        form->setOpener(opener);
+    int closed = 0;
+    connect(form, &SendState::closeRequested, this, [&closed] { ++closed; });
+
+    SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {{"amount", 5.0}}); };
+    SendState::Options options;
+    options.success = QStringLiteral("Oldu");
+    bool finished = false;
+    bool sent = false;
+    auto run = [&]() -> QCoro::Task<> {
+        QCoro::Task<bool> sending = form->send(request, options);
+        sent = co_await std::move(sending);
+        finished = true;
+    };
+    QCoro::Task<> running = run();
+    QVERIFY(form->busy());
+    if (meanwhile == QLatin1String("dismiss"))
+        form->dismissed();
+    else if (meanwhile == QLatin1String("destroy form"))
+        delete std::exchange(form, nullptr);
+    else if (meanwhile == QLatin1String("destroy opener"))
+        delete std::exchange(opener, nullptr);
+    QTRY_VERIFY(finished);
+    QCOMPARE(sent, status != 422);
+    QTest::qWait(50);
+    QCOMPARE(toasts(), shown);
+    QCOMPARE(closed, closeRequests);
+    if (opener) {
+        QTRY_COMPARE(opener->loads - before, reloads);
+        QTRY_COMPARE(opener->phase(), LoadState::Shown);
+    }
+    // A failure leaves the form ready for another press; a success keeps it busy.
+    if (form)
+        QCOMPARE(form->busy(), status != 422);
+    delete form;
+    delete opener;
+}
+
+void SendStateTest::onePressOneRequest()
+{
+    fx.server.reply(QStringLiteral("POST"), path, Reply::json(200, json::object {}).after(100));
+    SendState form;
+    SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {}); };
+    int taken = 0;
+    auto press = [&]() -> QCoro::Task<> {
+        QCoro::Task<bool> sending = form.send(request, {});
+        if (co_await std::move(sending))
+            ++taken;
+    };
+    QCoro::Task<> first = press();
+    QCoro::Task<> second = press();
+    QTRY_COMPARE(taken, 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    // Ready again: the next change goes out on its own.
+    form.ready();
+    QCoro::Task<> third = press();
+    QTRY_COMPARE(taken, 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
+}
+
+VARNEL_TEST_MAIN(SendStateTest)
+#include "tst_send_state.moc"

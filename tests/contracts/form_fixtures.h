@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+#include <QtTest>
+
+#include "json_util.h"
+#include "toast_queue.h"
+
+// Shared by the tests of the contract page's forms.
+namespace FormFixtures {
+
+inline json::value withData(const json::value &record) { return json::object {{"data", record}}; }
+
+inline QString lastToast()
+{
+    const auto posted = ToastQueue::instance()->posted();
+    return posted.isEmpty() ? QString() : posted.last().text;
+}
+
+// The body as sent equals the expected one: the same keys in the same order,
+// each of the same kind and value (an integer is not a real).
+inline QString bodyMismatch(const json::value &sent, const QString &expected)
+{
+    const json::value want = Json::parse(expected);
+    if (!sent.is_object() || !want.is_object())
+        return QStringLiteral("not an object");
+    QStringList got, wanted;
+    for (const auto &kv : sent.as_object())
+        got << Json::str(kv.key());
+    for (const auto &kv : want.as_object())
+        wanted << Json::str(kv.key());
+    if (got != wanted)
+        return got.join(',') + QStringLiteral(" != ") + wanted.join(',');
+    if (sent != want)
+        return Json::write(sent) + QStringLiteral(" != ") + expected;
+    return {};
+}
+
+// Waits until the item stays where it is (the page's photo and pledge
+// pictures load after the page and move what lies below them), so that a
+// click lands on it.
+inline bool settled(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QPointF before = item->mapToScene(QPointF(0, 0));
+    QTest::qWait(150);
+    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before;
+}
+
+} // namespace FormFixtures
+
+#define COMPARE_BODY(sent, expected)                                                                                   \
+    do {                                                                                                               \
+        const QString mismatch = FormFixtures::bodyMismatch((sent), (expected));                                       \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                            \
+    } while (false)
