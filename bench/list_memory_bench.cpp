@@ -17,7 +17,11 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/bench_list_memory_bench
 // Options: --sizes 10000,100000 (the full records are used for sizes up to
 // 20,000, the list's fields beyond), --runs 1. It writes installation.json
-// beside itself while it runs.
+// beside itself while it runs. In its environment, LIST_BENCH_EACH_KEY=1
+// prints every keystroke's figures and the memory split (anonymous, file)
+// once loaded on standard error; LIST_BENCH_LATE_LAYOUT=1 leaves the list
+// view without its layout between a wide change's removal and insertion
+// (as it was before: new delegates for the rows coming), for a comparison.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +45,7 @@
 #include <map>
 #include <ctime>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 #include "api.h"
@@ -322,9 +327,61 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         list = findIn<ContractsState>(w->contentItem());
         return home && list;
     };
+    // On request, the resident set while the list loads, at each step of a
+    // megabyte or more.
+    std::atomic<bool> sampling {qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")};
+    std::vector<std::pair<double, long>> rss;
+    struct Joined
+    {
+        std::atomic<bool> &on;
+        std::thread thread;
+        ~Joined()
+        {
+            on = false;
+            if (thread.joinable())
+                thread.join();
+        }
+    } sampler {sampling, std::thread([&] {
+                   const long page = sysconf(_SC_PAGESIZE);
+                   long last = 0;
+                   while (sampling) {
+                       long size = 0, resident = 0;
+                       if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+                           if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+                               resident = 0;
+                           std::fclose(f);
+                       }
+                       resident *= page;
+                       if (std::labs(resident - last) >= (1 << 20)) {
+                           rss.emplace_back(ms(sinceStart.nsecsElapsed()), resident);
+                           last = resident;
+                       }
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   }
+               })};
     if (!co_await until(shown)) {
         std::fprintf(stderr, "the home frame or the contract list did not show\n");
         co_return 3;
+    }
+    if (sampling)
+        std::fprintf(
+            stderr, "%d shown at %.0f ms, phase %d\n", contracts, ms(sinceStart.nsecsElapsed()), int(list->phase()));
+    if (qEnvironmentVariableIsSet("LIST_BENCH_LATE_LAYOUT")) {
+        // The view's handler of allRowsRemoved is switched off.
+        int off = 0;
+        std::function<void(QObject *)> walk = [&](QObject *o) {
+            if (QByteArray(o->metaObject()->className()).contains("Connections")
+                && o->property("target").value<QObject *>() == list->rows())
+                off += o->setProperty("enabled", false);
+            for (QObject *c : o->children())
+                walk(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        walk(c);
+        };
+        walk(w->contentItem());
+        std::fprintf(stderr, "late layout: %d handler(s) off\n", off);
     }
     home->navByLabel(QStringLiteral("Müqavilələr"));
     const std::function<bool()> loaded = [&] {
@@ -335,8 +392,21 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             list->rows()->count(), qPrintable(list->error()));
         co_return 4;
     }
+    if (sampling)
+        std::fprintf(stderr, "%d loaded at %.0f ms\n", contracts, ms(sinceStart.nsecsElapsed()));
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     report("loaded_peak_mb", peakMb());
+    sampling = false;
+    sampler.thread.join();
+    for (const auto &[t, r] : rss)
+        std::fprintf(stderr, "%d rss at %.0f ms: %.1f MB\n", contracts, t, r / 1048576.0);
+    if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")) {
+        QFile f(QStringLiteral("/proc/self/status"));
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("Rss") || line.startsWith("VmHWM") || line.startsWith("VmRSS"))
+                std::fprintf(stderr, "%d %s\n", contracts, line.constData());
+    }
 
     // Keystrokes: the state's work, then on to the next frame.
     Stats keys, keysCpu, toSync, toSyncCpu, toFrame;
@@ -348,12 +418,22 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             const double cpuBefore = threadCpuMs();
             swappedAt = 0;
             syncedAt = 0;
+            timespec mark0 {};
+            clock_gettime(CLOCK_MONOTONIC, &mark0);
             list->setSearch(text);
             keys.add(ms(sinceStart.nsecsElapsed() - before));
             keysCpu.add(threadCpuMs() - cpuBefore);
             co_await until(swapped, 1000);
             toSync.add(ms(syncedAt.load() - before));
             toSyncCpu.add(syncedCpu.load() - cpuBefore);
+            timespec mark1 {};
+            clock_gettime(CLOCK_MONOTONIC, &mark1);
+            if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY"))
+                std::fprintf(stderr, "at %ld.%06ld-%ld.%06ld ", long(mark0.tv_sec), mark0.tv_nsec / 1000,
+                    long(mark1.tv_sec), mark1.tv_nsec / 1000);
+            if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY"))
+                std::fprintf(stderr, "key %d %-10s rows %6d  state %.2f  sync-cpu %.2f\n", round, qPrintable(text),
+                    list->rows()->count(), keysCpu.v.back(), toSyncCpu.v.back());
             toFrame.add(ms(swappedAt.load() - before));
         }
     }
@@ -489,6 +569,8 @@ std::map<std::string, double> runChild(const QString &program, const QStringList
 {
     QProcess p;
     p.setProcessEnvironment(env);
+    if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY"))
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program, args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         std::fprintf(stderr, "%s exited with %d: %s\n", qPrintable(args.join(QLatin1Char(' '))), p.exitCode(),
@@ -562,7 +644,8 @@ int main(int argc, char *argv[])
         settings.write(Json::writeUtf8(json::object {{"api_base_url", url.toStdString()},
             {"update_base_url", QString(url).remove(QStringLiteral("/api/v1")).toStdString()}}));
         settings.close();
-        for (int r = 0; r < runs + (warm ? 0 : 1); ++r) {
+        const int starts = runs + (warm ? 0 : 1); // the warm-up start counts once
+        for (int r = 0; r < starts; ++r) {
             QTemporaryDir home; // a computer on which this user signed in before
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));

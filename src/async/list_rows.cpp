@@ -208,6 +208,8 @@ void ListRows::show(const QList<int> &next)
             beginRemoveRows({}, 0, int(m_visible.size()) - 1);
             m_visible.clear();
             endRemoveRows();
+            if (!next.isEmpty())
+                Q_EMIT allRowsRemoved();
         }
         if (!next.isEmpty()) {
             beginInsertRows({}, 0, int(next.size()) - 1);

@@ -126,6 +126,12 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // A wide change has removed every shown row and is about to insert the
+    // kept ones. A view that reuses its delegates lays itself out here
+    // (ListView.forceLayout()), so that the rows going give their delegates
+    // back before the rows coming ask for them; otherwise it makes new
+    // delegates for the rows coming while the old ones wait to be released.
+    void allRowsRemoved();
 
 protected:
     // What the view reads of the loaded row at a position.

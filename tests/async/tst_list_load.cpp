@@ -80,6 +80,19 @@ QByteArray manyRecords(int n)
 
 } // namespace
 
+// Rows numbered 0 to n-1, each showing its number.
+class NumberRows : public ListRows
+{
+public:
+    explicit NumberRows(int n)
+    {
+        replaceAll(n, [] {});
+    }
+
+protected:
+    QVariant value(int position, int) const override { return position; }
+};
+
 class ListLoadTest : public QObject
 {
     Q_OBJECT
@@ -111,6 +124,7 @@ private Q_SLOTS:
     void longAnswerDecodedOffTheInterfaceThread();
     void whatIsNotCached();
     void otherCharsetsAreConverted();
+    void wideChangeFreesTheViewBeforeInserting();
 };
 
 void ListLoadTest::readsLikeThePlainReading_data()
@@ -360,4 +374,32 @@ void ListLoadTest::otherCharsetsAreConverted()
 }
 
 VARNEL_TEST_MAIN(ListLoadTest)
+void ListLoadTest::wideChangeFreesTheViewBeforeInserting()
+{
+    NumberRows rows(600);
+    QStringList events;
+    connect(&rows, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) {
+        events << QStringLiteral("removed %1-%2").arg(first).arg(last);
+    });
+    connect(&rows, &ListRows::allRowsRemoved, this,
+        [&] { events << QStringLiteral("all removed, %1 left").arg(rows.rowCount()); });
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+        events << QStringLiteral("inserted %1-%2").arg(first).arg(last);
+    });
+
+    QList<int> everyThird;
+    for (int i = 0; i < 600; i += 3)
+        everyThird << i;
+    rows.show(everyThird); // 200 runs: a wide change
+    QCOMPARE(events, (QStringList {"removed 0-599", "all removed, 0 left", "inserted 0-199"}));
+    QCOMPARE(rows.data(rows.index(1), Qt::DisplayRole).toInt(), 3);
+
+    events.clear();
+    rows.show({}); // nothing comes after: nothing to prepare for
+    QCOMPARE(events, (QStringList {"removed 0-199"}));
+    events.clear();
+    rows.show({0, 1, 2}); // one run comes
+    QCOMPARE(events, (QStringList {"inserted 0-2"}));
+}
+
 #include "tst_list_load.moc"

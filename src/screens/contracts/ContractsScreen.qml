@@ -220,6 +220,11 @@ Item {
                 clip: true
                 reuseItems: true
                 ScrollBar.vertical: ScrollBar { }
+                // The delegates of the rows that go serve the rows that come.
+                Connections {
+                    target: screenState.rows
+                    function onAllRowsRemoved() { list.forceLayout() }
+                }
                 delegate: AppCard {
                     id: card
                     required property int index
