@@ -26,21 +26,7 @@ json::value contracts(int first, int last)
     return json::object {{"data", data}};
 }
 
-const QString screenWithPages = QStringLiteral(R"(Item {
-    ContractsScreen { anchors.fill: parent }
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        visible: depth > 1
-        initialItem: Item { }
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})");
+const QString screenWithPages = QmlHarness::withPages(QStringLiteral("ContractsScreen { anchors.fill: parent }"));
 
 // The row at this height of the list (list coordinates), or -1.
 int rowAt(QQuickItem *list, qreal y)

@@ -43,21 +43,7 @@ QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.wind
 QString childText(QQuickItem *parent, const char *name) { return Ui::text(Ui::item(parent, QLatin1String(name))); }
 
 // The screen with a page stack that takes what it pushes, as the root window does.
-const QString screenWithPages = QStringLiteral(R"(Item {
-    ContractsScreen { anchors.fill: parent }
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        visible: depth > 1
-        initialItem: Item { }
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})");
+const QString screenWithPages = QmlHarness::withPages(QStringLiteral("ContractsScreen { anchors.fill: parent }"));
 
 QQuickItem *rowAt(QQuickItem *list, int index)
 {

@@ -500,22 +500,9 @@ void PaymentListTest::screenPaymentLoadsOnce()
         Json::parse(R"({"data":{"id":91}})"));
     // The contract page under a page stack, as the shell holds it.
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral(R"(Item {
-        ContractDetailScreen { anchors.fill: parent; contractId: 7 }
-        StackView {
-            id: pages
-            objectName: "pages"
-            anchors.fill: parent
-            visible: depth > 1
-            initialItem: Item { }
-            Connections {
-                target: Pages
-                function onPushRequested(component, properties) { pages.push(component, properties) }
-                function onPopRequested() { pages.pop() }
-            }
-        }
-    })"),
-        900, 1000));
+    QVERIFY(
+        h.create(QmlHarness::withPages(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }")),
+            900, 1000));
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
     QCOMPARE(loads(), 1);

@@ -384,7 +384,7 @@ void CustomerCardTest::screenMainPath()
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::array {});
     fx.server.reply(QStringLiteral("PUT"), cardPath, 200, Json::parse(R"({"data":{}})"));
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral(
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral(
                          "CustomerDetailScreen { anchors.fill: parent; customer: ({ id: 9, last_name: 'Qasımov', "
                          "full_name: 'Qasımov Elşən', fin: '7QS1P2R', contracts_count: 2 }) }")),
         1000, 1800));

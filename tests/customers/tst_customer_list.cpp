@@ -304,7 +304,7 @@ void CustomerListTest::screenMainPath()
         Json::parse(R"({"data":{"id":2,"full_name":"Kərimov Murad","contracts":[]}})"));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::array {});
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral("CustomersScreen { anchors.fill: parent }")), 900, 800));
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("CustomersScreen { anchors.fill: parent }")), 900, 800));
     auto *state = qobject_cast<CustomersState *>(h.find(QStringLiteral("customersState")));
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), CustomersState::Shown);

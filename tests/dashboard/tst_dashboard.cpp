@@ -659,24 +659,6 @@ void DashboardTest::newerLoadWins()
 
 namespace {
 
-QString withPages(const QString &screen)
-{
-    return QStringLiteral(R"(Item {
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        initialItem: %1
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})")
-        .arg(screen);
-}
-
 QList<QQuickItem *> named(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> out;
@@ -696,7 +678,7 @@ void DashboardTest::screenMainPath()
     serveAll();
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), 200, Json::parse(R"({"data":[]})"));
     QmlHarness h;
-    QVERIFY2(h.create(withPages(QStringLiteral("DashboardScreen { }")), 1200, 2400),
+    QVERIFY2(h.create(QmlHarness::asFirstPage(QStringLiteral("DashboardScreen { }")), 1200, 2400),
         qPrintable(h.warnings().join(QLatin1Char('\n'))));
     auto *state = qobject_cast<DashboardState *>(h.find(QStringLiteral("dashboardState")));
     QVERIFY(state);

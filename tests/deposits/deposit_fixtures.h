@@ -20,27 +20,6 @@ inline bool lastToastIsError()
 }
 inline int toastCount() { return int(ToastQueue::instance()->posted().size()); }
 
-// A screen with a page stack that takes what it pushes, as the root window does.
-inline QString withPages(const QString &screen)
-{
-    return QStringLiteral(R"(Item {
-    %1
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        visible: depth > 1
-        initialItem: Item { }
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})")
-        .arg(screen);
-}
-
 inline QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 inline QString textOf(const QmlHarness &h, const char *name)
 {

@@ -309,7 +309,7 @@ void AccountsTest::depositsScreenMainPath()
     serve(QStringLiteral("/api/v1/customers"), R"({"data":[{"id":1,"full_name":"Əhmədova Aysel"}]})");
     fx.server.reply(QStringLiteral("POST"), depositsPath, 200, json::object {});
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1100, 800));
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1100, 800));
     auto *s = qobject_cast<DepositsState *>(h.find(QStringLiteral("depositsState")));
     QVERIFY(s);
     QTRY_VERIFY(item(h, "depositsPage")->isVisible());
@@ -382,7 +382,7 @@ void AccountsTest::personalScreenMainPath()
     serve(personalJournalPath, R"({"data":[{"direction":"in","customer":"Kərimov Murad","amount":600,
         "occurred_at":"2024-03-05T10:07:00Z"}]})");
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral("PersonalScreen { anchors.fill: parent }")), 600, 900));
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("PersonalScreen { anchors.fill: parent }")), 600, 900));
     auto *s = qobject_cast<PersonalState *>(h.find(QStringLiteral("personalState")));
     QVERIFY(s);
     QTRY_VERIFY(item(h, "personalPage")->isVisible());

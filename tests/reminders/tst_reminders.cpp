@@ -47,21 +47,7 @@ QQuickItem *rowAt(QQuickItem *list, int index)
     return index < cards.size() ? cards[index] : nullptr;
 }
 
-const QString screenWithPages = QStringLiteral(R"(Item {
-    RemindersScreen { anchors.fill: parent }
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        visible: depth > 1
-        initialItem: Item { }
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})");
+const QString screenWithPages = QmlHarness::withPages(QStringLiteral("RemindersScreen { anchors.fill: parent }"));
 
 } // namespace
 

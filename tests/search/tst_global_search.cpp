@@ -37,24 +37,6 @@ QQuickItem *rowAt(QQuickItem *list, int index)
     return row;
 }
 
-QString withPages(const QString &screen)
-{
-    return QStringLiteral(R"(Item {
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        initialItem: %1
-        Connections {
-            target: Pages
-            function onPushRequested(component, properties) { pages.push(component, properties) }
-            function onPopRequested() { pages.pop() }
-        }
-    }
-})")
-        .arg(screen);
-}
-
 QStringList kinds(GlobalSearchState &s)
 {
     QStringList out;
@@ -377,7 +359,8 @@ void GlobalSearchTest::screenMainPath()
         Json::parse(R"({"data":{"id":31,"number":"LL-0031","status":"overdue"}})"));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::array {});
     QmlHarness h;
-    QVERIFY(h.create(withPages(QStringLiteral("GlobalSearchScreen { initialQuery: ' Əli ' }")), 900, 800));
+    QVERIFY(
+        h.create(QmlHarness::asFirstPage(QStringLiteral("GlobalSearchScreen { initialQuery: ' Əli ' }")), 900, 800));
     auto *state = qobject_cast<GlobalSearchState *>(h.find(QStringLiteral("globalSearchState")));
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), GlobalSearchState::Shown);

@@ -32,6 +32,44 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 
 } // namespace
 
+QString QmlHarness::withPages(const QString &screen)
+{
+    return QStringLiteral(R"(Item {
+    %1
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+        visible: depth > 1
+        initialItem: Item { }
+        Connections {
+            target: Pages
+            function onPushRequested(component, properties) { pages.push(component, properties) }
+            function onPopRequested() { pages.pop() }
+        }
+    }
+})")
+        .arg(screen);
+}
+
+QString QmlHarness::asFirstPage(const QString &screen)
+{
+    return QStringLiteral(R"(Item {
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+        initialItem: %1
+        Connections {
+            target: Pages
+            function onPushRequested(component, properties) { pages.push(component, properties) }
+            function onPopRequested() { pages.pop() }
+        }
+    }
+})")
+        .arg(screen);
+}
+
 QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlEngine>())
 {
     if (harnessCount++ == 0)

@@ -22,6 +22,10 @@ public:
     // qml is the component's source after the imports, e.g. "AppCard { }".
     // A window type is shown as it is; an item is put into a fresh window.
     QObject *create(const QString &qml, int width = 1280, int height = 800);
+    // A screen with a page stack over it that takes what the screen pushes, as
+    // the root window does; and a screen as the first page of such a stack.
+    static QString withPages(const QString &screen);
+    static QString asFirstPage(const QString &screen);
     QQuickWindow *window() const { return m_window; }
     QQmlEngine &engine() { return *m_engine; }
 
