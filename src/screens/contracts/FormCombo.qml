@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Varnel
 
 // A drop-down in the look of FormField: its label inside the box, the

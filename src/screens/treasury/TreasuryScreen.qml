@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtCharts
 import Varnel
 
 // The owner's finance panel: the period card, the tab bar and the cards of
