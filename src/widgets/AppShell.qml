@@ -115,7 +115,7 @@ Item {
                     height: 32
                     gradient: Gradient {
                         GradientStop { position: 0; color: App.cardColor }
-                        GradientStop { position: 1; color: Qt.rgba(App.cardColor.r, App.cardColor.g, App.cardColor.b, 0) }
+                        GradientStop { position: 1; color: App.tint(App.cardColor, 0) }
                     }
                 }
                 Rectangle {
@@ -126,7 +126,7 @@ Item {
                     anchors.bottom: parent.bottom
                     height: 40
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(App.cardColor.r, App.cardColor.g, App.cardColor.b, 0) }
+                        GradientStop { position: 0; color: App.tint(App.cardColor, 0) }
                         GradientStop { position: 1; color: App.cardColor }
                     }
                     AppIcon {
@@ -161,7 +161,7 @@ Item {
                 width: 36
                 height: 36
                 radius: 18
-                color: Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.18)
+                color: App.tint(App.brandAmber, 0.18)
                 Label {
                     anchors.centerIn: parent
                     text: shell.initial
@@ -328,7 +328,7 @@ Item {
                         width: 56
                         height: 30
                         radius: 15
-                        color: dest.chosen ? Qt.rgba(App.brandAmber.r, App.brandAmber.g, App.brandAmber.b, 0.22) : "transparent"
+                        color: dest.chosen ? App.tint(App.brandAmber, 0.22) : "transparent"
                         AppIcon {
                             anchors.centerIn: parent
                             name: dest.chosen ? dest.selectedIcon : dest.icon

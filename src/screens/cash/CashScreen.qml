@@ -185,7 +185,7 @@ Item {
                                 implicitWidth: badgeText.implicitWidth + 16
                                 implicitHeight: badgeText.implicitHeight + 6
                                 radius: height / 2
-                                color: Qt.rgba(App.moneyInGreen.r, App.moneyInGreen.g, App.moneyInGreen.b, 0.15)
+                                color: App.tint(App.moneyInGreen, 0.15)
                                 Label {
                                     id: badgeText
                                     anchors.centerIn: parent
@@ -404,7 +404,7 @@ Item {
                                 Layout.preferredWidth: 36
                                 Layout.preferredHeight: 36
                                 radius: 18
-                                color: Qt.rgba(move.tone.r, move.tone.g, move.tone.b, 0.12)
+                                color: App.tint(move.tone, 0.12)
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: move.modelData.incoming ? "south_west" : "north_east"

@@ -17,7 +17,7 @@ RowLayout {
         Layout.preferredWidth: 36
         Layout.preferredHeight: 36
         radius: 18
-        color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, 0.12)
+        color: App.tint(row.tone, 0.12)
         AppIcon {
             anchors.centerIn: parent
             name: row.entry.incoming ? "south_west" : "north_east"

@@ -73,7 +73,7 @@ Page {
                 implicitWidth: dateChip.implicitWidth + 16
                 implicitHeight: dateChip.implicitHeight + 8
                 radius: height / 2
-                color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.14)
+                color: App.tint(App.onFilled, 0.14)
                 Label {
                     id: dateChip
                     objectName: "dateChip"
@@ -102,7 +102,7 @@ Page {
         onClicked: page.form.direction = value
         background: Rectangle {
             radius: 12
-            color: choice.chosen ? Qt.rgba(choice.tone.r, choice.tone.g, choice.tone.b, 0.12) : "transparent"
+            color: choice.chosen ? App.tint(choice.tone, 0.12) : "transparent"
             border.width: choice.chosen ? 1.5 : (page.personal ? 0 : 1.5)
             border.color: choice.chosen ? choice.tone : "transparent"
             Behavior on color { ColorAnimation { duration: page.personal ? 200 : 180 } }

@@ -128,7 +128,7 @@ Page {
         implicitWidth: pillText.implicitWidth + 14
         implicitHeight: pillText.implicitHeight + 6
         radius: height / 2
-        color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+        color: App.tint(tone, 0.14)
         Label {
             id: pillText
             objectName: "contractStatus"
@@ -424,7 +424,7 @@ Page {
                                     Layout.preferredWidth: 38
                                     Layout.preferredHeight: 38
                                     radius: 10
-                                    color: Qt.rgba(movement.tone.r, movement.tone.g, movement.tone.b, 0.12)
+                                    color: App.tint(movement.tone, 0.12)
                                     AppIcon {
                                         anchors.centerIn: parent
                                         name: movement.modelData.incoming ? "south_west" : "north_east"

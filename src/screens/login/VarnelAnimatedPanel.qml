@@ -32,9 +32,9 @@ Item {
         width: badgeText.implicitWidth + 28
         height: badgeText.implicitHeight + 16
         radius: 20
-        color: Qt.rgba(App.viewerBackground.r, App.viewerBackground.g, App.viewerBackground.b, 0.32)
+        color: App.tint(App.viewerBackground, 0.32)
         border.width: 1
-        border.color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.24)
+        border.color: App.tint(App.onFilled, 0.24)
         Label {
             id: badgeText
             anchors.centerIn: parent
@@ -101,7 +101,7 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.8)
+            color: App.tint(App.onFilled, 0.8)
             font.pixelSize: 17
             lineHeight: 1.45
         }
@@ -116,9 +116,9 @@ Item {
         width: Math.min(cardRow.implicitWidth + 24, panel.width - 60)
         height: cardRow.implicitHeight + 20
         radius: 14
-        color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.10)
+        color: App.tint(App.onFilled, 0.10)
         border.width: 1
-        border.color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.24)
+        border.color: App.tint(App.onFilled, 0.24)
 
         Rectangle {
             anchors.fill: parent
@@ -163,14 +163,14 @@ Item {
                     text: "Ətraflı üçün klikləyin"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.7)
+                    color: App.tint(App.onFilled, 0.7)
                     font.pixelSize: 11
                 }
             }
             AppIcon {
                 name: "chevron_right"
                 size: 18
-                color: Qt.rgba(App.onFilled.r, App.onFilled.g, App.onFilled.b, 0.54)
+                color: App.tint(App.onFilled, 0.54)
             }
         }
 
