@@ -56,22 +56,7 @@ void checkShift(const json::value &shift)
 
 // A value shown as text whatever its kind: a text as it is, a number as
 // written for a person, absent or null as nothing.
-QString asText(const json::value *v)
-{
-    if (!v || v->is_null())
-        return {};
-    if (v->is_string())
-        return Json::str(v->get_string());
-    if (v->is_int64())
-        return QString::number(v->get_int64());
-    if (v->is_uint64())
-        return QString::number(v->get_uint64());
-    if (v->is_double())
-        return QString::number(v->get_double(), 'g', 15);
-    if (v->is_bool())
-        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    return Json::write(*v);
-}
+QString asText(const json::value *v) { return v ? Json::asText(*v) : QString(); }
 
 QString textOr(const json::value &record, std::string_view key, const QString &fallback)
 {

@@ -54,22 +54,7 @@ QHash<int, QByteArray> CustomerOptions::roleNames() const
 namespace {
 
 // A record's value written as text: a text as it stands, a number as its digits.
-QString textOf(const json::value *v)
-{
-    if (!v || v->is_null())
-        return {};
-    if (v->is_string())
-        return Json::str(v->as_string());
-    if (v->is_int64())
-        return QString::number(v->get_int64());
-    if (v->is_uint64())
-        return QString::number(v->get_uint64());
-    if (v->is_double())
-        return QString::number(v->get_double(), 'g', 17);
-    if (v->is_bool())
-        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    return Json::write(*v);
-}
+QString textOf(const json::value *v) { return v ? Json::asText(*v) : QString(); }
 
 } // namespace
 

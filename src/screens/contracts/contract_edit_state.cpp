@@ -48,22 +48,7 @@ ContractEditState::ContractEditState(QObject *parent) : SendState(parent)
     recompute();
 }
 
-QString ContractEditState::valueText(const json::value *v)
-{
-    if (!v || v->is_null())
-        return {};
-    if (v->is_string())
-        return Json::str(v->as_string());
-    if (v->is_int64())
-        return QString::number(v->get_int64());
-    if (v->is_uint64())
-        return QString::number(v->get_uint64());
-    if (v->is_double())
-        return QString::number(v->get_double(), 'g', QLocale::FloatingPointShortest);
-    if (v->is_bool())
-        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    return Json::write(*v);
-}
+QString ContractEditState::valueText(const json::value *v) { return v ? Json::asText(*v) : QString(); }
 
 std::optional<QDate> ContractEditState::parseDate(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "errors.h"
+#include "pledge_vocabulary.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -68,23 +69,10 @@ QString badgeText(double change) { return QString::number(std::fabs(change), 'f'
 
 QString textForm(const json::value *v)
 {
-    if (!v)
+    // Lists and records have no text of their own here.
+    if (!v || v->is_array() || v->is_object())
         return {};
-    if (v->is_string())
-        return Json::str(v->get_string());
-    if (v->is_int64())
-        return QString::number(v->get_int64());
-    if (v->is_uint64())
-        return QString::number(v->get_uint64());
-    if (v->is_double()) {
-        const double d = v->get_double();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    if (v->is_bool())
-        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return Json::asText(*v);
 }
 
 QString chartLabel(const json::value &entry)
@@ -141,22 +129,8 @@ QString avatarText(const QString &number)
 QString finenessLabel(const json::value &goldPrice)
 {
     const json::value *karat = Json::get(goldPrice, "karat");
-    if (karat && karat->is_string()) {
-        static const QList<QPair<QString, QString>> names {
-            {QStringLiteral("k375"), QStringLiteral("375")},
-            {QStringLiteral("k500"), QStringLiteral("500")},
-            {QStringLiteral("k585"), QStringLiteral("585")},
-            {QStringLiteral("k750"), QStringLiteral("750")},
-            {QStringLiteral("k916"), QStringLiteral("916")},
-            {QStringLiteral("k999"), QStringLiteral("999")},
-            {QStringLiteral("silver_925"), QStringLiteral("Gümüş 925")},
-            {QStringLiteral("platinum"), QStringLiteral("Platin")},
-        };
-        const QString key = Json::str(karat->get_string());
-        for (const auto &[k, label] : names)
-            if (k == key)
-                return label;
-    }
+    if (karat && karat->is_string())
+        return PledgeVocabulary::karatLabel(Json::str(karat->get_string()));
     return textForm(karat);
 }
 

@@ -14,22 +14,7 @@ namespace {
 
 // A value of the server as the text of a field: a text as it is, a number as
 // written (45 gives "45"), null or absent as nothing.
-QString textForm(const json::value *v)
-{
-    if (!v || v->is_null())
-        return {};
-    if (v->is_string())
-        return Json::str(v->get_string());
-    if (v->is_int64())
-        return QString::number(v->get_int64());
-    if (v->is_uint64())
-        return QString::number(v->get_uint64());
-    if (v->is_double())
-        return QString::number(v->get_double(), 'g', QLocale::FloatingPointShortest);
-    if (v->is_bool())
-        return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    return Json::write(*v);
-}
+QString textForm(const json::value *v) { return v ? Json::asText(*v) : QString(); }
 
 // A price typed into a gold field: blanks around it skipped, a point as the
 // decimal separator (a comma does not read), finite.
