@@ -117,6 +117,7 @@ QColor AppFacade::controlBorder() const
     return byBrightness(Palette::controlBorderLight, Palette::controlBorderDark);
 }
 QColor AppFacade::divider() const { return byBrightness(Palette::dividerLight, Palette::dividerDark); }
+QColor AppFacade::reportLine() const { return byBrightness(Palette::reportLine, Palette::darkCardBorder); }
 QColor AppFacade::amberPanelFill() const
 {
     return byBrightness(Palette::amberPanelFillLight, Palette::amberTint);

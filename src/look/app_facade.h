@@ -100,6 +100,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor fieldBorder READ fieldBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor controlBorder READ controlBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
+    Q_PROPERTY(QColor reportLine READ reportLine NOTIFY themeChanged)
     Q_PROPERTY(QColor amberPanelFill READ amberPanelFill NOTIFY themeChanged)
     // The profile avatar: brand amber at 15 % laid over the card, opaque.
     Q_PROPERTY(QColor profileAvatarFill READ profileAvatarFill NOTIFY themeChanged)
@@ -202,6 +203,7 @@ public:
     QColor fieldBorder() const;
     QColor controlBorder() const;
     QColor divider() const;
+    QColor reportLine() const;
     QColor amberPanelFill() const;
     QColor profileAvatarFill() const;
     QColor cellHover() const;

@@ -93,7 +93,7 @@ constexpr QRgb reportVioletLight = 0xFFA78BFA;  // the deposits' interest chip
 constexpr QRgb reportSky = 0xFF0284C7;          // cash, balances and the ledger's net on those reports
 constexpr QRgb reportLightGreen = 0xFF4ADE80;   // the credits' interest chip, the end of the monthly bars
 constexpr QRgb reportGreen = 0xFF4CAF50;        // the late-fee report's empty state (Material green 500)
-constexpr QRgb reportLine = 0xFFEDE7DC;         // table lines and the hub's divider
+constexpr QRgb reportLine = 0xFFEDE7DC;         // table lines and the hub's divider (darkCardBorder in the dark theme)
 constexpr QRgb balanceBannerFrom = 0xFF1E293B, balanceBannerTo = 0xFF334155;  // a balance of 0 or more
 constexpr QRgb balanceLossFrom = 0xFF7F1D1D, balanceLossTo = 0xFF991B1B;      // a balance below 0
 constexpr QRgb chartIndigo = 0xFF6366F1;        // the payment-type donut, in this order

@@ -85,7 +85,7 @@ Item {
                     Layout.fillWidth: true
                     section: modelData
                     open: screenState.open[index] === true
-                    lineColor: App.dark ? App.darkCardBorder : screenState.lineColor
+                    lineColor: App.reportLine
                     onToggled: screenState.toggle(index)
                 }
             }

@@ -125,7 +125,7 @@ Item {
                     rows: screenState.rows
                     totals: screenState.totals
                     tappable: screenState.view === "summary"
-                    lineColor: App.dark ? App.darkCardBorder : screenState.lineColor
+                    lineColor: App.reportLine
                     onRowTapped: (index) => screenState.selectCustomer(index)
                 }
 

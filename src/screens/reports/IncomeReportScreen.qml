@@ -153,7 +153,7 @@ Item {
                     columns: screenState.columns
                     rows: screenState.rows
                     totals: screenState.totals
-                    lineColor: App.dark ? App.darkCardBorder : screenState.lineColor
+                    lineColor: App.reportLine
                 }
             }
         }

@@ -91,7 +91,7 @@ Item {
                     rows: screenState.rows
                     totals: screenState.totals
                     wrap: true
-                    lineColor: App.dark ? App.darkCardBorder : screenState.lineColor
+                    lineColor: App.reportLine
                 }
             }
         }

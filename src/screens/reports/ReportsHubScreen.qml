@@ -55,7 +55,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 1
-                color: App.dark ? App.darkCardBorder : hub.lineColor
+                color: App.reportLine
             }
             Repeater {
                 model: hub.entries
@@ -126,7 +126,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: visible ? 1 : 0
-        color: App.dark ? App.darkCardBorder : hub.lineColor
+        color: App.reportLine
     }
 
     Flickable {

@@ -45,8 +45,6 @@ QColor BalanceState::bannerTo() const
 QColor BalanceState::bannerShadow() const { return faded(m_negative ? Palette::errorRed : Palette::darkInk, 0.18); }
 
 QColor BalanceState::sky() { return QColor::fromRgba(Palette::reportSky); }
-QColor BalanceState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
-
 void BalanceState::toggle(int section)
 {
     if (section < 0 || section > 2)

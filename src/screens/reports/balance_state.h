@@ -34,7 +34,6 @@ class BalanceState : public LoadState
     Q_PROPERTY(QColor bannerTo READ bannerTo NOTIFY reportChanged)
     Q_PROPERTY(QColor bannerShadow READ bannerShadow NOTIFY reportChanged)
     Q_PROPERTY(QColor sky READ sky CONSTANT)
-    Q_PROPERTY(QColor lineColor READ lineColor CONSTANT)
 
 public:
     // The first load starts at once.
@@ -52,7 +51,6 @@ public:
     QColor bannerTo() const;
     QColor bannerShadow() const;
     static QColor sky();
-    static QColor lineColor();
 
     // Tapping a section's header.
     Q_INVOKABLE void toggle(int section);

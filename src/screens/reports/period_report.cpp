@@ -111,8 +111,6 @@ PeriodReportState::PeriodReportState(QList<std::pair<QString, QString>> presets,
 
 QString PeriodReportState::fromText() const { return ReportsState::dateForm(from()); }
 QString PeriodReportState::toText() const { return ReportsState::dateForm(to()); }
-QColor PeriodReportState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
-
 QString PeriodReportState::periodQuery(const QDateTime &from, const QDateTime &to)
 {
     return QStringLiteral("?from=") + QString::fromLatin1(QUrl::toPercentEncoding(ReportsState::dateForm(from)))

@@ -61,7 +61,6 @@ class PeriodReportState : public LoadState
     // The preset buttons in order: [{ key, label }].
     Q_PROPERTY(QVariantList presets READ presets CONSTANT)
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
-    Q_PROPERTY(QColor lineColor READ lineColor CONSTANT)
 
 public:
     QDateTime from() const { return m_period.from(); }
@@ -72,7 +71,6 @@ public:
     QString lastDate() const { return QStringLiteral("2100-01-01"); }
     QVariantList presets() const { return m_presets; }
     virtual bool hasReport() const { return m_held; }
-    static QColor lineColor();
 
     // "?from=2024-03-05&to=2024-03-31".
     static QString periodQuery(const QDateTime &from, const QDateTime &to);

@@ -26,7 +26,6 @@ QVariantList ReportsHubState::entries()
     return out;
 }
 
-QColor ReportsHubState::lineColor() { return QColor::fromRgba(Palette::reportLine); }
 QColor ReportsHubState::chosenTint() { return ReportCell::faded(Palette::brandAmber, 0.08); }
 
 void ReportsHubState::select(int index)

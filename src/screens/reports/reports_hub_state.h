@@ -14,7 +14,6 @@ class ReportsHubState : public QObject
     // [{ label, sub, icon, active }] in the order of the pages.
     Q_PROPERTY(QVariantList entries READ entries CONSTANT)
     Q_PROPERTY(int selected READ selected NOTIFY selectedChanged)
-    Q_PROPERTY(QColor lineColor READ lineColor CONSTANT)
     Q_PROPERTY(QColor chosenTint READ chosenTint CONSTANT)
 
 public:
@@ -22,7 +21,6 @@ public:
 
     static QVariantList entries();
     int selected() const { return m_selected; }
-    static QColor lineColor();
     // The selected entry's background: the brand colour at 8 %.
     static QColor chosenTint();
     // The width from which the side panel stands in place of the chip bar.
