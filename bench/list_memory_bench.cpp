@@ -19,7 +19,9 @@
 // 20,000, the list's fields beyond), --runs 1. It writes installation.json
 // beside itself while it runs. In its environment, LIST_BENCH_EACH_KEY=1
 // prints every keystroke's figures and the memory split (anonymous, file)
-// once loaded on standard error; LIST_BENCH_LATE_LAYOUT=1 leaves the list
+// once loaded on standard error; with it, LIST_BENCH_OBJECTS=1 adds the
+// window's objects by class and LIST_BENCH_SMAPS=<file> writes the mappings
+// once loaded to that file; LIST_BENCH_LATE_LAYOUT=1 leaves the list
 // view without its layout between a wide change's removal and insertion
 // (as it was before: new delegates for the rows coming), for a comparison.
 #include <QApplication>
@@ -396,6 +398,35 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         std::fprintf(stderr, "%d loaded at %.0f ms\n", contracts, ms(sinceStart.nsecsElapsed()));
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     report("loaded_peak_mb", peakMb());
+    if (qEnvironmentVariableIsSet("LIST_BENCH_OBJECTS")) {
+        // How many objects the window holds once loaded, by class.
+        std::map<QByteArray, int> byClass;
+        int total = 0;
+        std::function<void(QObject *)> walk = [&](QObject *o) {
+            ++total;
+            ++byClass[o->metaObject()->className()];
+            for (QObject *c : o->children())
+                walk(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        walk(c);
+        };
+        walk(w->contentItem());
+        std::vector<std::pair<int, QByteArray>> counts;
+        for (const auto &[name, n] : byClass)
+            counts.emplace_back(n, name);
+        std::sort(counts.rbegin(), counts.rend());
+        std::fprintf(stderr, "%d objects %d\n", contracts, total);
+        for (size_t i = 0; i < std::min<size_t>(25, counts.size()); ++i)
+            std::fprintf(stderr, "%d   %6d %s\n", contracts, counts[i].first, counts[i].second.constData());
+    }
+    if (const QString to = qEnvironmentVariable("LIST_BENCH_SMAPS"); !to.isEmpty()) {
+        // The mappings once loaded, for a look at where the resident set is.
+        QFile from(QStringLiteral("/proc/self/smaps")), out(to);
+        if (from.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(from.readAll());
+    }
     sampling = false;
     sampler.thread.join();
     for (const auto &[t, r] : rss)
