@@ -14,7 +14,17 @@ void setApplicationNames()
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
 }
 
-void setStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+void setStyle()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The scene graph packs small pictures into one texture whose size it
+    // takes from the window's (2048 x 1024 for 1280 x 800: 8 MB held for a
+    // logo and a few icons). 512 x 512 holds them all; a larger picture gets
+    // a texture of its own, as it would anyway.
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+}
 
 void registerQmlTypes()
 {

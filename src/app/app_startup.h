@@ -9,6 +9,7 @@ class QGuiApplication;
 namespace AppStartup {
 
 void setApplicationNames();
+// The controls' style and the scene graph's texture sizes.
 void setStyle();
 // The QML type registrations of the Varnel module (a static library keeps
 // them only when something refers to them).

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 #include <QUrl>
 
@@ -255,7 +256,14 @@ QStringList installFonts()
         ":/assets/MaterialIcons-Regular.ttf",
     };
     for (const char *file : files) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        // Added from the program's own bytes where they are stored as they
+        // are, so that neither the font database nor the font engine holds a
+        // copy of them (by file name each would read the whole file).
+        const QResource resource(QString::fromLatin1(file));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
         if (id < 0) {
             qWarning("The font %s could not be loaded", file);
             continue;
