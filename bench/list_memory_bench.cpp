@@ -21,9 +21,11 @@
 // prints every keystroke's figures and the memory split (anonymous, file)
 // once loaded on standard error; with it, LIST_BENCH_OBJECTS=1 adds the
 // window's objects by class and LIST_BENCH_SMAPS=<file> writes the mappings
-// once loaded to that file; LIST_BENCH_LATE_LAYOUT=1 leaves the list
-// view without its layout between a wide change's removal and insertion
-// (as it was before: new delegates for the rows coming), for a comparison.
+// once loaded to that file. LIST_BENCH_LOAD_ONLY=1 ends each run once the
+// list is loaded (for a heap profile of that peak). LIST_BENCH_LATE_LAYOUT=1
+// leaves the list view without its layout between a wide change's removal
+// and insertion (as it was before: new delegates for the rows coming), for a
+// comparison.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -429,6 +431,8 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     }
     sampling = false;
     sampler.thread.join();
+    if (qEnvironmentVariableIsSet("LIST_BENCH_LOAD_ONLY"))
+        co_return 0; // for a heap profile of the start and the load alone
     for (const auto &[t, r] : rss)
         std::fprintf(stderr, "%d rss at %.0f ms: %.1f MB\n", contracts, t, r / 1048576.0);
     if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")) {
