@@ -1,7 +1,8 @@
 // The program with a long contract list, as a user runs it: signed in, the
 // home frame on its contracts entry, the list loaded from a loopback server.
 // Peak memory beside a bare Qt Quick window started the same way (once the
-// list is shown, and after typing in its search and three reloads, as after
+// list is shown and the frame has made all its pages, and after typing in
+// its search and three reloads, as after
 // detail pages), the time of a reload (request to rows shown, with the
 // transfer and the cache write timed apart, and how long the interface
 // thread was kept from its events), decoding and filling the rows on their
@@ -398,6 +399,12 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     }
     if (sampling)
         std::fprintf(stderr, "%d loaded at %.0f ms\n", contracts, ms(sinceStart.nsecsElapsed()));
+    // The frame makes its other pages one after the other once it is shown:
+    // the figure is taken when all of them are there, whatever the list's size.
+    if (!co_await until([home] { return home->entries()->firstUnmade() < 0; })) {
+        std::fprintf(stderr, "the home frame did not make all its pages\n");
+        co_return 5;
+    }
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     report("loaded_peak_mb", peakMb());
     if (qEnvironmentVariableIsSet("LIST_BENCH_OBJECTS")) {
