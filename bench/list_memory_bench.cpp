@@ -427,8 +427,51 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             counts.emplace_back(n, name);
         std::sort(counts.rbegin(), counts.rend());
         std::fprintf(stderr, "%d objects %d\n", contracts, total);
-        for (size_t i = 0; i < std::min<size_t>(25, counts.size()); ++i)
+        for (size_t i = 0; i < std::min<size_t>(40, counts.size()); ++i)
             std::fprintf(stderr, "%d   %6d %s\n", contracts, counts[i].first, counts[i].second.constData());
+        // And by page: the objects below each screen of the frame.
+        std::function<int(QObject *)> size = [&](QObject *o) {
+            int n = 1;
+            for (QObject *c : o->children())
+                n += size(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        n += size(c);
+            return n;
+        };
+        std::function<void(QObject *)> pages = [&](QObject *o) {
+            const QByteArray name = o->metaObject()->className();
+            if (name.contains("Screen_QML") && !name.startsWith("HomeScreen")) {
+                std::fprintf(stderr, "%d   page %6d %s\n", contracts, size(o), name.constData());
+                return;
+            }
+            for (QObject *c : o->children())
+                pages(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        pages(c);
+        };
+        pages(w->contentItem());
+        // The large subtrees outside the pages (the shell, the popups).
+        std::function<void(QObject *, int)> big = [&](QObject *o, int depth) {
+            const int n = size(o);
+            if (n < 300)
+                return;
+            const QByteArray name = o->metaObject()->className();
+            std::fprintf(stderr, "%d   tree %*s%6d %s %s\n", contracts, depth * 2, "", n, name.constData(),
+                         qPrintable(o->objectName()));
+            if (depth > 6 || (name.contains("Screen_QML") && !name.startsWith("HomeScreen")))
+                return;
+            for (QObject *c : o->children())
+                big(c, depth + 1);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    if (c->parent() != o)
+                        big(c, depth + 1);
+        };
+        big(w->contentItem(), 0);
     }
     if (const QString to = qEnvironmentVariable("LIST_BENCH_SMAPS"); !to.isEmpty()) {
         // The mappings once loaded, for a look at where the resident set is.

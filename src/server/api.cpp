@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "offline.h"
 #include "offline_log.h"
+#include "async/async.h"
 #include "async/background.h"
 #include "platform/password_verifier.h"
 #include "platform/secret_store.h"
@@ -491,7 +492,9 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
             cutShort = true;
         }
         if (!cutShort) {
-            co_await Offline::cacheText(path, std::move(text), scope);
+            // The rows are shown without waiting for the copy: the database
+            // writes it in turn, before any later read of it.
+            fireAndForget(Offline::cacheText(path, std::move(text), scope));
             co_return;
         }
         failure = std::make_exception_ptr(NetworkError(cutShortMessage, false));

@@ -51,7 +51,8 @@ public:
     // empty answer as "null"), from the server or, when it cannot be reached,
     // from the cache. The reader throws only when the text is not JSON; a
     // text from the server that it accepted is then stored in the cache as
-    // it was received.
+    // it was received; the task ends without waiting for that write (the
+    // database does it before any later read of the cache).
     using TextReader = std::function<QCoro::Task<>(QByteArray utf8)>;
     static QCoro::Task<> getText(QString path, TextReader read);
 

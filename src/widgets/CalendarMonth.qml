@@ -15,6 +15,12 @@ ColumnLayout {
     readonly property real cell: 42
 
     spacing: 4
+    onChoosingYearChanged: {
+        if (choosingYear)
+            years.setSource("YearGrid.qml", { dates: dates })
+        else
+            years.source = ""
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -27,11 +33,7 @@ ColumnLayout {
             objectName: "calendarYearToggle"
             implicitHeight: 40
             implicitWidth: implicitContentWidth + 8
-            onClicked: {
-                view.choosingYear = !view.choosingYear
-                if (view.choosingYear)
-                    yearGrid.positionViewAtIndex(Math.max(0, view.dates.year - (view.dates.years.length ? view.dates.years[0].year : view.dates.year)), GridView.Center)
-            }
+            onClicked: view.choosingYear = !view.choosingYear
             contentItem: Row {
                 spacing: 2
                 Label {
@@ -152,45 +154,14 @@ ColumnLayout {
             }
         }
 
-        // The years.
-        GridView {
-            id: yearGrid
-            objectName: "calendarYears"
+        // The years, made only while they are chosen from.
+        Loader {
+            id: years
             anchors.fill: parent
-            visible: view.choosingYear
-            clip: true
-            cellWidth: width / 3
-            cellHeight: 52
-            model: view.dates.years
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator { }
-            delegate: AbstractButton {
-                id: yearCell
-                required property var modelData
-                objectName: "year-" + modelData.year
-                width: yearGrid.cellWidth
-                height: yearGrid.cellHeight
-                onClicked: {
-                    view.dates.showYear(modelData.year)
-                    view.choosingYear = false
-                }
-                background: Rectangle {
-                    anchors.centerIn: parent
-                    width: 72
-                    height: 36
-                    radius: 18
-                    color: yearCell.modelData.shown ? App.scheme.primary
-                           : yearCell.hovered ? App.cellHover
-                           : "transparent"
-                }
-                contentItem: Label {
-                    text: String(yearCell.modelData.year)
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14
-                    color: yearCell.modelData.shown ? App.scheme.onPrimary : App.textColor
-                }
+            onLoaded: {
+                const grid = item as YearGrid
+                grid.chosen.connect(() => view.choosingYear = false)
+                grid.positionViewAtIndex(Math.max(0, view.dates.year - (view.dates.years.length ? view.dates.years[0].year : view.dates.year)), GridView.Center)
             }
         }
     }

@@ -23,7 +23,6 @@ Popup {
     signal picked(string date)
 
     function openAt(initialDate) {
-        calendar.choosingYear = false
         pickerState.begin(initialDate || "")
         open()
     }
@@ -51,73 +50,26 @@ Popup {
         border.color: App.darkCardBorder
     }
 
-    // Made as a property of its own and handed over as the content item: the
-    // parts of a deferred property such as contentItem cannot be named.
+    // The month and its buttons exist only while the picker is shown: a
+    // frame's pages hold many pickers.
+    // (A property of its own, handed over as the content item: the parts of
+    // a deferred property such as contentItem cannot be named.)
     contentItem: body
-    readonly property Item body: ColumnLayout {
-        spacing: 0
+    readonly property Loader body: Loader {
+        onLoaded: {
+            const shown = item as DatePickerBody
+            shown.cancelled.connect(picker.close)
+            shown.confirmed.connect(picker.confirm)
+        }
+    }
+    onAboutToShow: body.setSource("DatePickerBody.qml", {
+        dates: pickerState, helpText: helpText, cancelText: cancelText,
+        confirmText: confirmText, namePrefix: "datePicker" })
+    onClosed: body.source = ""
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 16
-            Layout.bottomMargin: 12
-            spacing: 8
-            Label {
-                text: picker.helpText
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                font.weight: Font.Medium
-                color: App.subtextColor
-            }
-            Label {
-                objectName: "datePickerHeadline"
-                text: pickerState.headline
-                textFormat: Text.PlainText
-                font.pixelSize: 28
-                color: App.textColor
-            }
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: App.scheme.outlineVariant
-        }
-
-        CalendarMonth {
-            id: calendar
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            dates: pickerState
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            spacing: 4
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "datePickerCancel"
-                flat: true
-                text: picker.cancelText
-                Material.foreground: App.scheme.primary
-                onClicked: picker.close()
-            }
-            Button {
-                objectName: "datePickerConfirm"
-                flat: true
-                text: picker.confirmText
-                enabled: pickerState.complete
-                Material.foreground: App.scheme.primary
-                onClicked: {
-                    const date = pickerState.selectedDate
-                    picker.close()
-                    picker.picked(date)
-                }
-            }
-        }
+    function confirm() {
+        const date = pickerState.selectedDate
+        close()
+        picked(date)
     }
 }

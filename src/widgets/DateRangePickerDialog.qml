@@ -23,7 +23,6 @@ Popup {
     signal picked(string start, string end)
 
     function openAt(start, end) {
-        calendar.choosingYear = false
         pickerState.begin(start || "", end || "")
         open()
     }
@@ -52,74 +51,27 @@ Popup {
         border.color: App.darkCardBorder
     }
 
-    // Made as a property of its own and handed over as the content item: the
-    // parts of a deferred property such as contentItem cannot be named.
+    // The month and its buttons exist only while the picker is shown: a
+    // frame's pages hold many pickers.
+    // (A property of its own, handed over as the content item: the parts of
+    // a deferred property such as contentItem cannot be named.)
     contentItem: body
-    readonly property Item body: ColumnLayout {
-        spacing: 0
+    readonly property Loader body: Loader {
+        onLoaded: {
+            const shown = item as DatePickerBody
+            shown.cancelled.connect(picker.close)
+            shown.confirmed.connect(picker.confirm)
+        }
+    }
+    onAboutToShow: body.setSource("DatePickerBody.qml", {
+        dates: pickerState, helpText: helpText, cancelText: cancelText,
+        confirmText: confirmText, namePrefix: "dateRange", headlineSize: 22 })
+    onClosed: body.source = ""
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 16
-            Layout.bottomMargin: 12
-            spacing: 8
-            Label {
-                text: picker.helpText
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                font.weight: Font.Medium
-                color: App.subtextColor
-            }
-            Label {
-                objectName: "dateRangeHeadline"
-                text: pickerState.headline
-                textFormat: Text.PlainText
-                font.pixelSize: 22
-                color: App.textColor
-            }
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: App.scheme.outlineVariant
-        }
-
-        CalendarMonth {
-            id: calendar
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            dates: pickerState
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            spacing: 4
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "dateRangeCancel"
-                flat: true
-                text: picker.cancelText
-                Material.foreground: App.scheme.primary
-                onClicked: picker.close()
-            }
-            Button {
-                objectName: "dateRangeConfirm"
-                flat: true
-                text: picker.confirmText
-                enabled: pickerState.complete
-                Material.foreground: App.scheme.primary
-                onClicked: {
-                    const start = pickerState.rangeStart
-                    const end = pickerState.rangeEnd
-                    picker.close()
-                    picker.picked(start, end)
-                }
-            }
-        }
+    function confirm() {
+        const start = pickerState.rangeStart
+        const end = pickerState.rangeEnd
+        close()
+        picked(start, end)
     }
 }

@@ -369,6 +369,8 @@ void WidgetsTest::datePickerPicksAllowedDays()
     })")));
     QVERIFY(w);
     QObject *picker = h.find(QStringLiteral("picker"));
+    // A closed picker holds no month: a frame's pages keep many of them.
+    QVERIFY(!item(h, "calendarMonthTitle"));
     QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
     QTRY_VERIFY(picker->property("opened").toBool());
     QCOMPARE(item(h, "calendarMonthTitle")->property("text").toString(), QStringLiteral("Mart 2024"));
@@ -384,6 +386,7 @@ void WidgetsTest::datePickerPicksAllowedDays()
     click(w, item(h, "datePickerConfirm"));
     QTRY_VERIFY(!picker->property("visible").toBool());
     QCOMPARE(w->property("got").toString(), QStringLiteral("2024-03-07"));
+    QTRY_VERIFY(!item(h, "calendarMonthTitle"));
 
     // Cancel gives nothing.
     w->setProperty("got", QString());
@@ -413,9 +416,12 @@ void WidgetsTest::dateRangePicker()
     click(w, item(h, "day-2024-03-12"));
     QCOMPARE(item(h, "dateRangeHeadline")->property("text").toString(), QStringLiteral("05.03.2024 – 12.03.2024"));
     // The year list and back.
+    QVERIFY(!item(h, "calendarYears"));
     click(w, item(h, "calendarYearToggle"));
-    QTRY_VERIFY(item(h, "calendarYears")->isVisible());
+    QTRY_VERIFY(item(h, "calendarYears") && item(h, "calendarYears")->isVisible());
+    QTRY_VERIFY(item(h, "year-2024") && item(h, "year-2024")->isVisible());
     click(w, item(h, "calendarYearToggle"));
+    QTRY_VERIFY(!item(h, "calendarYears"));
     click(w, item(h, "dateRangeConfirm"));
     QTRY_VERIFY(!range->property("visible").toBool());
     QCOMPARE(w->property("got").toString(), QStringLiteral("2024-03-05/2024-03-12"));
