@@ -8,8 +8,7 @@ QCoro::Task<> LoadState::load()
 {
     if (!canLoad())
         co_return;
-    ++m_generation;
-    LoadTicket ticket(this, &m_generation);
+    LoadTicket ticket = m_loads.start(this);
     if (showsLoading())
         setPhase(Loading);
     QPointer<LoadState> self(this);

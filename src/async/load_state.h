@@ -62,6 +62,28 @@ private:
     int m_mine;
 };
 
+// The loads of one kind: each start() makes the ticket of a new load, and
+// every older one of the same kind no longer counts. LoadState keeps one for
+// its own load; a state with a second load of its own beside it (a list
+// reloaded on a choice) keeps another, as a member, so that the loads do not
+// supersede each other:
+//   fireAndForget(loadOptions(m_optionLoads.start(this)));
+// A coroutine that drops its failures catches Superseded with them.
+class LoadSeries
+{
+public:
+    LoadTicket start(QObject *owner)
+    {
+        ++m_generation;
+        return LoadTicket(owner, &m_generation);
+    }
+    // The load running now no longer counts; none starts.
+    void supersede() { ++m_generation; }
+
+private:
+    int m_generation = 0;
+};
+
 // The base of every state class built on loads: the phase and error text
 // a view shows, reload(), and "a newer load wins". A subclass implements
 // fetch(): it awaits its requests through the ticket, applies what it read
@@ -120,6 +142,6 @@ protected:
 private:
     Phase m_phase = Loading;
     QString m_error;
-    int m_generation = 0;
+    LoadSeries m_loads;
     int m_running = 0;
 };

@@ -1,5 +1,6 @@
 #include "send_state.h"
 
+#include "api.h"
 #include "errors.h"
 #include "load_state.h"
 #include "offline_marker.h"
@@ -27,6 +28,25 @@ QString SendState::successText(const json::value &answer, const Options &options
         if (const std::optional<QString> queued = offlineMarkerText(answer))
             return *queued;
     return options.success;
+}
+
+QCoro::Task<bool> SendState::sendAndReady(Request request, Options options)
+{
+    // A second press leaves the running change busy.
+    if (m_busy)
+        co_return false;
+    QPointer<SendState> self = this;
+    QCoro::Task<bool> sending = send(std::move(request), std::move(options));
+    const bool sent = co_await std::move(sending);
+    if (self)
+        self->ready();
+    co_return sent;
+}
+
+QCoro::Task<bool> SendState::sendDeletion(const QString &path, Options options)
+{
+    Request request = [path]() { return Api::del(path); };
+    return sendAndReady(std::move(request), std::move(options));
 }
 
 QCoro::Task<bool> SendState::send(Request request, Options options)
@@ -59,10 +79,14 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     // Still busy: the form is done and closes; no second press sends again.
     if (self && self->m_open)
         Q_EMIT self->closeRequested();
+    // Unless it stays open for its next change.
+    if (options.readyAgain && self && self->m_open)
+        self->setBusy(false);
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;
-    toast(successText(answer, options));
+    if (const QString text = successText(answer, options); !text.isEmpty())
+        toast(text);
     if (options.after) {
         QCoro::Task<> next = options.after(answer);
         co_await std::move(next);

@@ -9,8 +9,7 @@
 #include <optional>
 
 #include "json_util.h"
-
-class LoadState;
+#include "load_state.h"
 
 // The one way a sheet or a dialog sends its change. While the request runs the
 // form is busy (its sending button disabled: one press, one request). On
@@ -44,13 +43,16 @@ public:
 
     struct Options
     {
-        QString success;                       // the green toast
+        QString success = {};                  // the green toast; none when empty
         Offline offline = Offline::OwnMessage; // how a queued change reports
         bool reload = true;                    // whether the opener loads again
+        // Whether a form still open after its success (nobody closed it)
+        // takes a press again.
+        bool readyAgain = false;
         // Runs after the toast and before the reload, while the opener exists
         // (the receipt of a payment). Bind it to a variable, never build it
         // inside a co_await.
-        std::function<QCoro::Task<>(json::value answer)> after;
+        std::function<QCoro::Task<>(json::value answer)> after = {};
     };
 
     using Request = std::function<QCoro::Task<json::value>()>;
@@ -75,6 +77,13 @@ public:
     // a second press while the first runs sends nothing and answers false.
     // Answers whether the server (or the offline queue) took the change.
     QCoro::Task<bool> send(Request request, Options options);
+
+    // A screen's own change (a deletion, a dialog that closed before
+    // sending): sent as send() sends, after which the screen takes the next
+    // one. The opener is usually the screen itself.
+    QCoro::Task<bool> sendAndReady(Request request, Options options);
+    // The DELETE of `path`, sent so.
+    QCoro::Task<bool> sendDeletion(const QString &path, Options options);
 
     // What the success toast says for an answer: the offline marker's own
     // message where money moves and the answer is the marker, else `success`.

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void whoReports_data();
     void whoReports();
     void onePressOneRequest();
+    void screenSenderOneAtATime();
 };
 
 void SendStateTest::whoReports_data()
@@ -162,6 +163,36 @@ void SendStateTest::onePressOneRequest()
     QCoro::Task<> third = press();
     QTRY_COMPARE(taken, 2);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
+}
+
+// A screen's own sender (sendAndReady): a press while a change runs sends
+// nothing and leaves that change busy; once it ends the next one goes. A
+// success without a text shows no toast.
+void SendStateTest::screenSenderOneAtATime()
+{
+    fx.server.reply(QStringLiteral("POST"), path, Reply::json(200, json::object {}).after(200));
+    Opener screen;
+    SendState sender;
+    sender.setOpener(&screen);
+    SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {}); };
+    int taken = 0;
+    auto press = [&]() -> QCoro::Task<> {
+        QCoro::Task<bool> sending = sender.sendAndReady(request, {.reload = false});
+        if (co_await std::move(sending))
+            ++taken;
+    };
+    QCoro::Task<> first = press();
+    QCoro::Task<> second = press();
+    QVERIFY(sender.busy()); // the refused press did not make it ready
+    QCoro::Task<> third = press();
+    QTRY_COMPARE(taken, 1);
+    QVERIFY(!sender.busy());
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    QCoro::Task<> fourth = press();
+    QTRY_COMPARE(taken, 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
+    QVERIFY(toasts().isEmpty());
+    QCOMPARE(screen.loads, 0);
 }
 
 VARNEL_TEST_MAIN(SendStateTest)

@@ -468,6 +468,22 @@ void ContractDetailTest::deleteContract()
     QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Müqavilə silindi"));
     QVERIFY(!ToastQueue::instance()->posted().last().error);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), 2);
+
+    // A second press while the deletion runs sends nothing; a failure that
+    // answers after the page went shows nothing.
+    ToastQueue::instance()->resetForTesting();
+    fx.server.reply(
+        QStringLiteral("DELETE"), detailPath, Reply::json(403, json::object {{"message", "İcazə yoxdur"}}).after(200));
+    auto *t = new ContractDetailState;
+    t->setContractId(7);
+    waitLoaded(*t);
+    t->remove();
+    t->remove();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), 3);
+    delete t;
+    QTest::qWait(300);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), 3);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
 void ContractDetailTest::screenSections_data()

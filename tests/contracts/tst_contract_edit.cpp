@@ -279,6 +279,18 @@ void ContractEditTest::appraiserMatch()
     QCOMPARE(u.appraisers()->options().size(), 1);
     QCOMPARE(u.appraisers()->name(), QStringLiteral("həsən usta"));
     QVERIFY(toasts().isEmpty());
+
+    // A record given again while the first list loads: only the newer load counts.
+    fx.server.reply(QStringLiteral("GET"), appraisersPath, 200, Json::parse(appraisers));
+    fx.server.replyOnce(QStringLiteral("GET"), appraisersPath,
+        Reply::json(200, Json::parse(R"({"data":[{"id":9,"name":"Köhnə Usta"}]})")).after(200));
+    ContractEditState v;
+    v.setRecord(record(fullRecord));
+    v.setRecord(record(fullRecord));
+    QTRY_COMPARE(v.appraisers()->records().size(), size_t(2));
+    QTest::qWait(300);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), appraisersPath).size(), 5);
+    QCOMPARE(v.appraisers()->records().size(), size_t(2));
 }
 
 void ContractEditTest::syncFromStored()

@@ -165,6 +165,22 @@ void PermissionsTest::saveFailure()
     QVERIFY(lastToastIsError());
     QVERIFY(!s.allowed(QStringLiteral("filial_muduru"), QStringLiteral("reports.view"))); // kept as edited
     QVERIFY(s.canSave());
+
+    // One press, one request; a failure that answers after the screen went
+    // shows nothing.
+    ToastQueue::instance()->resetForTesting();
+    fx.server.reply(
+        QStringLiteral("PUT"), tablePath, Reply::json(403, Json::parse(R"({"message":"İcazə yoxdur"})")).after(200));
+    auto *t = new PermissionsState;
+    QTRY_COMPARE(t->phase(), PermissionsState::Shown);
+    t->save();
+    t->save();
+    QVERIFY(!t->canSave());
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
+    delete t;
+    QTest::qWait(300);
+    QCOMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
 void PermissionsTest::failedLoadRefusesSave()

@@ -72,8 +72,9 @@ const AppraiserRow *AppraiserRows::at(int row) const
 
 // ---- the screen
 
-AppraisersState::AppraisersState(QObject *parent) : LoadState(parent)
+AppraisersState::AppraisersState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
+    m_send->setOpener(this);
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, &AppraisersState::canManageChanged);
     reload();
 }
@@ -124,31 +125,17 @@ void AppraisersState::remove(int row)
     const AppraiserRow *r = m_rows.at(row);
     if (!r || !r->id)
         return;
-    fireAndForget(deleteAppraiser(*r->id));
-}
-
-QCoro::Task<> AppraisersState::deleteAppraiser(qint64 id)
-{
-    Alive alive(this);
-    QString failure;
-    bool refused = false;
-    try {
-        co_await Api::del(QStringLiteral("/appraisers/") + QString::number(id));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    if (refused) {
-        toast(failure, true);
-        co_return;
-    }
-    toast(QStringLiteral("Silindi"));
-    reload();
+    const QString path = QStringLiteral("/appraisers/") + QString::number(*r->id);
+    fireAndForget(
+        m_send->sendDeletion(path, {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
 }
 
 // ---- the dialog
+
+AppraiserEditor::AppraiserEditor(QObject *parent) : SendState(parent)
+{
+    connect(this, &SendState::closeRequested, this, &AppraiserEditor::saved);
+}
 
 QString AppraiserEditor::title() const
 {
@@ -188,7 +175,7 @@ std::optional<json::object> AppraiserEditor::body() const
 
 void AppraiserEditor::save()
 {
-    if (m_saving)
+    if (busy())
         return;
     std::optional<json::object> b = body();
     if (!b) {
@@ -198,29 +185,17 @@ void AppraiserEditor::save()
     fireAndForget(send(std::move(*b)));
 }
 
-QCoro::Task<> AppraiserEditor::send(json::object body)
+QCoro::Task<bool> AppraiserEditor::send(json::object body)
 {
-    m_saving = true;
-    Q_EMIT savingChanged();
-    Alive alive(this);
-    QString failure;
-    bool refused = false;
-    try {
-        if (m_id)
-            co_await Api::patch(QStringLiteral("/appraisers/") + QString::number(*m_id), std::move(body));
-        else
-            co_await Api::post(QStringLiteral("/appraisers"), std::move(body));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    m_saving = false;
-    Q_EMIT savingChanged();
-    if (refused) {
-        toast(failure, true);
-        co_return;
-    }
-    Q_EMIT saved();
+    const std::optional<qint64> id = m_id;
+    Request request = [id, body]() {
+        return id ? Api::patch(QStringLiteral("/appraisers/") + QString::number(*id), body)
+                  : Api::post(QStringLiteral("/appraisers"), body);
+    };
+    Options options;
+    // No message: the dialog closes and the list loads again.
+    options.offline = Offline::Success;
+    options.reload = false;
+    options.readyAgain = true;
+    return SendState::send(std::move(request), std::move(options));
 }

@@ -11,6 +11,7 @@
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
+#include "send_state.h"
 
 // What a card shows of one appraiser, and what the editor starts from.
 struct AppraiserRow
@@ -84,15 +85,15 @@ protected:
     void failed(const QString &text) override;
 
 private:
-    QCoro::Task<> deleteAppraiser(qint64 id);
-
+    // Deletions (the confirmation closed before sending): one at a time.
+    SendState *m_send;
     AppraiserRows m_rows;
     QString m_search;
 };
 
 // The add and edit dialog's fields while it is open, its check and its one
-// request. Made anew for each opening.
-class AppraiserEditor : public QObject
+// request, sent as SendState sends. Made anew for each opening.
+class AppraiserEditor : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -102,14 +103,14 @@ class AppraiserEditor : public QObject
     Q_PROPERTY(bool active MEMBER m_active NOTIFY changed)
     Q_PROPERTY(bool isNew READ isNew NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool saving READ busy NOTIFY busyChanged)
 
 public:
-    using QObject::QObject;
+    explicit AppraiserEditor(QObject *parent = nullptr);
 
     bool isNew() const { return !m_id; }
     QString title() const;
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
 
     // Starts from the listed appraiser at this position (nothing outside the list).
     Q_INVOKABLE void editRow(AppraisersState *list, int row);
@@ -123,15 +124,13 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void savingChanged();
     // Stored: the dialog closes with true, without a message.
     void saved();
 
 private:
-    QCoro::Task<> send(json::object body);
+    QCoro::Task<bool> send(json::object body);
 
     std::optional<qint64> m_id;
     QString m_name, m_phone, m_notes;
     bool m_active = true;
-    bool m_saving = false;
 };

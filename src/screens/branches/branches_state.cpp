@@ -137,19 +137,20 @@ QCoro::Task<LoadState::Phase> BranchesState::fetch(LoadTicket &ticket)
     co_return none ? Empty : Shown;
 }
 
-void BranchesState::saved(bool edited)
-{
-    toast(edited ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
-    reload();
-}
-
 // ---- the sheet
+
+BranchEditor::BranchEditor(QObject *parent) : SendState(parent)
+{
+    connect(this, &SendState::closeRequested, this, &BranchEditor::saved);
+}
 
 void BranchEditor::setList(BranchesState *list)
 {
     if (m_list == list)
         return;
     m_list = list;
+    // The list outlives a sheet closed meanwhile: it still says so and loads again.
+    setOpener(list);
     Q_EMIT changed();
 }
 
@@ -220,7 +221,7 @@ json::object BranchEditor::body() const
 
 void BranchEditor::save()
 {
-    if (m_saving)
+    if (busy())
         return;
     if (m_name.trimmed().isEmpty()) {
         toast(QStringLiteral("Filial adı lazımdır"), true);
@@ -229,37 +230,20 @@ void BranchEditor::save()
     fireAndForget(send(body()));
 }
 
-QCoro::Task<> BranchEditor::send(json::object body)
+QCoro::Task<bool> BranchEditor::send(json::object body)
 {
-    m_saving = true;
-    Q_EMIT savingChanged();
     Alive alive(this);
-    // The list outlives a sheet closed meanwhile: it still says so and loads again.
-    const QPointer<BranchesState> list = m_list;
-    const bool edited = !isNew();
-    QString failure;
-    bool refused = false;
-    try {
-        if (m_id)
-            co_await Api::patch(QStringLiteral("/branches/") + QString::number(*m_id), std::move(body));
-        else
-            co_await Api::post(QStringLiteral("/branches"), std::move(body));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    if (refused) {
-        if (!alive)
-            co_return;
-        m_saving = false;
-        Q_EMIT savingChanged();
-        toast(failure, true);
-        co_return;
-    }
-    if (alive) {
+    const std::optional<qint64> id = m_id;
+    Request request = [id, body]() {
+        return id ? Api::patch(QStringLiteral("/branches/") + QString::number(*id), body)
+                  : Api::post(QStringLiteral("/branches"), body);
+    };
+    Options options;
+    options.success = id ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi");
+    options.offline = Offline::Success;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    const bool sent = co_await std::move(sending);
+    if (sent && alive)
         m_password.clear();
-        Q_EMIT saved();
-    }
-    if (list)
-        list->saved(edited);
+    co_return sent;
 }

@@ -14,6 +14,7 @@
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
+#include "send_state.h"
 
 // The branches in the server's order, each card's texts, and the record the
 // edit sheet starts from.
@@ -67,9 +68,6 @@ public:
 
     BranchRows *rows() { return &m_rows; }
 
-    // A save went through: the green message, then the list loads again.
-    void saved(bool edited);
-
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
 
@@ -78,9 +76,10 @@ private:
 };
 
 // The add and edit sheet's inputs while it is open, its one check and its one
-// request. Made anew for each opening. The password is held only here, sent
-// only when typed, and never handed back to the view.
-class BranchEditor : public QObject
+// request, sent as SendState sends with the list as its opener. Made anew for
+// each opening. The password is held only here, sent only when typed, and
+// never handed back to the view.
+class BranchEditor : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -104,10 +103,10 @@ class BranchEditor : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString passwordLabel READ passwordLabel NOTIFY changed)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool saving READ busy NOTIFY busyChanged)
 
 public:
-    using QObject::QObject;
+    explicit BranchEditor(QObject *parent = nullptr);
 
     BranchesState *list() const { return m_list; }
     void setList(BranchesState *list);
@@ -116,7 +115,7 @@ public:
     QString title() const;
     QString passwordLabel() const;
     QString saveLabel() const;
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
     PhoneFields *phones() { return &m_phones; }
     PhoneFields *managerPhones() { return &m_managerPhones; }
 
@@ -135,12 +134,11 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void savingChanged();
     // Stored: the sheet closes.
     void saved();
 
 private:
-    QCoro::Task<> send(json::object body);
+    QCoro::Task<bool> send(json::object body);
 
     QPointer<BranchesState> m_list;
     std::optional<qint64> m_id;
@@ -149,5 +147,4 @@ private:
     QString m_password;
     PhoneFields m_phones, m_managerPhones;
     bool m_active = true;
-    bool m_saving = false;
 };

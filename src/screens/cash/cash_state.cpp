@@ -309,17 +309,13 @@ void CashState::recordMovement(
 QCoro::Task<> CashState::send(QString path, json::object body, QString success)
 {
     // The dialog closed before sending: the desk is the form that reports.
-    QPointer<SendState> sender = m_send;
     SendState::Request request = [path, body]() { return Api::post(path, body); };
     SendState::Options options;
     options.success = std::move(success);
     // Kept in the offline queue: say so, not that the desk took it.
     options.offline = SendState::Offline::OwnMessage;
-    QCoro::Task<bool> sending = m_send->send(std::move(request), std::move(options));
+    QCoro::Task<bool> sending = m_send->sendAndReady(std::move(request), std::move(options));
     co_await std::move(sending);
-    // The desk takes the next change.
-    if (sender)
-        sender->ready();
 }
 
 // ---- the movement dialog

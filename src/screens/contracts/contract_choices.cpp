@@ -194,7 +194,7 @@ QCoro::Task<> AppraiserChoice::quickAddTask(QQuickItem *context)
 
 // ---- AppraiserDialogState
 
-AppraiserDialogState::AppraiserDialogState(QObject *parent) : QObject(parent) { }
+AppraiserDialogState::AppraiserDialogState(QObject *parent) : SendState(parent) { }
 
 json::object AppraiserDialogState::body(const QString &name, const QString &phone)
 {
@@ -205,17 +205,9 @@ json::object AppraiserDialogState::body(const QString &name, const QString &phon
     return o;
 }
 
-void AppraiserDialogState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void AppraiserDialogState::submit(const QString &name, const QString &phone)
 {
-    if (m_busy)
+    if (busy())
         return;
     if (name.trimmed().isEmpty()) {
         toast(m_emptyNameMessage, true);
@@ -224,26 +216,20 @@ void AppraiserDialogState::submit(const QString &name, const QString &phone)
     fireAndForget(submitTask(name, phone));
 }
 
-QCoro::Task<> AppraiserDialogState::submitTask(QString name, QString phone)
+QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
 {
-    Alive alive(this);
-    setBusy(true);
-    json::value answer;
-    QString failure;
-    bool ok = false;
-    try {
-        answer = co_await Api::post(QStringLiteral("/appraisers"), body(name, phone));
-        ok = true;
-    } catch (...) {
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setBusy(false);
-    if (!ok) {
-        toast(failure, true);
-        co_return;
-    }
+    const json::object sent = body(name, phone);
+    Request request = [sent]() { return Api::post(QStringLiteral("/appraisers"), sent); };
+    Options options;
+    // No message: the dialog closes, with the record or queued.
+    options.offline = Offline::Success;
+    options.reload = false;
+    options.after = [this](json::value answer) { return hand(std::move(answer)); };
+    return send(std::move(request), std::move(options));
+}
+
+QCoro::Task<> AppraiserDialogState::hand(json::value answer)
+{
     const json::value *data = Json::get(answer, "data");
     if (data && data->is_object()) {
         if (m_target)
@@ -251,4 +237,5 @@ QCoro::Task<> AppraiserDialogState::submitTask(QString name, QString phone)
         Q_EMIT created();
     } else
         Q_EMIT queued();
+    co_return;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "send_state.h"
 
 class QQuickItem;
 
@@ -121,12 +122,12 @@ private:
 };
 
 // The quick-add dialog "Yeni zərgər" (AppraiserDialog.qml): checks the name,
-// sends POST /appraisers and hands the created record to the dialog.
-class AppraiserDialogState : public QObject
+// sends POST /appraisers as SendState sends and hands the created record to
+// the dialog.
+class AppraiserDialogState : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString emptyNameMessage MEMBER m_emptyNameMessage NOTIFY busyChanged)
     // The drop-down that takes the created appraiser.
     Q_PROPERTY(AppraiserChoice *target READ target WRITE setTarget NOTIFY busyChanged)
@@ -134,18 +135,16 @@ class AppraiserDialogState : public QObject
 public:
     explicit AppraiserDialogState(QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
     AppraiserChoice *target() const { return m_target; }
     void setTarget(AppraiserChoice *target) { m_target = target; }
     // "Əlavə et".
     Q_INVOKABLE void submit(const QString &name, const QString &phone);
-    QCoro::Task<> submitTask(QString name, QString phone);
+    QCoro::Task<bool> submitTask(QString name, QString phone);
 
     // The body sent: name and phone trimmed, is_active true.
     static json::object body(const QString &name, const QString &phone);
 
 Q_SIGNALS:
-    void busyChanged();
     // The server created the appraiser, which the target took: the dialog closes.
     void created();
     // The change was queued while the server cannot be reached: the dialog
@@ -153,9 +152,9 @@ Q_SIGNALS:
     void queued();
 
 private:
-    void setBusy(bool busy);
+    // The answer: the created record to the target, or the queued change.
+    QCoro::Task<> hand(json::value answer);
 
-    bool m_busy = false;
     QPointer<AppraiserChoice> m_target;
     QString m_emptyNameMessage = QStringLiteral("Ad soyad ata adı boş ola bilməz");
 };

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::optional<QDate> &todayOverride()
-{
-    static std::optional<QDate> today;
-    return today;
-}
-
 // The `data` list of an answer; empty when absent. Anything but a list fails.
 json::array listOf(const json::value &answer)
 {
@@ -49,35 +43,17 @@ QString karatText(const json::value *v)
 
 } // namespace
 
-ContractCreateState::ContractCreateState(QObject *parent) : LoadState(parent), m_allBranches(Api::allBranches())
+ContractCreateState::ContractCreateState(QObject *parent)
+    : LoadState(parent), m_send(new SendState(this)), m_allBranches(Api::allBranches())
 {
-    m_startDate = today();
-    m_firstPaymentDate = firstOfNextMonth(m_startDate);
+    // The page is the form: it reports while it exists and closes on success.
+    connect(m_send, &SendState::busyChanged, this, &ContractCreateState::savingChanged);
+    connect(m_send, &SendState::closeRequested, this, &ContractCreateState::saved);
     connect(&m_terms, &ContractTerms::changed, this, &ContractCreateState::recalc);
     connect(&m_pledges, &PledgeForms::changed, this, &ContractCreateState::recalc);
     recalc();
     reload();
 }
-
-void ContractCreateState::setTodayForTesting(std::optional<QDate> today) { todayOverride() = today; }
-
-QDate ContractCreateState::today() { return todayOverride().value_or(QDate::currentDate()); }
-
-QString ContractCreateState::dateText(const QDate &d)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
-}
-
-QDate ContractCreateState::firstOfNextMonth(const QDate &d)
-{
-    return d.month() == 12 ? QDate(d.year() + 1, 1, 1) : QDate(d.year(), d.month() + 1, 1);
-}
-
-QString ContractCreateState::firstSelectableDate() const { return dateText(QDate(today().year() - 5, 1, 1)); }
-QString ContractCreateState::lastSelectableDate() const { return dateText(QDate(today().year() + 10, 1, 1)); }
 
 // ---- load
 
@@ -172,24 +148,21 @@ void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
     m_customerOptions.setQuery(display);
     m_customerId = id;
     m_openContracts = {};
-    const int generation = ++m_customerGeneration;
+    LoadTicket ticket = m_openContractLoads.start(this);
     Q_EMIT customerChanged();
     Q_EMIT openContractsChanged();
-    fireAndForget(checkOpenContracts(id, generation));
+    fireAndForget(checkOpenContracts(id, std::move(ticket)));
 }
 
-QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, int generation)
+QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, LoadTicket ticket)
 {
-    Alive alive(this);
     json::value answer;
     try {
-        answer = co_await Api::get(QStringLiteral("/contracts"));
+        // Only the answer for the latest choice counts.
+        answer = co_await ticket(Api::get(QStringLiteral("/contracts")));
     } catch (...) {
         co_return; // no warning, no message
     }
-    // Only the answer for the latest choice counts.
-    if (!alive || generation != m_customerGeneration)
-        co_return;
     json::array open;
     if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
         for (const json::value &c : data->as_array()) {
@@ -252,30 +225,22 @@ void ContractCreateState::chooseBranch(int index)
 
 void ContractCreateState::setAct(const QString &text)
 {
-    if (text == m_act)
+    if (text == m_fields.act)
         return;
-    m_act = text;
+    m_fields.act = text;
     Q_EMIT actChanged();
 }
 
 void ContractCreateState::pickStartDate(const QString &date)
 {
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_startDate = d;
-    if (m_firstPaymentDate < d)
-        m_firstPaymentDate = firstOfNextMonth(d);
-    Q_EMIT datesChanged();
+    if (m_fields.pickStart(date))
+        Q_EMIT datesChanged();
 }
 
 void ContractCreateState::pickFirstPaymentDate(const QString &date)
 {
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_firstPaymentDate = d;
-    Q_EMIT datesChanged();
+    if (m_fields.pickFirstPayment(date))
+        Q_EMIT datesChanged();
 }
 
 // ---- save
@@ -286,13 +251,7 @@ std::optional<QString> ContractCreateState::check() const
         return QStringLiteral("Müştəri seçin");
     if (m_allBranches && !m_branchId)
         return QStringLiteral("Filial seçin");
-    if (m_act.trimmed().isEmpty())
-        return QStringLiteral("Akt nömrəsi boş ola bilməz");
-    if (m_appraisers.name().trimmed().isEmpty())
-        return QStringLiteral("Zərgər seçin (məcburi)");
-    if (m_firstPaymentDate < m_startDate)
-        return QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz");
-    return m_terms.check();
+    return m_fields.check(m_appraisers.name(), m_terms);
 }
 
 json::object ContractCreateState::body() const
@@ -301,34 +260,14 @@ json::object ContractCreateState::body() const
     o["customer_id"] = m_customerId.value_or(0);
     if (m_branchId)
         o["branch_id"] = *m_branchId;
-    o["credit_amount"] = m_terms.creditAmount();
-    o["real_amount"] = m_terms.netDisbursed();
-    o["term_months"] = m_terms.termMonths();
-    o["annual_rate"] = m_terms.annualRateValue();
-    o["currency"] = m_terms.currency().toStdString();
-    o["daily_penalty_rate"] = m_terms.dailyPenaltyRate();
-    o["commission"] = m_terms.commissionAmount();
-    o["appraiser_fee"] = m_terms.appraiserFeeAmount();
-    o["appraiser_name"] = m_appraisers.name().trimmed().toStdString();
-    o["grace_months"] = m_terms.graceMonths();
-    o["act_number"] = m_act.trimmed().toStdString();
-    o["start_date"] = dateText(m_startDate).toStdString();
-    o["first_payment_date"] = dateText(m_firstPaymentDate).toStdString();
+    m_fields.writeBody(o, m_terms, m_terms.netDisbursed(), m_terms.currency(), m_appraisers.name());
     o["pledges"] = m_pledges.payload();
     return o;
 }
 
-void ContractCreateState::setSaving(bool saving)
-{
-    if (saving == m_saving)
-        return;
-    m_saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void ContractCreateState::save()
 {
-    if (m_saving)
+    if (saving())
         return;
     if (const std::optional<QString> problem = check()) {
         toast(*problem, true);
@@ -337,36 +276,28 @@ void ContractCreateState::save()
     fireAndForget(saveTask());
 }
 
-QCoro::Task<> ContractCreateState::saveTask()
+QCoro::Task<bool> ContractCreateState::saveTask()
+{
+    const json::object sent = body();
+    SendState::Request request = [this, sent]() { return create(sent); };
+    // A contract kept in the offline queue counts as made.
+    return m_send->send(std::move(request),
+        {.success = QStringLiteral("Müqavilə yaradıldı"), .offline = SendState::Offline::Success, .reload = false});
+}
+
+QCoro::Task<json::value> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    setSaving(true);
-    json::value answer;
-    QString failure;
-    bool ok = false;
-    try {
-        answer = co_await Api::post(QStringLiteral("/contracts"), body());
-        ok = true;
-    } catch (...) {
-        failure = currentErrorText();
-    }
+    json::value answer = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
     if (!alive)
-        co_return;
-    if (!ok) {
-        setSaving(false);
-        toast(failure, true);
-        co_return;
-    }
+        co_return answer;
     json::value created;
     if (answer.is_object()) {
         const json::value *data = Json::get(answer, "data");
         created = data ? *data : answer;
     }
     co_await uploadPhotos(std::move(created));
-    if (!alive)
-        co_return;
-    toast(QStringLiteral("Müqavilə yaradıldı"));
-    Q_EMIT saved();
+    co_return answer;
 }
 
 QCoro::Task<> ContractCreateState::uploadPhotos(json::value created)
@@ -411,7 +342,7 @@ void ContractCreateState::recalc()
     in.commission = m_terms.commissionAmount();
     in.handedOut = m_terms.netDisbursed();
     in.pledgeValue = m_pledges.totalValue();
-    if (todayOverride())
-        in.start = QDateTime(*todayOverride(), QTime(0, 0));
+    if (const std::optional<QDate> today = ContractFields::todayForTesting())
+        in.start = QDateTime(*today, QTime(0, 0));
     m_preview.update(in);
 }

@@ -11,11 +11,13 @@
 
 #include "attachments.h"
 #include "contract_choices.h"
+#include "contract_fields.h"
 #include "contract_terms.h"
 #include "json_util.h"
 #include "live_preview.h"
 #include "load_state.h"
 #include "pledge_forms.h"
+#include "send_state.h"
 
 // The new-contract form: loads the customers (and, for a user who works
 // across branches, the branches), the gold prices and the appraisers; holds
@@ -83,46 +85,42 @@ public:
     std::optional<qint64> branchId() const { return m_branchId; }
     Q_INVOKABLE void chooseBranch(int index);
 
-    QString act() const { return m_act; }
+    QString act() const { return m_fields.act; }
     void setAct(const QString &text);
 
-    QDate startDate() const { return m_startDate; }
-    QDate firstPaymentDate() const { return m_firstPaymentDate; }
-    QString startDateText() const { return dateText(m_startDate); }
-    QString firstPaymentDateText() const { return dateText(m_firstPaymentDate); }
-    QString firstSelectableDate() const;
-    QString lastSelectableDate() const;
+    QDate startDate() const { return m_fields.start; }
+    QDate firstPaymentDate() const { return m_fields.firstPayment; }
+    QString startDateText() const { return dateText(m_fields.start); }
+    QString firstPaymentDateText() const { return dateText(m_fields.firstPayment); }
+    static QString firstSelectableDate() { return ContractFields::firstSelectableDate(); }
+    static QString lastSelectableDate() { return ContractFields::lastSelectableDate(); }
     // A date picked in one of the two boxes (year-month-day). A contract date
     // past the first payment date moves the first payment date to the first
     // day of the following month.
     Q_INVOKABLE void pickStartDate(const QString &date);
     Q_INVOKABLE void pickFirstPaymentDate(const QString &date);
 
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_send->busy(); }
     const QMap<QString, double> &goldPrices() const { return m_goldPrices; }
 
     // "Yarat": the checks, the request and the uploads.
     Q_INVOKABLE void save();
-    QCoro::Task<> saveTask();
+    QCoro::Task<bool> saveTask();
     // The first failed check's text, or none.
     std::optional<QString> check() const;
     // The body of POST /contracts.
     json::object body() const;
 
-    // Year-month-day, as the boxes, the request and the preview write dates.
-    static QString dateText(const QDate &d);
-    // The first day of the month after the date's month.
-    static QDate firstOfNextMonth(const QDate &d);
+    static QString dateText(const QDate &d) { return ContractFields::dateText(d); }
+    static QDate firstOfNextMonth(const QDate &d) { return ContractFields::firstOfNextMonth(d); }
     // The gold prices of a /gold-prices answer: price per gram by the karat
     // written as text, rows without a price above 0 skipped, a later row
     // replacing an earlier one. Reading stops at a price that is no number;
     // `complete` then says false.
     static QMap<QString, double> readGoldPrices(const json::value &answer, bool *complete = nullptr);
 
-    // The day the form counts from (today unless a test sets it before the
-    // state is made).
-    static void setTodayForTesting(std::optional<QDate> today);
-    static QDate today();
+    static void setTodayForTesting(std::optional<QDate> today) { ContractFields::setTodayForTesting(today); }
+    static QDate today() { return ContractFields::today(); }
 
 Q_SIGNALS:
     void customerChanged();
@@ -140,10 +138,12 @@ protected:
 private:
     // Computes the live calculation afresh from the terms and the pledges.
     void recalc();
-    QCoro::Task<> checkOpenContracts(qint64 customerId, int generation);
-    void setSaving(bool saving);
+    QCoro::Task<> checkOpenContracts(qint64 customerId, LoadTicket ticket);
+    // The request of "Yarat": the contract, then its photographs.
+    QCoro::Task<json::value> create(json::object body);
     QCoro::Task<> uploadPhotos(json::value created);
 
+    SendState *m_send;
     ContractTerms m_terms;
     AppraiserChoice m_appraisers;
     AttachmentsController m_contractPhotos;
@@ -154,15 +154,12 @@ private:
     QString m_customerText;
     std::optional<qint64> m_customerId;
     json::array m_openContracts;
-    int m_customerGeneration = 0;
+    LoadSeries m_openContractLoads;
 
     const bool m_allBranches;
     json::array m_branches;
     std::optional<qint64> m_branchId;
 
-    QString m_act;
-    QDate m_startDate;
-    QDate m_firstPaymentDate;
+    ContractFields m_fields;
     QMap<QString, double> m_goldPrices;
-    bool m_saving = false;
 };

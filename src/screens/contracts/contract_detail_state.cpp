@@ -136,8 +136,9 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
     return b;
 }
 
-ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent)
+ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
+    m_send->setOpener(this);
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
     connect(this, &ContractDetailState::permissionsChanged, this, &ContractDetailState::actionsChanged);
     connect(this, &ContractDetailState::contractChanged, this, &ContractDetailState::actionsChanged);
@@ -568,19 +569,20 @@ void ContractDetailState::edit()
 
 QCoro::Task<> ContractDetailState::editTask()
 {
-    Alive alive(this);
+    // Apart from the page's own load: a reload meanwhile does not stop it.
+    LoadTicket ticket = m_editLoads.start(this);
     setBusy(true);
     json::value answer;
     QString failure;
     bool ok = false;
     try {
-        answer = co_await Api::get(QStringLiteral("/contracts/") + idText(*id()));
+        answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + idText(*id())));
         ok = true;
+    } catch (const Superseded &) {
+        co_return;
     } catch (...) {
         failure = currentErrorText();
     }
-    if (!alive)
-        co_return;
     setBusy(false);
     const json::value *data = ok ? Json::get(answer, "data") : nullptr;
     if (!data || !data->is_object()) {
@@ -620,24 +622,13 @@ QCoro::Task<> ContractDetailState::deleteContract()
     if (!contractId)
         co_return;
     Alive alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        // While offline the deletion is queued and answered with the offline
-        // marker: that counts as done too.
-        co_await Api::del(QStringLiteral("/contracts/") + idText(*contractId));
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    if (failed) {
-        toast(failure, true);
-        co_return;
-    }
-    toast(QStringLiteral("Müqavilə silindi"));
-    Q_EMIT deleted();
+    const QString path = QStringLiteral("/contracts/") + idText(*contractId);
+    // While offline the deletion is queued and answered with the offline
+    // marker: that counts as done too. The page closes instead of loading.
+    QCoro::Task<bool> sending = m_send->sendDeletion(
+        path, {.success = QStringLiteral("Müqavilə silindi"), .offline = SendState::Offline::Success, .reload = false});
+    if (co_await std::move(sending) && alive)
+        Q_EMIT deleted();
 }
 
 void ContractDetailState::printReceipt(QQuickItem *context)
@@ -694,23 +685,9 @@ QCoro::Task<> ContractDetailState::deletePayment(int index)
     const std::optional<QString> path = paymentPath(index);
     if (!path)
         co_return;
-    Alive alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        // Offline the cancellation is queued and answered with the marker:
-        // the usual success, and the reload shows the contract as last loaded.
-        co_await Api::del(*path);
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    if (failed) {
-        toast(failure, true);
-        co_return;
-    }
-    toast(QStringLiteral("Ödəniş ləğv edildi"));
-    reload();
+    // Offline the cancellation is queued and answered with the marker: the
+    // usual success, and the reload shows the contract as last loaded.
+    QCoro::Task<bool> sending = m_send->sendDeletion(
+        *path, {.success = QStringLiteral("Ödəniş ləğv edildi"), .offline = SendState::Offline::Success});
+    co_await std::move(sending);
 }

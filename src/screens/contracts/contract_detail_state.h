@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "load_state.h"
+#include "send_state.h"
 #include <optional>
 
 #include "json_util.h"
@@ -215,6 +216,9 @@ private:
 
     QVariant m_contractId;
     bool m_busy = false;
+    LoadSeries m_editLoads;
+    // Deletions (their confirmation closed before sending): one at a time.
+    SendState *m_send;
     bool m_paymentOpening = false;
     json::value m_contract;
     QVariant m_contractVariant;

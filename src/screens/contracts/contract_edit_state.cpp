@@ -2,7 +2,6 @@
 
 #include "api.h"
 #include "async.h"
-#include "contract_create_state.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -40,8 +39,6 @@ ContractEditState::ContractEditState(QObject *parent) : SendState(parent)
     m_terms.setDrivenCaptionLead(QStringLiteral("Kredit avtomatik yenilənir"));
     m_appraisers.setDialogProperties({{QStringLiteral("dialogWidth"), 360},
         {QStringLiteral("emptyNameMessage"), QStringLiteral("Ad boş ola bilməz")}});
-    m_startDate = ContractCreateState::today();
-    m_firstPaymentDate = ContractCreateState::firstOfNextMonth(m_startDate);
     connect(&m_terms, &ContractTerms::changed, this, &ContractEditState::recompute);
     connect(this, &ContractEditState::fieldsChanged, this, &ContractEditState::recompute);
     connect(this, &ContractEditState::busyChanged, this, &ContractEditState::fieldsChanged);
@@ -92,26 +89,26 @@ void ContractEditState::setRecord(const json::value &record)
         textOr(record, "daily_penalty_rate", QStringLiteral("0")),
         textOr(record, "grace_months", QStringLiteral("0"))});
     m_appraisers.setStoredName(textOr(record, "appraiser_name", {}));
-    m_act = textOr(record, "act_number", {});
+    m_fields.act = textOr(record, "act_number", {});
     m_notes = textOr(record, "notes", {});
     m_status = textOr(record, "status", {});
     // A blank status is sent as the default one.
     if (m_status.trimmed().isEmpty())
         m_status = QStringLiteral("active");
-    m_startDate = parseDate(textOr(record, "start_date", {})).value_or(ContractCreateState::today());
-    m_firstPaymentDate = parseDate(textOr(record, "first_payment_date", {}))
-                             .value_or(ContractCreateState::firstOfNextMonth(m_startDate));
+    m_fields.start = parseDate(textOr(record, "start_date", {})).value_or(ContractFields::today());
+    m_fields.firstPayment = parseDate(textOr(record, "first_payment_date", {}))
+                                .value_or(ContractFields::firstOfNextMonth(m_fields.start));
     Q_EMIT recordChanged();
     Q_EMIT fieldsChanged();
-    fireAndForget(loadAppraisers(++m_generation));
+    fireAndForget(loadAppraisers(m_appraiserLoads.start(this)));
 }
 
-QCoro::Task<> ContractEditState::loadAppraisers(int generation)
+QCoro::Task<> ContractEditState::loadAppraisers(LoadTicket ticket)
 {
-    Alive alive(this);
     json::array list;
     try {
-        const json::value answer = co_await Api::get(QStringLiteral("/appraisers"));
+        // Only the load for the latest record counts.
+        const json::value answer = co_await ticket(Api::get(QStringLiteral("/appraisers")));
         const json::value *data = Json::get(answer, "data");
         if (data && data->is_array())
             list = data->as_array();
@@ -120,8 +117,6 @@ QCoro::Task<> ContractEditState::loadAppraisers(int generation)
     } catch (...) {
         co_return; // no message; the stored name stays
     }
-    if (!alive || generation != m_generation)
-        co_return;
     m_appraisers.setRecords(list);
 }
 
@@ -195,9 +190,9 @@ QVariantList ContractEditState::pledgeRows() const
 
 void ContractEditState::setAct(const QString &text)
 {
-    if (text == m_act)
+    if (text == m_fields.act)
         return;
-    m_act = text;
+    m_fields.act = text;
     Q_EMIT fieldsChanged();
 }
 
@@ -244,75 +239,35 @@ void ContractEditState::chooseStatus(int index)
     Q_EMIT fieldsChanged();
 }
 
-QString ContractEditState::startDateText() const { return ContractCreateState::dateText(m_startDate); }
-QString ContractEditState::firstPaymentDateText() const { return ContractCreateState::dateText(m_firstPaymentDate); }
-
-QString ContractEditState::firstSelectableDate() const
-{
-    return ContractCreateState::dateText(QDate(ContractCreateState::today().year() - 5, 1, 1));
-}
-
-QString ContractEditState::lastSelectableDate() const
-{
-    return ContractCreateState::dateText(QDate(ContractCreateState::today().year() + 10, 1, 1));
-}
-
 void ContractEditState::pickStartDate(const QString &date)
 {
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_startDate = d;
-    if (m_firstPaymentDate < d)
-        m_firstPaymentDate = ContractCreateState::firstOfNextMonth(d);
-    Q_EMIT fieldsChanged();
+    if (m_fields.pickStart(date))
+        Q_EMIT fieldsChanged();
 }
 
 void ContractEditState::pickFirstPaymentDate(const QString &date)
 {
-    const QDate d = QDate::fromString(date, Qt::ISODate);
-    if (!d.isValid())
-        return;
-    m_firstPaymentDate = d;
-    Q_EMIT fieldsChanged();
+    if (m_fields.pickFirstPayment(date))
+        Q_EMIT fieldsChanged();
 }
 
 void ContractEditState::recompute()
 {
-    m_recalc.update(EditRecalc::compute(m_terms, m_firstPaymentDate, paidCount(), ContractCreateState::today()));
+    m_recalc.update(EditRecalc::compute(m_terms, m_fields.firstPayment, paidCount(), ContractFields::today()));
 }
 
 // ---- save
 
-std::optional<QString> ContractEditState::check() const
-{
-    if (m_act.trimmed().isEmpty())
-        return QStringLiteral("Akt nömrəsi boş ola bilməz");
-    if (m_appraisers.name().trimmed().isEmpty())
-        return QStringLiteral("Zərgər seçin (məcburi)");
-    if (m_firstPaymentDate < m_startDate)
-        return QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz");
-    return m_terms.check();
-}
+std::optional<QString> ContractEditState::check() const { return m_fields.check(m_appraisers.name(), m_terms); }
 
 json::object ContractEditState::body() const
 {
     json::object o;
-    o["credit_amount"] = m_terms.creditAmount();
-    if (m_terms.real().trimmed().isEmpty())
-        o["real_amount"] = nullptr;
-    else
-        o["real_amount"] = Readers::typed(m_terms.real()).value_or(0);
-    o["term_months"] = m_terms.termMonths();
-    o["annual_rate"] = m_terms.annualRateValue();
-    o["daily_penalty_rate"] = m_terms.dailyPenaltyRate();
-    o["commission"] = m_terms.commissionAmount();
-    o["appraiser_fee"] = m_terms.appraiserFeeAmount();
-    o["appraiser_name"] = m_appraisers.name().trimmed().toStdString();
-    o["grace_months"] = m_terms.graceMonths();
-    o["act_number"] = m_act.trimmed().toStdString();
-    o["start_date"] = startDateText().toStdString();
-    o["first_payment_date"] = firstPaymentDateText().toStdString();
+    // A blank amount handed out is sent as null; the currency is not sent.
+    json::value real = nullptr;
+    if (!m_terms.real().trimmed().isEmpty())
+        real = Readers::typed(m_terms.real()).value_or(0);
+    m_fields.writeBody(o, m_terms, std::move(real), std::nullopt, m_appraisers.name());
     o["notes"] = m_notes.trimmed().toStdString();
     o["status"] = m_status.toStdString();
     return o;

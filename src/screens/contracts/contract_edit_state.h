@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "contract_choices.h"
+#include "contract_fields.h"
 #include "contract_terms.h"
 #include "edit_recalc.h"
 #include "json_util.h"
@@ -69,7 +70,7 @@ public:
     QVariantList branchRows() const;
     QVariantList pledgeRows() const;
 
-    QString act() const { return m_act; }
+    QString act() const { return m_fields.act; }
     void setAct(const QString &text);
     QString notes() const { return m_notes; }
     void setNotes(const QString &text);
@@ -79,12 +80,12 @@ public:
     int statusIndex() const;
     Q_INVOKABLE void chooseStatus(int index);
 
-    QDate startDate() const { return m_startDate; }
-    QDate firstPaymentDate() const { return m_firstPaymentDate; }
-    QString startDateText() const;
-    QString firstPaymentDateText() const;
-    QString firstSelectableDate() const;
-    QString lastSelectableDate() const;
+    QDate startDate() const { return m_fields.start; }
+    QDate firstPaymentDate() const { return m_fields.firstPayment; }
+    QString startDateText() const { return ContractFields::dateText(m_fields.start); }
+    QString firstPaymentDateText() const { return ContractFields::dateText(m_fields.firstPayment); }
+    static QString firstSelectableDate() { return ContractFields::firstSelectableDate(); }
+    static QString lastSelectableDate() { return ContractFields::lastSelectableDate(); }
     Q_INVOKABLE void pickStartDate(const QString &date);
     Q_INVOKABLE void pickFirstPaymentDate(const QString &date);
 
@@ -113,7 +114,7 @@ Q_SIGNALS:
     void fieldsChanged();
 
 private:
-    QCoro::Task<> loadAppraisers(int generation);
+    QCoro::Task<> loadAppraisers(LoadTicket ticket);
     void recompute();
 
     ContractTerms m_terms;
@@ -121,10 +122,8 @@ private:
     EditRecalc m_recalc;
     json::value m_record;
     QVariant m_recordVariant;
-    QString m_act;
+    ContractFields m_fields;
     QString m_notes;
     QString m_status = QStringLiteral("active");
-    QDate m_startDate;
-    QDate m_firstPaymentDate;
-    int m_generation = 0;
+    LoadSeries m_appraiserLoads;
 };

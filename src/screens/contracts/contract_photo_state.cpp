@@ -10,18 +10,19 @@ void ContractPhotoState::setContractId(const QVariant &id)
         return;
     m_contractId = id;
     Q_EMIT contractIdChanged();
-    ++m_generation;
     m_url.clear();
     m_loading = true;
     Q_EMIT changed();
     const int t = id.typeId();
     if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double)
         fireAndForget(load(id.toLongLong()));
+    else
+        m_loads.supersede();
 }
 
 QCoro::Task<> ContractPhotoState::load(qint64 id)
 {
-    LoadTicket ticket(this, &m_generation);
+    LoadTicket ticket = m_loads.start(this);
     QString url;
     try {
         const json::array list = co_await ticket(Api::listAttachments(QStringLiteral("contract"), id));

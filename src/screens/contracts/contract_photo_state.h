@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "load_state.h"
+
 // The customer photo of a contract page: the first attachment of kind
 // "contract". Listing failures are silent: the photo is then just absent.
 class ContractPhotoState : public QObject
@@ -34,5 +36,5 @@ private:
     QVariant m_contractId;
     QString m_url;
     bool m_loading = true;
-    int m_generation = 0;
+    LoadSeries m_loads;
 };

@@ -73,8 +73,10 @@ const QString seriesKey = QStringLiteral("passport_series");
 
 } // namespace
 
-CustomerCreateState::CustomerCreateState(QObject *parent) : QObject(parent), m_images(new AttachmentsController(this))
+CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m_images(new AttachmentsController(this))
 {
+    connect(this, &SendState::busyChanged, this, &CustomerCreateState::savingChanged);
+    connect(this, &SendState::closeRequested, this, &CustomerCreateState::saved);
     for (const char *key : textKeys())
         m_fields.insert(QString::fromLatin1(key), QString());
 }
@@ -295,60 +297,48 @@ QCoro::Task<> CustomerCreateState::loadBranches()
     Q_EMIT branchesChanged();
 }
 
-void CustomerCreateState::setSaving(bool on)
-{
-    if (on == m_saving)
-        return;
-    m_saving = on;
-    Q_EMIT savingChanged();
-}
-
 void CustomerCreateState::save() { fireAndForget(saveTask()); }
 
-QCoro::Task<> CustomerCreateState::saveTask()
+QCoro::Task<bool> CustomerCreateState::saveTask()
 {
-    if (m_saving)
-        co_return;
+    if (busy())
+        co_return false;
     if (field(QStringLiteral("first_name")).trimmed().isEmpty()
         || field(QStringLiteral("last_name")).trimmed().isEmpty()) {
         toast(QStringLiteral("Ad və soyad mütləqdir"), true);
-        co_return;
+        co_return false;
     }
-    Alive alive(this);
-    setSaving(true);
     const json::object sent = body();
     const bool editing = editMode();
-    QString failure;
-    bool ok = false;
-    try {
-        if (editing || m_createdId) {
-            const QString id = editing ? m_editId : QString::number(*m_createdId);
-            const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            co_await Api::put(path, sent);
-            if (!alive)
-                co_return;
-        } else {
-            const json::value answer = co_await Api::post(QStringLiteral("/customers"), sent);
-            if (!alive)
-                co_return;
-            const std::optional<json::value> id = createdId(answer);
-            // A text id was given offline: its images cannot go yet and are dropped.
-            if (id && id->is_int64())
-                m_createdId = id->get_int64();
-        }
-        if (!editing && m_createdId && !m_images->isEmpty())
-            co_await m_images->flush(QStringLiteral("customer"), *m_createdId);
-        ok = true;
-    } catch (...) {
-        failure = currentErrorText();
+    Request request = [this, sent, editing]() { return store(sent, editing); };
+    // A customer kept in the offline queue counts as saved.
+    QCoro::Task<bool> sending = send(std::move(request),
+        {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"),
+            .offline = Offline::Success,
+            .reload = false});
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<json::value> CustomerCreateState::store(json::object body, bool editing)
+{
+    Alive alive(this);
+    json::value answer;
+    if (editing || m_createdId) {
+        const QString id = editing ? m_editId : QString::number(*m_createdId);
+        const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+        answer = co_await Api::put(path, std::move(body));
+    } else {
+        answer = co_await Api::post(QStringLiteral("/customers"), std::move(body));
+        if (!alive)
+            co_return answer;
+        const std::optional<json::value> id = createdId(answer);
+        // A text id was given offline: its images cannot go yet and are dropped.
+        if (id && id->is_int64())
+            m_createdId = id->get_int64();
     }
     if (!alive)
-        co_return;
-    if (!ok) {
-        setSaving(false);
-        toast(failure, true);
-        co_return;
-    }
-    toast(editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"));
-    Q_EMIT saved();
+        co_return answer;
+    if (!editing && m_createdId && !m_images->isEmpty())
+        co_await m_images->flush(QStringLiteral("customer"), *m_createdId);
+    co_return answer;
 }

@@ -12,6 +12,7 @@
 
 #include "attachments.h"
 #include "json_util.h"
+#include "send_state.h"
 
 // The extra phone fields of the customer form, in their order: each with its
 // text and its label "Əlavə telefon <n>", n counted from 1. A removed field
@@ -50,8 +51,8 @@ private:
 
 // The customer form (create and edit): its fields, the issue date and its
 // picker, the notification switch, the branch choice of create mode, the
-// images collected for a new customer, and the save.
-class CustomerCreateState : public QObject, public QQmlParserStatus
+// images collected for a new customer, and the save, sent as SendState sends.
+class CustomerCreateState : public SendState, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
@@ -126,7 +127,7 @@ public:
     Q_INVOKABLE void chooseBranch(int position);
 
     AttachmentsController *images() { return m_images; }
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
     static QString callMeBotNumber();
 
     // The body of the save, in the record's key order.
@@ -141,7 +142,7 @@ public:
 
     // The main button.
     Q_INVOKABLE void save();
-    QCoro::Task<> saveTask();
+    QCoro::Task<bool> saveTask();
 
 Q_SIGNALS:
     void modeChanged();
@@ -155,7 +156,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadBranches();
-    void setSaving(bool on);
+    // The request of the save: the customer, then a new customer's images.
+    QCoro::Task<json::value> store(json::object body, bool editing);
 
     struct Branch
     {
@@ -173,7 +175,6 @@ private:
     QList<Branch> m_branches;
     std::optional<qint64> m_branch;
     AttachmentsController *m_images;
-    bool m_saving = false;
     bool m_started = false;
     // The customer this form created, when its images then failed to upload:
     // a further press saves the changes to it instead of creating it again.

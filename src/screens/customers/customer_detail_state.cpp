@@ -183,18 +183,19 @@ QCoro::Task<> CustomerDetailState::editTask()
     const std::optional<qint64> customerId = id();
     if (!customerId || m_editBusy)
         co_return;
-    Alive alive(this);
+    // Apart from the page's own load: a reload meanwhile does not stop it.
+    LoadTicket ticket = m_editLoads.start(this);
     m_editBusy = true;
     Q_EMIT editBusyChanged();
     std::optional<json::value> answer;
     QString failure;
     try {
-        answer = co_await Api::get(customerPath(*customerId));
+        answer = co_await ticket(Api::get(customerPath(*customerId)));
+    } catch (const Superseded &) {
+        co_return;
     } catch (...) {
         failure = currentErrorText();
     }
-    if (!alive)
-        co_return;
     m_editBusy = false;
     Q_EMIT editBusyChanged();
     if (!answer) {

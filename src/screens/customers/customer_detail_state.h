@@ -97,4 +97,5 @@ private:
     json::value m_given;
     std::optional<json::value> m_loaded; // data of the current load, once it answered with an object
     bool m_editBusy = false;
+    LoadSeries m_editLoads;
 };

@@ -220,23 +220,9 @@ void ExpensesState::remove(qint64 id)
 {
     if (busy())
         return;
-    fireAndForget(deleteExpense(id));
-}
-
-QCoro::Task<> ExpensesState::deleteExpense(qint64 id)
-{
-    QPointer<SendState> sender = m_send;
-    const QString path = QStringLiteral("/expenses/") + QString::number(id);
-    SendState::Request request = [path]() { return Api::del(path); };
-    SendState::Options options;
-    options.success = QStringLiteral("Silindi");
     // Kept in the offline queue: say so, not that the expense went.
-    options.offline = SendState::Offline::OwnMessage;
-    QCoro::Task<bool> sending = m_send->send(std::move(request), std::move(options));
-    co_await std::move(sending);
-    // The screen takes the next deletion.
-    if (sender)
-        sender->ready();
+    fireAndForget(m_send->sendDeletion(QStringLiteral("/expenses/") + QString::number(id),
+        {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::OwnMessage}));
 }
 
 // ---- the add sheet
@@ -340,11 +326,8 @@ QCoro::Task<bool> ExpenseForm::send()
     options.success = QStringLiteral("Xərc əlavə edildi");
     // Kept in the offline queue: say so, not that the expense was recorded.
     options.offline = Offline::OwnMessage;
-    QPointer<ExpenseForm> self = this;
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
-    const bool sent = co_await std::move(sending);
     // A form that nobody closed after its success takes the next expense.
-    if (sent && self && self->isOpen())
-        self->ready();
-    co_return sent;
+    options.readyAgain = true;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    co_return co_await std::move(sending);
 }

@@ -100,7 +100,6 @@ protected:
 
 private:
     QCoro::Task<> loadBranches();
-    QCoro::Task<> deleteExpense(qint64 id);
 
     // Deletions: the confirmation closed before sending, so the screen
     // reports them; one at a time.

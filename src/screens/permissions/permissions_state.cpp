@@ -73,8 +73,12 @@ void RoleRows::switchesChanged(int row)
 
 // ---- the screen
 
-PermissionsState::PermissionsState(QObject *parent) : LoadState(parent)
+PermissionsState::PermissionsState(QObject *parent)
+    : LoadState(parent), m_saveSend(new SendState(this)), m_roleSend(new SendState(this))
 {
+    m_saveSend->setOpener(this);
+    m_roleSend->setOpener(this);
+    connect(m_saveSend, &SendState::busyChanged, this, &PermissionsState::savingChanged);
     connect(this, &LoadState::phaseChanged, this, &PermissionsState::canSaveChanged);
     connect(this, &PermissionsState::savingChanged, this, &PermissionsState::canSaveChanged);
     reload();
@@ -156,7 +160,7 @@ void PermissionsState::setAllowed(int row, const QString &feature, bool on)
 
 void PermissionsState::save()
 {
-    if (m_saving)
+    if (saving())
         return;
     if (phase() != Shown) {
         // The table did not load: saving it would overwrite every role's
@@ -164,27 +168,19 @@ void PermissionsState::save()
         toast(QStringLiteral("İcazələr yüklənmədi — əvvəlcə yenidən yükləyin"), true);
         return;
     }
-    fireAndForget(sendSave(saveBody()));
+    const json::object body = saveBody();
+    SendState::Request request = [body]() { return Api::put(QStringLiteral("/permissions"), body); };
+    fireAndForget(send(m_saveSend, std::move(request), QStringLiteral("İcazələr yadda saxlanıldı"), false));
 }
 
-QCoro::Task<> PermissionsState::sendSave(json::object body)
+QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Request request, QString success, bool reload)
 {
-    m_saving = true;
-    Q_EMIT savingChanged();
-    Alive alive(this);
-    QString failure;
-    bool refused = false;
-    try {
-        co_await Api::put(QStringLiteral("/permissions"), std::move(body));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    toast(refused ? failure : QStringLiteral("İcazələr yadda saxlanıldı"), refused);
-    if (!alive)
-        co_return;
-    m_saving = false;
-    Q_EMIT savingChanged();
+    SendState::Options options;
+    options.success = std::move(success);
+    // A change kept in the offline queue reports as done.
+    options.offline = SendState::Offline::Success;
+    options.reload = reload;
+    return sender->sendAndReady(std::move(request), std::move(options));
 }
 
 void PermissionsState::addRole(const QString &name, bool allBranches)
@@ -195,28 +191,8 @@ void PermissionsState::addRole(const QString &name, bool allBranches)
     json::object body;
     body["name"] = trimmed.toStdString();
     body["all_branches"] = allBranches;
-    fireAndForget(sendAdd(std::move(body)));
-}
-
-QCoro::Task<> PermissionsState::sendAdd(json::object body)
-{
-    Alive alive(this);
-    QString failure;
-    bool refused = false;
-    try {
-        co_await Api::post(QStringLiteral("/roles"), std::move(body));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    if (refused) {
-        toast(failure, true);
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    toast(QStringLiteral("Səlahiyyət növü yaradıldı"));
-    reload();
+    SendState::Request request = [body]() { return Api::post(QStringLiteral("/roles"), body); };
+    fireAndForget(send(m_roleSend, std::move(request), QStringLiteral("Səlahiyyət növü yaradıldı"), true));
 }
 
 void PermissionsState::deleteRole(int row)
@@ -224,26 +200,6 @@ void PermissionsState::deleteRole(int row)
     const RoleRows::Row *r = m_rows.at(row);
     if (!r || r->system)
         return;
-    fireAndForget(sendDelete(deletePath(r->key)));
-}
-
-QCoro::Task<> PermissionsState::sendDelete(QString path)
-{
-    Alive alive(this);
-    QString failure;
-    bool refused = false;
-    try {
-        co_await Api::del(std::move(path));
-    } catch (...) {
-        refused = true;
-        failure = currentErrorText();
-    }
-    if (refused) {
-        toast(failure, true);
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    toast(QStringLiteral("Silindi"));
-    reload();
+    fireAndForget(m_roleSend->sendDeletion(
+        deletePath(r->key), {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
 }

@@ -10,6 +10,7 @@
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
+#include "send_state.h"
 
 // One card per role, in the server's order: its badge, scope, whether it may
 // be deleted, and one switch per feature.
@@ -63,9 +64,9 @@ public:
     explicit PermissionsState(QObject *parent = nullptr);
 
     RoleRows *roles() { return &m_rows; }
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_saveSend->busy(); }
     // Only a table that loaded, and not while a save runs.
-    bool canSave() const { return !m_saving && phase() == Shown; }
+    bool canSave() const { return !saving() && phase() == Shown; }
 
     // Whether the role at this key may use the feature (only true counts).
     bool allowed(const QString &role, const QString &feature) const;
@@ -97,11 +98,13 @@ protected:
 private:
     QVariantList switchesFor(const QString &roleKey) const;
     void applyTable();
-    QCoro::Task<> sendSave(json::object body);
-    QCoro::Task<> sendAdd(json::object body);
-    QCoro::Task<> sendDelete(QString path);
+    // One change of the screen; the success toast, then the reload if asked.
+    static QCoro::Task<bool> send(SendState *sender, SendState::Request request, QString success, bool reload);
 
     json::object m_features, m_roleRecords, m_permissions;
     RoleRows m_rows;
-    bool m_saving = false;
+    // The table's save, and the roles' additions and deletions (their dialogs
+    // closed before sending): each one at a time.
+    SendState *m_saveSend;
+    SendState *m_roleSend;
 };

@@ -50,8 +50,10 @@ QCoro::Task<> runSheet(QPointer<QQuickItem> context)
 
 void showProfileSheet(QQuickItem *context) { fireAndForget(runSheet(QPointer<QQuickItem>(context))); }
 
-ProfileState::ProfileState(QObject *parent) : QObject(parent)
+ProfileState::ProfileState(QObject *parent) : SendState(parent)
 {
+    connect(this, &SendState::busyChanged, this, &ProfileState::changed);
+    connect(this, &SendState::closeRequested, this, &ProfileState::done);
     const json::object user = Api::user().value_or(json::object());
     m_id = Json::integer(user, "id");
     m_name = fieldText(user, "name");
@@ -84,14 +86,6 @@ void ProfileState::setChangePassword(bool v)
     if (m_changePassword == v)
         return;
     m_changePassword = v;
-    Q_EMIT changed();
-}
-
-void ProfileState::setSaving(bool v)
-{
-    if (m_saving == v)
-        return;
-    m_saving = v;
     Q_EMIT changed();
 }
 
@@ -138,7 +132,7 @@ json::object ProfileState::body() const
 
 void ProfileState::save()
 {
-    if (m_saving)
+    if (busy())
         return;
     if (const auto why = failedCheck()) {
         toast(*why, true);
@@ -147,28 +141,22 @@ void ProfileState::save()
     fireAndForget(saveTask());
 }
 
-QCoro::Task<> ProfileState::saveTask()
+QCoro::Task<json::value> ProfileState::put(json::object body)
 {
-    setSaving(true);
-    Alive alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        auto put = Api::put(QStringLiteral("/profile"), body());
-        const json::value answer = co_await put;
-        // Stored even when the sheet has gone meanwhile.
-        if (const json::value *user = Json::get(answer, "user"); user && user->is_object())
-            Api::saveUser(user->get_object());
-    } catch (...) {
-        failed = true;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setSaving(false);
-    if (failed) {
-        toast(failure, true);
-        co_return;
-    }
-    Q_EMIT done();
+    json::value answer = co_await Api::put(QStringLiteral("/profile"), std::move(body));
+    // Stored even when the sheet has gone meanwhile.
+    if (const json::value *user = Json::get(answer, "user"); user && user->is_object())
+        Api::saveUser(user->get_object());
+    co_return answer;
+}
+
+QCoro::Task<bool> ProfileState::saveTask()
+{
+    const json::object sent = body();
+    Request request = [sent]() { return put(sent); };
+    Options options;
+    // No message: saved, or kept for later while offline, the sheet closes.
+    options.offline = Offline::Success;
+    options.reload = false;
+    return send(std::move(request), std::move(options));
 }

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "send_state.h"
 
 class QQuickItem;
 
@@ -16,8 +17,9 @@ void showProfileSheet(QQuickItem *context);
 // The profile sheet's state: the signed-in user's own name, e-mail, phone and
 // password. Filled from the session user when it is made (later changes of
 // the session do not reach it); save() checks the fields in order and sends
-// PUT /profile, and the answer's user replaces the session user.
-class ProfileState : public QObject
+// PUT /profile as SendState sends, and the answer's user replaces the session
+// user.
+class ProfileState : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +50,7 @@ public:
     void setNewPassword(const QString &v);
     bool changePassword() const { return m_changePassword; }
     void setChangePassword(bool v);
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
 
     // The first user-perceived character of the name in upper case, or "?".
     QString initial() const { return m_initial; }
@@ -65,7 +67,7 @@ public:
 
     // "Yadda saxla".
     Q_INVOKABLE void save();
-    QCoro::Task<> saveTask();
+    QCoro::Task<bool> saveTask();
 
 Q_SIGNALS:
     void changed();
@@ -73,13 +75,12 @@ Q_SIGNALS:
     void done();
 
 private:
-    void setSaving(bool v);
+    static QCoro::Task<json::value> put(json::object body);
 
     std::optional<qint64> m_id;
     QString m_name, m_email, m_phone;
     QString m_currentPassword, m_newPassword;
     bool m_changePassword = false;
-    bool m_saving = false;
     QString m_initial;
     QString m_role;
     QString m_branch;

@@ -87,8 +87,13 @@ const QList<int> &SettingsState::karats()
     return k;
 }
 
-SettingsState::SettingsState(QObject *parent) : LoadState(parent)
+SettingsState::SettingsState(QObject *parent)
+    : LoadState(parent), m_send(new SendState(this)), m_goldSend(new SendState(this))
 {
+    m_send->setOpener(this);
+    m_goldSend->setOpener(this);
+    connect(m_send, &SendState::busyChanged, this, &SettingsState::savingChanged);
+    connect(m_goldSend, &SendState::busyChanged, this, &SettingsState::goldSavingChanged);
     for (qsizetype i = 0; i < textKeys().size(); ++i)
         m_texts.append(QString());
     for (const Flag &f : flagTable())
@@ -312,17 +317,9 @@ json::object SettingsState::body() const
     return b;
 }
 
-void SettingsState::setSaving(bool on)
-{
-    if (on == m_saving)
-        return;
-    m_saving = on;
-    Q_EMIT savingChanged();
-}
-
 void SettingsState::save()
 {
-    if (m_saving)
+    if (saving())
         return;
     fireAndForget(saveSettings());
 }
@@ -331,29 +328,19 @@ QCoro::Task<> SettingsState::saveSettings()
 {
     // Until a load of the scope has answered, the fields hold no value of
     // it: a save would overwrite what the server keeps with empty texts.
-    if (m_saving || phase() == Loading)
+    if (saving() || phase() == Loading)
         co_return;
     if (m_loadFailed) {
         toast(notLoadedText, true);
         co_return;
     }
-    setSaving(true);
-    Alive alive(this);
-    QString failure;
-    bool ok = true;
-    try {
-        const QString path = QStringLiteral("/settings") + query();
-        auto sending = Api::put(path, body());
-        co_await std::move(sending);
-    } catch (...) {
-        ok = false;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setSaving(false);
+    const QString path = QStringLiteral("/settings") + query();
+    const json::object sent = body();
+    SendState::Request request = [path, sent]() { return Api::put(path, sent); };
     // Kept for later while the server cannot be reached: that counts as saved.
-    toast(ok ? savedText : failure, !ok);
+    QCoro::Task<bool> sending = m_send->sendAndReady(
+        std::move(request), {.success = savedText, .offline = SendState::Offline::Success, .reload = false});
+    co_await std::move(sending);
 }
 
 // ---- the switches kept on this computer
@@ -472,24 +459,16 @@ void SettingsState::chooseGoldCurrency(int index)
     Q_EMIT goldChanged();
 }
 
-void SettingsState::setGoldSaving(bool on)
-{
-    if (on == m_goldSaving)
-        return;
-    m_goldSaving = on;
-    Q_EMIT goldSavingChanged();
-}
-
 void SettingsState::saveGold()
 {
-    if (m_goldSaving)
+    if (goldSaving())
         return;
     fireAndForget(sendGold());
 }
 
 QCoro::Task<> SettingsState::sendGold()
 {
-    if (m_goldSaving)
+    if (goldSaving())
         co_return;
     json::array prices;
     for (qsizetype i = 0; i < karats().size(); ++i) {
@@ -506,21 +485,10 @@ QCoro::Task<> SettingsState::sendGold()
         toast(goldEmptyText, true);
         co_return;
     }
-    setGoldSaving(true);
-    Alive alive(this);
-    QString failure;
-    bool ok = true;
-    try {
-        json::object b;
-        b["prices"] = std::move(prices);
-        auto sending = Api::post(QStringLiteral("/gold-prices"), std::move(b));
-        co_await std::move(sending);
-    } catch (...) {
-        ok = false;
-        failure = currentErrorText();
-    }
-    if (!alive)
-        co_return;
-    setGoldSaving(false);
-    toast(ok ? goldSavedText : failure, !ok);
+    json::object sent;
+    sent["prices"] = std::move(prices);
+    SendState::Request request = [sent]() { return Api::post(QStringLiteral("/gold-prices"), sent); };
+    QCoro::Task<bool> sending = m_goldSend->sendAndReady(
+        std::move(request), {.success = goldSavedText, .offline = SendState::Offline::Success, .reload = false});
+    co_await std::move(sending);
 }

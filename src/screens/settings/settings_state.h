@@ -11,6 +11,7 @@
 
 #include "json_util.h"
 #include "load_state.h"
+#include "send_state.h"
 
 // The settings screen: the server's settings of one scope (a branch, or the
 // owner's general scope, branch id 0), read and saved as one flat map of
@@ -81,7 +82,7 @@ public:
     static inline const QString goldSavedText = QStringLiteral("Qızıl qiymətləri yeniləndi");
     static inline const QString goldEmptyText = QStringLiteral("Ən azı bir qiymət daxil edin");
 
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_send->busy(); }
     bool loadFailed() const { return m_loadFailed; }
     std::optional<qint64> scope() const { return m_scope; }
     bool scopeCardShown() const;
@@ -109,7 +110,7 @@ public:
     QString goldCurrency() const { return m_goldCurrency; }
     int goldCurrencyIndex() const;
     QString goldSuffix() const { return m_goldCurrency + QStringLiteral("/q"); }
-    bool goldSaving() const { return m_goldSaving; }
+    bool goldSaving() const { return m_goldSend->busy(); }
 
     // An entry of the scope card was chosen: its settings are loaded.
     Q_INVOKABLE void chooseScope(int index);
@@ -150,11 +151,11 @@ protected:
 
 private:
     QString query() const;
-    void setSaving(bool on);
-    void setGoldSaving(bool on);
     QCoro::Task<> loadSearch();
 
-    bool m_saving = false;
+    // The settings' save and the gold prices' save: each one at a time.
+    SendState *m_send;
+    SendState *m_goldSend;
     bool m_loadFailed = false;
     std::optional<qint64> m_scope;
     json::array m_branches;
@@ -165,5 +166,4 @@ private:
 
     QStringList m_gold;
     QString m_goldCurrency = QStringLiteral("USD");
-    bool m_goldSaving = false;
 };

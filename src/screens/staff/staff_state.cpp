@@ -166,17 +166,13 @@ QCoro::Task<> StaffState::openSheet(std::optional<json::value> record)
         Q_EMIT sheetReady(form);
 }
 
-void StaffState::saved(bool editing)
-{
-    toast(editing ? QStringLiteral("Yeniləndi") : QStringLiteral("İşçi əlavə edildi"));
-    reload();
-}
-
 // ---- the sheet
 
 StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
-    : QObject(parent), m_images(new AttachmentsController(this))
+    : SendState(parent), m_images(new AttachmentsController(this))
 {
+    setOpener(qobject_cast<StaffState *>(parent));
+    connect(this, &SendState::closeRequested, this, &StaffSheet::finished);
     if (!record) {
         m_role = QStringLiteral("cashier");
         if (!Api::isOwner())
@@ -402,24 +398,15 @@ StaffSheet::Checked StaffSheet::check() const
     return {std::move(body), {}};
 }
 
-void StaffSheet::setSaving(bool on)
-{
-    if (on == m_saving)
-        return;
-    m_saving = on;
-    Q_EMIT savingChanged();
-}
-
 void StaffSheet::save()
 {
-    if (m_saving)
+    if (busy())
         return;
     Checked c = check();
     if (!c.body) {
         toast(c.refusal, true);
         return;
     }
-    setSaving(true);
     fireAndForget(send(std::move(*c.body)));
 }
 
@@ -427,67 +414,71 @@ QCoro::Task<> StaffSheet::send(json::object body)
 {
     Alive alive(this);
     const bool editingNow = editing();
-    QString failure;
-    bool ok = false;
+    Request request = [this, body, editingNow]() { return store(body, editingNow); };
+    m_running = true;
+    QCoro::Task<bool> sending = SendState::send(std::move(request),
+        {.success = editingNow ? QStringLiteral("Yeniləndi") : QStringLiteral("İşçi əlavə edildi"),
+            .offline = Offline::Success,
+            .readyAgain = true});
+    co_await std::move(sending);
+    if (!alive)
+        co_return;
+    m_running = false;
+    // A released sheet goes.
+    if (!isOpen())
+        deleteLater();
+}
+
+QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
+{
+    Alive alive(this);
+    json::value answer;
     bool created = false;
     try {
         if (editingNow) {
             const QString id = m_id->is_string() ? Json::str(m_id->get_string())
                                                  : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
             const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            co_await Api::patch(path, std::move(body));
-            if (!alive)
-                co_return;
+            answer = co_await Api::patch(path, std::move(body));
         } else {
-            const json::value answer = co_await Api::post(QStringLiteral("/staff"), std::move(body));
+            answer = co_await Api::post(QStringLiteral("/staff"), std::move(body));
             if (!alive)
-                co_return;
+                co_return answer;
             if (const json::value *id = Json::get(answer, "id")) {
                 m_id = *id;
                 created = true;
             }
         }
+        if (!alive)
+            co_return answer;
         // The images of a new account, or those left over when its first
         // upload failed; an account made offline (a text id) keeps none.
         if ((!editingNow || m_collecting) && m_id && m_id->is_int64() && !m_images->isEmpty())
             co_await m_images->flush(QStringLiteral("user"), m_id->get_int64());
-        ok = true;
     } catch (...) {
-        failure = currentErrorText();
+        if (alive && created) {
+            // The account exists: the sheet goes on editing it, so that the
+            // button cannot create it a second time.
+            m_collecting = !m_images->isEmpty();
+            clearPassword();
+            Q_EMIT passwordCleared();
+            Q_EMIT modeChanged();
+            if (LoadState *list = opener())
+                list->reload();
+        }
+        throw;
     }
     if (!alive)
-        co_return;
-    setSaving(false);
-    if (!ok && created) {
-        // The account exists: the sheet goes on editing it, so that the
-        // button cannot create it a second time.
-        m_collecting = !m_images->isEmpty();
-        clearPassword();
-        Q_EMIT passwordCleared();
-        Q_EMIT modeChanged();
-        if (auto *list = qobject_cast<StaffState *>(parent()))
-            list->reload();
-    }
-    if (!ok) {
-        if (!m_closed)
-            toast(failure, true);
-        else
-            deleteLater();
-        co_return;
-    }
+        co_return answer;
     clearPassword();
     if (!m_collecting || m_images->isEmpty())
         m_collecting = false;
-    Q_EMIT finished();
-    if (auto *list = qobject_cast<StaffState *>(parent()))
-        list->saved(editingNow);
-    if (m_closed)
-        deleteLater();
+    co_return answer;
 }
 
 void StaffSheet::release()
 {
-    m_closed = true;
-    if (!m_saving)
+    dismissed();
+    if (!m_running)
         deleteLater();
 }

@@ -13,6 +13,7 @@
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
+#include "send_state.h"
 
 class AttachmentsController;
 
@@ -91,10 +92,7 @@ protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
 
 private:
-    friend class StaffSheet;
     QCoro::Task<> openSheet(std::optional<json::value> record);
-    // A save went through: the message and a new load.
-    void saved(bool editing);
 
     StaffRows m_rows;
     bool m_opening = false;
@@ -103,8 +101,8 @@ private:
 // The edit sheet's state for one opening: its inputs, the offered roles and
 // branches, the checks and the one request. Made by StaffState (its parent),
 // so that a save still running when the sheet is dragged away ends with the
-// message and the new load of the list.
-class StaffSheet : public QObject
+// message and the new load of the list: the list is its SendState opener.
+class StaffSheet : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -131,7 +129,7 @@ class StaffSheet : public QObject
     Q_PROPERTY(QVariant imageOwner READ imageOwner NOTIFY modeChanged)
     Q_PROPERTY(bool showImages READ showImages NOTIFY modeChanged)
     Q_PROPERTY(AttachmentsController *images READ images CONSTANT)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool saving READ busy NOTIFY busyChanged)
 
 public:
     // `record` is the account being edited; none for a new one.
@@ -151,7 +149,7 @@ public:
     QVariant imageOwner() const;
     bool showImages() const;
     AttachmentsController *images() { return m_images; }
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
 
     QString roleKey() const { return m_role; }
     std::optional<qint64> branchId() const { return m_branch; }
@@ -184,7 +182,6 @@ public:
 Q_SIGNALS:
     void changed();
     void modeChanged();
-    void savingChanged();
     // The save went through: the sheet closes.
     void finished();
     // The typed password no longer counts (the account it created exists).
@@ -204,9 +201,10 @@ private:
     };
 
     QCoro::Task<> send(json::object body);
+    // The request of the main button: the account, then its images.
+    QCoro::Task<json::value> store(json::object body, bool editingNow);
     const OfferedRole *offered(const QString &key) const;
     bool allBranchRole() const;
-    void setSaving(bool on);
     void clearPassword();
 
     std::optional<json::value> m_id; // the account's id (an integer, or a temporary text)
@@ -214,8 +212,8 @@ private:
     QString m_role;
     std::optional<qint64> m_branch;
     bool m_active = true;
-    bool m_saving = false;
-    bool m_closed = false;
+    // A save runs: a released sheet goes once it ends.
+    bool m_running = false;
     // Edited after its creation, with images still to be uploaded.
     bool m_collecting = false;
     QList<OfferedRole> m_roles;
