@@ -1,10 +1,13 @@
-// The customer list with 10,000 customers: decoding the /customers answer and
-// filling the row model, the whole load from the loopback fake server, and the
-// screen: its list view after the load and while it scrolls.
+// The customer list with 10,000 customers (or --customers N): decoding the
+// /customers answer and filling the row model, the memory the filled model
+// keeps, the whole load from the loopback fake server, and the screen: its
+// list view after the load and while it scrolls.
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 
 #include "bench_util.h"
 #include "api.h"
@@ -17,7 +20,14 @@ using namespace Bench;
 
 namespace {
 
-constexpr int customers = 10000;
+int customers = 10000;
+
+// The bytes the allocator has handed out and not taken back.
+double heapMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1048576.0;
+}
 
 QByteArray listAnswer()
 {
@@ -61,6 +71,9 @@ QByteArray listAnswer()
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--customers") == 0)
+            customers = std::max(1, std::atoi(argv[i + 1]));
     TestEnv::prepare();
     QApplication app(argc, argv);
     TestEnv::afterApp();
@@ -92,6 +105,21 @@ int main(int argc, char *argv[])
     print("fill the model:", fill);
     print("decode + fill:", both, 2, "  (limit 200 ms)");
 
+    // What a filled model keeps: the heap once its answer's text and every
+    // other passing buffer are gone.
+    {
+        malloc_trim(0);
+        const double before = heapMb();
+        CustomerRows model;
+        {
+            const QByteArray text(body.constData(), body.size());
+            model.setRows(CustomerRow::fromAnswer(Json::parse(text)));
+        }
+        malloc_trim(0);
+        std::printf("model kept in memory:          %7.1f MB  (%.0f bytes a customer)\n", heapMb() - before,
+            (heapMb() - before) * 1048576.0 / customers);
+    }
+
     // The whole load from the loopback server: request, decode, response cache, model.
     fx.server.reply(
         QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), Reply::raw(200, body, "application/json"));
@@ -117,7 +145,7 @@ int main(int argc, char *argv[])
     int created = 0;
     const double height = list->height();
     const double end = list->property("contentHeight").toDouble() - height;
-    for (double y = 0; y < end; y += height * 0.9) {
+    for (double y = 0; y < end && created < 1000; y += height * 0.9) {
         QElapsedTimer t;
         t.start();
         list->setProperty("contentY", y);
