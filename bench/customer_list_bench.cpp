@@ -12,6 +12,7 @@
 #include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
+#include "list_load.h"
 #include "qml_harness.h"
 #include "screens/customers/customers_state.h"
 #include "test_env.h"
@@ -84,16 +85,16 @@ int main(int argc, char *argv[])
     const QByteArray body = listAnswer();
     std::printf("customers: %d, answer: %.1f MB\n", customers, body.size() / 1e6);
 
-    // Decoding the answer and filling the model.
+    // Decoding the answer into rows and filling the model.
     Stats decode, fill, both;
     for (int round = 0; round < 9; ++round) {
         CustomerRows model;
         QElapsedTimer t;
         t.start();
-        json::value answer = Json::parse(body);
+        ListLoad::Decoded<CustomerRowData> rows = ListLoad::decode<CustomerRowData>(body);
         const double d = ms(t);
         t.restart();
-        model.setRows(CustomerRow::fromAnswer(std::move(answer)));
+        model.setRows(std::move(rows.rows));
         const double f = ms(t);
         decode.add(d);
         fill.add(f);
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
         if (model.count() != customers)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    print("decode the answer:", decode);
+    print("decode into rows:", decode);
     print("fill the model:", fill);
     print("decode + fill:", both, 2, "  (limit 200 ms)");
 
@@ -113,11 +114,22 @@ int main(int argc, char *argv[])
         CustomerRows model;
         {
             const QByteArray text(body.constData(), body.size());
-            model.setRows(CustomerRow::fromAnswer(Json::parse(text)));
+            model.setRows(ListLoad::decode<CustomerRowData>(text).rows);
         }
         malloc_trim(0);
         std::printf("model kept in memory:          %7.1f MB  (%.0f bytes a customer)\n", heapMb() - before,
             (heapMb() - before) * 1048576.0 / customers);
+        // Opening a row: its record read from its text.
+        Stats open;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const json::value record = model.all().record(qsizetype(i) * customers / 200);
+            open.add(ms(t));
+            if (!record.is_object())
+                std::fprintf(stderr, "row %d has no record\n", i);
+        }
+        print("open a row (read its record):", open, 3);
     }
 
     // The whole load from the loopback server: request, decode, response cache, model.

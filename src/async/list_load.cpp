@@ -10,6 +10,142 @@ namespace ListLoad {
 
 namespace {
 
+// Finds the text of each element of the first `data` list of the answer's
+// top-level map, one after the other, in step with the parser handing the
+// elements over. It only looks for the ends of texts, maps and lists: on a
+// text that is not JSON its spans may be wrong, but the parser then refuses
+// the whole answer. It never reads beyond the text.
+class RecordTexts
+{
+public:
+    explicit RecordTexts(QByteArrayView utf8) : m_p(utf8.data()), m_end(utf8.data() + utf8.size()) { }
+
+    // The next element's text; empty when there is none.
+    QByteArrayView next()
+    {
+        if (!m_started) {
+            m_started = true;
+            m_inList = enterList();
+        }
+        if (!m_inList)
+            return {};
+        skipBlanks();
+        if (m_p < m_end && *m_p == ',') {
+            ++m_p;
+            skipBlanks();
+        }
+        const char *start = m_p;
+        skipValue();
+        return QByteArrayView(start, m_p - start);
+    }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipBlanks()
+    {
+        while (m_p < m_end && blank(*m_p))
+            ++m_p;
+    }
+
+    // From an opening quote to just past its closing one.
+    void skipString()
+    {
+        ++m_p;
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (c == '"') {
+                ++m_p;
+                return;
+            }
+            m_p += c == '\\' ? 2 : 1;
+        }
+        m_p = m_end;
+    }
+
+    void skipValue()
+    {
+        if (m_p >= m_end)
+            return;
+        const char c = *m_p;
+        if (c == '"') {
+            skipString();
+        } else if (c == '{' || c == '[') {
+            int depth = 0;
+            while (m_p < m_end) {
+                const char d = *m_p;
+                if (d == '"') {
+                    skipString();
+                    continue;
+                }
+                ++m_p;
+                if (d == '{' || d == '[') {
+                    ++depth;
+                } else if (d == '}' || d == ']') {
+                    if (--depth == 0)
+                        return;
+                }
+            }
+        } else {
+            while (m_p < m_end && !blank(*m_p) && *m_p != ',' && *m_p != ']' && *m_p != '}')
+                ++m_p;
+        }
+    }
+
+    // A key as written, with its quotes, is "data" once its escapes are read.
+    static bool isData(std::string_view quoted)
+    {
+        if (quoted == "\"data\"")
+            return true;
+        if (quoted.find('\\') == std::string_view::npos)
+            return false;
+        json::error_code ec;
+        const json::value key = json::parse(quoted, ec);
+        return !ec && key.is_string() && key.get_string() == "data";
+    }
+
+    // Moves just inside the list of the first `data` key of the top-level
+    // map; false when that value is no list (or there is no such key).
+    bool enterList()
+    {
+        skipBlanks();
+        if (m_p >= m_end || *m_p != '{')
+            return false;
+        ++m_p;
+        while (true) {
+            skipBlanks();
+            if (m_p >= m_end || *m_p != '"')
+                return false;
+            const char *key = m_p;
+            skipString();
+            const std::string_view quoted(key, std::size_t(m_p - key));
+            skipBlanks();
+            if (m_p >= m_end || *m_p != ':')
+                return false;
+            ++m_p;
+            skipBlanks();
+            if (isData(quoted)) {
+                if (m_p >= m_end || *m_p != '[')
+                    return false;
+                ++m_p;
+                return true;
+            }
+            skipValue();
+            skipBlanks();
+            if (m_p >= m_end || *m_p != ',')
+                return false;
+            ++m_p;
+        }
+    }
+
+    const char *m_p;
+    const char *m_end;
+    bool m_started = false;
+    bool m_inList = false;
+};
+
+using RecordCall = std::function<void(const json::value &, QByteArrayView)>;
+
 // The parser's events for one answer. Only the value of the first `data` of
 // the top-level map is looked at; within its list each element is built as a
 // json::value of its own (in a buffer reused from one record to the next),
@@ -22,8 +158,9 @@ public:
     static constexpr std::size_t max_key_size = json::string::max_size();
     static constexpr std::size_t max_string_size = json::string::max_size();
 
-    explicit RecordHandler(const std::function<void(const json::value &)> *record)
-        : m_record(record), m_records(m_buffer, sizeof m_buffer)
+    // `texts`, when given, finds each record's text beside it.
+    RecordHandler(const RecordCall *record, RecordTexts *texts)
+        : m_record(record), m_texts(texts), m_records(m_buffer, sizeof m_buffer)
     { }
 
     Read read;
@@ -165,7 +302,7 @@ private:
         {
             const json::value record = m_stack.release();
             try {
-                (*m_record)(record);
+                (*m_record)(record, m_texts ? m_texts->next() : QByteArrayView());
             } catch (...) {
                 read.failure = std::current_exception();
             }
@@ -173,7 +310,8 @@ private:
         m_records.release();
     }
 
-    const std::function<void(const json::value &)> *m_record;
+    const RecordCall *m_record;
+    RecordTexts *m_texts;
     unsigned char m_buffer[8192];
     json::monotonic_resource m_records; // one record at a time
     json::value_stack m_stack;
@@ -185,16 +323,15 @@ private:
     bool m_building = false;
 };
 
-} // namespace
-
-Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record)
+Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts)
 {
     // As the request layer read answers before: its text was decoded into
     // QString (invalid UTF-8 becoming U+FFFD), so invalid bytes are let
     // through here and replaced when a row reads the text.
     json::parse_options options;
     options.allow_invalid_utf8 = true;
-    auto parser = std::make_unique<json::basic_parser<RecordHandler>>(options, &record);
+    RecordTexts texts(utf8);
+    auto parser = std::make_unique<json::basic_parser<RecordHandler>>(options, &record, withTexts ? &texts : nullptr);
     json::error_code ec;
     const std::size_t used = parser->write_some(false, utf8.data(), std::size_t(utf8.size()), ec);
     if (!ec && used < std::size_t(utf8.size()))
@@ -204,5 +341,14 @@ Read readRecords(QByteArrayView utf8, const std::function<void(const json::value
             QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()), ec == json::error::incomplete);
     return parser->handler().read;
 }
+
+} // namespace
+
+Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record)
+{
+    return readWith(utf8, [&record](const json::value &r, QByteArrayView) { record(r); }, false);
+}
+
+Read readRecordTexts(QByteArrayView utf8, const RecordCall &record) { return readWith(utf8, record, true); }
 
 } // namespace ListLoad

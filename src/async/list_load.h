@@ -22,9 +22,15 @@
 // A list's rows are a type Rows with
 //   void append(const json::value &record); // throws when the record cannot be shown
 //   [[noreturn]] static void notAList();     // throws: `data` is there but is not a list
-//   void finish();                           // the last record was appended
+//   void finish();                           // the last record was appended; may throw
+//                                            // when the list as a whole cannot be shown
 // A state class then loads with
 //   Rows rows = co_await ticket(ListLoad::load<Rows>(path));
+// Rows that hand a record on as it was received (to a page that reads more
+// of it than the list) keep the answer's text instead of json values: they
+// take the whole text first and then each record with its own text in it,
+//   void keepText(const QByteArray &utf8);
+//   void append(const json::value &record, QByteArrayView text);
 namespace ListLoad {
 
 // An answer up to this size is decoded where it arrives (well within one
@@ -51,6 +57,43 @@ struct Read
 // text is checked, also after a record failed). Only the first `data` of the
 // answer counts.
 Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record);
+// The same, with each record's own text (from its first character to its
+// last, a view into `utf8`) beside it.
+Read readRecordTexts(
+    QByteArrayView utf8, const std::function<void(const json::value &, QByteArrayView text)> &record);
+
+template<typename Rows>
+concept KeepsRecordTexts = requires(Rows rows, const json::value &record, QByteArrayView text, const QByteArray &all) {
+    rows.keepText(all);
+    rows.append(record, text);
+};
+
+// A failure of a record that counts only once every record has been seen
+// (a list whose records must all be maps says so before any record's
+// values): the first one is kept and thrown by rethrow(), from finish().
+class LaterFailure
+{
+public:
+    template<typename Check> void check(Check check)
+    {
+        if (m_first)
+            return;
+        try {
+            check();
+        } catch (...) {
+            m_first = std::current_exception();
+        }
+    }
+    bool failed() const { return bool(m_first); }
+    void rethrow() const
+    {
+        if (m_first)
+            std::rethrow_exception(m_first);
+    }
+
+private:
+    std::exception_ptr m_first;
+};
 
 template<typename Rows> struct Decoded
 {
@@ -59,22 +102,28 @@ template<typename Rows> struct Decoded
 };
 
 // The rows of an answer's text. Throws only when the text is not JSON.
-template<typename Rows> Decoded<Rows> decode(QByteArrayView utf8)
+template<typename Rows> Decoded<Rows> decode(const QByteArray &utf8)
 {
     Decoded<Rows> d;
-    const Read read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); });
+    Read read;
+    if constexpr (KeepsRecordTexts<Rows>) {
+        d.rows.keepText(utf8);
+        read = readRecordTexts(utf8, [&d](const json::value &r, QByteArrayView text) { d.rows.append(r, text); });
+    } else {
+        read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); });
+    }
     d.failure = read.failure;
-    if (!d.failure && read.data == Data::NotAList) {
+    if (!d.failure) {
         try {
-            Rows::notAList();
+            if (read.data == Data::NotAList)
+                Rows::notAList();
+            d.rows.finish();
         } catch (...) {
             d.failure = std::current_exception();
         }
     }
     if (d.failure)
         d.rows = Rows();
-    else
-        d.rows.finish();
     return d;
 }
 

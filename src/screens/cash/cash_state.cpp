@@ -134,27 +134,29 @@ QVariantList CashState::reportRows() const
     return out;
 }
 
-QVariantList CashState::movements() const
+void CashMovementRows::append(const json::value &m)
 {
-    QVariantList out;
-    for (const auto &m : m_movements) {
-        if (out.size() == shownMovements)
-            break;
-        const bool incoming = textOr(m, "direction", QString()) == QLatin1String("in");
-        QString title = textOr(m, "source_label", QString());
-        const QString reference = asText(Json::get(m, "reference"));
-        if (!reference.isEmpty())
-            title += QStringLiteral(" · ") + reference;
-        out.append(QVariantMap {
-            {QStringLiteral("incoming"), incoming},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"),
-                textOr(m, "user", QString()) + QStringLiteral(" · ") + timeText(Json::get(m, "occurred_at"))},
-            {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amountAt(m, "amount"))},
-        });
-    }
-    return out;
+    if (!m.is_object())
+        throw AppError(unreadable);
+    double amount = 0;
+    m_failure.check([&] { amount = amountAt(m, "amount"); });
+    if (m_failure.failed() || m_rows.size() == CashState::shownMovements)
+        return;
+    const bool incoming = textOr(m, "direction", QString()) == QLatin1String("in");
+    QString title = textOr(m, "source_label", QString());
+    const QString reference = asText(Json::get(m, "reference"));
+    if (!reference.isEmpty())
+        title += QStringLiteral(" · ") + reference;
+    m_rows.append(QVariantMap {
+        {QStringLiteral("incoming"), incoming},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("subtitle"),
+            textOr(m, "user", QString()) + QStringLiteral(" · ") + CashState::timeText(Json::get(m, "occurred_at"))},
+        {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amount)},
+    });
 }
+
+void CashMovementRows::notAList() { throw AppError(unreadable); }
 
 QVariantList CashState::closedShifts() const
 {
@@ -244,11 +246,7 @@ QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
     m_report = std::move(report);
     Q_EMIT reportChanged();
 
-    const json::value moves = co_await ticket(Api::get(QStringLiteral("/cash/movements?") + query));
-    json::array movements = recordsOf(moves);
-    for (const auto &m : movements)
-        checkAmounts(m, {"amount"});
-    m_movements = std::move(movements);
+    m_movements = co_await ticket(ListLoad::load<CashMovementRows>(QStringLiteral("/cash/movements?") + query));
     Q_EMIT movementsChanged();
     co_return Shown;
 }

@@ -7,9 +7,31 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_load.h"
 #include "load_state.h"
 
 class SendState;
+
+// The movements of the desk's range as it shows them, read when the list
+// arrives (see ListLoad): every movement is checked, the first
+// CashState::shownMovements are kept as their rows.
+class CashMovementRows
+{
+public:
+    // Throws AppError when the movement is not a map; one whose amount is
+    // anything but a number fails the list in finish(), unless a later one
+    // is not a map.
+    void append(const json::value &record);
+    [[noreturn]] static void notAList();
+    void finish() { m_failure.rethrow(); }
+
+    // [{ incoming, title, subtitle, amountText }]
+    const QVariantList &rows() const { return m_rows; }
+
+private:
+    QVariantList m_rows;
+    ListLoad::LaterFailure m_failure;
+};
 
 // The cash desk of the branch in scope: the open shift, the cash report, the
 // movements of a date range and the last closed shifts, read in this order;
@@ -62,7 +84,7 @@ public:
     bool hasReport() const { return m_report.is_object(); }
     QVariantMap report() const;
     QVariantList reportRows() const;
-    QVariantList movements() const;
+    QVariantList movements() const { return m_movements.rows(); }
     QVariantList closedShifts() const;
 
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
@@ -110,7 +132,7 @@ private:
     json::value m_shift;  // the open shift, or null
     json::array m_shifts; // every listed shift
     json::value m_report; // the cash report, or null
-    json::array m_movements;
+    CashMovementRows m_movements;
 };
 
 // The movement dialog's choices while it is open: the direction, and the

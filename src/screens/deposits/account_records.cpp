@@ -81,15 +81,11 @@ json::array balances(const json::value &answer)
 
 double totalBalance(const json::value &answer) { return amountAt(answer, "total_balance"); }
 
-json::array movements(const json::value &answer)
+void checkMovement(const json::value &m)
 {
-    json::array list = records(answer);
-    for (const auto &m : list) {
-        for (const std::string_view key : {"direction", "customer", "label", "notes"})
-            checkText(m, key);
-        amountAt(m, "amount");
-    }
-    return list;
+    for (const std::string_view key : {"direction", "customer", "label", "notes"})
+        checkText(m, key);
+    amountAt(m, "amount");
 }
 
 QString rateText(double rate, bool integer)
@@ -157,6 +153,17 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
         {QStringLiteral("tone"), directionColor(in, tones)},
     };
+}
+
+void MovementRowsBase::notAList() { fail("data"); }
+
+void MovementRowsBase::add(const json::value &movement, Tones tones, qsizetype limit)
+{
+    if (!movement.is_object())
+        fail("data");
+    m_failure.check([&] { checkMovement(movement); });
+    if (!m_failure.failed() && m_rows.size() < limit)
+        m_rows.append(movementRow(movement, tones));
 }
 
 } // namespace Accounts

@@ -5,6 +5,9 @@
 #include <QVariantMap>
 
 #include "json_util.h"
+#include "list_load.h"
+
+#include <limits>
 
 // The records of the customers' money accounts (deposits and personal
 // advance accounts) and how their rows read: a customer's balance, and one
@@ -33,8 +36,9 @@ QColor directionColor(bool in, Tones tones);
 json::array balances(const json::value &answer);
 // The answer's `total_balance` (absent or null counts as 0).
 double totalBalance(const json::value &answer);
-// The journal entries under `data`, checked the same way.
-json::array movements(const json::value &answer);
+// A journal entry's keys checked: the texts texts, the amount a number;
+// fails with an AppError.
+void checkMovement(const json::value &movement);
 
 // A rate as the server sent it: a JSON integer as written, a real in its
 // shortest decimal form with at least one decimal (12.5, 12.0).
@@ -53,5 +57,32 @@ QString movementLine(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
 // customer, line, amountText (sign and money) and tone.
 QVariantMap movementRow(const json::value &movement, Tones tones);
+
+// The journal entries of an answer as a page shows them, read when the list
+// arrives (see ListLoad): every entry is checked, the first `limit` are kept
+// as their rows (movementRow). An entry that is not a map fails the list at
+// once; the first entry with a key of the wrong kind fails it in finish(),
+// unless a later entry is not a map.
+class MovementRowsBase
+{
+public:
+    [[noreturn]] static void notAList();
+    void finish() { m_failure.rethrow(); }
+    const QVariantList &rows() const { return m_rows; }
+
+protected:
+    void add(const json::value &movement, Tones tones, qsizetype limit);
+
+private:
+    QVariantList m_rows;
+    ListLoad::LaterFailure m_failure;
+};
+
+template<Tones tones, qsizetype limit = std::numeric_limits<qsizetype>::max()>
+class MovementRows : public MovementRowsBase
+{
+public:
+    void append(const json::value &movement) { add(movement, tones, limit); }
+};
 
 } // namespace Accounts

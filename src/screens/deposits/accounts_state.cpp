@@ -29,15 +29,10 @@ QCoro::Task<LoadState::Phase> AccountsState::fetch(LoadTicket &ticket)
     m_total = total;
     Q_EMIT balancesChanged();
 
-    const json::value moves = co_await ticket(Api::get(m_base + QStringLiteral("/journal") + journalQuery()));
-    const json::array entries = Accounts::movements(moves);
-    QVariantList journal;
-    for (const auto &m : entries) {
-        if (journal.size() == Accounts::shownJournalEntries)
-            break;
-        journal.append(Accounts::movementRow(m, Accounts::Tones::Journal));
-    }
-    m_journal = std::move(journal);
+    using Journal = Accounts::MovementRows<Accounts::Tones::Journal, Accounts::shownJournalEntries>;
+    const Journal journal
+        = co_await ticket(ListLoad::load<Journal>(m_base + QStringLiteral("/journal") + journalQuery()));
+    m_journal = journal.rows();
     Q_EMIT journalChanged();
     co_return Shown;
 }

@@ -52,7 +52,7 @@ SearchHitRow SearchHitRow::customer(json::value record)
     r.title = name ? textOf(*name) : QStringLiteral("—");
     const json::value *last = held(record, "last_name");
     const json::value *first = last ? last : name;
-    r.avatar = CustomerRow::initial(first ? textOf(*first) : QString());
+    r.avatar = CustomerRowData::initial(first ? textOf(*first) : QString());
     QStringList parts;
     if (const QString fin = filledText(record, "fin"); !fin.isEmpty())
         parts << QStringLiteral("FİN: ") + fin;
