@@ -15,10 +15,10 @@ namespace {
 // elements over. It only looks for the ends of texts, maps and lists: on a
 // text that is not JSON its spans may be wrong, but the parser then refuses
 // the whole answer. It never reads beyond the text.
-class RecordTexts
+class RecordFinder
 {
 public:
-    explicit RecordTexts(QByteArrayView utf8) : m_p(utf8.data()), m_end(utf8.data() + utf8.size()) { }
+    explicit RecordFinder(QByteArrayView utf8) : m_p(utf8.data()), m_end(utf8.data() + utf8.size()) { }
 
     // The next element's text; empty when there is none.
     QByteArrayView next()
@@ -159,7 +159,7 @@ public:
     static constexpr std::size_t max_string_size = json::string::max_size();
 
     // `texts`, when given, finds each record's text beside it.
-    RecordHandler(const RecordCall *record, RecordTexts *texts)
+    RecordHandler(const RecordCall *record, RecordFinder *texts)
         : m_record(record), m_texts(texts), m_records(m_buffer, sizeof m_buffer)
     { }
 
@@ -311,7 +311,7 @@ private:
     }
 
     const RecordCall *m_record;
-    RecordTexts *m_texts;
+    RecordFinder *m_texts;
     unsigned char m_buffer[8192];
     json::monotonic_resource m_records; // one record at a time
     json::value_stack m_stack;
@@ -330,7 +330,7 @@ Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts)
     // through here and replaced when a row reads the text.
     json::parse_options options;
     options.allow_invalid_utf8 = true;
-    RecordTexts texts(utf8);
+    RecordFinder texts(utf8);
     auto parser = std::make_unique<json::basic_parser<RecordHandler>>(options, &record, withTexts ? &texts : nullptr);
     json::error_code ec;
     const std::size_t used = parser->write_some(false, utf8.data(), std::size_t(utf8.size()), ec);
@@ -350,5 +350,16 @@ Read readRecords(QByteArrayView utf8, const std::function<void(const json::value
 }
 
 Read readRecordTexts(QByteArrayView utf8, const RecordCall &record) { return readWith(utf8, record, true); }
+
+void ReceivedRecords::squeeze()
+{
+    if (m_text.capacity() - m_text.size() > m_text.size() / 8)
+        m_text = QByteArray(m_text.constData(), m_text.size());
+}
+
+json::value ReceivedRecords::record(Span s) const
+{
+    return Json::parse(QString::fromUtf8(m_text.constData() + s.at, s.size));
+}
 
 } // namespace ListLoad

@@ -62,6 +62,34 @@ Read readRecords(QByteArrayView utf8, const std::function<void(const json::value
 Read readRecordTexts(
     QByteArrayView utf8, const std::function<void(const json::value &, QByteArrayView text)> &record);
 
+// The answer's text as rows that hand records on keep it (shared with the
+// request layer, not copied), and where each record lies in it.
+class ReceivedRecords
+{
+public:
+    struct Span
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+
+    void keep(const QByteArray &utf8) { m_text = utf8; }
+    // Where a record's text, a view into the kept text, lies.
+    Span spanOf(QByteArrayView record) const
+    {
+        return {quint32(record.data() - m_text.constData()), quint32(record.size())};
+    }
+    // Once the last record is in: an answer that grew as it arrived may
+    // hold much more room than text, and is then copied without it.
+    void squeeze();
+    // The record at a span, read as the request layer reads an answer: the
+    // text decoded first (invalid UTF-8 becoming U+FFFD), then parsed.
+    json::value record(Span s) const;
+
+private:
+    QByteArray m_text;
+};
+
 template<typename Rows>
 concept KeepsRecordTexts = requires(Rows rows, const json::value &record, QByteArrayView text, const QByteArray &all) {
     rows.keepText(all);

@@ -28,8 +28,6 @@ QString CustomerRowData::initial(const QString &text)
     return text.left(end > 0 ? end : text.size()).toUpper();
 }
 
-void CustomerRowData::keepText(const QByteArray &utf8) { m_answer = utf8; }
-
 void CustomerRowData::append(const json::value &record, QByteArrayView text)
 {
     if (!record.is_object())
@@ -57,8 +55,7 @@ void CustomerRowData::append(const json::value &record, QByteArrayView text)
     if (const json::value *count = held(record, "contracts_count"))
         r.count = count->is_string() ? m_words.addUtf8(utf8(count->get_string()))
                                      : m_words.addUtf8(textOf(*count).toStdString());
-    r.recordAt = quint32(text.data() - m_answer.constData());
-    r.recordSize = quint32(text.size());
+    r.record = m_records.spanOf(text);
     m_rows.append(r);
 }
 
@@ -68,10 +65,7 @@ void CustomerRowData::finish()
 {
     m_rows.squeeze();
     m_texts.squeeze();
-    // An answer that grew as it arrived may hold much more room than text;
-    // a copy of the text alone keeps every record where it was.
-    if (m_answer.capacity() - m_answer.size() > m_answer.size() / 8)
-        m_answer = QByteArray(m_answer.constData(), m_answer.size());
+    m_records.squeeze();
 }
 
 QString CustomerRowData::title(qsizetype i) const
@@ -94,14 +88,6 @@ QString CustomerRowData::subtitle(qsizetype i) const
         s += m_texts.view(r.phone);
     }
     return s;
-}
-
-json::value CustomerRowData::record(qsizetype i) const
-{
-    const Row &r = m_rows.at(i);
-    // Read as the request layer reads an answer: the text decoded first
-    // (invalid UTF-8 becoming U+FFFD), then parsed.
-    return Json::parse(QString::fromUtf8(m_answer.constData() + r.recordAt, r.recordSize));
 }
 
 // ---------------------------------------------------------------- the model

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_load.h"
 #include "list_rows.h"
 
 // What the customer list shows of the listed customers, read once when the
@@ -19,7 +20,7 @@
 class CustomerRowData
 {
 public:
-    void keepText(const QByteArray &utf8);
+    void keepText(const QByteArray &utf8) { m_records.keep(utf8); }
     // Throws AppError when the record is not a map.
     void append(const json::value &record, QByteArrayView text);
     // `data` is not a list.
@@ -34,7 +35,7 @@ public:
     QString count(qsizetype i) const { return m_words.at(m_rows.at(i).count); } // empty when not held
     bool blacklisted(qsizetype i) const { return m_rows.at(i).flags & Row::Blacklisted; }
     // The record as the server listed it.
-    json::value record(qsizetype i) const;
+    json::value record(qsizetype i) const { return m_records.record(m_rows.at(i).record); }
 
     // The first user-perceived character of a text (a letter with its
     // combining marks, an emoji sequence), upper-cased; "?" for an empty text.
@@ -47,14 +48,14 @@ private:
         TextPool::Span name, fin, phone;
         quint32 avatar = 0; // in m_words
         quint32 count = 0;  // in m_words
-        quint32 recordAt = 0, recordSize = 0; // in m_answer
+        ListLoad::ReceivedRecords::Span record;
         quint8 flags = 0;
     };
 
     QList<Row> m_rows;
     TextPool m_texts;
     Vocabulary m_words;
-    QByteArray m_answer; // the answer's text, shared with the request layer
+    ListLoad::ReceivedRecords m_records;
 };
 
 // The rows of the customer list. Each load replaces them all (the server does
