@@ -158,10 +158,14 @@ public:
     static constexpr std::size_t max_key_size = json::string::max_size();
     static constexpr std::size_t max_string_size = json::string::max_size();
 
-    // `texts`, when given, finds each record's text beside it.
-    RecordHandler(const RecordCall *record, RecordFinder *texts)
-        : m_record(record), m_texts(texts), m_records(m_buffer, sizeof m_buffer)
-    { }
+    // `texts`, when given, finds each record's text beside it; `around`
+    // keeps the other entries of the answer's map.
+    RecordHandler(const RecordCall *record, RecordFinder *texts, bool around)
+        : m_record(record), m_texts(texts), m_records(m_buffer, sizeof m_buffer), m_wantAround(around)
+    {
+        if (around)
+            m_around.reset();
+    }
 
     Read read;
 
@@ -179,6 +183,8 @@ public:
             m_stack.push_chars(s);
         else if (m_depth == 1)
             m_key.append(s.data(), s.size());
+        else if (m_inAround)
+            m_around.push_chars(s);
         return true;
     }
     bool on_key(json::string_view s, std::size_t, json::error_code &)
@@ -188,7 +194,13 @@ public:
         } else if (m_depth == 1) {
             m_key.append(s.data(), s.size());
             m_dataNext = m_key == "data" && !m_dataSeen;
+            if (m_aroundOpen && !m_dataNext) {
+                m_around.push_key(m_key);
+                m_inAround = true;
+            }
             m_key.clear();
+        } else if (m_inAround) {
+            m_around.push_key(s);
         }
         return true;
     }
@@ -199,20 +211,22 @@ public:
             startRecord();
         if (m_building)
             m_stack.push_chars(s);
+        else if (m_inAround)
+            m_around.push_chars(s);
         return true;
     }
     bool on_string(json::string_view s, std::size_t, json::error_code &)
     {
-        return scalar([&] { m_stack.push_string(s); }, Data::NotAList);
+        return scalar([&](json::value_stack &st) { st.push_string(s); }, Data::NotAList);
     }
     bool on_number_part(json::string_view, json::error_code &) { return true; }
     bool on_int64(std::int64_t i, json::string_view, json::error_code &)
     {
-        return scalar([&] { m_stack.push_int64(i); }, Data::NotAList);
+        return scalar([&](json::value_stack &st) { st.push_int64(i); }, Data::NotAList);
     }
     bool on_uint64(std::uint64_t u, json::string_view, json::error_code &)
     {
-        return scalar([&] { m_stack.push_uint64(u); }, Data::NotAList);
+        return scalar([&](json::value_stack &st) { st.push_uint64(u); }, Data::NotAList);
     }
     bool on_double(double d, json::string_view, json::error_code &ec)
     {
@@ -222,15 +236,15 @@ public:
             ec = json::error::exponent_overflow;
             return false;
         }
-        return scalar([&] { m_stack.push_double(d); }, Data::NotAList);
+        return scalar([&](json::value_stack &st) { st.push_double(d); }, Data::NotAList);
     }
     bool on_bool(bool b, json::error_code &)
     {
-        return scalar([&] { m_stack.push_bool(b); }, Data::NotAList);
+        return scalar([&](json::value_stack &st) { st.push_bool(b); }, Data::NotAList);
     }
     bool on_null(json::error_code &)
     {
-        return scalar([&] { m_stack.push_null(); }, Data::Absent);
+        return scalar([&](json::value_stack &st) { st.push_null(); }, Data::Absent);
     }
     bool on_comment_part(json::string_view, json::error_code &) { return true; }
     bool on_comment(json::string_view, json::error_code &) { return true; }
@@ -254,8 +268,19 @@ private:
             startRecord();
         else if (!m_building && m_depth == 1 && m_dataNext)
             dataValue(kind);
+        else if (m_depth == 0 && kind == Data::NotAList && m_wantAround)
+            m_aroundOpen = true; // the answer is a map: its other entries are kept
         ++m_depth;
         return true;
+    }
+
+    // A value of the map around `data` is complete.
+    void aroundEntryDone()
+    {
+        if (m_depth == 1) {
+            m_inAround = false;
+            ++m_aroundEntries;
+        }
     }
 
     bool end(bool array, std::size_t n)
@@ -268,8 +293,18 @@ private:
                 m_stack.push_object(n);
             if (m_depth == 2)
                 finishRecord();
+        } else if (m_inAround) {
+            if (array)
+                m_around.push_array(n);
+            else
+                m_around.push_object(n);
+            aroundEntryDone();
         } else if (m_inData && m_depth == 1) {
             m_inData = false;
+        } else if (m_depth == 0 && m_aroundOpen) {
+            m_around.push_object(m_aroundEntries);
+            read.around = m_around.release();
+            m_aroundOpen = false;
         }
         return true;
     }
@@ -277,15 +312,18 @@ private:
     template<typename Push> bool scalar(Push push, Data asData)
     {
         if (m_building) {
-            push();
+            push(m_stack);
             if (m_depth == 2) // a record that is a text, number, true, false or null
                 finishRecord();
         } else if (recordHere()) {
             startRecord();
-            push();
+            push(m_stack);
             finishRecord();
         } else if (m_depth == 1 && m_dataNext) {
             dataValue(asData);
+        } else if (m_inAround) {
+            push(m_around);
+            aroundEntryDone();
         }
         return true;
     }
@@ -321,9 +359,15 @@ private:
     bool m_dataSeen = false;
     bool m_inData = false;
     bool m_building = false;
+    // The answer's map without its `data`, built while it is read.
+    bool m_wantAround;
+    json::value_stack m_around;
+    bool m_aroundOpen = false;
+    bool m_inAround = false; // a value of it is being read
+    std::size_t m_aroundEntries = 0;
 };
 
-Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts)
+Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts, bool around)
 {
     // As the request layer read answers before: its text was decoded into
     // QString (invalid UTF-8 becoming U+FFFD), so invalid bytes are let
@@ -331,7 +375,8 @@ Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts)
     json::parse_options options;
     options.allow_invalid_utf8 = true;
     RecordFinder texts(utf8);
-    auto parser = std::make_unique<json::basic_parser<RecordHandler>>(options, &record, withTexts ? &texts : nullptr);
+    auto parser = std::make_unique<json::basic_parser<RecordHandler>>(
+        options, &record, withTexts ? &texts : nullptr, around);
     json::error_code ec;
     const std::size_t used = parser->write_some(false, utf8.data(), std::size_t(utf8.size()), ec);
     if (!ec && used < std::size_t(utf8.size()))
@@ -344,12 +389,15 @@ Read readWith(QByteArrayView utf8, const RecordCall &record, bool withTexts)
 
 } // namespace
 
-Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record)
+Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record, bool around)
 {
-    return readWith(utf8, [&record](const json::value &r, QByteArrayView) { record(r); }, false);
+    return readWith(utf8, [&record](const json::value &r, QByteArrayView) { record(r); }, false, around);
 }
 
-Read readRecordTexts(QByteArrayView utf8, const RecordCall &record) { return readWith(utf8, record, true); }
+Read readRecordTexts(QByteArrayView utf8, const RecordCall &record, bool around)
+{
+    return readWith(utf8, record, true, around);
+}
 
 void ReceivedRecords::squeeze()
 {

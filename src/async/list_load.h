@@ -31,6 +31,9 @@
 // take the whole text first and then each record with its own text in it,
 //   void keepText(const QByteArray &utf8);
 //   void append(const json::value &record, QByteArrayView text);
+// Rows that show figures the list comes with take the answer's other
+// entries once the last record is in, before finish():
+//   void around(const json::value &answer); // the answer's map without `data`; may throw
 namespace ListLoad {
 
 // An answer up to this size is decoded where it arrives (well within one
@@ -49,6 +52,10 @@ struct Read
     Data data = Data::Absent;
     // What the record handler threw first; no record was handed over after it.
     std::exception_ptr failure;
+    // When asked for: the entries of the answer's map other than its first
+    // `data`, in order (the figures a list comes with); null when the
+    // answer is not a map.
+    json::value around;
 };
 
 // Reads the answer's text (UTF-8 JSON) and hands each record of its `data`
@@ -56,11 +63,12 @@ struct Read
 // AppError with the parser's message when the text is not JSON (the whole
 // text is checked, also after a record failed). Only the first `data` of the
 // answer counts.
-Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record);
+Read readRecords(
+    QByteArrayView utf8, const std::function<void(const json::value &)> &record, bool around = false);
 // The same, with each record's own text (from its first character to its
 // last, a view into `utf8`) beside it.
-Read readRecordTexts(
-    QByteArrayView utf8, const std::function<void(const json::value &, QByteArrayView text)> &record);
+Read readRecordTexts(QByteArrayView utf8,
+    const std::function<void(const json::value &, QByteArrayView text)> &record, bool around = false);
 
 // The answer's text as rows that hand records on keep it (shared with the
 // request layer, not copied), and where each record lies in it.
@@ -89,6 +97,9 @@ public:
 private:
     QByteArray m_text;
 };
+
+template<typename Rows>
+concept TakesAround = requires(Rows rows, const json::value &around) { rows.around(around); };
 
 template<typename Rows>
 concept KeepsRecordTexts = requires(Rows rows, const json::value &record, QByteArrayView text, const QByteArray &all) {
@@ -134,17 +145,21 @@ template<typename Rows> Decoded<Rows> decode(const QByteArray &utf8)
 {
     Decoded<Rows> d;
     Read read;
+    constexpr bool around = TakesAround<Rows>;
     if constexpr (KeepsRecordTexts<Rows>) {
         d.rows.keepText(utf8);
-        read = readRecordTexts(utf8, [&d](const json::value &r, QByteArrayView text) { d.rows.append(r, text); });
+        read = readRecordTexts(
+            utf8, [&d](const json::value &r, QByteArrayView text) { d.rows.append(r, text); }, around);
     } else {
-        read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); });
+        read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); }, around);
     }
     d.failure = read.failure;
     if (!d.failure) {
         try {
             if (read.data == Data::NotAList)
                 Rows::notAList();
+            if constexpr (around)
+                d.rows.around(read.around);
             d.rows.finish();
         } catch (...) {
             d.failure = std::current_exception();

@@ -60,6 +60,17 @@ struct TextRows
     void finish() { }
 };
 
+// Rows that keep what the answer holds around its records.
+struct AroundRows
+{
+    int records = 0;
+    QString figures;
+    void append(const json::value &) { ++records; }
+    [[noreturn]] static void notAList() { throw AppError(QStringLiteral("not a list")); }
+    void around(const json::value &a) { figures = Json::write(a); }
+    void finish() { }
+};
+
 // Rows that fail in finish() when a record said so.
 struct LateRows
 {
@@ -159,6 +170,8 @@ private Q_SLOTS:
     void failures();
     void failuresOnceAllAreSeen_data();
     void failuresOnceAllAreSeen();
+    void figuresAroundTheList_data();
+    void figuresAroundTheList();
     void utf8IntoThePool_data();
     void utf8IntoThePool();
     void search_data();
@@ -270,6 +283,34 @@ void ListLoadTest::failuresOnceAllAreSeen()
     const ListLoad::Decoded<LateRows> d = ListLoad::decode<LateRows>(text);
     QCOMPARE(d.failure ? failureText(d.failure) : QString(), failure);
     QCOMPARE(d.rows.rows, failure.isEmpty() ? 2 : 0);
+}
+
+void ListLoadTest::figuresAroundTheList_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("around"); // as JSON
+    QTest::newRow("before and after the list, in order")
+        << QByteArray(R"({"total":2,"current":{"id":1,"w":[1,{"x":"\u00e7"}]},"data":[{"a":[1]},{}],"page":null,"ok":true})")
+        << 2 << R"({"total":2,"current":{"id":1,"w":[1,{"x":"ç"}]},"page":null,"ok":true})";
+    QTest::newRow("no data") << QByteArray(R"({"total_balance":12.5,"n":"x"})") << 0
+                             << R"({"total_balance":1.25E1,"n":"x"})";
+    QTest::newRow("only data") << QByteArray(R"({"data":[1,2,3]})") << 3 << "{}";
+    QTest::newRow("a second data stays around")
+        << QByteArray(R"({"data":[1],"d\u0061ta":[2,3],"k\"ey":"v"})") << 1 << R"({"data":[2,3],"k\"ey":"v"})";
+    QTest::newRow("not a map") << QByteArray("[1,2]") << 0 << "null";
+    QTest::newRow("null") << QByteArray("null") << 0 << "null";
+}
+
+void ListLoadTest::figuresAroundTheList()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, records);
+    QFETCH(QString, around);
+    const ListLoad::Decoded<AroundRows> d = ListLoad::decode<AroundRows>(text);
+    QVERIFY(!d.failure);
+    QCOMPARE(d.rows.records, records);
+    QCOMPARE(d.rows.figures, around);
 }
 
 void ListLoadTest::utf8IntoThePool_data()

@@ -342,6 +342,12 @@ void CashTest::failedStepKeepsWhatWasRead_data()
                                                    << "Exception: Kassa məlumatları oxunmadı" << 3;
     QTest::newRow("movements, data not a list") << movementsPath << 200 << R"({"data":{"amount":1}})"
                                                 << "Exception: Kassa məlumatları oxunmadı" << 3;
+    QTest::newRow("shifts, the open shift's figure before a listed one's")
+        << shiftsPath << 200 << R"({"data":[{"difference":"x"}],"current":{"opening_balance":"1"}})"
+        << "Exception: Kassa məlumatları oxunmadı: opening_balance" << 1;
+    QTest::newRow("shifts, a listed figure as text, then one that is no map")
+        << shiftsPath << 200 << R"({"current":null,"data":[{"difference":"x"},5]})"
+        << "Exception: Kassa məlumatları oxunmadı" << 1;
     QTest::newRow("shifts, data not a list") << shiftsPath << 200 << R"({"current":null,"data":{"a":1}})"
                                              << "Exception: Kassa məlumatları oxunmadı" << 1;
     QTest::newRow("summary, a figure as text") << summaryPath << 200 << R"({"data":{"closing":"5"}})"

@@ -236,6 +236,11 @@ void AccountsTest::failedStepKeepsWhatWasRead_data()
                                    << unreadable + "total_balance";
     QTest::newRow("customer id is text") << R"({"data":[{"customer_id":"2"}]})" << 200 << R"({"data":[]})" << false
                                          << unreadable + "customer_id";
+    QTest::newRow("a balance's figure comes before the total") << R"({"total_balance":"7","data":[{"balance":"7"}]})"
+                                                              << 200 << R"({"data":[]})" << false
+                                                              << unreadable + "balance";
+    QTest::newRow("a balance no map after a bad one") << R"({"data":[{"balance":"7"},"x"]})" << 200
+                                                      << R"({"data":[]})" << false << unreadable + "data";
 }
 
 void AccountsTest::failedStepKeepsWhatWasRead()

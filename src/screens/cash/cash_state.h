@@ -15,6 +15,31 @@ class SendState;
 // The movements of the desk's range as it shows them, read when the list
 // arrives (see ListLoad): every movement is checked, the first
 // CashState::shownMovements are kept as their rows.
+// The shifts the desk reads at first, as it shows them (see ListLoad): the
+// open shift under the answer's `current`, and the first
+// CashState::shownClosedShifts closed ones of the list as their rows; every
+// listed shift is checked.
+class CashShiftRows
+{
+public:
+    // Throws AppError when the shift is not a map; one whose figures are
+    // anything but numbers fails the list in finish(), after the open shift
+    // was checked, unless a later one is not a map.
+    void append(const json::value &record);
+    [[noreturn]] static void notAList();
+    void around(const json::value &answer);
+    void finish() { m_failure.rethrow(); }
+
+    const json::value &open() const { return m_open; } // the open shift, or null
+    // [{ user, period, countText, differenceText, balanced }]
+    const QVariantList &closed() const { return m_closed; }
+
+private:
+    json::value m_open;
+    QVariantList m_closed;
+    ListLoad::LaterFailure m_failure;
+};
+
 class CashMovementRows
 {
 public:
@@ -85,7 +110,7 @@ public:
     QVariantMap report() const;
     QVariantList reportRows() const;
     QVariantList movements() const { return m_movements.rows(); }
-    QVariantList closedShifts() const;
+    QVariantList closedShifts() const { return m_closedShifts; }
 
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
     QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
@@ -129,8 +154,8 @@ private:
 
     SendState *m_send;
     QDate m_start, m_end;
-    json::value m_shift;  // the open shift, or null
-    json::array m_shifts; // every listed shift
+    json::value m_shift; // the open shift, or null
+    QVariantList m_closedShifts;
     json::value m_report; // the cash report, or null
     CashMovementRows m_movements;
 };

@@ -30,12 +30,9 @@ QString directionWord(bool in);
 QString directionSign(bool in);
 QColor directionColor(bool in, Tones tones);
 
-// The balances under `data` of an accounts answer, checked: absent or null
-// is none; anything but a list of balance records whose keys hold their
-// JSON kinds fails with an AppError.
-json::array balances(const json::value &answer);
-// The answer's `total_balance` (absent or null counts as 0).
-double totalBalance(const json::value &answer);
+// A balance record's keys checked: customer_id an integer, customer a
+// text, the figures numbers; fails with an AppError.
+void checkBalance(const json::value &balance);
 // A journal entry's keys checked: the texts texts, the amount a number;
 // fails with an AppError.
 void checkMovement(const json::value &movement);
@@ -57,6 +54,28 @@ QString movementLine(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
 // customer, line, amountText (sign and money) and tone.
 QVariantMap movementRow(const json::value &movement, Tones tones);
+
+// The balances of an accounts answer as the screen shows them (balanceRow),
+// with the answer's `total_balance` (absent or null counts as 0), read when
+// the list arrives (see ListLoad). A balance that is not a map fails the
+// list at once; the first one with a key of the wrong kind fails it next,
+// and only then a total that is not a number.
+class BalanceRows
+{
+public:
+    void append(const json::value &balance);
+    [[noreturn]] static void notAList();
+    void around(const json::value &answer);
+    void finish() { }
+
+    const QVariantList &rows() const { return m_rows; }
+    double total() const { return m_total; }
+
+private:
+    QVariantList m_rows;
+    double m_total = 0;
+    ListLoad::LaterFailure m_failure;
+};
 
 // The journal entries of an answer as a page shows them, read when the list
 // arrives (see ListLoad): every entry is checked, the first `limit` are kept
