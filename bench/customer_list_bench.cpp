@@ -1,14 +1,18 @@
-// The customer list with 10,000 customers: decoding the /customers answer and
-// filling the row model, the whole load from the loopback fake server, and the
-// screen: its list view after the load and while it scrolls.
+// The customer list with 10,000 customers (or --customers N): decoding the
+// /customers answer and filling the row model, the memory the filled model
+// keeps, the whole load from the loopback fake server, and the screen: its
+// list view after the load and while it scrolls.
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 
 #include "bench_util.h"
 #include "api.h"
 #include "api_fixture.h"
+#include "list_load.h"
 #include "qml_harness.h"
 #include "screens/customers/customers_state.h"
 #include "test_env.h"
@@ -17,7 +21,14 @@ using namespace Bench;
 
 namespace {
 
-constexpr int customers = 10000;
+int customers = 10000;
+
+// The bytes the allocator has handed out and not taken back.
+double heapMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1048576.0;
+}
 
 QByteArray listAnswer()
 {
@@ -61,6 +72,9 @@ QByteArray listAnswer()
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--customers") == 0)
+            customers = std::max(1, std::atoi(argv[i + 1]));
     TestEnv::prepare();
     QApplication app(argc, argv);
     TestEnv::afterApp();
@@ -71,16 +85,16 @@ int main(int argc, char *argv[])
     const QByteArray body = listAnswer();
     std::printf("customers: %d, answer: %.1f MB\n", customers, body.size() / 1e6);
 
-    // Decoding the answer and filling the model.
+    // Decoding the answer into rows and filling the model.
     Stats decode, fill, both;
     for (int round = 0; round < 9; ++round) {
         CustomerRows model;
         QElapsedTimer t;
         t.start();
-        json::value answer = Json::parse(body);
+        ListLoad::Decoded<CustomerRowData> rows = ListLoad::decode<CustomerRowData>(body);
         const double d = ms(t);
         t.restart();
-        model.setRows(CustomerRow::fromAnswer(std::move(answer)));
+        model.setRows(std::move(rows.rows));
         const double f = ms(t);
         decode.add(d);
         fill.add(f);
@@ -88,9 +102,35 @@ int main(int argc, char *argv[])
         if (model.count() != customers)
             std::fprintf(stderr, "model holds %d rows\n", model.count());
     }
-    print("decode the answer:", decode);
+    print("decode into rows:", decode);
     print("fill the model:", fill);
     print("decode + fill:", both, 2, "  (limit 200 ms)");
+
+    // What a filled model keeps: the heap once its answer's text and every
+    // other passing buffer are gone.
+    {
+        malloc_trim(0);
+        const double before = heapMb();
+        CustomerRows model;
+        {
+            const QByteArray text(body.constData(), body.size());
+            model.setRows(ListLoad::decode<CustomerRowData>(text).rows);
+        }
+        malloc_trim(0);
+        std::printf("model kept in memory:          %7.1f MB  (%.0f bytes a customer)\n", heapMb() - before,
+            (heapMb() - before) * 1048576.0 / customers);
+        // Opening a row: its record read from its text.
+        Stats open;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const json::value record = model.all().record(qsizetype(i) * customers / 200);
+            open.add(ms(t));
+            if (!record.is_object())
+                std::fprintf(stderr, "row %d has no record\n", i);
+        }
+        print("open a row (read its record):", open, 3);
+    }
 
     // The whole load from the loopback server: request, decode, response cache, model.
     fx.server.reply(
@@ -117,7 +157,7 @@ int main(int argc, char *argv[])
     int created = 0;
     const double height = list->height();
     const double end = list->property("contentHeight").toDouble() - height;
-    for (double y = 0; y < end; y += height * 0.9) {
+    for (double y = 0; y < end && created < 1000; y += height * 0.9) {
         QElapsedTimer t;
         t.start();
         list->setProperty("contentY", y);

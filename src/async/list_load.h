@@ -22,9 +22,18 @@
 // A list's rows are a type Rows with
 //   void append(const json::value &record); // throws when the record cannot be shown
 //   [[noreturn]] static void notAList();     // throws: `data` is there but is not a list
-//   void finish();                           // the last record was appended
+//   void finish();                           // the last record was appended; may throw
+//                                            // when the list as a whole cannot be shown
 // A state class then loads with
 //   Rows rows = co_await ticket(ListLoad::load<Rows>(path));
+// Rows that hand a record on as it was received (to a page that reads more
+// of it than the list) keep the answer's text instead of json values: they
+// take the whole text first and then each record with its own text in it,
+//   void keepText(const QByteArray &utf8);
+//   void append(const json::value &record, QByteArrayView text);
+// Rows that show figures the list comes with take the answer's other
+// entries once the last record is in, before finish():
+//   void around(const json::value &answer); // the answer's map without `data`; may throw
 namespace ListLoad {
 
 // An answer up to this size is decoded where it arrives (well within one
@@ -43,6 +52,10 @@ struct Read
     Data data = Data::Absent;
     // What the record handler threw first; no record was handed over after it.
     std::exception_ptr failure;
+    // When asked for: the entries of the answer's map other than its first
+    // `data`, in order (the figures a list comes with); null when the
+    // answer is not a map.
+    json::value around;
 };
 
 // Reads the answer's text (UTF-8 JSON) and hands each record of its `data`
@@ -50,7 +63,76 @@ struct Read
 // AppError with the parser's message when the text is not JSON (the whole
 // text is checked, also after a record failed). Only the first `data` of the
 // answer counts.
-Read readRecords(QByteArrayView utf8, const std::function<void(const json::value &)> &record);
+Read readRecords(
+    QByteArrayView utf8, const std::function<void(const json::value &)> &record, bool around = false);
+// The same, with each record's own text (from its first character to its
+// last, a view into `utf8`) beside it.
+Read readRecordTexts(QByteArrayView utf8,
+    const std::function<void(const json::value &, QByteArrayView text)> &record, bool around = false);
+
+// The answer's text as rows that hand records on keep it (shared with the
+// request layer, not copied), and where each record lies in it.
+class ReceivedRecords
+{
+public:
+    struct Span
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+
+    void keep(const QByteArray &utf8) { m_text = utf8; }
+    // Where a record's text, a view into the kept text, lies.
+    Span spanOf(QByteArrayView record) const
+    {
+        return {quint32(record.data() - m_text.constData()), quint32(record.size())};
+    }
+    // Once the last record is in: an answer that grew as it arrived may
+    // hold much more room than text, and is then copied without it.
+    void squeeze();
+    // The record at a span, read as the request layer reads an answer: the
+    // text decoded first (invalid UTF-8 becoming U+FFFD), then parsed.
+    json::value record(Span s) const;
+
+private:
+    QByteArray m_text;
+};
+
+template<typename Rows>
+concept TakesAround = requires(Rows rows, const json::value &around) { rows.around(around); };
+
+template<typename Rows>
+concept KeepsRecordTexts = requires(Rows rows, const json::value &record, QByteArrayView text, const QByteArray &all) {
+    rows.keepText(all);
+    rows.append(record, text);
+};
+
+// A failure of a record that counts only once every record has been seen
+// (a list whose records must all be maps says so before any record's
+// values): the first one is kept and thrown by rethrow(), from finish().
+class LaterFailure
+{
+public:
+    template<typename Check> void check(Check check)
+    {
+        if (m_first)
+            return;
+        try {
+            check();
+        } catch (...) {
+            m_first = std::current_exception();
+        }
+    }
+    bool failed() const { return bool(m_first); }
+    void rethrow() const
+    {
+        if (m_first)
+            std::rethrow_exception(m_first);
+    }
+
+private:
+    std::exception_ptr m_first;
+};
 
 template<typename Rows> struct Decoded
 {
@@ -59,22 +141,32 @@ template<typename Rows> struct Decoded
 };
 
 // The rows of an answer's text. Throws only when the text is not JSON.
-template<typename Rows> Decoded<Rows> decode(QByteArrayView utf8)
+template<typename Rows> Decoded<Rows> decode(const QByteArray &utf8)
 {
     Decoded<Rows> d;
-    const Read read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); });
+    Read read;
+    constexpr bool around = TakesAround<Rows>;
+    if constexpr (KeepsRecordTexts<Rows>) {
+        d.rows.keepText(utf8);
+        read = readRecordTexts(
+            utf8, [&d](const json::value &r, QByteArrayView text) { d.rows.append(r, text); }, around);
+    } else {
+        read = readRecords(utf8, [&d](const json::value &r) { d.rows.append(r); }, around);
+    }
     d.failure = read.failure;
-    if (!d.failure && read.data == Data::NotAList) {
+    if (!d.failure) {
         try {
-            Rows::notAList();
+            if (read.data == Data::NotAList)
+                Rows::notAList();
+            if constexpr (around)
+                d.rows.around(read.around);
+            d.rows.finish();
         } catch (...) {
             d.failure = std::current_exception();
         }
     }
     if (d.failure)
         d.rows = Rows();
-    else
-        d.rows.finish();
     return d;
 }
 

@@ -38,6 +38,58 @@ struct RecordRows
     void finish() { finished = true; }
 };
 
+// Rows that keep each record's own text: each text, read alone, must give
+// the record it came with, and lie inside the answer's text.
+struct TextRows
+{
+    QByteArray answer;
+    QStringList records;
+    int misplaced = 0; // texts outside the answer, or not its record's
+
+    void keepText(const QByteArray &utf8) { answer = utf8; }
+    void append(const json::value &r, QByteArrayView text)
+    {
+        const bool inside = text.data() >= answer.constData() && !text.isEmpty()
+            && text.data() + text.size() <= answer.constData() + answer.size();
+        const QString own = inside ? Json::write(Json::parse(QString::fromUtf8(text.data(), text.size()))) : QString();
+        if (!inside || own != Json::write(r))
+            ++misplaced;
+        records << own;
+    }
+    [[noreturn]] static void notAList() { throw AppError(QStringLiteral("not a list")); }
+    void finish() { }
+};
+
+// Rows that keep what the answer holds around its records.
+struct AroundRows
+{
+    int records = 0;
+    QString figures;
+    void append(const json::value &) { ++records; }
+    [[noreturn]] static void notAList() { throw AppError(QStringLiteral("not a list")); }
+    void around(const json::value &a) { figures = Json::write(a); }
+    void finish() { }
+};
+
+// Rows that fail in finish() when a record said so.
+struct LateRows
+{
+    int rows = 0;
+    ListLoad::LaterFailure failure;
+    void append(const json::value &r)
+    {
+        if (!r.is_object())
+            throw AppError(QStringLiteral("not a record"));
+        failure.check([&] {
+            if (Json::get(r, "bad"))
+                throw AppError(QStringLiteral("bad record ") + Json::text(r, "name"));
+        });
+        ++rows;
+    }
+    [[noreturn]] static void notAList() { throw AppError(QStringLiteral("not a list")); }
+    void finish() { failure.rethrow(); }
+};
+
 QString failureText(const std::exception_ptr &e)
 {
     try {
@@ -116,6 +168,10 @@ private Q_SLOTS:
     void readsLikeThePlainReading();
     void failures_data();
     void failures();
+    void failuresOnceAllAreSeen_data();
+    void failuresOnceAllAreSeen();
+    void figuresAroundTheList_data();
+    void figuresAroundTheList();
     void utf8IntoThePool_data();
     void utf8IntoThePool();
     void search_data();
@@ -144,6 +200,12 @@ void ListLoadTest::readsLikeThePlainReading_data()
     QTest::newRow("blanks around") << QByteArray(" \n{\"data\" : [ {\"name\" : \"a\"} ] }\n ");
     QTest::newRow("invalid UTF-8 becomes the replacement character")
         << QByteArray("{\"data\":[{\"name\":\"a\xff\xc3\"}]}");
+    QTest::newRow("a data key written with an escape")
+        << QByteArray(R"({"d\u0061t\u0061x":[{"name":"no"}],"d\u0061ta":[{"name":"a"}]})");
+    QTest::newRow("brackets, quotes and commas inside texts")
+        << QByteArray(R"({"data":[{"name":"]},{[\"","x\"]}":"\\"},{"name":"b,"}],"total":2})");
+    QTest::newRow("laid out over lines") << QByteArray("{\n\t\"data\": [\n\t\t{ \"name\": \"a\" } ,\r\n\t\t{\"n\":[1 , 2]}\n\t]\n}");
+    QTest::newRow("numbers as the last values") << QByteArray(R"({"data":[{"n":1},{"n":-2.5e3},{"n":0}]})");
 }
 
 void ListLoadTest::readsLikeThePlainReading()
@@ -153,6 +215,11 @@ void ListLoadTest::readsLikeThePlainReading()
     QVERIFY(!d.failure);
     QVERIFY(d.rows.finished);
     QCOMPARE(d.rows.records, plainRecords(text));
+    // Each record's own text gives the same record.
+    const ListLoad::Decoded<TextRows> t = ListLoad::decode<TextRows>(text);
+    QVERIFY(!t.failure);
+    QCOMPARE(t.rows.misplaced, 0);
+    QCOMPARE(t.rows.records, plainRecords(text));
 }
 
 void ListLoadTest::failures_data()
@@ -195,6 +262,55 @@ void ListLoadTest::failures()
     QVERIFY(d.failure);
     QCOMPARE(failureText(d.failure), failure);
     QVERIFY(d.rows.records.isEmpty()); // what was read before the failure is dropped
+}
+
+void ListLoadTest::failuresOnceAllAreSeen_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("failure"); // empty: none
+    QTest::newRow("the first bad record, from finish()")
+        << QByteArray(R"({"data":[{"name":"a"},{"name":"b","bad":1},{"name":"c","bad":1}]})") << "bad record b";
+    QTest::newRow("a later record that is no map comes first")
+        << QByteArray(R"({"data":[{"name":"b","bad":1},{"name":"c"},2]})") << "not a record";
+    QTest::newRow("data no list") << QByteArray(R"({"data":"x"})") << "not a list";
+    QTest::newRow("all good") << QByteArray(R"({"data":[{"name":"a"},{"name":"b"}]})") << "";
+}
+
+void ListLoadTest::failuresOnceAllAreSeen()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, failure);
+    const ListLoad::Decoded<LateRows> d = ListLoad::decode<LateRows>(text);
+    QCOMPARE(d.failure ? failureText(d.failure) : QString(), failure);
+    QCOMPARE(d.rows.rows, failure.isEmpty() ? 2 : 0);
+}
+
+void ListLoadTest::figuresAroundTheList_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("around"); // as JSON
+    QTest::newRow("before and after the list, in order")
+        << QByteArray(R"({"total":2,"current":{"id":1,"w":[1,{"x":"\u00e7"}]},"data":[{"a":[1]},{}],"page":null,"ok":true})")
+        << 2 << R"({"total":2,"current":{"id":1,"w":[1,{"x":"ç"}]},"page":null,"ok":true})";
+    QTest::newRow("no data") << QByteArray(R"({"total_balance":12.5,"n":"x"})") << 0
+                             << R"({"total_balance":1.25E1,"n":"x"})";
+    QTest::newRow("only data") << QByteArray(R"({"data":[1,2,3]})") << 3 << "{}";
+    QTest::newRow("a second data stays around")
+        << QByteArray(R"({"data":[1],"d\u0061ta":[2,3],"k\"ey":"v"})") << 1 << R"({"data":[2,3],"k\"ey":"v"})";
+    QTest::newRow("not a map") << QByteArray("[1,2]") << 0 << "null";
+    QTest::newRow("null") << QByteArray("null") << 0 << "null";
+}
+
+void ListLoadTest::figuresAroundTheList()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, records);
+    QFETCH(QString, around);
+    const ListLoad::Decoded<AroundRows> d = ListLoad::decode<AroundRows>(text);
+    QVERIFY(!d.failure);
+    QCOMPARE(d.rows.records, records);
+    QCOMPARE(d.rows.figures, around);
 }
 
 void ListLoadTest::utf8IntoThePool_data()

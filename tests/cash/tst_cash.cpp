@@ -332,6 +332,22 @@ void CashTest::failedStepKeepsWhatWasRead_data()
         << "Exception: Tarix səhvdir" << 2;
     QTest::newRow("movements, amount as text") << movementsPath << 200 << R"({"data":[{"amount":"12"}]})"
                                                << "Exception: Kassa məlumatları oxunmadı: amount" << 3;
+    QString beyondShown = QStringLiteral(R"({"data":[)");
+    for (int i = 0; i < 55; ++i)
+        beyondShown += QStringLiteral(R"({"direction":"in","amount":1},)");
+    beyondShown += QStringLiteral(R"({"amount":"7"}]})");
+    QTest::newRow("movements, an amount as text beyond the shown ones")
+        << movementsPath << 200 << beyondShown << "Exception: Kassa məlumatları oxunmadı: amount" << 3;
+    QTest::newRow("movements, a later one no map") << movementsPath << 200 << R"({"data":[{"amount":"12"},3]})"
+                                                   << "Exception: Kassa məlumatları oxunmadı" << 3;
+    QTest::newRow("movements, data not a list") << movementsPath << 200 << R"({"data":{"amount":1}})"
+                                                << "Exception: Kassa məlumatları oxunmadı" << 3;
+    QTest::newRow("shifts, the open shift's figure before a listed one's")
+        << shiftsPath << 200 << R"({"data":[{"difference":"x"}],"current":{"opening_balance":"1"}})"
+        << "Exception: Kassa məlumatları oxunmadı: opening_balance" << 1;
+    QTest::newRow("shifts, a listed figure as text, then one that is no map")
+        << shiftsPath << 200 << R"({"current":null,"data":[{"difference":"x"},5]})"
+        << "Exception: Kassa məlumatları oxunmadı" << 1;
     QTest::newRow("shifts, data not a list") << shiftsPath << 200 << R"({"current":null,"data":{"a":1}})"
                                              << "Exception: Kassa məlumatları oxunmadı" << 1;
     QTest::newRow("summary, a figure as text") << summaryPath << 200 << R"({"data":{"closing":"5"}})"

@@ -8,6 +8,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "customer_fixtures.h"
+#include "list_load.h"
 #include "qml_harness.h"
 #include "screens/customers/customer_record.h"
 #include "screens/customers/customers_state.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void emptyOrFailedLoad();
     void newerLoadWins();
     void opensCardAndReloadsAfterSavedForm();
+    void opensTheRecordAsListed();
     void createButtonFollowsPermission();
     void screenMainPath();
     void screenStates();
@@ -200,6 +202,11 @@ void CustomerListTest::emptyOrFailedLoad_data()
                                   << "Xəta: Exception: İcazə yoxdur";
     QTest::newRow("data not a list") << 200 << R"({"data":{"id":1}})" << int(CustomersState::Failed)
                                      << "Xəta: Exception: Müştərilərin siyahısı oxunmadı";
+    QTest::newRow("data a text") << 200 << R"({"data":"x"})" << int(CustomersState::Failed)
+                                 << "Xəta: Exception: Müştərilərin siyahısı oxunmadı";
+    QTest::newRow("a record that is no map") << 200 << R"({"data":[{"id":1,"full_name":"A"},7]})"
+                                             << int(CustomersState::Failed)
+                                             << "Xəta: Exception: Müştərilərin siyahısı oxunmadı";
     QTest::newRow("unreachable, nothing cached") << 0 << "" << int(CustomersState::Failed) << "Xəta: Exception: ";
 }
 
@@ -282,6 +289,48 @@ void CustomerListTest::opensCardAndReloadsAfterSavedForm()
     const auto sent = fx.server.requests(QStringLiteral("GET"), listPath);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].queryValue(QStringLiteral("q")), QStringLiteral("Murad"));
+}
+
+void CustomerListTest::opensTheRecordAsListed()
+{
+    // A long answer (read off the interface thread), laid out by hand, with
+    // escapes, nested values and reals: each row hands on its own record,
+    // from the server and then from the cache.
+    QByteArray body = "{ \"total\" : 3000,\n  \"data\" : [\n";
+    for (int i = 0; i < 3000; ++i) {
+        body += QStringLiteral(R"(    { "id" : %1, "full_name" : "Q\u0259rib \"%1\" ]}", "last_name":"Q",)"
+                               R"( "active_debt" : %2, "contracts" : [ { "id" : %3, "number" : "L-%1" } ],)"
+                               R"( "fin" : null, "is_blacklisted" : %4 })")
+                    .arg(i)
+                    .arg(i % 2 ? QStringLiteral("12.0") : QStringLiteral("0.1"))
+                    .arg(i * 10)
+                    .arg(i % 7 ? QStringLiteral("false") : QStringLiteral("true"))
+                    .toUtf8();
+        body += i + 1 < 3000 ? ",\n" : "\n";
+    }
+    body += "  ]\n}\n";
+    QVERIFY(body.size() > ListLoad::inlineLimit);
+    const json::array listed = Json::parse(body).at("data").as_array();
+    fx.server.reply(QStringLiteral("GET"), listPath, Reply::raw(200, body, "application/json"));
+    for (const bool fromCache : {false, true}) {
+        if (fromCache)
+            fx.server.stop();
+        CustomersState s;
+        waitLoaded(s);
+        QCOMPARE(s.phase(), CustomersState::Shown);
+        QCOMPARE(s.rows()->rowCount(), 3000);
+        QCOMPARE(s.rows()->data(s.rows()->index(7), CustomerRows::TitleRole).toString(),
+            QStringLiteral("Qərib \"7\" ]}"));
+        QSignalSpy opened(&s, &CustomersState::openCustomer);
+        for (const int row : {0, 1, 1500, 2999}) {
+            s.open(row);
+            const std::optional<json::value> record = CustomerRecords::unwrap(opened.last().at(0));
+            QVERIFY(record);
+            QCOMPARE(Json::write(*record), Json::write(listed.at(size_t(row))));
+            QVERIFY(record->at("active_debt").is_double()); // 12.0 stays a real
+            QVERIFY(record->at("id").is_int64());
+        }
+    }
 }
 
 void CustomerListTest::createButtonFollowsPermission()

@@ -214,19 +214,33 @@ void AccountsTest::failedStepKeepsWhatWasRead_data()
     QTest::addColumn<int>("journalStatus");
     QTest::addColumn<QString>("journal");
     QTest::addColumn<bool>("newBalances");
-    QTest::newRow("journal request fails")
-        << R"({"data":[{"customer_id":2,"customer":"Yeni","balance":7}],"total_balance":7})" << 500
-        << R"({"message":"Server xətası"})" << true;
-    QTest::newRow("journal amount is text")
-        << R"({"data":[{"customer_id":2,"customer":"Yeni","balance":7}],"total_balance":7})" << 200
-        << R"({"data":[{"direction":"in","amount":"5"}]})" << true;
-    QTest::newRow("journal data is a map")
-        << R"({"data":[{"customer_id":2,"customer":"Yeni","balance":7}],"total_balance":7})" << 200 << R"({"data":{}})"
-        << true;
+    QTest::addColumn<QString>("toast");
+    const QString unreadable = QStringLiteral("Exception: Hesab məlumatları oxunmadı: ");
+    const QString balances = QStringLiteral(R"({"data":[{"customer_id":2,"customer":"Yeni","balance":7}],"total_balance":7})");
+    QTest::newRow("journal request fails") << balances << 500 << R"({"message":"Server xətası"})" << true
+                                           << "Exception: Server xətası";
+    QTest::newRow("journal amount is text") << balances << 200 << R"({"data":[{"direction":"in","amount":"5"}]})"
+                                            << true << unreadable + "amount";
+    QTest::newRow("journal data is a map") << balances << 200 << R"({"data":{}})" << true << unreadable + "data";
+    QString beyondShown = QStringLiteral(R"({"data":[)");
+    for (int i = 0; i < 70; ++i)
+        beyondShown += QStringLiteral(R"({"direction":"in","amount":1},)");
+    beyondShown += QStringLiteral(R"({"direction":"in","notes":5}]})");
+    QTest::newRow("journal notes a number, beyond the shown entries")
+        << balances << 200 << beyondShown << true << unreadable + "notes";
+    QTest::newRow("journal entry no map after a bad one")
+        << balances << 200 << R"({"data":[{"direction":"in","amount":"5"},[]]})" << true << unreadable + "data";
     QTest::newRow("balance is text") << R"({"data":[{"customer_id":2,"customer":"Yeni","balance":"7"}]})" << 200
-                                     << R"({"data":[]})" << false;
-    QTest::newRow("total is text") << R"({"data":[],"total_balance":"7"})" << 200 << R"({"data":[]})" << false;
-    QTest::newRow("customer id is text") << R"({"data":[{"customer_id":"2"}]})" << 200 << R"({"data":[]})" << false;
+                                     << R"({"data":[]})" << false << unreadable + "balance";
+    QTest::newRow("total is text") << R"({"data":[],"total_balance":"7"})" << 200 << R"({"data":[]})" << false
+                                   << unreadable + "total_balance";
+    QTest::newRow("customer id is text") << R"({"data":[{"customer_id":"2"}]})" << 200 << R"({"data":[]})" << false
+                                         << unreadable + "customer_id";
+    QTest::newRow("a balance's figure comes before the total") << R"({"total_balance":"7","data":[{"balance":"7"}]})"
+                                                              << 200 << R"({"data":[]})" << false
+                                                              << unreadable + "balance";
+    QTest::newRow("a balance no map after a bad one") << R"({"data":[{"balance":"7"},"x"]})" << 200
+                                                      << R"({"data":[]})" << false << unreadable + "data";
 }
 
 void AccountsTest::failedStepKeepsWhatWasRead()
@@ -235,6 +249,7 @@ void AccountsTest::failedStepKeepsWhatWasRead()
     QFETCH(int, journalStatus);
     QFETCH(QString, journal);
     QFETCH(bool, newBalances);
+    QFETCH(QString, toast);
     serve(depositsPath, R"({"data":[{"customer_id":1,"customer":"Köhnə","balance":100}],"total_balance":100})");
     fx.server.reply(QStringLiteral("GET"), depositJournalPath, 200, journalOf(1));
     DepositsState s;
@@ -253,8 +268,7 @@ void AccountsTest::failedStepKeepsWhatWasRead()
     QCOMPARE(s.totalText(), newBalances ? QStringLiteral("7,00 ₼") : QStringLiteral("100,00 ₼"));
     QCOMPARE(s.journal().size(), 1); // the journal of the load before
     QCOMPARE(s.journal().at(0).toMap()["customer"].toString(), QStringLiteral("Müştəri 0"));
-    if (journalStatus == 500)
-        QCOMPARE(lastToast(), QStringLiteral("Exception: Server xətası"));
+    QCOMPARE(lastToast(), toast);
 }
 
 void AccountsTest::personalFilter()

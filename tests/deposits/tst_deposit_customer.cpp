@@ -190,13 +190,24 @@ void DepositCustomerTest::movementCards()
 void DepositCustomerTest::failedRequestChangesNothing_data()
 {
     QTest::addColumn<bool>("journalFails"); // otherwise the contracts do
-    QTest::newRow("journal fails") << true;
-    QTest::newRow("contracts fail") << false;
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("journal fails") << true << 500 << R"({"message":"Server xətası"})" << "Exception: Server xətası";
+    QTest::newRow("contracts fail") << false << 500 << R"({"message":"Server xətası"})"
+                                    << "Exception: Server xətası";
+    QTest::newRow("journal entry unreadable") << true << 200 << R"({"data":[{"direction":"in"},{"amount":"1"}]})"
+                                              << "Exception: Hesab məlumatları oxunmadı: amount";
+    QTest::newRow("journal data no list") << true << 200 << R"({"data":7})"
+                                          << "Exception: Hesab məlumatları oxunmadı: data";
 }
 
 void DepositCustomerTest::failedRequestChangesNothing()
 {
     QFETCH(bool, journalFails);
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    QFETCH(QString, toast);
     serve(contractsPath, R"({"data":[{"number":"L-1","status":"active"}]})");
     serve(journalPath, R"({"data":[{"direction":"in","amount":1}]})");
     DepositCustomerDetailState s;
@@ -206,12 +217,11 @@ void DepositCustomerTest::failedRequestChangesNothing()
 
     serve(contractsPath, R"({"data":[{"number":"L-2"},{"number":"L-3"}]})");
     serve(journalPath, R"({"data":[]})");
-    fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, 500,
-        json::object {{"message", "Server xətası"}});
+    fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
     s.receiptClosed(); // loads again
     QTRY_COMPARE(toastCount(), 1);
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Server xətası"));
+    QCOMPARE(lastToast(), toast);
     QVERIFY(lastToastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.contracts().size(), 1);

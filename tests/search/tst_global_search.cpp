@@ -308,6 +308,15 @@ void GlobalSearchTest::emptyAndFailed_data()
     QTest::newRow("contracts fail") << 200 << customerHits << 422
                                     << R"({"message":"x","errors":{"q":["Mətn qısadır"]}})"
                                     << int(GlobalSearchState::Failed) << "Xəta: Exception: Mətn qısadır";
+    QTest::newRow("customers not a list") << 200 << R"({"data":{"id":4}})" << 200 << contractHits
+                                          << int(GlobalSearchState::Failed)
+                                          << "Xəta: Exception: Axtarışın cavabı oxunmadı";
+    QTest::newRow("contracts not a list") << 200 << customerHits << 200 << R"({"data":"x"})"
+                                          << int(GlobalSearchState::Failed)
+                                          << "Xəta: Exception: Axtarışın cavabı oxunmadı";
+    QTest::newRow("a customer hit that is no map still has its row")
+        << 200 << R"({"data":[7,{"full_name":"B"}]})" << 200 << R"({"data":[]})" << int(GlobalSearchState::Shown)
+        << "header:Müştərilər,customer:—,customer:B";
 }
 
 void GlobalSearchTest::emptyAndFailed()

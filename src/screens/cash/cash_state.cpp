@@ -28,21 +28,6 @@ double amountAt(const json::value &record, std::string_view key)
     throw AppError(unreadable + QStringLiteral(": ") + Json::str(key));
 }
 
-// A list of records under `data`: absent or null is empty; anything else but
-// a list of records is unreadable.
-json::array recordsOf(const json::value &answer)
-{
-    const json::value *data = Json::get(answer, "data");
-    if (!data || data->is_null())
-        return {};
-    if (!data->is_array())
-        throw AppError(unreadable);
-    for (const auto &e : data->as_array())
-        if (!e.is_object())
-            throw AppError(unreadable);
-    return data->as_array();
-}
-
 void checkAmounts(const json::value &record, std::initializer_list<std::string_view> keys)
 {
     for (const std::string_view key : keys)
@@ -134,51 +119,62 @@ QVariantList CashState::reportRows() const
     return out;
 }
 
-QVariantList CashState::movements() const
+void CashMovementRows::append(const json::value &m)
 {
-    QVariantList out;
-    for (const auto &m : m_movements) {
-        if (out.size() == shownMovements)
-            break;
-        const bool incoming = textOr(m, "direction", QString()) == QLatin1String("in");
-        QString title = textOr(m, "source_label", QString());
-        const QString reference = asText(Json::get(m, "reference"));
-        if (!reference.isEmpty())
-            title += QStringLiteral(" · ") + reference;
-        out.append(QVariantMap {
-            {QStringLiteral("incoming"), incoming},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"),
-                textOr(m, "user", QString()) + QStringLiteral(" · ") + timeText(Json::get(m, "occurred_at"))},
-            {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amountAt(m, "amount"))},
-        });
-    }
-    return out;
+    if (!m.is_object())
+        throw AppError(unreadable);
+    double amount = 0;
+    m_failure.check([&] { amount = amountAt(m, "amount"); });
+    if (m_failure.failed() || m_rows.size() == CashState::shownMovements)
+        return;
+    const bool incoming = textOr(m, "direction", QString()) == QLatin1String("in");
+    QString title = textOr(m, "source_label", QString());
+    const QString reference = asText(Json::get(m, "reference"));
+    if (!reference.isEmpty())
+        title += QStringLiteral(" · ") + reference;
+    m_rows.append(QVariantMap {
+        {QStringLiteral("incoming"), incoming},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("subtitle"),
+            textOr(m, "user", QString()) + QStringLiteral(" · ") + CashState::timeText(Json::get(m, "occurred_at"))},
+        {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amount)},
+    });
 }
 
-QVariantList CashState::closedShifts() const
+void CashMovementRows::notAList() { throw AppError(unreadable); }
+
+void CashShiftRows::append(const json::value &shift)
 {
-    QVariantList out;
-    for (const auto &s : m_shifts) {
-        if (out.size() == shownClosedShifts)
-            break;
-        if (textOr(s, "status", QString()) != QLatin1String("closed"))
-            continue;
-        const double difference = amountAt(s, "difference");
-        const bool balanced = difference == 0;
-        out.append(QVariantMap {
-            {QStringLiteral("user"), textOr(s, "user", QStringLiteral("—"))},
-            {QStringLiteral("period"),
-                timeText(Json::get(s, "opened_at")) + QStringLiteral(" → ") + timeText(Json::get(s, "closed_at"))},
-            {QStringLiteral("countText"), QStringLiteral("Sayım: ") + money(amountAt(s, "actual_closing"))},
-            {QStringLiteral("differenceText"),
-                balanced ? QStringLiteral("Fərq yoxdur")
-                         : QStringLiteral("Fərq: ") + (difference > 0 ? QStringLiteral("+") : QString())
-                        + money(difference)},
-            {QStringLiteral("balanced"), balanced},
-        });
+    if (!shift.is_object())
+        throw AppError(unreadable);
+    m_failure.check([&] { checkShift(shift); });
+    if (m_failure.failed() || m_closed.size() == CashState::shownClosedShifts
+        || textOr(shift, "status", QString()) != QLatin1String("closed"))
+        return;
+    const double difference = amountAt(shift, "difference");
+    const bool balanced = difference == 0;
+    m_closed.append(QVariantMap {
+        {QStringLiteral("user"), textOr(shift, "user", QStringLiteral("—"))},
+        {QStringLiteral("period"),
+            CashState::timeText(Json::get(shift, "opened_at")) + QStringLiteral(" → ")
+                + CashState::timeText(Json::get(shift, "closed_at"))},
+        {QStringLiteral("countText"), QStringLiteral("Sayım: ") + money(amountAt(shift, "actual_closing"))},
+        {QStringLiteral("differenceText"),
+            balanced ? QStringLiteral("Fərq yoxdur")
+                     : QStringLiteral("Fərq: ") + (difference > 0 ? QStringLiteral("+") : QString()) + money(difference)},
+        {QStringLiteral("balanced"), balanced},
+    });
+}
+
+void CashShiftRows::notAList() { throw AppError(unreadable); }
+
+void CashShiftRows::around(const json::value &answer)
+{
+    const json::value *current = Json::get(answer, "current");
+    if (current && current->is_object()) {
+        checkShift(*current);
+        m_open = *current;
     }
-    return out;
 }
 
 QString CashState::rangeText() const { return rangeStart() + QStringLiteral(" → ") + rangeEnd(); }
@@ -210,16 +206,9 @@ QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
 {
     // Each answer replaces its part as soon as it has been read; a failing
     // step leaves the later parts as they were.
-    const json::value shifts = co_await ticket(Api::get(QStringLiteral("/cash/shifts")));
-    const json::value *current = Json::get(shifts, "current");
-    json::value open = current && current->is_object() ? *current : json::value();
-    json::array list = recordsOf(shifts);
-    if (open.is_object())
-        checkShift(open);
-    for (const auto &s : list)
-        checkShift(s);
-    m_shift = std::move(open);
-    m_shifts = std::move(list);
+    const CashShiftRows shifts = co_await ticket(ListLoad::load<CashShiftRows>(QStringLiteral("/cash/shifts")));
+    m_shift = shifts.open();
+    m_closedShifts = shifts.closed();
     Q_EMIT shiftChanged();
     Q_EMIT shiftsChanged();
 
@@ -244,11 +233,7 @@ QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
     m_report = std::move(report);
     Q_EMIT reportChanged();
 
-    const json::value moves = co_await ticket(Api::get(QStringLiteral("/cash/movements?") + query));
-    json::array movements = recordsOf(moves);
-    for (const auto &m : movements)
-        checkAmounts(m, {"amount"});
-    m_movements = std::move(movements);
+    m_movements = co_await ticket(ListLoad::load<CashMovementRows>(QStringLiteral("/cash/movements?") + query));
     Q_EMIT movementsChanged();
     co_return Shown;
 }

@@ -7,9 +7,56 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_load.h"
 #include "load_state.h"
 
 class SendState;
+
+// The movements of the desk's range as it shows them, read when the list
+// arrives (see ListLoad): every movement is checked, the first
+// CashState::shownMovements are kept as their rows.
+// The shifts the desk reads at first, as it shows them (see ListLoad): the
+// open shift under the answer's `current`, and the first
+// CashState::shownClosedShifts closed ones of the list as their rows; every
+// listed shift is checked.
+class CashShiftRows
+{
+public:
+    // Throws AppError when the shift is not a map; one whose figures are
+    // anything but numbers fails the list in finish(), after the open shift
+    // was checked, unless a later one is not a map.
+    void append(const json::value &record);
+    [[noreturn]] static void notAList();
+    void around(const json::value &answer);
+    void finish() { m_failure.rethrow(); }
+
+    const json::value &open() const { return m_open; } // the open shift, or null
+    // [{ user, period, countText, differenceText, balanced }]
+    const QVariantList &closed() const { return m_closed; }
+
+private:
+    json::value m_open;
+    QVariantList m_closed;
+    ListLoad::LaterFailure m_failure;
+};
+
+class CashMovementRows
+{
+public:
+    // Throws AppError when the movement is not a map; one whose amount is
+    // anything but a number fails the list in finish(), unless a later one
+    // is not a map.
+    void append(const json::value &record);
+    [[noreturn]] static void notAList();
+    void finish() { m_failure.rethrow(); }
+
+    // [{ incoming, title, subtitle, amountText }]
+    const QVariantList &rows() const { return m_rows; }
+
+private:
+    QVariantList m_rows;
+    ListLoad::LaterFailure m_failure;
+};
 
 // The cash desk of the branch in scope: the open shift, the cash report, the
 // movements of a date range and the last closed shifts, read in this order;
@@ -62,8 +109,8 @@ public:
     bool hasReport() const { return m_report.is_object(); }
     QVariantMap report() const;
     QVariantList reportRows() const;
-    QVariantList movements() const;
-    QVariantList closedShifts() const;
+    QVariantList movements() const { return m_movements.rows(); }
+    QVariantList closedShifts() const { return m_closedShifts; }
 
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
     QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
@@ -107,10 +154,10 @@ private:
 
     SendState *m_send;
     QDate m_start, m_end;
-    json::value m_shift;  // the open shift, or null
-    json::array m_shifts; // every listed shift
+    json::value m_shift; // the open shift, or null
+    QVariantList m_closedShifts;
     json::value m_report; // the cash report, or null
-    json::array m_movements;
+    CashMovementRows m_movements;
 };
 
 // The movement dialog's choices while it is open: the direction, and the

@@ -7,75 +7,105 @@
 using CustomerRecords::held;
 using CustomerRecords::textOf;
 
-QString CustomerRow::initial(const QString &text)
+namespace {
+
+const QString unreadable = QStringLiteral("Müştərilərin siyahısı oxunmadı");
+
+std::string_view utf8(const json::string &s) { return {s.data(), s.size()}; }
+
+} // namespace
+
+QString CustomerRowData::initial(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("?");
+    // Two characters below the combining marks (every Azerbaijani letter
+    // among them) never join into one, unless they are a CR and an LF.
+    if (text.size() == 1 || (text[0].unicode() < 0x300 && text[1].unicode() < 0x300 && text[0] != u'\r'))
+        return text.left(1).toUpper();
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     const qsizetype end = graphemes.toNextBoundary();
     return text.left(end > 0 ? end : text.size()).toUpper();
 }
 
-CustomerRow CustomerRow::fromRecord(json::value record)
+void CustomerRowData::append(const json::value &record, QByteArrayView text)
 {
     if (!record.is_object())
-        throw AppError(QStringLiteral("Müştərilərin siyahısı oxunmadı"));
-    CustomerRow r;
-    const json::value *name = held(record, "full_name");
-    r.title = name ? textOf(*name) : QStringLiteral("—");
-    QStringList parts;
-    if (const json::value *fin = held(record, "fin"))
-        parts << QStringLiteral("FİN: ") + textOf(*fin);
-    if (const json::value *phone = held(record, "phone"))
-        parts << textOf(*phone);
-    r.subtitle = parts.join(QStringLiteral(" · "));
+        throw AppError(unreadable);
+    const auto span = [this](const json::value &v) {
+        return v.is_string() ? m_texts.addUtf8(utf8(v.get_string())) : m_texts.add(textOf(v));
+    };
+    Row r;
+    if (const json::value *name = held(record, "full_name")) {
+        r.name = span(*name);
+        r.flags |= Row::HasName;
+    }
+    if (const json::value *fin = held(record, "fin")) {
+        r.fin = span(*fin);
+        r.flags |= Row::HasFin;
+    }
+    if (const json::value *phone = held(record, "phone")) {
+        r.phone = span(*phone);
+        r.flags |= Row::HasPhone;
+    }
     const json::value *last = held(record, "last_name");
-    r.avatar = initial(last ? textOf(*last) : QString());
-    r.blacklisted = Json::isTrue(record, "is_blacklisted");
+    r.avatar = m_words.addUtf8(initial(last ? textOf(*last) : QString()).toStdString());
+    if (Json::isTrue(record, "is_blacklisted"))
+        r.flags |= Row::Blacklisted;
     if (const json::value *count = held(record, "contracts_count"))
-        r.count = textOf(*count);
-    r.record = std::move(record);
-    return r;
+        r.count = count->is_string() ? m_words.addUtf8(utf8(count->get_string()))
+                                     : m_words.addUtf8(textOf(*count).toStdString());
+    r.record = m_records.spanOf(text);
+    m_rows.append(r);
 }
 
-QList<CustomerRow> CustomerRow::fromAnswer(json::value answer)
+void CustomerRowData::notAList() { throw AppError(unreadable); }
+
+void CustomerRowData::finish()
 {
-    json::value *data = answer.is_object() ? answer.get_object().if_contains("data") : nullptr;
-    if (!data || data->is_null())
-        return {};
-    if (!data->is_array())
-        throw AppError(QStringLiteral("Müştərilərin siyahısı oxunmadı"));
-    QList<CustomerRow> rows;
-    rows.reserve(qsizetype(data->get_array().size()));
-    for (json::value &record : data->get_array())
-        rows.append(fromRecord(std::move(record)));
-    return rows;
+    m_rows.squeeze();
+    m_texts.squeeze();
+    m_records.squeeze();
 }
 
-int CustomerRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-const CustomerRow *CustomerRows::at(int row) const
+QString CustomerRowData::title(qsizetype i) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    const Row &r = m_rows.at(i);
+    return r.flags & Row::HasName ? m_texts.text(r.name) : QStringLiteral("—");
 }
 
-QVariant CustomerRows::data(const QModelIndex &index, int role) const
+QString CustomerRowData::subtitle(qsizetype i) const
 {
-    const CustomerRow *r = index.isValid() ? at(index.row()) : nullptr;
-    if (!r)
-        return {};
+    const Row &r = m_rows.at(i);
+    QString s;
+    if (r.flags & Row::HasFin) {
+        s = QStringLiteral("FİN: ");
+        s += m_texts.view(r.fin);
+    }
+    if (r.flags & Row::HasPhone) {
+        if (r.flags & Row::HasFin)
+            s += QStringLiteral(" · ");
+        s += m_texts.view(r.phone);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- the model
+
+QVariant CustomerRows::value(int position, int role) const
+{
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return r->title;
+        return m_all.title(position);
     case SubtitleRole:
-        return r->subtitle;
+        return m_all.subtitle(position);
     case AvatarRole:
-        return r->avatar;
+        return m_all.avatar(position);
     case CountRole:
-        return r->count;
+        return m_all.count(position);
     case BlacklistedRole:
-        return r->blacklisted;
+        return m_all.blacklisted(position);
     default:
         return {};
     }
@@ -87,12 +117,7 @@ QHash<int, QByteArray> CustomerRows::roleNames() const
         {BlacklistedRole, "blacklisted"}};
 }
 
-void CustomerRows::setRows(QList<CustomerRow> rows)
+void CustomerRows::setRows(CustomerRowData rows)
 {
-    const int before = count();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (count() != before)
-        Q_EMIT countChanged();
+    replaceAll(rows.size(), [&] { m_all = std::move(rows); });
 }

@@ -1,43 +1,70 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_load.h"
+#include "list_rows.h"
 
-// One listed customer: the record as the server sent it (handed on whole to
-// the card) and the texts of its row, made once when the list arrives.
-struct CustomerRow
+// What the customer list shows of the listed customers, read once when the
+// list arrives (see ListLoad): per row its title, the FİN and phone of its
+// subtitle, its avatar letter, its contract count and its blacklist mark.
+// The card a row opens takes the record as it was listed, so each row also
+// keeps where its record lies in the answer's text (kept as received) and
+// reads it from there only when the row is opened.
+class CustomerRowData
 {
-    json::value record;
-    QString title;    // full_name; "—" when absent
-    QString subtitle; // "FİN: <fin>" and the phone, joined by " · ", each when held
-    QString avatar;   // the first character of last_name, upper-cased; "?" without one
-    QString count;    // contracts_count as text; empty when not held
-    bool blacklisted = false;
+public:
+    void keepText(const QByteArray &utf8) { m_records.keep(utf8); }
+    // Throws AppError when the record is not a map.
+    void append(const json::value &record, QByteArrayView text);
+    // `data` is not a list.
+    [[noreturn]] static void notAList();
+    void finish();
 
-    static CustomerRow fromRecord(json::value record);
-    // The rows of a /customers answer: its `data` list in the server's
-    // order; none when the answer has no `data`. Throws AppError when `data`
-    // is not a list of records.
-    static QList<CustomerRow> fromAnswer(json::value answer);
+    qsizetype size() const { return m_rows.size(); }
+
+    QString title(qsizetype i) const;    // full_name; "—" when absent
+    QString subtitle(qsizetype i) const; // "FİN: <fin>" and the phone, joined by " · ", each when held
+    QString avatar(qsizetype i) const { return m_words.at(m_rows.at(i).avatar); }
+    QString count(qsizetype i) const { return m_words.at(m_rows.at(i).count); } // empty when not held
+    bool blacklisted(qsizetype i) const { return m_rows.at(i).flags & Row::Blacklisted; }
+    // The record as the server listed it.
+    json::value record(qsizetype i) const { return m_records.record(m_rows.at(i).record); }
 
     // The first user-perceived character of a text (a letter with its
     // combining marks, an emoji sequence), upper-cased; "?" for an empty text.
     static QString initial(const QString &text);
+
+private:
+    struct Row
+    {
+        enum : quint8 { HasName = 1, HasFin = 2, HasPhone = 4, Blacklisted = 8 };
+        TextPool::Span name, fin, phone;
+        quint32 avatar = 0; // in m_words
+        quint32 count = 0;  // in m_words
+        ListLoad::ReceivedRecords::Span record;
+        quint8 flags = 0;
+    };
+
+    QList<Row> m_rows;
+    TextPool m_texts;
+    Vocabulary m_words;
+    ListLoad::ReceivedRecords m_records;
 };
 
 // The rows of the customer list. Each load replaces them all (the server does
 // the searching), so the model resets; the view creates only the delegates
 // it shows and reuses them while scrolling.
-class CustomerRows : public QAbstractListModel
+class CustomerRows : public ListRows
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -48,20 +75,16 @@ public:
         BlacklistedRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListRows::ListRows;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
-    void setRows(QList<CustomerRow> rows);
-    // The row at a view position; nullptr outside the list.
-    const CustomerRow *at(int row) const;
+    void setRows(CustomerRowData rows);
+    const CustomerRowData &all() const { return m_all; }
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant value(int position, int role) const override;
 
 private:
-    QList<CustomerRow> m_rows;
+    CustomerRowData m_all;
 };

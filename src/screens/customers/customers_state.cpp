@@ -1,6 +1,7 @@
 #include "customers_state.h"
 #include "api.h"
 #include "customer_record.h"
+#include "list_load.h"
 
 #include <QUrl>
 
@@ -30,23 +31,23 @@ QString CustomersState::pathFor(const QString &search)
 
 QCoro::Task<LoadState::Phase> CustomersState::fetch(LoadTicket &ticket)
 {
-    json::value answer = co_await ticket(Api::get(pathFor(m_search)));
-    QList<CustomerRow> rows = CustomerRow::fromAnswer(std::move(answer));
-    const bool none = rows.isEmpty();
+    CustomerRowData rows = co_await ticket(ListLoad::load<CustomerRowData>(pathFor(m_search)));
+    const bool none = rows.size() == 0;
     m_rows.setRows(std::move(rows));
     co_return none ? Empty : Shown;
 }
 
 void CustomersState::failed(const QString &text)
 {
-    m_rows.setRows({});
+    m_rows.setRows(CustomerRowData());
     LoadState::failed(text);
 }
 
 void CustomersState::open(int row)
 {
-    if (const CustomerRow *r = m_rows.at(row))
-        Q_EMIT openCustomer(CustomerRecords::wrap(r->record));
+    const int at = m_rows.positionAt(row);
+    if (at >= 0)
+        Q_EMIT openCustomer(CustomerRecords::wrap(m_rows.all().record(at)));
 }
 
 void CustomersState::newCustomer() { Q_EMIT openCreate(); }

@@ -35,19 +35,6 @@ void checkText(const json::value &record, std::string_view key)
         fail(key);
 }
 
-json::array records(const json::value &answer)
-{
-    const json::value *data = Json::get(answer, "data");
-    if (absent(data))
-        return {};
-    if (!data->is_array())
-        fail("data");
-    for (const auto &e : data->as_array())
-        if (!e.is_object())
-            fail("data");
-    return data->as_array();
-}
-
 QString textAt(const json::value &record, std::string_view key) { return Json::text(record, key); }
 
 } // namespace
@@ -65,31 +52,21 @@ QColor directionColor(bool in, Tones tones)
     return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed);
 }
 
-json::array balances(const json::value &answer)
+void checkBalance(const json::value &b)
 {
-    json::array list = records(answer);
-    for (const auto &b : list) {
-        const json::value *id = Json::get(b, "customer_id");
-        if (!absent(id) && !id->is_int64() && !id->is_uint64())
-            fail("customer_id");
-        checkText(b, "customer");
-        for (const std::string_view key : {"balance", "deposit_rate", "interest_due", "total_due"})
-            amountAt(b, key);
-    }
-    return list;
+    const json::value *id = Json::get(b, "customer_id");
+    if (!absent(id) && !id->is_int64() && !id->is_uint64())
+        fail("customer_id");
+    checkText(b, "customer");
+    for (const std::string_view key : {"balance", "deposit_rate", "interest_due", "total_due"})
+        amountAt(b, key);
 }
 
-double totalBalance(const json::value &answer) { return amountAt(answer, "total_balance"); }
-
-json::array movements(const json::value &answer)
+void checkMovement(const json::value &m)
 {
-    json::array list = records(answer);
-    for (const auto &m : list) {
-        for (const std::string_view key : {"direction", "customer", "label", "notes"})
-            checkText(m, key);
-        amountAt(m, "amount");
-    }
-    return list;
+    for (const std::string_view key : {"direction", "customer", "label", "notes"})
+        checkText(m, key);
+    amountAt(m, "amount");
 }
 
 QString rateText(double rate, bool integer)
@@ -157,6 +134,34 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
         {QStringLiteral("tone"), directionColor(in, tones)},
     };
+}
+
+void BalanceRows::append(const json::value &balance)
+{
+    if (!balance.is_object())
+        fail("data");
+    m_failure.check([&] { checkBalance(balance); });
+    if (!m_failure.failed())
+        m_rows.append(balanceRow(balance));
+}
+
+void BalanceRows::notAList() { fail("data"); }
+
+void BalanceRows::around(const json::value &answer)
+{
+    m_failure.rethrow();
+    m_total = amountAt(answer, "total_balance");
+}
+
+void MovementRowsBase::notAList() { fail("data"); }
+
+void MovementRowsBase::add(const json::value &movement, Tones tones, qsizetype limit)
+{
+    if (!movement.is_object())
+        fail("data");
+    m_failure.check([&] { checkMovement(movement); });
+    if (!m_failure.failed() && m_rows.size() < limit)
+        m_rows.append(movementRow(movement, tones));
 }
 
 } // namespace Accounts

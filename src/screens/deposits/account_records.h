@@ -5,6 +5,9 @@
 #include <QVariantMap>
 
 #include "json_util.h"
+#include "list_load.h"
+
+#include <limits>
 
 // The records of the customers' money accounts (deposits and personal
 // advance accounts) and how their rows read: a customer's balance, and one
@@ -27,14 +30,12 @@ QString directionWord(bool in);
 QString directionSign(bool in);
 QColor directionColor(bool in, Tones tones);
 
-// The balances under `data` of an accounts answer, checked: absent or null
-// is none; anything but a list of balance records whose keys hold their
-// JSON kinds fails with an AppError.
-json::array balances(const json::value &answer);
-// The answer's `total_balance` (absent or null counts as 0).
-double totalBalance(const json::value &answer);
-// The journal entries under `data`, checked the same way.
-json::array movements(const json::value &answer);
+// A balance record's keys checked: customer_id an integer, customer a
+// text, the figures numbers; fails with an AppError.
+void checkBalance(const json::value &balance);
+// A journal entry's keys checked: the texts texts, the amount a number;
+// fails with an AppError.
+void checkMovement(const json::value &movement);
 
 // A rate as the server sent it: a JSON integer as written, a real in its
 // shortest decimal form with at least one decimal (12.5, 12.0).
@@ -53,5 +54,54 @@ QString movementLine(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
 // customer, line, amountText (sign and money) and tone.
 QVariantMap movementRow(const json::value &movement, Tones tones);
+
+// The balances of an accounts answer as the screen shows them (balanceRow),
+// with the answer's `total_balance` (absent or null counts as 0), read when
+// the list arrives (see ListLoad). A balance that is not a map fails the
+// list at once; the first one with a key of the wrong kind fails it next,
+// and only then a total that is not a number.
+class BalanceRows
+{
+public:
+    void append(const json::value &balance);
+    [[noreturn]] static void notAList();
+    void around(const json::value &answer);
+    void finish() { }
+
+    const QVariantList &rows() const { return m_rows; }
+    double total() const { return m_total; }
+
+private:
+    QVariantList m_rows;
+    double m_total = 0;
+    ListLoad::LaterFailure m_failure;
+};
+
+// The journal entries of an answer as a page shows them, read when the list
+// arrives (see ListLoad): every entry is checked, the first `limit` are kept
+// as their rows (movementRow). An entry that is not a map fails the list at
+// once; the first entry with a key of the wrong kind fails it in finish(),
+// unless a later entry is not a map.
+class MovementRowsBase
+{
+public:
+    [[noreturn]] static void notAList();
+    void finish() { m_failure.rethrow(); }
+    const QVariantList &rows() const { return m_rows; }
+
+protected:
+    void add(const json::value &movement, Tones tones, qsizetype limit);
+
+private:
+    QVariantList m_rows;
+    ListLoad::LaterFailure m_failure;
+};
+
+template<Tones tones, qsizetype limit = std::numeric_limits<qsizetype>::max()>
+class MovementRows : public MovementRowsBase
+{
+public:
+    void append(const json::value &movement) { add(movement, tones, limit); }
+};
 
 } // namespace Accounts

@@ -18,26 +18,15 @@ QCoro::Task<LoadState::Phase> AccountsState::fetch(LoadTicket &ticket)
 {
     // Each answer replaces its part once read: a failing journal leaves the
     // new balances beside the journal of the load before.
-    const json::value answer = co_await ticket(Api::get(m_base));
-    const json::array rows = Accounts::balances(answer);
-    const double total = Accounts::totalBalance(answer);
-    QVariantList balances;
-    balances.reserve(qsizetype(rows.size()));
-    for (const auto &b : rows)
-        balances.append(Accounts::balanceRow(b));
-    m_balances = std::move(balances);
-    m_total = total;
+    const Accounts::BalanceRows balances = co_await ticket(ListLoad::load<Accounts::BalanceRows>(m_base));
+    m_balances = balances.rows();
+    m_total = balances.total();
     Q_EMIT balancesChanged();
 
-    const json::value moves = co_await ticket(Api::get(m_base + QStringLiteral("/journal") + journalQuery()));
-    const json::array entries = Accounts::movements(moves);
-    QVariantList journal;
-    for (const auto &m : entries) {
-        if (journal.size() == Accounts::shownJournalEntries)
-            break;
-        journal.append(Accounts::movementRow(m, Accounts::Tones::Journal));
-    }
-    m_journal = std::move(journal);
+    using Journal = Accounts::MovementRows<Accounts::Tones::Journal, Accounts::shownJournalEntries>;
+    const Journal journal
+        = co_await ticket(ListLoad::load<Journal>(m_base + QStringLiteral("/journal") + journalQuery()));
+    m_journal = journal.rows();
     Q_EMIT journalChanged();
     co_return Shown;
 }

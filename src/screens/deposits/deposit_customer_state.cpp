@@ -161,16 +161,18 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     // Both go out together; each is awaited to its end before anything counts.
     QCoro::Task<json::value> contractsCall
         = Api::get(QStringLiteral("/contracts?customer_id=") + id + QStringLiteral("&per_page=100"));
-    QCoro::Task<json::value> journalCall = Api::get(QStringLiteral("/deposits/journal?customer_id=") + id);
+    using Journal = Accounts::MovementRows<Accounts::Tones::Page>;
+    QCoro::Task<Journal> journalCall = ListLoad::load<Journal>(QStringLiteral("/deposits/journal?customer_id=") + id);
     std::exception_ptr failure;
-    json::value contractsAnswer, journalAnswer;
+    json::value contractsAnswer;
+    Journal journal;
     try {
         contractsAnswer = co_await std::move(contractsCall);
     } catch (...) {
         failure = std::current_exception();
     }
     try {
-        journalAnswer = co_await std::move(journalCall);
+        journal = co_await std::move(journalCall);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
@@ -180,13 +182,11 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     if (failure)
         std::rethrow_exception(failure);
 
-    QVariantList contracts, movements;
+    QVariantList contracts;
     for (const auto &c : listOf(contractsAnswer))
         contracts.append(contractRow(c));
-    for (const auto &m : Accounts::movements(journalAnswer))
-        movements.append(Accounts::movementRow(m, Accounts::Tones::Page));
     m_contracts = std::move(contracts);
-    m_movements = std::move(movements);
+    m_movements = journal.rows();
     Q_EMIT listsChanged();
     co_return Shown;
 }

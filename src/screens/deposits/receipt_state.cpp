@@ -2,6 +2,8 @@
 
 #include "api.h"
 #include "async.h"
+#include "errors.h"
+#include "list_load.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -20,6 +22,24 @@ std::optional<qint64> idOf(const QVariant &v)
         return std::nullopt;
     return qint64(d);
 }
+
+// The picker's choices [{ value, text }] of a customer list, read when the
+// list arrives (see ListLoad): the customers with an integer id (one made
+// while offline has a temporary text id and is not offered), in order.
+struct CustomerChoices
+{
+    QVariantList choices;
+
+    void append(const json::value &c)
+    {
+        if (const std::optional<qint64> id = Json::integer(c, "id"))
+            choices.append(
+                QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(c, "full_name")}});
+    }
+    // A list of another shape leaves the picker as it was.
+    [[noreturn]] static void notAList() { throw AppError(QString()); }
+    void finish() { choices.squeeze(); }
+};
 
 } // namespace
 
@@ -145,31 +165,16 @@ QCoro::Task<> AccountReceiptState::fetchCustomers()
     m_loadingCustomers = true;
     Q_EMIT customersChanged();
     Alive alive(this);
-    json::value answer;
-    bool read = false;
+    std::optional<CustomerChoices> read;
     try {
-        answer = co_await Api::get(QStringLiteral("/customers"));
-        read = true;
+        read = co_await ListLoad::load<CustomerChoices>(QStringLiteral("/customers"));
     } catch (...) {
         // A failed list leaves the picker as it was, without a message.
     }
     if (!alive)
         co_return;
-    if (read) {
-        const json::value *data = Json::get(answer, "data");
-        if (data && data->is_array()) {
-            QVariantList list;
-            for (const auto &c : data->as_array()) {
-                // A customer made while offline has a temporary text id: not offered.
-                const std::optional<qint64> id = Json::integer(c, "id");
-                if (!id)
-                    continue;
-                list.append(
-                    QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(c, "full_name")}});
-            }
-            m_customers = std::move(list);
-        }
-    }
+    if (read)
+        m_customers = std::move(read->choices);
     m_loadingCustomers = false;
     Q_EMIT customersChanged();
     Q_EMIT customerChanged(); // the chosen one's place

@@ -7,6 +7,7 @@
 #include "customer_record.h"
 #include "customer_rows.h"
 #include "errors.h"
+#include "list_load.h"
 #include "search_prefs.h"
 #include "theme.h"
 
@@ -22,17 +23,6 @@ QString filledText(const json::value &record, std::string_view key)
     return v && v->is_string() ? Json::str(v->get_string()) : QString();
 }
 
-// The hits under `data` of an answer; none when it is absent.
-const json::array *hitsOf(const json::value &answer)
-{
-    const json::value *data = Json::get(answer, "data");
-    if (!data || data->is_null())
-        return nullptr;
-    if (!data->is_array())
-        throw AppError(QStringLiteral("Axtarışın cavabı oxunmadı"));
-    return &data->get_array();
-}
-
 SearchHitRow header(const QString &title, qsizetype count)
 {
     SearchHitRow h;
@@ -44,7 +34,7 @@ SearchHitRow header(const QString &title, qsizetype count)
 
 } // namespace
 
-SearchHitRow SearchHitRow::customer(json::value record)
+SearchHitRow SearchHitRow::customer(const json::value &record)
 {
     SearchHitRow r;
     r.kind = Customer;
@@ -52,14 +42,13 @@ SearchHitRow SearchHitRow::customer(json::value record)
     r.title = name ? textOf(*name) : QStringLiteral("—");
     const json::value *last = held(record, "last_name");
     const json::value *first = last ? last : name;
-    r.avatar = CustomerRow::initial(first ? textOf(*first) : QString());
+    r.avatar = CustomerRowData::initial(first ? textOf(*first) : QString());
     QStringList parts;
     if (const QString fin = filledText(record, "fin"); !fin.isEmpty())
         parts << QStringLiteral("FİN: ") + fin;
     if (const QString phone = filledText(record, "phone"); !phone.isEmpty())
         parts << phone;
     r.subtitle = parts.join(QStringLiteral(" · "));
-    r.record = std::move(record);
     return r;
 }
 
@@ -83,6 +72,15 @@ SearchHitRow SearchHitRow::contract(const json::value &record)
     r.contractId = Json::integer(record, "id");
     return r;
 }
+
+void CustomerHits::append(const json::value &record, QByteArrayView text)
+{
+    SearchHitRow r = SearchHitRow::customer(record);
+    r.record = records.spanOf(text);
+    rows.append(std::move(r));
+}
+
+void CustomerHits::notAList() { throw AppError(QStringLiteral("Axtarışın cavabı oxunmadı")); }
 
 QVariant SearchHitRows::value(int position, int role) const
 {
@@ -114,9 +112,12 @@ QHash<int, QByteArray> SearchHitRows::roleNames() const
         {CountRole, "hitCount"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}};
 }
 
-void SearchHitRows::setRows(QList<SearchHitRow> rows)
+void SearchHitRows::setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords)
 {
-    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
+    replaceAll(rows.size(), [&] {
+        m_rows = std::move(rows);
+        m_customerRecords = std::move(customerRecords);
+    });
 }
 
 const SearchHitRow *SearchHitRows::at(int row) const
@@ -176,17 +177,18 @@ QCoro::Task<LoadState::Phase> GlobalSearchState::fetch(LoadTicket &ticket)
     const QString text = m_query.trimmed();
     const QString fields = SearchPrefs::fieldsParam();
     // Both requests are in flight before either is awaited.
-    QCoro::Task<json::value> customerRequest = Api::get(customersPath(text, fields));
-    QCoro::Task<json::value> contractRequest = Api::get(contractsPath(text, fields));
+    QCoro::Task<CustomerHits> customerRequest = ListLoad::load<CustomerHits>(customersPath(text, fields));
+    QCoro::Task<ContractHits> contractRequest = ListLoad::load<ContractHits>(contractsPath(text, fields));
     std::exception_ptr failure;
-    json::value customerAnswer, contractAnswer;
+    CustomerHits customerHits;
+    ContractHits contractHits;
     try {
-        customerAnswer = co_await ticket(std::move(customerRequest));
+        customerHits = co_await ticket(std::move(customerRequest));
     } catch (...) {
         failure = std::current_exception();
     }
     try {
-        contractAnswer = co_await ticket(std::move(contractRequest));
+        contractHits = co_await ticket(std::move(contractRequest));
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
@@ -195,20 +197,17 @@ QCoro::Task<LoadState::Phase> GlobalSearchState::fetch(LoadTicket &ticket)
         std::rethrow_exception(failure);
 
     QList<SearchHitRow> rows;
-    int customers = 0, contracts = 0;
-    if (const json::array *hits = hitsOf(customerAnswer); hits && !hits->empty()) {
-        customers = int(hits->size());
+    const int customers = int(customerHits.rows.size());
+    const int contracts = int(contractHits.rows.size());
+    if (customers) {
         rows.append(header(QStringLiteral("Müştərilər"), customers));
-        for (const json::value &hit : *hits)
-            rows.append(SearchHitRow::customer(hit));
+        rows.append(std::move(customerHits.rows));
     }
-    if (const json::array *hits = hitsOf(contractAnswer); hits && !hits->empty()) {
-        contracts = int(hits->size());
+    if (contracts) {
         rows.append(header(QStringLiteral("Müqavilələr"), contracts));
-        for (const json::value &hit : *hits)
-            rows.append(SearchHitRow::contract(hit));
+        rows.append(std::move(contractHits.rows));
     }
-    m_rows.setRows(std::move(rows));
+    m_rows.setRows(std::move(rows), std::move(customerHits.records));
     m_customers = customers;
     m_contracts = contracts;
     Q_EMIT resultChanged();
@@ -221,7 +220,7 @@ void GlobalSearchState::open(int row)
     if (!r)
         return;
     if (r->kind == SearchHitRow::Customer)
-        Q_EMIT openCustomer(CustomerRecords::wrap(r->record));
+        Q_EMIT openCustomer(CustomerRecords::wrap(m_rows.record(*r)));
     else if (r->kind == SearchHitRow::Contract && r->contractId)
         Q_EMIT openContract(*r->contractId);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "list_load.h"
 #include "list_rows.h"
 #include "load_state.h"
 
@@ -24,12 +25,36 @@ struct SearchHitRow
     QString count;      // a header's number of hits
     QString status;     // a contract's status key (its chip's colour)
     QString statusText; // status_label, else status
-    json::value record; // a customer hit whole, handed on to the card
+    // A customer hit's record, handed on to the card: where it lies in the
+    // text of its answer.
+    ListLoad::ReceivedRecords::Span record;
     std::optional<qint64> contractId;
 
     // "?" when neither last_name nor full_name holds a text to start with.
-    static SearchHitRow customer(json::value record);
+    static SearchHitRow customer(const json::value &record);
     static SearchHitRow contract(const json::value &record);
+};
+
+// The hits of one answer, read when it arrives (see ListLoad). Customer hits
+// keep the answer's text, from which a hit's record is read when it opens.
+class CustomerHits
+{
+public:
+    void keepText(const QByteArray &utf8) { records.keep(utf8); }
+    void append(const json::value &record, QByteArrayView text);
+    [[noreturn]] static void notAList();
+    void finish() { records.squeeze(); }
+
+    QList<SearchHitRow> rows;
+    ListLoad::ReceivedRecords records;
+};
+
+struct ContractHits
+{
+    QList<SearchHitRow> rows;
+    void append(const json::value &record) { rows.append(SearchHitRow::contract(record)); }
+    [[noreturn]] static void notAList() { CustomerHits::notAList(); }
+    void finish() { }
 };
 
 class SearchHitRows : public ListRows
@@ -52,14 +77,18 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(QList<SearchHitRow> rows);
+    // The rows, and the text of the customer answer their records lie in.
+    void setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords);
     const SearchHitRow *at(int row) const;
+    // A customer hit's record as the server listed it.
+    json::value record(const SearchHitRow &hit) const { return m_customerRecords.record(hit.record); }
 
 protected:
     QVariant value(int position, int role) const override;
 
 private:
     QList<SearchHitRow> m_rows;
+    ListLoad::ReceivedRecords m_customerRecords;
 };
 
 // Customers and contracts found with one text, in two requests that run side
