@@ -24,7 +24,28 @@ const char *threeRows = R"({"data":[
 
 void waitLoaded(RemindersState &s) { QTRY_VERIFY(s.phase() != RemindersState::Loading); }
 
-QVariantMap card(RemindersState &s, int i) { return s.cards().at(i).toMap(); }
+void collectCards(QQuickItem *root, QList<QQuickItem *> &out);
+
+// A card as the view reads it: its roles by name.
+QVariantMap card(RemindersState &s, int i)
+{
+    const ReminderCards *cards = s.cards();
+    QVariantMap out;
+    const QHash<int, QByteArray> roles = cards->roleNames();
+    for (auto it = roles.begin(); it != roles.end(); ++it)
+        out.insert(QString::fromLatin1(it.value()), cards->data(cards->index(i), it.key()));
+    return out;
+}
+
+int cardCount(RemindersState &s) { return s.cards()->rowCount(); }
+
+// The cards the view has made.
+int madeCards(QQuickItem *list)
+{
+    QList<QQuickItem *> cards;
+    collectCards(list, cards);
+    return int(cards.size());
+}
 
 QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
@@ -48,6 +69,17 @@ QQuickItem *rowAt(QQuickItem *list, int index)
 }
 
 const QString screenWithPages = QmlHarness::withPages(QStringLiteral("RemindersScreen { anchors.fill: parent }"));
+
+// The screen against the fake server, its first load of `cards` cards shown.
+void openScreen(QmlHarness &h, int cards, RemindersState *&state, QQuickItem *&list)
+{
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    state = qobject_cast<RemindersState *>(h.find(QStringLiteral("remindersState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), RemindersState::Shown);
+    list = item(h, "reminderList");
+    QTRY_COMPARE(list->property("count").toInt(), cards);
+}
 
 } // namespace
 
@@ -82,6 +114,7 @@ private Q_SLOTS:
     void failedLoad_data();
     void failedLoad();
     void screenMainPath();
+    void longListMakesAScreenful();
 };
 
 void RemindersTest::horizonInTheRequest()
@@ -114,13 +147,13 @@ void RemindersTest::countersAndCards()
     // The server's counts, truncated, whatever the rows say.
     QCOMPARE(s.overdueCount(), 7);
     QCOMPARE(s.dueSoonCount(), 2);
-    QCOMPARE(s.cards().size(), 3);
+    QCOMPARE(cardCount(s), 3);
 
     fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse(R"({"data":[]})"));
     s.reload();
     waitLoaded(s);
     QCOMPARE(s.phase(), RemindersState::Shown);
-    QCOMPARE(s.cards().size(), 0);
+    QCOMPARE(cardCount(s), 0);
     QCOMPARE(s.overdueCount(), 0);
     QCOMPARE(s.dueSoonCount(), 0);
 }
@@ -261,7 +294,7 @@ void RemindersTest::failedLoad()
     waitLoaded(s);
     QCOMPARE(s.phase(), RemindersState::Failed);
     QVERIFY2(s.error().startsWith(error), qPrintable(s.error()));
-    QCOMPARE(s.cards().size(), 0);
+    QCOMPARE(cardCount(s), 0);
 }
 
 void RemindersTest::screenMainPath()
@@ -270,12 +303,11 @@ void RemindersTest::screenMainPath()
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/11"), 200,
         Json::parse(R"({"data":{"id":11,"number":"L-2026-0101","status":"overdue"}})"));
     QmlHarness h;
-    QVERIFY(h.create(screenWithPages, 900, 800));
-    auto *state = qobject_cast<RemindersState *>(h.find(QStringLiteral("remindersState")));
-    QVERIFY(state);
-    QTRY_COMPARE(state->phase(), RemindersState::Shown);
-    QQuickItem *list = item(h, "reminderList");
-    QTRY_COMPARE(list->property("count").toInt(), 3);
+    RemindersState *state = nullptr;
+    QQuickItem *list = nullptr;
+    openScreen(h, 3, state, list);
+    if (QTest::currentTestFailed())
+        return;
     VERIFY_NO_QML_WARNINGS(h);
     QCOMPARE(Ui::text(Ui::item(item(h, "overdueCounter"), QStringLiteral("count"))), QStringLiteral("7"));
     QCOMPARE(Ui::text(Ui::item(item(h, "dueSoonCounter"), QStringLiteral("count"))), QStringLiteral("2"));
@@ -334,6 +366,41 @@ void RemindersTest::screenMainPath()
     state->reload();
     QTRY_COMPARE(state->phase(), RemindersState::Shown);
     QTRY_VERIFY(item(h, "noRemindersText")->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Two thousand cards: the view makes those on screen, and those it scrolls to.
+void RemindersTest::longListMakesAScreenful()
+{
+    json::array rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back(json::object {{"id", i + 1}, {"number", "L-" + std::to_string(i + 1)},
+            {"customer", "Müştəri " + std::to_string(i + 1)}, {"phone", "0501234567"}, {"overdue_days", i % 3},
+            {"current_debt", 100 + i}});
+    fx.server.reply(QStringLiteral("GET"), path, 200,
+        json::object {{"data", std::move(rows)}, {"overdue_count", 1333}, {"due_soon_count", 667}});
+    QmlHarness h;
+    RemindersState *state = nullptr;
+    QQuickItem *list = nullptr;
+    openScreen(h, 2000, state, list);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(rowAt(list, 0));
+    const int made = madeCards(list);
+    QVERIFY2(made > 0 && made <= 20, qPrintable(QString::number(made)));
+    QCOMPARE(Ui::text(Ui::item(rowAt(list, 0), QStringLiteral("reminderTitle"))), QStringLiteral("Müştəri 1"));
+
+    // At the end: the last card, and still about a screenful made.
+    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+    QTRY_VERIFY(Ui::item(list, QStringLiteral("reminderTitle")));
+    QList<QQuickItem *> cards;
+    collectCards(list, cards);
+    QVERIFY2(cards.size() <= 40, qPrintable(QString::number(cards.size())));
+    QStringList titles;
+    for (QQuickItem *c : cards)
+        if (c->isVisible())
+            titles << Ui::text(Ui::item(c, QStringLiteral("reminderTitle")));
+    QVERIFY2(titles.contains(QStringLiteral("Müştəri 2000")), qPrintable(titles.join(u',')));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -16,6 +16,64 @@ QString dayText(int days) { return QString::number(days) + QStringLiteral(" gün
 
 } // namespace
 
+ReminderCard ReminderCard::fromRecord(const json::value &r)
+{
+    ReminderCard c;
+    const int d = overdueDays(r);
+    c.overdue = d > 0;
+    if (c.overdue) {
+        c.dueText = QString::number(d) + QStringLiteral(" gün gecikib");
+    } else {
+        QString date = Json::text(r, "next_due");
+        if (date.isEmpty())
+            date = Json::text(r, "end_date");
+        c.dueText = QStringLiteral("ödəniş: ") + orDash(date);
+    }
+    const double penalty = amount(r, "penalty_amount");
+    c.title = orDash(Json::text(r, "customer"));
+    c.number = Json::text(r, "number");
+    c.debt = money(amount(r, "current_debt"));
+    if (penalty > 0)
+        c.penalty = QStringLiteral("cərimə ") + money(penalty);
+    c.hasPhone = !trimmed(r, "phone").isEmpty();
+    return c;
+}
+
+QHash<int, QByteArray> ReminderCards::roleNames() const
+{
+    return {{TitleRole, "title"}, {NumberRole, "number"}, {OverdueRole, "overdue"}, {DueTextRole, "dueText"},
+        {DebtRole, "debt"}, {PenaltyRole, "penalty"}, {HasPhoneRole, "hasPhone"}, {RemindTextRole, "remindText"}};
+}
+
+void ReminderCards::setRows(QList<ReminderCard> rows)
+{
+    replaceAll(rows.size(), [&] { m_rows = std::move(rows); });
+}
+
+QVariant ReminderCards::value(int position, int role) const
+{
+    const ReminderCard &c = m_rows.at(position);
+    switch (role) {
+    case TitleRole:
+        return c.title;
+    case NumberRole:
+        return c.number;
+    case OverdueRole:
+        return c.overdue;
+    case DueTextRole:
+        return c.dueText;
+    case DebtRole:
+        return c.debt;
+    case PenaltyRole:
+        return c.penalty;
+    case HasPhoneRole:
+        return c.hasPhone;
+    case RemindTextRole:
+        return c.hasPhone ? QStringLiteral("WhatsApp xatırlat") : QStringLiteral("Nömrə yoxdur");
+    }
+    return {};
+}
+
 RemindersState::RemindersState(QObject *parent) : LoadState(parent) { reload(); }
 
 QString RemindersState::daysText() const { return dayText(m_days); }
@@ -62,33 +120,11 @@ void RemindersState::setRows(json::array rows, int overdue, int dueSoon)
     m_rows = std::move(rows);
     m_overdueCount = overdue;
     m_dueSoonCount = dueSoon;
-    m_cards.clear();
-    for (const json::value &r : m_rows) {
-        const int d = overdueDays(r);
-        const bool overdue = d > 0;
-        QString due;
-        if (overdue) {
-            due = QString::number(d) + QStringLiteral(" gün gecikib");
-        } else {
-            QString date = Json::text(r, "next_due");
-            if (date.isEmpty())
-                date = Json::text(r, "end_date");
-            due = QStringLiteral("ödəniş: ") + orDash(date);
-        }
-        const double penalty = amount(r, "penalty_amount");
-        m_cards.append(QVariantMap {
-            {QStringLiteral("id"), idOf(r)},
-            {QStringLiteral("title"), orDash(Json::text(r, "customer"))},
-            {QStringLiteral("number"), Json::text(r, "number")},
-            {QStringLiteral("overdue"), overdue},
-            {QStringLiteral("dueText"), due},
-            {QStringLiteral("debt"), money(amount(r, "current_debt"))},
-            {QStringLiteral("penalty"), penalty > 0 ? QStringLiteral("cərimə ") + money(penalty) : QString()},
-            {QStringLiteral("hasPhone"), !trimmed(r, "phone").isEmpty()},
-            {QStringLiteral("remindText"),
-                trimmed(r, "phone").isEmpty() ? QStringLiteral("Nömrə yoxdur") : QStringLiteral("WhatsApp xatırlat")},
-        });
-    }
+    QList<ReminderCard> cards;
+    cards.reserve(qsizetype(m_rows.size()));
+    for (const json::value &r : m_rows)
+        cards.append(ReminderCard::fromRecord(r));
+    m_cards.setRows(std::move(cards));
     Q_EMIT rowsChanged();
 }
 

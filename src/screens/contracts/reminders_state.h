@@ -6,7 +6,52 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
+#include "list_rows.h"
 #include "load_state.h"
+
+// What a reminder card shows, read when the list arrives.
+struct ReminderCard
+{
+    QString title; // the customer, or a dash
+    QString number;
+    QString dueText; // "3 gün gecikib", or the next due date
+    QString debt;
+    QString penalty; // empty without a late fee
+    bool overdue = false;
+    bool hasPhone = false;
+
+    static ReminderCard fromRecord(const json::value &record);
+};
+
+// The reminder cards, all of them shown in the order the server sends.
+class ReminderCards : public ListRows
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        NumberRole,
+        OverdueRole,
+        DueTextRole,
+        DebtRole,
+        PenaltyRole,
+        HasPhoneRole,
+        RemindTextRole,
+    };
+
+    using ListRows::ListRows;
+
+    QHash<int, QByteArray> roleNames() const override;
+    void setRows(QList<ReminderCard> rows);
+
+protected:
+    QVariant value(int position, int role) const override;
+
+private:
+    QList<ReminderCard> m_rows;
+};
 
 // The payment reminders: the contracts overdue or falling due within the
 // chosen number of days, as the server picks and counts them, each with a
@@ -20,9 +65,9 @@ class RemindersState : public LoadState
     Q_PROPERTY(QVariantList dayChoices READ dayChoices CONSTANT)
     Q_PROPERTY(int overdueCount READ overdueCount NOTIFY rowsChanged)
     Q_PROPERTY(int dueSoonCount READ dueSoonCount NOTIFY rowsChanged)
-    // One map per card: id, title, number, overdue, dueText, debt, penalty,
-    // hasPhone, remindText.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY rowsChanged)
+    // The cards: title, number, overdue, dueText, debt, penalty, hasPhone,
+    // remindText.
+    Q_PROPERTY(ReminderCards *cards READ cards CONSTANT)
 
 public:
     // Starts the first load, for 7 days.
@@ -34,7 +79,7 @@ public:
     QVariantList dayChoices() const;
     int overdueCount() const { return m_overdueCount; }
     int dueSoonCount() const { return m_dueSoonCount; }
-    QVariantList cards() const { return m_cards; }
+    ReminderCards *cards() { return &m_cards; }
 
     // A choice in the horizon menu (3, 7, 14 or 30): sets it and loads again,
     // also when it was chosen already.
@@ -64,7 +109,7 @@ private:
 
     int m_days = 7;
     json::array m_rows;
-    QVariantList m_cards;
+    ReminderCards m_cards;
     int m_overdueCount = 0;
     int m_dueSoonCount = 0;
 };
