@@ -22,7 +22,7 @@
 // prints every keystroke's figures and the memory split (anonymous, file)
 // once loaded on standard error; with it, LIST_BENCH_OBJECTS=1 adds the
 // window's objects by class and LIST_BENCH_SMAPS=<file> writes the mappings
-// once loaded to that file. LIST_BENCH_LOAD_ONLY=1 ends each run once the
+// once loaded to that file (the bare window's to <file>.bare). LIST_BENCH_LOAD_ONLY=1 ends each run once the
 // list is loaded (for a heap profile of that peak). LIST_BENCH_LATE_LAYOUT=1
 // leaves the list view without its layout between a wide change's removal
 // and insertion (as it was before: new delegates for the rows coming), for a
@@ -37,6 +37,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +68,42 @@
 #include "test_env.h"
 
 namespace {
+
+// Visits `o` and, while `visit` answers true, the objects below it: its
+// children and the items drawn inside it that another object owns; each
+// object once.
+void walkBelow(QObject *o, const std::function<bool(QObject *)> &visit, QSet<QObject *> &seen)
+{
+    if (seen.contains(o))
+        return;
+    seen.insert(o);
+    if (!visit(o))
+        return;
+    for (QObject *c : o->children())
+        walkBelow(c, visit, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(o))
+        for (QQuickItem *c : item->childItems())
+            walkBelow(c, visit, seen);
+}
+
+void walkBelow(QObject *o, const std::function<bool(QObject *)> &visit)
+{
+    QSet<QObject *> seen;
+    walkBelow(o, visit, seen);
+}
+
+int objectsBelow(QObject *o)
+{
+    int n = 0;
+    walkBelow(o, [&n](QObject *) { return ++n, true; });
+    return n;
+}
+
+bool isPage(QObject *o)
+{
+    const QByteArray name = o->metaObject()->className();
+    return name.contains("Screen_QML") && !name.startsWith("HomeScreen");
+}
 
 // ---------------------------------------------------------------- the records
 
@@ -250,6 +287,18 @@ void startLikeTheProgram()
     AppStartup::setStyle();
 }
 
+// With LIST_BENCH_SMAPS=<file>, the mappings at that moment (for a look at
+// where the resident set is) go to that file, with `suffix` added.
+void writeMappings(const QString &suffix)
+{
+    const QString to = qEnvironmentVariable("LIST_BENCH_SMAPS");
+    if (to.isEmpty())
+        return;
+    QFile from(QStringLiteral("/proc/self/smaps")), out(to + suffix);
+    if (from.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(from.readAll());
+}
+
 int bareChild(int argc, char *argv[])
 {
     startLikeTheProgram();
@@ -262,6 +311,7 @@ int bareChild(int argc, char *argv[])
         return 2;
     QTimer::singleShot(1500, &app, [] {
         report("peak_mb", peakMb());
+        writeMappings(QStringLiteral(".bare"));
         QCoreApplication::quit();
     });
     return app.exec();
@@ -374,18 +424,12 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     if (qEnvironmentVariableIsSet("LIST_BENCH_LATE_LAYOUT")) {
         // The view's handler of allRowsRemoved is switched off.
         int off = 0;
-        std::function<void(QObject *)> walk = [&](QObject *o) {
+        walkBelow(w->contentItem(), [&](QObject *o) {
             if (QByteArray(o->metaObject()->className()).contains("Connections")
                 && o->property("target").value<QObject *>() == list->rows())
                 off += o->setProperty("enabled", false);
-            for (QObject *c : o->children())
-                walk(c);
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *c : item->childItems())
-                    if (c->parent() != o)
-                        walk(c);
-        };
-        walk(w->contentItem());
+            return true;
+        });
         std::fprintf(stderr, "late layout: %d handler(s) off\n", off);
     }
     home->navByLabel(QStringLiteral("Müqavilələr"));
@@ -411,17 +455,11 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         // How many objects the window holds once loaded, by class.
         std::map<QByteArray, int> byClass;
         int total = 0;
-        std::function<void(QObject *)> walk = [&](QObject *o) {
+        walkBelow(w->contentItem(), [&](QObject *o) {
             ++total;
             ++byClass[o->metaObject()->className()];
-            for (QObject *c : o->children())
-                walk(c);
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *c : item->childItems())
-                    if (c->parent() != o)
-                        walk(c);
-        };
-        walk(w->contentItem());
+            return true;
+        });
         std::vector<std::pair<int, QByteArray>> counts;
         for (const auto &[name, n] : byClass)
             counts.emplace_back(n, name);
@@ -429,56 +467,23 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         std::fprintf(stderr, "%d objects %d\n", contracts, total);
         for (size_t i = 0; i < std::min<size_t>(40, counts.size()); ++i)
             std::fprintf(stderr, "%d   %6d %s\n", contracts, counts[i].first, counts[i].second.constData());
-        // And by page: the objects below each screen of the frame.
-        std::function<int(QObject *)> size = [&](QObject *o) {
-            int n = 1;
-            for (QObject *c : o->children())
-                n += size(c);
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *c : item->childItems())
-                    if (c->parent() != o)
-                        n += size(c);
-            return n;
-        };
-        std::function<void(QObject *)> pages = [&](QObject *o) {
-            const QByteArray name = o->metaObject()->className();
-            if (name.contains("Screen_QML") && !name.startsWith("HomeScreen")) {
-                std::fprintf(stderr, "%d   page %6d %s\n", contracts, size(o), name.constData());
-                return;
-            }
-            for (QObject *c : o->children())
-                pages(c);
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *c : item->childItems())
-                    if (c->parent() != o)
-                        pages(c);
-        };
-        pages(w->contentItem());
-        // The large subtrees outside the pages (the shell, the popups).
-        std::function<void(QObject *, int)> big = [&](QObject *o, int depth) {
-            const int n = size(o);
-            if (n < 300)
-                return;
-            const QByteArray name = o->metaObject()->className();
-            std::fprintf(stderr, "%d   tree %*s%6d %s %s\n", contracts, depth * 2, "", n, name.constData(),
-                         qPrintable(o->objectName()));
-            if (depth > 6 || (name.contains("Screen_QML") && !name.startsWith("HomeScreen")))
-                return;
-            for (QObject *c : o->children())
-                big(c, depth + 1);
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *c : item->childItems())
-                    if (c->parent() != o)
-                        big(c, depth + 1);
-        };
-        big(w->contentItem(), 0);
+        // And by page: the objects below each screen of the frame; then the
+        // large subtrees outside the pages (the shell, the popups).
+        walkBelow(w->contentItem(), [&](QObject *o) {
+            if (!isPage(o))
+                return true;
+            std::fprintf(stderr, "%d   page %6d %s\n", contracts, objectsBelow(o), o->metaObject()->className());
+            return false;
+        });
+        walkBelow(w->contentItem(), [&](QObject *o) {
+            const int n = objectsBelow(o);
+            if (n >= 300)
+                std::fprintf(stderr, "%d   tree %6d %s %s\n", contracts, n, o->metaObject()->className(),
+                             qPrintable(o->objectName()));
+            return n >= 300 && !isPage(o);
+        });
     }
-    if (const QString to = qEnvironmentVariable("LIST_BENCH_SMAPS"); !to.isEmpty()) {
-        // The mappings once loaded, for a look at where the resident set is.
-        QFile from(QStringLiteral("/proc/self/smaps")), out(to);
-        if (from.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(from.readAll());
-    }
+    writeMappings(QString());
     sampling = false;
     sampler.thread.join();
     if (qEnvironmentVariableIsSet("LIST_BENCH_LOAD_ONLY"))

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Varnel
 
 // The date picker: a modal dialog with one month at a time, Azerbaijani

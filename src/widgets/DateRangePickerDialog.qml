@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Varnel
 
 // The date-range picker: the first tap chooses the first day, the second the

@@ -346,7 +346,7 @@ void DemoTest::documentsArePdf()
 void DemoTest::programPrintsItsBaseUrl()
 {
     QProcess p;
-    p.start(QStringLiteral(VARNEL_SOURCE_DIR "/build/bin/varnel-demo-server"),
+    p.start(QStringLiteral(VARNEL_BINARY_DIR "/bin/varnel-demo-server"),
         {QStringLiteral("--port"), QStringLiteral("0")});
     if (!p.waitForStarted())
         QSKIP("the demo server program is not built beside the tests");
