@@ -12,6 +12,7 @@
 #include "background.h"
 #include "freed_memory.h"
 #include "json_util.h"
+#include "list_rows.h"
 
 // Loading a long list (contracts, customers, journals, audit entries): the
 // answer's text is read record by record straight into the list's compact
@@ -75,11 +76,8 @@ Read readRecordTexts(QByteArrayView utf8,
 class ReceivedRecords
 {
 public:
-    struct Span
-    {
-        quint32 at = 0;
-        quint32 size = 0;
-    };
+    // Where a record lies in the text, as a pool's span does in its text.
+    using Span = TextPool::Span;
 
     void keep(const QByteArray &utf8) { m_text = utf8; }
     // Where a record's text, a view into the kept text, lies.
