@@ -46,6 +46,44 @@ json::value journalOf(int entries)
 
 template<typename S> void waitLoaded(S &s) { QTRY_VERIFY(!s.loading()); }
 
+// Balances of `n` customers (ids from 1); every third has a rate and
+// interest, so that its row has a second line.
+json::value balancesOf(int n)
+{
+    json::array list;
+    for (int i = 0; i < n; ++i) {
+        json::object b {{"customer_id", i + 1}, {"customer", "Müştəri " + std::to_string(i + 1)}, {"balance", 100 + i}};
+        if (i % 3 == 2) {
+            b["deposit_rate"] = 12;
+            b["interest_due"] = 5;
+            b["total_due"] = 105 + i;
+        }
+        list.push_back(std::move(b));
+    }
+    return json::object {{"data", std::move(list)}, {"total_balance", 1000}};
+}
+
+// The balance rows made below an item, and the one of a customer.
+QList<QQuickItem *> madeBalanceRows(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *c : root->childItems()) {
+        if (c->objectName() == QLatin1String("balanceRow"))
+            out << c;
+        else
+            out << madeBalanceRows(c);
+    }
+    return out;
+}
+
+QQuickItem *balanceRowOf(QQuickItem *root, const QString &customer)
+{
+    for (QQuickItem *row : madeBalanceRows(root))
+        if (Ui::text(Ui::item(row, QStringLiteral("balanceCustomer"))) == customer)
+            return row;
+    return nullptr;
+}
+
 } // namespace
 
 class AccountsTest : public QObject
@@ -78,6 +116,7 @@ private Q_SLOTS:
     void personalFilter();
     void depositsScreenMainPath();
     void personalScreenMainPath();
+    void longBalanceListsMakeAScreenful();
 };
 
 void AccountsTest::emptyAnswersReadInOrder_data()
@@ -436,4 +475,68 @@ void AccountsTest::personalScreenMainPath()
 }
 
 VARNEL_TEST_MAIN(AccountsTest)
+void AccountsTest::longBalanceListsMakeAScreenful()
+{
+    fx.server.reply(QStringLiteral("GET"), depositsPath, 200, balancesOf(3000));
+    serve(depositJournalPath, R"({"data":[]})");
+    serve(QStringLiteral("/api/v1/contracts"), R"({"data":[]})");
+    {
+        QmlHarness h;
+        QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1100, 800));
+        QQuickItem *page = item(h, "depositsPage");
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible() && balanceRowOf(page, QStringLiteral("Müştəri 1")));
+        QTRY_VERIFY(balanceRowOf(page, QStringLiteral("Müştəri 3")));
+        int made = int(madeBalanceRows(page).size());
+        QVERIFY2(made >= 10 && made <= 40, qPrintable(QString::number(made)));
+        // The column is as high as all the rows and their spacing: 2,000
+        // rows of one line and 1,000 of two.
+        QQuickItem *column = item(h, "balanceColumn");
+        const qreal shortRow = balanceRowOf(page, QStringLiteral("Müştəri 1"))->height();
+        const qreal tallRow = balanceRowOf(page, QStringLiteral("Müştəri 3"))->height();
+        QVERIFY(tallRow > shortRow);
+        QTRY_COMPARE(column->height(), 2000 * shortRow + 1000 * tallRow + 2999 * 8);
+
+        // At the foot of the page: the last rows are made, in their places,
+        // and still only a screenful.
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        QTRY_VERIFY(balanceRowOf(page, QStringLiteral("Müştəri 3000")));
+        QQuickItem *last = balanceRowOf(page, QStringLiteral("Müştəri 3000"));
+        QCOMPARE(last->y() + last->height(), column->height());
+        const qreal bottomInView = last->mapToItem(page, QPointF(0, last->height())).y();
+        QVERIFY2(bottomInView > 0 && bottomInView <= page->height(), qPrintable(QString::number(bottomInView)));
+        QVERIFY(!balanceRowOf(page, QStringLiteral("Müştəri 1")));
+        made = int(madeBalanceRows(page).size());
+        QVERIFY2(made >= 10 && made <= 40, qPrintable(QString::number(made)));
+        // The row opens its own customer's account.
+        Ui::click(last);
+        QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
+        QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size(), 1);
+        QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"))[0].queryValue(
+                     "customer_id"),
+            QStringLiteral("3000"));
+        VERIFY_NO_QML_WARNINGS(h);
+    }
+
+    // The personal accounts: a row far down filters the journal by its own
+    // customer.
+    fx.server.reply(QStringLiteral("GET"), personalPath, 200, balancesOf(3000));
+    serve(personalJournalPath, R"({"data":[]})");
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("PersonalScreen { anchors.fill: parent }")), 600, 900));
+    QQuickItem *page = item(h, "personalPage");
+    QVERIFY(page);
+    QTRY_VERIFY(page->isVisible() && balanceRowOf(page, QStringLiteral("Müştəri 1")));
+    page->setProperty("contentY", page->property("contentHeight").toReal() / 2);
+    QTRY_VERIFY(!balanceRowOf(page, QStringLiteral("Müştəri 1")) && !madeBalanceRows(page).isEmpty());
+    QQuickItem *row = madeBalanceRows(page).at(madeBalanceRows(page).size() / 2);
+    const QString customer = Ui::text(Ui::item(row, QStringLiteral("balanceCustomer")));
+    Ui::click(row);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), personalJournalPath).size(), 2);
+    QCOMPARE(QStringLiteral("Müştəri ") + fx.server.requests(QStringLiteral("GET"), personalJournalPath)[1].queryValue(
+                                                "customer_id"),
+        customer);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 #include "tst_accounts.moc"

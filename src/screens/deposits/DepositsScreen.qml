@@ -129,13 +129,25 @@ Item {
                         font.pixelSize: 14
                         color: App.subtextColor
                     }
-                    Repeater {
-                        model: deposits.balances
+                    RowColumn {
+                        id: balanceColumn
+                        objectName: "balanceColumn"
+                        Layout.fillWidth: true
+                        visible: count > 0
+                        flickable: page
+                        rows: deposits.balances
+                        tallWhen: ["rateLine", "totalLine"]
+                        spacing: 8
                         delegate: AccountBalanceRow {
                             id: balanceRow
                             required property var modelData
-                            Layout.fillWidth: true
+                            required property int row
+                            required property real rowY
+                            y: rowY
+                            width: balanceColumn.width
                             balance: balanceRow.modelData
+                            onHeightChanged: balanceColumn.measured(row, height)
+                            Component.onCompleted: balanceColumn.measured(row, height)
                             onClicked: Pages.push(detailPage, {
                                 customerId: balanceRow.modelData.customerId,
                                 customerName: balanceRow.modelData.customer,

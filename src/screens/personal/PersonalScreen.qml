@@ -151,17 +151,28 @@ Item {
                             font.pixelSize: 14
                             color: App.subtextColor
                         }
-                        Repeater {
-                            model: advance.balances
+                        RowColumn {
+                            id: balanceColumn
+                            objectName: "balanceColumn"
+                            Layout.fillWidth: true
+                            visible: count > 0
+                            flickable: page
+                            rows: advance.balances
+                            tallWhen: ["rateLine", "totalLine"]
+                            spacing: 8
                             delegate: AccountBalanceRow {
                                 id: balanceRow
                                 required property var modelData
-                                required property int index
-                                Layout.fillWidth: true
+                                required property int row
+                                required property real rowY
+                                y: rowY
+                                width: balanceColumn.width
                                 balance: balanceRow.modelData
                                 nameColor: advance.filtered && advance.filter === balanceRow.modelData.customerId
                                            ? App.darkAmber : App.textColor
-                                onClicked: advance.toggleFilter(balanceRow.index)
+                                onHeightChanged: balanceColumn.measured(row, height)
+                                Component.onCompleted: balanceColumn.measured(row, height)
+                                onClicked: advance.toggleFilter(balanceRow.row)
                                 ToolButton {
                                     objectName: "rowReceiptButton"
                                     implicitWidth: 40

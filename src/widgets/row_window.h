@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The rows of a long list laid out in a column inside a page that scrolls as
+// a whole (a card among other cards), of which only those near the visible
+// part are made. The column is as high as all its rows; the model holds the
+// rows between `viewTop` and `viewBottom` (the visible part in the column's
+// own coordinates) and a margin around them, each with its place in the
+// column (`rowY`) and its position in the whole list (`row`).
+//
+// The rows come in two heights: a row is tall when one of the `tallWhen`
+// keys of its map holds a text (a second line). The heights start as a guess
+// and are taken from the first made row of each kind (measured()), after
+// which every place is exact.
+class RowWindow : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)
+    Q_PROPERTY(QStringList tallWhen READ tallWhen WRITE setTallWhen NOTIFY rowsChanged)
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
+    Q_PROPERTY(qreal viewTop READ viewTop WRITE setViewTop NOTIFY viewTopChanged)
+    Q_PROPERTY(qreal viewBottom READ viewBottom WRITE setViewBottom NOTIFY viewBottomChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int count READ count NOTIFY rowsChanged)
+
+public:
+    enum Role { ModelDataRole = Qt::UserRole + 1, RowRole, RowYRole };
+
+    // Rows are made this far beyond the visible part, above and below.
+    static constexpr qreal margin = 240;
+
+    explicit RowWindow(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QVariantList rows() const { return m_rows; }
+    void setRows(const QVariantList &rows);
+    QStringList tallWhen() const { return m_tallWhen; }
+    void setTallWhen(const QStringList &keys);
+    qreal spacing() const { return m_spacing; }
+    void setSpacing(qreal spacing);
+    qreal viewTop() const { return m_viewTop; }
+    void setViewTop(qreal y);
+    qreal viewBottom() const { return m_viewBottom; }
+    void setViewBottom(qreal y);
+    qreal contentHeight() const;
+    int count() const { return int(m_rows.size()); }
+
+    // The model follows the view's place, the heights and the spacing once
+    // the event loop runs again (see followLater()); the rows at once.
+
+    // A made row at this position of the whole list is this high.
+    Q_INVOKABLE void measured(int row, qreal height);
+
+    // Where a row of the whole list lies in the column, and how high it is.
+    qreal rowY(int row) const;
+    qreal rowHeight(int row) const;
+    // The first and one past the last row of the whole list that the model holds.
+    int first() const { return m_first; }
+    int end() const { return m_end; }
+
+Q_SIGNALS:
+    void rowsChanged();
+    void layoutChanged();
+    void viewTopChanged();
+    void viewBottomChanged();
+
+private:
+    bool tall(int row) const;
+    void recount();
+    // The rows from the first whose foot lies below `top` to the last whose
+    // head lies above `bottom`.
+    std::pair<int, int> rangeFor(qreal top, qreal bottom) const;
+    // Moves the model onto the rows that the view needs now.
+    void follow();
+    // The same once the bindings that set the view's place have settled.
+    void followLater();
+
+    QVariantList m_rows;
+    QStringList m_tallWhen;
+    QList<int> m_tallBefore; // per row, how many tall rows come before it; one more entry at the end
+    qreal m_spacing = 0;
+    qreal m_short = 48;
+    qreal m_tall = 64;
+    qreal m_viewTop = 0;
+    qreal m_viewBottom = 0;
+    int m_first = 0;
+    int m_end = 0;
+    bool m_following = false;
+};
