@@ -89,6 +89,7 @@ private Q_SLOTS:
     void newerLoadWins();
     void failedLoadKeepsTheReport();
     void screenMainPath();
+    void longTableMakesAScreenful();
 };
 
 void SettlementReportTest::periodQuery()
@@ -292,6 +293,55 @@ void SettlementReportTest::screenMainPath()
     Ui::click(Ui::item(h.window(), QStringLiteral("preset_week")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 4);
     waitLoaded(*s);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The lines of a table made below an item.
+static int madeLines(QQuickItem *root)
+{
+    int n = 0;
+    for (QQuickItem *c : root->childItems())
+        n += c->objectName().startsWith(QLatin1String("tableRow_")) ? 1 : madeLines(c);
+    return n;
+}
+
+void SettlementReportTest::longTableMakesAScreenful()
+{
+    json::array rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(json::object {{"customer_id", i + 1}, {"customer", "Müştəri " + std::to_string(i + 1)},
+            {"credit_issued", 100 + i}, {"remaining_debt", i % 7}});
+    fx.server.handle(QStringLiteral("GET"), path, [rows](const RecordedRequest &req) {
+        return Reply::json(200,
+            req.queryValue(QStringLiteral("customer_id")).isEmpty()
+                ? json::value(json::object {{"data", json::object {{"rows", rows}, {"totals", json::object {}}}}})
+                : Json::parse(ledger));
+    });
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
+        1100, 900));
+    auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+    QVERIFY(s);
+    waitLoaded(*s);
+    QQuickItem *page = Ui::item(h.window(), QStringLiteral("settlementList"));
+    QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_0")));
+    int made = madeLines(page);
+    QVERIFY2(made >= 10 && made <= 60, qPrintable(QString::number(made)));
+    // All 3,000 lines take their room: the totals line lies below the last.
+    QQuickItem *first = Ui::item(page, QStringLiteral("tableRow_0"));
+    QQuickItem *totals = Ui::item(page, QStringLiteral("totalsLine"));
+    QTRY_VERIFY(totals->mapToItem(first, QPointF()).y() >= 3000 * first->height());
+
+    // At the foot of the page: the last line is made and opens its customer.
+    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+    QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_2999")));
+    QVERIFY(!Ui::item(page, QStringLiteral("tableRow_0")));
+    made = madeLines(page);
+    QVERIFY2(made >= 10 && made <= 60, qPrintable(QString::number(made)));
+    Ui::click(Ui::item(page, QStringLiteral("tableRow_2999")));
+    QTRY_COMPARE(s->view(), QStringLiteral("ledger"));
+    QCOMPARE(last().queryValue(QStringLiteral("customer_id")), QStringLiteral("3000"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

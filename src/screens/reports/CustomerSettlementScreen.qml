@@ -118,6 +118,7 @@ Item {
                 }
 
                 ReportTable {
+                    flickable: list
                     objectName: "settlementTable"
                     Layout.fillWidth: true
                     visible: screenState.rows.length > 0

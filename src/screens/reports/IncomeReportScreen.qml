@@ -147,6 +147,7 @@ Item {
                 }
 
                 ReportTable {
+                    flickable: list
                     objectName: "incomeTable"
                     Layout.fillWidth: true
                     visible: screenState.rows.length > 0

@@ -84,6 +84,7 @@ Item {
                 }
 
                 ReportTable {
+                    flickable: list
                     objectName: "penaltyTable"
                     Layout.fillWidth: true
                     visible: screenState.rows.length > 0

@@ -5,12 +5,16 @@ import Varnel
 
 // The table frame of the report pages: the column headers on the surface
 // colour, a line per row (tinted where the row says so), and the totals line.
+// Lines that do not wrap are all of one height, and a long table then makes
+// only those near the visible part of the page.
 AppCard {
     id: table
     // [{ title, share }], [{ cells, tint? }], [cells].
     property var columns: []
     property var rows: []
     property var totals: []
+    // The page that scrolls the table.
+    required property Flickable flickable
     property bool wrap: false
     property bool tappable: false
     property color lineColor: App.divider
@@ -39,35 +43,43 @@ AppCard {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: table.lineColor }
+        // Lines that wrap differ in height: all of them are made.
         Repeater {
-            model: table.rows
-            delegate: Rectangle {
-                id: row
+            model: table.wrap ? table.rows : []
+            delegate: ReportTableRow {
                 required property var modelData
                 required property int index
-                objectName: "tableRow_" + index
                 Layout.fillWidth: true
-                implicitHeight: rowLine.implicitHeight + 20
-                color: modelData.tint !== undefined ? modelData.tint : "transparent"
-                ReportTableLine {
-                    id: rowLine
-                    x: 14
-                    width: parent.width - 28
-                    anchors.verticalCenter: parent.verticalCenter
-                    cells: row.modelData.cells
-                    shares: table.shares
-                    wrap: table.wrap
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 1
-                    color: App.tint(table.lineColor, 0.5)
-                }
-                TapHandler {
-                    enabled: table.tappable
-                    onTapped: table.rowTapped(row.index)
-                }
+                line: modelData
+                position: index
+                shares: table.shares
+                wrap: true
+                tappable: table.tappable
+                lineColor: table.lineColor
+                onTapped: (position) => table.rowTapped(position)
+            }
+        }
+        // Lines of one height: only those near the visible part of the page.
+        RowColumn {
+            id: lines
+            Layout.fillWidth: true
+            visible: count > 0
+            flickable: table.flickable
+            rows: table.wrap ? [] : table.rows
+            delegate: ReportTableRow {
+                required property var modelData
+                required property int row
+                required property real rowY
+                y: rowY
+                width: lines.width
+                line: modelData
+                position: row
+                shares: table.shares
+                tappable: table.tappable
+                lineColor: table.lineColor
+                onTapped: (position) => table.rowTapped(position)
+                onHeightChanged: lines.measured(row, height)
+                Component.onCompleted: lines.measured(row, height)
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: table.lineColor }

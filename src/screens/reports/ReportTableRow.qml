@@ -1,0 +1,39 @@
+import QtQuick
+import Varnel
+
+// One line of a report table below its headers: the cells by their shares,
+// on the row's tint, a faint divider at its foot, tappable when the table is.
+Rectangle {
+    id: row
+    // { cells, tint? } as the report state makes it, and its place in the table.
+    property var line: ({})
+    property int position: 0
+    property var shares: []
+    property bool wrap: false
+    property bool tappable: false
+    property color lineColor: App.divider
+    signal tapped(int position)
+
+    objectName: "tableRow_" + position
+    implicitHeight: rowLine.implicitHeight + 20
+    color: line.tint !== undefined ? line.tint : "transparent"
+    ReportTableLine {
+        id: rowLine
+        x: 14
+        width: parent.width - 28
+        anchors.verticalCenter: parent.verticalCenter
+        cells: row.line.cells || []
+        shares: row.shares
+        wrap: row.wrap
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: App.tint(row.lineColor, 0.5)
+    }
+    TapHandler {
+        enabled: row.tappable
+        onTapped: row.tapped(row.position)
+    }
+}
