@@ -1,12 +1,13 @@
 #include "row_window.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <tuple>
 
 RowWindow::RowWindow(QObject *parent)
     : QAbstractListModel(parent)
 {
-    m_tallBefore = {0};
+    m_y = {0};
 }
 
 int RowWindow::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_end - m_first; }
@@ -33,58 +34,74 @@ QHash<int, QByteArray> RowWindow::roleNames() const
     return {{ModelDataRole, "modelData"}, {RowRole, "row"}, {RowYRole, "rowY"}};
 }
 
-bool RowWindow::tall(int row) const
+RowWindow::Kind RowWindow::kindOf(int row) const
 {
     const QVariantMap map = m_rows.at(row).toMap();
     for (const QString &key : m_tallWhen)
         if (!map.value(key).toString().isEmpty())
-            return true;
-    return false;
+            return Tall;
+    return Short;
 }
 
-void RowWindow::recount()
+void RowWindow::classify()
 {
-    m_tallBefore.resize(m_rows.size() + 1);
-    m_tallBefore[0] = 0;
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_tallBefore[i + 1] = m_tallBefore[i] + (tall(i) ? 1 : 0);
+    const int n = int(m_rows.size());
+    m_kind.resize(n);
+    m_height.resize(n);
+    m_measured.fill(false, n);
+    m_bucket.fill(-1, n);
+    m_heights[Short].clear();
+    m_heights[Tall].clear();
+    for (int i = 0; i < n; ++i) {
+        m_kind[i] = kindOf(i);
+        m_height[i] = m_guess[m_kind[i]];
+    }
+    m_y.resize(n + 1);
+    m_y[0] = 0;
+    m_placedUpTo = 0;
+}
+
+void RowWindow::place() const
+{
+    const int n = int(m_rows.size());
+    for (int i = m_placedUpTo; i < n; ++i)
+        m_y[i + 1] = m_y[i] + m_height.at(i) + m_spacing;
+    m_placedUpTo = n;
 }
 
 qreal RowWindow::rowY(int row) const
 {
-    return row * (m_short + m_spacing) + m_tallBefore.at(row) * (m_tall - m_short);
+    place();
+    return m_y.at(row);
 }
 
-qreal RowWindow::rowHeight(int row) const
+qreal RowWindow::contentHeight() const
 {
-    return m_tallBefore.at(row + 1) > m_tallBefore.at(row) ? m_tall : m_short;
+    if (m_rows.isEmpty())
+        return 0;
+    place();
+    return m_y.last() - m_spacing;
 }
-
-qreal RowWindow::contentHeight() const { return m_rows.isEmpty() ? 0 : rowY(int(m_rows.size())) - m_spacing; }
 
 std::pair<int, int> RowWindow::rangeFor(qreal top, qreal bottom) const
 {
+    place();
     const int n = int(m_rows.size());
-    // The places only grow with the row, so both ends are found by halving.
+    // The places only grow with the row: the first row whose foot lies
+    // below the top, then the first row from there whose head does not lie
+    // above the bottom.
+    const auto foot = [this](int i) { return m_y.at(i) + m_height.at(i); };
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (rowY(mid) + rowHeight(mid) > top)
+        if (foot(mid) > top)
             hi = mid;
         else
             lo = mid + 1;
     }
     const int first = lo;
-    lo = first;
-    hi = n;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (rowY(mid) < bottom)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return {first, std::max(first, lo)};
+    const auto end = std::lower_bound(m_y.cbegin() + first, m_y.cbegin() + n, bottom);
+    return {first, int(end - m_y.cbegin())};
 }
 
 void RowWindow::follow()
@@ -132,25 +149,29 @@ void RowWindow::follow()
 
 void RowWindow::followLater()
 {
-    // The view's place is bound to the page, whose content grows with the
-    // rows made: following at once from inside those bindings would loop.
     if (m_following)
         return;
     m_following = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_following = false;
-            follow();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RowWindow::settle, Qt::QueuedConnection);
+}
+
+void RowWindow::settle()
+{
+    m_following = false;
+    if (m_moved) {
+        m_moved = false;
+        if (m_end > m_first)
+            Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole});
+        Q_EMIT layoutChanged();
+    }
+    follow();
 }
 
 void RowWindow::setRows(const QVariantList &rows)
 {
     beginResetModel();
     m_rows = rows;
-    recount();
+    classify();
     std::tie(m_first, m_end) = rangeFor(m_viewTop - margin, m_viewBottom + margin);
     endResetModel();
     Q_EMIT rowsChanged();
@@ -162,12 +183,7 @@ void RowWindow::setTallWhen(const QStringList &keys)
     if (keys == m_tallWhen)
         return;
     m_tallWhen = keys;
-    recount();
-    if (m_end > m_first)
-        Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole});
-    Q_EMIT rowsChanged();
-    Q_EMIT layoutChanged();
-    followLater();
+    setRows(m_rows);
 }
 
 void RowWindow::setSpacing(qreal spacing)
@@ -175,9 +191,8 @@ void RowWindow::setSpacing(qreal spacing)
     if (spacing == m_spacing)
         return;
     m_spacing = spacing;
-    if (m_end > m_first)
-        Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole});
-    Q_EMIT layoutChanged();
+    m_placedUpTo = 0;
+    m_moved = true;
     followLater();
 }
 
@@ -203,13 +218,34 @@ void RowWindow::measured(int row, qreal height)
 {
     if (row < 0 || row >= m_rows.size() || height <= 0)
         return;
-    const bool isTall = m_tallBefore.at(row + 1) > m_tallBefore.at(row);
-    qreal &kind = isTall ? m_tall : m_short;
-    if (qAbs(kind - height) < 0.5)
-        return;
-    kind = height;
-    if (m_end > m_first)
-        Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole});
-    Q_EMIT layoutChanged();
-    followLater();
+    const Kind kind = m_kind.at(row);
+    // The rows of a kind not made yet count as high as most made rows of
+    // that kind are now: a row's first height may still be that of its
+    // empty layout, and a row that differs does not move the others.
+    const int bucket = qRound(height * 2);
+    QHash<int, int> &counts = m_heights[kind];
+    if (m_bucket.at(row) >= 0 && --counts[m_bucket.at(row)] == 0)
+        counts.remove(m_bucket.at(row));
+    m_bucket[row] = bucket;
+    ++counts[bucket];
+    int most = qRound(m_guess[kind] * 2);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    if (qAbs(m_guess[kind] - most / 2.0) >= 0.5) {
+        m_guess[kind] = most / 2.0;
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_kind.at(i) == kind && !m_measured.at(i))
+                m_height[i] = m_guess[kind];
+        m_placedUpTo = 0;
+        m_moved = true;
+    }
+    m_measured[row] = true;
+    if (qAbs(m_height.at(row) - height) >= 0.5) {
+        m_height[row] = height;
+        m_placedUpTo = std::min(m_placedUpTo, row);
+        m_moved = true;
+    }
+    if (m_moved)
+        followLater();
 }

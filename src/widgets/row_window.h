@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -13,10 +14,12 @@
 // own coordinates) and a margin around them, each with its place in the
 // column (`rowY`) and its position in the whole list (`row`).
 //
-// The rows come in two heights: a row is tall when one of the `tallWhen`
-// keys of its map holds a text (a second line). The heights start as a guess
-// and are taken from the first made row of each kind (measured()), after
-// which every place is exact.
+// Each made row reports its height (measured()), which it keeps from then
+// on. A row not made yet counts as high as most made rows of its kind: a
+// row is tall when one of the `tallWhen` keys of its map holds a text
+// (a second line). Rows of one kind and one height are thus exactly in place
+// as soon as one of each kind was made; a row that differs (a line that
+// wraps, a name in another script) moves the rows below it once made.
 class RowWindow : public QAbstractListModel
 {
     Q_OBJECT
@@ -54,15 +57,14 @@ public:
     qreal contentHeight() const;
     int count() const { return int(m_rows.size()); }
 
-    // The model follows the view's place, the heights and the spacing once
-    // the event loop runs again (see followLater()); the rows at once.
-
-    // A made row at this position of the whole list is this high.
+    // A made row at this position of the whole list is this high. The model
+    // follows the heights, the view's place and the spacing once the event
+    // loop runs again (see followLater()); new rows at once.
     Q_INVOKABLE void measured(int row, qreal height);
 
     // Where a row of the whole list lies in the column, and how high it is.
     qreal rowY(int row) const;
-    qreal rowHeight(int row) const;
+    qreal rowHeight(int row) const { return m_height.at(row); }
     // The first and one past the last row of the whole list that the model holds.
     int first() const { return m_first; }
     int end() const { return m_end; }
@@ -74,25 +76,37 @@ Q_SIGNALS:
     void viewBottomChanged();
 
 private:
-    bool tall(int row) const;
-    void recount();
+    enum Kind : quint8 { Short, Tall };
+    Kind kindOf(int row) const;
+    // Every row's kind, and the height of those not measured.
+    void classify();
+    // The places from the first row whose height changed on.
+    void place() const;
     // The rows from the first whose foot lies below `top` to the last whose
     // head lies above `bottom`.
     std::pair<int, int> rangeFor(qreal top, qreal bottom) const;
     // Moves the model onto the rows that the view needs now.
     void follow();
-    // The same once the bindings that set the view's place have settled.
+    // The same once the bindings that set the view's place have settled:
+    // they depend on the column's height, which the rows made change.
     void followLater();
+    void settle();
 
     QVariantList m_rows;
     QStringList m_tallWhen;
-    QList<int> m_tallBefore; // per row, how many tall rows come before it; one more entry at the end
+    QList<Kind> m_kind;
+    QList<qreal> m_height;
+    QList<bool> m_measured;
+    QList<int> m_bucket;          // per made row, its height in half pixels
+    QHash<int, int> m_heights[2]; // by kind, how many made rows have each height
+    mutable QList<qreal> m_y;   // per row its place; one more entry at the end
+    mutable int m_placedUpTo = 0; // m_y holds the places of the rows before this one
+    qreal m_guess[2] = {48, 64};  // the height of a row not measured, by kind
     qreal m_spacing = 0;
-    qreal m_short = 48;
-    qreal m_tall = 64;
     qreal m_viewTop = 0;
     qreal m_viewBottom = 0;
     int m_first = 0;
     int m_end = 0;
     bool m_following = false;
+    bool m_moved = false; // places changed since the model last said so
 };

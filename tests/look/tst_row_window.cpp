@@ -1,7 +1,8 @@
 // The window over a long list's rows in a page that scrolls as a whole: the
-// places of short and tall rows once measured, which rows it holds for a
-// view, what a scroll step or a jump removes and inserts, and the ends (no
-// rows, a view above or below the column, a list that shrinks).
+// places of short and tall rows once measured and of a row that differs from
+// its kind, which rows it holds for a view, what a scroll step or a jump
+// removes and inserts, and the ends (no rows, a view above or below the
+// column, a list that shrinks).
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +33,16 @@ void prepare(RowWindow &w, int n, qreal top = 0)
     QCoreApplication::processEvents();
 }
 
+// Every held row reports the height of its kind, as made rows do.
+void madeAsAView(RowWindow &w)
+{
+    for (int r = 0; r < w.rowCount(); ++r) {
+        const int row = w.first() + r;
+        const bool tall = !w.data(w.index(r), RowWindow::ModelDataRole).toMap().value("rateLine").toString().isEmpty();
+        w.measured(row, tall ? 60 : 40);
+    }
+}
+
 // The positions of the whole list that the model holds, in its order.
 QList<int> held(const RowWindow &w)
 {
@@ -52,6 +63,7 @@ private Q_SLOTS:
     {
         RowWindow w;
         prepare(w, 10);
+        madeAsAView(w);
         // Three rows of 48 (40 and the spacing) make room for one of 68.
         QCOMPARE(w.rowY(0), 0.0);
         QCOMPARE(w.rowY(3), 40 + 8 + 40 + 8 + 60 + 8.0);
@@ -61,11 +73,48 @@ private Q_SLOTS:
         QCOMPARE(w.data(w.index(3), RowWindow::RowYRole).toReal(), w.rowY(3));
         QCOMPARE(w.data(w.index(3), RowWindow::ModelDataRole).toMap().value("customer").toString(),
             QStringLiteral("Müştəri 3"));
-        // A new height moves the rows below, and the model says so.
+        // A row that turns out higher than its kind moves the rows below
+        // it only, and the model says so once the event loop runs.
         QSignalSpy moved(&w, &QAbstractItemModel::dataChanged);
         w.measured(5, 70);
+        QCOMPARE(w.rowY(5), 4 * 48 + 68.0);
+        QCOMPARE(w.rowY(6), 4 * 48 + 68 + 78.0);
+        QCOMPARE(w.rowHeight(8), 60.0); // made rows keep their own height
+        QCoreApplication::processEvents();
         QCOMPARE(moved.size(), 1);
-        QCOMPARE(w.rowY(6), 4 * 48 + 2 * 78.0);
+        w.measured(4, 44); // a short row in another script's taller line
+        QCOMPARE(w.rowY(5), 3 * 48 + 68 + 52.0);
+        QCOMPARE(w.rowHeight(7), 40.0);
+        QCOMPARE(w.contentHeight(), 6 * 48 + 52 + 2 * 68 + 78 - 8.0);
+        // The same height again changes nothing.
+        QCoreApplication::processEvents();
+        moved.clear();
+        w.measured(4, 44);
+        QCoreApplication::processEvents();
+        QCOMPARE(moved.size(), 0);
+
+        // Rows not made yet count as high as most made rows of their kind:
+        // a row that differs moves no other.
+        RowWindow lng;
+        prepare(lng, 3000);
+        madeAsAView(lng);
+        lng.measured(3, 44);
+        QCOMPARE(lng.rowHeight(3), 44.0);
+        QCOMPARE(lng.rowHeight(2997), 40.0);
+        // Made rows that first report their empty layout's height count
+        // with their own once they have it.
+        for (int row = lng.first(); row < lng.end(); ++row)
+            lng.measured(row, 16);
+        QCOMPARE(lng.rowHeight(2997), 16.0);
+        madeAsAView(lng);
+        QCOMPARE(lng.rowHeight(2997), 40.0);
+        QCOMPARE(lng.rowHeight(2999), 60.0);
+        // All made short rows higher now (a larger font): the others follow.
+        for (int row = lng.first(); row < lng.end(); ++row)
+            if (row % 3 != 2)
+                lng.measured(row, 44);
+        QCOMPARE(lng.rowHeight(2997), 44.0);
+        QCOMPARE(lng.rowHeight(2999), 60.0);
     }
 
     void holdsTheViewAndAMargin_data()
