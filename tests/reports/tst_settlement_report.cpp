@@ -72,6 +72,18 @@ class SettlementReportTest : public QObject
     }
     RecordedRequest last() const { return fx.server.requests(QStringLiteral("GET"), path).last(); }
 
+    // The page in a window of its own, once its first load has ended; null
+    // when it does not come up.
+    static SettlementState *openPage(QmlHarness &h)
+    {
+        if (!h.create(QStringLiteral(
+                          "AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
+                1100, 900))
+            return nullptr;
+        auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+        return s && QTest::qWaitFor([s] { return !s->loading(); }) ? s : nullptr;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -273,12 +285,8 @@ void SettlementReportTest::screenMainPath()
 {
     serveBoth();
     QmlHarness h;
-    QVERIFY(h.create(
-        QStringLiteral("AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
-        1100, 900));
-    auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+    SettlementState *s = openPage(h);
     QVERIFY(s);
-    waitLoaded(*s);
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("settlementTable"))->isVisible());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("backButton"))->isVisible());
     Ui::click(Ui::item(h.window(), QStringLiteral("tableRow_0")));
@@ -318,12 +326,8 @@ void SettlementReportTest::longTableMakesAScreenful()
                 : Json::parse(ledger));
     });
     QmlHarness h;
-    QVERIFY(h.create(
-        QStringLiteral("AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
-        1100, 900));
-    auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+    SettlementState *s = openPage(h);
     QVERIFY(s);
-    waitLoaded(*s);
     QQuickItem *page = Ui::item(h.window(), QStringLiteral("settlementList"));
     QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_0")));
     int made = madeLines(page);
