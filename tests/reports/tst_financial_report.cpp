@@ -435,6 +435,10 @@ void FinancialReportTest::screenMainPath()
     QQuickItem *status = Ui::item(h.window(), QStringLiteral("statusDonut"));
     QCOMPARE(Ui::text(Ui::item(status, QStringLiteral("donutCenter"))), QStringLiteral("62%"));
     QCOMPARE(Ui::text(Ui::item(status, QStringLiteral("donutCenterLabel"))), QStringLiteral("Aktiv"));
+    // The ring: one section per item with its count, in the palette's order.
+    QQuickItem *ring = Ui::item(status, QStringLiteral("donutRing"));
+    QCOMPARE(ring->property("values").toList(), (QVariantList {5.0, 2.0, 1.0}));
+    QCOMPARE(ring->property("colors").toList().value(1).value<QColor>(), QColor::fromRgba(0xFFF87171));
     QVERIFY(Ui::item(h.window(), QStringLiteral("financeCard"))->isVisible());
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("operationsHeading"))),
         QStringLiteral("Əməliyyatlar jurnalı (3)"));

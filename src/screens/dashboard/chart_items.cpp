@@ -238,8 +238,8 @@ void DonutChart::paint(QPainter *p)
     int sections = 0;
     for (const QVariant &v : m_values)
         sections += v.toDouble() > 0 ? 1 : 0;
-    // A gap of 2 pixels at the ring's middle radius between neighbours.
-    const double gapDegrees = sections > 1 ? qRadiansToDegrees(2.0 / ((inner + outer) / 2)) : 0;
+    // The gap at the ring's middle radius between neighbours.
+    const double gapDegrees = sections > 1 ? qRadiansToDegrees(m_gap / ((inner + outer) / 2)) : 0;
     double start = 90; // from the top, clockwise
     for (int i = 0; i < m_values.size(); ++i) {
         const double v = std::max(0.0, m_values[i].toDouble());

@@ -67,7 +67,7 @@ private:
 };
 
 // A donut: one section per value in its colour, 30 pixels thick around a
-// hole of radius 36, 2-pixel gaps between sections, no text.
+// hole of radius 36, 2-pixel gaps between sections (`gap`), no text.
 class DonutChart : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -76,6 +76,7 @@ class DonutChart : public QQuickPaintedItem
     Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
     Q_PROPERTY(qreal holeRadius MEMBER m_hole NOTIFY changed)
     Q_PROPERTY(qreal thickness MEMBER m_thickness NOTIFY changed)
+    Q_PROPERTY(qreal gap MEMBER m_gap NOTIFY changed)
 
 public:
     explicit DonutChart(QQuickItem *parent = nullptr);
@@ -95,6 +96,7 @@ private:
     QVariantList m_colors;
     qreal m_hole = 36;
     qreal m_thickness = 30;
+    qreal m_gap = 2;
 };
 
 // A rounded box filled with a gradient from its top left to its bottom right

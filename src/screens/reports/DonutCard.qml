@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtCharts
 import Varnel
 
 // A donut card of the financial report: its title, then a ring with the
@@ -11,19 +10,6 @@ import Varnel
 AppCard {
     id: card
     property var donut: ({})
-
-    function rebuild() {
-        ring.clear()
-        const sections = card.donut.sections || []
-        for (let i = 0; i < sections.length; ++i) {
-            const slice = ring.append("", sections[i].value)
-            slice.color = sections[i].color
-            slice.borderColor = sections[i].color
-            slice.borderWidth = 0
-        }
-    }
-    onDonutChanged: rebuild()
-    Component.onCompleted: rebuild()
 
     ColumnLayout {
         spacing: 12
@@ -58,21 +44,14 @@ AppCard {
                 Layout.preferredWidth: 150
                 Layout.preferredHeight: 150
 
-                ChartView {
+                DonutChart {
+                    objectName: "donutRing"
                     anchors.fill: parent
-                    anchors.margins: -12
-                    antialiasing: true
-                    backgroundColor: "transparent"
-                    legend.visible: false
-                    margins.top: 0
-                    margins.bottom: 0
-                    margins.left: 0
-                    margins.right: 0
-                    PieSeries {
-                        id: ring
-                        size: 0.95
-                        holeSize: 0.62
-                    }
+                    holeRadius: 47
+                    thickness: 27
+                    gap: 0
+                    values: card.donut.values || []
+                    colors: card.donut.colors || []
                 }
 
                 Column {

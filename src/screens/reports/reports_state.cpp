@@ -62,16 +62,17 @@ Donut Donut::of(const QList<Item> &items, const QList<QRgb> &palette)
 
 QVariantMap Donut::toVariant(const QList<Item> &items) const
 {
-    QVariantList sections, legend;
+    QVariantList values, sectionColors, legend;
     for (qsizetype i = 0; i < items.size() && !empty; ++i) {
         // A negative value has no room on the ring; its legend line stays.
-        sections << map({{QStringLiteral("value"), std::max(0.0, items[i].value)},
-            {QStringLiteral("color"), QVariant::fromValue(colors[i])}});
+        values << std::max(0.0, items[i].value);
+        sectionColors << QVariant::fromValue(colors[i]);
         legend << map({{QStringLiteral("label"), items[i].label}, {QStringLiteral("share"), legendShares.value(i)},
             {QStringLiteral("color"), QVariant::fromValue(colors[i])}});
     }
     return map({{QStringLiteral("empty"), empty}, {QStringLiteral("center"), centerShare},
-        {QStringLiteral("centerLabel"), centerLabel}, {QStringLiteral("sections"), sections},
+        {QStringLiteral("centerLabel"), centerLabel}, {QStringLiteral("values"), values},
+        {QStringLiteral("colors"), sectionColors},
         {QStringLiteral("legend"), legend}});
 }
 
