@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Varnel
 
 // The rounded card that frames every content block (AppCard): its one child
@@ -24,15 +23,19 @@ Control {
         color: App.cardColor
         border.width: App.dark ? 1 : 0
         border.color: App.darkCardBorder
-        // Beneath the card (a child with a negative z is drawn under its parent).
-        BoxShadow {
+        // Beneath the card (a child with a negative z is drawn under its
+        // parent): one picture of a blurred rounded rectangle in the shadow
+        // colour, 4 pixels lower, its corners kept and its edges stretched
+        // to the card's size (40 pixels of blur around a radius of 40, rounder than the card).
+        BorderImage {
             z: -1
             visible: !App.dark
-            source: parent
-            offsetY: 4
-            blurRadius: 18
-            spreadRadius: 0
-            color: App.cardShadow
+            x: -40
+            y: -36
+            width: parent.width + 80
+            height: parent.height + 80
+            border { left: 80; top: 80; right: 80; bottom: 80 }
+            source: "qrc:/assets/card_shadow.png"
         }
     }
 }
