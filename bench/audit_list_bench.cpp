@@ -11,7 +11,7 @@
 #include "api_fixture.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "screens/audit/audit_state.h"
+#include "audit_state.h"
 #include "test_env.h"
 
 using namespace Bench;

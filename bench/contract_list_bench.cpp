@@ -12,7 +12,7 @@
 #include "api_fixture.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "screens/contracts/contracts_state.h"
+#include "contracts_state.h"
 #include "test_env.h"
 
 using namespace Bench;

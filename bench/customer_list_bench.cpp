@@ -14,7 +14,7 @@
 #include "api_fixture.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "screens/customers/customers_state.h"
+#include "customers_state.h"
 #include "test_env.h"
 
 using namespace Bench;

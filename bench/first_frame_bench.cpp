@@ -19,10 +19,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/app_main.h"
+#include "app_main.h"
 #include "app_startup.h"
 #include "json_util.h"
-#include "platform/secret_store.h"
+#include "secret_store.h"
 
 namespace {
 

@@ -56,15 +56,15 @@
 
 #include "api.h"
 #include "db.h"
-#include "app/app_main.h"
+#include "app_main.h"
 #include "app_startup.h"
 #include "async.h"
 #include "fake_server.h"
 #include "installation.h"
 #include "list_load.h"
-#include "platform/password_verifier.h"
-#include "screens/contracts/contracts_state.h"
-#include "screens/home/home_state.h"
+#include "password_verifier.h"
+#include "contracts_state.h"
+#include "home_state.h"
 #include "test_env.h"
 
 namespace {

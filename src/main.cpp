@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/app_main.h"
+#include "app_main.h"
 #include "app_startup.h"
 
 int main(int argc, char *argv[])

@@ -15,9 +15,9 @@
 #include "api.h"
 #include "app_startup.h"
 #include "installation.h"
-#include "async/background.h"
+#include "background.h"
 #include "theme.h"
-#include "screens/home/home_state.h"
+#include "home_state.h"
 
 namespace AppMain {
 

@@ -6,7 +6,7 @@
 #include "offline.h"
 #include "print_helper.h"
 #include "theme.h"
-#include "platform/secret_store.h"
+#include "secret_store.h"
 
 #include <QDir>
 #include <QQmlEngine>

@@ -9,12 +9,12 @@
 
 #include "api.h"
 #include "errors.h"
-#include "platform/file_dialogs.h"
-#include "platform/pdf_printing.h"
-#include "platform/private_temp.h"
-#include "platform/url_launcher.h"
+#include "file_dialogs.h"
+#include "pdf_printing.h"
+#include "private_temp.h"
+#include "url_launcher.h"
 #include "theme.h"
-#include "widgets/qml_popup.h"
+#include "qml_popup.h"
 
 PdfLoader serverPdf(const QString &path)
 {

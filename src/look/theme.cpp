@@ -14,7 +14,7 @@
 
 #include "errors.h"
 #include "installation.h"
-#include "platform/url_launcher.h"
+#include "url_launcher.h"
 #include "preference_store.h"
 #include "toast_queue.h"
 

@@ -1,10 +1,10 @@
 #include "db.h"
 #include "errors.h"
 #include "offline_log.h"
-#include "async/background.h"
-#include "platform/password_verifier.h"
-#include "platform/private_files.h"
-#include "platform/secret_store.h"
+#include "background.h"
+#include "password_verifier.h"
+#include "private_files.h"
+#include "secret_store.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>

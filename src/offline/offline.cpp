@@ -6,7 +6,7 @@
 #include "errors.h"
 #include "offline_log.h"
 #include "preference_store.h"
-#include "platform/network_monitor.h"
+#include "network_monitor.h"
 
 #include <QDateTime>
 #include <QQmlEngine>

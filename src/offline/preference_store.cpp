@@ -1,6 +1,6 @@
 #include "preference_store.h"
 #include "errors.h"
-#include "platform/private_files.h"
+#include "private_files.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "platform/camera_service.h"
+#include "camera_service.h"
 
 #include <QBuffer>
 #include <QCamera>

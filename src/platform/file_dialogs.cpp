@@ -1,4 +1,4 @@
-#include "platform/file_dialogs.h"
+#include "file_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

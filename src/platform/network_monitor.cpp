@@ -1,4 +1,4 @@
-#include "platform/network_monitor.h"
+#include "network_monitor.h"
 #include "errors.h"
 
 #include <QNetworkInformation>

@@ -1,4 +1,4 @@
-#include "platform/password_verifier.h"
+#include "password_verifier.h"
 #include "errors.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/pdf_printing.h"
+#include "pdf_printing.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroSignal>

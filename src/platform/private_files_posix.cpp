@@ -1,4 +1,4 @@
-#include "platform/private_files.h"
+#include "private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

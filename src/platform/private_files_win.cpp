@@ -1,7 +1,7 @@
 // On Windows the per-user application-data folder and the temporary folder
 // carry the profile's access list, which admits the user alone: files made
 // there need nothing more.
-#include "platform/private_files.h"
+#include "private_files.h"
 
 #include <QDir>
 #include <QFile>

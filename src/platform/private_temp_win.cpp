@@ -1,4 +1,4 @@
-#include "platform/private_temp.h"
+#include "private_temp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Reports of key files kept aside, shared by every system's protection.
-#include "platform/secret_store.h"
+#include "secret_store.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "platform/secret_store.h"
+#include "secret_store.h"
 #include "errors.h"
-#include "platform/private_files.h"
+#include "private_files.h"
 
 #include <QDateTime>
 #include <QDir>

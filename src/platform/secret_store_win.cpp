@@ -1,5 +1,5 @@
 // User-scope data protection of Windows (DPAPI).
-#include "platform/secret_store.h"
+#include "secret_store.h"
 #include "errors.h"
 
 #include <windows.h>

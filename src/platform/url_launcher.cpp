@@ -1,4 +1,4 @@
-#include "platform/url_launcher.h"
+#include "url_launcher.h"
 
 #include <QDesktopServices>
 

@@ -4,10 +4,10 @@
 #include "installation.h"
 #include "offline.h"
 #include "offline_log.h"
-#include "async/async.h"
-#include "async/background.h"
-#include "platform/password_verifier.h"
-#include "platform/secret_store.h"
+#include "async.h"
+#include "background.h"
+#include "password_verifier.h"
+#include "secret_store.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>

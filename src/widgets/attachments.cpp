@@ -1,4 +1,4 @@
-#include "widgets/attachments.h"
+#include "attachments.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +12,10 @@
 #include "json_util.h"
 #include "errors.h"
 #include "installation.h"
-#include "platform/file_dialogs.h"
+#include "file_dialogs.h"
 #include "theme.h"
-#include "widgets/camera_capture.h"
-#include "widgets/picked_image_provider.h"
+#include "camera_capture.h"
+#include "picked_image_provider.h"
 
 namespace AttachmentLimits {
 

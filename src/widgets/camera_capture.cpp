@@ -1,9 +1,9 @@
-#include "widgets/camera_capture.h"
+#include "camera_capture.h"
 
 #include "async.h"
 #include "errors.h"
-#include "platform/camera_service.h"
-#include "widgets/qml_popup.h"
+#include "camera_service.h"
+#include "qml_popup.h"
 
 namespace {
 

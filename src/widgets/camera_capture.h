@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "widgets/attachments.h"
+#include "attachments.h"
 
 class QQuickItem;
 

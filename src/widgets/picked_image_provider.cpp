@@ -1,4 +1,4 @@
-#include "widgets/picked_image_provider.h"
+#include "picked_image_provider.h"
 
 #include <QBuffer>
 #include <QHash>

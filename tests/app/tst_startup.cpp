@@ -5,10 +5,10 @@
 
 #include "api.h"
 #include "api_fixture.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "db.h"
 #include "offline.h"
-#include "platform/secret_store.h"
+#include "secret_store.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "toast_queue.h"

@@ -7,7 +7,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/appraisers/appraisers_state.h"
+#include "appraisers_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"

@@ -7,10 +7,10 @@
 
 #include "api.h"
 #include "api_fixture.h"
-#include "platform/file_dialogs.h"
+#include "file_dialogs.h"
 #include "test_env.h"
 #include "toast_queue.h"
-#include "widgets/attachments.h"
+#include "attachments.h"
 
 using namespace AttachmentLimits;
 

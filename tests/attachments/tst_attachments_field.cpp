@@ -10,13 +10,13 @@
 
 #include "api_fixture.h"
 #include "errors.h"
-#include "platform/camera_service.h"
-#include "platform/file_dialogs.h"
+#include "camera_service.h"
+#include "file_dialogs.h"
 #include "qml_harness.h"
 #include "user_input.h"
 #include "test_env.h"
 #include "toast_queue.h"
-#include "widgets/attachments.h"
+#include "attachments.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "errors.h"
-#include "platform/camera_service.h"
+#include "camera_service.h"
 #include "test_env.h"
-#include "widgets/camera_capture.h"
+#include "camera_capture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "list_load.h"
 #include "qml_harness.h"
 #include "readers.h"
-#include "screens/audit/audit_state.h"
+#include "audit_state.h"
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"

@@ -9,7 +9,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/branches/branches_state.h"
+#include "branches_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"

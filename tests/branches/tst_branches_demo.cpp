@@ -8,7 +8,7 @@
 #include "demo_server.h"
 #include "errors.h"
 #include "qml_harness.h"
-#include "screens/branches/branches_state.h"
+#include "branches_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 

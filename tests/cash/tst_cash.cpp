@@ -8,7 +8,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/cash/cash_state.h"
+#include "cash_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"

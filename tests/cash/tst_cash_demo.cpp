@@ -8,8 +8,8 @@
 #include "api_fixture.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "screens/cash/cash_state.h"
-#include "screens/expenses/expenses_state.h"
+#include "cash_state.h"
+#include "expenses_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 

@@ -10,8 +10,8 @@
 #include "customer_fixtures.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "screens/customers/customer_record.h"
-#include "screens/customers/customers_state.h"
+#include "customer_record.h"
+#include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
 

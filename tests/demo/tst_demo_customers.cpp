@@ -9,10 +9,10 @@
 #include "api.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "screens/customers/customer_create_state.h"
-#include "screens/customers/customer_detail_state.h"
-#include "screens/customers/customer_record.h"
-#include "screens/customers/customers_state.h"
+#include "customer_create_state.h"
+#include "customer_detail_state.h"
+#include "customer_record.h"
+#include "customers_state.h"
 #include "test_env.h"
 
 namespace {

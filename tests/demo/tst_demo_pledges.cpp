@@ -6,7 +6,7 @@
 #include "demo_server.h"
 #include "json_util.h"
 #include "pledge_vocabulary.h"
-#include "screens/contracts/contract_detail_state.h"
+#include "contract_detail_state.h"
 #include "test_env.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/file_dialogs.h"
+#include "file_dialogs.h"
 #include "qml_harness.h"
 #include "test_env.h"
 

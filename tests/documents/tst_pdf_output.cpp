@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "errors.h"
-#include "platform/pdf_printing.h"
-#include "platform/private_temp.h"
+#include "pdf_printing.h"
+#include "private_temp.h"
 #include "print_helper.h"
 #include "test_env.h"
 

@@ -5,8 +5,8 @@
 #include "api_fixture.h"
 #include "db.h"
 #include "offline.h"
-#include "screens/home/home_state.h"
-#include "widgets/shell_state.h"
+#include "home_state.h"
+#include "shell_state.h"
 #include "test_env.h"
 
 namespace {
@@ -231,7 +231,7 @@ void HomeTest::everyEntryNamesAScreen()
     QVERIFY(HomeState::pageSource(QStringLiteral("NoSuchScreen")).isEmpty());
     HomeState home;
     QCOMPARE(home.entries()->data(home.entries()->index(1), NavEntryModel::PageUrlRole).toUrl(),
-        QUrl(QStringLiteral("qrc:/qt/qml/Varnel/screens/contracts/ContractsScreen.qml")));
+        QUrl(QStringLiteral("qrc:/qt/qml/Varnel/screens/contracts/list/ContractsScreen.qml")));
 }
 
 void HomeTest::pagesMadeOneAfterAnother()

@@ -6,7 +6,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
-#include "screens/home/home_state.h"
+#include "home_state.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "theme.h"

@@ -13,7 +13,7 @@
 #include "color_scheme.h"
 #include "errors.h"
 #include "installation.h"
-#include "platform/url_launcher.h"
+#include "url_launcher.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"

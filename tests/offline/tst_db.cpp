@@ -7,8 +7,8 @@
 
 #include "db.h"
 #include "errors.h"
-#include "platform/password_verifier.h"
-#include "platform/secret_store.h"
+#include "password_verifier.h"
+#include "secret_store.h"
 #include "test_env.h"
 
 namespace {

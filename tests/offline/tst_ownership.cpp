@@ -9,8 +9,8 @@
 #include "api_fixture.h"
 #include "db.h"
 #include "offline.h"
-#include "platform/password_verifier.h"
-#include "platform/secret_store.h"
+#include "password_verifier.h"
+#include "secret_store.h"
 #include "shell_state.h"
 #include "test_env.h"
 

@@ -6,7 +6,7 @@
 #include "api_fixture.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "screens/permissions/permissions_state.h"
+#include "permissions_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 

@@ -7,7 +7,7 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/contracts/reminders_state.h"
+#include "reminders_state.h"
 #include "test_env.h"
 #include "url_launcher.h"
 #include "user_input.h"

@@ -7,7 +7,7 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/reports/balance_state.h"
+#include "balance_state.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"

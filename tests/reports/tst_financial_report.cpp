@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "api_fixture.h"
-#include "platform/pdf_printing.h"
+#include "pdf_printing.h"
 #include "qml_harness.h"
-#include "screens/reports/reports_state.h"
+#include "reports_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"

@@ -6,9 +6,10 @@
 #include "api.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "screens/reports/balance_state.h"
-#include "screens/reports/other_reports_state.h"
-#include "screens/reports/settlement_state.h"
+#include "balance_state.h"
+#include "income_report_state.h"
+#include "penalty_report_state.h"
+#include "customer_settlement_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 
@@ -45,7 +46,7 @@ private Q_SLOTS:
 
     void settlementAndLedger()
     {
-        SettlementState s;
+        CustomerSettlementState s;
         s.quick(QStringLiteral("year"));
         s.pickFrom(QStringLiteral("2020-01-01"));
         waitShown(s);

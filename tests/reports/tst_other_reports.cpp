@@ -7,7 +7,8 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/reports/other_reports_state.h"
+#include "income_report_state.h"
+#include "penalty_report_state.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"

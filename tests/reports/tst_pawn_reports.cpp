@@ -7,8 +7,8 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/reports/pawn_reports_state.h"
-#include "screens/reports/reports_state.h"
+#include "rorozuv_reports_state.h"
+#include "reports_state.h"
 #include "test_env.h"
 #include "user_input.h"
 

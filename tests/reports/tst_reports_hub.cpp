@@ -9,8 +9,8 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/reports/reports_hub_state.h"
-#include "screens/reports/settlement_state.h"
+#include "reports_hub_state.h"
+#include "customer_settlement_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
@@ -135,7 +135,7 @@ void ReportsHubTest::pagesKeepTheirState()
     QVERIFY(
         h.create(QStringLiteral("AppWindow { width: 1200; height: 800; ReportsHubScreen { anchors.fill: parent } }"),
             1200, 800));
-    auto *settlement = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+    auto *settlement = qobject_cast<CustomerSettlementState *>(h.find(QStringLiteral("settlementState")));
     QVERIFY(settlement);
     QTRY_VERIFY(!settlement->loading());
     Ui::click(Ui::item(h.window(), QStringLiteral("hubEntry_4")));
@@ -155,7 +155,7 @@ void ReportsHubTest::pagesKeepTheirState()
     QTRY_VERIFY(!page->isVisible());
     Ui::click(Ui::item(h.window(), QStringLiteral("hubEntry_4")));
     QTRY_VERIFY(page->isVisible());
-    QCOMPARE(qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState"))), settlement);
+    QCOMPARE(qobject_cast<CustomerSettlementState *>(h.find(QStringLiteral("settlementState"))), settlement);
     QCOMPARE(settlement->fromText(), from);
     QVERIFY(settlement->customerSelected());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), reportPaths[4]).size(), asked);

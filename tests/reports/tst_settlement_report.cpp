@@ -8,8 +8,8 @@
 
 #include "api_fixture.h"
 #include "qml_harness.h"
-#include "screens/reports/reports_state.h"
-#include "screens/reports/settlement_state.h"
+#include "reports_state.h"
+#include "customer_settlement_state.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
@@ -74,13 +74,13 @@ class SettlementReportTest : public QObject
 
     // The page in a window of its own, once its first load has ended; null
     // when it does not come up.
-    static SettlementState *openPage(QmlHarness &h)
+    static CustomerSettlementState *openPage(QmlHarness &h)
     {
         if (!h.create(QStringLiteral(
                           "AppWindow { width: 1100; height: 900; CustomerSettlementScreen { anchors.fill: parent } }"),
                 1100, 900))
             return nullptr;
-        auto *s = qobject_cast<SettlementState *>(h.find(QStringLiteral("settlementState")));
+        auto *s = qobject_cast<CustomerSettlementState *>(h.find(QStringLiteral("settlementState")));
         return s && QTest::qWaitFor([s] { return !s->loading(); }) ? s : nullptr;
     }
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
 void SettlementReportTest::periodQuery()
 {
     serveBoth();
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     const QDate today = QDate::currentDate();
     QCOMPARE(last().queryValue(QStringLiteral("from")), QDate(today.year(), 1, 1).toString(Qt::ISODate));
@@ -129,7 +129,7 @@ void SettlementReportTest::periodQuery()
 void SettlementReportTest::summaryView()
 {
     serveBoth();
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     QCOMPARE(s.view(), QStringLiteral("summary"));
     QCOMPARE(s.subtitle(), QStringLiteral("Bütün müştərilər"));
@@ -164,7 +164,7 @@ void SettlementReportTest::emptyAnswers()
 {
     QFETCH(QByteArray, answer);
     fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse(answer));
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     QCOMPARE(s.view(), QStringLiteral("summary"));
     QCOMPARE(values(s.cards()), QStringList(4, money(0.0)));
@@ -175,7 +175,7 @@ void SettlementReportTest::emptyAnswers()
 void SettlementReportTest::choosingACustomer()
 {
     serveBoth();
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     const QString from = s.fromText();
     // A line whose id is no integer, or without a name, does nothing.
@@ -204,7 +204,7 @@ void SettlementReportTest::choosingACustomer()
 void SettlementReportTest::ledgerView()
 {
     serveBoth();
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     s.selectCustomer(0);
     waitLoaded(s);
@@ -249,7 +249,7 @@ void SettlementReportTest::newerLoadWins()
     });
     if (QDate::currentDate().month() == 1)
         QSKIP("this month and this year start on the same day");
-    SettlementState s;
+    CustomerSettlementState s;
     s.quick(QStringLiteral("month"));
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), path).size(), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
@@ -259,7 +259,7 @@ void SettlementReportTest::newerLoadWins()
 void SettlementReportTest::failedLoadKeepsTheReport()
 {
     serveBoth();
-    SettlementState s;
+    CustomerSettlementState s;
     waitLoaded(s);
     fx.server.reply(QStringLiteral("GET"), path, 500, Json::parse(R"({"message":"Alınmadı"})"));
     s.quick(QStringLiteral("month"));
@@ -275,7 +275,7 @@ void SettlementReportTest::failedLoadKeepsTheReport()
     QCOMPARE(s.view(), QString());
 
     fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse("[1]"));
-    SettlementState fresh;
+    CustomerSettlementState fresh;
     waitLoaded(fresh);
     QCOMPARE(fresh.phase(), LoadState::Empty);
     QCOMPARE(fresh.view(), QString());
@@ -285,7 +285,7 @@ void SettlementReportTest::screenMainPath()
 {
     serveBoth();
     QmlHarness h;
-    SettlementState *s = openPage(h);
+    CustomerSettlementState *s = openPage(h);
     QVERIFY(s);
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("settlementTable"))->isVisible());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("backButton"))->isVisible());
@@ -326,7 +326,7 @@ void SettlementReportTest::longTableMakesAScreenful()
                 : Json::parse(ledger));
     });
     QmlHarness h;
-    SettlementState *s = openPage(h);
+    CustomerSettlementState *s = openPage(h);
     QVERIFY(s);
     QQuickItem *page = Ui::item(h.window(), QStringLiteral("settlementList"));
     QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_0")));

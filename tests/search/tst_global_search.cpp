@@ -9,7 +9,7 @@
 #include "api_fixture.h"
 #include "customer_record.h"
 #include "qml_harness.h"
-#include "screens/search/global_search_state.h"
+#include "global_search_state.h"
 #include "search_prefs.h"
 #include "test_env.h"
 #include "user_input.h"

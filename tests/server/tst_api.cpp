@@ -7,8 +7,8 @@
 #include "api_log.h"
 #include "db.h"
 #include "offline.h"
-#include "platform/network_monitor.h"
-#include "platform/secret_store.h"
+#include "network_monitor.h"
+#include "secret_store.h"
 #include "test_env.h"
 
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "installation.h"
 #include "qml_harness.h"
 #include "test_env.h"

@@ -6,7 +6,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "errors.h"
-#include "screens/contracts/contracts_state.h"
+#include "contracts_state.h"
 #include "test_env.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "offline.h"
 #include "preference_store.h"
 #include "qml_harness.h"
-#include "screens/settings/settings_state.h"
+#include "settings_state.h"
 #include "search_prefs.h"
 #include "test_env.h"
 #include "toast_queue.h"

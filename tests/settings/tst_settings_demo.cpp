@@ -5,7 +5,7 @@
 #include "api.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "screens/settings/settings_state.h"
+#include "settings_state.h"
 #include "search_prefs.h"
 #include "test_env.h"
 #include "toast_queue.h"

@@ -10,11 +10,11 @@
 #include "db.h"
 #include "offline.h"
 #include "qml_harness.h"
-#include "screens/staff/staff_state.h"
+#include "staff_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
-#include "widgets/attachments.h"
+#include "attachments.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "api.h"
 #include "db.h"
 #include "offline.h"
-#include "platform/network_monitor.h"
+#include "network_monitor.h"
 #include "qml_harness.h"
 #include "test_env.h"
 

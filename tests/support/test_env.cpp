@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "api.h"
-#include "platform/password_verifier.h"
+#include "password_verifier.h"
 #include "theme.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "customer_create_state.h"
+#include "phone_fields.h"
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"

@@ -10,7 +10,7 @@
 #include "async.h"
 #include "errors.h"
 #include "theme.h"
-#include "widgets/qml_popup.h"
+#include "qml_popup.h"
 
 namespace {
 

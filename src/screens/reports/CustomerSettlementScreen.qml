@@ -11,7 +11,7 @@ Item {
     id: root
     objectName: "CustomerSettlementScreen"
 
-    SettlementState {
+    CustomerSettlementState {
         id: screenState
         objectName: "settlementState"
     }

@@ -1,6 +1,8 @@
 #include "period_report.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 #include "api.h"
 #include "errors.h"
@@ -141,3 +143,29 @@ void PeriodReportState::failed(const QString &text)
     toast(text, true);
     setPhase(hasReport() ? Shown : Empty);
 }
+
+// ---------------------------------------------------------- PeriodReports
+
+namespace PeriodReports {
+
+QList<std::pair<QString, QString>> fourPresets()
+{
+    return {{QStringLiteral("today"), QStringLiteral("Bu gün")}, {QStringLiteral("week"), QStringLiteral("Həftə")},
+        {QStringLiteral("month"), QStringLiteral("Ay")}, {QStringLiteral("year"), QStringLiteral("İl")}};
+}
+
+qint64 wholeNumber(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v)
+        return 0;
+    if (v->is_int64())
+        return v->get_int64();
+    if (v->is_uint64())
+        return qint64(std::min<std::uint64_t>(v->get_uint64(), std::uint64_t(INT64_MAX)));
+    if (v->is_double() && std::isfinite(v->get_double()) && std::fabs(v->get_double()) < 9e18)
+        return qint64(std::trunc(v->get_double()));
+    return 0;
+}
+
+} // namespace PeriodReports

@@ -103,3 +103,13 @@ private:
     ReportPeriod m_period;
     bool m_held = false;
 };
+
+// What the other-income and late-fee reports share.
+namespace PeriodReports {
+
+// Their four presets: today, the week, the month and the year.
+QList<std::pair<QString, QString>> fourPresets();
+// A whole number sent as a JSON number, cut toward zero; 0 for anything else.
+qint64 wholeNumber(const json::value &record, std::string_view key);
+
+} // namespace PeriodReports

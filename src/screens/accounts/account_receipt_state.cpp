@@ -1,0 +1,272 @@
+#include "account_receipt_state.h"
+
+#include "api.h"
+#include "async.h"
+#include "errors.h"
+#include "list_load.h"
+#include "readers.h"
+#include "theme.h"
+
+#include <cmath>
+
+namespace {
+
+// An integer id handed over from QML (a whole JS number), or none.
+std::optional<qint64> idOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::trunc(d) || std::abs(d) > 9.0e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+// The picker's choices [{ value, text }] of a customer list, read when the
+// list arrives (see ListLoad): the customers with an integer id (one made
+// while offline has a temporary text id and is not offered), in order.
+struct CustomerChoices
+{
+    QVariantList choices;
+
+    void append(const json::value &c)
+    {
+        if (const std::optional<qint64> id = Json::integer(c, "id"))
+            choices.append(
+                QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(c, "full_name")}});
+    }
+    // A list of another shape leaves the picker as it was.
+    [[noreturn]] static void notAList() { throw AppError(QString()); }
+    void finish() { choices.squeeze(); }
+};
+
+} // namespace
+
+AccountReceiptState::AccountReceiptState(QString path, QObject *parent)
+    : SendState(parent), m_path(std::move(path)), m_date(QDateTime::currentDateTime())
+{
+    connect(this, &SendState::closeRequested, this, [this] {
+        if (m_closeAfter)
+            Q_EMIT closed(true);
+    });
+}
+
+QVariant AccountReceiptState::customerId() const
+{
+    return m_chosen ? QVariant(*m_chosen) : QVariant::fromValue(nullptr);
+}
+
+void AccountReceiptState::setCustomerId(const QVariant &id)
+{
+    if (m_complete)
+        return;
+    m_openedFor = idOf(id);
+    m_chosen = m_openedFor;
+    Q_EMIT customerChanged();
+}
+
+void AccountReceiptState::setCustomerName(const QString &name)
+{
+    if (name == m_customerName)
+        return;
+    m_customerName = name;
+    Q_EMIT customerChanged();
+}
+
+void AccountReceiptState::setBalance(double balance)
+{
+    if (m_complete || balance == m_balance)
+        return;
+    m_balance = std::isfinite(balance) ? balance : 0;
+    Q_EMIT balanceChanged();
+}
+
+void AccountReceiptState::setInterest(double interest)
+{
+    if (m_complete || interest == m_interest)
+        return;
+    m_interest = std::isfinite(interest) ? interest : 0;
+    Q_EMIT balanceChanged();
+}
+
+QString AccountReceiptState::customerText() const
+{
+    return m_customerName.isEmpty() ? QStringLiteral("—") : m_customerName;
+}
+
+QString AccountReceiptState::shownBalanceText() const { return money(m_balance + m_interest); }
+
+void AccountReceiptState::setDirection(const QString &direction)
+{
+    if (direction == m_direction || (direction != QLatin1String("in") && direction != QLatin1String("out")))
+        return;
+    m_direction = direction;
+    Q_EMIT directionChanged();
+}
+
+QString AccountReceiptState::chipText() const
+{
+    return incoming() ? QStringLiteral("QƏBUL") : QStringLiteral("QAYTARMA");
+}
+
+QColor AccountReceiptState::tone() const
+{
+    return QColor::fromRgba(incoming() ? Palette::successGreen : Palette::dangerRed);
+}
+
+QString AccountReceiptState::dateText() const { return m_date.toString(QStringLiteral("dd.MM.yyyy  HH:mm")); }
+
+int AccountReceiptState::customerIndex() const
+{
+    if (!m_chosen || !picking())
+        return -1;
+    for (qsizetype i = 0; i < m_customers.size(); ++i)
+        if (m_customers.at(i).toMap().value(QStringLiteral("value")).toLongLong() == *m_chosen)
+            return int(i);
+    return -1;
+}
+
+void AccountReceiptState::setAmount(const QString &text)
+{
+    if (text == m_amount)
+        return;
+    m_amount = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::setBasis(const QString &text)
+{
+    if (text == m_basis)
+        return;
+    m_basis = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::setNote(const QString &text)
+{
+    if (text == m_note)
+        return;
+    m_note = text;
+    Q_EMIT fieldsChanged();
+}
+
+void AccountReceiptState::componentComplete()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    if (picking())
+        fireAndForget(fetchCustomers());
+}
+
+QCoro::Task<> AccountReceiptState::fetchCustomers()
+{
+    m_loadingCustomers = true;
+    Q_EMIT customersChanged();
+    Alive alive(this);
+    std::optional<CustomerChoices> read;
+    try {
+        read = co_await ListLoad::load<CustomerChoices>(QStringLiteral("/customers"));
+    } catch (...) {
+        // A failed list leaves the picker as it was, without a message.
+    }
+    if (!alive)
+        co_return;
+    if (read)
+        m_customers = std::move(read->choices);
+    m_loadingCustomers = false;
+    Q_EMIT customersChanged();
+    Q_EMIT customerChanged(); // the chosen one's place
+}
+
+void AccountReceiptState::pickDate(const QString &day)
+{
+    const QDate d = QDate::fromString(day, Qt::ISODate);
+    if (!d.isValid())
+        return;
+    m_date = QDateTime(d, QTime(0, 0));
+    Q_EMIT dateChanged();
+}
+
+void AccountReceiptState::chooseCustomer(int index)
+{
+    if (!picking() || index < 0 || index >= m_customers.size())
+        return;
+    m_chosen = m_customers.at(index).toMap().value(QStringLiteral("value")).toLongLong();
+    Q_EMIT customerChanged();
+}
+
+json::object AccountReceiptState::operation(
+    qint64 customer, const QString &direction, double amount, const QString &reason, const QString &notes)
+{
+    json::object body;
+    body["customer_id"] = customer;
+    body["direction"] = direction.toStdString();
+    body["amount"] = amount; // a real: 150 goes as 150.0
+    body["reason"] = reason.trimmed().toStdString();
+    body["notes"] = notes.trimmed().toStdString();
+    return body;
+}
+
+void AccountReceiptState::save(bool close)
+{
+    if (busy())
+        return;
+    if (!m_chosen) {
+        toast(QStringLiteral("Müştəri seçin"), true);
+        return;
+    }
+    // An amount that does not read counts as 0, and nothing is sent for it.
+    const double amount = Readers::typed(m_amount).value_or(0);
+    if (!(amount > 0)) {
+        toast(QStringLiteral("Məbləğ daxil edin"), true);
+        return;
+    }
+    fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note), close));
+}
+
+QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
+{
+    const QString path = m_path;
+    Request request = [path, body]() { return Api::post(path, body); };
+    Options options;
+    options.success = successText(incoming());
+    // Kept in the offline queue: say so, not that the account took it.
+    options.offline = Offline::OwnMessage;
+    // "Yazıb davam" leaves the form without a result: the opener stays as it is.
+    options.reload = close;
+    m_closeAfter = close;
+    QPointer<AccountReceiptState> self = this;
+    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    const bool sent = co_await std::move(sending);
+    if (!sent || close || !self)
+        co_return sent;
+    // The next operation, for the same customer, direction and date.
+    self->m_amount.clear();
+    self->m_basis.clear();
+    self->m_note.clear();
+    Q_EMIT self->fieldsChanged();
+    self->ready();
+    co_return true;
+}
+
+DepositReceiptState::DepositReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/deposits"), parent) { }
+
+QString DepositReceiptState::successText(bool in) const
+{
+    return in ? QStringLiteral("Depozitə qəbul edildi") : QStringLiteral("Depozitdən qaytarıldı");
+}
+
+PersonalReceiptState::PersonalReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/personal"), parent)
+{ }
+
+QString PersonalReceiptState::confirmText() const
+{
+    return incoming() ? QStringLiteral("Qəbul et") : QStringLiteral("Qaytarma et");
+}
+
+QString PersonalReceiptState::successText(bool in) const
+{
+    return in ? QStringLiteral("Şəxsi hesaba qəbul edildi") : QStringLiteral("Şəxsi hesabdan qaytarıldı");
+}

@@ -1,0 +1,198 @@
+#include "deposit_customer_detail_state.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "account_records.h"
+#include "api.h"
+#include "errors.h"
+#include "readers.h"
+#include "theme.h"
+
+namespace {
+
+const QString unreadable = QStringLiteral("Hesab məlumatları oxunmadı");
+
+json::array listOf(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (!data || data->is_null())
+        return {};
+    if (!data->is_array())
+        throw AppError(unreadable + QStringLiteral(": data"));
+    for (const auto &e : data->as_array())
+        if (!e.is_object())
+            throw AppError(unreadable + QStringLiteral(": data"));
+    return data->as_array();
+}
+
+double figure(const json::value &record, std::string_view key)
+{
+    const json::value *v = Json::get(record, key);
+    if (!v || v->is_null())
+        return 0;
+    if (const std::optional<double> n = Json::asNumber(*v))
+        return *n;
+    throw AppError(unreadable + QStringLiteral(": ") + Json::str(key));
+}
+
+} // namespace
+
+DepositCustomerDetailState::DepositCustomerDetailState(QObject *parent) : LoadState(parent) { }
+
+QVariant DepositCustomerDetailState::customerId() const
+{
+    return m_customer ? QVariant(*m_customer) : QVariant::fromValue(nullptr);
+}
+
+void DepositCustomerDetailState::setCustomerId(const QVariant &id)
+{
+    if (m_complete)
+        return;
+    bool ok = false;
+    const double d = id.toDouble(&ok);
+    if (id.isValid() && !id.isNull() && ok && std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.0e15)
+        m_customer = qint64(d);
+    else
+        m_customer.reset();
+    Q_EMIT openerChanged();
+}
+
+void DepositCustomerDetailState::setBalance(double v)
+{
+    if (m_complete)
+        return;
+    m_balance = std::isfinite(v) ? v : 0;
+    Q_EMIT openerChanged();
+}
+
+void DepositCustomerDetailState::setInterest(double v)
+{
+    if (m_complete)
+        return;
+    m_interest = std::isfinite(v) ? v : 0;
+    Q_EMIT openerChanged();
+}
+
+QString DepositCustomerDetailState::balanceText() const { return money(m_balance); }
+QString DepositCustomerDetailState::interestText() const { return money(m_interest); }
+QString DepositCustomerDetailState::totalText() const { return money(m_balance + m_interest); }
+
+QString DepositCustomerDetailState::contractsTab() const
+{
+    return QStringLiteral("Öhdəliklər (") + QString::number(m_contracts.size()) + QStringLiteral(")");
+}
+
+QString DepositCustomerDetailState::movementsTab() const
+{
+    return QStringLiteral("Depozitlər (") + QString::number(m_movements.size()) + QStringLiteral(")");
+}
+
+void DepositCustomerDetailState::componentComplete()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    reload();
+}
+
+QString DepositCustomerDetailState::statusLabel(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return QStringLiteral("Aktiv");
+    if (status == QLatin1String("overdue"))
+        return QStringLiteral("Gecikmiş");
+    if (status == QLatin1String("closed"))
+        return QStringLiteral("Bağlı");
+    if (status == QLatin1String("extended"))
+        return QStringLiteral("Uzadılmış");
+    if (status == QLatin1String("auctioned"))
+        return QStringLiteral("Hərrac");
+    return status;
+}
+
+QString DepositCustomerDetailState::shortDate(const json::value *value)
+{
+    if (!value || value->is_null())
+        return QStringLiteral("—");
+    if (!value->is_string())
+        return Json::write(*value);
+    const QString text = Json::str(value->get_string());
+    if (!Readers::isoDateTime(text))
+        return text;
+    // The date as written, before any time or offset: no shift to local time.
+    static const QRegularExpression dashed(QStringLiteral(R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2}))"));
+    static const QRegularExpression plain(QStringLiteral(R"(^\s*([+-]?\d{4,6})(\d{2})(\d{2})(?!\d))"));
+    QRegularExpressionMatch m = dashed.match(text);
+    if (!m.hasMatch())
+        m = plain.match(text);
+    if (!m.hasMatch())
+        return text;
+    return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1);
+}
+
+QVariantMap DepositCustomerDetailState::contractRow(const json::value &c)
+{
+    const QString status = Json::text(c, "status");
+    const json::value *start = Json::get(c, "start_date");
+    const json::value *end = Json::get(c, "end_date");
+    const bool hasStart = start && !start->is_null();
+    const bool hasEnd = end && !end->is_null();
+    const double term = figure(c, "term_months");
+    const json::value *number = Json::get(c, "number");
+    return {
+        {QStringLiteral("number"),
+            number && number->is_string() ? Json::str(number->get_string()) : QStringLiteral("—")},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("statusLabel"), statusLabel(status)},
+        {QStringLiteral("statusColor"), statusColor(status)},
+        {QStringLiteral("creditText"), money(figure(c, "credit_amount"))},
+        {QStringLiteral("rateText"), Accounts::rateText(figure(c, "annual_rate"), false) + QLatin1Char('%')},
+        {QStringLiteral("termText"), QString::number(qint64(std::trunc(term))) + QStringLiteral(" ay")},
+        {QStringLiteral("monthlyText"), money(figure(c, "monthly_payment")) + QStringLiteral("/ay")},
+        {QStringLiteral("datesText"),
+            hasStart || hasEnd ? shortDate(start) + QStringLiteral(" — ") + shortDate(end) : QString()},
+    };
+}
+
+QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &ticket)
+{
+    const QString id = QString::number(*m_customer);
+    // Both go out together; each is awaited to its end before anything counts.
+    QCoro::Task<json::value> contractsCall
+        = Api::get(QStringLiteral("/contracts?customer_id=") + id + QStringLiteral("&per_page=100"));
+    using Journal = Accounts::MovementRows<Accounts::Tones::Page>;
+    QCoro::Task<Journal> journalCall = ListLoad::load<Journal>(QStringLiteral("/deposits/journal?customer_id=") + id);
+    std::exception_ptr failure;
+    json::value contractsAnswer;
+    Journal journal;
+    try {
+        contractsAnswer = co_await std::move(contractsCall);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        journal = co_await std::move(journalCall);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!ticket.current())
+        throw Superseded {};
+    if (failure)
+        std::rethrow_exception(failure);
+
+    QVariantList contracts;
+    for (const auto &c : listOf(contractsAnswer))
+        contracts.append(contractRow(c));
+    m_contracts = std::move(contracts);
+    m_movements = journal.rows();
+    Q_EMIT listsChanged();
+    co_return Shown;
+}
+
+void DepositCustomerDetailState::failed(const QString &text)
+{
+    toast(text, true);
+    setPhase(Shown);
+}

@@ -1,0 +1,3 @@
+#include "deposits_state.h"
+
+DepositsState::DepositsState(QObject *parent) : AccountsState(QStringLiteral("/deposits"), parent) { reload(); }

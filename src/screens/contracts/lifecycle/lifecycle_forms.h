@@ -1,0 +1,244 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "json_util.h"
+#include "send_state.h"
+
+class ContractDetailState;
+Q_MOC_INCLUDE("contract_detail_state.h")
+class QQuickItem;
+
+// What the lifecycle forms of the contract page share: the page that opened
+// them (whose record they read once, when they are given it, and whose
+// reload follows a success) and the path of the contract on the server.
+class ContractForm : public SendState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the contract page's forms")
+    Q_PROPERTY(ContractDetailState *detail READ detail WRITE setDetail NOTIFY detailChanged)
+    // "<number> · <customer>", each empty when absent.
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY detailChanged)
+
+public:
+    using SendState::SendState;
+
+    ContractDetailState *detail() const { return m_detail; }
+    void setDetail(ContractDetailState *detail);
+    QString subtitle() const;
+
+    // A refused input: the red toast, nothing sent.
+    struct Checked
+    {
+        std::optional<json::object> body;
+        QString refusal;
+    };
+
+    // An amount the user typed: a comma reads as a point; empty, unreadable
+    // or not finite gives nothing.
+    static std::optional<double> typedAmount(const QString &text);
+
+Q_SIGNALS:
+    void detailChanged();
+
+protected:
+    // Reads what the form needs of the record (once, when it opens).
+    virtual void fill() { }
+    const json::value &record() const { return m_record; }
+    // "/contracts/<id>" of the page's integer id, or nothing.
+    std::optional<QString> contractPath() const;
+    // Sends a POST of `body` to `path`; see SendState::send.
+    QCoro::Task<bool> post(QString path, json::object body, Options options);
+    // Sends the checked body as a POST to the contract's path followed by
+    // `tail`: nothing while busy or without an integer id, the refusal's red
+    // toast when the check refused.
+    QCoro::Task<bool> postChecked(QString tail, Checked checked, Options options);
+
+private:
+    QPointer<ContractDetailState> m_detail;
+    json::value m_record;
+    std::optional<qint64> m_id;
+};
+
+// The quick monthly payment ("Aylıq ödəniş"): the amount, the payment type,
+// and after the payment the receipt for a user who may print.
+class QuickPaymentForm : public ContractForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
+    Q_PROPERTY(int typeIndex MEMBER m_typeIndex NOTIFY changed)
+    // [{ value, text }] of the drop-downs.
+    Q_PROPERTY(QVariantList typeOptions READ typeOptions CONSTANT)
+    Q_PROPERTY(QString scheduleNotice READ scheduleNotice NOTIFY detailChanged)
+    // The late-fee notice, empty when there is none to show.
+    Q_PROPERTY(QString lateNotice READ lateNotice NOTIFY detailChanged)
+
+public:
+    using ContractForm::ContractForm;
+
+    QVariantList typeOptions() const;
+    QString scheduleNotice() const;
+    QString lateNotice() const;
+
+    Checked check() const;
+    // "Qəbul et". The item is where the receipt's sheet opens (the page).
+    Q_INVOKABLE void submit(QQuickItem *context);
+    QCoro::Task<bool> send(QQuickItem *context);
+
+    // The receipt of a recorded payment: its path when the answer carries an
+    // integer payment id, else nothing.
+    static std::optional<QString> receiptPath(qint64 contractId, const json::value &answer);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void fill() override;
+
+private:
+    QString m_amount;
+    int m_typeIndex = 0;
+    double m_monthly = 0, m_penalty = 0;
+    bool m_late = false;
+};
+
+// The extension ("Uzat"): months, fee and notes.
+class ExtensionForm : public ContractForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString months MEMBER m_months NOTIFY changed)
+    Q_PROPERTY(QString fee MEMBER m_fee NOTIFY changed)
+    Q_PROPERTY(QString notes MEMBER m_notes NOTIFY changed)
+
+public:
+    using ContractForm::ContractForm;
+    Checked check() const;
+    Q_INVOKABLE void submit();
+    QCoro::Task<bool> send();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_months = QStringLiteral("1");
+    QString m_fee = QStringLiteral("0");
+    QString m_notes;
+};
+
+// The auction ("Hərraca çıxar"): the sale amount and notes.
+class AuctionForm : public ContractForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString saleAmount MEMBER m_sale NOTIFY changed)
+    Q_PROPERTY(QString notes MEMBER m_notes NOTIFY changed)
+
+public:
+    using ContractForm::ContractForm;
+    Checked check() const;
+    Q_INVOKABLE void submit();
+    QCoro::Task<bool> send();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_sale, m_notes;
+};
+
+// The request for management's approval ("Müdriyyətə göndər"); it reloads nothing.
+class ApprovalForm : public ContractForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
+    // "<number> — <customer>\nKredit: <money>"
+    Q_PROPERTY(QString summary READ summary NOTIFY detailChanged)
+
+public:
+    using ContractForm::ContractForm;
+    QString summary() const;
+    Q_INVOKABLE void submit();
+    QCoro::Task<bool> send();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_note;
+};
+
+// The full close ("Tam bağla"): the figures computed once when it opens, the
+// close mode, the hand-over mark, the waiver, the cash taken and the note.
+class FullCloseForm : public ContractForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int closeModeIndex MEMBER m_modeIndex NOTIFY changed)
+    Q_PROPERTY(QVariantList closeModes READ closeModes CONSTANT)
+    Q_PROPERTY(bool handedOver MEMBER m_handedOver NOTIFY changed)
+    Q_PROPERTY(bool waived READ waived WRITE setWaived NOTIFY changed)
+    Q_PROPERTY(QString cash MEMBER m_cash NOTIFY changed)
+    Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY detailChanged)
+    Q_PROPERTY(QString interestNotice READ interestNotice NOTIFY detailChanged)
+    Q_PROPERTY(bool hasPenalty READ hasPenalty NOTIFY detailChanged)
+    // [{ label, value, kind: "plain"|"interest"|"penalty"|"total"|"divider" }]
+    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    // [{ n, title, detail, value }]
+    Q_PROPERTY(QVariantList pledgeRows READ pledgeRows NOTIFY detailChanged)
+    Q_PROPERTY(QString debtNotice READ debtNotice NOTIFY detailChanged)
+
+public:
+    using ContractForm::ContractForm;
+
+    struct Figures
+    {
+        double credit = 0, rate = 0, remaining = 0, currentDebt = 0, penalty = 0;
+        int overdueDays = 0, days = 0;
+        double daily = 0, accrued = 0;
+        QString currency;
+    };
+    // The figures of a record at a moment (local time).
+    static Figures figuresOf(const json::value &contract, const QDateTime &now);
+
+    QVariantList closeModes() const;
+    bool waived() const { return m_waived; }
+    void setWaived(bool waived);
+    int dayCount() const { return m_figures.days; }
+    QString interestNotice() const;
+    bool hasPenalty() const { return m_figures.penalty > 0; }
+    double total() const;
+    QVariantList summaryRows() const;
+    QVariantList pledgeRows() const;
+    QString debtNotice() const;
+
+    Checked check() const;
+    // "Krediti bağla".
+    Q_INVOKABLE void submit();
+    QCoro::Task<bool> send();
+
+    // For tests: the figures at another moment than the present.
+    void fillAt(const QDateTime &now);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void fill() override { fillAt(QDateTime::currentDateTime()); }
+
+private:
+    Figures m_figures;
+    int m_modeIndex = 0;
+    bool m_handedOver = false, m_waived = false;
+    QString m_cash, m_note;
+};

@@ -1,0 +1,132 @@
+// The money accounts against the local demo server: a branch's balances and
+// journal, a receipt that moves a balance, a pay-out beyond it refused, and
+// the personal journal narrowed to one customer.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "demo_server.h"
+#include "deposit_fixtures.h"
+#include "qml_harness.h"
+#include "deposits_state.h"
+#include "personal_state.h"
+#include "account_receipt_state.h"
+#include "test_env.h"
+#include "toast_queue.h"
+
+using namespace DepositFixtures;
+
+namespace {
+
+QVariantMap balanceOf(const AccountsState &s, const QString &customer)
+{
+    for (const QVariant &b : s.balances())
+        if (b.toMap().value(QStringLiteral("customer")).toString().startsWith(customer))
+            return b.toMap();
+    return {};
+}
+
+template<typename Form> void openFor(Form &f, qint64 id)
+{
+    f.classBegin();
+    f.setCustomerId(id);
+    f.componentComplete();
+}
+
+} // namespace
+
+class AccountsDemoTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+    DemoServer demo;
+
+    void signIn(const char *email)
+    {
+        fx.reset(std::chrono::seconds(5));
+        QmlHarness::useServer(demo.http());
+        Api::resetForTesting();
+        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
+        ToastQueue::instance()->resetForTesting();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(demo.start()); }
+    void receiptMovesTheBalance();
+    void payOutBeyondTheBalanceIsRefused();
+    void personalJournalOfOneCustomer();
+};
+
+void AccountsDemoTest::receiptMovesTheBalance()
+{
+    signIn("cashier@varnel.az");
+    DepositsState s;
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(toastCount(), 0);
+    // The cashier's branch only: Məlikova banks in Gəncə.
+    QVERIFY(!balanceOf(s, QStringLiteral("Nəsirov")).isEmpty());
+    QVERIFY(balanceOf(s, QStringLiteral("Məlikova")).isEmpty());
+    QVERIFY(!balanceOf(s, QStringLiteral("Əhmədova")).value(QStringLiteral("rateLine")).toString().isEmpty());
+    QVERIFY(!s.journal().isEmpty());
+    const double before = balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble();
+    const double total = s.total();
+
+    DepositReceiptState f;
+    QSignalSpy closed(&f, &AccountReceiptState::closed);
+    openFor(f, 4);
+    f.setAmount(QStringLiteral("200,50"));
+    f.setBasis(QStringLiteral("Əmanət"));
+    f.save(true);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+
+    s.receiptClosed(true);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble(), before + 200.5);
+    QCOMPARE(s.total(), total + 200.5);
+    const QVariantMap newest = s.journal().first().toMap();
+    QVERIFY(newest.value(QStringLiteral("line")).toString().startsWith(QStringLiteral("Əmanət · ")));
+    QCOMPARE(newest.value(QStringLiteral("amountText")).toString(), QStringLiteral("+200,50 ₼"));
+}
+
+void AccountsDemoTest::payOutBeyondTheBalanceIsRefused()
+{
+    signIn("cashier@varnel.az");
+    DepositReceiptState f;
+    openFor(f, 6);
+    f.setDirection(QStringLiteral("out"));
+    f.setAmount(QStringLiteral("1000000"));
+    f.save(true);
+    QTRY_VERIFY(!f.saving() && toastCount() == 1);
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(lastToastIsError());
+    QCOMPARE(f.amount(), QStringLiteral("1000000"));
+}
+
+void AccountsDemoTest::personalJournalOfOneCustomer()
+{
+    signIn("owner@varnel.az");
+    PersonalState s;
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(toastCount(), 0);
+    QVERIFY(s.balances().size() >= 2);
+    int murad = -1;
+    for (int i = 0; i < s.balances().size(); ++i)
+        if (s.balances()
+                .at(i)
+                .toMap()
+                .value(QStringLiteral("customer"))
+                .toString()
+                .startsWith(QStringLiteral("Kərimov")))
+            murad = i;
+    QVERIFY(murad >= 0);
+    s.toggleFilter(murad);
+    QTRY_VERIFY(!s.loading());
+    QVERIFY(!s.journal().isEmpty());
+    for (const QVariant &e : s.journal())
+        QVERIFY(e.toMap().value(QStringLiteral("customer")).toString().startsWith(QStringLiteral("Kərimov")));
+}
+
+VARNEL_TEST_MAIN(AccountsDemoTest)
+#include "tst_accounts_demo.moc"

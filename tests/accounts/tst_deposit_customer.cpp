@@ -1,0 +1,270 @@
+// One customer's deposit account page: its two requests sent together, the
+// header figures of its opener, the contract cards for a table of records,
+// a failing request that changes nothing, and the page against the fake
+// server.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "deposit_fixtures.h"
+#include "qml_harness.h"
+#include "deposit_customer_detail_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+using namespace DepositFixtures;
+
+namespace {
+
+const QString contractsPath = QStringLiteral("/api/v1/contracts");
+const QString journalPath = QStringLiteral("/api/v1/deposits/journal");
+
+void open(DepositCustomerDetailState &s, qint64 id, double balance, double interest)
+{
+    s.classBegin();
+    s.setCustomerId(id);
+    s.setBalance(balance);
+    s.setInterest(interest);
+    s.componentComplete();
+}
+
+} // namespace
+
+class DepositCustomerTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    void serve(const QString &path, const char *answer)
+    {
+        fx.server.reply(QStringLiteral("GET"), path, 200, Json::parse(answer));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void bothRequestsGoTogether();
+    void headerFigures_data();
+    void headerFigures();
+    void contractCards_data();
+    void contractCards();
+    void movementCards();
+    void failedRequestChangesNothing_data();
+    void failedRequestChangesNothing();
+    void pageView();
+};
+
+void DepositCustomerTest::bothRequestsGoTogether()
+{
+    // The contracts answer late: the journal request is already out by then.
+    fx.server.reply(QStringLiteral("GET"), contractsPath, Reply::json(200, Json::parse(R"({"data":[]})")).after(300));
+    serve(journalPath, R"({"data":[]})");
+    DepositCustomerDetailState s;
+    open(s, 17, 0, 0);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), journalPath).size(), 1);
+    QVERIFY(s.loading());
+    QTRY_VERIFY(!s.loading());
+    const RecordedRequest c = fx.server.requests(QStringLiteral("GET"), contractsPath).at(0);
+    QCOMPARE(c.query,
+        (QList<QPair<QString, QString>> {{QStringLiteral("customer_id"), QStringLiteral("17")},
+            {QStringLiteral("per_page"), QStringLiteral("100")}}));
+    const RecordedRequest j = fx.server.requests(QStringLiteral("GET"), journalPath).at(0);
+    QCOMPARE(j.query, (QList<QPair<QString, QString>> {{QStringLiteral("customer_id"), QStringLiteral("17")}}));
+    QCOMPARE(s.contractsTab(), QStringLiteral("Öhdəliklər (0)"));
+    QCOMPARE(s.movementsTab(), QStringLiteral("Depozitlər (0)"));
+}
+
+void DepositCustomerTest::headerFigures_data()
+{
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<bool>("hasInterest");
+    QTest::addColumn<QStringList>("figures"); // balance, interest, total
+    QTest::newRow("no interest") << 250.0 << 0.0 << false << QStringList {"250,00 ₼", "0,00 ₼", "250,00 ₼"};
+    QTest::newRow("with interest") << 100.0 << 5.5 << true << QStringList {"100,00 ₼", "5,50 ₼", "105,50 ₼"};
+}
+
+void DepositCustomerTest::headerFigures()
+{
+    QFETCH(double, balance);
+    QFETCH(double, interest);
+    QFETCH(bool, hasInterest);
+    QFETCH(QStringList, figures);
+    serve(contractsPath, R"({"data":[]})");
+    serve(journalPath, R"({"data":[]})");
+    DepositCustomerDetailState s;
+    open(s, 1, balance, interest);
+    QCOMPARE(s.hasInterest(), hasInterest);
+    QCOMPARE((QStringList {s.balanceText(), s.interestText(), s.totalText()}), figures);
+    // They stay those of the opening.
+    s.setBalance(1);
+    QCOMPARE(s.balanceText(), figures[0]);
+}
+
+void DepositCustomerTest::contractCards_data()
+{
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<QStringList>("shown"); // number, status label, credit, rate, term, monthly, dates
+    QTest::addColumn<QColor>("statusColor");
+    QTest::newRow("active, whole rate, both dates")
+        << R"({"number":"L-2024-0001","status":"active","status_label":"Server","credit_amount":1500,"annual_rate":45,
+              "term_months":12,"monthly_payment":156.25,"start_date":"2024-03-05","end_date":"2025-03-05"})"
+        << QStringList {"L-2024-0001", "Aktiv", "1 500,00 ₼", "45.0%", "12 ay", "156,25 ₼/ay",
+               "05.03.2024 — 05.03.2025"}
+        << QColor::fromRgba(0xFF16A34A);
+    QTest::newRow("pending, nothing else")
+        << R"({"status":"pending"})" << QStringList {"—", "pending", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}
+        << QColor::fromRgba(0xFF607D8B);
+    QTest::newRow("real rate and term, end date only")
+        << R"({"number":"L-9","status":"overdue","annual_rate":36.5,"term_months":6.9,"end_date":"2024-09-01"})"
+        << QStringList {"L-9", "Gecikmiş", "0,00 ₼", "36.5%", "6 ay", "0,00 ₼/ay", "— — 01.09.2024"}
+        << QColor::fromRgba(0xFFF87171);
+    QTest::newRow("date-times as written, other text as it is")
+        << R"({"number":"L-10","status":"closed","start_date":"2024-03-05T23:30:00-05:00","end_date":"sabah"})"
+        << QStringList {"L-10", "Bağlı", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", "05.03.2024 — sabah"}
+        << QColor::fromRgba(0xFF9E9E9E);
+    QTest::newRow("extended, compact date")
+        << R"({"number":"L-11","status":"extended","start_date":"20240305"})"
+        << QStringList {"L-11", "Uzadılmış", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", "05.03.2024 — —"}
+        << QColor::fromRgba(0xFFFF9800);
+    QTest::newRow("auctioned, no status")
+        << R"({"number":"L-12","status":"auctioned"})"
+        << QStringList {"L-12", "Hərrac", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}
+        << QColor::fromRgba(0xFF2196F3);
+}
+
+void DepositCustomerTest::contractCards()
+{
+    QFETCH(QString, contract);
+    QFETCH(QStringList, shown);
+    QFETCH(QColor, statusColor);
+    fx.server.reply(
+        QStringLiteral("GET"), contractsPath, 200, json::object {{"data", json::array {Json::parse(contract)}}});
+    serve(journalPath, R"({"data":[]})");
+    DepositCustomerDetailState s;
+    open(s, 1, 0, 0);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.contracts().size(), 1);
+    const QVariantMap r = s.contracts().at(0).toMap();
+    QCOMPARE((QStringList {r["number"].toString(), r["statusLabel"].toString(), r["creditText"].toString(),
+                 r["rateText"].toString(), r["termText"].toString(), r["monthlyText"].toString(),
+                 r["datesText"].toString()}),
+        shown);
+    QCOMPARE(r["statusColor"].value<QColor>(), statusColor);
+    QCOMPARE(s.contractsTab(), QStringLiteral("Öhdəliklər (1)"));
+}
+
+void DepositCustomerTest::movementCards()
+{
+    serve(contractsPath, R"({"data":[]})");
+    serve(journalPath, R"({"data":[{"direction":"in","label":"Depozitə qəbul","notes":" ","amount":5000,
+        "occurred_at":"2024-03-05T10:07:00Z"},{"direction":"out","notes":"nağd","amount":1200}]})");
+    DepositCustomerDetailState s;
+    open(s, 1, 0, 0);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.movements().size(), 2);
+    const QVariantMap in = s.movements().at(0).toMap();
+    const QVariantMap out = s.movements().at(1).toMap();
+    QCOMPARE(in["title"].toString(), QStringLiteral("Qəbul"));
+    QCOMPARE(in["line"].toString(),
+        QStringLiteral("Depozitə qəbul · ")
+            + QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC).toLocalTime().toString("dd.MM HH:mm"));
+    QCOMPARE(in["amountText"].toString(), QStringLiteral("+5 000,00 ₼"));
+    QCOMPARE(in["tone"].value<QColor>(), QColor::fromRgba(0xFF16A34A));
+    QCOMPARE(out["title"].toString(), QStringLiteral("Qaytarma"));
+    QCOMPARE(out["line"].toString(), QStringLiteral("nağd · "));
+    QCOMPARE(out["amountText"].toString(), QStringLiteral("−1 200,00 ₼"));
+    QCOMPARE(out["tone"].value<QColor>(), QColor::fromRgba(0xFFDC2626));
+    QCOMPARE(s.movementsTab(), QStringLiteral("Depozitlər (2)"));
+}
+
+void DepositCustomerTest::failedRequestChangesNothing_data()
+{
+    QTest::addColumn<bool>("journalFails"); // otherwise the contracts do
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("journal fails") << true << 500 << R"({"message":"Server xətası"})" << "Exception: Server xətası";
+    QTest::newRow("contracts fail") << false << 500 << R"({"message":"Server xətası"})"
+                                    << "Exception: Server xətası";
+    QTest::newRow("journal entry unreadable") << true << 200 << R"({"data":[{"direction":"in"},{"amount":"1"}]})"
+                                              << "Exception: Hesab məlumatları oxunmadı: amount";
+    QTest::newRow("journal data no list") << true << 200 << R"({"data":7})"
+                                          << "Exception: Hesab məlumatları oxunmadı: data";
+}
+
+void DepositCustomerTest::failedRequestChangesNothing()
+{
+    QFETCH(bool, journalFails);
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    QFETCH(QString, toast);
+    serve(contractsPath, R"({"data":[{"number":"L-1","status":"active"}]})");
+    serve(journalPath, R"({"data":[{"direction":"in","amount":1}]})");
+    DepositCustomerDetailState s;
+    open(s, 1, 0, 0);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.contracts().size(), 1);
+
+    serve(contractsPath, R"({"data":[{"number":"L-2"},{"number":"L-3"}]})");
+    serve(journalPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
+    s.receiptClosed(); // loads again
+    QTRY_COMPARE(toastCount(), 1);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(lastToast(), toast);
+    QVERIFY(lastToastIsError());
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(s.contracts().size(), 1);
+    QCOMPARE(s.contracts().at(0).toMap()["number"].toString(), QStringLiteral("L-1"));
+    QCOMPARE(s.movements().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(toastCount(), 1);
+}
+
+void DepositCustomerTest::pageView()
+{
+    serve(contractsPath, R"({"data":[{"number":"L-2024-0001","status":"active","credit_amount":1500,"annual_rate":45,
+        "term_months":12,"monthly_payment":156.25,"start_date":"2024-03-05","end_date":"2025-03-05"}]})");
+    serve(journalPath, R"({"data":[{"direction":"out","notes":"nağd","amount":1200}]})");
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("DepositCustomerDetail { anchors.fill: parent; customerId: 4; "
+                                            "customerName: 'Nəsirov Orxan'; balance: 100; interest: 0 }"),
+        900, 760);
+    QVERIFY(root);
+    QSignalSpy tx(root, SIGNAL(txRequested()));
+    QSignalSpy closed(root, SIGNAL(closed()));
+    QCOMPARE(textOf(h, "customerTitle"), QStringLiteral("Nəsirov Orxan"));
+    QCOMPARE(textOf(h, "balanceFigureValue"), QStringLiteral("100,00 ₼"));
+    QVERIFY(!item(h, "interestFigure")->isVisible());
+    QCOMPARE(textOf(h, "totalFigureValue"), QStringLiteral("100,00 ₼"));
+    QTRY_COMPARE(textOf(h, "contractsTabText"), QStringLiteral("Öhdəliklər (1)"));
+    QCOMPARE(textOf(h, "movementsTabText"), QStringLiteral("Depozitlər (1)"));
+    QTRY_COMPARE(textOf(h, "contractNumber"), QStringLiteral("L-2024-0001"));
+    QCOMPARE(textOf(h, "contractStatus"), QStringLiteral("Aktiv"));
+    QCOMPARE(textOf(h, "contractRate"), QStringLiteral("45.0%"));
+    QCOMPARE(textOf(h, "contractDates"), QStringLiteral("05.03.2024 — 05.03.2025"));
+
+    Ui::click(item(h, "movementsTab"));
+    QTRY_VERIFY(item(h, "movementList")->isVisible());
+    QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Qaytarma"));
+    QCOMPARE(textOf(h, "movementAmount"), QStringLiteral("−1 200,00 ₼"));
+
+    Ui::click(item(h, "txButton"));
+    QCOMPARE(tx.count(), 1);
+    Ui::click(item(h, "backButton"));
+    QCOMPARE(closed.count(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(DepositCustomerTest)
+#include "tst_deposit_customer.moc"

@@ -1,0 +1,501 @@
+// The receipt forms of the money accounts: their checks before anything is
+// sent, the bodies of both buttons, what a save, a failure and an offline
+// answer leave on the form, the customer picker, the date, and both forms
+// against the fake server.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "deposit_fixtures.h"
+#include "qml_harness.h"
+#include "deposits_state.h"
+#include "personal_state.h"
+#include "account_receipt_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+using namespace DepositFixtures;
+
+namespace {
+
+const QString customersPath = QStringLiteral("/api/v1/customers");
+
+template<typename Form> void openFor(Form &f, QVariant id, const QString &name, double balance, double interest)
+{
+    f.classBegin();
+    f.setCustomerId(id);
+    f.setCustomerName(name);
+    f.setBalance(balance);
+    f.setInterest(interest);
+    f.componentComplete();
+}
+
+QString pathOf(bool personal)
+{
+    return personal ? QStringLiteral("/api/v1/personal") : QStringLiteral("/api/v1/deposits");
+}
+
+} // namespace
+
+class ReceiptTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+    QList<RecordedRequest> posts(bool personal) const
+    {
+        return fx.server.requests(QStringLiteral("POST"), pathOf(personal));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        ToastQueue::instance()->resetForTesting();
+        fx.server.reply(
+            QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"), 200, json::object {{"data", json::object {}}});
+        fx.server.reply(
+            QStringLiteral("POST"), QStringLiteral("/api/v1/personal"), 200, json::object {{"data", json::object {}}});
+    }
+
+    void refusedAmounts_data();
+    void refusedAmounts();
+    void noCustomerChosen();
+    void bodies_data();
+    void bodies();
+    void continueKeepsCustomerDirectionAndDate();
+    void failedSendKeepsWhatWasTyped();
+    void offlineSaveSaysSo();
+    void onePressOneRequest();
+    void openerLoadsAgain_data();
+    void openerLoadsAgain();
+    void pickerOffersSavedCustomersOnly();
+    void openedForCustomer();
+    void dateAndDirection();
+    void depositFormView();
+    void personalFormView();
+};
+
+void ReceiptTest::refusedAmounts_data()
+{
+    QTest::addColumn<QString>("amount");
+    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 250,00"})
+        QTest::newRow(text[0] ? text : "empty") << QString::fromUtf8(text);
+}
+
+void ReceiptTest::refusedAmounts()
+{
+    QFETCH(QString, amount);
+    DepositReceiptState f;
+    openFor(f, 7, QStringLiteral("Aysel"), 0, 0);
+    f.setAmount(amount);
+    f.save(true);
+    f.save(false);
+    QCOMPARE(lastToast(), QStringLiteral("Məbləğ daxil edin"));
+    QVERIFY(lastToastIsError());
+    QVERIFY(!f.saving());
+    QTest::qWait(50); // nothing may be on its way
+    QVERIFY(posts(false).isEmpty());
+}
+
+void ReceiptTest::noCustomerChosen()
+{
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200, json::object {{"data", json::array {}}});
+    PersonalReceiptState f;
+    openFor(f, QVariant(), QString(), 0, 0);
+    QVERIFY(f.picking());
+    f.setAmount(QStringLiteral("50"));
+    f.save();
+    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
+    QVERIFY(lastToastIsError());
+    QTest::qWait(50);
+    QVERIFY(posts(true).isEmpty());
+}
+
+void ReceiptTest::bodies_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("basis");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<double>("sent");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("success");
+    QTest::newRow("deposit in, comma") << false << "in"
+                                       << " 12,5 "
+                                       << "  Əmanət "
+                                       << "" << 12.5 << "Əmanət"
+                                       << ""
+                                       << "Depozitə qəbul edildi";
+    QTest::newRow("deposit out, whole") << false << "out"
+                                        << "150"
+                                        << ""
+                                        << " qeyd\n"
+                                        << 150.0 << ""
+                                        << "qeyd"
+                                        << "Depozitdən qaytarıldı";
+    QTest::newRow("personal in") << true << "in"
+                                 << "7,25"
+                                 << "avans"
+                                 << "" << 7.25 << "avans"
+                                 << ""
+                                 << "Şəxsi hesaba qəbul edildi";
+    QTest::newRow("personal out") << true << "out"
+                                  << "0.5"
+                                  << ""
+                                  << "" << 0.5 << ""
+                                  << ""
+                                  << "Şəxsi hesabdan qaytarıldı";
+}
+
+void ReceiptTest::bodies()
+{
+    QFETCH(bool, personal);
+    QFETCH(QString, direction);
+    QFETCH(QString, amount);
+    QFETCH(QString, basis);
+    QFETCH(QString, note);
+    QFETCH(double, sent);
+    QFETCH(QString, reason);
+    QFETCH(QString, notes);
+    QFETCH(QString, success);
+
+    std::unique_ptr<AccountReceiptState> f;
+    if (personal)
+        f = std::make_unique<PersonalReceiptState>();
+    else
+        f = std::make_unique<DepositReceiptState>();
+    QSignalSpy closed(f.get(), &AccountReceiptState::closed);
+    f->classBegin();
+    f->setCustomerId(42);
+    f->setCustomerName(QStringLiteral("Kərimov Murad"));
+    f->componentComplete();
+    f->setDirection(direction);
+    f->setAmount(amount);
+    f->setBasis(basis);
+    f->setNote(note);
+    f->save(true);
+    QVERIFY(f->saving());
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toBool(), true);
+    QCOMPARE(lastToast(), success);
+    QVERIFY(!lastToastIsError());
+
+    const auto sentRequests = posts(personal);
+    QCOMPARE(sentRequests.size(), 1);
+    const json::value body = sentRequests[0].json();
+    QStringList keys;
+    for (const auto &kv : body.as_object())
+        keys << Json::str(kv.key());
+    QCOMPARE(keys, (QStringList {"customer_id", "direction", "amount", "reason", "notes"}));
+    QVERIFY(Json::get(body, "customer_id")->is_int64());
+    QCOMPARE(*Json::integer(body, "customer_id"), 42);
+    QCOMPARE(Json::text(body, "direction"), direction);
+    QVERIFY(Json::get(body, "amount")->is_double()); // 150 goes as a real
+    QCOMPARE(*Json::number(body, "amount"), sent);
+    QCOMPARE(Json::text(body, "reason"), reason);
+    QCOMPARE(Json::text(body, "notes"), notes);
+    QVERIFY(!sentRequests[0].hasHeader("X-Branch-Id"));
+}
+
+void ReceiptTest::continueKeepsCustomerDirectionAndDate()
+{
+    DepositReceiptState f;
+    QSignalSpy closed(&f, &AccountReceiptState::closed);
+    openFor(f, 3, QStringLiteral("Günel"), 10, 0);
+    f.pickDate(QStringLiteral("2024-03-05"));
+    f.setDirection(QStringLiteral("out"));
+    f.setAmount(QStringLiteral("20"));
+    f.setBasis(QStringLiteral("əsas"));
+    f.setNote(QStringLiteral("qeyd"));
+    f.save(false);
+    QTRY_VERIFY(!f.saving());
+    QCOMPARE(posts(false).size(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
+    QCOMPARE(closed.count(), 0); // no result: leaving afterwards reloads nothing
+    QCOMPARE(f.amount(), QString());
+    QCOMPARE(f.basis(), QString());
+    QCOMPARE(f.note(), QString());
+    QCOMPARE(f.direction(), QStringLiteral("out"));
+    QCOMPARE(f.customerId().toLongLong(), 3);
+    QCOMPARE(f.dateText(), QStringLiteral("05.03.2024  00:00"));
+
+    // The next operation goes out on its own.
+    f.setAmount(QStringLiteral("5"));
+    f.save(false);
+    QTRY_COMPARE(posts(false).size(), 2);
+    QTRY_VERIFY(!f.saving());
+    QCOMPARE(*Json::number(posts(false)[1].json(), "amount"), 5.0);
+    QCOMPARE(Json::text(posts(false)[1].json(), "reason"), QString());
+}
+
+void ReceiptTest::failedSendKeepsWhatWasTyped()
+{
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"), 422,
+        json::object {{"message", "Balansda kifayət qədər vəsait yoxdur."}});
+    DepositReceiptState f;
+    QSignalSpy closed(&f, &AccountReceiptState::closed);
+    openFor(f, 3, QStringLiteral("Günel"), 0, 0);
+    f.setAmount(QStringLiteral("900"));
+    f.setBasis(QStringLiteral("b"));
+    f.save(true);
+    QTRY_VERIFY(!f.saving());
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(lastToastIsError());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(f.amount(), QStringLiteral("900"));
+    QCOMPARE(f.basis(), QStringLiteral("b"));
+}
+
+void ReceiptTest::offlineSaveSaysSo()
+{
+    PersonalReceiptState f;
+    QSignalSpy closed(&f, &AccountReceiptState::closed);
+    openFor(f, 3, QStringLiteral("Günel"), 0, 0);
+    fx.server.stop();
+    f.setAmount(QStringLiteral("10"));
+    f.save();
+    QTRY_COMPARE(closed.count(), 1);
+    // Kept for later: the marker's own words, not those of a received sum.
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!lastToastIsError());
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /personal"});
+}
+
+void ReceiptTest::onePressOneRequest()
+{
+    fx.server.reply(
+        QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"), Reply::json(200, json::object {}).after(300));
+    DepositReceiptState f;
+    openFor(f, 3, QStringLiteral("Günel"), 0, 0);
+    f.setAmount(QStringLiteral("10"));
+    f.save(false);
+    f.save(false);
+    f.save(true);
+    QVERIFY(f.saving());
+    QTRY_VERIFY(!f.saving());
+    QCOMPARE(posts(false).size(), 1);
+}
+
+void ReceiptTest::openerLoadsAgain_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("back"); // the back arrow while the save is on its way
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("Təsdiq et") << true << 200 << false << "Depozitə qəbul edildi" << 1 << 1;
+    QTest::newRow("Yazıb davam") << false << 200 << false << "Depozitə qəbul edildi" << 0 << 0;
+    QTest::newRow("left while saving, success") << true << 200 << true << "Depozitə qəbul edildi" << 0 << 1;
+    QTest::newRow("left while saving, failure") << true << 422 << true << "" << 0 << 0;
+}
+
+void ReceiptTest::openerLoadsAgain()
+{
+    QFETCH(bool, close);
+    QFETCH(int, status);
+    QFETCH(bool, back);
+    QFETCH(QString, toast);
+    QFETCH(int, closed);
+    QFETCH(int, reloads);
+    const QString listPath = QStringLiteral("/api/v1/deposits");
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, json::object {{"data", json::array {}}});
+    fx.server.reply(
+        QStringLiteral("GET"), listPath + QStringLiteral("/journal"), 200, json::object {{"data", json::array {}}});
+    fx.server.reply(QStringLiteral("POST"), listPath,
+        Reply::json(status, json::object {{"message", status == 200 ? "ok" : "Olmaz"}}).after(150));
+    DepositsState list;
+    QTRY_COMPARE(list.phase(), LoadState::Shown);
+    const auto loads = [&] { return int(fx.server.requests(QStringLiteral("GET"), listPath).size()); };
+    const int before = loads();
+
+    DepositReceiptState f;
+    f.setOpener(&list);
+    QSignalSpy closedSpy(&f, &AccountReceiptState::closed);
+    openFor(f, 3, QStringLiteral("Günel"), 0, 0);
+    f.setAmount(QStringLiteral("25"));
+    f.save(close);
+    QVERIFY(f.saving());
+    if (back)
+        f.dismissed();
+    QTRY_COMPARE(posts(false).size(), 1);
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!f.saving());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+    }
+    QTRY_COMPARE(loads() - before, reloads);
+    QTRY_COMPARE(list.phase(), LoadState::Shown);
+    QCOMPARE(closedSpy.size(), closed);
+    // "Yazıb davam" takes the next operation; a failure keeps what was typed.
+    if (!close)
+        QVERIFY(!f.saving() && f.amount().isEmpty());
+    if (status != 200)
+        QCOMPARE(f.amount(), QStringLiteral("25"));
+}
+
+void ReceiptTest::pickerOffersSavedCustomersOnly()
+{
+    fx.server.reply(QStringLiteral("GET"), customersPath,
+        Reply::json(200, Json::parse(R"({"data":[{"id":5,"full_name":"Hüseynova Fidan"},
+            {"id":"tmp1_1700000000","full_name":"Oflayn müştəri"},{"id":9,"full_name":"Məlikova Nərmin"}]})"))
+            .after(100));
+    DepositReceiptState f;
+    openFor(f, QVariant(), QString(), 0, 0);
+    QVERIFY(f.loadingCustomers());
+    QTRY_VERIFY(!f.loadingCustomers());
+    const auto sent = fx.server.requests(QStringLiteral("GET"), customersPath);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent[0].query.isEmpty());
+    QCOMPARE(f.customers().size(), 2);
+    QCOMPARE(f.customers().at(1).toMap().value("text").toString(), QStringLiteral("Məlikova Nərmin"));
+    QCOMPARE(f.customerIndex(), -1);
+    f.chooseCustomer(1);
+    QCOMPARE(f.customerIndex(), 1);
+    QCOMPARE(f.customerId().toLongLong(), 9);
+    // The shown balance stays that of the opening.
+    QCOMPARE(f.shownBalanceText(), QStringLiteral("0,00 ₼"));
+    QVERIFY(!f.balancePositive());
+    f.setAmount(QStringLiteral("1"));
+    f.save(true);
+    QTRY_COMPARE(posts(false).size(), 1);
+    QCOMPARE(*Json::integer(posts(false)[0].json(), "customer_id"), 9);
+    QTRY_COMPARE(toastCount(), 1); // its own message is in before the count starts again
+
+    // A failed list leaves the picker empty, without a message.
+    ToastQueue::instance()->resetForTesting();
+    fx.server.reply(QStringLiteral("GET"), customersPath, 500, json::object {{"message", "x"}});
+    PersonalReceiptState g;
+    openFor(g, QVariant(), QString(), 0, 0);
+    QTRY_VERIFY(!g.loadingCustomers());
+    QVERIFY(g.customers().isEmpty());
+    QCOMPARE(toastCount(), 0);
+}
+
+void ReceiptTest::openedForCustomer()
+{
+    DepositReceiptState f;
+    openFor(f, 12, QStringLiteral("Rüstəmov Fərid"), 100, 5);
+    QVERIFY(!f.picking());
+    QCOMPARE(f.customerText(), QStringLiteral("Rüstəmov Fərid"));
+    QCOMPARE(f.shownBalanceText(), QStringLiteral("105,00 ₼"));
+    QVERIFY(f.balancePositive());
+    QTest::qWait(50);
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
+
+    DepositReceiptState nameless;
+    openFor(nameless, 12, QString(), 0, 0);
+    QCOMPARE(nameless.customerText(), QStringLiteral("—"));
+}
+
+void ReceiptTest::dateAndDirection()
+{
+    PersonalReceiptState f;
+    const QDateTime before = QDateTime::currentDateTime();
+    openFor(f, 1, QStringLiteral("A"), 0, 0);
+    QCOMPARE(f.date().date(), before.date());
+    QVERIFY(f.dateText().startsWith(before.toString(QStringLiteral("dd.MM.yyyy  "))));
+    f.pickDate(QStringLiteral("2024-03-05"));
+    QCOMPARE(f.dateText(), QStringLiteral("05.03.2024  00:00"));
+    QCOMPARE(f.day(), QStringLiteral("2024-03-05"));
+    f.pickDate(QStringLiteral("not a day")); // changes nothing
+    QCOMPARE(f.dateText(), QStringLiteral("05.03.2024  00:00"));
+
+    QCOMPARE(f.chipText(), QStringLiteral("QƏBUL"));
+    QCOMPARE(f.confirmText(), QStringLiteral("Qəbul et"));
+    QCOMPARE(f.tone(), QColor::fromRgba(0xFF16A34A));
+    f.setDirection(QStringLiteral("out"));
+    QCOMPARE(f.chipText(), QStringLiteral("QAYTARMA"));
+    QCOMPARE(f.confirmText(), QStringLiteral("Qaytarma et"));
+    QCOMPARE(f.tone(), QColor::fromRgba(0xFFDC2626));
+    f.setDirection(QStringLiteral("sideways")); // no such direction
+    QCOMPARE(f.direction(), QStringLiteral("out"));
+}
+
+void ReceiptTest::depositFormView()
+{
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200,
+        Json::parse(R"({"data":[{"id":5,"full_name":"Hüseynova Fidan"},{"id":9,"full_name":"Məlikova Nərmin"}]})"));
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("DepositReceiptScreen { anchors.fill: parent }"), 900, 800);
+    QVERIFY(root);
+    QSignalSpy closed(root, SIGNAL(closed(bool)));
+    auto *form = qobject_cast<DepositReceiptState *>(h.find(QStringLiteral("receiptForm")));
+    QVERIFY(form);
+    QCOMPARE(textOf(h, "receiptTitle"), QStringLiteral("Depozit sənədi"));
+    QCOMPARE(textOf(h, "directionChip"), QStringLiteral("QƏBUL"));
+    QCOMPARE(textOf(h, "currencyValue"), QStringLiteral("AZN"));
+    QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("0,00 ₼"));
+    QTRY_VERIFY(item(h, "customerPicker")->isVisible());
+    QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QStringLiteral("Seçin..."));
+    QTRY_VERIFY(item(h, "amountField")->hasActiveFocus());
+
+    // Saving before a pick asks for the customer.
+    Ui::type(item(h, "amountField"), QStringLiteral("25,5"));
+    Ui::click(item(h, "confirmButton"));
+    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
+
+    form->chooseCustomer(0);
+    QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QStringLiteral("Hüseynova Fidan"));
+    Ui::click(item(h, "directionOut"));
+    QCOMPARE(textOf(h, "directionChip"), QStringLiteral("QAYTARMA"));
+    Ui::type(item(h, "basisField"), QStringLiteral("Qaytarma"));
+    Ui::click(item(h, "continueButton"));
+    QTRY_COMPARE(posts(false).size(), 1);
+    QCOMPARE(Json::write(posts(false)[0].json()),
+        QStringLiteral(R"({"customer_id":5,"direction":"out","amount":2.55E1,"reason":"Qaytarma","notes":""})"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
+    QTRY_COMPARE(textOf(h, "amountField"), QString());
+    QCOMPARE(textOf(h, "basisField"), QString());
+    QCOMPARE(closed.count(), 0);
+
+    // "Təsdiq et": saves and closes with true.
+    Ui::type(item(h, "amountField"), QStringLiteral("3"));
+    Ui::click(item(h, "confirmButton"));
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toBool(), true);
+    QCOMPARE(posts(false).size(), 2);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ReceiptTest::personalFormView()
+{
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("PersonalReceiptScreen { anchors.fill: parent; customerId: 12; "
+                                            "customerName: 'Rüstəmov Fərid'; balance: 100; interest: 5 }"),
+        420, 760);
+    QVERIFY(root);
+    QSignalSpy closed(root, SIGNAL(closed(bool)));
+    QCOMPARE(textOf(h, "receiptTitle"), QStringLiteral("Şəxsi hesab sənədi"));
+    QCOMPARE(textOf(h, "customerValue"), QStringLiteral("Rüstəmov Fərid"));
+    QVERIFY(!item(h, "customerPicker")->isVisible());
+    QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("105,00 ₼"));
+    QVERIFY(!item(h, "continueButton")->isVisible());
+    QCOMPARE(textOf(h, "confirmLabel"), QStringLiteral("Qəbul et"));
+    Ui::click(item(h, "directionOut"));
+    QCOMPARE(textOf(h, "confirmLabel"), QStringLiteral("Qaytarma et"));
+    Ui::type(item(h, "amountField"), QStringLiteral("7,25"));
+    QTRY_VERIFY(item(h, "personalNoteField")->isVisible());
+    Ui::type(Ui::item(item(h, "personalNoteField"), QStringLiteral("input")), QStringLiteral(" geri "));
+    Ui::click(item(h, "confirmButton"));
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toBool(), true);
+    QCOMPARE(Json::write(posts(true)[0].json()),
+        QStringLiteral(R"({"customer_id":12,"direction":"out","amount":7.25E0,"reason":"","notes":"geri"})"));
+    QCOMPARE(lastToast(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(ReceiptTest)
+#include "tst_receipt.moc"

@@ -1,0 +1,519 @@
+// Payment acceptance: the split of a typed amount, the start values read
+// from the contract, the body sent and the refused amounts, the offline
+// answer, the receipt offer, and the page against the fake server.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "qml_harness.h"
+#include "contract_detail_state.h"
+#include "payment_accept_state.h"
+#include "payment_split.h"
+#include "test_env.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+const QString paymentsPath = QStringLiteral("/api/v1/contracts/7/payments");
+
+// The example contract: monthly 120, late fee 10, debt 900, next interest 30.
+const char *example = R"({
+  "id":7,"number":"L-0007","status":"overdue","customer":{"full_name":"Əliyeva Günay"},
+  "monthly_payment":120,"penalty_amount":10,"remaining_debt":900,"overdue_days":5,"daily_penalty_rate":0.5,
+  "schedules":[{"due_date":"2026-10-15","interest_amount":60,"principal":60,"is_paid":true},
+               {"due_date":"2026-11-15","interest_amount":30,"principal":90,"is_paid":false}]
+})";
+
+QString lastToast()
+{
+    const auto posted = ToastQueue::instance()->posted();
+    return posted.isEmpty() ? QString() : posted.last().text;
+}
+
+json::object userWith(const json::object &permissions)
+{
+    json::object u = ApiFixture::user(false);
+    u["permissions"] = permissions;
+    return u;
+}
+
+} // namespace
+
+class PaymentAcceptTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user(true));
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void split_data();
+    void split();
+    void startValues_data();
+    void startValues();
+    void waiverRewritesTheAmount();
+    void bodySent_data();
+    void bodySent();
+    void refusedAmounts_data();
+    void refusedAmounts();
+    void failureKeepsThePage();
+    void offlineSaysSo();
+    void openerAndClosedPage_data();
+    void openerAndClosedPage();
+    void receiptOffer_data();
+    void receiptOffer();
+    void lateBox_data();
+    void lateBox();
+    void screenSideBySide_data();
+    void screenSideBySide();
+    void screenAcceptsAndOffersTheReceipt();
+};
+
+void PaymentAcceptTest::split_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("waive");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("penalty");
+    QTest::addColumn<double>("debt");
+    // to interest, to penalty, to principal, overflow, interest left, penalty left, principal left
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("the example") << 130.0 << false << 30.0 << 10.0 << 900.0 << QList<double> {30, 10, 90, 0, 0, 0, 810};
+    QTest::newRow("waived") << 120.0 << true << 30.0 << 10.0 << 900.0 << QList<double> {30, 0, 90, 0, 0, 0, 810};
+    QTest::newRow("waived without a fee")
+        << 50.0 << true << 30.0 << 0.0 << 900.0 << QList<double> {30, 0, 20, 0, 0, 0, 880};
+    QTest::newRow("below the interest") << 20.0 << false << 30.0 << 10.0 << 900.0
+                                        << QList<double> {20, 0, 0, 0, 10, 10, 900};
+    QTest::newRow("into the fee") << 35.0 << false << 30.0 << 10.0 << 900.0 << QList<double> {30, 5, 0, 0, 0, 5, 900};
+    QTest::newRow("above the debt") << 2000.0 << false << 30.0 << 10.0 << 900.0
+                                    << QList<double> {30, 10, 900, 1060, 0, 0, 0};
+    QTest::newRow("exactly everything") << 940.0 << false << 30.0 << 10.0 << 900.0
+                                        << QList<double> {30, 10, 900, 0, 0, 0, 0};
+    QTest::newRow("nothing typed") << 0.0 << false << 30.0 << 10.0 << 900.0 << QList<double> {0, 0, 0, 0, 30, 10, 900};
+    QTest::newRow("negative amount counts as 0")
+        << -50.0 << false << 30.0 << 10.0 << 900.0 << QList<double> {0, 0, 0, 0, 30, 10, 900};
+    QTest::newRow("negative debt counts as 0")
+        << 100.0 << false << 30.0 << 10.0 << -5.0 << QList<double> {30, 10, 0, 60, 0, 0, 0};
+    QTest::newRow("not finite counts as 0")
+        << qInf() << false << 30.0 << 10.0 << 900.0 << QList<double> {0, 0, 0, 0, 30, 10, 900};
+    // A part and what is left of it add up to the whole shown.
+    QTest::newRow("part and rest add up")
+        << 0.125 << false << 30.0 << 0.0 << 900.0 << QList<double> {0.13, 0, 0, 0, 29.87, 0, 900};
+    QTest::newRow("cents on the way") << 40.005 << false << 30.0 << 10.0 << 900.0
+                                      << QList<double> {30, 10, 0.01, 0, 0, 0, 899.99};
+}
+
+void PaymentAcceptTest::split()
+{
+    QFETCH(double, amount);
+    QFETCH(bool, waive);
+    QFETCH(double, interest);
+    QFETCH(double, penalty);
+    QFETCH(double, debt);
+    QFETCH(QList<double>, expected);
+    const PaymentSplit s = distribute(amount, waive, interest, penalty, debt);
+    const QList<double> got {
+        s.toInterest, s.toPenalty, s.toPrincipal, s.overflow, s.interestLeft, s.penaltyLeft, s.principalLeft};
+    QCOMPARE(got, expected);
+    for (double v : got)
+        QVERIFY(v >= 0);
+}
+
+void PaymentAcceptTest::startValues_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("principal");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("the example") << example << "2026-11-15" << 30.0 << 90.0 << "130.00";
+    QTest::newRow("no rate, no unpaid instalment")
+        << R"({"remaining_debt":1000,"monthly_payment":100,"schedules":[{"is_paid":true,"interest_amount":5}]})"
+        << "—" << 37.5 << 62.5 << "100.00";
+    QTest::newRow("interest instead of interest_amount")
+        << R"({"monthly_payment":50,"schedules":[{"due_date":"2027-01-01","interest":12.346}]})"
+        << "2027-01-01" << 12.35 << 37.65 << "50.00";
+    QTest::newRow("monthly below the interest: no principal")
+        << R"({"remaining_debt":1000,"annual_rate":60,"monthly_payment":20})"
+        << "—" << 50.0 << 0.0 << "20.00";
+    QTest::newRow("nothing at all") << "{}"
+                                    << "—" << 0.0 << 0.0 << "0.00";
+    QTest::newRow("fee and monthly in cents") << R"({"monthly_payment":100.104,"penalty_amount":0.004})"
+                                              << "—" << 0.0 << 100.10 << "100.11";
+}
+
+void PaymentAcceptTest::startValues()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, due);
+    QFETCH(double, interest);
+    QFETCH(double, principal);
+    QFETCH(QString, amount);
+    PaymentAcceptState s;
+    s.setContract(Json::parse(record));
+    QCOMPARE(s.nextDueDate(), due);
+    QCOMPARE(s.start().nextInterest, interest);
+    QCOMPARE(s.start().nextPrincipal, principal);
+    QCOMPARE(s.amount(), amount);
+}
+
+void PaymentAcceptTest::waiverRewritesTheAmount()
+{
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    QVariantMap split = s.split();
+    QCOMPARE(split["interestLabel"].toString(), QStringLiteral("Faizə (30,00 ₼-dən)"));
+    QCOMPARE(split["penaltyLabel"].toString(), QStringLiteral("Dəbbəyə (10,00 ₼-dən)"));
+    QCOMPARE(split["toPrincipal"].toString(), QStringLiteral("90,00 ₼"));
+    QVERIFY(!split["showInterestLeft"].toBool() && !split["showPenaltyLeft"].toBool());
+    QCOMPARE(split["principalLeft"].toString(), QStringLiteral("810,00 ₼"));
+
+    s.setAmount(QStringLiteral("55"));
+    s.setWaive(true);
+    QCOMPARE(s.amount(), QStringLiteral("120.00")); // what was typed is replaced
+    split = s.split();
+    QCOMPARE(split["penaltyLabel"].toString(), QStringLiteral("Dəbbəyə (0,00 ₼-dən)"));
+    QCOMPARE(split["toPenalty"].toString(), QStringLiteral("0,00 ₼"));
+    QVERIFY(split["showPenalty"].toBool());
+    QCOMPARE(split["toPrincipal"].toString(), QStringLiteral("90,00 ₼"));
+    s.setTypeIndex(2); // another type leaves the amount alone
+    QCOMPARE(s.amount(), QStringLiteral("120.00"));
+    s.setWaive(false);
+    QCOMPARE(s.amount(), QStringLiteral("130.00"));
+
+    s.setAmount(QStringLiteral("2000"));
+    split = s.split();
+    QVERIFY(split["showOverflow"].toBool());
+    QCOMPARE(split["overflow"].toString(), QStringLiteral("1 060,00 ₼"));
+    s.setAmount(QStringLiteral("20"));
+    split = s.split();
+    QCOMPARE(split["interestLeft"].toString(), QStringLiteral("10,00 ₼"));
+    QCOMPARE(split["penaltyLeft"].toString(), QStringLiteral("10,00 ₼"));
+    QVERIFY(split["showInterestLeft"].toBool() && split["showPenaltyLeft"].toBool());
+    s.setAmount(QStringLiteral("abc"));
+    QCOMPARE(s.split()["typed"].toString(), QStringLiteral("0,00 ₼"));
+}
+
+void PaymentAcceptTest::bodySent_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("waive");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("as proposed") << example << "" << false << 0 << ""
+                                 << R"({"type":"interest","amount":1.3E2,"notes":""})";
+    QTest::newRow("waived, decimal comma, a note kept as typed")
+        << example << "150,5" << true << 1 << "  nağd "
+        << R"({"type":"partial","amount":1.505E2,"notes":"  nağd ","waive_penalty":true})";
+    QTest::newRow("waiver without a fee sends no key") << R"({"monthly_payment":100,"overdue_days":2})"
+                                                       << "150.5" << true << 2 << ""
+                                                       << R"({"type":"full","amount":1.505E2,"notes":""})";
+}
+
+void PaymentAcceptTest::bodySent()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, amount);
+    QFETCH(bool, waive);
+    QFETCH(int, type);
+    QFETCH(QString, note);
+    QFETCH(QString, body);
+    fx.server.reply(QStringLiteral("POST"), paymentsPath, 200, Json::parse(R"({"data":{"id":91}})"));
+    fx.signIn(userWith(json::object {{"payments.accept", true}}));
+    PaymentAcceptState s;
+    s.setContract(Json::parse(record));
+    s.setContractId(7);
+    s.setWaive(waive);
+    if (!amount.isEmpty())
+        s.setAmount(amount);
+    s.setTypeIndex(type);
+    s.setProperty("note", note);
+    QSignalSpy done(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QVERIFY(s.busy());
+    s.submit(nullptr); // one press, one request
+    QTRY_COMPARE(done.size(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(Json::write(sent[0].json()), body);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+}
+
+void PaymentAcceptTest::refusedAmounts_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("not finite") << "inf";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("too large") << "1e300";
+    QTest::newRow("thousands separator") << "1 250,00";
+}
+
+void PaymentAcceptTest::refusedAmounts()
+{
+    QFETCH(QString, amount);
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    s.setAmount(amount);
+    QVERIFY(!s.check().body);
+    s.submit(nullptr);
+    QVERIFY(!s.busy());
+    QCOMPARE(lastToast(), QStringLiteral("Məbləğ daxil edin"));
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QTest::qWait(20);
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), paymentsPath).isEmpty());
+}
+
+void PaymentAcceptTest::failureKeepsThePage()
+{
+    fx.server.reply(QStringLiteral("POST"), paymentsPath, 422, Json::parse(R"({"message":"Növbə açılmayıb"})"));
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    s.setAmount(QStringLiteral("77"));
+    QSignalSpy done(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QTRY_VERIFY(!s.busy());
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Növbə açılmayıb"));
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(s.amount(), QStringLiteral("77"));
+}
+
+void PaymentAcceptTest::offlineSaysSo()
+{
+    fx.server.stop();
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    QSignalSpy done(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    for (const auto &m : ToastQueue::instance()->posted())
+        QVERIFY(m.text != QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/7/payments")});
+}
+
+void PaymentAcceptTest::openerAndClosedPage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("back"); // the back arrow while the payment is on its way
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("success") << 200 << false << "Ödəniş qəbul edildi" << 1 << 1;
+    QTest::newRow("left while sending, success") << 200 << true << "Ödəniş qəbul edildi" << 0 << 1;
+    QTest::newRow("left while sending, failure") << 422 << true << "" << 0 << 0;
+}
+
+void PaymentAcceptTest::openerAndClosedPage()
+{
+    QFETCH(int, status);
+    QFETCH(bool, back);
+    QFETCH(QString, toast);
+    QFETCH(int, done);
+    QFETCH(int, reloads);
+    const QString detailPath = QStringLiteral("/api/v1/contracts/7");
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", Json::parse(example)}});
+    fx.server.reply(QStringLiteral("POST"), paymentsPath,
+        Reply::json(status, Json::parse(status == 200 ? R"({"data":{"id":91}})" : R"({"message":"Olmaz"})"))
+            .after(150));
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    ContractDetailState detail;
+    detail.setContractId(7);
+    QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);
+    const auto loads = [&] { return int(fx.server.requests(QStringLiteral("GET"), detailPath).size()); };
+    const int before = loads();
+
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    s.setOpener(&detail);
+    QSignalSpy doneSpy(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QVERIFY(s.busy());
+    if (back)
+        s.dismissed();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
+    if (toast.isEmpty()) {
+        QTRY_VERIFY(!s.busy());
+        QTest::qWait(100);
+        QVERIFY(ToastQueue::instance()->posted().isEmpty());
+    } else {
+        QTRY_COMPARE(lastToast(), toast);
+    }
+    QTRY_COMPARE(loads() - before, reloads);
+    QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);
+    QCOMPARE(doneSpy.size(), done);
+}
+
+void PaymentAcceptTest::receiptOffer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("mayPrint");
+    QTest::addColumn<QString>("file"); // empty: no receipt offered
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an id, may print") << R"({"data":{"id":91}})" << true << "qebz-91.pdf"
+                                      << "Ödəniş qəbul edildi";
+    QTest::newRow("may not print") << R"({"data":{"id":91}})" << false << ""
+                                   << "Ödəniş qəbul edildi";
+    QTest::newRow("no id") << R"({"data":{}})" << true << ""
+                           << "Ödəniş qəbul edildi";
+    QTest::newRow("no data") << R"({"message":"ok"})" << true << ""
+                             << "Ödəniş qəbul edildi";
+    QTest::newRow("a text id") << R"({"data":{"id":"91/../../x"}})" << true << ""
+                               << "Ödəniş qəbul edildi";
+    QTest::newRow("a real id") << R"({"data":{"id":91.5}})" << true << ""
+                               << "Ödəniş qəbul edildi";
+    QTest::newRow("offline marker") << R"({"_offline":true,"message":"Oflayn — internet gələndə sinxron olunacaq"})"
+                                    << true << ""
+                                    << "Oflayn — internet gələndə sinxron olunacaq";
+}
+
+void PaymentAcceptTest::receiptOffer()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, mayPrint);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    const auto o = PaymentAcceptState::outcomeOf(Json::parse(answer), 7, mayPrint);
+    QCOMPARE(o.message, message);
+    QCOMPARE(o.receiptFile.value_or(QString()), file);
+    if (!file.isEmpty())
+        QCOMPARE(*o.receiptPath, QStringLiteral("/contracts/7/payments/91/receipt"));
+    else
+        QVERIFY(!o.receiptPath);
+}
+
+void PaymentAcceptTest::lateBox_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("on time") << R"({"overdue_days":0,"penalty_amount":0})" << false << "none"
+                             << "Gecikmə yoxdur"
+                             << "";
+    QTest::newRow("3 days: bonus") << R"({"overdue_days":3.9,"daily_penalty_rate":0.5})" << true << "bonus"
+                                   << "3 gün gecikmə — bonus müddətində (3 gün güzəşt). Dəbbə hesablanmır."
+                                   << "";
+    QTest::newRow("4 days: charged") << R"({"overdue_days":4,"penalty_amount":6,"daily_penalty_rate":0.5})" << true
+                                     << "late"
+                                     << "4 gün gecikmə — 3 gün bonus müddəti bitib."
+                                     << "0.5%/gün × 4 gün";
+    QTest::newRow("fee without late days, no rate") << R"({"overdue_days":5,"penalty_amount":1})" << true << "late"
+                                                    << "5 gün gecikmə — 3 gün bonus müddəti bitib."
+                                                    << "0%/gün × 5 gün";
+    QTest::newRow("a fee alone shows the card") << R"({"penalty_amount":1})" << true << "none"
+                                                << "Gecikmə yoxdur"
+                                                << "";
+}
+
+void PaymentAcceptTest::lateBox()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, card);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, rate);
+    PaymentAcceptState s;
+    s.setContract(Json::parse(record));
+    QCOMPARE(s.showLateCard(), card);
+    QCOMPARE(s.lateKind(), kind);
+    QCOMPARE(s.lateText(), text);
+    QCOMPARE(s.lateRateText(), rate);
+}
+
+void PaymentAcceptTest::screenSideBySide_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("899") << 899 << false;
+    QTest::newRow("900") << 900 << true;
+}
+
+void PaymentAcceptTest::screenSideBySide()
+{
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("PaymentAcceptScreen { anchors.fill: parent; contractId: 7; "
+                                            "contractData: (")
+            + QString::fromUtf8(example) + QStringLiteral(") }"),
+        width, 800);
+    QVERIFY(root);
+    QQuickItem *grid = Ui::item(h.window(), QStringLiteral("paymentColumns"));
+    QCOMPARE(grid->property("columns").toInt(), sideBySide ? 2 : 1);
+    QQuickItem *plan = Ui::item(h.window(), QStringLiteral("planColumn"));
+    QQuickItem *split = Ui::item(h.window(), QStringLiteral("splitCard"));
+    QTRY_VERIFY(split->width() > 0);
+    if (sideBySide)
+        QVERIFY(split->x() >= plan->x() + plan->width());
+    else
+        QVERIFY(split->y() >= plan->y() + plan->height());
+    QVERIFY(Ui::item(h.window(), QStringLiteral("lateCard"))->isVisible());
+    QCOMPARE(
+        Ui::text(Ui::item(h.window(), QStringLiteral("paymentSubtitle"))), QStringLiteral("L-0007 · Əliyeva Günay"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("lateBoxRate"))), QStringLiteral("0.5%/gün × 5 gün"));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("amountField"))->hasActiveFocus());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
+{
+    fx.server.reply(QStringLiteral("POST"), paymentsPath, 200, Json::parse(R"({"data":{"id":91}})"));
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("AppWindow { width: 1000; height: 800; property int doneCount: 0; "
+                                            "property int closedCount: 0; PaymentAcceptScreen { "
+                                            "anchors.fill: parent; contractId: 7; onDone: doneCount++; "
+                                            "onClosed: closedCount++; contractData: (")
+            + QString::fromUtf8(example) + QStringLiteral(") } }"),
+        1000, 800);
+    QVERIFY(root);
+    QQuickItem *amount = Ui::item(h.window(), QStringLiteral("amountField"));
+    QCOMPARE(Ui::text(amount), QStringLiteral("130.00"));
+    amount->setProperty("text", QString());
+    Ui::type(amount, QStringLiteral("20"));
+    QTRY_COMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("splitTyped"))), QStringLiteral("20,00 ₼"));
+    QVERIFY(Ui::item(h.window(), QStringLiteral("leftInterest"))->isVisible());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("splitOverflow"))->isVisible());
+
+    Ui::click(Ui::item(h.window(), QStringLiteral("waiveBox")));
+    QTRY_COMPARE(Ui::text(amount), QStringLiteral("120.00"));
+
+    Ui::click(Ui::item(h.window(), QStringLiteral("acceptButton")));
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), QStringLiteral("Qəbz"));
+    QCOMPARE(root->property("doneCount").toInt(), 0); // not before the receipt flow ends
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("acceptButton"))->isEnabled());
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_COMPARE(root->property("doneCount").toInt(), 1);
+    QCOMPARE(root->property("closedCount").toInt(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(Json::write(sent[0].json()),
+        QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true})"));
+    QCOMPARE(ToastQueue::instance()->posted().first().text, QStringLiteral("Ödəniş qəbul edildi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(PaymentAcceptTest)
+#include "tst_payment_accept.moc"

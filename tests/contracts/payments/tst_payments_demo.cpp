@@ -1,0 +1,181 @@
+// Payments against the local demo server: one accepted on an active
+// contract shows in its payment list with the debt down, then corrected and
+// cancelled; a payment of type `full` closes the contract; receipts are PDFs.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "demo_server.h"
+#include "loan_calc.h"
+#include "qml_harness.h"
+#include "contract_detail_state.h"
+#include "payment_accept_state.h"
+#include "payment_correction.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+
+namespace {
+
+QString lastToast()
+{
+    const auto posted = ToastQueue::instance()->posted();
+    return posted.isEmpty() ? QString() : posted.last().text;
+}
+
+double figure(const ContractDetailState &s, std::string_view key)
+{
+    return Json::number(Json::fromVariant(s.contract()), key).value_or(-1);
+}
+
+} // namespace
+
+class PaymentsDemoTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+    DemoServer demo;
+
+    // The first contract of the demo in this status (of the cashier's branch).
+    qint64 contractIn(const char *status)
+    {
+        for (const auto &c : demo.collection("contracts"))
+            if (Json::text(c, "status") == QLatin1String(status) && Json::integer(c, "branch_id") == 1)
+                return *Json::integer(c, "id");
+        return 0;
+    }
+
+    void load(ContractDetailState &s, qint64 id)
+    {
+        s.setContractId(id);
+        QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
+    }
+
+    void reloaded(ContractDetailState &s)
+    {
+        QTRY_VERIFY(!s.loading());
+        QCOMPARE(s.phase(), ContractDetailState::Shown);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(demo.start()); }
+    void init()
+    {
+        fx.reset(std::chrono::seconds(5));
+        QmlHarness::useServer(demo.http());
+        Api::resetForTesting();
+        await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+        ToastQueue::instance()->resetForTesting();
+    }
+
+    void acceptedCorrectedCancelled();
+    void fullPaymentCloses();
+    void receiptIsAPdf();
+};
+
+void PaymentsDemoTest::acceptedCorrectedCancelled()
+{
+    const qint64 id = contractIn("active");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    QVERIFY(s.paymentsOffered());
+    const qsizetype before = s.payments().size();
+    const double debt = figure(s, "remaining_debt");
+    const double paid = figure(s, "total_paid");
+
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    const double proposed = accept.amount().toDouble();
+    QVERIFY(proposed > 0);
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    accept.submit(nullptr); // without a window the receipt offer ends at once
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+
+    s.reload();
+    reloaded(s);
+    QCOMPARE(s.payments().size(), before + 1);
+    QCOMPARE(s.payments().last().toMap().value("amount").toString(), money(proposed));
+    QCOMPARE(figure(s, "remaining_debt"), LoanMath::r2(debt - proposed));
+    QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + proposed));
+
+    // The cashier may not correct; the owner may.
+    await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
+    s.reload();
+    reloaded(s);
+    const int last = int(s.payments().size()) - 1;
+    PaymentCorrectionForm f;
+    f.setDetail(&s);
+    f.setIndex(last);
+    f.setProperty("amount", QStringLiteral("10"));
+    QSignalSpy saved(&f, &PaymentCorrectionForm::saved);
+    f.submit();
+    QTRY_COMPARE(saved.size(), 1);
+    reloaded(s);
+    QTRY_COMPARE(figure(s, "remaining_debt"), LoanMath::r2(debt - 10));
+
+    await(s.deletePayment(last));
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+    reloaded(s);
+    QTRY_COMPARE(s.payments().size(), before);
+    QCOMPARE(figure(s, "remaining_debt"), debt);
+    QCOMPARE(figure(s, "total_paid"), paid);
+}
+
+void PaymentsDemoTest::fullPaymentCloses()
+{
+    const qint64 id = contractIn("overdue");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    accept.setTypeIndex(2); // full
+    accept.setAmount(QString::number(figure(s, "current_debt"), 'f', 2));
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    accept.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    s.reload();
+    reloaded(s);
+    QCOMPARE(s.status(), QStringLiteral("closed"));
+    QCOMPARE(figure(s, "remaining_debt"), 0.0);
+    QVERIFY(!s.paymentsOffered());
+    QCOMPARE(s.payments().last().toMap().value("typeLabel").toString(), QStringLiteral("Tam bağlama"));
+
+    // A closed contract takes no payment.
+    PaymentAcceptState again;
+    again.setContractId(id);
+    again.setAmount(QStringLiteral("5"));
+    again.submit(nullptr);
+    QVERIFY(again.busy());
+    QTRY_VERIFY(!again.busy());
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu müqavilə üçün ödəniş qəbul edilmir."));
+}
+
+void PaymentsDemoTest::receiptIsAPdf()
+{
+    const qint64 id = contractIn("active");
+    await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
+    const json::value answer = await(Api::post(QStringLiteral("/contracts/%1/payments").arg(id),
+        json::object {{"type", "partial"}, {"amount", 25.5}, {"notes", "demo"}}));
+    const auto outcome = PaymentAcceptState::outcomeOf(answer, id, true);
+    QVERIFY(outcome.receiptPath);
+    const QByteArray pdf = await(Api::getBytes(*outcome.receiptPath));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // Refused amounts.
+    bool refused = false;
+    try {
+        await(Api::post(QStringLiteral("/contracts/%1/payments").arg(id),
+            json::object {{"type", "partial"}, {"amount", 0}, {"notes", ""}}));
+    } catch (const AppError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+}
+
+VARNEL_TEST_MAIN(PaymentsDemoTest)
+#include "tst_payments_demo.moc"

@@ -1,0 +1,422 @@
+// The finance panel's state against the fake server (the seven reads, the
+// periods, a failing or misshapen load), its cards for tables of figures,
+// and the screen itself.
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "api_fixture.h"
+#include "json_util.h"
+#include "qml_harness.h"
+#include "treasury_state.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+// The module's type registration, kept in this program (nothing else here
+// refers to it, so the linker would leave it out of the static library).
+extern void qml_register_types_Varnel();
+
+namespace {
+
+const QString prefix = QStringLiteral("/api/v1");
+const QStringList paths {QStringLiteral("/balance"), QStringLiteral("/dashboard"), QStringLiteral("/contracts"),
+    QStringLiteral("/gold-prices"), QStringLiteral("/expenses"), QStringLiteral("/deposits"),
+    QStringLiteral("/cash/summary")};
+
+const char *balance = R"({"data":{"cash":{"balance":5000},"credits":{"total_principal":2500,"total_interest":900}}})";
+const char *dashboard = R"({"data":{"monthly":[{"label":"Yan","payments":100},{"label":"Fev","payments":250}]}})";
+const char *contracts = R"({"data":[
+  {"status":"active","credit_amount":1000,"total_payable":1300,"total_paid":300,"remaining_debt":1000,
+   "monthly_payment":300,"customer":{"id":1,"full_name":"Aysel Məmmədova"},"pledges":[{"market_value":2000}]},
+  {"status":"overdue","credit_amount":1500,"total_payable":1800,"total_paid":600,"remaining_debt":1200,
+   "monthly_payment":150,"customer":{"id":2,"full_name":"Rauf Əliyev"},"pledges":[]}]})";
+const char *gold = R"({"data":[{"karat":585,"price_per_gram":120}]})";
+const char *expenses = R"({"total":400,"data":[]})";
+const char *deposits = R"({"total_balance":10000,"data":[{"customer":"Nicat","balance":6000,"interest_due":50,
+  "deposit_rate":12}]})";
+const char *cash = R"({"data":{"total_in":3000,"total_out":1200,"opening":100,"closing":1900,"rows":[
+  {"date":"2025-03-05","description":"Ödəniş","amount":120,"type":"in"},
+  {"date":"2025-03-06","note":"Kredit","amount":-120,"type":"out"}]}})";
+
+QString lastToast()
+{
+    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
+}
+bool lastToastIsError()
+{
+    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
+}
+
+QVariantMap tab(const QVariantMap &view, const char *name) { return view.value(QLatin1String(name)).toMap(); }
+QVariantMap entry(const QVariantMap &map, const char *key, int index)
+{
+    return map.value(QLatin1String(key)).toList().value(index).toMap();
+}
+QColor colorOf(const QVariantMap &m, const char *key = "color") { return m.value(QLatin1String(key)).value<QColor>(); }
+QColor rgb(QRgb c) { return QColor::fromRgba(c); }
+
+} // namespace
+
+class TreasuryTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+    QDate m_today {2025, 1, 15};
+
+    void serveAll()
+    {
+        const char *bodies[] = {balance, dashboard, contracts, gold, expenses, deposits, cash};
+        for (int i = 0; i < 7; ++i)
+            fx.server.reply(QStringLiteral("GET"), prefix + paths[i], 200, Json::parse(bodies[i]));
+    }
+    qsizetype loads(const QString &path) const
+    {
+        return fx.server.requests(QStringLiteral("GET"), prefix + path).size();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        volatile auto keep = &qml_register_types_Varnel;
+        (void)keep;
+    }
+    void init()
+    {
+        fx.reset();
+        ToastQueue::instance()->resetForTesting();
+        TreasuryState::setTodayForTesting([this] { return m_today; });
+        fx.signIn(ApiFixture::user(true));
+    }
+    void cleanup() { TreasuryState::setTodayForTesting(nullptr); }
+
+    void readsSevenAnswersForThePeriod();
+    void presetsFollowTheClockAtEveryLoad();
+    void customRange();
+    void failureKeepsEveryFigure_data();
+    void failureKeepsEveryFigure();
+    void capitalCards_data();
+    void capitalCards();
+    void flowCards();
+    void portfolioCards();
+    void screenMainPath();
+};
+
+void TreasuryTest::readsSevenAnswersForThePeriod()
+{
+    serveAll();
+    TreasuryState s;
+    QTRY_VERIFY(!s.loading());
+    for (const QString &path : paths)
+        QCOMPARE(loads(path), 1);
+    const RecordedRequest sent = fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/expenses"))[0];
+    QCOMPARE(sent.queryValue(QStringLiteral("from")), QStringLiteral("2025-01-01"));
+    QCOMPARE(sent.queryValue(QStringLiteral("to")), QStringLiteral("2025-01-15"));
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/cash/summary"))[0].queryValue(
+                 QStringLiteral("to")),
+        QStringLiteral("2025-01-15"));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/contracts"))[0].query.isEmpty());
+    QCOMPARE(s.figures().activeCount, 2);
+    QCOMPARE(s.figures().interestIncome, 900.0);
+    QCOMPARE(s.figures().periodNet, 2600.0);
+    QCOMPARE(s.periodLabel(), QStringLiteral("Bu ay"));
+}
+
+void TreasuryTest::presetsFollowTheClockAtEveryLoad()
+{
+    serveAll();
+    TreasuryState s;
+    QTRY_VERIFY(!s.loading());
+    s.choosePreset(3);
+    QTRY_COMPARE(loads(QStringLiteral("/expenses")), 2);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.rangeFrom(), QStringLiteral("2024-12-01"));
+    QCOMPARE(s.rangeTo(), QStringLiteral("2024-12-31"));
+    QCOMPARE(s.periodLabel(), QStringLiteral("Keçən ay"));
+
+    // Past midnight into February, a reload asks for the month its label names.
+    m_today = QDate(2025, 2, 1);
+    s.reload();
+    QTRY_COMPARE(loads(QStringLiteral("/expenses")), 3);
+    QTRY_VERIFY(!s.loading());
+    const auto sent = fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/expenses"));
+    QCOMPARE(sent.last().queryValue(QStringLiteral("from")), QStringLiteral("2025-01-01"));
+    QCOMPARE(sent.last().queryValue(QStringLiteral("to")), QStringLiteral("2025-01-31"));
+
+    s.choosePreset(0);
+    QTRY_COMPARE(loads(QStringLiteral("/cash/summary")), 4);
+    const auto today = fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/cash/summary")).last();
+    QCOMPARE(today.queryValue(QStringLiteral("from")), QStringLiteral("2025-02-01"));
+    QCOMPARE(today.queryValue(QStringLiteral("to")), QStringLiteral("2025-02-01"));
+}
+
+void TreasuryTest::customRange()
+{
+    serveAll();
+    TreasuryState s;
+    QTRY_VERIFY(!s.loading());
+    s.pickRange(QStringLiteral("2025-01-12"), QStringLiteral("2025-01-05")); // backwards: nothing
+    s.pickRange(QStringLiteral("x"), QStringLiteral("2025-01-05"));
+    QCOMPARE(s.preset(), 2);
+    QCOMPARE(loads(QStringLiteral("/balance")), 1);
+    s.pickRange(QStringLiteral("2025-01-05"), QStringLiteral("2025-01-12"));
+    QCOMPARE(s.preset(), 4);
+    QCOMPARE(s.periodLabel(), QStringLiteral("05.01 — 12.01"));
+    QTRY_COMPARE(loads(QStringLiteral("/balance")), 2);
+    QTRY_VERIFY(!s.loading());
+    m_today = QDate(2025, 3, 1);
+    s.reload(); // a chosen range stays as chosen
+    QTRY_COMPARE(loads(QStringLiteral("/expenses")), 3);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/expenses"))
+                 .last()
+                 .queryValue(QStringLiteral("from")),
+        QStringLiteral("2025-01-05"));
+    QCOMPARE(
+        tab(s.view(), "flow").value(QStringLiteral("metrics")).toList()[0].toMap().value(QStringLiteral("caption")),
+        QStringLiteral("Ödənişlər (05.01 — 12.01)"));
+}
+
+void TreasuryTest::failureKeepsEveryFigure_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("contracts without data") << 2 << 200 << R"({"items":[]})"
+                                            << "Exception: Maliyyə məlumatları oxunmadı: /contracts";
+    QTest::newRow("cash summary a list") << 6 << 200 << R"({"data":[]})"
+                                         << "Exception: Maliyyə məlumatları oxunmadı: /cash/summary";
+    QTest::newRow("expenses refused") << 4 << 500 << R"({"message":"Server xətası"})"
+                                      << "Exception: Server xətası";
+}
+
+void TreasuryTest::failureKeepsEveryFigure()
+{
+    QFETCH(int, failing);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    serveAll();
+    TreasuryState s;
+    QTRY_VERIFY(!s.loading());
+    const FinanceFigures before = s.figures();
+    const QVariantMap view = s.view();
+
+    // The next load's balance and expenses differ, and one answer is bad.
+    fx.server.reply(QStringLiteral("GET"), prefix + paths[0], 200, Json::parse(R"({"data":{"cash":{"balance":1}}})"));
+    fx.server.reply(QStringLiteral("GET"), prefix + paths[4], 200, Json::parse(R"({"total":1})"));
+    fx.server.reply(QStringLiteral("GET"), prefix + paths[failing], status, Json::parse(body));
+    s.choosePreset(3);
+    QTRY_COMPARE(loads(QStringLiteral("/balance")), 2);
+    QTRY_VERIFY(!s.loading());
+    QTEST(lastToast(), "toast");
+    QVERIFY(lastToastIsError());
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(s.figures().cashBalance, before.cashBalance);
+    QCOMPARE(s.figures().expenseTotal, before.expenseTotal);
+    QCOMPARE(s.figures().activeCount, before.activeCount);
+    QCOMPARE(tab(s.view(), "capital"), tab(view, "capital"));
+}
+
+void TreasuryTest::capitalCards_data()
+{
+    QTest::addColumn<double>("utilization");
+    QTest::addColumn<QString>("useText");
+    QTest::addColumn<QRgb>("barColor");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("85.0 amber") << 85.0 << "85.0" << Palette::warningAmber << 0.85;
+    QTest::newRow("85.1 red") << 85.1 << "85.1" << Palette::alertRed << 0.851;
+    QTest::newRow("60.0 green") << 60.0 << "60.0" << Palette::financeGreen << 0.6;
+    QTest::newRow("60.1 amber") << 60.1 << "60.1" << Palette::warningAmber << 0.601;
+    QTest::newRow("112.5 full red") << 112.5 << "112.5" << Palette::alertRed << 1.0;
+    QTest::newRow("rounds half away") << 33.35 << "33.4" << Palette::financeGreen << 0.3335;
+}
+
+void TreasuryTest::capitalCards()
+{
+    QFETCH(double, utilization);
+    FinanceFigures f;
+    f.utilization = utilization;
+    f.coverageRatio = 99.6;
+    f.collateralValue = 1500;
+    f.periodNet = 0;
+    f.roi = 23.333;
+    f.depositTotal = 0;
+    FinanceItems items;
+    for (int i = 0; i < 25; ++i)
+        items.deposits.push_back(json::object {{"customer", "Ad " + std::to_string(i)}, {"balance", 100 + i},
+            {"interest_due", i == 0 ? 0 : 5}, {"deposit_rate", i == 20 ? json::value(12) : json::value()}});
+    f.depositInterestOwed = 120;
+    const QVariantMap capital = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "capital");
+
+    const QVariantMap use = capital.value(QStringLiteral("utilization")).toMap();
+    QTEST(use.value(QStringLiteral("value")).toString(), "useText");
+    QFETCH(QRgb, barColor);
+    QCOMPARE(colorOf(use), rgb(barColor));
+    QTEST(use.value(QStringLiteral("fraction")).toDouble(), "fraction");
+
+    // 99.6 shows 100% and is still red; the collateral shows its amount.
+    const QVariantMap cover = capital.value(QStringLiteral("collateral")).toMap();
+    QCOMPARE(cover.value(QStringLiteral("coverage")).toString(), QStringLiteral("100%"));
+    QCOMPARE(colorOf(cover, "coverageColor"), rgb(Palette::alertRed));
+    QCOMPARE(cover.value(QStringLiteral("value")).toString(), money(1500.0));
+    QCOMPARE(entry(capital, "profit", 0).value(QStringLiteral("value")).toString(), QStringLiteral("23.3%"));
+    QCOMPARE(colorOf(entry(capital, "profit", 2)), rgb(Palette::financeGreen)); // a net of 0
+
+    // 25 depositors: all counted, 20 shown, largest first, shares 0 without a total.
+    const QVariantMap sources = capital.value(QStringLiteral("sources")).toMap();
+    QCOMPARE(sources.value(QStringLiteral("subtitle")).toString(), QStringLiteral("25 depozitçi"));
+    QCOMPARE(sources.value(QStringLiteral("interest")).toString(), money(120.0));
+    const QVariantList rows = sources.value(QStringLiteral("rows")).toList();
+    QCOMPARE(rows.size(), 20);
+    QCOMPARE(rows[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Ad 24"));
+    QCOMPARE(rows[0].toMap().value(QStringLiteral("share")).toString(), QStringLiteral("0%"));
+    QCOMPARE(rows[0].toMap().value(QStringLiteral("rate")).toString(), QString());
+    QCOMPARE(rows[4].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Ad 20"));
+    QCOMPARE(rows[4].toMap().value(QStringLiteral("rate")).toString(), QStringLiteral("12.0% illik"));
+
+    // A coverage of exactly 100 is green.
+    f.coverageRatio = 100;
+    f.periodNet = -0.01;
+    const QVariantMap again = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "capital");
+    QCOMPARE(colorOf(again.value(QStringLiteral("collateral")).toMap(), "coverageColor"), rgb(Palette::financeGreen));
+    QCOMPARE(colorOf(entry(again, "profit", 2)), rgb(Palette::alertRed));
+}
+
+void TreasuryTest::flowCards()
+{
+    FinanceFigures f;
+    f.periodNet = -50;
+    f.expenseTotal = 50;
+    FinanceItems items;
+    json::array rows;
+    for (int i = 0; i < 45; ++i)
+        rows.push_back(json::object {{"date", "2025-03-05"}, {"amount", 10}});
+    rows[0] = json::object {{"amount", -120}, {"type", "out"}, {"description", "Kredit"}};
+    rows[1] = json::object {{"amount", -120}, {"type", "in"}, {"note", "Qeyd"}};
+    rows[2] = json::object {{"amount", 0}, {"type", "out"}};
+    items.cashSummary = json::object {{"total_in", 0}, {"opening", 500}, {"closing", 500}, {"rows", rows}};
+    const QVariantMap flow = tab(TreasuryState::buildView(f, items, QStringLiteral("Keçən ay")), "flow");
+
+    QCOMPARE(
+        entry(flow, "metrics", 0).value(QStringLiteral("caption")).toString(), QStringLiteral("Ödənişlər (Keçən ay)"));
+    const QVariantMap net = flow.value(QStringLiteral("net")).toMap();
+    QVERIFY(!net.value(QStringLiteral("gain")).toBool());
+    QCOMPARE(net.value(QStringLiteral("value")).toString(), money(-50.0));
+    QCOMPARE(net.value(QStringLiteral("out")).toString(), QStringLiteral("Xərclər: −") + money(50.0));
+    QVERIFY(
+        net.value(QStringLiteral("info")).toString().startsWith(QStringLiteral("Seçilmiş dövrdə (Keçən ay) kassaya")));
+
+    const QVariantMap cashCard = flow.value(QStringLiteral("cash")).toMap();
+    QCOMPARE(colorOf(cashCard, "closingColor"), rgb(Palette::financeGreen)); // closing equal to opening
+    const QVariantList shown = cashCard.value(QStringLiteral("rows")).toList();
+    QCOMPARE(shown.size(), 30);
+    QCOMPARE(shown[0].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("−") + money(120.0));
+    QCOMPARE(colorOf(shown[0].toMap()), rgb(Palette::alertRed));
+    QCOMPARE(shown[0].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Kredit"));
+    QCOMPARE(shown[1].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("+") + money(120.0));
+    QCOMPARE(colorOf(shown[1].toMap()), rgb(Palette::financeGreen));
+    QCOMPARE(shown[1].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Qeyd"));
+    QCOMPARE(shown[2].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("+") + money(0.0));
+    QVERIFY(flow.value(QStringLiteral("chartLabels")).toList().isEmpty()); // no monthly list
+
+    f.periodNet = 0;
+    QVERIFY(tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "flow")
+                .value(QStringLiteral("net"))
+                .toMap()
+                .value(QStringLiteral("gain"))
+                .toBool());
+}
+
+void TreasuryTest::portfolioCards()
+{
+    FinanceItems items;
+    for (int i = 0; i < 60; ++i)
+        items.contracts.push_back(json::object {{"status", "active"}, {"customer", json::object {{"id", i}}},
+            {"remaining_debt", i}, {"total_payable", 1000}, {"total_paid", i == 59 ? 1250 : 0}});
+    items.contracts.push_back(json::object {
+        {"status", "overdue"}, {"customer", json::object {{"id", 58}}}, {"remaining_debt", 0}, {"total_payable", 0}});
+    FinanceFigures f = FinanceMath::compute(items);
+    const QVariantMap portfolio = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "portfolio");
+    QCOMPARE(portfolio.value(QStringLiteral("title")).toString(), QStringLiteral("Müştəri portfeli (60 müştəri)"));
+    QCOMPARE(entry(portfolio, "tiles", 0).value(QStringLiteral("value")).toString(), QStringLiteral("60"));
+    QCOMPARE(entry(portfolio, "tiles", 1).value(QStringLiteral("value")).toString(), QStringLiteral("61"));
+    const QVariantList rows = portfolio.value(QStringLiteral("rows")).toList();
+    QCOMPARE(rows.size(), 50);
+    const QVariantMap paidOver = rows[0].toMap(); // the largest debt: 59, who paid 1250 of 1000
+    QCOMPARE(paidOver.value(QStringLiteral("fraction")).toDouble(), 1.0);
+    QCOMPARE(paidOver.value(QStringLiteral("percent")).toString(), QStringLiteral("100"));
+    const QVariantMap overdue = rows[1].toMap(); // 58, with an overdue contract
+    QVERIFY(overdue.value(QStringLiteral("overdue")).toBool());
+    QCOMPARE(overdue.value(QStringLiteral("count")).toString(), QStringLiteral("2 müqavilə"));
+    QCOMPARE(colorOf(overdue, "ringColor"), rgb(Palette::alertRed));
+    QCOMPARE(overdue.value(QStringLiteral("percent")).toString(), QStringLiteral("0"));
+
+    // With no active contract: zeros and an empty table.
+    const QVariantMap none = tab(TreasuryState::buildView({}, {}, QStringLiteral("Bu ay")), "portfolio");
+    QCOMPARE(entry(none, "tiles", 0).value(QStringLiteral("value")).toString(), QStringLiteral("0"));
+    QCOMPARE(entry(none, "tiles", 2).value(QStringLiteral("value")).toString(), QStringLiteral("0,00 ₼"));
+    QVERIFY(none.value(QStringLiteral("rows")).toList().isEmpty());
+}
+
+void TreasuryTest::screenMainPath()
+{
+    serveAll();
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("TreasuryScreen { anchors.fill: parent }"), 1280, 900),
+        qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    auto *s = qobject_cast<TreasuryState *>(h.find(QStringLiteral("treasuryState")));
+    QVERIFY(s);
+    // How long the first frame with the figures takes after the answers (shown, not checked).
+    QElapsedTimer sinceAnswers;
+    qint64 firstFrameMs = -1;
+    connect(s, &LoadState::phaseChanged, this, [&] {
+        if (s->phase() == LoadState::Shown && !sinceAnswers.isValid())
+            sinceAnswers.start();
+    });
+    connect(h.window(), &QQuickWindow::frameSwapped, this, [&] {
+        if (sinceAnswers.isValid() && firstFrameMs < 0)
+            firstFrameMs = sinceAnswers.elapsed();
+    });
+    QTRY_COMPARE(s->phase(), LoadState::Shown);
+    QTRY_VERIFY(firstFrameMs >= 0);
+    qInfo("first frame after the answers: %lld ms", firstFrameMs);
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("cashCardValue")));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("cashCardValue"))), money(5000.0));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("periodLabel"))), QStringLiteral("Bu ay"));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("activeCount"))), QStringLiteral("2"));
+
+    // The explanation of the period card.
+    Ui::click(Ui::item(w, QStringLiteral("periodInfo")));
+    QObject *info = h.find(QStringLiteral("infoDialog"));
+    QTRY_VERIFY(info->property("opened").toBool());
+    QVERIFY(info->property("text").toString().startsWith(QStringLiteral("Seçilmiş dövr xərclər")));
+    Ui::click(Ui::item(w, QStringLiteral("infoClose")));
+    QTRY_VERIFY(!info->property("visible").toBool());
+
+    // The cash-flow tab shows without a load; a preset loads again.
+    Ui::click(Ui::item(w, QStringLiteral("tab1")));
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("flowTab"))->isVisible());
+    QCOMPARE(loads(QStringLiteral("/balance")), 1);
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("cashRow1Amount")));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("cashRow1Amount"))), QStringLiteral("−") + money(120.0));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("netIncomeValue"))), money(2600.0));
+    QVERIFY(Ui::item(w, QStringLiteral("monthLabel1")));
+    Ui::click(Ui::item(w, QStringLiteral("preset3")));
+    QTRY_COMPARE(loads(QStringLiteral("/balance")), 2);
+    QTRY_COMPARE(s->phase(), LoadState::Shown);
+    QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("periodLabel"))), QStringLiteral("Keçən ay"));
+    QCOMPARE(s->tab(), 1);
+
+    // The portfolio tab.
+    Ui::click(Ui::item(w, QStringLiteral("tab2")));
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("portfolioTab"))->isVisible());
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("customerRow1Dot")));
+    QVERIFY(Ui::item(w, QStringLiteral("customerRow0Dot"))->isVisible()); // Rauf owes most and is overdue
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("customerRow0RingText"))), QStringLiteral("33"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+QTEST_MAIN(TreasuryTest)
+#include "tst_treasury.moc"

@@ -1,0 +1,603 @@
+// The shared controls: each loads in both themes without a QML warning, and
+// their main paths work (support dialog, toasts, sheets, pickers, segments,
+// pull-to-refresh, status chip, labels as written).
+#include <QQuickItem>
+#include <QSettings>
+#include <QtTest>
+
+#include "app_facade.h"
+#include "date_picker_state.h"
+#include "url_launcher.h"
+#include "qml_harness.h"
+#include "user_input.h"
+#include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
+
+namespace {
+
+QPoint centre(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+void click(QQuickWindow *w, QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(w, Qt::LeftButton, {}, centre(item));
+}
+
+QQuickItem *item(QmlHarness &h, const char *name)
+{
+    return qobject_cast<QQuickItem *>(h.find(QString::fromLatin1(name)));
+}
+
+void drag(QQuickWindow *w, QPoint from, QPoint to, int steps = 12)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        QTest::mouseMove(w, p, 16);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to, 16);
+}
+
+} // namespace
+
+class WidgetsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void eachControlLoadsInBothThemes_data();
+    void eachControlLoadsInBothThemes();
+    void rootWindowFollowsTheSwitch();
+    void labelsStayAsWritten();
+
+    void supportDialog();
+    void supportRowWithoutAction();
+    void toastHostShowsTheQueue();
+    void statusChip_data();
+    void statusChip();
+    void segmentedButtonsSayWhatWasPressed();
+    void bottomSheetClosesByTapOutsideOrDrag();
+    void datePickerPicksAllowedDays();
+    void dateRangePicker();
+    void pullToRefresh();
+    void sidePanelShowsThatItScrolls_data();
+    void sidePanelShowsThatItScrolls();
+
+    void calendarDays();
+    void calendarBounds();
+    void rangeChoice();
+    void azerbaijaniNames();
+
+private:
+    QList<QUrl> m_opened;
+};
+
+void WidgetsTest::init()
+{
+    m_opened.clear();
+    UrlLauncher::setForTesting([this](const QUrl &u) {
+        m_opened << u;
+        return true;
+    });
+    appTheme().setMode(AppThemeNotifier::Mode::Light);
+    ToastQueue::instance()->resetForTesting();
+}
+
+void WidgetsTest::cleanup() { UrlLauncher::setForTesting({}); }
+
+void WidgetsTest::eachControlLoadsInBothThemes_data()
+{
+    QTest::addColumn<QString>("qml");
+    QTest::newRow("AppCard") << R"(AppCard { width: 320; Label { text: "Kart" } })";
+    QTest::newRow("AppCard, list row")
+        << R"(AppCard { padding: 8; Column { Label { text: "a" } Label { text: "b" } } })";
+    QTest::newRow("AppIcon") << R"(AppIcon { name: "verified" })";
+    QTest::newRow("SupportRow")
+        << R"(SupportRow { width: 320; icon: "person"; label: "Məsul şəxs"; value: "Ad Soyad" })";
+    QTest::newRow("SupportRow with action")
+        << R"(SupportRow { width: 320; icon: "phone_in_talk"; label: "a"; value: "b"; action: function() {} })";
+    QTest::newRow("PoweredByFooter") << R"(PoweredByFooter { width: 320 })";
+    QTest::newRow("SupportDialog") << R"(SupportDialog { Component.onCompleted: open() })";
+    QTest::newRow("toast") << R"(Item { Component.onCompleted: App.toast("Xəta baş verdi", true) })";
+    QTest::newRow("BottomSheet") << R"(BottomSheet { Component.onCompleted: open(); Label { text: "Vərəq" } })";
+    QTest::newRow("DatePickerDialog")
+        << R"(DatePickerDialog { firstDate: "2020-01-01"; lastDate: "2030-01-01"; Component.onCompleted: openAt("2024-03-05") })";
+    QTest::newRow("DatePickerDialog without dates") << R"(DatePickerDialog { Component.onCompleted: openAt("") })";
+    QTest::newRow("DateRangePickerDialog")
+        << R"(DateRangePickerDialog { Component.onCompleted: openAt("2024-03-05", "2024-03-09") })";
+    QTest::newRow("SegmentedButtons")
+        << R"(SegmentedButtons { width: 400; options: [{value: 1, label: "Bir"}, {value: 2, label: "İki", icon: "person"}, {value: 3, label: "Üç", enabled: false}]; value: 1 })";
+    QTest::newRow("SegmentedButtons, several")
+        << R"(SegmentedButtons { multiSelect: true; options: [{value: "a", label: "A"}, {value: "b", label: "B"}]; values: ["a", "b"] })";
+    QTest::newRow("SegmentedButtons, one") << R"(SegmentedButtons { options: [{value: "a", label: "A"}] })";
+    QTest::newRow("PullToRefresh")
+        << R"(ListView { id: list; width: 300; height: 300; model: 30; delegate: Label { required property int index; text: index } }
+                                         PullToRefresh { flickable: list; anchors.fill: list; refreshing: true })";
+    QTest::newRow("StatusChip") << R"(StatusChip { status: "active"; label: "Aktiv" })";
+    QTest::newRow("StatusChip, nothing") << R"(StatusChip { })";
+    QTest::newRow("ModalBarrier") << R"(ModalBarrier { width: 10; height: 10 })";
+}
+
+void WidgetsTest::eachControlLoadsInBothThemes()
+{
+    QFETCH(QString, qml);
+    for (const auto mode : {AppThemeNotifier::Mode::Light, AppThemeNotifier::Mode::Dark}) {
+        appTheme().setMode(mode);
+        QmlHarness h;
+        QObject *w = h.create(QStringLiteral("AppWindow { width: 900; height: 700\n") + qml + QStringLiteral("\n}"));
+        QVERIFY2(w, qPrintable(h.warnings().join('\n')));
+        QTest::qWait(50);
+        // And the other theme while it is shown.
+        appTheme().setMode(
+            mode == AppThemeNotifier::Mode::Light ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+        QTest::qWait(50);
+        VERIFY_NO_QML_WARNINGS(h);
+    }
+}
+
+void WidgetsTest::rootWindowFollowsTheSwitch()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral("VarnelApp { }")));
+    QVERIFY(w);
+    QCOMPARE(w->color().rgba(), 0xFFF1ECE3u);
+    AppFacade::instance()->toggleTheme();
+    QTRY_COMPARE(w->color().rgba(), 0xFF15181Eu); // after the 200 ms easing
+    QCOMPARE(QSettings().value(QStringLiteral("dark_mode")).toBool(), true);
+    AppFacade::instance()->toggleTheme();
+    QTRY_COMPARE(w->color().rgba(), 0xFFF1ECE3u);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::labelsStayAsWritten()
+{
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(AppWindow {
+        Button { objectName: "button"; text: "Daxil ol" }
+        ToolButton { objectName: "tool"; text: "Çıxış" }
+        TabBar { TabButton { objectName: "tab"; text: "İlkin" } }
+        Dialog { objectName: "dialog"; standardButtons: Dialog.Ok; Button { objectName: "inDialog"; text: "Bağla" } }
+    })")));
+    for (const char *name : {"button", "tool", "tab", "inDialog"}) {
+        QObject *o = h.find(QString::fromLatin1(name));
+        QVERIFY2(o, name);
+        QCOMPARE(o->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+    }
+    QCOMPARE(h.find(QStringLiteral("button"))->property("text").toString(), QStringLiteral("Daxil ol"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::supportDialog()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral("AppWindow { width: 900; height: 760 }")));
+    QVERIFY(w);
+    // Made when first asked for: nothing is open before.
+    QObject *dialog = h.find(QStringLiteral("supportDialog"));
+    QVERIFY(!dialog || !dialog->property("opened").toBool());
+    showSupportDialog();
+    QTRY_VERIFY((dialog = h.find(QStringLiteral("supportDialog"))));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(dialog->property("width").toReal() <= 400);
+
+    click(w, item(h, "supportPhoneRow"));
+    QCOMPARE(m_opened, QList<QUrl> {QUrl(Support::phoneLink())});
+    QVERIFY(Support::phoneLink().startsWith(QLatin1String("tel:+994")));
+    click(w, item(h, "supportWebLink"));
+    QCOMPARE(m_opened.value(1), QUrl(Support::webUrl()));
+    click(w, item(h, "supportPersonRow"));
+    click(w, item(h, "supportVersionRow"));
+    QCOMPARE(m_opened.size(), 2);
+    QVERIFY(dialog->property("opened").toBool());
+
+    auto values = dialog->findChildren<QQuickItem *>(QStringLiteral("supportRowValue"));
+    QStringList shown;
+    for (QQuickItem *v : values)
+        shown << v->property("text").toString();
+    QCOMPARE(shown, (QStringList {Support::phone(), Support::person(), QStringLiteral("v2.4.0")}));
+
+    click(w, item(h, "supportCloseButton"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    // A tap outside closes it too.
+    showSupportDialog();
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::supportRowWithoutAction()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        property int taps: 0
+        Column {
+            SupportRow { objectName: "plain"; width: 300; icon: "person"; label: "Məsul şəxs"; value: "Ad" }
+            SupportRow { objectName: "acting"; width: 300; icon: "phone_in_talk"; label: "Əlaqə"; value: "1"; action: function() { taps++ } }
+        }
+    })")));
+    QVERIFY(w);
+    auto openIconVisible = [](QQuickItem *row) {
+        for (QQuickItem *i : row->findChildren<QQuickItem *>())
+            if (i->property("name").toString() == QLatin1String("open_in_new"))
+                return i->isVisible();
+        return false;
+    };
+    QQuickItem *plain = item(h, "plain");
+    QQuickItem *acting = item(h, "acting");
+    QVERIFY(!plain->property("hasAction").toBool());
+    QVERIFY(!openIconVisible(plain));
+    QVERIFY(openIconVisible(acting));
+    click(w, plain);
+    QCOMPARE(w->property("taps").toInt(), 0);
+    click(w, acting);
+    QCOMPARE(w->property("taps").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::toastHostShowsTheQueue()
+{
+    ToastQueue::instance()->setTimingForTesting(150, 20);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 800; height: 600 }")));
+    QQuickItem *slot = item(h, "toast");
+    QQuickItem *text = item(h, "toastText");
+    QVERIFY(slot && text);
+    QVERIFY(!slot->isVisible());
+    toast(QStringLiteral("<b>Server</b> xətası"), true);
+    toast(QStringLiteral("Yadda saxlanıldı"));
+    QTRY_VERIFY(slot->isVisible());
+    QCOMPARE(text->property("text").toString(), QStringLiteral("<b>Server</b> xətası"));
+    QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+    QCOMPARE(text->parentItem()->property("color").value<QColor>().rgba(), 0xFFF87171u);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), QStringLiteral("Yadda saxlanıldı"), 3000);
+    QTRY_COMPARE(text->parentItem()->property("color").value<QColor>().rgba(), 0xFF16A34Au);
+    QTRY_VERIFY_WITH_TIMEOUT(!slot->isVisible(), 3000);
+    // At the foot of the window.
+    ToastQueue::instance()->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::statusChip_data()
+{
+    QTest::addColumn<QString>("props");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("label") << R"(status: "active"; label: "Aktiv")"
+                           << "Aktiv" << QRgb(0xFF16A34A);
+    QTest::newRow("no label: the raw status") << R"(status: "overdue")"
+                                              << "overdue" << QRgb(0xFFF87171);
+    QTest::newRow("empty label") << R"(status: "closed"; label: "")"
+                                 << "closed" << QRgb(0xFF9E9E9E);
+    QTest::newRow("null label") << R"(status: "extended"; label: null)"
+                                << "extended" << QRgb(0xFFFF9800);
+    QTest::newRow("rich text stays text") << R"(status: "x"; label: "<i>Hərrac</i>")"
+                                          << "<i>Hərrac</i>" << QRgb(0xFF607D8B);
+    QTest::newRow("nothing") << ""
+                             << "" << QRgb(0xFF607D8B);
+    QTest::newRow("filled: white on the colour") << R"(status: "active"; label: "Aktiv"; filled: true)"
+                                                 << "Aktiv" << QRgb(0xFFFFFFFF);
+}
+
+void WidgetsTest::statusChip()
+{
+    QFETCH(QString, props);
+    QFETCH(QString, text);
+    QFETCH(QRgb, colour);
+    QmlHarness h;
+    QObject *chip = h.create(QStringLiteral("StatusChip { ") + props + QStringLiteral(" }"));
+    QVERIFY(chip);
+    QObject *label = h.find(QStringLiteral("statusChipText"));
+    QCOMPARE(label->property("text").toString(), text);
+    QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
+    QCOMPARE(label->property("color").value<QColor>().rgba(), colour);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::segmentedButtonsSayWhatWasPressed()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        property var last
+        property int presses: 0
+        SegmentedButtons {
+            objectName: "group"; width: 450
+            options: [{value: "in", label: "Mədaxil"}, {value: "out", label: "Məxaric"}, {value: "off", label: "Yox", enabled: false}]
+            value: "in"
+            onPicked: (v) => { last = v; presses++ }
+        }
+    })")));
+    QVERIFY(w);
+    QQuickItem *out = item(h, "segment-out");
+    QQuickItem *in = item(h, "segment-in");
+    QVERIFY(in->property("selected").toBool());
+    QVERIFY(!out->property("selected").toBool());
+    QCOMPARE(out->width(), 150.0);
+    click(w, out);
+    QCOMPARE(w->property("last").toString(), QStringLiteral("out"));
+    // Controlled: the owner sets the selection.
+    QVERIFY(!out->property("selected").toBool());
+    h.find(QStringLiteral("group"))->setProperty("value", QStringLiteral("out"));
+    QVERIFY(out->property("selected").toBool());
+    click(w, item(h, "segment-off"));
+    QCOMPARE(w->property("presses").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::bottomSheetClosesByTapOutsideOrDrag()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 800; height: 600
+        BottomSheet { objectName: "sheet"; Column { Label { text: "Ödəniş" } Item { width: 10; height: 200 } } }
+    })")));
+    QVERIFY(w);
+    QObject *sheet = h.find(QStringLiteral("sheet"));
+    QVERIFY(sheet);
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    QVERIFY(sheet->property("width").toReal() <= 640);
+    const qreal top = sheet->property("y").toReal();
+    QVERIFY(top > 300);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(400, 50));
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+
+    // A short drag springs back; a long one closes it.
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    QQuickItem *handle = item(h, "sheetHandle");
+    drag(w, centre(handle), centre(handle) + QPoint(0, 30));
+    QTRY_COMPARE(sheet->property("dragOffset").toReal(), 0.0);
+    QVERIFY(sheet->property("opened").toBool());
+    drag(w, centre(handle), centre(handle) + QPoint(0, 200));
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::datePickerPicksAllowedDays()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 800; height: 700
+        property string got
+        DatePickerDialog { objectName: "picker"; firstDate: "2024-03-04"; lastDate: "2024-04-10"; onPicked: (d) => got = d }
+    })")));
+    QVERIFY(w);
+    QObject *picker = h.find(QStringLiteral("picker"));
+    // A closed picker holds no month: a frame's pages keep many of them.
+    QVERIFY(!item(h, "calendarMonthTitle"));
+    QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QCOMPARE(item(h, "calendarMonthTitle")->property("text").toString(), QStringLiteral("Mart 2024"));
+    QCOMPARE(item(h, "datePickerHeadline")->property("text").toString(), QStringLiteral("5 mart 2024"));
+    click(w, item(h, "day-2024-03-01")); // before the first allowed date
+    QCOMPARE(item(h, "datePickerHeadline")->property("text").toString(), QStringLiteral("5 mart 2024"));
+    click(w, item(h, "day-2024-03-07"));
+    QCOMPARE(item(h, "datePickerHeadline")->property("text").toString(), QStringLiteral("7 mart 2024"));
+    QVERIFY(!item(h, "calendarPrevious")->isEnabled());
+    click(w, item(h, "calendarNext"));
+    QCOMPARE(item(h, "calendarMonthTitle")->property("text").toString(), QStringLiteral("Aprel 2024"));
+    QVERIFY(!item(h, "calendarNext")->isEnabled());
+    click(w, item(h, "datePickerConfirm"));
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(w->property("got").toString(), QStringLiteral("2024-03-07"));
+    QTRY_VERIFY(!item(h, "calendarMonthTitle"));
+
+    // Cancel gives nothing.
+    w->setProperty("got", QString());
+    QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    click(w, item(h, "datePickerCancel"));
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(w->property("got").toString(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::dateRangePicker()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 800; height: 700
+        property string got
+        DateRangePickerDialog { objectName: "range"; firstDate: "2024-01-01"; lastDate: "2024-12-31"
+                                onPicked: (a, b) => got = a + "/" + b }
+    })")));
+    QVERIFY(w);
+    QObject *range = h.find(QStringLiteral("range"));
+    QMetaObject::invokeMethod(
+        range, "openAt", Q_ARG(QVariant, QStringLiteral("2024-03-05")), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(range->property("opened").toBool());
+    QVERIFY(!item(h, "dateRangeConfirm")->isEnabled());
+    click(w, item(h, "day-2024-03-12"));
+    QCOMPARE(item(h, "dateRangeHeadline")->property("text").toString(), QStringLiteral("05.03.2024 – 12.03.2024"));
+    // The year list and back.
+    QVERIFY(!item(h, "calendarYears"));
+    click(w, item(h, "calendarYearToggle"));
+    QTRY_VERIFY(item(h, "calendarYears") && item(h, "calendarYears")->isVisible());
+    QTRY_VERIFY(item(h, "year-2024") && item(h, "year-2024")->isVisible());
+    click(w, item(h, "calendarYearToggle"));
+    QTRY_VERIFY(!item(h, "calendarYears"));
+    click(w, item(h, "dateRangeConfirm"));
+    QTRY_VERIFY(!range->property("visible").toBool());
+    QCOMPARE(w->property("got").toString(), QStringLiteral("2024-03-05/2024-03-12"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::pullToRefresh()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 400; height: 600
+        property int refreshes: 0
+        ListView { id: list; objectName: "list"; anchors.fill: parent; model: 40
+                   delegate: Label { required property int index; width: 400; height: 40; text: "Sıra " + index } }
+        PullToRefresh { objectName: "ptr"; flickable: list; anchors.fill: list; onRefresh: refreshes++ }
+    })")));
+    QVERIFY(w);
+    // A short pull does nothing; a long one asks once.
+    drag(w, QPoint(200, 100), QPoint(200, 140));
+    QTest::qWait(400);
+    QCOMPARE(w->property("refreshes").toInt(), 0);
+    drag(w, QPoint(200, 100), QPoint(200, 400), 20);
+    QTRY_COMPARE(w->property("refreshes").toInt(), 1);
+    // Scrolling up the list is no pull.
+    drag(w, QPoint(200, 400), QPoint(200, 100), 20);
+    QTest::qWait(400);
+    QCOMPARE(w->property("refreshes").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::calendarDays()
+{
+    DatePickerState s;
+    s.setToday(QStringLiteral("2024-03-12"));
+    s.begin(QStringLiteral("2024-03-05"));
+    QCOMPARE(s.year(), 2024);
+    QCOMPARE(s.month(), 3);
+    QCOMPARE(s.monthTitle(), QStringLiteral("Mart 2024"));
+    const QVariantList days = s.days();
+    // 1 March 2024 is a Friday: four blanks, then 31 days, five weeks.
+    QCOMPARE(days.size(), 35);
+    QCOMPARE(days[3].toMap().value("day").toInt(), 0);
+    QCOMPARE(days[4].toMap().value("date").toString(), QStringLiteral("2024-03-01"));
+    const QVariantMap fifth = days[8].toMap();
+    QCOMPARE(fifth.value("date").toString(), QStringLiteral("2024-03-05"));
+    QVERIFY(fifth.value("selected").toBool());
+    QVERIFY(days[15].toMap().value("today").toBool());
+    QVERIFY(s.complete());
+    // February 2021 starts on a Monday and fills four weeks.
+    s.begin(QStringLiteral("2021-02-10"));
+    QCOMPARE(s.days().size(), 28);
+    s.showYear(2020);
+    QCOMPARE(s.monthTitle(), QStringLiteral("Fevral 2020"));
+    QCOMPARE(s.days().size(), 35);
+}
+
+void WidgetsTest::calendarBounds()
+{
+    DatePickerState s;
+    s.setFirstDate(QStringLiteral("2024-03-10"));
+    s.setLastDate(QStringLiteral("2024-05-20"));
+    s.setToday(QStringLiteral("2025-01-01"));
+    // No date: today, brought inside the allowed dates.
+    s.begin();
+    QCOMPARE(s.month(), 5);
+    QVERIFY(!s.complete());
+    QVERIFY(!s.canShowNext());
+    s.showNext();
+    QCOMPARE(s.month(), 5);
+    s.showPrevious();
+    s.showPrevious();
+    QCOMPARE(s.month(), 3);
+    QVERIFY(!s.canShowPrevious());
+    const QVariantList days = s.days();                      // March: 1 March 2024 is a Friday
+    QVERIFY(!days[4 + 8].toMap().value("enabled").toBool()); // 9 March
+    QVERIFY(days[4 + 9].toMap().value("enabled").toBool());  // 10 March
+    s.pick(QStringLiteral("2024-03-09"));
+    QVERIFY(!s.complete());
+    s.pick(QStringLiteral("2024-03-10"));
+    QCOMPARE(s.selectedDate(), QStringLiteral("2024-03-10"));
+    // A start outside the allowed dates is not chosen.
+    s.begin(QStringLiteral("2023-12-01"));
+    QCOMPARE(s.selectedDate(), QString());
+    QVERIFY(!s.allowed(QStringLiteral("2024-05-21")));
+    QVERIFY(s.allowed(QStringLiteral("2024-05-20")));
+    QVERIFY(!s.allowed(QStringLiteral("not a date")));
+    const QVariantList years = s.years();
+    QCOMPARE(years.size(), 1);
+    QCOMPARE(years[0].toMap().value("year").toInt(), 2024);
+}
+
+void WidgetsTest::rangeChoice()
+{
+    DatePickerState s;
+    s.setRange(true);
+    s.setToday(QStringLiteral("2024-03-01"));
+    s.begin();
+    QCOMPARE(s.headline(), QStringLiteral("Başlama tarixi – Bitmə tarixi"));
+    s.pick(QStringLiteral("2024-03-10"));
+    QCOMPARE(s.rangeStart(), QStringLiteral("2024-03-10"));
+    QVERIFY(!s.complete());
+    s.pick(QStringLiteral("2024-03-05")); // before the start: a new start
+    QCOMPARE(s.rangeStart(), QStringLiteral("2024-03-05"));
+    QCOMPARE(s.rangeEnd(), QString());
+    s.pick(QStringLiteral("2024-03-12"));
+    QCOMPARE(s.rangeEnd(), QStringLiteral("2024-03-12"));
+    QVERIFY(s.complete());
+    QCOMPARE(s.headline(), QStringLiteral("05.03.2024 – 12.03.2024"));
+    int inRange = 0;
+    for (const QVariant &d : s.days())
+        inRange += d.toMap().value("inRange").toBool();
+    QCOMPARE(inRange, 8);
+    s.pick(QStringLiteral("2024-03-20")); // after a finished range: a new start
+    QCOMPARE(s.rangeStart(), QStringLiteral("2024-03-20"));
+    QCOMPARE(s.rangeEnd(), QString());
+    s.pick(QStringLiteral("2024-03-20")); // one day is a range too
+    QVERIFY(s.complete());
+    // An end before the start is not taken when starting.
+    s.begin(QStringLiteral("2024-03-10"), QStringLiteral("2024-03-01"));
+    QCOMPARE(s.rangeStart(), QStringLiteral("2024-03-10"));
+    QCOMPARE(s.rangeEnd(), QString());
+}
+
+void WidgetsTest::azerbaijaniNames()
+{
+    const QStringList months {"Yanvar", "Fevral", "Mart", "Aprel", "May", "İyun", "İyul", "Avqust", "Sentyabr",
+        "Oktyabr", "Noyabr", "Dekabr"};
+    for (int m = 1; m <= 12; ++m)
+        QCOMPARE(AzDates::monthTitle(m), months[m - 1]);
+    QCOMPARE(AzDates::monthName(6), QStringLiteral("iyun"));
+    QCOMPARE(AzDates::weekdayShortNames(), (QStringList {"B.e.", "Ç.a.", "Ç.", "C.a.", "C.", "Ş.", "B."}));
+    QCOMPARE(AzDates::weekdayName(2), QStringLiteral("Çərşənbə axşamı"));
+    QCOMPARE(DatePickerState::longDate(QStringLiteral("2024-08-31")), QStringLiteral("31 avqust 2024"));
+    QCOMPARE(DatePickerState::shortDate(QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
+    QCOMPARE(DatePickerState::shortDate(QStringLiteral("")), QString());
+}
+
+void WidgetsTest::sidePanelShowsThatItScrolls_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("all fit") << 3 << false;
+    QTest::newRow("more than fit") << 16 << true;
+}
+
+// Entries that do not fit show a fade and a scroll bar at the edge beyond
+// which more lie, so that the last ones are found.
+void WidgetsTest::sidePanelShowsThatItScrolls()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, scrolls);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+        ListModel { id: entries }
+        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+        Component.onCompleted: {
+            for (let i = 0; i < %1; ++i)
+                entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
+        }
+    })")
+                         .arg(entries),
+        1000, 700));
+    QQuickItem *list = item(h, "navList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), entries);
+    QTRY_COMPARE(item(h, "navMoreBelow")->isVisible(), scrolls);
+    QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
+    QVERIFY(!item(h, "navMoreAbove")->isVisible());
+    if (scrolls) {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
+        QVERIFY(item(h, "navMoreAbove")->isVisible());
+        QVERIFY(item(h, "navScrollBar")->isVisible());
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(WidgetsTest)
+#include "tst_widgets.moc"
