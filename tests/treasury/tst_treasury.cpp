@@ -99,6 +99,8 @@ private Q_SLOTS:
     void capitalCards_data();
     void capitalCards();
     void flowCards();
+    void cashRowShapes_data();
+    void cashRowShapes();
     void portfolioCards();
     void screenMainPath();
 };
@@ -326,6 +328,48 @@ void TreasuryTest::flowCards()
                 .toMap()
                 .value(QStringLiteral("gain"))
                 .toBool());
+}
+
+void TreasuryTest::cashRowShapes_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("shown"); // date, text, amount
+    QTest::addColumn<bool>("incoming");
+    const QString minus = QStringLiteral("−");
+    // The movement shape.
+    QTest::newRow("description and amount")
+        << R"({"date":"2025-03-05","description":"Ödəniş","note":"n","label":"l","amount":120})"
+        << QStringList {"2025-03-05", "Ödəniş", "+" + money(120.0)} << true;
+    QTest::newRow("note without description")
+        << R"({"date":"2025-03-06","note":"Kredit","label":"l","amount":-80,"type":"out"})"
+        << QStringList {"2025-03-06", "Kredit", minus + money(80.0)} << false;
+    QTest::newRow("null description falls to the note")
+        << R"({"description":null,"note":"Qeyd","amount":5})" << QStringList {"", "Qeyd", "+" + money(5.0)} << true;
+    // The shape the cash desk's report sends: label, in and out, no date.
+    QTest::newRow("label with money in") << R"({"label":"Sair gəlir","in":200,"out":0})"
+                                         << QStringList {"", "Sair gəlir", "+" + money(200.0)} << true;
+    QTest::newRow("label with money out") << R"({"label":"Sair xərc","out":50})"
+                                          << QStringList {"", "Sair xərc", minus + money(50.0)} << false;
+    QTest::newRow("label, in and out") << R"({"label":"Ödənişlər","in":300,"out":450})"
+                                       << QStringList {"", "Ödənişlər", minus + money(150.0)} << false;
+    QTest::newRow("amount wins over in and out") << R"({"label":"L","amount":10,"in":300,"out":450})"
+                                                 << QStringList {"", "L", "+" + money(10.0)} << true;
+    QTest::newRow("nothing at all") << R"({})" << QStringList {"", "", "+" + money(0.0)} << true;
+}
+
+void TreasuryTest::cashRowShapes()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, incoming);
+    FinanceItems items;
+    items.cashSummary = json::object {{"rows", json::array {Json::parse(row)}}};
+    const QVariantMap flow = tab(TreasuryState::buildView(FinanceFigures {}, items, QStringLiteral("Bu ay")), "flow");
+    const QVariantMap r = flow.value(QStringLiteral("cash")).toMap().value(QStringLiteral("rows")).toList().value(0).toMap();
+    QCOMPARE((QStringList {r.value(QStringLiteral("date")).toString(), r.value(QStringLiteral("text")).toString(),
+                 r.value(QStringLiteral("amount")).toString()}),
+        shown);
+    QCOMPARE(colorOf(r), rgb(incoming ? Palette::financeGreen : Palette::alertRed));
 }
 
 void TreasuryTest::portfolioCards()

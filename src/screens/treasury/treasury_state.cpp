@@ -149,6 +149,31 @@ QVariantMap capitalTab(const FinanceFigures &f, const FinanceItems &items)
     return tab;
 }
 
+// A row of the cash summary comes in two shapes: a movement with its
+// `description` (or `note`) and signed `amount`, or a line of the desk's
+// report with its `label` and the money `in` and `out` of it. Absent and
+// null keys count as not there.
+bool present(const json::value &row, std::string_view key)
+{
+    const json::value *v = Json::get(row, key);
+    return v && !v->is_null();
+}
+
+QString cashRowText(const json::value &row)
+{
+    for (const std::string_view key : {"description", "note", "label"})
+        if (present(row, key))
+            return textOf(at(row, key));
+    return {};
+}
+
+double cashRowAmount(const json::value &row)
+{
+    if (present(row, "amount"))
+        return num(row, "amount");
+    return num(row, "in") - num(row, "out");
+}
+
 QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QString &period)
 {
     using namespace Palette;
@@ -198,11 +223,10 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
         for (const auto &r : list.get_array()) {
             if (rows.size() >= TreasuryState::shownCashRows)
                 break;
-            const double amount = num(r, "amount");
+            const double amount = cashRowAmount(r);
             const bool incoming = amount >= 0 || textOf(at(r, "type")).contains(QLatin1String("in"));
-            const json::value *description = Json::get(r, "description");
             rows.append(QVariantMap {{QStringLiteral("date"), textOf(at(r, "date"))},
-                {QStringLiteral("text"), textOf(description ? *description : at(r, "note"))},
+                {QStringLiteral("text"), cashRowText(r)},
                 {QStringLiteral("amount"),
                     (incoming ? QStringLiteral("+") : QStringLiteral("−")) + money(std::fabs(amount))},
                 {QStringLiteral("color"), rgb(incoming ? financeGreen : alertRed)}});
