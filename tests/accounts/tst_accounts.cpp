@@ -116,6 +116,7 @@ private Q_SLOTS:
     void failedStepKeepsWhatWasRead();
     void personalFilter();
     void depositsScreenMainPath();
+    void balanceWithoutAnIdOpensNothing();
     void personalScreenMainPath();
     void longBalanceListsMakeAScreenful();
 };
@@ -426,6 +427,36 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void AccountsTest::balanceWithoutAnIdOpensNothing()
+{
+    serve(depositsPath, R"({"data":[{"customer":"Adsız","balance":50},{"customer_id":null,"customer":"Boş","balance":7},
+        {"customer_id":4,"customer":"Nəsirov Orxan","balance":2500}],"total_balance":2557})");
+    serve(depositJournalPath, R"({"data":[]})");
+    serve(QStringLiteral("/api/v1/contracts"), R"({"data":[]})");
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1100, 800));
+    auto *s = qobject_cast<DepositsState *>(h.find(QStringLiteral("depositsState")));
+    QVERIFY(s);
+    QTRY_VERIFY(item(h, "depositsPage")->isVisible());
+    QCOMPARE(s->balances().size(), 3);
+    QCOMPARE(s->balances().at(0).toMap().value(QStringLiteral("opens")).toBool(), false);
+    QCOMPARE(s->balances().at(2).toMap().value(QStringLiteral("opens")).toBool(), true);
+    for (const QString &nameless : {QStringLiteral("Adsız"), QStringLiteral("Boş")}) {
+        QTRY_VERIFY(balanceRowOf(item(h, "depositsPage"), nameless));
+        QQuickItem *row = balanceRowOf(item(h, "depositsPage"), nameless);
+        Ui::click(row);
+        QTest::qWait(50);
+        QVERIFY2(!topPage(h), qPrintable(nameless));
+        QVERIFY(!row->isEnabled());
+    }
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).isEmpty());
+    // The row with an id still opens its account.
+    Ui::click(balanceRowOf(item(h, "depositsPage"), QStringLiteral("Nəsirov Orxan")));
+    QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

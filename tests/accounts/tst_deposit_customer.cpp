@@ -61,6 +61,7 @@ private Q_SLOTS:
     void failedRequestChangesNothing_data();
     void failedRequestChangesNothing();
     void pageView();
+    void pageWithoutACustomerSaysWhy();
 };
 
 void DepositCustomerTest::bothRequestsGoTogether()
@@ -263,6 +264,27 @@ void DepositCustomerTest::pageView()
     QCOMPARE(tx.count(), 1);
     Ui::click(item(h, "backButton"));
     QCOMPARE(closed.count(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// An account page given no readable customer id has nothing to load: it
+// leaves its progress indicator at once with the red message.
+void DepositCustomerTest::pageWithoutACustomerSaysWhy()
+{
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("DepositCustomerDetail { anchors.fill: parent; customerId: null; "
+                                            "customerName: 'Adsız'; balance: 50; interest: 0 }"),
+        900, 760);
+    QVERIFY(root);
+    auto *s = qobject_cast<DepositCustomerDetailState *>(h.find(QStringLiteral("accountState")));
+    QVERIFY(s);
+    QCOMPARE(s->phase(), LoadState::Shown);
+    QVERIFY(!item(h, "loadingIndicator")->isVisible());
+    QCOMPARE(lastToast(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
+    QVERIFY(lastToastIsError());
+    QTest::qWait(50);
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), contractsPath).isEmpty());
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), journalPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

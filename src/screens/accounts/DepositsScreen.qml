@@ -146,6 +146,8 @@ Item {
                             y: rowY
                             width: balanceColumn.width
                             balance: balanceRow.modelData
+                            // Without a customer id there is no account to open.
+                            enabled: balanceRow.modelData.opens
                             onHeightChanged: balanceColumn.measured(row, height)
                             Component.onCompleted: balanceColumn.measured(row, height)
                             onClicked: Pages.push(detailPage, {
@@ -155,6 +157,7 @@ Item {
                                 interest: balanceRow.modelData.interest
                             })
                             AppIcon {
+                                visible: balanceRow.modelData.opens
                                 name: "chevron_right"
                                 size: 22
                                 color: App.subtextColor

@@ -100,6 +100,7 @@ QVariantMap balanceRow(const json::value &b)
             + QStringLiteral("% · Faiz borcu: ") + money(interest);
     return {
         {QStringLiteral("customerId"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
+        {QStringLiteral("opens"), id.has_value()},
         {QStringLiteral("customer"), textAt(b, "customer")},
         {QStringLiteral("balance"), balance},
         {QStringLiteral("interest"), interest},

@@ -42,7 +42,8 @@ void checkMovement(const json::value &movement);
 QString rateText(double rate, bool integer);
 QString rateText(const json::value &rate);
 
-// What a balance row shows: customerId (an integer, or null), customer,
+// What a balance row shows: customerId (an integer, or null), opens
+// (whether there is an id, without which no account page can load), customer,
 // balance and interest (reals for the pages it opens), balanceText,
 // rateLine (empty without a rate above 0) and totalLine (empty unless
 // interest is due).

@@ -17,7 +17,7 @@ class AccountsState : public LoadState
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the base of the account screens' states")
-    // [{ customerId, customer, balance, interest, balanceText, rateLine, totalLine }]
+    // [{ customerId, opens, customer, balance, interest, balanceText, rateLine, totalLine }]
     Q_PROPERTY(QVariantList balances READ balances NOTIFY balancesChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY balancesChanged)
     // The first 60: [{ incoming, title, customer, line, amountText, tone }].

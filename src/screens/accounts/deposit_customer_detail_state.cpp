@@ -93,6 +93,12 @@ void DepositCustomerDetailState::componentComplete()
     if (m_complete)
         return;
     m_complete = true;
+    // Without a customer id there is nothing to load: the page says so
+    // rather than wait.
+    if (!m_customer) {
+        failed(unreadable + QStringLiteral(": customer_id"));
+        return;
+    }
     reload();
 }
 

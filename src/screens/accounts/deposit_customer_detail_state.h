@@ -60,7 +60,8 @@ public:
     QString movementsTab() const;
 
     void classBegin() override { }
-    // The opener's values are in: the first load.
+    // The opener's values are in: the first load, or, without a customer
+    // id, the red toast of an unreadable account and nothing to wait for.
     void componentComplete() override;
 
     // The receipt form opened by "Əməliyyat" has closed, saved or not.
