@@ -96,6 +96,8 @@ private Q_SLOTS:
     void movementDirectionAndSource();
     void screenMainPath();
     void screenNarrowAndEmpty();
+    void refusedChangeKeepsItsDialog_data();
+    void refusedChangeKeepsItsDialog();
 };
 
 void CashTest::loadsThreeReadsInOrder()
@@ -818,9 +820,77 @@ void CashTest::screenNarrowAndEmpty()
     QTRY_VERIFY(dialog->property("opened").toBool());
     Ui::type(item(h, "movementAmountField"), QStringLiteral("1 250,00"));
     Ui::click(item(h, "movementDialogConfirm"));
-    QTRY_VERIFY(!dialog->property("visible").toBool());
-    QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(dialog->property("visible").toBool());
+    QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 250,00"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::refusedChangeKeepsItsDialog_data()
+{
+    QTest::addColumn<QString>("opener");  // the button that opens the dialog
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");   // the amount field
+    QTest::addColumn<QString>("path");
+    QTest::addRow("count") << "closeShiftButton" << "closeDialog" << "closeCountField" << closePath;
+    QTest::addRow("opening") << "openShiftButton" << "openDialog" << "openAmountField" << openPath;
+    QTest::addRow("movement") << "movementButton" << "movementDialog" << "movementAmountField" << movementsPath;
+}
+
+// A change refused, here or by the server, leaves its dialog open with what
+// was typed; the same dialog then sends it and closes.
+void CashTest::refusedChangeKeepsItsDialog()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, path);
+    serve(shiftsPath, opener == QLatin1String("openShiftButton") ? R"({"current":null,"data":[]})" : openShift);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("POST"), path, 422, json::object {{"message", "Sayım qəbul edilmədi."}});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 1100, 900));
+    QTRY_VERIFY(item(h, "cashPage") && item(h, "cashPage")->isVisible());
+    const QByteArray openerName = opener.toUtf8();
+    QTRY_VERIFY(item(h, openerName.constData()) && item(h, openerName.constData())->isVisible());
+    Ui::click(item(h, openerName.constData()));
+    QObject *popup = h.find(dialog);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *amount = item(h, field.toUtf8().constData());
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("12,5 ₼"));
+    const QByteArray confirmName = (dialog + QStringLiteral("Confirm")).toUtf8();
+    const char *confirm = confirmName.constData();
+
+    // Refused before sending.
+    Ui::click(item(h, confirm));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QTest::qWait(50);
+    QVERIFY(popup->property("visible").toBool());
+    QCOMPARE(Ui::text(amount), QStringLiteral("12,5 ₼"));
+
+    // Refused by the server.
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("1250,5"));
+    Ui::click(item(h, confirm));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
+    QVERIFY(lastToastIsError());
+    QTRY_VERIFY(!h.find(QStringLiteral("cashState"))->property("busy").toBool());
+    QTest::qWait(50);
+    QVERIFY(popup->property("visible").toBool());
+    QCOMPARE(Ui::text(amount), QStringLiteral("1250,5"));
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+
+    // Taken: the dialog closes.
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    Ui::click(item(h, confirm));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[1].json(),
+                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+        1250.5);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

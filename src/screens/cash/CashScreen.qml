@@ -77,7 +77,8 @@ Item {
         wrapMode: Text.Wrap
     }
 
-    // A dialog that asks and closes first; the screen then sends.
+    // A dialog that asks; the screen checks and sends. It closes once the
+    // change is taken and stays open with what was typed when it is refused.
     component DeskDialog: Popup {
         id: dialog
         property string title
@@ -93,6 +94,11 @@ Item {
         focus: true
         padding: 24
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        Connections {
+            target: desk
+            enabled: dialog.visible
+            function onSent() { dialog.close() }
+        }
         background: Rectangle {
             radius: 24
             color: App.cardColor
@@ -132,10 +138,7 @@ Item {
                     enabled: !desk.busy
                     Material.background: App.brandAmber
                     Material.foreground: App.onFilled
-                    onClicked: {
-                        dialog.close()
-                        dialog.confirmed()
-                    }
+                    onClicked: dialog.confirmed()
                 }
             }
         }

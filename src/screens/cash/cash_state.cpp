@@ -59,6 +59,7 @@ CashState::CashState(QObject *parent) : LoadState(parent), m_send(new SendState(
 {
     m_send->setOpener(this);
     connect(m_send, &SendState::busyChanged, this, &CashState::busyChanged);
+    connect(m_send, &SendState::closeRequested, this, &CashState::sent);
     m_start = m_end = QDate::currentDate();
     reload();
 }
@@ -293,7 +294,7 @@ void CashState::recordMovement(
 
 QCoro::Task<> CashState::send(QString path, json::object body, QString success)
 {
-    // The dialog closed before sending: the desk is the form that reports.
+    // The desk is the form that reports; its open dialog closes on sent().
     SendState::Request request = [path, body]() { return Api::post(path, body); };
     SendState::Options options;
     options.success = std::move(success);

@@ -63,6 +63,8 @@ private:
 // and the three changes of the desk (open a shift, close it with a count,
 // record a movement), each checked, then sent through one SendState whose
 // opener is the desk: one change at a time, reported and followed by a load.
+// The dialog that asked stays open with what was typed until the change is
+// taken (sent()); a refused amount or a failed send leaves it open.
 // The server computes every total; this class reads and formats them.
 class CashState : public LoadState
 {
@@ -142,6 +144,8 @@ Q_SIGNALS:
     void reportChanged();
     void movementsChanged();
     void rangeChanged();
+    // The change was taken (or queued): the dialog that asked for it closes.
+    void sent();
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
