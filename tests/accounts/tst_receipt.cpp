@@ -78,6 +78,7 @@ private Q_SLOTS:
     void openedForCustomer();
     void dateAndDirection();
     void depositFormView();
+    void pickerNarrowsAsTyped();
     void personalFormView();
 };
 
@@ -437,7 +438,8 @@ void ReceiptTest::depositFormView()
     QCOMPARE(textOf(h, "currencyValue"), QStringLiteral("AZN"));
     QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("0,00 ₼"));
     QTRY_VERIFY(item(h, "customerPicker")->isVisible());
-    QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QStringLiteral("Seçin..."));
+    QCOMPARE(item(h, "customerPicker")->property("placeholderText").toString(), QStringLiteral("Seçin..."));
+    QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QString());
     QTRY_VERIFY(item(h, "amountField")->hasActiveFocus());
 
     // Saving before a pick asks for the customer.
@@ -465,6 +467,87 @@ void ReceiptTest::depositFormView()
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toBool(), true);
     QCOMPARE(posts(false).size(), 2);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A branch's thousands of customers: typing in the picker narrows the
+// options (by name or FİN), a tap chooses one, and that customer is sent;
+// typing over the chosen name leaves none chosen.
+void ReceiptTest::pickerNarrowsAsTyped()
+{
+    constexpr int customers = 3000;
+    json::array list;
+    for (int i = 1; i <= customers; ++i)
+        list.push_back(json::object {{"id", 1000 + i}, {"full_name", "Müştəri " + std::to_string(i)},
+            {"fin", "F" + std::to_string(700000 + i)}});
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200, json::object {{"data", std::move(list)}});
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("DepositReceiptScreen { anchors.fill: parent }"), 900, 800);
+    QVERIFY(root);
+    QSignalSpy closed(root, SIGNAL(closed(bool)));
+    auto *form = qobject_cast<DepositReceiptState *>(h.find(QStringLiteral("receiptForm")));
+    QVERIFY(form);
+    QTRY_VERIFY(item(h, "customerPicker")->isVisible());
+    QCOMPARE(form->customerOptions()->count(), customers);
+    QQuickItem *picker = item(h, "customerPicker");
+    QObject *popup = h.find(QStringLiteral("customerOptions"));
+    QVERIFY(popup);
+    QVERIFY(!popup->property("visible").toBool()); // the amount field has the focus
+
+    struct Step
+    {
+        QString typed;
+        int shown;
+    };
+    // "müştəri 12" is in 12, 120..129 and 1200..1299; letter case aside.
+    for (const Step &step : {Step {QStringLiteral("MÜŞTƏRİ 12"), 111}, Step {QStringLiteral("müştəri 123"), 11},
+             Step {QStringLiteral("müştəri 1234"), 1}, Step {QStringLiteral("F702345"), 1},
+             Step {QStringLiteral("yoxdur"), 0}}) {
+        picker->forceActiveFocus();
+        QMetaObject::invokeMethod(picker, "clear");
+        form->setCustomerQuery(QString());
+        Ui::type(picker, step.typed);
+        QCOMPARE(form->customerQuery(), step.typed);
+        QCOMPARE(form->customerOptions()->count(), step.shown);
+        QTRY_COMPARE(popup->property("visible").toBool(), step.shown > 0);
+    }
+
+    // The one option left is tapped: its customer is chosen and named in the field.
+    QMetaObject::invokeMethod(picker, "clear");
+    form->setCustomerQuery(QString());
+    picker->forceActiveFocus();
+    Ui::type(picker, QStringLiteral("müştəri 2718"));
+    QCOMPARE(form->customerOptions()->count(), 1);
+    QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
+    QTest::qWait(50);
+    Ui::click(item(h, "customerOption"));
+    QTRY_COMPARE(form->customerId().toLongLong(), 3718);
+    QCOMPARE(Ui::text(picker), QStringLiteral("Müştəri 2718"));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+
+    // Typing over the name leaves no customer chosen.
+    picker->forceActiveFocus();
+    Ui::type(picker, QStringLiteral("9"));
+    QVERIFY(form->customerId().isNull());
+    Ui::type(item(h, "amountField"), QStringLiteral("40"));
+    Ui::click(item(h, "confirmButton"));
+    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
+    QVERIFY(posts(false).isEmpty());
+
+    // Chosen again from the narrowed list, the customer is sent.
+    QMetaObject::invokeMethod(picker, "clear");
+    form->setCustomerQuery(QString());
+    picker->forceActiveFocus();
+    Ui::type(picker, QStringLiteral("F702718"));
+    QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
+    QTest::qWait(50);
+    Ui::click(item(h, "customerOption"));
+    QTRY_COMPARE(form->customerId().toLongLong(), 3718);
+    Ui::click(item(h, "confirmButton"));
+    QTRY_COMPARE(posts(false).size(), 1);
+    QCOMPARE(Json::write(posts(false)[0].json()),
+        QStringLiteral(R"({"customer_id":3718,"direction":"in","amount":4E1,"reason":"","notes":""})"));
+    QTRY_COMPARE(closed.count(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -272,31 +272,29 @@ Page {
                             font.pixelSize: 14
                             color: App.subtextColor
                         }
-                        ComboBox {
+                        // Typing narrows the customers offered under the field.
+                        TextField {
                             id: customerPicker
                             objectName: "customerPicker"
                             visible: page.form.picking && !page.form.loadingCustomers
                             Layout.preferredWidth: 320
                             implicitHeight: 44
-                            model: page.form.customers
-                            textRole: "text"
-                            valueRole: "value"
-                            currentIndex: page.form.customerIndex
-                            displayText: currentIndex < 0 ? "Seçin..." : currentText
-                            onActivated: (i) => page.form.chooseCustomer(i)
-                            delegate: ItemDelegate {
-                                id: option
-                                required property var modelData
-                                required property int index
-                                objectName: "customerOption"
+                            placeholderText: "Seçin..."
+                            placeholderTextColor: App.subtextColor
+                            color: App.textColor
+                            selectByMouse: true
+                            text: page.form.customerQuery
+                            onTextEdited: page.form.customerQuery = text
+
+                            CustomerOptionsPopup {
+                                objectName: "customerOptions"
+                                y: customerPicker.height
                                 width: customerPicker.width
-                                highlighted: customerPicker.highlightedIndex === index
-                                contentItem: Label {
-                                    text: option.modelData.text
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    color: App.textColor
+                                options: page.form.customerOptions
+                                active: customerPicker.activeFocus && customerPicker.visible
+                                onPicked: (row) => {
+                                    page.form.chooseCustomer(row)
+                                    customerPicker.focus = false
                                 }
                             }
                         }

@@ -23,22 +23,18 @@ std::optional<qint64> idOf(const QVariant &v)
     return qint64(d);
 }
 
-// The picker's choices [{ value, text }] of a customer list, read when the
-// list arrives (see ListLoad): the customers with an integer id (one made
-// while offline has a temporary text id and is not offered), in order.
-struct CustomerChoices
+// The customer list of the picker, read when the list arrives (see
+// ListLoad): the records kept as they are for CustomerOptions, which leaves
+// out those without an integer id (one made while offline has a temporary
+// text id and is not offered).
+struct CustomerRecords
 {
-    QVariantList choices;
+    json::array records;
 
-    void append(const json::value &c)
-    {
-        if (const std::optional<qint64> id = Json::integer(c, "id"))
-            choices.append(
-                QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(c, "full_name")}});
-    }
+    void append(const json::value &c) { records.push_back(c); }
     // A list of another shape leaves the picker as it was.
     [[noreturn]] static void notAList() { throw AppError(QString()); }
-    void finish() { choices.squeeze(); }
+    void finish() { }
 };
 
 } // namespace
@@ -117,14 +113,34 @@ QColor AccountReceiptState::tone() const
 
 QString AccountReceiptState::dateText() const { return m_date.toString(QStringLiteral("dd.MM.yyyy  HH:mm")); }
 
+QVariantList AccountReceiptState::customers() const
+{
+    QVariantList out;
+    out.reserve(m_options.all().size());
+    for (const CustomerOptions::Customer &c : m_options.all())
+        out.append(QVariantMap {{QStringLiteral("value"), c.id}, {QStringLiteral("text"), c.name}});
+    return out;
+}
+
 int AccountReceiptState::customerIndex() const
 {
     if (!m_chosen || !picking())
         return -1;
-    for (qsizetype i = 0; i < m_customers.size(); ++i)
-        if (m_customers.at(i).toMap().value(QStringLiteral("value")).toLongLong() == *m_chosen)
+    const QList<CustomerOptions::Customer> &all = m_options.all();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all.at(i).id == *m_chosen)
             return int(i);
     return -1;
+}
+
+void AccountReceiptState::setCustomerQuery(const QString &typed)
+{
+    if (!picking() || typed == m_options.query())
+        return;
+    m_options.setQuery(typed);
+    if (m_chosen && typed != m_chosenName)
+        m_chosen.reset();
+    Q_EMIT customerChanged();
 }
 
 void AccountReceiptState::setAmount(const QString &text)
@@ -165,16 +181,16 @@ QCoro::Task<> AccountReceiptState::fetchCustomers()
     m_loadingCustomers = true;
     Q_EMIT customersChanged();
     Alive alive(this);
-    std::optional<CustomerChoices> read;
+    std::optional<CustomerRecords> read;
     try {
-        read = co_await ListLoad::load<CustomerChoices>(QStringLiteral("/customers"));
+        read = co_await ListLoad::load<CustomerRecords>(QStringLiteral("/customers"));
     } catch (...) {
         // A failed list leaves the picker as it was, without a message.
     }
     if (!alive)
         co_return;
     if (read)
-        m_customers = std::move(read->choices);
+        m_options.setCustomers(read->records);
     m_loadingCustomers = false;
     Q_EMIT customersChanged();
     Q_EMIT customerChanged(); // the chosen one's place
@@ -189,11 +205,16 @@ void AccountReceiptState::pickDate(const QString &day)
     Q_EMIT dateChanged();
 }
 
-void AccountReceiptState::chooseCustomer(int index)
+void AccountReceiptState::chooseCustomer(int row)
 {
-    if (!picking() || index < 0 || index >= m_customers.size())
+    const CustomerOptions::Customer *c = picking() ? m_options.at(row) : nullptr;
+    if (!c)
         return;
-    m_chosen = m_customers.at(index).toMap().value(QStringLiteral("value")).toLongLong();
+    // Read before the query changes the rows.
+    const qint64 id = c->id;
+    m_chosenName = c->name;
+    m_options.setQuery(m_chosenName);
+    m_chosen = id;
     Q_EMIT customerChanged();
 }
 

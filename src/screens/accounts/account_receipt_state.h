@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "customer_options.h"
 #include "json_util.h"
 #include "load_state.h"
 #include "send_state.h"
@@ -54,9 +55,10 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     Q_PROPERTY(QString firstDay READ firstDay CONSTANT)
     Q_PROPERTY(QString lastDay READ lastDay CONSTANT)
 
-    // The picker's choices [{ value, text }], the chosen one's place (-1 for none).
-    Q_PROPERTY(QVariantList customers READ customers NOTIFY customersChanged)
-    Q_PROPERTY(int customerIndex READ customerIndex NOTIFY customerChanged)
+    // The picker: a search field whose text narrows the listed customers
+    // (name or FİN) to those it offers; picking one puts its name in the field.
+    Q_PROPERTY(QString customerQuery READ customerQuery WRITE setCustomerQuery NOTIFY customerChanged)
+    Q_PROPERTY(CustomerOptions *customerOptions READ customerOptions CONSTANT)
     Q_PROPERTY(bool loadingCustomers READ loadingCustomers NOTIFY customersChanged)
 
     // The three inputs.
@@ -95,8 +97,15 @@ public:
     QString lastDay() const { return QStringLiteral("2030-01-01"); }
     QDateTime date() const { return m_date; }
 
-    QVariantList customers() const { return m_customers; }
+    // Every customer the picker can offer, [{ value, text }] in the server's
+    // order, and the chosen one's place in it (-1 for none).
+    QVariantList customers() const;
     int customerIndex() const;
+    QString customerQuery() const { return m_options.query(); }
+    // Typing in the picker: a text that is not the chosen customer's name
+    // leaves no customer chosen.
+    void setCustomerQuery(const QString &typed);
+    CustomerOptions *customerOptions() { return &m_options; }
     bool loadingCustomers() const { return m_loadingCustomers; }
     std::optional<qint64> chosen() const { return m_chosen; }
 
@@ -115,8 +124,8 @@ public:
 
     // The date picker chose a day (year-month-day): that day at 00:00.
     Q_INVOKABLE void pickDate(const QString &day);
-    // The picker's entry at this place was chosen.
-    Q_INVOKABLE void chooseCustomer(int index);
+    // The picker's option at this row (of those the typed text leaves) was chosen.
+    Q_INVOKABLE void chooseCustomer(int row);
     // Checks and sends; with `close` the form closes after the save,
     // otherwise it empties the amount, basis and note and stays open.
     Q_INVOKABLE void save(bool close = true);
@@ -151,7 +160,8 @@ private:
     double m_interest = 0;
     QString m_direction = QStringLiteral("in");
     QDateTime m_date;
-    QVariantList m_customers;
+    CustomerOptions m_options;
+    QString m_chosenName; // the picked customer's name, as the field shows it
     bool m_loadingCustomers = false;
     bool m_complete = false;
     QString m_amount, m_basis, m_note;

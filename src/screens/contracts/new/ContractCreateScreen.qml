@@ -92,68 +92,15 @@ Page {
                 text: form.customerText
                 onEdited: (t) => form.customerText = t
 
-                Popup {
-                    id: customerOptions
+                CustomerOptionsPopup {
                     objectName: "customerOptions"
                     y: customerField.height - customerField.spacing
                     width: Math.min(500, customerField.width)
-                    height: Math.min(280, optionList.contentHeight + topPadding + bottomPadding)
-                    visible: customerField.focused && optionList.count > 0
-                    padding: 4
-                    focus: false
-                    closePolicy: Popup.NoAutoClose
-                    background: Rectangle {
-                        radius: 12
-                        color: App.cardColor
-                        border.width: 1
-                        border.color: App.popupBorder
-                    }
-                    contentItem: optionView
-                    // Made as a property of its own and handed over as the
-                    // content item: the parts of a deferred property cannot be named.
-                    readonly property Item optionView: ListView {
-                        id: optionList
-                        objectName: "customerOptionList"
-                        clip: true
-                        model: form.customerOptions
-                        boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar { }
-                        delegate: ItemDelegate {
-                            id: option
-                            required property int index
-                            required property string name
-                            required property string fin
-                            required property bool hasFin
-                            objectName: "customerOption"
-                            width: ListView.view.width
-                            focusPolicy: Qt.NoFocus
-                            topPadding: 6
-                            bottomPadding: 6
-                            onClicked: {
-                                form.chooseCustomer(option.index)
-                                customerField.input.focus = false
-                            }
-                            contentItem: ColumnLayout {
-                                spacing: 0
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: option.name
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.weight: Font.DemiBold
-                                    color: App.textColor
-                                }
-                                Label {
-                                    visible: option.hasFin
-                                    Layout.fillWidth: true
-                                    text: "FİN: " + option.fin
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 12
-                                    color: App.subtextColor
-                                }
-                            }
-                        }
+                    options: form.customerOptions
+                    active: customerField.focused
+                    onPicked: (row) => {
+                        form.chooseCustomer(row)
+                        customerField.input.focus = false
                     }
                 }
             }

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The customers a search field offers for what is typed in it (a
+// CustomerOptions model), in a list under the field while `active` (the
+// field has the focus) and the list is not empty; a tap picks one.
+//   CustomerOptionsPopup { y: field.height; width: field.width; options: form.customerOptions
+//                          active: field.activeFocus; onPicked: (row) => form.chooseCustomer(row) }
+Popup {
+    id: popup
+    // The CustomerOptions to list.
+    property var options
+    property bool active: false
+    // The option at this row of the model was tapped.
+    signal picked(int row)
+
+    height: Math.min(280, optionList.contentHeight + topPadding + bottomPadding)
+    visible: popup.active && optionList.count > 0
+    padding: 4
+    focus: false
+    closePolicy: Popup.NoAutoClose
+    background: Rectangle {
+        radius: 12
+        color: App.cardColor
+        border.width: 1
+        border.color: App.popupBorder
+    }
+    contentItem: optionView
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property cannot be named.
+    readonly property Item optionView: ListView {
+        id: optionList
+        objectName: "customerOptionList"
+        clip: true
+        model: popup.options
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+        delegate: ItemDelegate {
+            id: option
+            required property int index
+            required property string name
+            required property string fin
+            required property bool hasFin
+            objectName: "customerOption"
+            width: ListView.view.width
+            focusPolicy: Qt.NoFocus
+            topPadding: 6
+            bottomPadding: 6
+            onClicked: popup.picked(option.index)
+            contentItem: ColumnLayout {
+                spacing: 0
+                Label {
+                    Layout.fillWidth: true
+                    text: option.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.weight: Font.DemiBold
+                    color: App.textColor
+                }
+                Label {
+                    visible: option.hasFin
+                    Layout.fillWidth: true
+                    text: "FİN: " + option.fin
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    color: App.subtextColor
+                }
+            }
+        }
+    }
+}
