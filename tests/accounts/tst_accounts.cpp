@@ -449,7 +449,8 @@ void AccountsTest::balanceWithoutAnIdOpensNothing()
         QQuickItem *row = balanceRowOf(item(h, "depositsPage"), nameless);
         Ui::click(row);
         QTest::qWait(50);
-        QVERIFY2(!topPage(h), qPrintable(nameless));
+        QVERIFY2(!item(h, "pages")->isVisible(), qPrintable(nameless));
+        QVERIFY(!topPage(h) || topPage(h)->objectName() != QStringLiteral("DepositCustomerDetail"));
         QVERIFY(!row->isEnabled());
     }
     QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).isEmpty());
