@@ -821,7 +821,8 @@ void CashTest::screenNarrowAndEmpty()
     Ui::type(item(h, "movementAmountField"), QStringLiteral("1 250,00"));
     Ui::click(item(h, "movementDialogConfirm"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QVERIFY(dialog->property("visible").toBool());
+    QTest::qWait(300); // longer than a closing transition
+    QVERIFY(dialog->property("opened").toBool());
     QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 250,00"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
@@ -867,8 +868,8 @@ void CashTest::refusedChangeKeepsItsDialog()
     // Refused before sending.
     Ui::click(item(h, confirm));
     QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QTest::qWait(50);
-    QVERIFY(popup->property("visible").toBool());
+    QTest::qWait(300); // longer than a closing transition
+    QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("12,5 ₼"));
 
     // Refused by the server.
@@ -878,8 +879,8 @@ void CashTest::refusedChangeKeepsItsDialog()
     QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
     QVERIFY(lastToastIsError());
     QTRY_VERIFY(!h.find(QStringLiteral("cashState"))->property("busy").toBool());
-    QTest::qWait(50);
-    QVERIFY(popup->property("visible").toBool());
+    QTest::qWait(300); // longer than a closing transition
+    QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("1250,5"));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
 
