@@ -277,7 +277,8 @@ Page {
                             id: customerPicker
                             objectName: "customerPicker"
                             visible: page.form.picking && !page.form.loadingCustomers
-                            Layout.preferredWidth: 320
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: 320
                             implicitHeight: 44
                             placeholderText: "Seçin..."
                             placeholderTextColor: App.subtextColor
