@@ -249,12 +249,16 @@ QCoro::Task<> StaffSheet::gather()
     if (!Api::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
     // An account whose role is not offered keeps it, listed first, so that
-    // the dropdown shows the role that is sent.
+    // the dropdown shows the role that is sent. For anyone but the owner it
+    // is bound to the branch the sheet shows, the user's own: an account
+    // without a branch is saved with that one.
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
         OfferedRole own {m_role, StaffRoles::label(m_role), false};
         for (const OfferedRole &r : all)
             if (r.key == m_role)
                 own = r;
+        if (!Api::isOwner())
+            own.allBranches = false;
         m_roles.prepend(own);
     }
     Q_EMIT changed();
