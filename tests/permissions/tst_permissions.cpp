@@ -90,6 +90,7 @@ private Q_SLOTS:
     void deleteRole();
     void deletionWaitsForTheAdd();
     void deletionKeepsItsRoleAcrossAReload();
+    void addDialogSwitchBesideItsLines();
     void screenMainPath();
     void screenAfterFailedLoad();
 };
@@ -344,6 +345,30 @@ void PermissionsTest::deletionKeepsItsRoleAcrossAReload()
     Ui::click(item(h, QStringLiteral("deleteConfirm")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PermissionsTest::addDialogSwitchBesideItsLines()
+{
+    serve(table);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("PermissionsScreen { anchors.fill: parent }"), 380, 700));
+    auto *state = qobject_cast<PermissionsState *>(h.find(QStringLiteral("permissionsState")));
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    Ui::click(item(h, QStringLiteral("addRoleButton")));
+    QTRY_VERIFY(item(h, QStringLiteral("allBranchesSwitch")) && item(h, QStringLiteral("allBranchesSwitch"))->isVisible());
+    QQuickItem *sw = item(h, QStringLiteral("allBranchesSwitch"));
+    auto *indicator = sw->property("indicator").value<QQuickItem *>();
+    auto *content = sw->property("contentItem").value<QQuickItem *>();
+    QVERIFY(indicator && content);
+    QTRY_VERIFY(sw->width() > 0);
+    // Neither line starts before the indicator ends.
+    const qreal indicatorEnd = indicator->mapToItem(sw, QPointF(indicator->width(), 0)).x();
+    const auto lines = content->childItems();
+    QCOMPARE(lines.size(), 2);
+    for (QQuickItem *line : lines)
+        QVERIFY2(line->mapToItem(sw, QPointF(0, 0)).x() >= indicatorEnd,
+            qPrintable(QStringLiteral("%1 < %2").arg(line->mapToItem(sw, QPointF(0, 0)).x()).arg(indicatorEnd)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

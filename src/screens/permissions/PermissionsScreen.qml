@@ -292,6 +292,9 @@ Item {
                 id: allBranches
                 objectName: "allBranchesSwitch"
                 Layout.fillWidth: true
+                // A text puts the indicator at the start, beside the two lines
+                // below (without one it is centred over them).
+                text: "Bütün filiallar"
                 Material.accent: App.brandAmber
                 contentItem: Column {
                     leftPadding: allBranches.indicator.width + allBranches.spacing
