@@ -43,20 +43,25 @@ QString syncRealFromCredit(
     return formatPlain(real);
 }
 
+bool commissionTooHigh(double commission, bool percent) { return percent && commission >= 100; }
+
+std::optional<double> creditFor(double real, double commission, double fee, bool percent)
+{
+    if (commissionTooHigh(commission, percent))
+        return std::nullopt;
+    if (percent && commission > 0)
+        return (real + fee) / (1 - commission / 100);
+    return real + commission + fee;
+}
+
 std::optional<QString> syncCreditFromReal(
     const QString &real, const QString &commission, const QString &commissionType, const QString &fee)
 {
-    const double r = readAmount(real), f = readAmount(fee), c = readAmount(commission);
-    double credit = 0;
-    if (isPercent(commissionType) && c >= 100)
+    const std::optional<double> credit
+        = creditFor(readAmount(real), readAmount(commission), readAmount(fee), isPercent(commissionType));
+    if (!credit)
         return std::nullopt;
-    if (isPercent(commissionType) && c > 0)
-        credit = (r + f) / (1 - c / 100);
-    else
-        credit = r + c + f;
-    if (credit < 0)
-        credit = 0;
-    return formatPlain(credit);
+    return formatPlain(*credit < 0 ? 0 : *credit);
 }
 
 } // namespace AmountSync

@@ -32,6 +32,16 @@ QString formatPlain(double amount);
 QString syncRealFromCredit(
     const QString &credit, const QString &commission, const QString &commissionType, const QString &fee);
 
+// A percent commission of 100 or more: no credit leaves anything to hand
+// out, so the field is marked and the credit is not worked out from the
+// amount handed out.
+bool commissionTooHigh(double commission, bool percent);
+
+// The credit for an amount handed out r, commission c and appraiser fee f:
+// (r + f) ÷ (1 − c ÷ 100) for a percent commission above 0, r + c + f
+// otherwise; not rounded. None for a percent commission of 100 or more.
+std::optional<double> creditFor(double real, double commission, double fee, bool percent);
+
 // The credit for a typed amount handed out: grossed up by a percent
 // commission above 0 and below 100, otherwise handed out + commission + fee,
 // not below 0. None when a percent commission of 100 or more makes a gross-up

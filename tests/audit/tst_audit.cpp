@@ -106,6 +106,15 @@ void AuditTest::cards_data()
         << QStringLiteral("User | — |  | Şifrə: — → %1 | CallMeBot key: %1 → %1 | manager_password = %1"
                           " | callmebot_apikey_1 = %1 | api_token = %1 | client_SECRET = %1 | Telefon = 050")
                .arg(QStringLiteral("••••••"));
+    QTest::newRow("an empty secret shows a dash, a blank one the mask")
+        << R"({"entity":"Setting","data":{"changes":{"callmebot_apikey":{"old":"","new":"k2"},"password":{"old":"p","new":""}},"callmebot_apikey_1":"","callmebot_apikey_2":" "}})"
+        << QStringLiteral("Setting | — |  | CallMeBot key: — → %1 | Şifrə: %1 → — | callmebot_apikey_1 = —"
+                          " | callmebot_apikey_2 = %1")
+               .arg(QStringLiteral("••••••"));
+    QTest::newRow("an empty secret inside a changed map stays empty")
+        << R"({"entity":"Setting","data":{"changes":{"smtp":{"old":{"smtp_password":""},"new":{"smtp_password":"x"}}}}})"
+        << QStringLiteral(R"(Setting | — |  | smtp: {"smtp_password":""} → {"smtp_password":"%1"})")
+               .arg(QStringLiteral("••••••"));
     QTest::newRow("a changed map keeps its secrets hidden")
         << R"({"entity":"Setting","data":{"changes":{"smtp":{"old":{"host":"a","smtp_password":"old-pw"},"new":{"host":"b"}}}}})"
         << QStringLiteral(R"(Setting | — |  | smtp: {"host":"a","smtp_password":"%1"} → {"host":"b"})")

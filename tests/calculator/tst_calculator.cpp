@@ -59,7 +59,8 @@ private Q_SLOTS:
     void realAmountFollowsCreditAndBack();
     void emptyingRealEmptiesCredit();
     void moneyChipWaitsForTheNextChange();
-    void onlyDigitsAndPoint();
+    void percentOfAHundredOrMore();
+    void onlyDigitsAndSeparators();
     void clearEmptiesAll();
     void screenMainPath();
 };
@@ -104,6 +105,17 @@ void CalculatorTest::inputsToTiles_data()
         << QStringList {"500", "0", "2", "", "", "5", "180"} << false << "500.00"
         << QStringList {"Aylıq ödəniş=250.00 ₼", "Ümumi ödəniləcək=500.00 ₼", "Ümumi faiz=0.00 ₼",
                "Effektiv faiz=0.00%", "Girov dəyəri=900.00 ₼", "LTV=55.6%"};
+    QTest::newRow("decimal comma read as a point")
+        << QStringList {"500", "0", "2", "", "", "12,5", "40"} << false << "500.00"
+        << QStringList {"Aylıq ödəniş=250.00 ₼", "Ümumi ödəniləcək=500.00 ₼", "Ümumi faiz=0.00 ₼",
+               "Effektiv faiz=0.00%", "Girov dəyəri=500.00 ₼", "LTV=100.0%"};
+    QTest::newRow("credit and percent commission with a comma")
+        << QStringList {"1000,5", "0", "1", "10,0", "0,5", "", ""} << true << "899.95"
+        << QStringList {"Aylıq ödəniş=1000.50 ₼", "Ümumi ödəniləcək=1000.50 ₼", "Ümumi faiz=0.00 ₼",
+               "Effektiv faiz=0.00%", "Komissiya=100.05 ₼", "Zərgər xidməti=0.50 ₼", "Real verilən=899.95 ₼",
+               "Tutulma cəmi=100.55 ₼"};
+    QTest::newRow("fractional term with a comma: no result")
+        << QStringList {"900", "45", "3,0", "", "", "", ""} << false << "900.00" << QStringList {};
     QTest::newRow("fractional term: no result")
         << QStringList {"900", "45", "3.0", "", "", "", ""} << false << "900.00" << QStringList {};
     QTest::newRow("two points read as 0: no result")
@@ -180,10 +192,6 @@ void CalculatorTest::realAmountFollowsCreditAndBack_data()
                                   << "20"
                                   << "430"
                                   << "460.00";
-    QTest::newRow("percent of 100 or more: added") << true << "100"
-                                                   << "20"
-                                                   << "430"
-                                                   << "550.00";
     QTest::newRow("no deductions") << false << ""
                                    << ""
                                    << "12.5"
@@ -252,14 +260,68 @@ void CalculatorTest::moneyChipWaitsForTheNextChange()
     QCOMPARE(s.real(), QStringLiteral("470.00"));
 }
 
-void CalculatorTest::onlyDigitsAndPoint()
+void CalculatorTest::percentOfAHundredOrMore()
+{
+    // Handled as on the contract forms: the field marked, the credit never
+    // worked out from the amount handed out, that amount never below 0.
+    CalculatorState s;
+    s.setRate(QStringLiteral("45"));
+    s.setTerm(QStringLiteral("3"));
+    s.choosePercent();
+    s.setAppraiserFee(QStringLiteral("20"));
+    s.setCredit(QStringLiteral("430"));
+    QVERIFY(!s.commissionInvalid());
+    for (const char *c : {"100", "150.5", "100,0"}) {
+        s.setCommission(QString::fromLatin1(c));
+        QVERIFY(s.commissionInvalid());
+        QCOMPARE(s.real(), QStringLiteral("0.00"));
+        QVERIFY(tiles(s).contains(QStringLiteral("Real verilən=0.00 ₼")));
+        QCOMPARE(s.netDisbursed(), 0.0);
+    }
+    // Typing the amount handed out leaves the credit as it is.
+    s.setRealFocused(true);
+    s.setReal(QStringLiteral("430"));
+    QCOMPARE(s.credit(), QStringLiteral("430"));
+    s.setAppraiserFee(QStringLiteral("10"));
+    QCOMPARE(s.credit(), QStringLiteral("430"));
+    QVERIFY(s.hasResult());
+    // Below 100 it is grossed up again; in money mode 100 is an amount.
+    s.setCommission(QStringLiteral("50"));
+    QVERIFY(!s.commissionInvalid());
+    QCOMPARE(s.credit(), QStringLiteral("880.00"));
+    s.setCommission(QStringLiteral("100"));
+    s.chooseMoney();
+    QVERIFY(!s.commissionInvalid());
+    s.setAppraiserFee(QStringLiteral("20"));
+    QCOMPARE(s.credit(), QStringLiteral("550.00"));
+
+    // On the screen the field is marked and says why.
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CalculatorScreen { }"), 400, 900));
+    QQuickItem *why = Ui::item(h.window(), QStringLiteral("commissionInvalidText"));
+    QVERIFY(!why->isVisible());
+    Ui::type(input(h, "creditField"), QStringLiteral("430"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("mode_percent")));
+    Ui::type(input(h, "commissionField"), QStringLiteral("100"));
+    QTRY_VERIFY(why->isVisible());
+    QCOMPARE(Ui::text(why), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("commissionField"))->property("invalid").toBool(), true);
+    QCOMPARE(Ui::text(input(h, "realField")), QStringLiteral("0.00"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CalculatorTest::onlyDigitsAndSeparators()
 {
     CalculatorState s;
     s.setCredit(QStringLiteral(" 1,2a3.4-5e6٣"));
-    QCOMPARE(s.credit(), QStringLiteral("123.456"));
+    QCOMPARE(s.credit(), QStringLiteral("1,23.456")); // two separators: reads as 0
+    QCOMPARE(s.creditNumber(), 0.0);
+    s.setCredit(QStringLiteral("12,5 ₼"));
+    QCOMPARE(s.credit(), QStringLiteral("12,5"));
+    QCOMPARE(s.creditNumber(), 12.5);
     s.setTerm(QStringLiteral("-3"));
     QCOMPARE(s.term(), QStringLiteral("3"));
-    QCOMPARE(CalculatorState::digitsAndPoint(QStringLiteral("inf")), QString());
+    QCOMPARE(CalculatorState::digitsAndSeparators(QStringLiteral("inf")), QString());
 }
 
 void CalculatorTest::clearEmptiesAll()

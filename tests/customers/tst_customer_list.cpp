@@ -96,7 +96,7 @@ void CustomerListTest::rowTexts_data()
     QTest::newRow("phone only, count zero") << R"({"id":1,"last_name":"i","phone":"050","contracts_count":0})"
                                             << "—"
                                             << "050"
-                                            << "I"
+                                            << "İ"
                                             << "0" << false;
     QTest::newRow("nothing: empty subtitle, question mark")
         << R"({"id":1,"full_name":"X","fin":null,"phone":null,"last_name":""})"

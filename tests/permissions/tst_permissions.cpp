@@ -88,6 +88,9 @@ private Q_SLOTS:
     void addRole();
     void deleteRole_data();
     void deleteRole();
+    void deletionWaitsForTheAdd();
+    void deletionKeepsItsRoleAcrossAReload();
+    void addDialogSwitchBesideItsLines();
     void screenMainPath();
     void screenAfterFailedLoad();
 };
@@ -270,8 +273,9 @@ void PermissionsTest::deleteRole()
     const int last = s.roles()->rowCount() - 1;
     QCOMPARE(s.roles()->data(s.roles()->index(last), RoleRows::ConfirmRole).toString(),
         QStringLiteral("\"Silinən\" silinsin?"));
-    s.deleteRole(0); // built in: never sent
-    s.deleteRole(last);
+    s.deleteRole(QStringLiteral("cashier")); // built in: never sent
+    s.deleteRole(QStringLiteral("no_such_role")); // not in the table: never sent
+    s.deleteRole(key);
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(lastToast(), QStringLiteral("Silindi"));
     const auto sent = fx.server.requests(QStringLiteral("DELETE"), QString());
@@ -282,10 +286,90 @@ void PermissionsTest::deleteRole()
 
     fx.server.reply(
         QStringLiteral("DELETE"), QStringLiteral("**"), 422, Json::parse(R"({"message":"Rolda işçi var"})"));
-    s.deleteRole(2);
+    s.deleteRole(QStringLiteral("custom_1"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Rolda işçi var"));
     QTest::qWait(50);
     QCOMPARE(loads(), 2);
+}
+
+void PermissionsTest::deletionWaitsForTheAdd()
+{
+    serve(table);
+    fx.server.reply(QStringLiteral("POST"), rolesPath, Reply::json(201, Json::parse("{}")).after(300));
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("**"), 200, Json::parse("{}"));
+    PermissionsState s;
+    QTRY_COMPARE(s.phase(), PermissionsState::Shown);
+    s.addRole(QStringLiteral("Baş kassir"), false);
+    s.deleteRole(QStringLiteral("custom_1")); // pressed while "Yarat" still sends
+    s.deleteRole(QStringLiteral("custom_1")); // the same role twice: once
+    QTest::qWait(100);
+    QVERIFY(fx.server.requests(QStringLiteral("DELETE"), QString()).isEmpty());
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QStringList texts;
+    for (const auto &t : ToastQueue::instance()->posted())
+        texts << t.text;
+    QCOMPARE(texts, QStringList({QStringLiteral("Səlahiyyət növü yaradıldı"), QStringLiteral("Silindi")}));
+    QTest::qWait(50);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
+}
+
+void PermissionsTest::deletionKeepsItsRoleAcrossAReload()
+{
+    serve(table);
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("**"), 200, Json::parse("{}"));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("PermissionsScreen { anchors.fill: parent }"), 900, 1400));
+    auto *state = qobject_cast<PermissionsState *>(h.find(QStringLiteral("permissionsState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    QTRY_VERIFY(item(h, QStringLiteral("roleCard_custom_1")));
+    Ui::click(Ui::item(item(h, QStringLiteral("roleCard_custom_1")), QStringLiteral("deleteRoleButton")));
+    QTRY_VERIFY(item(h, QStringLiteral("deleteConfirm")) && item(h, QStringLiteral("deleteConfirm"))->isVisible());
+
+    // Under the open dialog the table loads again with a new role before it.
+    json::object moved = Json::parse(table).as_object();
+    json::object roles;
+    roles["custom_0"] = json::object {{"name", "Yeni"}, {"is_system", false}};
+    for (const auto &kv : moved["roles"].as_object())
+        roles[kv.key()] = kv.value();
+    moved["roles"] = roles;
+    fx.server.reply(QStringLiteral("GET"), tablePath, 200, moved);
+    state->reload();
+    QTRY_COMPARE(loads(), 2);
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    QCOMPARE(state->roles()->data(state->roles()->index(3), RoleRows::KeyRole).toString(),
+        QStringLiteral("custom_1"));
+
+    Ui::click(item(h, QStringLiteral("deleteConfirm")));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PermissionsTest::addDialogSwitchBesideItsLines()
+{
+    serve(table);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("PermissionsScreen { anchors.fill: parent }"), 380, 700));
+    auto *state = qobject_cast<PermissionsState *>(h.find(QStringLiteral("permissionsState")));
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    Ui::click(item(h, QStringLiteral("addRoleButton")));
+    QTRY_VERIFY(item(h, QStringLiteral("allBranchesSwitch")) && item(h, QStringLiteral("allBranchesSwitch"))->isVisible());
+    QQuickItem *sw = item(h, QStringLiteral("allBranchesSwitch"));
+    auto *indicator = sw->property("indicator").value<QQuickItem *>();
+    auto *content = sw->property("contentItem").value<QQuickItem *>();
+    QVERIFY(indicator && content);
+    QTRY_VERIFY(sw->width() > 0);
+    // Neither line starts before the indicator ends.
+    const qreal indicatorEnd = indicator->mapToItem(sw, QPointF(indicator->width(), 0)).x();
+    const auto lines = content->childItems();
+    QCOMPARE(lines.size(), 2);
+    for (QQuickItem *line : lines)
+        QVERIFY2(line->mapToItem(sw, QPointF(0, 0)).x() >= indicatorEnd,
+            qPrintable(QStringLiteral("%1 < %2").arg(line->mapToItem(sw, QPointF(0, 0)).x()).arg(indicatorEnd)));
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 void PermissionsTest::screenMainPath()

@@ -487,14 +487,28 @@ void SettingsTest::goldSave_data()
 {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<int>("currency"); // the dropdown's entry; -1 none chosen
-    QTest::addColumn<QString>("body"); // empty: refused with the message
+    QTest::addColumn<QString>("body"); // empty: refused with the message below
+    QTest::addColumn<QString>("refusal");
 
     QTest::newRow("only 585") << QStringList({"", "", "65.5", ""}) << 1
-                              << R"({"prices":[{"karat":585,"price_per_gram":6.55E1,"currency":"AZN"}]})";
-    QTest::newRow("blanks, 0, negative and a comma left out") << QStringList(
-        {" 140 ", "0", "-3", "83,3"}) << -1 << R"({"prices":[{"karat":999,"price_per_gram":1.4E2,"currency":"USD"}]})";
-    QTest::newRow("every field left out") << QStringList({"", "0", "-1", "1,5"}) << 3 << "";
-    QTest::newRow("not finite") << QStringList({"inf", "nan", "1e999", "abc"}) << 0 << "";
+                              << R"({"prices":[{"karat":585,"price_per_gram":6.55E1,"currency":"AZN"}]})"
+                              << "";
+    QTest::newRow("blanks around, empty fields left out, a decimal comma read as a point")
+        << QStringList({" 140 ", "", " ", "83,3"}) << -1
+        << R"({"prices":[{"karat":999,"price_per_gram":1.4E2,"currency":"USD"},{"karat":375,"price_per_gram":8.33E1,"currency":"USD"}]})"
+        << "";
+    QTest::newRow("every field empty") << QStringList({"", " ", "", ""}) << 3 << ""
+                                       << "Ən azı bir qiymət daxil edin";
+    QTest::newRow("0 refused") << QStringList({"140", "0", "", ""}) << 0 << ""
+                               << "750 əyarının qiymətini düzgün daxil edin";
+    QTest::newRow("negative refused") << QStringList({"", "", "-3", "50"}) << 0 << ""
+                                      << "585 əyarının qiymətini düzgün daxil edin";
+    QTest::newRow("no number refused") << QStringList({"140", "", "", "abc"}) << 0 << ""
+                                       << "375 əyarının qiymətini düzgün daxil edin";
+    QTest::newRow("a thousands separator refused") << QStringList({"1 250,00", "", "", ""}) << 0 << ""
+                                                   << "999 əyarının qiymətini düzgün daxil edin";
+    QTest::newRow("not finite: the first refused") << QStringList({"inf", "nan", "1e999", "abc"}) << 0 << ""
+                                                   << "999 əyarının qiymətini düzgün daxil edin";
 }
 
 void SettingsTest::goldSave()
@@ -515,8 +529,10 @@ void SettingsTest::goldSave()
     const auto sent = fx.server.requests(QStringLiteral("POST"), goldPath);
     if (body.isEmpty()) {
         QVERIFY(sent.isEmpty());
-        QCOMPARE(lastToast(), SettingsState::goldEmptyText);
+        QTEST(lastToast(), "refusal");
         QVERIFY(lastToastIsError());
+        QCOMPARE(s.goldInputs(), inputs); // kept as typed
+        QVERIFY(!s.goldSaving());
         return;
     }
     QCOMPARE(sent.size(), 1);

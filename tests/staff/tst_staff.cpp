@@ -344,6 +344,16 @@ void StaffTest::checksAndBodies_data()
         << "er@varnel.az"
         << "-" << QStringList {"role:filial_muduru"} << ""
         << R"({"name":"Ərtoğrul","email":"er@varnel.az","phone":"","role":"filial_muduru","branch_id":1,"is_active":true})";
+    QTest::newRow("non-owner, edit: an all-branch account without a branch gets the own one")
+        << false << 0 << "Nigar Quliyeva"
+        << "admin@varnel.az"
+        << "-" << QStringList {} << ""
+        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":1,"is_active":true})";
+    QTest::newRow("non-owner, edit: the all-branch role picked again keeps the own branch")
+        << false << 0 << "Nigar"
+        << "admin@varnel.az"
+        << "-" << QStringList {"role:cashier", "role:admin"} << ""
+        << R"({"name":"Nigar","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":1,"is_active":true})";
 }
 
 void StaffTest::checksAndBodies()

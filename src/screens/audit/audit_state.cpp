@@ -109,7 +109,8 @@ json::value redacted(const json::value &v)
     if (v.is_object()) {
         json::object out;
         for (const auto &kv : v.get_object()) {
-            if (AuditText::isSecretKey(Json::str(kv.key())) && !kv.value().is_null())
+            if (AuditText::isSecretKey(Json::str(kv.key())) && !kv.value().is_null()
+                && !AuditText::isEmptyText(kv.value()))
                 out[kv.key()] = AuditText::mask().toStdString();
             else
                 out[kv.key()] = redacted(kv.value());
@@ -203,6 +204,8 @@ bool AuditText::isSecretKey(const QString &key)
 }
 
 QString AuditText::mask() { return QStringLiteral("••••••"); }
+
+bool AuditText::isEmptyText(const json::value &v) { return v.is_string() && v.get_string().empty(); }
 
 QString AuditText::plainText(const json::value &v)
 {
@@ -309,7 +312,8 @@ void AuditRowData::append(const json::value &value)
             const bool secret = AuditText::isSecretKey(Json::str(kv.key()));
             auto side = [&](std::string_view which) {
                 const json::value *v = Json::get(kv.value(), which);
-                if (!v || v->is_null())
+                // An empty secret has nothing to hide: it shows as missing.
+                if (!v || v->is_null() || (secret && AuditText::isEmptyText(*v)))
                     return m_texts.add(missing);
                 return m_texts.add(secret ? AuditText::mask() : AuditText::plainText(*v));
             };
@@ -329,8 +333,9 @@ void AuditRowData::append(const json::value &value)
         const QString keyText = Json::str(kv.key());
         Line line;
         line.key = m_words.addUtf8(key);
-        line.first
-            = m_texts.add(AuditText::isSecretKey(keyText) ? AuditText::mask() : AuditText::formatValue(keyText, v));
+        const bool secret = AuditText::isSecretKey(keyText);
+        line.first = m_texts.add(secret ? (AuditText::isEmptyText(v) ? missing : AuditText::mask())
+                                        : AuditText::formatValue(keyText, v));
         m_lines.append(line);
         ++r.details;
     }

@@ -28,8 +28,10 @@ bool isMoneyKey(const QString &key);
 // A key whose values are never shown: it contains "password", "apikey",
 // "secret" or "token", in any letter case.
 bool isSecretKey(const QString &key);
-// What is shown in place of a secret value.
+// What is shown in place of a secret value that holds something; an empty
+// text holds nothing and shows as a missing value.
 QString mask();
+bool isEmptyText(const json::value &v);
 // A value in its plain text form: a text as it is, a number as written for a
 // person, true/false, a list or map as JSON (its secret keys masked).
 QString plainText(const json::value &v);

@@ -17,12 +17,13 @@ Item {
     }
 
     // One input: a label over the text, a leading sign; `highlight` draws it
-    // in amber on an amber-tinted ground.
+    // in amber on an amber-tinted ground, `invalid` marks it in red.
     component CalcField: Rectangle {
         id: field
         property string label
         property string icon
         property bool highlight: false
+        property bool invalid: false
         property alias text: input.text
         readonly property bool focused: input.activeFocus
         signal edited(string text)
@@ -31,8 +32,8 @@ Item {
         implicitHeight: Math.max(52, inner.implicitHeight + 12)
         radius: 10
         color: highlight ? App.tint(App.brandAmber, 0.08) : App.formFill
-        border.width: highlight || input.activeFocus ? 1.5 : 1
-        border.color: highlight || input.activeFocus ? App.brandAmber : App.formBorder
+        border.width: invalid || highlight || input.activeFocus ? 1.5 : 1
+        border.color: invalid ? App.dangerRed : highlight || input.activeFocus ? App.brandAmber : App.formBorder
 
         TapHandler { onTapped: input.forceActiveFocus() }
 
@@ -56,7 +57,8 @@ Item {
                     text: field.label
                     elide: Text.ElideRight
                     font.pixelSize: 11
-                    color: field.highlight || input.activeFocus ? App.brandAmber : App.subtextColor
+                    color: field.invalid ? App.dangerRed
+                        : field.highlight || input.activeFocus ? App.brandAmber : App.subtextColor
                 }
                 TextField {
                     id: input
@@ -189,6 +191,7 @@ Item {
                             objectName: "commissionField"
                             label: "Komissiya"
                             icon: "receipt_long"
+                            invalid: calc.commissionInvalid
                             text: calc.commission
                             onEdited: (t) => calc.commission = t
                         }
@@ -235,6 +238,17 @@ Item {
                                 }
                             }
                         }
+                    }
+                    Label {
+                        objectName: "commissionInvalidText"
+                        Layout.fillWidth: true
+                        Layout.topMargin: -8
+                        visible: calc.commissionInvalid
+                        text: "Komissiya faizi 100-dən az olmalıdır"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: App.dangerRed
                     }
                     CalcField {
                         objectName: "feeField"

@@ -26,19 +26,19 @@ CalculatorState::CalculatorState(QObject *parent) : QObject(parent)
     connect(&appTheme(), &AppThemeNotifier::changed, this, &CalculatorState::changed);
 }
 
-QString CalculatorState::digitsAndPoint(const QString &text)
+QString CalculatorState::digitsAndSeparators(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text)
-        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.'))
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.') || ch == QLatin1Char(','))
             out += ch;
     return out;
 }
 
 void CalculatorState::store(QString &field, const QString &text)
 {
-    field = digitsAndPoint(text);
+    field = digitsAndSeparators(text);
     // Also when the filter left the field as it was: the view drops what was
     // filtered out.
     Q_EMIT changed();
@@ -104,7 +104,7 @@ double CalculatorState::creditNumber() const { return number(m_credit); }
 
 int CalculatorState::termNumber() const
 {
-    if (m_term.isEmpty() || m_term.contains(QLatin1Char('.')))
+    if (m_term.isEmpty() || m_term.contains(QLatin1Char('.')) || m_term.contains(QLatin1Char(',')))
         return 0;
     const std::optional<qint64> t = AmountSync::readWhole(m_term);
     // Beyond the longest term LoanMath builds, any longer term answers the same.
@@ -119,7 +119,16 @@ double CalculatorState::commissionAmount() const
     return m_percent ? creditNumber() * c / 100 : c;
 }
 
-double CalculatorState::netDisbursed() const { return creditNumber() - commissionAmount() - number(m_fee); }
+bool CalculatorState::commissionInvalid() const
+{
+    return AmountSync::commissionTooHigh(number(m_commission), m_percent);
+}
+
+double CalculatorState::netDisbursed() const
+{
+    const double net = creditNumber() - commissionAmount() - number(m_fee);
+    return commissionInvalid() && net < 0 ? 0 : net;
+}
 
 double CalculatorState::pledgeValue() const { return number(m_weight) * number(m_price); }
 
@@ -143,13 +152,13 @@ void CalculatorState::onRealChanged()
 {
     if (!m_realFocused)
         return;
-    const double r = number(m_real), f = number(m_fee), c = number(m_commission);
+    const double r = number(m_real);
     if (!(r > 0)) {
         m_credit.clear();
-    } else {
-        const double credit = m_percent && c > 0 && c < 100 ? (r + f) / (1 - c / 100) : r + c + f;
-        m_credit = fixed2(credit);
+    } else if (const std::optional<double> credit = AmountSync::creditFor(r, number(m_commission), number(m_fee), m_percent)) {
+        m_credit = fixed2(*credit);
     }
+    // A percent commission of 100 or more leaves the credit as it is.
     Q_EMIT changed();
     recalc();
 }

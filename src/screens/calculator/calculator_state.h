@@ -26,6 +26,8 @@ class CalculatorState : public QObject
     // The view tells whether the real-amount field has the keyboard focus.
     Q_PROPERTY(bool realFocused READ realFocused WRITE setRealFocused NOTIFY changed)
     Q_PROPERTY(bool percentMode READ percentMode NOTIFY changed)
+    // A percent commission of 100 or more: the field is marked.
+    Q_PROPERTY(bool commissionInvalid READ commissionInvalid NOTIFY changed)
     Q_PROPERTY(bool scheduleShown READ scheduleShown NOTIFY changed)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
     // Rows of two tiles: [[{ label, value, color }, ...], ...].
@@ -59,6 +61,7 @@ public:
     bool realFocused() const { return m_realFocused; }
     void setRealFocused(bool focused);
     bool percentMode() const { return m_percent; }
+    bool commissionInvalid() const;
     bool scheduleShown() const { return m_scheduleShown; }
     bool hasResult() const { return !m_result.isEmpty(); }
     const LoanResult &result() const { return m_result; }
@@ -76,11 +79,14 @@ public:
     // "Təmizlə": every field empty, money mode, the schedule folded, no result.
     Q_INVOKABLE void clear();
 
-    // Only the ASCII digits and the point of a text.
-    static QString digitsAndPoint(const QString &text);
+    // Only the ASCII digits, the point and the comma of a text (a comma
+    // reads as a decimal point).
+    static QString digitsAndSeparators(const QString &text);
 
-    // The figures of the fields: an unreadable or empty number counts as 0,
-    // and a term that is not written in digits alone as 0.
+    // The figures of the fields, read as every typed number is: an
+    // unreadable or empty number counts as 0, and a term that is not written
+    // in digits alone as 0. With a percent commission of 100 or more the
+    // amount handed out is 0, never below.
     double creditNumber() const;
     int termNumber() const;
     double commissionAmount() const;

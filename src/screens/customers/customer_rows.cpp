@@ -1,8 +1,7 @@
 #include "customer_rows.h"
 #include "customer_record.h"
 #include "errors.h"
-
-#include <QTextBoundaryFinder>
+#include "initials.h"
 
 using CustomerRecords::held;
 using CustomerRecords::textOf;
@@ -15,18 +14,7 @@ std::string_view utf8(const json::string &s) { return {s.data(), s.size()}; }
 
 } // namespace
 
-QString CustomerRowData::initial(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("?");
-    // Two characters below the combining marks (every Azerbaijani letter
-    // among them) never join into one, unless they are a CR and an LF.
-    if (text.size() == 1 || (text[0].unicode() < 0x300 && text[1].unicode() < 0x300 && text[0] != u'\r'))
-        return text.left(1).toUpper();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = graphemes.toNextBoundary();
-    return text.left(end > 0 ? end : text.size()).toUpper();
-}
+QString CustomerRowData::initial(const QString &text) { return avatarInitial(text); }
 
 void CustomerRowData::append(const json::value &record, QByteArrayView text)
 {

@@ -175,7 +175,7 @@ Item {
                                 implicitHeight: 40
                                 ToolTip.visible: hovered
                                 ToolTip.text: "Sil"
-                                onClicked: deleteDialog.ask(card.index, card.confirmTitle)
+                                onClicked: deleteDialog.ask(card.roleKey, card.confirmTitle)
                                 contentItem: AppIcon {
                                     name: "delete"
                                     size: 22
@@ -292,6 +292,9 @@ Item {
                 id: allBranches
                 objectName: "allBranchesSwitch"
                 Layout.fillWidth: true
+                // A text puts the indicator at the start, beside the two lines
+                // below (without one it is centred over them).
+                text: "Bütün filiallar"
                 Material.accent: App.brandAmber
                 contentItem: Column {
                     leftPadding: allBranches.indicator.width + allBranches.spacing
@@ -339,10 +342,11 @@ Item {
     Popup {
         id: deleteDialog
         objectName: "deleteRoleDialog"
-        property int row: -1
+        // The role by its key: a reload under the open dialog may move the cards.
+        property string roleKey
         property string question
-        function ask(index, title) {
-            row = index
+        function ask(key, title) {
+            roleKey = key
             question = title
             open()
         }
@@ -398,7 +402,7 @@ Item {
                     Material.foreground: App.onFilled
                     onClicked: {
                         deleteDialog.close()
-                        table.deleteRole(deleteDialog.row)
+                        table.deleteRole(deleteDialog.roleKey)
                     }
                 }
             }

@@ -79,6 +79,8 @@ PermissionsState::PermissionsState(QObject *parent)
     m_saveSend->setOpener(this);
     m_roleSend->setOpener(this);
     connect(m_saveSend, &SendState::busyChanged, this, &PermissionsState::savingChanged);
+    // Queued: the change that just ended finishes its own steps first.
+    connect(m_roleSend, &SendState::busyChanged, this, &PermissionsState::sendNextDeletion, Qt::QueuedConnection);
     connect(this, &LoadState::phaseChanged, this, &PermissionsState::canSaveChanged);
     connect(this, &PermissionsState::savingChanged, this, &PermissionsState::canSaveChanged);
     reload();
@@ -195,11 +197,21 @@ void PermissionsState::addRole(const QString &name, bool allBranches)
     fireAndForget(send(m_roleSend, std::move(request), QStringLiteral("Səlahiyyət növü yaradıldı"), true));
 }
 
-void PermissionsState::deleteRole(int row)
+void PermissionsState::deleteRole(const QString &roleKey)
 {
-    const RoleRows::Row *r = m_rows.at(row);
-    if (!r || r->system)
+    const json::value *record = m_roleRecords.if_contains(roleKey.toStdString());
+    if (!record || Json::isTrue(*record, "is_system"))
         return;
+    if (!m_waitingDeletions.contains(roleKey))
+        m_waitingDeletions.append(roleKey);
+    sendNextDeletion();
+}
+
+void PermissionsState::sendNextDeletion()
+{
+    if (m_roleSend->busy() || m_waitingDeletions.isEmpty())
+        return;
+    const QString key = m_waitingDeletions.takeFirst();
     fireAndForget(m_roleSend->sendDeletion(
-        deletePath(r->key), {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
+        deletePath(key), {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
 }

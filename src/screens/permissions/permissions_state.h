@@ -82,8 +82,10 @@ public:
     Q_INVOKABLE void save();
     // "Yarat" of the add dialog (after it closed): a blank name sends nothing.
     Q_INVOKABLE void addRole(const QString &name, bool allBranches);
-    // "Sil" confirmed for the role at this row.
-    Q_INVOKABLE void deleteRole(int row);
+    // "Sil" confirmed for the role of this key (the dialog may stay open
+    // across a reload that moves the cards). A role built in is never sent;
+    // while another addition or deletion is sending, it waits for its turn.
+    Q_INVOKABLE void deleteRole(const QString &roleKey);
 
 Q_SIGNALS:
     void savingChanged();
@@ -100,6 +102,8 @@ private:
     void applyTable();
     // One change of the screen; the success toast, then the reload if asked.
     static QCoro::Task<bool> send(SendState *sender, SendState::Request request, QString success, bool reload);
+    // The first waiting deletion, once no role change is sending.
+    void sendNextDeletion();
 
     json::object m_features, m_roleRecords, m_permissions;
     RoleRows m_rows;
@@ -107,4 +111,6 @@ private:
     // closed before sending): each one at a time.
     SendState *m_saveSend;
     SendState *m_roleSend;
+    // Confirmed deletions not sent yet, by role key, in the order confirmed.
+    QStringList m_waitingDeletions;
 };

@@ -4,25 +4,15 @@
 #include <QLocale>
 #include <QPointer>
 #include <QQuickItem>
-#include <QTextBoundaryFinder>
 
 #include "api.h"
 #include "async.h"
 #include "errors.h"
+#include "initials.h"
 #include "theme.h"
 #include "qml_popup.h"
 
 namespace {
-
-QString firstGrapheme(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    // Azerbaijani capitals: i becomes İ.
-    return QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan).toUpper(name.left(end > 0 ? end : 1));
-}
 
 // A record's value as the text a field shows: a text as it is, a number as
 // written, empty when absent.
@@ -60,7 +50,7 @@ ProfileState::ProfileState(QObject *parent) : SendState(parent)
     m_email = fieldText(user, "email");
     m_phone = fieldText(user, "phone");
     m_role = Json::text(user, "role");
-    m_initial = firstGrapheme(Json::text(user, "name"));
+    m_initial = avatarInitial(Json::text(user, "name"));
     const json::value *branch = user.if_contains("branch");
     const QString branchName = branch && branch->is_object() ? Json::text(*branch, "name") : QString();
     m_branch = branchName.isEmpty() ? QStringLiteral("Bütün filiallar") : branchName;

@@ -7,6 +7,7 @@
 #include "api.h"
 #include "async.h"
 #include "errors.h"
+#include "readers.h"
 #include "search_prefs.h"
 #include "theme.h"
 
@@ -472,9 +473,15 @@ QCoro::Task<> SettingsState::sendGold()
         co_return;
     json::array prices;
     for (qsizetype i = 0; i < karats().size(); ++i) {
-        const std::optional<double> price = decimalWithPoint(m_gold[i]);
-        if (!price || *price <= 0)
+        // An empty field is left out; one that does not read as a price above
+        // 0 stops the save, so that no price is believed changed that was not.
+        if (m_gold[i].trimmed().isEmpty())
             continue;
+        const std::optional<double> price = Readers::typed(m_gold[i]);
+        if (!price || *price <= 0) {
+            toast(goldRefusedText(karats()[i]), true);
+            co_return;
+        }
         json::object row;
         row["karat"] = karats()[i];
         row["price_per_gram"] = *price;

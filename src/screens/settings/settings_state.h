@@ -81,6 +81,11 @@ public:
     static inline const QString notLoadedText = QStringLiteral("Tənzimləmələr yüklənmədi, yenidən cəhd edin");
     static inline const QString goldSavedText = QStringLiteral("Qızıl qiymətləri yeniləndi");
     static inline const QString goldEmptyText = QStringLiteral("Ən azı bir qiymət daxil edin");
+    // A gold field that does not read as a price above 0.
+    static QString goldRefusedText(int karat)
+    {
+        return QString::number(karat) + QStringLiteral(" əyarının qiymətini düzgün daxil edin");
+    }
 
     bool saving() const { return m_send->busy(); }
     bool loadFailed() const { return m_loadFailed; }

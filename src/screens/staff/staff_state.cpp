@@ -1,12 +1,12 @@
 #include "staff_state.h"
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include "api.h"
 #include "async.h"
 #include "attachments.h"
 #include "errors.h"
+#include "initials.h"
 #include "theme.h"
 
 namespace {
@@ -18,15 +18,6 @@ const json::value *held(const json::value &v, std::string_view key)
 {
     const json::value *x = Json::get(v, key);
     return x && !x->is_null() ? x : nullptr;
-}
-
-QString initial(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("?");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = graphemes.toNextBoundary();
-    return text.left(end > 0 ? end : text.size()).toUpper();
 }
 
 // The signed-in user's own branch (`branch` of the session user).
@@ -74,7 +65,7 @@ StaffRow StaffRow::fromRecord(const json::value &record)
     StaffRow r;
     const json::value *name = held(record, "name");
     r.name = name && name->is_string() ? Json::str(name->get_string()) : QString();
-    r.avatar = initial(r.name);
+    r.avatar = avatarInitial(r.name);
     const QString branch = Json::text(record, "branch_name");
     r.subtitle = Json::text(record, "email") + QStringLiteral(" · ")
         + (held(record, "branch_name") ? branch : QStringLiteral("Bütün filiallar"));
@@ -249,12 +240,16 @@ QCoro::Task<> StaffSheet::gather()
     if (!Api::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
     // An account whose role is not offered keeps it, listed first, so that
-    // the dropdown shows the role that is sent.
+    // the dropdown shows the role that is sent. For anyone but the owner it
+    // is bound to the branch the sheet shows, the user's own: an account
+    // without a branch is saved with that one.
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
         OfferedRole own {m_role, StaffRoles::label(m_role), false};
         for (const OfferedRole &r : all)
             if (r.key == m_role)
                 own = r;
+        if (!Api::isOwner())
+            own.allBranches = false;
         m_roles.prepend(own);
     }
     Q_EMIT changed();

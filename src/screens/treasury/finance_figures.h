@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fineness.h"
+
 namespace json = boost::json;
 
 // The seven answers the finance panel reads, each the whole JSON answer of
@@ -45,13 +47,10 @@ struct PortfolioRow
 
 namespace FinanceMath {
 
-// A whole number: a JSON number cut toward zero; any other value read from
-// its text as an optionally signed decimal integer or hexadecimal after
-// "0x", blanks around it skipped; 0 when that fails.
-qint64 wholeNumber(const json::value &v);
-// A fineness: a pledge's karat key ("k585") or a price row's karat (585,
-// "585", "k585") as its number; 0 when it reads as no fineness.
-qint64 fineness(const json::value &v);
+// A whole number, and a pledge's or a price row's fineness, as the pledge
+// editor reads them too.
+using Fineness::wholeNumber;
+inline qint64 fineness(const json::value &v) { return Fineness::of(v); }
 
 // Checks the shape of each answer in the order of the requests and keeps
 // its items; throws an AppError naming the first answer of the wrong shape.

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void value();
     void automaticPrice_data();
     void automaticPrice();
+    void priceRowsKeyedEitherWay_data();
+    void priceRowsKeyedEitherWay();
     void loadFillsBlankPrices();
     void removeMiddleKeepsOthers();
     void photosPairedWithCreatedPledges_data();
@@ -238,6 +240,52 @@ void ContractPledgesTest::automaticPrice()
     QCOMPARE(forms.append()->pricePerGram(), QStringLiteral("83.30"));
     QCOMPARE(PledgeForms::formatPrice(12), QStringLiteral("12"));
     QCOMPARE(PledgeForms::formatPrice(12.5), QStringLiteral("12.50"));
+}
+
+void ContractPledgesTest::priceRowsKeyedEitherWay_data()
+{
+    QTest::addColumn<QString>("rows"); // the list under data
+    QTest::addColumn<QString>("karat");
+    QTest::addColumn<QString>("price"); // the field after the choice over a typed 99
+    QTest::newRow("number") << R"([{"karat":585,"price_per_gram":83.3}])"
+                            << "k585"
+                            << "83.30";
+    QTest::newRow("digits as text") << R"([{"karat":"585","price_per_gram":83.3}])"
+                                    << "k585"
+                                    << "83.30";
+    QTest::newRow("karat key") << R"([{"karat":"k585","price_per_gram":83.3}])"
+                               << "k585"
+                               << "83.30";
+    QTest::newRow("karat key, capital and blanks") << R"([{"karat":" K750 ","price_per_gram":120.5}])"
+                                                   << "k750"
+                                                   << "120.50";
+    QTest::newRow("another fineness") << R"([{"karat":"k585","price_per_gram":83.3}])"
+                                      << "k750"
+                                      << "";
+    QTest::newRow("no fineness in the key") << R"([{"karat":"k585x","price_per_gram":83.3}])"
+                                            << "k585"
+                                            << "";
+    QTest::newRow("the number before the key") << R"([{"karat":"k999","price_per_gram":150},{"karat":999,"price_per_gram":142}])"
+                                               << "k999"
+                                               << "142";
+    QTest::newRow("only the four finenesses are priced") << R"([{"karat":"k916","price_per_gram":130}])"
+                                                         << "k916"
+                                                         << "";
+}
+
+void ContractPledgesTest::priceRowsKeyedEitherWay()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, karat);
+    QFETCH(QString, price);
+    PledgeForms forms;
+    forms.setGoldPrices(
+        ContractCreateState::readGoldPrices(Json::parse(QStringLiteral("{\"data\":") + rows + QStringLiteral("}"))));
+    PledgeForm *f = forms.at(0);
+    f->setPricePerGram(QStringLiteral("99"));
+    f->applyGoldPrice(karat);
+    QCOMPARE(f->pricePerGram(), price.isEmpty() ? QStringLiteral("99") : price);
+    QCOMPARE(f->autoPrice(), !price.isEmpty());
 }
 
 void ContractPledgesTest::loadFillsBlankPrices()

@@ -177,7 +177,10 @@ QString ContractTerms::commissionLabel() const
     return isPercent(m_commissionType) ? QStringLiteral("Komissiya %") : QStringLiteral("Komissiya ₼");
 }
 
-bool ContractTerms::commissionInvalid() const { return isPercent(m_commissionType) && readAmount(m_commission) >= 100; }
+bool ContractTerms::commissionInvalid() const
+{
+    return AmountSync::commissionTooHigh(readAmount(m_commission), isPercent(m_commissionType));
+}
 
 QString ContractTerms::realCaption() const
 {

@@ -2,6 +2,7 @@
 
 #include "amount_sync.h"
 #include "contract_terms.h"
+#include "fineness.h"
 #include "pledge_vocabulary.h"
 #include "theme.h"
 
@@ -281,10 +282,14 @@ std::optional<double> PledgeForms::priceFor(const QString &karat) const
     const std::optional<QString> fineness = pricedFineness(karat);
     if (!fineness)
         return std::nullopt;
-    const auto it = m_prices.constFind(*fineness);
-    if (it == m_prices.constEnd())
-        return std::nullopt;
-    return *it;
+    // A row keyed by the number first, then one keyed otherwise ("k585").
+    if (const auto it = m_prices.constFind(*fineness); it != m_prices.constEnd())
+        return *it;
+    const qint64 wanted = Fineness::of(karat);
+    for (auto it = m_prices.constBegin(); it != m_prices.constEnd(); ++it)
+        if (Fineness::of(it.key()) == wanted)
+            return *it;
+    return std::nullopt;
 }
 
 void PledgeForms::setGoldPrices(const QMap<QString, double> &prices)

@@ -164,8 +164,8 @@ public:
 
     void setGoldPrices(const QMap<QString, double> &prices);
     // The known price per gram of a karat key; only the gold finenesses
-    // k375, k585, k750 and k999 have one, looked up by the fineness the
-    // price list names them by (585).
+    // k375, k585, k750 and k999 have one, found under a price row of the
+    // same fineness however the row names it (585, "585", "k585").
     std::optional<double> priceFor(const QString &karat) const;
     static std::optional<QString> pricedFineness(const QString &karat);
 
