@@ -54,7 +54,8 @@ Dialog {
         dialog.accept()
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
 
         RowLayout {

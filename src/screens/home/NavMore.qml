@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Varnel
 
 // An arrow at one end of the side panel's entries, shown while more lie
