@@ -1,6 +1,10 @@
 #include "toast_queue.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "toast_placement.h"
 
 ToastQueue::ToastQueue()
 {
@@ -72,4 +76,11 @@ void ToastQueue::resetForTesting()
     m_current = {};
     m_showing = false;
     Q_EMIT changed();
+}
+
+qreal ToastQueue::footGap(QQuickItem *host, qreal width, qreal height) const
+{
+    if (!host || !host->window())
+        return ToastPlacement::footGap;
+    return ToastPlacement::gapAbove(ToastPlacement::inTheWay(host), QSizeF(host->window()->size()), QSizeF(width, height));
 }

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
+
 // The queue behind toast(): one floating message at a time, each shown for
 // four seconds, the next one after the earlier has gone. The view
 // (widgets/ToastHost.qml, hosted by the root window) only shows `text` in
@@ -34,6 +36,10 @@ public:
     bool showing() const { return m_showing; }
     QString text() const { return m_current.text; }
     bool error() const { return m_current.error; }
+    // How far above the window's foot the view puts a toast of this size so
+    // that it covers no button of the host's window (toast_placement.h).
+    Q_INVOKABLE qreal footGap(QQuickItem *host, qreal width, qreal height) const;
+
     // Waiting behind the one shown.
     QList<Message> waiting() const { return m_waiting; }
     // Every message posted in this process, oldest first (the last 200), for tests.

@@ -80,9 +80,31 @@ FileDialog {
 }
 )";
 
-// Shows one Qt Quick FileDialog over the item's window and answers the chosen
-// local paths, or nothing when it was cancelled or its item went away.
-QCoro::Task<std::optional<QStringList>> runDialog(QQuickItem *context, QVariantMap properties)
+// The program's own save dialog, for a system without a native one: the
+// toolkit's own loses the typed name in another folder, joins a full path
+// to the folder shown and takes a typed name only after Enter.
+constexpr const char *saveDialogSource = R"(import QtQuick
+import Varnel
+SaveFileDialog {
+    property QtObject answer
+    onAccepted: answer.finish([selectedFile.toString()])
+    onRejected: answer.finish(null)
+}
+)";
+
+bool hasNativeDialogs()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Shows one file dialog over the item's window and answers the chosen local
+// paths, or nothing when it was cancelled or its item went away.
+QCoro::Task<std::optional<QStringList>> runDialog(
+    QQuickItem *context, QVariantMap properties, const char *source = dialogSource)
 {
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
@@ -91,7 +113,7 @@ QCoro::Task<std::optional<QStringList>> runDialog(QQuickItem *context, QVariantM
     selectStyledDialogs(engine);
     PendingResult answer;
     QQmlComponent component(engine);
-    component.setData(dialogSource, QUrl(QStringLiteral("qrc:/varnel/platform/FileDialog.qml")));
+    component.setData(source, QUrl(QStringLiteral("qrc:/varnel/platform/FileDialog.qml")));
     properties.insert(QStringLiteral("parentWindow"), QVariant::fromValue<QObject *>(context->window()));
     properties.insert(QStringLiteral("answer"), QVariant::fromValue<QObject *>(&answer));
     QObject *dialog = component.createWithInitialProperties(properties, qmlContext(context));
@@ -122,10 +144,27 @@ namespace FileDialogs {
 
 QString startFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        return documents;
+    for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        // A location the system falls back to when the user has none is the
+        // home folder itself: no better than the home folder.
+        if (!folder.isEmpty() && QDir(folder).exists() && QDir(folder) != QDir::home())
+            return folder;
+    }
     return QDir::homePath();
+}
+
+std::optional<QString> savePath(const QString &folder, const QString &typed)
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return std::nullopt;
+    name = QDir::fromNativeSeparators(name);
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+        name = QDir::homePath() + name.mid(1);
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
 }
 
 QString openTitle() { return QStringLiteral("Faylları seçin"); }
@@ -168,7 +207,7 @@ QCoro::Task<std::optional<QString>> saveFile(
         props.insert(QStringLiteral("selectedFile"), QUrl::fromLocalFile(QDir(folder).filePath(proposedName)));
         props.insert(QStringLiteral("acceptLabel"), saveLabel());
         props.insert(QStringLiteral("rejectLabel"), cancelLabel());
-        paths = co_await runDialog(context, props);
+        paths = co_await runDialog(context, props, hasNativeDialogs() ? dialogSource : saveDialogSource);
     }
     if (!paths || paths->isEmpty() || paths->first().isEmpty())
         co_return std::nullopt;

@@ -11,12 +11,21 @@ class QQuickItem;
 // The system's open-files and save-file dialogs, shown over the window of a
 // QML item without blocking the event loop (Qt Quick Dialogs: the native
 // dialog where the system has one). Both start in the user's documents
-// folder, or the home folder when there is none, and their buttons and
-// fields are labelled in Azerbaijani. Tests replace them with a handler.
+// folder, else the downloads folder, else the home folder, and their buttons
+// and fields are labelled in Azerbaijani. Where the system has no native
+// save dialog, the program's own (widgets/SaveFileDialog.qml) is shown.
+// Tests replace them with a handler.
 namespace FileDialogs {
 
 // The folder both dialogs start in: one that exists.
 QString startFolder();
+
+// The file a save dialog's typed name stands for, shown in `folder`: a bare
+// name (or a relative path) lies in that folder; a full path, or one that
+// begins with "~" for the home folder, stands for itself. The path comes
+// back clean (no "//", no "." or ".."); nothing for an empty name or one
+// with a character no path can hold.
+std::optional<QString> savePath(const QString &folder, const QString &typed);
 // The dialogs' texts: the open dialog's title when the caller gives none,
 // its accept button, the save dialog's accept button, the cancel button and
 // the file name and filter fields of the toolkit's own dialog.

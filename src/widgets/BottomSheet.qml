@@ -4,7 +4,10 @@ import Varnel
 
 // A modal bottom sheet: rises from the foot of the window (at most 640
 // logical pixels wide, at most 90 % of its height), closed by a tap outside
-// it, by Escape or by dragging it down. Its one child fills its width.
+// it, by Escape or by dragging it down. Its one child fills its width; a
+// child taller than the sheet scrolls (drag, wheel, touchpad), so that its
+// last button can always be reached. A child that is a Flickable itself is
+// given the sheet's height and scrolls on its own.
 //   BottomSheet { id: sheet; ColumnLayout { ... } }   sheet.open()
 Popup {
     id: sheet
@@ -62,10 +65,11 @@ Popup {
 
     onChildChanged: {
         if (child) {
-            child.parent = holder
+            child.parent = sheet.childScrolls ? holder : holder.contentItem
             child.width = Qt.binding(function() { return holder.width })
         }
     }
+    readonly property bool childScrolls: child instanceof Flickable
 
     // Made as a property of its own and handed over as the content item: the
     // parts of a deferred property such as contentItem cannot be named.
@@ -90,11 +94,18 @@ Popup {
             }
         }
 
-        Item {
+        Flickable {
             id: holder
+            objectName: "sheetBodyScroller"
             y: handleArea.height
             width: parent.width
             height: parent.height - y
+            interactive: !sheet.childScrolls && contentHeight > height
+            contentWidth: width
+            contentHeight: sheet.child && !sheet.childScrolls ? sheet.child.height : height
+            clip: !sheet.childScrolls
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
         }
 
         DragHandler {

@@ -5,8 +5,10 @@ import Varnel
 
 // Pull-to-refresh for a list: laid over the list (anchors.fill: list), it
 // follows the list's pull beyond its top and asks for a refresh when the
-// pull, released, went past the threshold. The indicator spins while
-// `refreshing` is true. It takes no input.
+// pull, released, went past the threshold; turning a mouse wheel upwards (or
+// sliding two fingers down a touchpad) at the list's top pulls it as far
+// (WheelPull). The indicator spins while `refreshing` is true. It takes no
+// input.
 //   PullToRefresh { flickable: list; anchors.fill: list; refreshing: state.loading; onRefresh: state.reload() }
 Item {
     id: ptr
@@ -15,10 +17,18 @@ Item {
     property real threshold: 72
     signal refresh()
 
-    readonly property real pull: flickable ? Math.max(0, -flickable.verticalOvershoot) : 0
+    readonly property real pull: flickable ? Math.max(0, -flickable.verticalOvershoot, wheel.pull) : 0
     readonly property bool armed: pull >= threshold
 
     clip: true
+
+    WheelPull {
+        id: wheel
+        flickable: ptr.flickable
+        threshold: ptr.threshold
+        enabled: !ptr.refreshing
+        onRefresh: ptr.refresh()
+    }
 
     Connections {
         target: ptr.flickable

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void newerLoadWins();
     void screenMainPath();
     void screenShowsFailure();
+    void failedLoadIsRetriedByPulling_data();
+    void failedLoadIsRetriedByPulling();
 };
 
 void DashboardTest::badges_data()
@@ -755,6 +757,44 @@ void DashboardTest::screenShowsFailure()
     QCOMPARE(Ui::text(error), QStringLiteral("Xəta: Exception: Bağlantı yoxdur"));
     QVERIFY(!Ui::item(h.window(), QStringLiteral("dashboardContent"))->isVisible());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("loadingIndicator"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::failedLoadIsRetriedByPulling_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("drag") << "drag";
+    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("touchpad") << "touchpad";
+}
+
+// After a failed load (offline with nothing kept) the page is not stuck on
+// its error: pulling it down loads again, and what arrives is shown.
+void DashboardTest::failedLoadIsRetriedByPulling()
+{
+    QFETCH(QString, gesture);
+    fx.server.reply(QStringLiteral("GET"), dashboardPath, 500, Json::parse(R"({"message":"Bağlantı yoxdur"})"));
+    QmlHarness h;
+    QVERIFY2(
+        h.create(QStringLiteral("DashboardScreen { }"), 700, 900), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *error = Ui::item(h.window(), QStringLiteral("errorText"));
+    QTRY_VERIFY(error->isVisible());
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1);
+    serveAll();
+    const QPoint from(350, 300);
+    if (gesture == QLatin1String("drag")) {
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 20; ++i)
+            QTest::mouseMove(h.window(), from + QPoint(0, 15 * i), 16);
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, from + QPoint(0, 300), 16);
+    } else if (gesture == QLatin1String("wheel")) {
+        Ui::wheel(h.window(), from, 4);
+    } else {
+        Ui::swipe(h.window(), from, 10, 10);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Ui::item(h.window(), QStringLiteral("dashboardContent"))->isVisible(), 10000);
+    QVERIFY(!error->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -10,6 +10,7 @@
 #include "file_dialogs.h"
 #include "qml_harness.h"
 #include "test_env.h"
+#include "user_input.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ private Q_SLOTS:
     void startFolderExists();
     void dialogsSpeakAzerbaijani_data();
     void dialogsSpeakAzerbaijani();
+    void startFolderFallsBackToDownloads();
+    void savePathFromTheTypedName_data();
+    void savePathFromTheTypedName();
+    void saveDialogAsAUserWould();
 };
 
 void FileDialogsTest::openFilesIsAwaitedAndCancellable()
@@ -211,6 +216,108 @@ void FileDialogsTest::dialogsSpeakAzerbaijani()
 
     QMetaObject::invokeMethod(d, "reject");
     QTRY_VERIFY(save ? saved.has_value() : chosen.has_value());
+}
+
+// Without a documents folder the dialogs start in the downloads folder
+// before the home folder.
+void FileDialogsTest::startFolderFallsBackToDownloads()
+{
+    OwnHome home;
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(downloads.startsWith(home.path()) && downloads != home.path());
+    QVERIFY(QDir().mkpath(downloads));
+    QCOMPARE(FileDialogs::startFolder(), downloads);
+}
+
+void FileDialogsTest::savePathFromTheTypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path"); // "~" for the home folder; empty for none
+    const QString folder = QStringLiteral("/srv/senedler");
+    QTest::newRow("a name") << "qebz-5.pdf" << folder + "/qebz-5.pdf";
+    QTest::newRow("a name with blanks around") << "  qebz 5.pdf " << folder + "/qebz 5.pdf";
+    QTest::newRow("a path inside the folder") << "arxiv/qebz-5.pdf" << folder + "/arxiv/qebz-5.pdf";
+    QTest::newRow("one folder up") << "../qebz-5.pdf" << "/srv/qebz-5.pdf";
+    QTest::newRow("a full path") << "/tmp/qebz-5.pdf" << "/tmp/qebz-5.pdf";
+    QTest::newRow("a full path, untidy") << "/tmp//a/./../qebz-5.pdf" << "/tmp/qebz-5.pdf";
+    QTest::newRow("from the home folder") << "~/qebz-5.pdf" << "~/qebz-5.pdf";
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("a character no path holds") << QStringLiteral("a%1b.pdf").arg(QChar(0)) << "";
+}
+
+// The typed name is joined to the folder shown only when it is not a full
+// path itself, and the path comes back clean.
+void FileDialogsTest::savePathFromTheTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    if (path.startsWith(QLatin1Char('~')))
+        path = QDir::homePath() + path.mid(1);
+    const std::optional<QString> got = FileDialogs::savePath(QStringLiteral("/srv/senedler"), typed);
+    QCOMPARE(got.value_or(QString()), path);
+}
+
+// Where the system has no native dialog: the proposed name stays while the
+// user moves between folders, "Yadda saxla" can be pressed as soon as a name
+// is typed, a full path typed as the name is saved as it stands, and the
+// list shows many rows.
+void FileDialogsTest::saveDialogAsAUserWould()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the system's own dialog");
+#endif
+    OwnHome home;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents + QStringLiteral("/Arxiv")));
+    QVERIFY(QDir().mkpath(documents + QStringLiteral("/Hesabatlar")));
+    for (const char *name : {"a.pdf", "b.pdf", "qeyd.txt"}) {
+        QFile f(documents + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    std::optional<std::optional<QString>> saved;
+    keep(FileDialogs::saveFile(screen, QStringLiteral("PDF-i yadda saxla"), QStringLiteral("qebz-5.pdf"),
+             QStringList {QStringLiteral("PDF (*.pdf)")}),
+        &saved);
+    QObject *d = dialog();
+    QVERIFY(d);
+    QTRY_VERIFY(d->property("visible").toBool() && d->property("opened").toBool());
+    QQuickWindow *w = h->window();
+    const auto find = [w](const char *name) { return Ui::item(w, QLatin1String(name)); };
+    QQuickItem *name = find("fileNameField");
+    QQuickItem *save = find("saveAccept");
+    QQuickItem *list = find("folderEntries");
+    QVERIFY(name && save && list);
+    QCOMPARE(Ui::text(name), QStringLiteral("qebz-5.pdf"));
+    QCOMPARE(Ui::text(find("folderPath")), documents);
+    // Folders first, then the files the filter lets through.
+    QTRY_COMPARE(list->property("count").toInt(), 4);
+    QVERIFY(find("entry_Arxiv") && find("entry_a.pdf") && !find("entry_qeyd.txt"));
+    // More than four rows fit.
+    QVERIFY2(list->height() >= 8 * 40, qPrintable(QString::number(list->height())));
+
+    // Into a folder and back up: the name stays.
+    Ui::click(find("entry_Arxiv"));
+    QTRY_COMPARE(Ui::text(find("folderPath")), documents + QStringLiteral("/Arxiv"));
+    QCOMPARE(Ui::text(name), QStringLiteral("qebz-5.pdf"));
+    Ui::click(find("folderUp"));
+    QTRY_COMPARE(Ui::text(find("folderPath")), documents);
+    QCOMPARE(Ui::text(name), QStringLiteral("qebz-5.pdf"));
+
+    // Emptied, the name cannot be saved; typed, it can at once, before Enter.
+    name->setProperty("text", QString());
+    QTRY_VERIFY(!save->isEnabled());
+    Ui::type(name, QStringLiteral("x"));
+    QTRY_VERIFY(save->isEnabled());
+
+    // A full path typed as the name is where the file goes.
+    const QString elsewhere = home.path() + QStringLiteral("/başqa/hesabat.pdf");
+    QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/başqa")));
+    name->setProperty("text", QString());
+    Ui::type(name, elsewhere);
+    Ui::click(save);
+    QTRY_VERIFY(saved.has_value());
+    QCOMPARE(saved->value_or(QString()), elsewhere);
 }
 
 VARNEL_TEST_MAIN(FileDialogsTest)

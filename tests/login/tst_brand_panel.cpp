@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 
 #include "api_fixture.h"
 #include "login_animation.h"
@@ -197,8 +198,26 @@ void BrandPanelTest::panelInTheWideSignInScreen()
     QTest::mouseMove(h.window(), QPoint(1200, 400)); // over the form
     QTRY_VERIFY(!backdrop->hasPointer());
 
+    // The support card's title is 12.5 pixels high, not a whole size near it.
+    QQuickItem *card = Ui::item(h.window(), QStringLiteral("brandSupportCard"));
+    QVERIFY(card);
+    const std::function<QQuickItem *(QQuickItem *)> titleIn = [&titleIn](QQuickItem *i) -> QQuickItem * {
+        if (i->property("text").toString() == QStringLiteral("Dəstək"))
+            return i;
+        for (QQuickItem *child : i->childItems())
+            if (QQuickItem *found = titleIn(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem *title = titleIn(card);
+    QVERIFY(title);
+    const QFont font = title->property("font").value<QFont>();
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize()
+                                              : font.pointSizeF() * h.window()->screen()->logicalDotsPerInchY() / 72;
+    QVERIFY2(std::abs(pixels - 12.5) < 0.01, qPrintable(QString::number(pixels)));
+
     // The support card asks for the support dialog.
-    Ui::click(Ui::item(h.window(), QStringLiteral("brandSupportCard")));
+    Ui::click(card);
     QTRY_VERIFY(h.find(QStringLiteral("supportDialog")) || Ui::item(h.window(), QStringLiteral("supportDialog")));
 
     // Narrow: no panel is made.

@@ -1,6 +1,8 @@
 #include "user_input.h"
 
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QWheelEvent>
 
 namespace Ui {
 
@@ -82,6 +84,42 @@ void type(QQuickItem *target, const QString &text)
 void key(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+namespace {
+
+void sendWheel(QQuickWindow *window, QPointF at, QPoint pixels, QPoint angle, Qt::ScrollPhase phase)
+{
+    // Stamped as the system stamps them: a view works out the speed of a
+    // turn from the time between its events.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    QWheelEvent event(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+    event.setTimestamp(quint64(clock.elapsed()) + 1);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
+
+void wheel(QQuickWindow *window, QPointF at, int notches)
+{
+    QVERIFY2(window, "no window to turn the wheel over");
+    for (int i = 0; i < std::abs(notches); ++i) {
+        sendWheel(window, at, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoScrollPhase);
+        QTest::qWait(16);
+    }
+}
+
+void swipe(QQuickWindow *window, QPointF at, int pixels, int steps)
+{
+    QVERIFY2(window, "no window to swipe over");
+    sendWheel(window, at, QPoint(), QPoint(), Qt::ScrollBegin);
+    for (int i = 0; i < steps; ++i) {
+        sendWheel(window, at, QPoint(0, pixels), QPoint(0, pixels * 2), Qt::ScrollUpdate);
+        QTest::qWait(16);
+    }
+    sendWheel(window, at, QPoint(), QPoint(), Qt::ScrollEnd);
 }
 
 QString text(QQuickItem *target) { return target ? target->property("text").toString() : QString(); }

@@ -18,6 +18,13 @@ void click(QQuickItem *item);
 // Gives the item the focus and types the text.
 void type(QQuickItem *item, const QString &text);
 void key(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Turns a mouse wheel over the point by this many notches (positive: upwards,
+// the content comes down), one event a notch.
+void wheel(QQuickWindow *window, QPointF at, int notches);
+// Slides two fingers over a touchpad at the point: `steps` events of `pixels`
+// each (positive: downwards, the content comes down), begun and ended as a
+// touchpad does.
+void swipe(QQuickWindow *window, QPointF at, int pixels, int steps);
 QString text(QQuickItem *item);
 
 } // namespace Ui

@@ -56,13 +56,19 @@ private Q_SLOTS:
     void supportDialog();
     void supportRowWithoutAction();
     void toastHostShowsTheQueue();
+    void toastCoversNoButton_data();
+    void toastCoversNoButton();
     void statusChip_data();
     void statusChip();
     void segmentedButtonsSayWhatWasPressed();
     void bottomSheetClosesByTapOutsideOrDrag();
+    void bottomSheetScrollsToItsButton_data();
+    void bottomSheetScrollsToItsButton();
     void datePickerPicksAllowedDays();
     void dateRangePicker();
     void pullToRefresh();
+    void pullToRefreshByWheel_data();
+    void pullToRefreshByWheel();
     void sidePanelShowsThatItScrolls_data();
     void sidePanelShowsThatItScrolls();
 
@@ -262,6 +268,52 @@ void WidgetsTest::toastHostShowsTheQueue()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void WidgetsTest::toastCoversNoButton_data()
+{
+    QTest::addColumn<QString>("qml");
+    QTest::addColumn<bool>("aboveSheet"); // above the whole sheet, or only above its button
+    // A form's main button at the foot of the page.
+    QTest::newRow("page's button") << QStringLiteral(R"(
+        Button { objectName: "main"; text: "Yarat"; width: 700; height: 48; x: 50; y: 530 })") << false;
+    // A low sheet: the toast rises above it.
+    QTest::newRow("low sheet") << QStringLiteral(R"(
+        BottomSheet { objectName: "sheet"; Column { Label { text: "Qəbz" }
+            ItemDelegate { objectName: "main"; width: parent.width; text: "PDF olaraq yüklə" } } })") << true;
+    // A sheet of the window's height: above its button at the foot.
+    QTest::newRow("tall sheet") << QStringLiteral(R"(
+        BottomSheet { objectName: "sheet"; Column { Item { width: 10; height: 900 } } }
+        Button { objectName: "main"; parent: Overlay.overlay; z: 100; text: "Yadda saxla"; width: 600; height: 48; x: 100; y: 520 })")
+                                 << false;
+}
+
+// A toast lies clear of the buttons at the foot for its four seconds: the
+// form's main button stays visible and can be pressed.
+void WidgetsTest::toastCoversNoButton()
+{
+    QFETCH(QString, qml);
+    QFETCH(bool, aboveSheet);
+    ToastQueue::instance()->setTimingForTesting(3000, 20);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 800; height: 600\n%1\n}").arg(qml), 800, 600));
+    if (QObject *sheet = h.find(QStringLiteral("sheet"))) {
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    }
+    QQuickItem *slot = item(h, "toast");
+    QQuickItem *main = item(h, "main");
+    QVERIFY(slot && main);
+    toast(QStringLiteral("Yadda saxlanıldı"));
+    QTRY_VERIFY(slot->isVisible() && slot->opacity() == 1);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const qreal limit = aboveSheet ? h.find(QStringLiteral("sheet"))->property("y").toReal() : sceneRect(main).top();
+    QTRY_VERIFY2(sceneRect(slot).bottom() <= limit, qPrintable(QStringLiteral("%1 > %2").arg(sceneRect(slot).bottom()).arg(limit)));
+    QVERIFY(!sceneRect(slot).intersects(sceneRect(main)));
+    QVERIFY(sceneRect(slot).top() >= 0);
+    ToastQueue::instance()->resetForTesting();
+    ToastQueue::instance()->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void WidgetsTest::statusChip_data()
 {
     QTest::addColumn<QString>("props");
@@ -359,6 +411,66 @@ void WidgetsTest::bottomSheetClosesByTapOutsideOrDrag()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void WidgetsTest::bottomSheetScrollsToItsButton_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("device");
+    // A form laid out in a column, as the payment sheets are.
+    const QString column = QStringLiteral(R"(Column {
+        Label { text: "Ödəniş" } Item { width: 10; height: 1100 }
+        Button { objectName: "mainButton"; text: "Yadda saxla" } })");
+    // A body that scrolls itself, as the full close and staff sheets do.
+    const QString flickable = QStringLiteral(R"(Flickable {
+        height: parent ? parent.height : 0
+        implicitHeight: col.implicitHeight; contentHeight: col.implicitHeight
+        clip: true; boundsBehavior: Flickable.StopAtBounds
+        Column { id: col; Label { text: "Krediti tam bağla" } Item { width: 10; height: 1100 }
+                 Button { objectName: "mainButton"; text: "Krediti bağla" } } })");
+    for (const int height : {800, 600}) {
+        for (const char *device : {"wheel", "touchpad"}) {
+            QTest::addRow("column, %d high, %s", height, device) << column << height << QString::fromLatin1(device);
+            QTest::addRow("own scroller, %d high, %s", height, device) << flickable << height << QString::fromLatin1(device);
+        }
+    }
+}
+
+// A sheet taller than the window scrolls with the wheel and the touchpad in
+// the program's window (its toasts laid over everything), until its last
+// button is in sight.
+void WidgetsTest::bottomSheetScrollsToItsButton()
+{
+    QFETCH(QString, body);
+    QFETCH(int, height);
+    QFETCH(QString, device);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(
+        QStringLiteral("AppWindow { width: 1280; height: %1\n BottomSheet { objectName: \"sheet\"\n %2 } }")
+            .arg(height)
+            .arg(body),
+        1280, height));
+    QVERIFY(w);
+    QObject *sheet = h.find(QStringLiteral("sheet"));
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    QVERIFY(sheet->property("y").toReal() + sheet->property("height").toReal() <= height + 0.5);
+    QQuickItem *button = item(h, "mainButton");
+    QVERIFY(button);
+    const auto bottom = [button] { return button->mapToScene(QPointF(0, button->height())).y(); };
+    QVERIFY(bottom() > height); // below the edge at first
+    const QPointF over(640, height - 120);
+    for (int i = 0; i < 80 && bottom() > height; ++i) {
+        if (device == QLatin1String("wheel"))
+            Ui::wheel(w, over, -1);
+        else
+            Ui::swipe(w, over, -60, 2);
+        QTest::qWait(30);
+    }
+    QTRY_VERIFY2(bottom() <= height, qPrintable(QString::number(bottom())));
+    QVERIFY(button->mapToScene(QPointF(0, 0)).y() >= sheet->property("y").toReal());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void WidgetsTest::datePickerPicksAllowedDays()
 {
     QmlHarness h;
@@ -449,6 +561,58 @@ void WidgetsTest::pullToRefresh()
     drag(w, QPoint(200, 400), QPoint(200, 100), 20);
     QTest::qWait(400);
     QCOMPARE(w->property("refreshes").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::pullToRefreshByWheel_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("amount"); // notches, or pixels a step over ten steps
+    QTest::addColumn<int>("startY"); // where the list stands first
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("wheel, a short turn") << "wheel" << 2 << 0 << 0;
+    QTest::newRow("wheel, as far as a drag") << "wheel" << 3 << 0 << 1;
+    QTest::newRow("wheel, turned on") << "wheel" << 12 << 0 << 1;
+    QTest::newRow("wheel, downwards") << "wheel" << -6 << 0 << 0;
+    QTest::newRow("wheel, list not at its top") << "wheel" << 6 << 400 << 0;
+    QTest::newRow("touchpad, a short slide") << "touchpad" << 5 << 0 << 0;
+    QTest::newRow("touchpad, as far as a drag") << "touchpad" << 8 << 0 << 1;
+    QTest::newRow("touchpad, list not at its top") << "touchpad" << 8 << 400 << 0;
+}
+
+// A desktop user pulls with the wheel or the touchpad: upwards at the list's
+// top, about as far as a drag, asks once and shows the same indicator.
+void WidgetsTest::pullToRefreshByWheel()
+{
+    QFETCH(QString, device);
+    QFETCH(int, amount);
+    QFETCH(int, startY);
+    QFETCH(int, refreshes);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 400; height: 600
+        property int refreshes: 0
+        property real mostPull: 0
+        ListView { id: list; objectName: "list"; anchors.fill: parent; model: 40
+                   delegate: Label { required property int index; width: 400; height: 40; text: "Sıra " + index } }
+        PullToRefresh { id: ptr; flickable: list; anchors.fill: list; onRefresh: refreshes++
+                        onPullChanged: if (pull > mostPull) mostPull = pull }
+    })")));
+    QVERIFY(w);
+    QQuickItem *list = item(h, "list");
+    list->setProperty("contentY", startY);
+    QTRY_COMPARE(list->property("contentY").toInt(), startY);
+    const QPointF at(200, 300);
+    if (device == QLatin1String("wheel"))
+        Ui::wheel(w, at, amount);
+    else
+        Ui::swipe(w, at, amount, 10);
+    QTest::qWait(500);
+    QCOMPARE(w->property("refreshes").toInt(), refreshes);
+    // The indicator followed the pull, and went once the wheel rested.
+    if (amount > 0 && startY == 0)
+        QVERIFY(w->property("mostPull").toReal() > 0);
+    QTRY_COMPARE(item(h, "refreshIndicator")->isVisible(), false);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -575,8 +739,9 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QFETCH(bool, scrolls);
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral(R"(Item {
+        property int picks: 0
         ListModel { id: entries }
-        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel"; onSelect: picks++ }
         Component.onCompleted: {
             for (let i = 0; i < %1; ++i)
                 entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
@@ -591,6 +756,22 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
     QVERIFY(!item(h, "navMoreAbove")->isVisible());
     if (scrolls) {
+        // The arrow lies over no entry, and pressing it scrolls the entries
+        // rather than choosing one.
+        QQuickItem *more = item(h, "navMoreBelow");
+        const QRectF arrow = more->mapRectToScene(QRectF(0, 0, more->width(), more->height()));
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *entry : content->childItems()) {
+            const QRectF r = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+            // What can be seen of it: the list cuts it at its edges.
+            if (entry->isVisible() && r.intersects(shown))
+                QVERIFY2(!(r & shown).intersects(arrow), qPrintable(entry->objectName()));
+        }
+        QTest::qWait(50);
+        click(h.window(), more);
+        QTRY_VERIFY(list->property("contentY").toReal() > list->property("originY").toReal() + 40);
+        QCOMPARE(item(h, "shell")->parentItem()->property("picks").toInt(), 0);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
         QVERIFY(item(h, "navMoreAbove")->isVisible());

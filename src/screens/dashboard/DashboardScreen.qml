@@ -57,15 +57,33 @@ Item {
                  || (dash.phase === LoadState.Shown && content.status !== Loader.Ready)
     }
 
-    Label {
-        objectName: "errorText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 32)
+    // A failed load shows its error; pulling it down (by a drag, the wheel
+    // or the touchpad) loads again.
+    Flickable {
+        id: failed
+        objectName: "failedView"
+        anchors.fill: parent
         visible: dash.phase === LoadState.Failed
-        text: dash.error
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        color: App.textColor
+        contentWidth: width
+        contentHeight: height
+        // Pulled although nothing is beyond its edges.
+        flickableDirection: Flickable.VerticalFlick
+
+        Label {
+            objectName: "errorText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, failed.width - 32)
+            text: dash.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: App.textColor
+        }
+    }
+    PullToRefresh {
+        flickable: failed
+        anchors.fill: failed
+        visible: failed.visible
+        onRefresh: dash.reload()
     }
 }

@@ -73,23 +73,47 @@ Item {
                 color: App.subtextColor
             }
 
-            // The entries; when they do not all fit, a fade over the edge
-            // beyond which more lie, and a scroll bar, show that they scroll.
+            // The entries; when they do not all fit, a scroll bar and an arrow
+            // towards each end beyond which more lie show that they scroll.
+            // The arrows have strips of their own above and below the list,
+            // over no entry; one scrolls the entries by most of a panel.
             Item {
+                id: navBox
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.topMargin: 6
-                clip: true
+                readonly property bool overflows: navList.contentHeight > height + 1
 
+                NavMore {
+                    id: moreAbove
+                    objectName: "navMoreAbove"
+                    anchors.top: parent.top
+                    visible: navBox.overflows && !navList.atYBeginning
+                    icon: "keyboard_arrow_up"
+                    onPicked: navList.page(-1)
+                }
                 ListView {
                     id: navList
                     objectName: "navList"
-                    anchors.fill: parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.topMargin: navBox.overflows ? moreAbove.height : 0
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: navBox.overflows ? moreBelow.height : 0
+                    clip: true
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
                     // Only the list of the layout shown makes its delegates.
                     model: shell.wide ? shell.items : null
-                    readonly property bool overflows: contentHeight > height + 1
+                    readonly property bool overflows: navBox.overflows
+                    // Scrolls by most of what is shown, up (-1) or down (1).
+                    function page(direction) {
+                        pager.to = Math.max(originY, Math.min(originY + contentHeight - height,
+                                                              contentY + direction * height * 0.75))
+                        pager.restart()
+                    }
+                    NumberAnimation { id: pager; target: navList; property: "contentY"; duration: 200; easing.type: Easing.OutCubic }
                     ScrollBar.vertical: ScrollBar {
                         objectName: "navScrollBar"
                         policy: navList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -106,36 +130,13 @@ Item {
                         onPicked: shell.select(entry.index)
                     }
                 }
-                Rectangle {
-                    objectName: "navMoreAbove"
-                    visible: navList.overflows && !navList.atYBeginning
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    height: 32
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: App.cardColor }
-                        GradientStop { position: 1; color: App.tint(App.cardColor, 0) }
-                    }
-                }
-                Rectangle {
+                NavMore {
+                    id: moreBelow
                     objectName: "navMoreBelow"
-                    visible: navList.overflows && !navList.atYEnd
-                    anchors.left: parent.left
-                    anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    height: 40
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: App.tint(App.cardColor, 0) }
-                        GradientStop { position: 1; color: App.cardColor }
-                    }
-                    AppIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.bottom: parent.bottom
-                        name: "keyboard_arrow_down"
-                        size: 18
-                        color: App.subtextColor
-                    }
+                    visible: navBox.overflows && !navList.atYEnd
+                    icon: "keyboard_arrow_down"
+                    onPicked: navList.page(1)
                 }
             }
 

@@ -155,7 +155,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: App.onFilled
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 72 / (Screen.logicalPixelDensity * 25.4) // 12.5 px; a pixelSize is whole
                     font.weight: Font.Bold
                 }
                 Label {
