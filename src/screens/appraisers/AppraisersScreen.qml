@@ -352,7 +352,7 @@ Item {
             focus: true
             padding: 24
             closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            onOpened: nameField.forceActiveFocus()
+            onOpened: nameField.input.forceActiveFocus()
             onClosed: {
                 if (dialog.saved)
                     book.reload()
@@ -389,35 +389,28 @@ Item {
                 ColumnLayout {
                     Layout.preferredWidth: Math.min(400, (dialog.parent ? dialog.parent.width : 448) - 96)
                     spacing: 10
-                    TextField {
+                    FormField {
                         id: nameField
-                        objectName: "nameField"
+                        input.objectName: "nameField"
                         Layout.fillWidth: true
-                        placeholderText: "Ad Soyad Ata adı *"
-                        color: App.textColor
-                        selectByMouse: true
+                        label: "Ad Soyad Ata adı *"
                         text: form.name
-                        onTextEdited: form.name = text
+                        onEdited: (typed) => form.name = typed
                     }
-                    TextField {
-                        objectName: "phoneField"
+                    FormField {
+                        input.objectName: "phoneField"
                         Layout.fillWidth: true
-                        placeholderText: "Telefon"
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        color: App.textColor
-                        selectByMouse: true
+                        label: "Telefon"
+                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
                         text: form.phone
-                        onTextEdited: form.phone = text
+                        onEdited: (typed) => form.phone = typed
                     }
-                    TextArea {
-                        objectName: "notesField"
+                    FormTextArea {
+                        input.objectName: "notesField"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 72
-                        placeholderText: "Qeyd (opsional)"
+                        lines: 2
+                        label: "Qeyd (opsional)"
                         inputMethodHints: Qt.ImhMultiLine
-                        wrapMode: TextEdit.Wrap
-                        color: App.textColor
-                        selectByMouse: true
                         text: form.notes
                         onTextChanged: if (text !== form.notes) form.notes = text
                     }

@@ -260,7 +260,7 @@ Item {
             roleName.text = ""
             allBranches.checked = false
         }
-        onOpened: roleName.forceActiveFocus()
+        onOpened: roleName.input.forceActiveFocus()
         background: Rectangle {
             radius: 24
             color: App.cardColor
@@ -280,13 +280,11 @@ Item {
                 font.weight: Font.Bold
                 color: App.textColor
             }
-            TextField {
+            OutlinedTextField {
                 id: roleName
-                objectName: "roleNameField"
+                input.objectName: "roleNameField"
                 Layout.fillWidth: true
-                placeholderText: "Ad (məs. Filial Müdiri)"
-                color: App.textColor
-                selectByMouse: true
+                label: "Ad (məs. Filial Müdiri)"
             }
             Switch {
                 id: allBranches

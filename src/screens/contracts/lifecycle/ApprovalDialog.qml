@@ -26,13 +26,11 @@ LifecycleDialog {
         wrapMode: Text.Wrap
         color: App.subtextColor
     }
-    TextArea {
-        objectName: "approvalNote"
+    FormTextArea {
+        input.objectName: "approvalNote"
         Layout.fillWidth: true
-        Layout.minimumHeight: 84
-        placeholderText: "Qeyd (müdriyyətə mesaj)"
-        wrapMode: TextEdit.Wrap
-        color: App.textColor
+        lines: 3
+        label: "Qeyd (müdriyyətə mesaj)"
         text: approval.note
         onTextChanged: if (text !== approval.note) approval.note = text
     }

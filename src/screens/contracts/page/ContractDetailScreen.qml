@@ -593,40 +593,23 @@ Page {
                         color: App.subtextColor
                         elide: Text.ElideRight
                     }
-                    RowLayout {
+                    FormField {
+                        input.objectName: "correctionAmount"
                         Layout.fillWidth: true
-                        spacing: 10
-                        AppIcon { name: "payments"; color: App.subtextColor; size: 20 }
-                        TextField {
-                            objectName: "correctionAmount"
-                            Layout.fillWidth: true
-                            placeholderText: "Məbləğ (₼)"
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            color: App.textColor
-                            text: correction.amount
-                            onTextEdited: correction.amount = text
-                        }
+                        icon: "payments"
+                        label: "Məbləğ (₼)"
+                        numeric: true
+                        text: correction.amount
+                        onEdited: (typed) => correction.amount = typed
                     }
-                    RowLayout {
+                    FormTextArea {
+                        input.objectName: "correctionNote"
                         Layout.fillWidth: true
-                        spacing: 10
-                        AppIcon {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 12
-                            name: "notes"
-                            color: App.subtextColor
-                            size: 20
-                        }
-                        TextArea {
-                            objectName: "correctionNote"
-                            Layout.fillWidth: true
-                            placeholderText: "Qeyd"
-                            wrapMode: TextEdit.Wrap
-                            color: App.textColor
-                            text: correction.note
-                            onTextChanged: if (text !== correction.note) correction.note = text
-                            Layout.minimumHeight: 64
-                        }
+                        icon: "notes"
+                        lines: 2
+                        label: "Qeyd"
+                        text: correction.note
+                        onTextChanged: if (text !== correction.note) correction.note = text
                     }
                     Button {
                         objectName: "correctionSave"

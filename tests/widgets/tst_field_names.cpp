@@ -1,0 +1,274 @@
+// A field keeps its name in sight while it holds text: each edit form's
+// fields, filled against the demo server, still show their names at the
+// field; and no text field of the sources is named by a placeholder only
+// (a placeholder disappears as soon as the field holds text), search boxes
+// aside.
+#include <QDirIterator>
+#include <QFile>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "demo_server.h"
+#include "qml_harness.h"
+#include "test_env.h"
+#include "toast_queue.h"
+#include "user_input.h"
+
+namespace {
+
+// The item that takes the typing: the field itself, or the text input inside
+// a field control.
+QQuickItem *textInput(QQuickItem *field)
+{
+    if (!field || field->property("cursorPosition").isValid())
+        return field;
+    for (QQuickItem *child : field->childItems())
+        if (QQuickItem *found = textInput(child))
+            return found;
+    return nullptr;
+}
+
+qreal shownOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+void collectTexts(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    if (root->inherits("QQuickText"))
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        collectTexts(child, out);
+}
+
+// Where the field's name shows in full: a visible text at the field (inside
+// it, on its outline or right above it). Empty when it shows nowhere there.
+QString nameShown(QQuickWindow *window, QQuickItem *field, const QString &name)
+{
+    const QRectF at = field->mapRectToScene(field->boundingRect()).adjusted(0, -32, 0, 0);
+    QList<QQuickItem *> texts;
+    collectTexts(window->contentItem(), texts);
+    QStringList seen;
+    for (QQuickItem *t : texts) {
+        if (t->property("text").toString() != name)
+            continue;
+        const QRectF r = t->mapRectToScene(t->boundingRect());
+        if (!t->isVisible() || shownOpacity(t) < 0.5 || r.isEmpty() || !r.intersects(at))
+            continue;
+        if (t->property("truncated").toBool())
+            return QString(); // cut short: not its name any more
+        return name;
+    }
+    return QString();
+}
+
+// The text with its comments blanked out (their lines kept).
+QString withoutComments(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            for (++i; i < text.size() && text[i] != c && text[i] != QLatin1Char('\n'); ++i)
+                if (text[i] == QLatin1Char('\\'))
+                    ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < text.size() && text[i + 1] == QLatin1Char('/')) {
+            for (; i < text.size() && text[i] != QLatin1Char('\n'); ++i)
+                text[i] = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+class FieldNamesTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+    DemoServer demo;
+
+private Q_SLOTS:
+    void initTestCase();
+    void namesStayWhenFilled_data();
+    void namesStayWhenFilled();
+    void noPlaceholderIsAFieldsOnlyName();
+};
+
+void FieldNamesTest::initTestCase()
+{
+    QVERIFY(demo.start());
+    fx.reset(std::chrono::seconds(5));
+    QmlHarness::useServer(demo.http());
+    Api::resetForTesting();
+    await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
+    ToastQueue::instance()->resetForTesting();
+}
+
+void FieldNamesTest::namesStayWhenFilled_data()
+{
+    // The screen, the buttons that open the form (in order), and its fields
+    // as objectName=name.
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("openers");
+    QTest::addColumn<QStringList>("fields");
+    const QString contract = QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 102 }");
+    QTest::newRow("new role") << QStringLiteral("PermissionsScreen { anchors.fill: parent }")
+                              << QStringList {QStringLiteral("addRoleButton")}
+                              << QStringList {QStringLiteral("roleNameField=Ad (məs. Filial Müdiri)")};
+    QTest::newRow("appraiser") << QStringLiteral("AppraisersScreen { anchors.fill: parent }")
+                               << QStringList {QStringLiteral("newAppraiserButton")}
+                               << QStringList {QStringLiteral("nameField=Ad Soyad Ata adı *"),
+                                      QStringLiteral("phoneField=Telefon"), QStringLiteral("notesField=Qeyd (opsional)")};
+    QTest::newRow("payment correction")
+        << contract << QStringList {QStringLiteral("paymentEdit")}
+        << QStringList {QStringLiteral("correctionAmount=Məbləğ (₼)"), QStringLiteral("correctionNote=Qeyd")};
+    QTest::newRow("approval") << contract << QStringList {QStringLiteral("action_approval")}
+                              << QStringList {QStringLiteral("approvalNote=Qeyd (müdriyyətə mesaj)")};
+    QTest::newRow("auction") << contract << QStringList {QStringLiteral("action_auction")}
+                             << QStringList {QStringLiteral("auctionSale=Satış məbləği (₼, ixtiyari)"),
+                                    QStringLiteral("auctionNotes=Qeyd")};
+    QTest::newRow("extension") << contract << QStringList {QStringLiteral("action_extend")}
+                               << QStringList {QStringLiteral("extendMonths=Neçə ay"),
+                                      QStringLiteral("extendFee=Uzatma haqqı (₼, ixtiyari)"),
+                                      QStringLiteral("extendNotes=Qeyd")};
+    QTest::newRow("deposit receipt") << QStringLiteral("DepositReceiptScreen { anchors.fill: parent }")
+                                     << QStringList {}
+                                     << QStringList {QStringLiteral("amountField=Məbləğ"),
+                                            QStringLiteral("basisField=Əsas"), QStringLiteral("noteField=Qeyd")};
+}
+
+void FieldNamesTest::namesStayWhenFilled()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, openers);
+    QFETCH(QStringList, fields);
+    for (const bool wide : {true, false}) {
+        QmlHarness h;
+        QVERIFY(h.create(screen, wide ? 1280 : 420, 800));
+        for (const QString &opener : openers) {
+            QQuickItem *button = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (button = Ui::item(h.window(), opener)) && button->isVisible() && button->isEnabled(),
+                qPrintable(opener), 20000);
+            Ui::click(button);
+        }
+        for (const QString &entry : fields) {
+            const QString objectName = entry.section(QLatin1Char('='), 0, 0);
+            const QString name = entry.section(QLatin1Char('='), 1);
+            QQuickItem *field = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (field = Ui::item(h.window(), objectName)) && field->isVisible(), qPrintable(objectName), 20000);
+            QQuickItem *input = textInput(field);
+            QVERIFY2(input, qPrintable(objectName));
+            input->setProperty("text", QString());
+            Ui::type(input, QStringLiteral("12"));
+            QCOMPARE(Ui::text(input), QStringLiteral("12"));
+            QTRY_COMPARE(nameShown(h.window(), field, name), name);
+            // Filled, and the focus gone to another field: still named.
+            input->setFocus(false);
+            QVERIFY(!input->hasActiveFocus());
+            QTRY_COMPARE(nameShown(h.window(), field, name), name);
+        }
+        VERIFY_NO_QML_WARNINGS(h);
+    }
+}
+
+// Every TextField and TextArea of the sources that sets a placeholder is a
+// search box, or the input inside a field control that shows its label beside
+// it, or a field named by a caption right above it; and every field control
+// is given its label.
+void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
+{
+    // file#objectName of the fields whose placeholder may stay.
+    const QStringList searchBoxes {
+        QStringLiteral("screens/appraisers/AppraisersScreen.qml#searchField"),
+        QStringLiteral("screens/contracts/list/ContractsScreen.qml#searchField"),
+        QStringLiteral("screens/customers/CustomersScreen.qml#searchField"),
+        QStringLiteral("screens/dashboard/DashboardContent.qml#searchField"),
+        QStringLiteral("screens/search/GlobalSearchScreen.qml#searchField"),
+    };
+    const QStringList namedBeside {
+        // The field controls: their label beside the hint.
+        QStringLiteral("widgets/forms/FormField.qml#"),
+        QStringLiteral("widgets/forms/OutlinedTextField.qml#input"),
+        QStringLiteral("screens/login/LoginField.qml#"),
+        // Captions above: "Məbləğ", "Əsas", "Qeyd".
+        QStringLiteral("screens/accounts/AccountReceiptPage.qml#amountField"),
+        QStringLiteral("screens/accounts/AccountReceiptPage.qml#basisField"),
+        QStringLiteral("screens/accounts/AccountReceiptPage.qml#noteField"),
+    };
+    const QRegularExpression opening(QStringLiteral(
+        R"((?:^|[\s:;{])(TextField|TextArea|OutlinedTextField|FormField|FormTextArea|LoginField)\s*\{)"));
+    const QRegularExpression placeholder(QStringLiteral(R"((?:^|[\s;{])placeholderText\s*:)"));
+    const QRegularExpression label(QStringLiteral(R"((?:^|[\s;{])label\s*:)"));
+    const QRegularExpression inlineComponent(QStringLiteral(R"(^\s*component\s+\w+\s*:\s*$)"));
+    const QRegularExpression objectName(QStringLiteral(R"re((?:^|[\s;{])objectName\s*:\s*"([^"]*)")re"));
+
+    const QString src = QStringLiteral(VARNEL_SOURCE_DIR "/src/");
+    QStringList found;
+    QStringList allowed = searchBoxes + namedBeside;
+    int fields = 0;
+    QDirIterator it(src, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = path.mid(src.size());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = withoutComments(QString::fromUtf8(f.readAll()));
+        for (auto m = opening.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch open = m.next();
+            const QString type = open.captured(1);
+            // An inline component made of a field control: its uses give the label.
+            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), open.capturedStart(1)) + 1;
+            if (inlineComponent.match(text.mid(lineStart, open.capturedStart(1) - lineStart)).hasMatch())
+                continue;
+            // The block's own lines: its text outside nested blocks.
+            QString own;
+            int depth = 1;
+            for (qsizetype i = open.capturedEnd(); i < text.size() && depth > 0; ++i) {
+                const QChar c = text[i];
+                if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    const qsizetype start = i;
+                    for (++i; i < text.size() && text[i] != c; ++i)
+                        if (text[i] == QLatin1Char('\\'))
+                            ++i;
+                    if (depth == 1)
+                        own += text.mid(start, i - start + 1);
+                    continue;
+                }
+                if (c == QLatin1Char('{'))
+                    ++depth;
+                else if (c == QLatin1Char('}'))
+                    --depth;
+                else if (depth == 1)
+                    own += c;
+            }
+            ++fields;
+            const int line = int(text.left(open.capturedStart(1)).count(QLatin1Char('\n'))) + 1;
+            const QString where = QStringLiteral("%1:%2 %3").arg(file).arg(line).arg(type);
+            if (type == QLatin1String("TextField") || type == QLatin1String("TextArea")) {
+                if (!placeholder.match(own).hasMatch())
+                    continue;
+                const QString key = file + QLatin1Char('#') + objectName.match(own).captured(1);
+                if (allowed.removeOne(key))
+                    continue;
+                found << where + QStringLiteral(": a placeholder as its only name (") + key + QLatin1Char(')');
+            } else if (!label.match(own).hasMatch() && !file.startsWith(QLatin1String("widgets/forms/"))) {
+                found << where + QStringLiteral(": no label");
+            }
+        }
+    }
+    QVERIFY(fields > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // An entry of the lists that no longer matches a field goes.
+    QVERIFY2(allowed.isEmpty(), qPrintable(allowed.join(QLatin1Char('\n'))));
+}
+
+VARNEL_TEST_MAIN(FieldNamesTest)
+#include "tst_field_names.moc"
