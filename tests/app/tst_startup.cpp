@@ -219,9 +219,12 @@ void StartupTest::fullPageShowsTheSyncBanner()
     QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
     QTRY_VERIFY(!stack->property("busy").toBool());
 
+    // The server goes away (the home frame's own loads fail from now on) and a payment waits.
+    fx.server.stop();
     await(Offline::enqueue(json::object {
         {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}}));
     Offline::mark(false);
+    QCOMPARE(Offline::pending(), 1);
     // The home frame has its own banner: the window's stays hidden.
     QVERIFY(!banner->isVisible());
 
@@ -238,10 +241,11 @@ void StartupTest::fullPageShowsTheSyncBanner()
     QVERIFY(banner->height() > 0);
     QCOMPARE(pushed->mapToScene(QPointF(0, 0)).y(), banner->height());
 
-    // Reachable again with the change still waiting: the banner offers the replay.
+    // Reachable as far as the program knows, the change still waiting: the banner offers the replay.
     Offline::mark(true);
     QVERIFY(banner->isVisible());
     QVERIFY(Ui::item(banner, QStringLiteral("syncNowButton"))->isVisible());
+    QTRY_VERIFY(!Offline::syncing());
 
     PageStack::instance()->pop();
     QTRY_VERIFY(!stack->property("busy").toBool());

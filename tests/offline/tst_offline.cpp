@@ -181,8 +181,11 @@ void OfflineTest::noReplayWithoutSession()
     QCOMPARE(Offline::pending(), 0); // nobody's changes are counted
     QCOMPARE(ApiFixture::queueLines(), QStringList {"DELETE /contracts/2"});
     QVERIFY(!Offline::syncing());
+    // The user's sign-in counts the change and sends it at once.
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     fx.signIn(ApiFixture::user());
-    QCOMPARE(Offline::pending(), 1);
+    QTRY_VERIFY(ApiFixture::queueLines().isEmpty());
+    QTRY_COMPARE(Offline::pending(), 0);
 }
 
 void OfflineTest::replayStarts_data()
