@@ -15,10 +15,24 @@ AppWindow {
     // Shown by start-up once its steps are done.
     visible: false
 
+    // A full page (the contract, a form) covers the home frame and its sync
+    // banner: it has the same banner above its own header.
+    SyncBanner {
+        id: pageBanner
+        objectName: "pageSyncBanner"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        wanted: stack.depth > 1
+    }
+
     StackView {
         id: stack
         objectName: "pageStack"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: pageBanner.bottom
+        anchors.bottom: parent.bottom
         Component.onCompleted: {
             if (Api.signedIn)
                 window.showHome()

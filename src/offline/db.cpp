@@ -73,6 +73,15 @@ sqlite3 *handle = nullptr;
 std::atomic<bool> openFlag {false};
 QHash<QByteArray, sqlite3_stmt *> statements;
 
+// The number of changes waiting per owner (allOwners: of every owner), as far
+// as a count found it: kept up by the removals of this connection, forgotten
+// by its other changes of the queue and whenever another connection (another
+// instance of the program) has committed anything, so that a replay does not
+// count the whole queue after each change it sends.
+QHash<QString, qint64> knownCounts;
+qint64 knownDataVersion = -1;
+const QString allOwners = QStringLiteral("\x01*");
+
 [[noreturn]] void fail(const char *what)
 {
     const QString detail = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database");
@@ -152,8 +161,72 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+void forgetCounts() { knownCounts.clear(); }
+
+// The known counts hold only while no other connection has written.
+void checkCounts()
+{
+    qint64 version = -1;
+    {
+        Stmt s("PRAGMA data_version");
+        if (s.step())
+            version = s.integer(0);
+    }
+    if (version != knownDataVersion) {
+        knownCounts.clear();
+        knownDataVersion = version;
+    }
+}
+
+qint64 countOnWorker(const std::optional<QString> &owner)
+{
+    checkCounts();
+    const QString key = owner ? *owner : allOwners;
+    if (const auto known = knownCounts.constFind(key); known != knownCounts.constEnd())
+        return *known;
+    qint64 n = 0;
+    if (!owner) {
+        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL");
+        n = s.step() ? s.integer(0) : 0;
+    } else {
+        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ?");
+        s.bind(1, *owner);
+        n = s.step() ? s.integer(0) : 0;
+    }
+    knownCounts.insert(key, n);
+    return n;
+}
+
+// Deletes one queued row; the known counts follow it.
+void removeOnWorker(qint64 id)
+{
+    checkCounts();
+    bool removed = false;
+    bool counted = false;
+    std::optional<QString> owner;
+    {
+        Stmt s("DELETE FROM mutation_queue WHERE id = ? RETURNING owner, set_aside_at IS NULL");
+        s.bind(1, id);
+        if (s.step()) {
+            removed = true;
+            if (!s.isNull(0))
+                owner = s.text(0);
+            counted = s.integer(1) != 0;
+        }
+        s.run();
+    }
+    if (!removed || !counted)
+        return;
+    if (owner)
+        if (const auto known = knownCounts.find(*owner); known != knownCounts.end())
+            --*known;
+    if (const auto known = knownCounts.find(allOwners); known != knownCounts.end())
+        --*known;
+}
+
 void closeHandle()
 {
+    forgetCounts();
     for (sqlite3_stmt *s : std::as_const(statements))
         sqlite3_finalize(s);
     statements.clear();
@@ -388,6 +461,7 @@ void openOnWorker(const QString &path)
         throw;
     }
     restrictFiles(path);
+    forgetCounts();
     openFlag = true;
 }
 
@@ -578,6 +652,7 @@ QCoro::Task<> Db::enqueue(json::object change)
         bindOptional(4, tmp);
         bindOptional(5, owner);
         s.bind(6, key);
+        forgetCounts();
         s.run();
     });
     co_await settle(work);
@@ -633,6 +708,8 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
             return out;
         DurableWrite durable;
         const QString stamp = now();
+        if (!out.setAside.isEmpty())
+            forgetCounts();
         for (const qint64 id : std::as_const(out.setAside)) {
             Stmt s("UPDATE mutation_queue SET set_aside_at = ? WHERE id = ?");
             s.bind(1, stamp);
@@ -688,11 +765,22 @@ QCoro::Task<> Db::removeQueueItem(qint64 id)
     auto work = post<void>([id] {
         if (!handle)
             return;
-        Stmt s("DELETE FROM mutation_queue WHERE id = ?");
-        s.bind(1, id);
-        s.run();
+        removeOnWorker(id);
     });
     co_await settle(work);
+}
+
+QCoro::Task<qint64> Db::removeQueueItemAndCount(qint64 id, QString owner)
+{
+    // One step on the worker: the removal (at the same durability as
+    // removeQueueItem) and the count that follows it.
+    auto work = post<qint64>([id, owner]() -> qint64 {
+        if (!handle)
+            return 0;
+        removeOnWorker(id);
+        return countOnWorker(owner);
+    });
+    co_return co_await settle(work);
 }
 
 QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
@@ -700,13 +788,7 @@ QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
     auto work = post<qint64>([owner]() -> qint64 {
         if (!handle)
             return 0;
-        if (!owner) {
-            Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL");
-            return s.step() ? s.integer(0) : 0;
-        }
-        Stmt s("SELECT COUNT(*) AS c FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ?");
-        s.bind(1, *owner);
-        return s.step() ? s.integer(0) : 0;
+        return countOnWorker(owner);
     });
     co_return co_await settle(work);
 }
@@ -722,6 +804,7 @@ QCoro::Task<qint64> Db::claimUnowned(QString owner)
                 return 0;
         }
         DurableWrite durable;
+        forgetCounts();
         Stmt s("UPDATE mutation_queue SET owner = ? WHERE owner IS NULL AND set_aside_at IS NULL");
         s.bind(1, owner);
         s.run();

@@ -59,13 +59,16 @@ public:
     static QCoro::Task<QueueRead> readQueue(std::optional<QString> owner);
     static QCoro::Task<json::array> getQueue();
     static QCoro::Task<> removeQueueItem(qint64 id);
+    // removeQueueItem() and then queueCount(owner), in one step of the worker.
+    static QCoro::Task<qint64> removeQueueItemAndCount(qint64 id, QString owner);
     // Rewrites a queued change's path and body (the replay puts the server's
     // ids in place of temporary ones) with the idempotency key of the new
     // request; committed durably like enqueue().
     static QCoro::Task<> updateQueueItem(
         qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey);
     // The changes waiting to be sent, of one owner or of all; rows set aside
-    // do not count.
+    // do not count. The table is counted once; later answers follow the
+    // removals until the queue changes otherwise.
     static QCoro::Task<qint64> queueCount(std::optional<QString> owner = std::nullopt);
     // Gives the changes that name no user (queued by an older version of the
     // program) to this one; answers how many.

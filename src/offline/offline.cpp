@@ -11,8 +11,12 @@
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -27,6 +31,12 @@ struct State
     // Temporary ids whose server ids a replay of this run learned, in the
     // order learned. Changes queued later in the run get the server's ids.
     QList<QPair<QString, json::value>> learned;
+    // The tries of the server while changes wait (see followRetry()).
+    QTimer *retryTimer = nullptr;
+    std::chrono::milliseconds firstRetry = 10s;
+    std::chrono::milliseconds longestRetry = 120s;
+    std::chrono::milliseconds nextRetry = 10s;
+    bool probing = false;
 };
 
 State &state()
@@ -102,6 +112,9 @@ bool retryLater(int status)
 
 Offline::Offline()
 {
+    state().retryTimer = new QTimer(this);
+    state().retryTimer->setSingleShot(true);
+    connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe()); });
     // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
 }
@@ -129,6 +142,7 @@ void Offline::setOnline(bool v)
         return;
     state().online = v;
     Q_EMIT instance()->onlineChanged(v);
+    followRetry();
 }
 
 void Offline::setPending(int v)
@@ -137,6 +151,7 @@ void Offline::setPending(int v)
         return;
     state().pending = v;
     Q_EMIT instance()->pendingChanged(v);
+    followRetry();
 }
 
 void Offline::setSyncing(bool v)
@@ -145,15 +160,88 @@ void Offline::setSyncing(bool v)
         return;
     state().syncing = v;
     Q_EMIT instance()->syncingChanged(v);
+    followRetry();
 }
 
-void Offline::setSyncHook(Hook hook) { state().hook = std::move(hook); }
+void Offline::setSyncHook(Hook hook)
+{
+    state().hook = std::move(hook);
+    followRetry();
+}
 bool Offline::hasSyncHook() { return bool(state().hook); }
 
 void Offline::startReplay()
 {
     if (state().hook)
         fireAndForget(state().hook());
+}
+
+void Offline::replayIfPending()
+{
+    if (state().pending > 0)
+        startReplay();
+}
+
+void Offline::setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    State &s = state();
+    s.firstRetry = first;
+    s.longestRetry = longest;
+    s.nextRetry = first;
+    if (s.retryTimer)
+        s.retryTimer->stop();
+    followRetry();
+}
+
+std::chrono::milliseconds Offline::retryInterval() { return state().nextRetry; }
+
+bool Offline::retryScheduled() { return state().retryTimer && state().retryTimer->isActive(); }
+
+void Offline::followRetry()
+{
+    State &s = state();
+    if (s.online)
+        s.nextRetry = s.firstRetry;
+    if (!s.retryTimer)
+        return;
+    // Only a session can send the changes; only the hook replays them.
+    const bool wanted = !s.online && s.pending > 0 && !s.syncing && s.hook && Api::token();
+    if (!wanted) {
+        s.retryTimer->stop();
+        return;
+    }
+    // A try under way sets the next one when it ends.
+    if (!s.probing && !s.retryTimer->isActive())
+        s.retryTimer->start(s.nextRetry);
+}
+
+QCoro::Task<> Offline::probe()
+{
+    State &s = state();
+    if (s.probing || s.syncing || s.online || s.pending == 0 || !s.hook || !Api::token()) {
+        followRetry();
+        co_return;
+    }
+    s.probing = true;
+    bool reached = true;
+    try {
+        // Any answer, an error status included, marks the server reachable
+        // and so starts the replay.
+        co_await Api::raw(QStringLiteral("GET"), QStringLiteral("/me"));
+    } catch (const NetworkError &) {
+        reached = false;
+    } catch (...) {
+        // the server answered
+    }
+    s.probing = false;
+    if (!reached) {
+        s.nextRetry = std::min(s.nextRetry * 2, s.longestRetry);
+        qCDebug(lcOffline) << "the server still cannot be reached; next try in" << s.nextRetry.count() << "ms";
+        mark(false);
+    } else {
+        qCDebug(lcOffline) << "the server answers again";
+    }
+    followRetry();
 }
 
 void Offline::resetForTesting()
@@ -166,6 +254,12 @@ void Offline::resetForTesting()
     s.hook = nullptr;
     s.learned.clear();
     s.watching = false;
+    s.firstRetry = 10s;
+    s.longestRetry = 120s;
+    s.nextRetry = 10s;
+    s.probing = false;
+    if (s.retryTimer)
+        s.retryTimer->stop();
 }
 
 QCoro::Task<> Offline::init()
@@ -339,6 +433,8 @@ QCoro::Task<> Offline::followSession()
     } catch (...) {
         qCDebug(lcOffline) << "the queue could not be counted for the new session:" << currentErrorText();
     }
+    // Another session, or none: whether the server is tried again depends on it.
+    followRetry();
 }
 
 QString Offline::newTmpId()
@@ -465,11 +561,10 @@ QCoro::Task<> Offline::drainQueue(QString owner)
                     }
                 }
             }
-            // Both operations are posted at once; the worker runs them in order.
-            auto removal = Db::removeQueueItem(rowId);
-            auto count = Db::queueCount(owner);
-            co_await removal;
-            const qint64 left = co_await count;
+            // Removed before the next change is sent; the count follows the
+            // removal without counting the queue again.
+            auto removal = Db::removeQueueItemAndCount(rowId, owner);
+            const qint64 left = co_await removal;
             if (userKey(Api::user()) == owner)
                 setPending(int(left));
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);

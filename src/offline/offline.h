@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,19 @@ public:
     // the database reaches the caller.
     static QCoro::Task<> init();
     static void mark(bool reachable);
+    // After a sign-in that reached the server: the user's waiting changes
+    // are sent at once (through the hook), whatever the flag said before.
+    static void replayIfPending();
+
+    // While the signed-in user's changes wait and the last request did not
+    // reach the server, a light request (GET /me) tries it again on its own,
+    // first after `first`, then after twice the last wait up to `longest`
+    // (10 s to 2 min); never while a replay runs. Its answer marks the server
+    // reachable, which replays the queue. Tests shorten the waits.
+    static void setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+    // The wait before the next try (the first one again once the server answers).
+    static std::chrono::milliseconds retryInterval();
+    static bool retryScheduled();
 
     // Whose data a read or a change is: the signed-in user (its key, empty
     // while nobody is signed in) and the branch sent with the request (none
@@ -115,4 +129,8 @@ private:
     static void setSyncing(bool v);
     static void setPending(int v);
     static void startReplay();
+    // Starts, keeps or stops the timer of the next try, after every change
+    // of the values it depends on.
+    static void followRetry();
+    static QCoro::Task<> probe();
 };

@@ -811,6 +811,9 @@ QCoro::Task<> Api::login(QString email, QString password)
     // The queue counts this user's changes before a replay may start.
     co_await Offline::followSession();
     Offline::mark(true);
+    // The user's changes that waited go now, also when an earlier answer
+    // (while nobody was signed in) had marked the server reachable already.
+    Offline::replayIfPending();
 
     // The data for signing in offline next time. Failing to keep it does not
     // undo a sign-in that succeeded.

@@ -3,13 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel
 
-// The strip under the header: changes waiting, or no connection.
+// The strip under the home frame's header and above a full page: changes
+// waiting, or no connection.
 Rectangle {
     id: banner
     objectName: "syncBanner"
     ShellState { id: shell }
+    // Whether the place that holds the banner shows it now (the root window
+    // shows its own only over a full page).
+    property bool wanted: true
 
-    visible: shell.bannerShown
+    visible: wanted && shell.bannerShown
     implicitHeight: visible ? row.implicitHeight + 16 : 0
     readonly property color tone: shell.online ? App.brandAmber : App.errorRed
     color: App.tint(tone, 0.14)

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QQmlComponent>
 #include <QtTest>
 
 #include "api.h"
@@ -8,6 +9,7 @@
 #include "startup.h"
 #include "db.h"
 #include "offline.h"
+#include "page_stack.h"
 #include "secret_store.h"
 #include "qml_harness.h"
 #include "test_env.h"
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void refusedChangeIsShownInRed();
     void firstPage_data();
     void firstPage();
+    void fullPageShowsTheSyncBanner();
 };
 
 void StartupTest::firstStartWithoutSession()
@@ -197,6 +200,57 @@ void StartupTest::firstPage()
     auto *current = stack->property("currentItem").value<QQuickItem *>();
     QVERIFY(current);
     QCOMPARE(current->objectName(), page);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A page pushed over the home frame (the contract page after a payment queued
+// on it) shows what waits, as the frame does under its header.
+void StartupTest::fullPageShowsTheSyncBanner()
+{
+    storeSession();
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
+    Seen seen;
+    await(runStartup(&seen));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { }")));
+    QQuickItem *stack = Ui::item(h.window(), QStringLiteral("pageStack"));
+    QQuickItem *banner = Ui::item(h.window(), QStringLiteral("pageSyncBanner"));
+    QVERIFY(stack && banner);
+    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+    QTRY_VERIFY(!stack->property("busy").toBool());
+
+    // The server goes away (the home frame's own loads fail from now on) and a payment waits.
+    fx.server.stop();
+    await(Offline::enqueue(json::object {
+        {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}}));
+    Offline::mark(false);
+    QCOMPARE(Offline::pending(), 1);
+    // The home frame has its own banner: the window's stays hidden.
+    QVERIFY(!banner->isVisible());
+
+    QQmlComponent page(&h.engine());
+    page.setData("import QtQuick.Controls\nPage { objectName: \"fullPage\" }", QUrl());
+    PageStack::instance()->push(&page);
+    QQuickItem *pushed = nullptr;
+    QTRY_VERIFY((pushed = Ui::item(h.window(), QStringLiteral("fullPage"))) && pushed->isVisible());
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    QVERIFY(banner->isVisible());
+    QCOMPARE(Ui::text(Ui::item(banner, QStringLiteral("syncBannerText"))),
+        QStringLiteral("Oflayn rejim · 1 əməliyyat gözləyir (internet gələndə sinxron olunacaq)"));
+    // Above the page, not over its header.
+    QVERIFY(banner->height() > 0);
+    QCOMPARE(pushed->mapToScene(QPointF(0, 0)).y(), banner->height());
+
+    // Reachable as far as the program knows, the change still waiting: the banner offers the replay.
+    Offline::mark(true);
+    QVERIFY(banner->isVisible());
+    QVERIFY(Ui::item(banner, QStringLiteral("syncNowButton"))->isVisible());
+    QTRY_VERIFY(!Offline::syncing());
+
+    PageStack::instance()->pop();
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    QVERIFY(!banner->isVisible());
+    QCOMPARE(stack->y(), 0.0);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void passwordBodiesAreProtected_data();
     void passwordBodiesAreProtected();
     void damagedRowsAreSetAside();
+    void queueCountFollowsEveryChange();
     void offlineCredentials();
     void openFailureLeavesDatabaseClosed();
     void queuedChangeSurvivesKill();
@@ -234,6 +235,69 @@ void DbTest::damagedRowsAreSetAside()
     RawDb raw;
     QCOMPARE(raw.column("SELECT path FROM mutation_queue WHERE set_aside_at IS NOT NULL ORDER BY id"),
         (QStringList {"/a", "/b", "/c"}));
+}
+
+// The count a replay shows after each removal is not read from the whole
+// table every time: it stays what a count of the table would say after
+// removals, new changes, claims, rows set aside and another program's writes.
+void DbTest::queueCountFollowsEveryChange()
+{
+    reopenFresh();
+    const auto queued = [](const char *path, const char *owner) {
+        json::object c = change("DELETE", path);
+        c["owner"] = owner ? json::value(owner) : json::value(nullptr);
+        await(Db::enqueue(c));
+    };
+    queued("/a1", "a");
+    queued("/a2", "a");
+    queued("/a3", "a");
+    queued("/b1", "b");
+    queued("/n1", nullptr);
+    const auto counted = [](const char *owner) {
+        RawDb raw;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM mutation_queue WHERE set_aside_at IS NULL")
+            + (owner ? QStringLiteral(" AND owner = '%1'").arg(QLatin1String(owner)) : QString());
+        return qint64(raw.column(sql.toUtf8().constData()).value(0).toLongLong());
+    };
+    const auto same = [&](int line) {
+        const qint64 a = await(Db::queueCount(QStringLiteral("a")));
+        const qint64 all = await(Db::queueCount());
+        if (a != counted("a") || all != counted(nullptr))
+            QTest::qFail(qPrintable(QStringLiteral("a %1, all %2 at line %3").arg(a).arg(all).arg(line)), __FILE__,
+                line);
+        return a;
+    };
+    QCOMPARE(same(__LINE__), 3);
+    QCOMPARE(await(Db::removeQueueItemAndCount(1, QStringLiteral("a"))), 2);
+    QCOMPARE(same(__LINE__), 2);
+    QCOMPARE(await(Db::removeQueueItemAndCount(99, QStringLiteral("a"))), 2); // no such row
+    QCOMPARE(await(Db::removeQueueItemAndCount(4, QStringLiteral("a"))), 2);  // another owner's
+    QCOMPARE(same(__LINE__), 2);
+    queued("/a4", "a");
+    QCOMPARE(same(__LINE__), 3);
+    {
+        // Another program's writes.
+        RawDb raw;
+        raw.exec("DELETE FROM mutation_queue WHERE path = '/a2'");
+        QCOMPARE(same(__LINE__), 2);
+        raw.exec("INSERT INTO mutation_queue (method, path, owner, idempotency_key) VALUES ('DELETE', '/a5', 'a', 'k')");
+        QCOMPARE(same(__LINE__), 3);
+    }
+    QCOMPARE(await(Db::claimUnowned(QStringLiteral("a"))), 1);
+    QCOMPARE(same(__LINE__), 4);
+    // A row found unreadable is set aside and no longer counted, nor its removal.
+    {
+        RawDb raw;
+        raw.exec("UPDATE mutation_queue SET body = '{broken' WHERE path = '/a3'");
+    }
+    QCOMPARE(await(Db::readQueue(QStringLiteral("a"))).setAside.size(), 1);
+    QCOMPARE(same(__LINE__), 3);
+    QCOMPARE(await(Db::removeQueueItemAndCount(3, QStringLiteral("a"))), 3);
+    QCOMPARE(same(__LINE__), 3);
+    // Closed and opened again: counted afresh.
+    await(Db::close());
+    await(Db::init());
+    QCOMPARE(same(__LINE__), 3);
 }
 
 void DbTest::offlineCredentials()

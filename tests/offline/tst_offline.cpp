@@ -46,6 +46,7 @@ private Q_SLOTS:
     void noReplayWithoutSession();
     void replayStarts_data();
     void replayStarts();
+    void serverTriedAgainWhileChangesWait();
     void learnedIdsReachStoredAndLaterChanges();
     void olderPreferenceDataMoves();
     void killDuringReplayLosesNothing();
@@ -180,8 +181,11 @@ void OfflineTest::noReplayWithoutSession()
     QCOMPARE(Offline::pending(), 0); // nobody's changes are counted
     QCOMPARE(ApiFixture::queueLines(), QStringList {"DELETE /contracts/2"});
     QVERIFY(!Offline::syncing());
+    // The user's sign-in counts the change and sends it at once.
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     fx.signIn(ApiFixture::user());
-    QCOMPARE(Offline::pending(), 1);
+    QTRY_VERIFY(ApiFixture::queueLines().isEmpty());
+    QTRY_COMPARE(Offline::pending(), 0);
 }
 
 void OfflineTest::replayStarts_data()
@@ -194,6 +198,10 @@ void OfflineTest::replayStarts_data()
     QTest::newRow("answer while online") << "answer-online" << true << false;
     QTest::newRow("connection after none, nothing queued") << "monitor" << false << true;
     QTest::newRow("connection while connected") << "monitor-online" << true << false;
+    // An answer while nobody was signed in (nothing counted) marked the server
+    // reachable before the user signed in again: the sign-in sends the changes.
+    QTest::newRow("sign-in after an answer while signed out") << "sign-in" << true << true;
+    QTest::newRow("sign-in with nothing queued") << "sign-in" << false << false;
 }
 
 void OfflineTest::replayStarts()
@@ -216,6 +224,13 @@ void OfflineTest::replayStarts()
         await(Api::get(QStringLiteral("/dashboard")));
     } else if (trigger == QLatin1String("answer-online")) {
         await(Api::get(QStringLiteral("/dashboard")));
+    } else if (trigger == QLatin1String("sign-in")) {
+        Offline::mark(false);
+        await(Api::logout());
+        await(Api::get(QStringLiteral("/dashboard")));
+        QVERIFY(Offline::online());
+        QCOMPARE(hookCalls, 0);
+        fx.signIn(ApiFixture::user());
     } else if (trigger == QLatin1String("monitor")) {
         fx.monitor->setConnected(false);
         QVERIFY(!Offline::online());
@@ -227,6 +242,57 @@ void OfflineTest::replayStarts()
     if (starts && queued)
         QTRY_COMPARE(Offline::pending(), 0);
     QTRY_VERIFY(!Offline::syncing());
+}
+
+// While changes wait and the server cannot be reached, a light request tries
+// it again at growing intervals, none while a replay runs, and its answer
+// replays the queue without a press.
+void OfflineTest::serverTriedAgainWhileChangesWait()
+{
+    using namespace std::chrono_literals;
+    Offline::setRetryIntervalsForTesting(40ms, 160ms);
+    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    QVERIFY(!Offline::retryScheduled()); // reachable as far as anyone knows
+    fx.server.stop();
+    await(Api::sync());
+    QVERIFY(!Offline::online());
+    QVERIFY(Offline::retryScheduled());
+    QCOMPARE(Offline::retryInterval(), 40ms);
+    // Each try that does not reach the server doubles the wait, up to the longest.
+    QTRY_COMPARE(Offline::retryInterval(), 160ms);
+    QVERIFY(Offline::retryScheduled());
+    QCOMPARE(Offline::pending(), 1);
+
+    // A replay started by hand meanwhile: no try beside it.
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::hang());
+    ApiFixture::useShortTimeout();
+    auto replay = Api::sync();
+    QVERIFY(Offline::syncing());
+    QVERIFY(!Offline::retryScheduled());
+    QTest::qWait(200);
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), P("/me")).isEmpty());
+    await(std::move(replay));
+    QVERIFY(!Offline::online());
+    QVERIFY(Offline::retryScheduled());
+
+    // The server answers the next try: the change goes without a press.
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
+    fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
+    QTRY_COMPARE(Offline::pending(), 0);
+    QVERIFY(Offline::online());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), P("/contracts/2")).size(), 2);
+    QVERIFY(!Offline::retryScheduled());
+    QCOMPARE(Offline::retryInterval(), 40ms); // from the start again after the next outage
+
+    // Nobody signed in, or nothing waiting: nothing is tried.
+    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    Offline::mark(false);
+    QVERIFY(Offline::retryScheduled());
+    await(Api::logout());
+    Offline::mark(false);
+    QVERIFY(!Offline::retryScheduled());
 }
 
 void OfflineTest::learnedIdsReachStoredAndLaterChanges()

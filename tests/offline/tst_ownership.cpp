@@ -232,20 +232,26 @@ void OwnershipTest::queueOfTwoUsersReplayedUnderEach()
     QCOMPARE(Offline::pending(), 0);
     QCOMPARE(ownedQueue(), (QStringList {"4 POST /contracts/5/payments", "4 DELETE /contracts/6"}));
 
-    // The cashier's wait, untouched, until the cashier signs in again.
+    // The cashier's wait, untouched, until the cashier signs in again: then
+    // they go at once, without a press.
     await(Api::logout());
     fx.server.clearRequests();
-    signInOnline(fx, cashier(), cashierEmail, QStringLiteral("tok-cashier-2"));
-    QCOMPARE(Offline::pending(), 2);
-    QCOMPARE(shell.badgeText(), QStringLiteral("2"));
-    await(Api::sync());
-    const auto sent = fx.server.requests();
+    QCOMPARE(shell.badgeText(), QString());
+    fx.server.replyOnce(QStringLiteral("POST"), P("/login"),
+        Reply::json(200, json::object {{"token", "tok-cashier-2"}, {"user", cashier()}}));
+    await(Api::login(cashierEmail, QStringLiteral("demo1234")));
+    QTRY_VERIFY(ownedQueue().isEmpty());
+    QTRY_COMPARE(Offline::pending(), 0);
+    QTRY_VERIFY(!Offline::syncing());
+    QList<RecordedRequest> sent;
+    for (const auto &r : fx.server.requests())
+        if (r.path != P("/login"))
+            sent.append(r);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[0].path, P("/contracts/5/payments"));
     QCOMPARE(sent[1].path, P("/contracts/6"));
     for (const auto &r : sent)
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-cashier-2"));
-    QVERIFY(ownedQueue().isEmpty());
 }
 
 void OwnershipTest::replayStopsWhenTheSessionChanges()

@@ -351,11 +351,12 @@ void PaymentListTest::cancellation()
     await(s.deletePayment(2));
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 2);
 
-    // Offline the cancellation is queued and reported as done.
+    // Offline the cancellation is queued and says so, as every change of money does.
     QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
     fx.server.stop();
     await(s.deletePayment(1));
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!ToastQueue::instance()->posted().last().error);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("DELETE /contracts/7/payments/78")});
 }
 

@@ -685,9 +685,10 @@ QCoro::Task<> ContractDetailState::deletePayment(int index)
     const std::optional<QString> path = paymentPath(index);
     if (!path)
         co_return;
-    // Offline the cancellation is queued and answered with the marker: the
-    // usual success, and the reload shows the contract as last loaded.
+    // Money goes back out of the cash desk: offline the cancellation is
+    // queued and says so (the marker's own message), and the reload shows the
+    // contract as last loaded.
     QCoro::Task<bool> sending = m_send->sendDeletion(
-        *path, {.success = QStringLiteral("Ödəniş ləğv edildi"), .offline = SendState::Offline::Success});
+        *path, {.success = QStringLiteral("Ödəniş ləğv edildi"), .offline = SendState::Offline::OwnMessage});
     co_await std::move(sending);
 }
