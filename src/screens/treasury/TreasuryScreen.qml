@@ -625,10 +625,13 @@ Item {
             }
 
             // ---- "Pul axını"
-            ColumnLayout {
-                objectName: "flowTab"
-                visible: panel.tab === 1
+            // Made when first shown and kept after (the body keeps its indentation).
+            Loader {
                 Layout.fillWidth: true
+                visible: panel.tab === 1
+                active: visible || item !== null
+                sourceComponent: ColumnLayout {
+                objectName: "flowTab"
                 spacing: 16
 
                 GridLayout {
@@ -865,12 +868,16 @@ Item {
                     }
                 }
             }
+            }
 
             // ---- "Portfel"
-            ColumnLayout {
-                objectName: "portfolioTab"
-                visible: panel.tab === 2
+            // Made when first shown and kept after (the body keeps its indentation).
+            Loader {
                 Layout.fillWidth: true
+                visible: panel.tab === 2
+                active: visible || item !== null
+                sourceComponent: ColumnLayout {
+                objectName: "portfolioTab"
                 spacing: 16
 
                 GridLayout {
@@ -970,6 +977,7 @@ Item {
                         }
                     }
                 }
+            }
             }
         }
     }
