@@ -45,12 +45,10 @@ AppCard {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: table.lineColor }
-        // The cells' font, for the heights of lines that wrap.
-        Label {
+        // A cell as the lines make them, for the font of lines that wrap.
+        ReportTableCell {
             id: cellFont
             visible: false
-            font.pixelSize: 12.5
-            font.weight: Font.Medium
         }
         ReportLineHeights {
             id: lineHeights

@@ -626,11 +626,14 @@ Item {
 
             // ---- "Pul axını"
             // Made when first shown and kept after (the body keeps its indentation).
-            Loader {
-                Layout.fillWidth: true
+            Repeater {
+                readonly property bool wanted: panel.tab === 1
+                property bool made: wanted
+                onWantedChanged: if (wanted) made = true
+                model: made ? 1 : 0
+                delegate: ColumnLayout {
                 visible: panel.tab === 1
-                active: visible || item !== null
-                sourceComponent: ColumnLayout {
+                Layout.fillWidth: true
                 objectName: "flowTab"
                 spacing: 16
 
@@ -872,11 +875,14 @@ Item {
 
             // ---- "Portfel"
             // Made when first shown and kept after (the body keeps its indentation).
-            Loader {
-                Layout.fillWidth: true
+            Repeater {
+                readonly property bool wanted: panel.tab === 2
+                property bool made: wanted
+                onWantedChanged: if (wanted) made = true
+                model: made ? 1 : 0
+                delegate: ColumnLayout {
                 visible: panel.tab === 2
-                active: visible || item !== null
-                sourceComponent: ColumnLayout {
+                Layout.fillWidth: true
                 objectName: "portfolioTab"
                 spacing: 16
 
