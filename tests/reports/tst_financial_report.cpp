@@ -483,8 +483,12 @@ void FinancialReportTest::longJournalMakesAScreenful()
     QQuickItem *first = Ui::item(page, QStringLiteral("operationRow_0"));
     QTRY_COMPARE(column->height(), 5000 * first->height() + 4999 * 14);
 
-    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
-    QTRY_VERIFY(Ui::item(page, QStringLiteral("operationRow_4999")));
+    // At the foot (set again while the page's height settles).
+    const auto toFoot = [page] {
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        return true;
+    };
+    QTRY_VERIFY(toFoot() && Ui::item(page, QStringLiteral("operationRow_4999")));
     QVERIFY(!Ui::item(page, QStringLiteral("operationRow_0")));
     made = MadeRows::count(page, prefix);
     QVERIFY2(made >= 5 && made <= 40, qPrintable(QString::number(made)));

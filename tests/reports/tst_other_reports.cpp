@@ -359,9 +359,13 @@ void OtherReportsTest::longPenaltyTableInPlace()
         tallest = std::max(tallest, qRound(r->height()));
 
     // At the foot: the last line, right above the totals (a divider between).
-    const qreal foot = page->property("contentHeight").toReal() - page->height();
-    page->setProperty("contentY", foot);
-    QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_1999")));
+    qreal foot = 0;
+    const auto toFoot = [page, &foot] {
+        foot = page->property("contentHeight").toReal() - page->height();
+        page->setProperty("contentY", foot);
+        return true;
+    };
+    QTRY_VERIFY(toFoot() && Ui::item(page, QStringLiteral("tableRow_1999")));
     QQuickItem *last = Ui::item(page, QStringLiteral("tableRow_1999"));
     QQuickItem *totals = Ui::item(page, QStringLiteral("totalsLine"));
     QTRY_COMPARE(MadeRows::yIn(page, totals), MadeRows::yIn(page, last) + last->height() + 1);
