@@ -1,5 +1,11 @@
 // The program with a long contract list, as a user runs it: signed in, the
 // home frame on its contracts entry, the list loaded from a loopback server.
+// Up to 20,000 contracts that server is the demo server with its pawnshop
+// grown to that many contracts, and the session is the owner's: every page
+// of the frame made and loaded, the update check answered and the list
+// scrolled a few times before the figure is read. Beyond, it is the fake
+// server answering the sign-in and the list alone (a cashier's session whose
+// other pages find nothing), for the scale figures.
 // Peak memory beside a bare Qt Quick window started the same way (once the
 // list is shown and the frame has made all its pages, and after typing in
 // its search and three reloads, as after
@@ -16,8 +22,11 @@
 // as on a computer the program ran on before. Run it under Xvfb, as the
 // program is seen:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/bench_list_memory_bench
-// Options: --sizes 10000,100000 (the full records are used for sizes up to
-// 20,000, the list's fields beyond), --runs 1. It writes installation.json
+// Options: --sizes 10000,100000 (the demo server up to 20,000, the fake
+// server's list fields beyond), --server fake (the fake server for every
+// size), --runs 1, --backends default,software (the
+// Qt Quick adaptation of each column: the graphics card's, or the software
+// one as with QT_QUICK_BACKEND=software; both kinds of child take it). It writes installation.json
 // beside itself while it runs. In its environment, LIST_BENCH_EACH_KEY=1
 // prints every keystroke's figures and the memory split (anonymous, file)
 // once loaded on standard error; with it, LIST_BENCH_OBJECTS=1 adds the
@@ -64,6 +73,7 @@
 #include "list_load.h"
 #include "password_verifier.h"
 #include "contracts_state.h"
+#include "demo_server.h"
 #include "home_state.h"
 #include "test_env.h"
 
@@ -170,7 +180,27 @@ QByteArray listAnswer(int n, bool full)
     return Json::writeUtf8(json::object {{"data", std::move(data)}, {"total", n}});
 }
 
-bool fullRecords(int n) { return n <= 20000; }
+// Up to this many contracts the session runs against the demo server
+// (--server fake: never; the children read the choice from the environment).
+bool demoSession(int n) { return n <= 20000 && qEnvironmentVariable("LIST_BENCH_SERVER") != QLatin1String("fake"); }
+
+// The demo pawnshop grown to `n` contracts: copies of its own contracts, each
+// with an id and a number of its own (their pledges, schedules and figures
+// as the demo server made them).
+void growContracts(DemoServer &server, int n)
+{
+    json::array &contracts = server.collection("contracts");
+    const json::array seed = contracts;
+    if (seed.empty())
+        return;
+    qint64 id = server.nextId("contracts");
+    for (int i = 0; int(contracts.size()) < n; ++i) {
+        json::object c = seed[size_t(i) % seed.size()].as_object();
+        c["id"] = id++;
+        c["number"] = QStringLiteral("L-%1").arg(30000000 + i).toStdString();
+        contracts.push_back(std::move(c));
+    }
+}
 
 // ---------------------------------------------------------------- measuring
 
@@ -360,6 +390,18 @@ double cpuMs(clockid_t clock)
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The states of the frame's pages that still load.
+int loadsRunning(QQuickWindow *w)
+{
+    int n = 0;
+    walkBelow(w->contentItem(), [&n](QObject *o) {
+        if (auto *state = qobject_cast<LoadState *>(o))
+            n += state->phase() == LoadState::Loading;
+        return true;
+    });
+    return n;
+}
+
 QCoro::Task<int> drive(QQuickWindow *w, int contracts)
 {
     sinceStart.start();
@@ -448,6 +490,38 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     if (!co_await until([home] { return home->entries()->firstUnmade() < 0; })) {
         std::fprintf(stderr, "the home frame did not make all its pages\n");
         co_return 5;
+    }
+    if (demoSession(contracts)) {
+        // The owner's session: every page's load answered, the update
+        // dialog shown, and a few scrolls down the list and back.
+        const bool answered = co_await until([w] { return loadsRunning(w) == 0; });
+        if (!answered)
+            std::fprintf(stderr, "%d page loads still running\n", loadsRunning(w));
+        QObject *dialog = nullptr;
+        walkBelow(w->contentItem(), [&dialog](QObject *o) {
+            if (o->objectName() == QLatin1String("updateDialog"))
+                dialog = o;
+            return !dialog;
+        });
+        const bool updateShown
+            = dialog && co_await until([dialog] { return dialog->property("visible").toBool(); }, 10000);
+        if (!updateShown)
+            std::fprintf(stderr, "the update dialog did not show\n");
+        QQuickItem *view = nullptr;
+        walkBelow(w->contentItem(), [&view](QObject *o) {
+            if (o->objectName() == QLatin1String("contractList"))
+                view = qobject_cast<QQuickItem *>(o);
+            return !view;
+        });
+        if (view) {
+            const qreal end = view->property("contentHeight").toReal() - view->height();
+            for (const qreal at : {0.1, 0.35, 0.7, 1.0, 0.5, 0.0}) {
+                view->setProperty("contentY", end * at);
+                co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            }
+        } else {
+            std::fprintf(stderr, "the contract list's view was not found\n");
+        }
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     report("loaded_peak_mb", peakMb());
@@ -606,7 +680,8 @@ int appChild(int argc, char *argv[], int contracts)
     QApplication app(argc, argv);
     Installation::load(Installation::defaultFile());
     try {
-        await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+        await(Api::login(demoSession(contracts) ? QStringLiteral("owner@varnel.az") : QStringLiteral("cashier@varnel.az"),
+            QStringLiteral("demo1234")));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "sign-in failed: %s\n", e.what());
         return 2;
@@ -629,16 +704,28 @@ int appChild(int argc, char *argv[], int contracts)
 int serverChild(int argc, char *argv[], int contracts)
 {
     QCoreApplication app(argc, argv);
-    FakeServer server;
-    if (!server.start())
+    std::unique_ptr<DemoServer> demo;
+    FakeServer fake;
+    FakeServer *http = &fake;
+    if (demoSession(contracts)) {
+        demo = std::make_unique<DemoServer>();
+        growContracts(*demo, contracts);
+        if (!demo->start())
+            return 2;
+        http = &demo->http();
+    } else if (!fake.start()) {
         return 2;
-    json::object user {{"id", 4}, {"name", "Tural İsmayılov"}, {"email", "cashier@varnel.az"}, {"role", "cashier"},
-        {"branch", json::object {{"id", 1}, {"name", "Mərkəz filialı"}}},
-        {"abilities", json::object {{"is_owner", false}, {"all_branches", false}}}};
-    server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-        Reply::json(200, json::object {{"token", "bench-token"}, {"user", user}}));
-    server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"),
-        Reply::raw(200, listAnswer(contracts, fullRecords(contracts)), "application/json"));
+    }
+    FakeServer &server = *http;
+    if (!demo) {
+        json::object user {{"id", 4}, {"name", "Tural İsmayılov"}, {"email", "cashier@varnel.az"}, {"role", "cashier"},
+            {"branch", json::object {{"id", 1}, {"name", "Mərkəz filialı"}}},
+            {"abilities", json::object {{"is_owner", false}, {"all_branches", false}}}};
+        server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
+            Reply::json(200, json::object {{"token", "bench-token"}, {"user", user}}));
+        server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"),
+            Reply::raw(200, listAnswer(contracts, false), "application/json"));
+    }
     std::printf("%s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
     // The parent closes the pipe when it is done.
@@ -698,12 +785,17 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QList<int> sizes {10000, 100000};
+    QStringList backends {QStringLiteral("default"), QStringLiteral("software")};
     int runs = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QByteArray(argv[i]) == "--sizes") {
             sizes.clear();
             for (const QByteArray &s : QByteArray(argv[i + 1]).split(','))
                 sizes << s.toInt();
+        } else if (QByteArray(argv[i]) == "--server") {
+            qputenv("LIST_BENCH_SERVER", argv[i + 1]);
+        } else if (QByteArray(argv[i]) == "--backends") {
+            backends = QString::fromUtf8(argv[i + 1]).split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (QByteArray(argv[i]) == "--runs") {
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
         }
@@ -714,17 +806,17 @@ int main(int argc, char *argv[])
     struct Column
     {
         int contracts;
+        QString label;
+        std::vector<double> bare; // the bare window's peak, with the same adaptation
         std::map<std::string, std::vector<double>> figures;
     };
-    std::vector<double> bare;
     std::vector<Column> columns;
     QTemporaryDir caches; // the graphics drivers' and Qt's shader caches, shared by every run
-    bool warm = false;
+    QSet<QString> warm;   // the adaptations whose caches are warm
     for (int n : sizes) {
-        Column col {n, {}};
         QProcess server;
         server.start(self, {QStringLiteral("--child"), QStringLiteral("server"), QString::number(n)});
-        if (!server.waitForReadyRead(120000)) {
+        if (!server.waitForReadyRead(300000)) {
             std::fprintf(stderr, "the server did not start\n");
             return 1;
         }
@@ -734,58 +826,68 @@ int main(int argc, char *argv[])
         settings.write(Json::writeUtf8(json::object {{"api_base_url", url.toStdString()},
             {"update_base_url", QString(url).remove(QStringLiteral("/api/v1")).toStdString()}}));
         settings.close();
-        const int starts = runs + (warm ? 0 : 1); // the warm-up start counts once
-        for (int r = 0; r < starts; ++r) {
-            QTemporaryDir home; // a computer on which this user signed in before
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-            env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-            env.insert(QStringLiteral("XDG_CACHE_HOME"), caches.path());
-            if (!warm) {
-                // The first start of each fills the shader caches, as on a
-                // computer the program ran on before; it is not counted.
-                runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
-                runChild(self, {QStringLiteral("--child"), QStringLiteral("app"), QString::number(n)}, env);
-                warm = true;
-                continue;
+        for (const QString &backend : backends) {
+            Column col {n, (demoSession(n) ? QStringLiteral("demo ") : QStringLiteral("fake ")) + backend, {}, {}};
+            const int starts = runs + (warm.contains(backend) ? 0 : 1); // the warm-up start counts once
+            for (int r = 0; r < starts; ++r) {
+                QTemporaryDir home; // a computer on which this user signed in before
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+                env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+                env.insert(QStringLiteral("XDG_CACHE_HOME"), caches.path());
+                if (backend == QLatin1String("software"))
+                    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+                else
+                    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+                if (!warm.contains(backend)) {
+                    // The first start of each fills the shader caches, as on a
+                    // computer the program ran on before; it is not counted.
+                    runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
+                    runChild(self, {QStringLiteral("--child"), QStringLiteral("app"), QString::number(n)}, env);
+                    warm.insert(backend);
+                    continue;
+                }
+                const auto b = runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
+                if (b.count("peak_mb"))
+                    col.bare.push_back(b.at("peak_mb"));
+                const auto a
+                    = runChild(self, {QStringLiteral("--child"), QStringLiteral("app"), QString::number(n)}, env);
+                for (const auto &[k, v] : a)
+                    col.figures[k].push_back(v);
             }
-            const auto b = runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
-            if (b.count("peak_mb"))
-                bare.push_back(b.at("peak_mb"));
-            const auto a = runChild(self, {QStringLiteral("--child"), QStringLiteral("app"), QString::number(n)}, env);
-            for (const auto &[k, v] : a)
-                col.figures[k].push_back(v);
+            columns.push_back(std::move(col));
         }
         server.closeWriteChannel();
         if (!server.waitForFinished(10000))
             server.kill();
-        columns.push_back(std::move(col));
     }
     QFile::remove(settingsFile);
 
-    const double bareMb = median(bare);
     const auto fig = [](const Column &c, const char *k) {
         auto it = c.figures.find(k);
         return it == c.figures.end() ? -1.0 : median(it->second);
     };
-    std::printf("\n%-44s %14s", "", "bare window");
+    std::printf("\n%-44s", "");
     for (const Column &c : columns)
-        std::printf(" %9d %-8s", c.contracts, fullRecords(c.contracts) ? "full" : "compact");
-    std::printf("\n%-44s %14s", "answer (MB)", "");
+        std::printf(" %7d %-13s", c.contracts, qPrintable(c.label));
+    std::printf("\n%-44s", "answer (MB)");
     for (const Column &c : columns)
-        std::printf(" %18.1f", fig(c, "answer_mb"));
-    std::printf("\n%-44s %14.1f", "peak memory once loaded, VmHWM (MB)", bareMb);
+        std::printf(" %21.1f", fig(c, "answer_mb"));
+    std::printf("\n%-44s", "bare Qt Quick window, VmHWM (MB)");
     for (const Column &c : columns)
-        std::printf(" %18.1f", fig(c, "loaded_peak_mb"));
-    std::printf("\n%-44s %14s", "  against the bare window", "1.00x");
+        std::printf(" %21.1f", median(c.bare));
+    std::printf("\n%-44s", "peak memory once loaded, VmHWM (MB)");
     for (const Column &c : columns)
-        std::printf(" %17.2fx", fig(c, "loaded_peak_mb") / bareMb);
-    std::printf("\n%-44s %14.1f", "peak after typing and 3 reloads (MB)", bareMb);
+        std::printf(" %21.1f", fig(c, "loaded_peak_mb"));
+    std::printf("\n%-44s", "  against the bare window");
     for (const Column &c : columns)
-        std::printf(" %18.1f", fig(c, "peak_mb"));
-    std::printf("\n%-44s %14s", "  against the bare window", "1.00x");
+        std::printf(" %20.2fx", fig(c, "loaded_peak_mb") / median(c.bare));
+    std::printf("\n%-44s", "peak after typing and 3 reloads (MB)");
     for (const Column &c : columns)
-        std::printf(" %17.2fx", fig(c, "peak_mb") / bareMb);
+        std::printf(" %21.1f", fig(c, "peak_mb"));
+    std::printf("\n%-44s", "  against the bare window");
+    for (const Column &c : columns)
+        std::printf(" %20.2fx", fig(c, "peak_mb") / median(c.bare));
     const std::pair<const char *, const char *> rows[] = {
         {"decode into rows (ms, off the interface thread)", "decode_ms"},
         {"  of which CPU (ms)", "decode_cpu_ms"},
@@ -808,10 +910,11 @@ int main(int argc, char *argv[])
         {"keystroke to its frame shown: max (ms)", "frame_max_ms"},
     };
     for (const auto &[label, key] : rows) {
-        std::printf("\n%-44s %14s", label, "");
+        std::printf("\n%-44s", label);
         for (const Column &c : columns)
-            std::printf(" %18.2f", fig(c, key));
+            std::printf(" %21.2f", fig(c, key));
     }
-    std::printf("\n(medians of %d run%s; a bare window per run)\n", runs, runs == 1 ? "" : "s");
+    std::printf("\n(medians of %d run%s; a bare window per run, with the column's adaptation)\n", runs,
+        runs == 1 ? "" : "s");
     return 0;
 }

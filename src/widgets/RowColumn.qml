@@ -6,12 +6,17 @@ import Varnel
 // the rows near the visible part of the page are made (RowWindow). The
 // delegate takes `modelData`, `row` (its position in the whole list) and
 // `rowY`, lies at `rowY` across the column's width, and reports its height
-// with measured() once made and whenever it changes.
+// with measured() once made and whenever it changes; or, where the rows'
+// `heights` are given ahead, takes `rowHeight` as its height.
 Item {
     id: column
     // The page that scrolls this column.
     required property Flickable flickable
     property alias rows: rowWindow.rows
+    // Or the rows of a list model, each a map of its roles.
+    property alias model: rowWindow.model
+    // Every row's height, known before it is made (lines that wrap).
+    property alias heights: rowWindow.heights
     // A row is taller when one of these keys of its map holds a text.
     property alias tallWhen: rowWindow.tallWhen
     property alias spacing: rowWindow.spacing

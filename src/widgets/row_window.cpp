@@ -19,11 +19,13 @@ QVariant RowWindow::data(const QModelIndex &index, int role) const
     const int row = m_first + index.row();
     switch (role) {
     case ModelDataRole:
-        return m_rows.at(row);
+        return rowAt(row);
     case RowRole:
         return row;
     case RowYRole:
         return rowY(row);
+    case RowHeightRole:
+        return m_height.at(row);
     default:
         return {};
     }
@@ -31,12 +33,26 @@ QVariant RowWindow::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> RowWindow::roleNames() const
 {
-    return {{ModelDataRole, "modelData"}, {RowRole, "row"}, {RowYRole, "rowY"}};
+    return {{ModelDataRole, "modelData"}, {RowRole, "row"}, {RowYRole, "rowY"}, {RowHeightRole, "rowHeight"}};
+}
+
+QVariant RowWindow::rowAt(int row) const
+{
+    if (!m_model)
+        return m_rows.at(row);
+    QVariantMap map;
+    const QModelIndex at = m_model->index(row, 0);
+    const QHash<int, QByteArray> names = m_model->roleNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        map.insert(QString::fromUtf8(it.value()), m_model->data(at, it.key()));
+    return map;
 }
 
 RowWindow::Kind RowWindow::kindOf(int row) const
 {
-    const QVariantMap map = m_rows.at(row).toMap();
+    if (m_tallWhen.isEmpty())
+        return Short;
+    const QVariantMap map = rowAt(row).toMap();
     for (const QString &key : m_tallWhen)
         if (!map.value(key).toString().isEmpty())
             return Tall;
@@ -45,7 +61,7 @@ RowWindow::Kind RowWindow::kindOf(int row) const
 
 void RowWindow::classify()
 {
-    const int n = int(m_rows.size());
+    const int n = m_count;
     m_kind.resize(n);
     m_height.resize(n);
     m_measured.fill(false, n);
@@ -56,6 +72,10 @@ void RowWindow::classify()
         m_kind[i] = kindOf(i);
         m_height[i] = m_guess[m_kind[i]];
     }
+    if (m_given.size() == n) {
+        std::copy(m_given.cbegin(), m_given.cend(), m_height.begin());
+        m_measured.fill(true, n);
+    }
     m_y.resize(n + 1);
     m_y[0] = 0;
     m_placedUpTo = 0;
@@ -63,7 +83,7 @@ void RowWindow::classify()
 
 void RowWindow::place() const
 {
-    const int n = int(m_rows.size());
+    const int n = m_count;
     for (int i = m_placedUpTo; i < n; ++i)
         m_y[i + 1] = m_y[i] + m_height.at(i) + m_spacing;
     m_placedUpTo = n;
@@ -77,7 +97,7 @@ qreal RowWindow::rowY(int row) const
 
 qreal RowWindow::contentHeight() const
 {
-    if (m_rows.isEmpty())
+    if (m_count == 0)
         return 0;
     place();
     return m_y.last() - m_spacing;
@@ -86,7 +106,7 @@ qreal RowWindow::contentHeight() const
 std::pair<int, int> RowWindow::rangeFor(qreal top, qreal bottom) const
 {
     place();
-    const int n = int(m_rows.size());
+    const int n = m_count;
     // The places only grow with the row: the first row whose foot lies
     // below the top, then the first row from there whose head does not lie
     // above the bottom.
@@ -161,7 +181,7 @@ void RowWindow::settle()
     if (m_moved) {
         m_moved = false;
         if (m_end > m_first)
-            Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole});
+            Q_EMIT dataChanged(index(0), index(m_end - m_first - 1), {RowYRole, RowHeightRole});
         Q_EMIT layoutChanged();
     }
     follow();
@@ -169,8 +189,55 @@ void RowWindow::settle()
 
 void RowWindow::setRows(const QVariantList &rows)
 {
-    beginResetModel();
     m_rows = rows;
+    if (!m_model)
+        reset();
+}
+
+void RowWindow::setModel(QAbstractItemModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        // Any change of the model's rows takes them anew: a report's rows
+        // change as a whole.
+        connect(model, &QAbstractItemModel::modelReset, this, &RowWindow::reset);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RowWindow::reset);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RowWindow::reset);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowWindow::reset);
+        connect(model, &QAbstractItemModel::dataChanged, this, &RowWindow::reset);
+        connect(model, &QObject::destroyed, this, &RowWindow::reset);
+    }
+    reset();
+}
+
+void RowWindow::setHeights(const QList<qreal> &heights)
+{
+    if (heights == m_given)
+        return;
+    const bool wereGiven = m_given.size() == m_count;
+    m_given = heights;
+    if (heights.size() != m_count && wereGiven) {
+        reset(); // the made rows measure themselves again
+        return;
+    }
+    if (heights.size() == m_count) {
+        std::copy(heights.cbegin(), heights.cend(), m_height.begin());
+        m_measured.fill(true, m_count);
+        m_placedUpTo = 0;
+        m_moved = true;
+        followLater();
+    }
+    Q_EMIT layoutChanged();
+}
+
+void RowWindow::reset()
+{
+    beginResetModel();
+    m_count = m_model ? m_model->rowCount() : int(m_rows.size());
     classify();
     std::tie(m_first, m_end) = rangeFor(m_viewTop - margin, m_viewBottom + margin);
     endResetModel();
@@ -183,7 +250,7 @@ void RowWindow::setTallWhen(const QStringList &keys)
     if (keys == m_tallWhen)
         return;
     m_tallWhen = keys;
-    setRows(m_rows);
+    reset();
 }
 
 void RowWindow::setSpacing(qreal spacing)
@@ -216,7 +283,7 @@ void RowWindow::setViewBottom(qreal y)
 
 void RowWindow::measured(int row, qreal height)
 {
-    if (row < 0 || row >= m_rows.size() || height <= 0)
+    if (row < 0 || row >= m_count || height <= 0 || m_given.size() == m_count)
         return;
     const Kind kind = m_kind.at(row);
     // The rows of a kind not made yet count as high as most made rows of
@@ -234,7 +301,7 @@ void RowWindow::measured(int row, qreal height)
             most = it.key();
     if (qAbs(m_guess[kind] - most / 2.0) >= 0.5) {
         m_guess[kind] = most / 2.0;
-        for (int i = 0; i < m_rows.size(); ++i)
+        for (int i = 0; i < m_count; ++i)
             if (m_kind.at(i) == kind && !m_measured.at(i))
                 m_height[i] = m_guess[kind];
         m_placedUpTo = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -20,11 +21,21 @@
 // (a second line). Rows of one kind and one height are thus exactly in place
 // as soon as one of each kind was made; a row that differs (a line that
 // wraps, a name in another script) moves the rows below it once made.
+//
+// Rows whose heights differ by their texts (lines that wrap) are given their
+// heights ahead (`heights`, one per row, as the texts' layout makes them): they
+// lie in place from the start and nothing moves when they are made, above
+// the view or below it; a made row then takes its height from `rowHeight`.
+//
+// The rows come from `rows` (maps) or from a list `model` (each row a map of
+// the model's roles, read when the row is made).
 class RowWindow : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)
+    Q_PROPERTY(QAbstractItemModel *model READ model WRITE setModel NOTIFY rowsChanged)
+    Q_PROPERTY(QList<qreal> heights READ heights WRITE setHeights NOTIFY layoutChanged)
     Q_PROPERTY(QStringList tallWhen READ tallWhen WRITE setTallWhen NOTIFY rowsChanged)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
     Q_PROPERTY(qreal viewTop READ viewTop WRITE setViewTop NOTIFY viewTopChanged)
@@ -33,7 +44,7 @@ class RowWindow : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
 
 public:
-    enum Role { ModelDataRole = Qt::UserRole + 1, RowRole, RowYRole };
+    enum Role { ModelDataRole = Qt::UserRole + 1, RowRole, RowYRole, RowHeightRole };
 
     // Rows are made this far beyond the visible part, above and below.
     static constexpr qreal margin = 240;
@@ -46,6 +57,12 @@ public:
 
     QVariantList rows() const { return m_rows; }
     void setRows(const QVariantList &rows);
+    QAbstractItemModel *model() const { return m_model; }
+    void setModel(QAbstractItemModel *model);
+    QList<qreal> heights() const { return m_given; }
+    // Heights of every row, known before the rows are made; an empty list (or
+    // one of another length) lets the made rows measure themselves.
+    void setHeights(const QList<qreal> &heights);
     QStringList tallWhen() const { return m_tallWhen; }
     void setTallWhen(const QStringList &keys);
     qreal spacing() const { return m_spacing; }
@@ -55,7 +72,7 @@ public:
     qreal viewBottom() const { return m_viewBottom; }
     void setViewBottom(qreal y);
     qreal contentHeight() const;
-    int count() const { return int(m_rows.size()); }
+    int count() const { return m_count; }
 
     // A made row at this position of the whole list is this high. The model
     // follows the heights, the view's place and the spacing once the event
@@ -76,6 +93,10 @@ Q_SIGNALS:
     void viewBottomChanged();
 
 private:
+    // A row of the whole list as the delegate gets it.
+    QVariant rowAt(int row) const;
+    // Takes the rows anew (from `rows` or the model) and makes those in view.
+    void reset();
     enum Kind : quint8 { Short, Tall };
     Kind kindOf(int row) const;
     // Every row's kind, and the height of those not measured.
@@ -93,6 +114,9 @@ private:
     void settle();
 
     QVariantList m_rows;
+    QPointer<QAbstractItemModel> m_model;
+    QList<qreal> m_given;
+    int m_count = 0;
     QStringList m_tallWhen;
     QList<Kind> m_kind;
     QList<qreal> m_height;

@@ -1,13 +1,15 @@
 // The balance report: figures read leniently from a table of answers, the
 // report with or without `data`, sections without rows, the banner by the
 // balance's sign, the open sections kept over a failed reload, the empty
-// state and its retry, and the page against the fake server.
+// state and its retry, the page against the fake server, and a section of
+// thousands of credits whose lines are made only near the view.
 #include <QQuickItem>
 #include <QtTest>
 
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "balance_state.h"
+#include "made_rows.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void firstLoadFailingThenRetry();
     void newerLoadWins();
     void screenMainPath();
+    void longSectionMakesAScreenful();
 };
 
 void BalanceReportTest::figures_data()
@@ -225,6 +228,50 @@ void BalanceReportTest::screenMainPath()
     QQuickItem *debts = Ui::item(h.window(), QStringLiteral("section_2"));
     Ui::click(Ui::item(debts, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(debts, QStringLiteral("sectionEmpty"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Every active credit in its section: none made while closed; open, a
+// screenful; the last reachable, right above the totals, with its own cells.
+void BalanceReportTest::longSectionMakesAScreenful()
+{
+    json::array credits;
+    for (int i = 0; i < 4000; ++i)
+        credits.push_back(json::object {{"customer", "Müştəri " + std::to_string(i)},
+            {"number", "L-" + std::to_string(i)}, {"principal", 100 + i}, {"interest", 1}, {"total", 101 + i}});
+    fx.server.reply(QStringLiteral("GET"), path,
+        Reply::json(200, json::object {{"data", json::object {{"balance", 1}, {"credits", json::object {{"rows", credits}}}}}}));
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: 900; height: 800; BalanceScreen { anchors.fill: parent } }"), 900, 800));
+    auto *s = qobject_cast<BalanceState *>(h.find(QStringLiteral("balanceState")));
+    waitLoaded(*s);
+    QQuickItem *page = Ui::item(h.window(), QStringLiteral("balanceList"));
+    QQuickItem *section = Ui::item(h.window(), QStringLiteral("section_1"));
+    const QString prefix = QStringLiteral("sectionLine_");
+    QTRY_VERIFY(section->isVisible());
+    QCOMPARE(MadeRows::count(section, prefix), 0);
+    Ui::click(Ui::item(section, QStringLiteral("sectionHeader")));
+    QTRY_VERIFY(Ui::item(section, QStringLiteral("sectionLine_0")));
+    int made = MadeRows::count(section, prefix);
+    QVERIFY2(made >= 5 && made <= 60, qPrintable(QString::number(made)));
+    QQuickItem *first = Ui::item(section, QStringLiteral("sectionLine_0"));
+    QQuickItem *totals = Ui::item(section, QStringLiteral("sectionTotals"));
+    QTRY_COMPARE(totals->mapToItem(first, QPointF()).y(), 4000 * first->height() + 1);
+
+    page->setProperty("contentY", MadeRows::yIn(page, totals) - page->height() / 2);
+    QTRY_VERIFY(Ui::item(section, QStringLiteral("sectionLine_3999")));
+    QQuickItem *last = Ui::item(section, QStringLiteral("sectionLine_3999"));
+    QVERIFY(!Ui::item(section, QStringLiteral("sectionLine_0")));
+    made = MadeRows::count(section, prefix);
+    QVERIFY2(made >= 5 && made <= 60, qPrintable(QString::number(made)));
+    QCOMPARE(MadeRows::yIn(page, totals), MadeRows::yIn(page, last) + last->height() + 1);
+    const QVariantList cells = last->property("modelData").toMap().value(QStringLiteral("cells")).toList();
+    QCOMPARE(cells.value(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("L-3999"));
+    // Closed again: its lines go.
+    page->setProperty("contentY", 0);
+    Ui::click(Ui::item(section, QStringLiteral("sectionHeader")));
+    QTRY_COMPARE(MadeRows::count(section, prefix), 0);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,11 +1,13 @@
 // The financial report: the period presets and their queries, the sections
 // read from a table of answers, the donuts' shares, a newer load winning over
 // an older answer, a failed load keeping the report, and the PDF export of the
-// period shown, on the state and on the screen against the fake server.
+// period shown, on the state and on the screen against the fake server; a
+// year of operations whose cards are made only near the view.
 #include <QQuickItem>
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "made_rows.h"
 #include "pdf_printing.h"
 #include "qml_harness.h"
 #include "reports_state.h"
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void exportAsksForThePeriodShown();
     void screenMainPath_data();
     void screenMainPath();
+    void longJournalMakesAScreenful();
 };
 
 void FinancialReportTest::presetStart_data()
@@ -449,6 +452,50 @@ void FinancialReportTest::screenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), reportPath).size(), 2);
     waitLoaded(*s);
     QCOMPARE(s->fromText(), ReportsState::dateForm(QDateTime::currentDateTime()));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A year of operations: a screenful of cards made, all of them taking their
+// room, the last one reachable with its own texts.
+void FinancialReportTest::longJournalMakesAScreenful()
+{
+    json::array operations;
+    for (int i = 0; i < 5000; ++i)
+        operations.push_back(json::object {{"in", i % 3 != 0}, {"type", "Aylıq ödəniş"},
+            {"contract", "L-" + std::to_string(i)}, {"date", "2026-03-05"},
+            {"customer", "Müştəri " + std::to_string(i)}, {"amount", 10 + i}});
+    fx.server.reply(QStringLiteral("GET"), reportPath, Reply::json(200, json::object {{"operations", operations}}));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 900; height: 800; ReportsScreen { anchors.fill: parent } }"),
+        900, 800));
+    auto *s = qobject_cast<ReportsState *>(h.find(QStringLiteral("reportsState")));
+    waitLoaded(*s);
+    QQuickItem *page = Ui::item(h.window(), QStringLiteral("reportList"));
+    const QString prefix = QStringLiteral("operationRow_");
+    QTRY_VERIFY(Ui::item(page, QStringLiteral("operationRows"))->isVisible());
+    QCOMPARE(Ui::item(page, QStringLiteral("operationRows"))->property("count").toInt(), 5000);
+    // The first cards lie below the fold: scrolled to them, a screenful.
+    QQuickItem *column = Ui::item(page, QStringLiteral("operationRows"));
+    page->setProperty("contentY", MadeRows::yIn(page, column));
+    QTRY_VERIFY(Ui::item(page, QStringLiteral("operationRow_0")));
+    int made = MadeRows::count(page, prefix);
+    QVERIFY2(made >= 5 && made <= 40, qPrintable(QString::number(made)));
+    QQuickItem *first = Ui::item(page, QStringLiteral("operationRow_0"));
+    QTRY_COMPARE(column->height(), 5000 * first->height() + 4999 * 14);
+
+    // At the foot (set again while the page's height settles).
+    const auto toFoot = [page] {
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        return true;
+    };
+    QTRY_VERIFY(toFoot() && Ui::item(page, QStringLiteral("operationRow_4999")));
+    QVERIFY(!Ui::item(page, QStringLiteral("operationRow_0")));
+    made = MadeRows::count(page, prefix);
+    QVERIFY2(made >= 5 && made <= 40, qPrintable(QString::number(made)));
+    QQuickItem *last = Ui::item(page, QStringLiteral("operationRow_4999"));
+    QCOMPARE(MadeRows::yIn(page, last) + last->height(), MadeRows::yIn(page, column) + column->height());
+    QCOMPARE(Ui::text(Ui::item(last, QStringLiteral("operationCustomer"))), QStringLiteral("Müştəri 4999"));
+    QCOMPARE(Ui::text(Ui::item(last, QStringLiteral("operationAmount"))), QStringLiteral("+5 009,00 ₼"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

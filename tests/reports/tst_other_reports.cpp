@@ -1,13 +1,15 @@
 // The other-income and late-fee reports: their presets and queries, the
 // cards, bars and tables read from a table of answers (absent, text and
 // malformed figures), a newer load winning, a failed load keeping the report,
-// and both pages against the fake server.
+// both pages against the fake server, and a long late-fee table whose wrapped
+// lines are made only near the view and move nothing when made above it.
 #include <QQuickItem>
 #include <QtTest>
 
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "income_report_state.h"
+#include "made_rows.h"
 #include "penalty_report_state.h"
 #include "test_env.h"
 #include "theme.h"
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void newerLoadWins();
     void failedLoadKeepsTheReport();
     void screensMainPath();
+    void longPenaltyTableInPlace_data();
+    void longPenaltyTableInPlace();
 };
 
 void OtherReportsTest::presetQueries_data()
@@ -296,6 +300,101 @@ void OtherReportsTest::screensMainPath()
     Ui::click(Ui::item(page, QStringLiteral("refreshButton")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), penaltyPath).size(), 3);
     waitLoaded(*penalty);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void OtherReportsTest::longPenaltyTableInPlace_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1200;
+    QTest::newRow("narrow") << 520;
+}
+
+// 2,000 late-fee lines whose names and numbers wrap to one, two or three
+// lines: a screenful is made; every made line is exactly as high as its cells'
+// layout; the last line lies right above the totals; and scrolling up from the
+// foot, each step's first visible line stays where it is while the lines above
+// are made.
+void OtherReportsTest::longPenaltyTableInPlace()
+{
+    QFETCH(int, width);
+    json::array rows;
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "Müştəri " + std::to_string(i);
+        for (int k = 0; k < i % 4; ++k)
+            name += " Əliyeva-Qasımzadə";
+        rows.push_back(json::object {{"customer", name},
+            {"number", i % 5 == 0 ? "L-2026/000" + std::to_string(i) + "/ŞÖBƏ-MƏRKƏZ" : "L-" + std::to_string(i)},
+            {"daily_rate", 0.5}, {"overdue_days", i % 30}, {"opening", i}, {"accrued", i % 3}, {"collected", 1},
+            {"written_off", 0}, {"closing", 2}});
+    }
+    fx.server.reply(QStringLiteral("GET"), penaltyPath, Reply::json(200, json::object {{"rows", rows}}));
+    QmlHarness h;
+    QVERIFY2(h.create(
+        QStringLiteral("AppWindow { width: %1; height: 800; PenaltyReportScreen { anchors.fill: parent } }").arg(width),
+        width, 800), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *page = Ui::item(h.window(), QStringLiteral("penaltyList"));
+    const QString prefix = QStringLiteral("tableRow_");
+    QTRY_VERIFY(Ui::item(page, QStringLiteral("tableRow_0")));
+    const auto inPlace = [&] {
+        // Every made line as high as its cells make it, and right below the
+        // line before it where that one is made.
+        for (QQuickItem *r : MadeRows::all(page, prefix)) {
+            if (qAbs(r->height() - r->implicitHeight()) >= 0.5)
+                return QStringLiteral("%1: %2 high, its cells %3").arg(r->objectName()).arg(r->height()).arg(r->implicitHeight());
+            const int n = r->objectName().mid(prefix.size()).toInt();
+            if (QQuickItem *before = Ui::item(page, prefix + QString::number(n - 1))) {
+                const qreal gap = MadeRows::yIn(page, r) - MadeRows::yIn(page, before) - before->height();
+                if (qAbs(gap) >= 0.5)
+                    return QStringLiteral("%1: %2 below the line before").arg(r->objectName()).arg(gap);
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(inPlace(), QString());
+    int made = MadeRows::count(page, prefix);
+    QVERIFY2(made >= 5 && made <= 80, qPrintable(QString::number(made)));
+    int tallest = 0;
+    for (QQuickItem *r : MadeRows::all(page, prefix))
+        tallest = std::max(tallest, qRound(r->height()));
+
+    // At the foot: the last line, right above the totals (a divider between).
+    qreal foot = 0;
+    const auto toFoot = [page, &foot] {
+        foot = page->property("contentHeight").toReal() - page->height();
+        page->setProperty("contentY", foot);
+        return true;
+    };
+    QTRY_VERIFY(toFoot() && Ui::item(page, QStringLiteral("tableRow_1999")));
+    QQuickItem *last = Ui::item(page, QStringLiteral("tableRow_1999"));
+    QQuickItem *totals = Ui::item(page, QStringLiteral("totalsLine"));
+    QTRY_COMPARE(MadeRows::yIn(page, totals), MadeRows::yIn(page, last) + last->height() + 1);
+    QVERIFY(!Ui::item(page, QStringLiteral("tableRow_0")));
+    QCOMPARE(page->property("contentY").toReal(), foot);
+
+    // Up in steps of a third of a screen over some 250 lines: whatever is
+    // made above, the first visible line keeps its place and the page its
+    // position.
+    for (qreal y = foot; y > std::max<qreal>(0, foot - 12000); y -= 270) {
+        page->setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        QQuickItem *first = MadeRows::firstVisible(page, prefix);
+        QVERIFY2(first, qPrintable(QString::number(y)));
+        const QString name = first->objectName();
+        const qreal at = MadeRows::yIn(page, first);
+        for (int i = 0; i < 4; ++i) {
+            QTest::qWait(5);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(page->property("contentY").toReal(), y);
+        QQuickItem *still = Ui::item(page, name);
+        QVERIFY2(still, qPrintable(name));
+        QCOMPARE(MadeRows::yIn(page, still), at);
+        made = MadeRows::count(page, prefix);
+        QVERIFY2(made <= 80, qPrintable(QStringLiteral("%1 at %2").arg(made).arg(y)));
+        QCOMPARE(inPlace(), QString());
+    }
+    QVERIFY(tallest > 40); // lines of more than one line of text were among them
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,9 +1,12 @@
 // The window over a long list's rows in a page that scrolls as a whole: the
 // places of short and tall rows once measured and of a row that differs from
 // its kind, which rows it holds for a view, what a scroll step or a jump
-// removes and inserts, and the ends (no rows, a view above or below the
-// column, a list that shrinks).
+// removes and inserts, the ends (no rows, a view above or below the column, a
+// list that shrinks), heights given ahead (nothing moves when rows are made),
+// and rows read from a list model.
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <numeric>
 #include <QTest>
 
 #include "row_window.h"
@@ -220,6 +223,79 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(held(w), (QList<int> {0, 1, 2, 3, 4}));
         QCOMPARE(w.data(w.index(5), RowWindow::RowRole), QVariant());
+    }
+
+    // Heights known ahead: the rows lie at their sums from the start, a made
+    // row's own report changes nothing, and new heights (a new width) place
+    // them again.
+    void heightsGivenAhead()
+    {
+        RowWindow w;
+        w.setSpacing(2);
+        w.setRows(rowsOf(1000));
+        QList<qreal> heights;
+        for (int i = 0; i < 1000; ++i)
+            heights << 38 + (i % 4) * 15;
+        w.setHeights(heights);
+        qreal y = 0;
+        for (int i = 0; i < 600; ++i)
+            y += heights[i] + 2;
+        w.setViewTop(y - 100);
+        w.setViewBottom(y + 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.rowY(600), y);
+        QCOMPARE(w.contentHeight(), std::accumulate(heights.cbegin(), heights.cend(), 0.0) + 999 * 2);
+        QVERIFY(w.first() > 0 && w.first() < 600 && w.end() > 600);
+        QCOMPARE(w.data(w.index(600 - w.first()), RowWindow::RowHeightRole).toReal(), heights[600]);
+        // A made row reporting another height, and rows of a kind measured:
+        // the places stay.
+        w.measured(10, 500);
+        w.measured(w.first(), 20);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.rowY(600), y);
+        // Other heights: placed anew, the held rows told.
+        QSignalSpy changed(&w, &QAbstractItemModel::dataChanged);
+        for (qreal &h : heights)
+            h += 1;
+        w.setHeights(heights);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.rowY(600), y + 600);
+        QVERIFY(!changed.isEmpty());
+        // No heights any more: the rows measure themselves again.
+        w.setHeights({});
+        w.measured(0, 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.rowY(2), 84.0);
+    }
+
+    // Rows from a list model: each a map of its roles, read when made; the
+    // window follows the model's resets and changes.
+    void rowsOfAModel()
+    {
+        QStandardItemModel model;
+        model.setItemRoleNames({{Qt::UserRole, "customer"}, {Qt::UserRole + 1, "amount"}});
+        for (int i = 0; i < 500; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(QStringLiteral("Müştəri %1").arg(i), Qt::UserRole);
+            item->setData(i * 10, Qt::UserRole + 1);
+            model.appendRow(item);
+        }
+        RowWindow w;
+        w.setViewTop(0);
+        w.setViewBottom(400);
+        w.setModel(&model);
+        QCOMPARE(w.count(), 500);
+        QVERIFY(w.rowCount() > 0 && w.rowCount() < 50);
+        const QVariantMap row = w.data(w.index(3), RowWindow::ModelDataRole).toMap();
+        QCOMPARE(row.value(QStringLiteral("customer")).toString(), QStringLiteral("Müştəri 3"));
+        QCOMPARE(row.value(QStringLiteral("amount")).toInt(), 30);
+        QSignalSpy reset(&w, &QAbstractItemModel::modelReset);
+        model.removeRows(0, 490);
+        QCOMPARE(w.count(), 10);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(w.data(w.index(0), RowWindow::ModelDataRole).toMap().value(QStringLiteral("amount")).toInt(), 4900);
+        w.setModel(nullptr);
+        QCOMPARE(w.count(), 0);
     }
 };
 

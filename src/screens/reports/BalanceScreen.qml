@@ -84,6 +84,7 @@ Item {
                     objectName: "section_" + index
                     Layout.fillWidth: true
                     section: modelData
+                    flickable: list
                     open: screenState.open[index] === true
                     lineColor: App.reportLine
                     onToggled: screenState.toggle(index)

@@ -11,6 +11,9 @@ AppCard {
     property var section: ({})
     property bool open: false
     property color lineColor: App.divider
+    // The page that scrolls the section.
+    required property Flickable flickable
+    readonly property var shares: (section.columns || []).map(c => c.share)
     readonly property color tone: section.color || App.textColor
     signal toggled()
 
@@ -141,24 +144,36 @@ AppCard {
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
                     cells: (sectionCard.section.columns || []).map(c => ({ text: c.title }))
-                    shares: (sectionCard.section.columns || []).map(c => c.share)
+                    shares: sectionCard.shares
                     header: true
                 }
             }
-            Repeater {
-                model: sectionCard.section.rows || []
+            // Every active credit: only the lines near the visible part of
+            // the page are made, and none while the section is closed.
+            RowColumn {
+                id: lines
+                objectName: "sectionLines"
+                Layout.fillWidth: true
+                flickable: sectionCard.flickable
+                rows: sectionCard.open ? sectionCard.section.rows || [] : []
                 delegate: Item {
                     id: tableRow
                     required property var modelData
-                    Layout.fillWidth: true
+                    required property int row
+                    required property real rowY
+                    objectName: "sectionLine_" + row
+                    y: rowY
+                    width: lines.width
                     implicitHeight: cells.implicitHeight + 16
+                    onHeightChanged: lines.measured(row, height)
+                    Component.onCompleted: lines.measured(row, height)
                     ReportTableLine {
                         id: cells
                         x: 14
                         width: parent.width - 28
                         anchors.verticalCenter: parent.verticalCenter
                         cells: tableRow.modelData.cells
-                        shares: (sectionCard.section.columns || []).map(c => c.share)
+                        shares: sectionCard.shares
                     }
                 }
             }
@@ -173,7 +188,7 @@ AppCard {
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
                     cells: (sectionCard.section.totals || []).map(c => Object.assign({}, c, { bold: true }))
-                    shares: (sectionCard.section.columns || []).map(c => c.share)
+                    shares: sectionCard.shares
                 }
             }
         }

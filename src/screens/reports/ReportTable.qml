@@ -5,8 +5,10 @@ import Varnel
 
 // The table frame of the report pages: the column headers on the surface
 // colour, a line per row (tinted where the row says so), and the totals line.
-// Lines that do not wrap are all of one height, and a long table then makes
-// only those near the visible part of the page.
+// A long table makes only the lines near the visible part of the page: lines
+// that do not wrap are all of one height; lines that wrap get their heights
+// from their texts' layout before they are made (ReportLineHeights), so that
+// nothing moves when a line above the view is made.
 AppCard {
     id: table
     // [{ title, share }], [{ cells, tint? }], [cells].
@@ -43,38 +45,39 @@ AppCard {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: table.lineColor }
-        // Lines that wrap differ in height: all of them are made.
-        Repeater {
-            model: table.wrap ? table.rows : []
-            delegate: ReportTableRow {
-                required property var modelData
-                required property int index
-                Layout.fillWidth: true
-                line: modelData
-                position: index
-                shares: table.shares
-                wrap: true
-                tappable: table.tappable
-                lineColor: table.lineColor
-                onTapped: (position) => table.rowTapped(position)
-            }
+        // A cell as the lines make them, for the font of lines that wrap.
+        ReportTableCell {
+            id: cellFont
+            visible: false
         }
-        // Lines of one height: only those near the visible part of the page.
+        ReportLineHeights {
+            id: lineHeights
+            rows: table.wrap ? table.rows : []
+            shares: table.shares
+            width: table.wrap ? lines.width - 28 : 0
+            font: cellFont.font
+            designMetrics: cellFont.renderType !== Text.NativeRendering
+        }
         RowColumn {
             id: lines
+            objectName: "tableLines"
             Layout.fillWidth: true
             visible: count > 0
             flickable: table.flickable
-            rows: table.wrap ? [] : table.rows
+            rows: table.rows
+            heights: lineHeights.heights
             delegate: ReportTableRow {
                 required property var modelData
                 required property int row
                 required property real rowY
+                required property real rowHeight
                 y: rowY
                 width: lines.width
+                height: table.wrap ? rowHeight : implicitHeight
                 line: modelData
                 position: row
                 shares: table.shares
+                wrap: table.wrap
                 tappable: table.tappable
                 lineColor: table.lineColor
                 onTapped: (position) => table.rowTapped(position)

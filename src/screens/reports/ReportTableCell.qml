@@ -9,6 +9,9 @@ Item {
     property var cell: ({})
     property bool wrap: false
     property bool header: false
+    // The label's font and rendering (the wrapped lines' heights are laid out with them).
+    readonly property alias font: label.font
+    readonly property alias renderType: label.renderType
 
     implicitHeight: Math.max(label.implicitHeight, 18)
 

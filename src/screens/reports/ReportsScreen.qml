@@ -289,24 +289,34 @@ Item {
                     color: App.subtextColor
                 }
 
-                Repeater {
+                // A year of operations: only the cards near the visible part
+                // of the page are made.
+                RowColumn {
+                    id: operationRows
                     objectName: "operationRows"
+                    Layout.fillWidth: true
+                    visible: count > 0
+                    flickable: list
+                    spacing: 14
                     model: screenState.phase === LoadState.Shown ? screenState.operations : null
                     delegate: AppCard {
-                        id: row
-                        required property bool incoming
-                        required property string customer
-                        required property string detail
-                        required property string amount
-                        objectName: "operationRow"
-                        Layout.fillWidth: true
+                        id: operation
+                        required property var modelData
+                        required property int row
+                        required property real rowY
+                        readonly property bool incoming: modelData.incoming
+                        objectName: "operationRow_" + operation.row
+                        y: rowY
+                        width: operationRows.width
                         padding: 14
+                        onHeightChanged: operationRows.measured(operation.row, height)
+                        Component.onCompleted: operationRows.measured(operation.row, height)
                         RowLayout {
                             spacing: 12
                             AppIcon {
-                                name: row.incoming ? "south_west" : "north_east"
+                                name: operation.incoming ? "south_west" : "north_east"
                                 size: 22
-                                color: row.incoming ? App.successGreen : screenState.outgoingColor
+                                color: operation.incoming ? App.successGreen : screenState.outgoingColor
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -314,7 +324,7 @@ Item {
                                 Label {
                                     objectName: "operationCustomer"
                                     Layout.fillWidth: true
-                                    text: row.customer
+                                    text: operation.modelData.customer
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: 14
@@ -324,7 +334,7 @@ Item {
                                 Label {
                                     objectName: "operationDetail"
                                     Layout.fillWidth: true
-                                    text: row.detail
+                                    text: operation.modelData.detail
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: 12
@@ -333,11 +343,11 @@ Item {
                             }
                             Label {
                                 objectName: "operationAmount"
-                                text: row.amount
+                                text: operation.modelData.amount
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 font.weight: Font.Bold
-                                color: row.incoming ? App.successGreen : App.textColor
+                                color: operation.incoming ? App.successGreen : App.textColor
                             }
                         }
                     }

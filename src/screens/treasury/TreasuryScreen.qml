@@ -625,10 +625,16 @@ Item {
             }
 
             // ---- "Pul axını"
-            ColumnLayout {
-                objectName: "flowTab"
+            // Made when first shown and kept after (the body keeps its indentation).
+            Repeater {
+                readonly property bool wanted: panel.tab === 1
+                property bool made: wanted
+                onWantedChanged: if (wanted) made = true
+                model: made ? 1 : 0
+                delegate: ColumnLayout {
                 visible: panel.tab === 1
                 Layout.fillWidth: true
+                objectName: "flowTab"
                 spacing: 16
 
                 GridLayout {
@@ -865,12 +871,19 @@ Item {
                     }
                 }
             }
+            }
 
             // ---- "Portfel"
-            ColumnLayout {
-                objectName: "portfolioTab"
+            // Made when first shown and kept after (the body keeps its indentation).
+            Repeater {
+                readonly property bool wanted: panel.tab === 2
+                property bool made: wanted
+                onWantedChanged: if (wanted) made = true
+                model: made ? 1 : 0
+                delegate: ColumnLayout {
                 visible: panel.tab === 2
                 Layout.fillWidth: true
+                objectName: "portfolioTab"
                 spacing: 16
 
                 GridLayout {
@@ -970,6 +983,7 @@ Item {
                         }
                     }
                 }
+            }
             }
         }
     }
