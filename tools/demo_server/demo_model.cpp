@@ -14,8 +14,34 @@
 namespace {
 
 double cents(double v) { return LoanMath::r2(v); }
+
+// Readers of a record's fields. The overloads for an object read it in place:
+// handed to the json::value readers, an object would be copied whole first.
 double num(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
-QDate dayOf(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
+double num(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v ? Json::asNumber(*v).value_or(0) : 0;
+}
+QString text(const json::value &v, std::string_view key, const QString &fallback = {}) { return Json::text(v, key, fallback); }
+QString text(const json::object &o, std::string_view key, const QString &fallback = {})
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_string() ? Json::str(v->get_string()) : fallback;
+}
+std::optional<qint64> integer(const json::value &v, std::string_view key) { return Json::integer(v, key); }
+std::optional<qint64> integer(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_int64() ? std::optional<qint64>(v->get_int64()) : std::nullopt;
+}
+bool truth(const json::value &v, std::string_view key) { return Json::isTrue(v, key); }
+bool truth(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_bool() && v->get_bool();
+}
+QDate dayOf(const QString &t) { return QDate::fromString(t.left(10), Qt::ISODate); }
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
 
 json::array &listOf(json::object &c, std::string_view key)
@@ -33,7 +59,7 @@ constexpr int graceDays = 3;
 // daily rate for every day late, once the bonus period is over.
 double accruedFee(const json::object &row, double dailyRate, const QDate &until)
 {
-    const QDate due = dayOf(Json::text(row, "due_date"));
+    const QDate due = dayOf(text(row, "due_date"));
     if (!due.isValid() || !until.isValid())
         return 0;
     const qint64 days = due.daysTo(until);
@@ -44,7 +70,7 @@ double interestLeft(const json::object &row) { return std::max(0.0, cents(num(ro
 double principalLeft(const json::object &row) { return std::max(0.0, cents(num(row, "principal") - num(row, "principal_paid"))); }
 bool covered(const json::object &row)
 {
-    return Json::isTrue(row, "settled") || (interestLeft(row) < 0.005 && principalLeft(row) < 0.005);
+    return truth(row, "settled") || (interestLeft(row) < 0.005 && principalLeft(row) < 0.005);
 }
 
 void add(json::object &o, std::string_view key, double delta) { o[key] = cents(num(o, key) + delta); }
@@ -68,7 +94,19 @@ std::string stamp(const QDateTime &t) { return t.toUTC().toString(Qt::ISODate).t
 
 } // namespace
 
-QDate DemoServer::today() { return QDate::currentDate(); }
+QDate DemoServer::today()
+{
+    // The local date costs a look at the time zone; every figure asks for it,
+    // so it is looked up again at most once a second.
+    static qint64 lookedUp = -1;
+    static QDate day;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (lookedUp < 0 || now - lookedUp > 1000 || now < lookedUp) {
+        day = QDate::currentDate();
+        lookedUp = now;
+    }
+    return day;
+}
 
 double DemoServer::feeAccrued(const json::value &row, double dailyRate, const QDate &until)
 {
@@ -96,25 +134,25 @@ bool DemoServer::isOpenStatus(const QString &status)
 bool DemoServer::acrossBranches(const json::object &staff)
 {
     for (const auto &r : collection("roles"))
-        if (Json::text(r, "key") == Json::text(staff, "role"))
-            return Json::isTrue(r, "all_branches");
+        if (text(r, "key") == text(staff, "role"))
+            return truth(r, "all_branches");
     return false;
 }
 
 bool DemoServer::reaches(const json::object &staff, qint64 branch)
 {
-    return acrossBranches(staff) || Json::integer(staff, "branch_id").value_or(0) == branch;
+    return acrossBranches(staff) || integer(staff, "branch_id").value_or(0) == branch;
 }
 
 bool DemoServer::inScope(const std::optional<qint64> &scope, const json::value &record)
 {
-    return !scope || Json::integer(record, "branch_id") == *scope;
+    return !scope || integer(record, "branch_id") == *scope;
 }
 
 std::optional<qint64> DemoServer::branchScope(const RecordedRequest &req, const json::object &staff)
 {
     if (!acrossBranches(staff))
-        return Json::integer(staff, "branch_id").value_or(0);
+        return integer(staff, "branch_id").value_or(0);
     if (!req.hasHeader("X-Branch-Id"))
         return std::nullopt;
     bool ok = false;
@@ -124,17 +162,17 @@ std::optional<qint64> DemoServer::branchScope(const RecordedRequest &req, const 
 
 QDate DemoServer::feesUntil(const json::object &c)
 {
-    const QString status = Json::text(c, "status");
+    const QString status = text(c, "status");
     if (status == QLatin1String("auctioned"))
-        return dayOf(Json::text(c, "auctioned_at"));
+        return dayOf(text(c, "auctioned_at"));
     if (status == QLatin1String("closed"))
-        return dayOf(Json::text(c, "closed_at"));
+        return dayOf(text(c, "closed_at"));
     return today();
 }
 
 void DemoServer::settle(json::object &c)
 {
-    const QString status = Json::text(c, "status");
+    const QString status = text(c, "status");
     const bool closed = status == QLatin1String("closed");
     const bool pending = status == QLatin1String("pending");
     const QDate until = feesUntil(c);
@@ -147,8 +185,8 @@ void DemoServer::settle(json::object &c)
         row["is_paid"] = paid;
         if (!paid)
             row["paid_at"] = nullptr;
-        const QDate due = dayOf(Json::text(row, "due_date"));
-        const QDate end = paid ? dayOf(Json::text(row, "paid_at")) : until;
+        const QDate due = dayOf(text(row, "due_date"));
+        const QDate end = paid ? dayOf(text(row, "paid_at")) : until;
         const int days = pending || !due.isValid() || !end.isValid() ? 0 : int(std::max<qint64>(0, due.daysTo(end)));
         const double fee = pending ? 0 : accruedFee(row, rate, end);
         const double owed = closed ? 0 : std::max(0.0, cents(fee - num(row, "fee_paid") - num(row, "fee_waived")));
@@ -171,10 +209,10 @@ void DemoServer::settle(json::object &c)
     c["current_debt"] = closed ? 0.0 : cents(remaining + penalty);
     c["overdue_days"] = isOpenStatus(status) ? overdueDays : 0;
     if (isOpenStatus(status)) {
-        const char *now = overdueDays > 0 ? "overdue" : Json::isTrue(c, "is_extended") ? "extended" : "active";
+        const char *now = overdueDays > 0 ? "overdue" : truth(c, "is_extended") ? "extended" : "active";
         c["status"] = now;
     }
-    c["status_label"] = statusLabel(Json::text(c, "status"));
+    c["status_label"] = statusLabel(text(c, "status"));
 }
 
 void DemoServer::settleAll()
@@ -222,7 +260,7 @@ json::object DemoServer::applyPayment(json::object &c, const QString &type, doub
         }
         for (size_t i = 0; i < rows.size(); ++i) {
             json::object &row = rows[i].as_object();
-            const QDate end = covered(row) ? dayOf(Json::text(row, "paid_at")) : day;
+            const QDate end = covered(row) ? dayOf(text(row, "paid_at")) : day;
             const double owed
                 = std::max(0.0, cents(accruedFee(row, rate, end) - num(row, "fee_paid") - num(row, "fee_waived")));
             if (owed <= 0)
@@ -233,7 +271,7 @@ json::object DemoServer::applyPayment(json::object &c, const QString &type, doub
         }
     };
     const auto markPaid = [&](json::object &row) {
-        if (covered(row) && Json::text(row, "paid_at").isEmpty())
+        if (covered(row) && text(row, "paid_at").isEmpty())
             row["paid_at"] = stampNow.toStdString();
     };
 
@@ -296,8 +334,8 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
     json::array &rows = listOf(c, "schedules");
     if (const json::value *taken = payment.if_contains("taken"); taken && taken->is_array())
         for (const json::value &t : taken->as_array()) {
-            const qint64 row = Json::integer(t, "row").value_or(-1);
-            const std::string key = Json::text(t, "key").toStdString();
+            const qint64 row = integer(t, "row").value_or(-1);
+            const std::string key = text(t, "key").toStdString();
             json::object *target = row < 0 ? &c : row < qint64(rows.size()) ? &rows[size_t(row)].as_object() : nullptr;
             if (!target)
                 continue;
@@ -306,7 +344,7 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
             else
                 add(*target, key, -num(t, "amount"));
         }
-    if (Json::text(payment, "type") == QLatin1String("full") && Json::text(c, "status") == QLatin1String("closed")) {
+    if (text(payment, "type") == QLatin1String("full") && text(c, "status") == QLatin1String("closed")) {
         c["status"] = "active";
         c.erase("closed_at");
     }
@@ -339,8 +377,8 @@ void DemoServer::extendContract(json::object &c, int months)
     const int count = int(rows.size()) - firstOpen + months;
 
     // Due dates keep the contract's day of the month; the first new one falls after today.
-    const QDate start = dayOf(Json::text(c, "start_date"));
-    const QDate firstDue = dayOf(Json::text(c, "first_payment_date"));
+    const QDate start = dayOf(text(c, "start_date"));
+    const QDate firstDue = dayOf(text(c, "first_payment_date"));
     const bool fromStart = start.isValid() && LoanMath::addMonths(QDateTime(start, QTime(0, 0)), 1).date() == firstDue;
     const auto dueOf = [&](int index) { // index from 0
         return fromStart ? LoanMath::addMonths(QDateTime(start, QTime(0, 0)), index + 1).date()
@@ -371,7 +409,7 @@ void DemoServer::extendContract(json::object &c, int months)
     c["total_payable"] = cents(total);
     c["is_extended"] = true;
     c["status"] = "extended";
-    c["revision"] = Json::integer(c, "revision").value_or(0) + 1;
+    c["revision"] = integer(c, "revision").value_or(0) + 1;
     settle(c);
 }
 
@@ -381,11 +419,11 @@ double DemoServer::pledgeValue(const json::value &p)
 {
     if (const double market = num(p, "market_value"); market > 0)
         return market;
-    const QString karat = Json::text(p, "karat");
+    const QString karat = text(p, "karat");
     const qint64 fineness = karat.startsWith(QLatin1Char('k')) ? karat.mid(1).toLongLong() : 0;
     double perGram = 0;
     for (const auto &g : collection("gold_prices"))
-        if (Json::integer(g, "karat") == fineness)
+        if (integer(g, "karat") == fineness)
             perGram = num(g, "price_per_gram");
     return perGram * num(p, "net_weight");
 }
@@ -394,6 +432,18 @@ double DemoServer::pledgeValue(const json::value &p)
 
 json::array DemoServer::cashMovements(const std::optional<qint64> &scope)
 {
+    // Read often and changed only by a change request: kept until the next one.
+    const qint64 key = scope.value_or(-1000);
+    const qint64 version = m_revision * 10000000 + today().toJulianDay(); // the records begin a week back
+    if (auto it = m_ledgerCache.constFind(key); it != m_ledgerCache.constEnd() && it->first == version)
+        return it->second;
+    json::array rows = ledgerOf(scope);
+    m_ledgerCache.insert(key, {version, rows});
+    return rows;
+}
+
+json::array DemoServer::ledgerOf(const std::optional<qint64> &scope)
+{
     struct Dated
     {
         QDateTime at;
@@ -401,6 +451,9 @@ json::array DemoServer::cashMovements(const std::optional<qint64> &scope)
     };
     std::vector<Dated> out;
     const QDateTime since = ledgerStart();
+    // Texts before the records begin are passed over unread (local and UTC stamps alike).
+    const QString sinceLocal = since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString sinceDay = since.date().addDays(-1).toString(Qt::ISODate);
     const auto push = [&](qint64 id, qint64 branch, const QDateTime &at, const char *direction, const char *source,
                           const char *label, const std::string &reference, const std::string &user, double amount,
                           const std::string &notes) {
@@ -410,47 +463,53 @@ json::array DemoServer::cashMovements(const std::optional<qint64> &scope)
                                {"source_label", label}, {"reference", reference}, {"user", user},
                                {"occurred_at", stamp(at)}, {"amount", cents(amount)}, {"notes", notes}}});
     };
-    const auto local = [](const QString &text) { return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
+    const auto local = [&](const QString &text) {
+        if (text.left(19) < sinceLocal)
+            return QDateTime();
+        return QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11, 8), Qt::ISODate));
+    };
+    const auto utc = [&](const QString &text) {
+        return text.left(10) < sinceDay ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+    };
 
     for (const json::value &m : collection("cash_movements"))
-        push(Json::integer(m, "id").value_or(0), Json::integer(m, "branch_id").value_or(0),
-            QDateTime::fromString(Json::text(m, "occurred_at"), Qt::ISODate),
-            Json::text(m, "direction") == QLatin1String("in") ? "in" : "out",
-            Json::text(m, "source").toStdString() == "adjustment"     ? "adjustment"
-                : Json::text(m, "source").toStdString() == "other_income" ? "other_income"
+        push(integer(m, "id").value_or(0), integer(m, "branch_id").value_or(0),
+            utc(text(m, "occurred_at")), text(m, "direction") == QLatin1String("in") ? "in" : "out",
+            text(m, "source").toStdString() == "adjustment"     ? "adjustment"
+                : text(m, "source").toStdString() == "other_income" ? "other_income"
                                                                          : "other_expense",
-            Json::text(m, "source") == QLatin1String("adjustment")       ? "Korreksiya"
-                : Json::text(m, "source") == QLatin1String("other_income") ? "Sair gəlir"
+            text(m, "source") == QLatin1String("adjustment")       ? "Korreksiya"
+                : text(m, "source") == QLatin1String("other_income") ? "Sair gəlir"
                                                                           : "Sair xərc",
-            Json::text(m, "reference").toStdString(), Json::text(m, "user").toStdString(), num(m, "amount"),
-            Json::text(m, "notes").toStdString());
+            text(m, "reference").toStdString(), text(m, "user").toStdString(), num(m, "amount"),
+            text(m, "notes").toStdString());
     for (const json::value &cv : collection("contracts")) {
         const json::object &c = cv.as_object();
-        const qint64 branch = Json::integer(c, "branch_id").value_or(0);
-        const std::string number = Json::text(c, "number").toStdString();
-        const std::string cashier = Json::text(c, "issued_by").toStdString();
-        if (Json::text(c, "status") != QLatin1String("pending"))
-            push(2000000 + Json::integer(c, "id").value_or(0), branch, local(Json::text(c, "issued_at")), "out", "loan",
+        const qint64 branch = integer(c, "branch_id").value_or(0);
+        const std::string number = text(c, "number").toStdString();
+        const std::string cashier = text(c, "issued_by").toStdString();
+        if (text(c, "status") != QLatin1String("pending"))
+            push(2000000 + integer(c, "id").value_or(0), branch, local(text(c, "issued_at")), "out", "loan",
                 "Kredit verilişi", number, cashier, num(c, "credit_amount"), "");
         if (const json::value *ps = c.if_contains("payments"); ps && ps->is_array())
             for (const json::value &p : ps->as_array())
-                push(1000000 + Json::integer(p, "id").value_or(0), branch, local(Json::text(p, "paid_at")), "in",
-                    "payment", "Müqavilə ödənişi", number, Json::text(p, "user", QString::fromStdString(cashier)).toStdString(),
-                    num(p, "amount"), Json::text(p, "notes").toStdString());
+                push(1000000 + integer(p, "id").value_or(0), branch, local(text(p, "paid_at")), "in",
+                    "payment", "Müqavilə ödənişi", number, text(p, "user", QString::fromStdString(cashier)).toStdString(),
+                    num(p, "amount"), text(p, "notes").toStdString());
         if (num(c, "sale_amount") > 0)
-            push(5000000 + Json::integer(c, "id").value_or(0), branch, local(Json::text(c, "auctioned_at")), "in",
+            push(5000000 + integer(c, "id").value_or(0), branch, local(text(c, "auctioned_at")), "in",
                 "auction", "Hərrac satışı", number, cashier, num(c, "sale_amount"), "");
     }
     for (const auto &[journal, base, in, outLabel] :
         {std::tuple {"deposit_entries", 3000000, "Depozitə qəbul", "Depozitdən qaytarma"},
             std::tuple {"personal_entries", 4000000, "Avans qəbulu", "Avansın qaytarılması"}})
         for (const json::value &e : collection(journal)) {
-            const bool received = Json::text(e, "direction") == QLatin1String("in");
-            push(base + Json::integer(e, "id").value_or(0), Json::integer(e, "branch_id").value_or(0),
-                QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate), received ? "in" : "out",
+            const bool received = text(e, "direction") == QLatin1String("in");
+            push(base + integer(e, "id").value_or(0), integer(e, "branch_id").value_or(0),
+                utc(text(e, "occurred_at")), received ? "in" : "out",
                 std::string_view(journal) == "deposit_entries" ? "deposit" : "personal", received ? in : outLabel,
-                Json::text(e, "customer").toStdString(), Json::text(e, "user").toStdString(), num(e, "amount"),
-                Json::text(e, "notes").toStdString());
+                text(e, "customer").toStdString(), text(e, "user").toStdString(), num(e, "amount"),
+                text(e, "notes").toStdString());
         }
     std::stable_sort(out.begin(), out.end(), [](const Dated &a, const Dated &b) { return a.at < b.at; });
     json::array rows;
@@ -465,12 +524,13 @@ double DemoServer::drawerAt(const std::optional<qint64> &scope, const QDateTime 
 {
     double cash = 0;
     for (const auto &b : collection("branches"))
-        if (!scope || Json::integer(b, "id") == *scope)
-            cash += m_drawerOpening.value(Json::integer(b, "id").value_or(0));
+        if (!scope || integer(b, "id") == *scope)
+            cash += m_drawerOpening.value(integer(b, "id").value_or(0));
+    const QString until = QString::fromStdString(stamp(moment)); // the movements' own UTC form
     for (const json::value &m : cashMovements(scope)) {
-        if (QDateTime::fromString(Json::text(m, "occurred_at"), Qt::ISODate) > moment)
+        if (text(m, "occurred_at") > until)
             continue;
-        cash += (Json::text(m, "direction") == QLatin1String("in") ? 1 : -1) * num(m, "amount");
+        cash += (text(m, "direction") == QLatin1String("in") ? 1 : -1) * num(m, "amount");
     }
     return cents(cash);
 }
@@ -481,13 +541,13 @@ void DemoServer::openDrawers()
     // that the loans of the days since never take it below its float.
     static const double floatOf[] = {0, 8500, 4200, 1000};
     for (const auto &b : collection("branches")) {
-        const qint64 id = Json::integer(b, "id").value_or(0);
+        const qint64 id = integer(b, "id").value_or(0);
         double running = 0, lowest = 0;
         for (const json::value &m : cashMovements(id)) {
-            running += (Json::text(m, "direction") == QLatin1String("in") ? 1 : -1) * num(m, "amount");
+            running += (text(m, "direction") == QLatin1String("in") ? 1 : -1) * num(m, "amount");
             lowest = std::min(lowest, running);
         }
-        const double base = id > 0 && id < qint64(std::size(floatOf)) ? floatOf[id] : 1000;
+        const double base = !truth(b, "is_active") ? 0 : id > 0 && id < qint64(std::size(floatOf)) ? floatOf[id] : 1000;
         m_drawerOpening[id] = base + std::ceil(-lowest / 500.0) * 500.0;
     }
 }

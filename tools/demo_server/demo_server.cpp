@@ -131,7 +131,9 @@ void DemoServer::route(const QString &method, const QString &pattern, Authed han
         const json::object actor = *staff;
         const std::optional<json::object> before = recordBefore(req);
         m_audited = false;
+        ++m_revision;
         const Reply answer = handler(req, *staff);
+        ++m_revision;
         settleAll();
         if (!m_audited && answer.kind == Reply::Kind::Answer && answer.status >= 200 && answer.status <= 299)
             recordChange(req, actor, before, answer);

@@ -255,6 +255,7 @@ void DemoServer::installCashRoutes()
                 {"user", staffName(Json::integer(staff, "id").value_or(0))},
                 {"occurred_at", stamp(QDateTime::currentDateTime())}, {"amount", *amount},
                 {"notes", Json::text(body, "notes").toStdString()}});
+            ++m_revision;
             for (const auto &m : cashMovements(*branch))
                 if (Json::integer(m, "id") == Json::integer(list.back(), "id"))
                     return ok(m);

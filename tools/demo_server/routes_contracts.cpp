@@ -102,8 +102,12 @@ void DemoServer::seedContracts()
 
     for (int i = 0; i < generatedContracts; ++i) {
         json::object c = templates[size_t(i) % templates.size()].as_object();
-        const QString status = Json::text(c, "status");
-        const qint64 branch = i % 4 == 3 ? 2 : 1;
+        // A third of the contracts made after the overdue ones is behind with its payments.
+        const QString status = Json::text(c, "status") == QLatin1String("overdue") && (i / 8) % 3 != 0
+            ? QStringLiteral("active")
+            : Json::text(c, "status");
+        // Every fourth contract is Gəncə's, of every status in turn.
+        const qint64 branch = (i + i / 8) % 4 == 3 ? 2 : 1;
         const QList<const json::object *> &customers = customersOf.value(branch);
         if (customers.isEmpty())
             continue;
@@ -125,9 +129,11 @@ void DemoServer::seedContracts()
             due = paid = term;
             extraMonths = i % 12;
         } else if (status == QLatin1String("auctioned")) {
-            due = term;
-            paid = (i / 8) % 2;
-            extraMonths = 1 + i % 6;
+            // Sold six weeks after the first instalment missed, some weeks
+            // to five months ago.
+            paid = (i / 8) % 2 + (i % term) / 3;
+            due = paid + 1;
+            extraMonths = 2 + i % 5;
         }
         const QDate start = status == QLatin1String("pending")
             ? demoToday.addDays(-(i % 10))
@@ -140,9 +146,12 @@ void DemoServer::seedContracts()
 
         json::array schedules, payments;
         QString lastPaid;
+        QDate firstOpenDue;
         for (const ScheduleRow &row : loan.schedule) {
             const QDate dueDate = row.dueDate.date();
             const bool isPaid = row.instalmentNo <= paid && dueDate <= demoToday;
+            if (row.instalmentNo == paid + 1)
+                firstOpenDue = dueDate;
             json::value paidAt = nullptr;
             if (isPaid) {
                 lastPaid = QString::fromStdString(dateText(dueDate)) + QStringLiteral(" 11:20:00");
@@ -198,7 +207,7 @@ void DemoServer::seedContracts()
         if (status == QLatin1String("closed"))
             c["closed_at"] = lastPaid.toStdString();
         if (status == QLatin1String("auctioned"))
-            c["auctioned_at"] = (dateText(loan.schedule.last().dueDate.date().addMonths(1)) + " 12:00:00");
+            c["auctioned_at"] = dateText(firstOpenDue.addDays(42)) + " 12:00:00";
         contracts.push_back(std::move(c));
     }
     // Each seeded instalment payment covered its instalment: kept with it, so
