@@ -30,6 +30,8 @@ DemoServer::DemoServer(QObject *parent) : QObject(parent)
     installMoreReportRoutes();
     installProfileRoutes();
     installAdminBranchRoutes();
+    openDrawers();
+    seedDesk();
 }
 
 bool DemoServer::start(quint16 port) { return m_http.start(port); }
@@ -119,17 +121,41 @@ void DemoServer::route(const QString &method, const QString &pattern, Authed han
         json::object *staff = staffFor(req);
         if (!staff)
             return message(401, QStringLiteral("Unauthenticated."));
+        // Late fees grow with the calendar: every answer reads the model as of today.
+        settleAll();
+        if (std::optional<Reply> refused = outOfReach(req, *staff))
+            return *refused;
         if (req.method == QLatin1String("GET"))
             return handler(req, *staff);
         // Every change the server accepts goes into the audit log.
         const json::object actor = *staff;
         const std::optional<json::object> before = recordBefore(req);
         m_audited = false;
+        ++m_revision;
         const Reply answer = handler(req, *staff);
+        ++m_revision;
+        settleAll();
         if (!m_audited && answer.kind == Reply::Kind::Answer && answer.status >= 200 && answer.status <= 299)
             recordChange(req, actor, before, answer);
         return answer;
     });
+}
+
+std::optional<Reply> DemoServer::outOfReach(const RecordedRequest &req, const json::object &staff)
+{
+    // /api/v1/<contracts|customers>/<id>[/...]
+    const QStringList parts = req.path.split(QLatin1Char('/'));
+    if (parts.size() < 5)
+        return std::nullopt;
+    const bool contract = parts[3] == QLatin1String("contracts");
+    if (!contract && parts[3] != QLatin1String("customers"))
+        return std::nullopt;
+    bool isId = false;
+    const qint64 id = parts[4].toLongLong(&isId);
+    const json::object *record = isId ? find(contract ? "contracts" : "customers", id) : nullptr;
+    if (!record || reaches(staff, Json::integer(*record, "branch_id").value_or(0)))
+        return std::nullopt;
+    return message(404, contract ? QStringLiteral("Müqavilə tapılmadı.") : QStringLiteral("Müştəri tapılmadı."));
 }
 
 json::object DemoServer::sessionUser(const json::object &staff)

@@ -5,10 +5,44 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "fake_server.h"
 #include "json_util.h"
+
+// Readers of a field of a record held as an object. Without them an object
+// handed to the readers of a json::value is first copied whole into one (a
+// contract with its schedule and payments, at every field read).
+namespace Json {
+inline const json::value *get(const json::object &o, std::string_view key) { return o.if_contains(key); }
+inline QString text(const json::object &o, std::string_view key, const QString &fallback = {})
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_string() ? str(v->get_string()) : fallback;
+}
+inline std::optional<double> number(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v ? asNumber(*v) : std::nullopt;
+}
+inline std::optional<qint64> integer(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_int64())
+        return v->get_int64();
+    if (v->is_uint64() && v->get_uint64() <= uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(v->get_uint64());
+    return std::nullopt;
+}
+inline bool isTrue(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_bool() && v->get_bool();
+}
+} // namespace Json
 
 // The local demo server: the fake server with a small pawnshop in memory,
 // seeded from demo_data.json. A stand-in for trying the program, not the
@@ -42,12 +76,47 @@ public:
     // schedule, pledges and payments, with its customer (id, full_name, fin,
     // phone), its branch and the next due date (null when nothing is due).
     json::object listedContract(const json::object &contract);
-    // The branch a list request covers: a user tied to one branch gets that
+    // The branch a request covers: a user tied to one branch gets that
     // branch whatever the header says; one who works across branches the
     // chosen branch, or every branch (none).
     std::optional<qint64> branchScope(const RecordedRequest &req, const json::object &staff);
-    // The day the demo data is written around.
+    static bool inScope(const std::optional<qint64> &scope, const json::value &record);
+    bool acrossBranches(const json::object &staff);
+    // Whether the user may read and change a record of that branch.
+    bool reaches(const json::object &staff, qint64 branch);
+    // The day the demo data is written around: the computer's date.
     static QDate today();
+    static QString nowText(); // local "yyyy-MM-dd HH:mm:ss"
+    static QString moneyText(double amount); // 1 234,50 ₼
+    static bool isOpenStatus(const QString &status);
+
+    // ---- the model (demo_model.cpp)
+    // Brings a contract's derived figures in line with its schedule, its
+    // payments and today: each instalment's paid flag, late days and fee, the
+    // remaining principal (`remaining_debt`), the late fee, the current debt,
+    // the overdue days, the total paid and the status of a running contract.
+    void settle(json::object &contract);
+    void settleAll();
+    // The day up to which late fees accrue: today, or the auction or close.
+    QDate feesUntil(const json::object &contract);
+    static double feeAccrued(const json::value &row, double dailyRate, const QDate &until);
+    // Everything still owed on the schedule: interest, principal and fees.
+    double payableNow(const json::object &contract);
+    // Spends a payment on the contract (a full close settles every instalment
+    // and closes it); answers what it went to, to be kept with the payment.
+    json::object applyPayment(json::object &contract, const QString &type, double amount, bool waive);
+    void takeBack(json::object &contract, const json::object &payment);
+    // The extension: the instalments still open are folded into a new
+    // schedule of that many more months, their fees kept as owed.
+    void extendContract(json::object &contract, int months);
+    // A pledge's value: its market value, or its net weight at the gold price.
+    double pledgeValue(const json::value &pledge);
+    // The cash movements of the branches in scope since the records begin,
+    // oldest first: the desk's own entries and every loan, payment, auction
+    // sale, deposit and advance-account entry of the model.
+    json::array cashMovements(const std::optional<qint64> &scope);
+    static QDateTime ledgerStart();
+    double drawerAt(const std::optional<qint64> &scope, const QDateTime &moment);
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.
@@ -80,6 +149,9 @@ private:
     void installCashRoutes();
     void installPaymentRoutes();
     qint64 nextPaymentId();
+    std::optional<Reply> refuseAmount(
+        const json::object &contract, const QString &type, const std::optional<double> &amount, bool waive);
+    std::optional<Reply> refuseChange(const json::object &contract, const json::object &payment);
     void installCustomerRoutes();
     void installAppraiserRoutes();
     void installLifecycleRoutes();
@@ -97,6 +169,10 @@ private:
     void installMoreReportRoutes();
     void installProfileRoutes();
     void installAdminBranchRoutes();
+    void openDrawers();
+    void seedDesk();
+    // Refuses a request for one contract or customer of a branch the user may not reach.
+    std::optional<Reply> outOfReach(const RecordedRequest &req, const json::object &staff);
 
     FakeServer m_http;
     json::object m_data;
@@ -110,5 +186,9 @@ private:
     };
     QHash<qint64, StoredFile> m_files;
     qint64 m_nextFile = 1;
+    QHash<qint64, double> m_drawerOpening; // each branch's drawer when the records begin
+    json::array ledgerOf(const std::optional<qint64> &scope);
+    qint64 m_revision = 0; // grows with every change request
+    QHash<qint64, std::pair<qint64, json::array>> m_ledgerCache;
     bool m_audited = false; // the running handler recorded its own audit entry
 };

@@ -1,7 +1,10 @@
-// The demo pawnshop's cash desk and operating expenses: shifts, cash
-// movements and the cash report per branch, and the expenses with their
-// period total. Seeded around the current day, so that the desk's default
-// range (today) and the expenses' month show something.
+// The demo pawnshop's cash desk and operating expenses: shifts, the cash
+// movements and the cash report, and the expenses with their period total.
+// The movements are the model's (demo_model.cpp): every loan, payment,
+// deposit and advance entry of the branch, with the desk's own entries;
+// with every branch in scope the desk sums them all. Seeded around the
+// current day, so that the desk's default range (today) and the expenses'
+// month show something.
 #include "demo_server.h"
 #include "loan_calc.h"
 
@@ -12,9 +15,6 @@
 
 namespace {
 
-// Cash in each branch's drawer before the first seeded movement.
-constexpr double drawerBase[] = {0, 8500, 4200, 1000};
-
 std::string stamp(const QDateTime &t) { return t.toUTC().toString(Qt::ISODate).toStdString(); }
 
 QDateTime whenOf(const json::value &record, std::string_view key)
@@ -23,21 +23,6 @@ QDateTime whenOf(const json::value &record, std::string_view key)
 }
 
 double cents(double v) { return LoanMath::r2(v); }
-
-const char *sourceLabel(const QString &source)
-{
-    if (source == QLatin1String("payment"))
-        return "Müqavilə ödənişi";
-    if (source == QLatin1String("loan"))
-        return "Kredit verilişi";
-    if (source == QLatin1String("other_income"))
-        return "Sair gəlir";
-    if (source == QLatin1String("other_expense"))
-        return "Sair xərc";
-    if (source == QLatin1String("adjustment"))
-        return "Korreksiya";
-    return "Digər";
-}
 
 struct Category
 {
@@ -83,50 +68,22 @@ void DemoServer::installCashRoutes()
     // of the data moves the others.
     for (const char *name : {"cash_movements", "cash_shifts", "expenses"})
         collection(name);
+    // The desk's own entries of the last days (loans, payments and receipts
+    // come from the contracts and accounts).
     json::array &moves = collection("cash_movements");
     qint64 moveId = 1;
     const auto addMove = [&](qint64 branch, const QDateTime &when, const char *direction, const char *source,
-                             const char *reference, double amount, qint64 user) {
+                             double amount, qint64 user, const char *notes) {
         moves.push_back(json::object {{"id", moveId++}, {"branch_id", branch}, {"direction", direction},
-            {"source", source}, {"source_label", sourceLabel(QString::fromLatin1(source))}, {"reference", reference},
-            {"user", staffName(user)}, {"occurred_at", stamp(when)}, {"amount", amount}, {"notes", ""}});
+            {"source", source}, {"reference", ""}, {"user", staffName(user)}, {"occurred_at", stamp(when)},
+            {"amount", amount}, {"notes", notes}});
     };
     for (int back = 3; back >= 1; --back) {
         const QDate day = today.addDays(-back);
-        addMove(1, at(day, 9, 40), "in", "payment", "L-2026-0112", 186.25 + back * 20, 4);
-        addMove(1, at(day, 11, 5), "out", "loan", "L-2026-0140", 900 + back * 150, 4);
-        addMove(1, at(day, 13, 30), "in", "payment", "L-2025-0087", 412.5, 4);
-        addMove(1, at(day, 16, 10), "in", "other_income", "", 35, 4);
-        addMove(2, at(day, 10, 15), "in", "payment", "L-2026-0131", 240, 3);
-        addMove(2, at(day, 15, 45), "out", "other_expense", "", 18.4, 3);
+        addMove(1, at(day, 16, 10), "in", "other_income", 35, 4, "Qiymətləndirmə xidməti");
+        addMove(2, at(day, 15, 45), "out", "other_expense", 18.4, 3, "Təsərrüfat malları");
     }
-    // The last hours' movements, before any shift is opened.
-    addMove(1, now.addSecs(-2 * 3600), "in", "payment", "L-2026-0121", 275, 4);
-    addMove(1, now.addSecs(-3600), "out", "loan", "L-2026-0151", 650, 4);
-
-    json::array &shifts = collection("cash_shifts");
-    qint64 shiftId = 1;
-    const auto closedShift = [&](qint64 branch, const QDate &day, qint64 user, double opening, double difference) {
-        const QDateTime opened = at(day, 9, 0), closed = at(day, 18, 30);
-        double expected = opening;
-        for (const auto &m : moves) {
-            const QDateTime when = whenOf(m, "occurred_at");
-            if (Json::integer(m, "branch_id") != branch || when < opened || when > closed)
-                continue;
-            const double a = Json::number(m, "amount").value_or(0);
-            expected += Json::text(m, "direction") == QLatin1String("in") ? a : -a;
-        }
-        expected = cents(expected);
-        shifts.push_back(json::object {{"id", shiftId++}, {"branch_id", branch}, {"user", staffName(user)},
-            {"opening_balance", opening}, {"system_total", expected}, {"opened_at", stamp(opened)},
-            {"closed_at", stamp(closed)}, {"status", "closed"}, {"actual_closing", cents(expected + difference)},
-            {"difference", difference}, {"notes", difference < 0 ? "Xırda pul çatmadı" : ""}});
-    };
-    closedShift(1, today.addDays(-3), 4, 8500, 0);
-    closedShift(1, today.addDays(-2), 4, 8000, -5);
-    closedShift(1, today.addDays(-1), 4, 7800, 0);
-    closedShift(2, today.addDays(-2), 3, 4200, 10);
-    closedShift(2, today.addDays(-1), 3, 4400, 0);
+    addMove(1, at(today.addDays(-2), 18, 20), "out", "adjustment", 5, 4, "Xırda pul çatmadı");
 
     json::array &expenses = collection("expenses");
     qint64 expenseId = 1;
@@ -145,52 +102,30 @@ void DemoServer::installCashRoutes()
     expense(2, today, "communication", 45, "Azercell", "RB-7", "", 3);
     expense(1, monthStart.addDays(-5), "salary", 3200, "", "", "Keçən ayın əmək haqqı", 1);
 
-    // ---- which branch a request is about
-    const auto acrossBranches = [this](const json::object &staff) {
-        for (const auto &r : collection("roles"))
-            if (Json::text(r, "key") == Json::text(staff, "role"))
-                return Json::isTrue(r, "all_branches");
-        return false;
+    // ---- which branch a request is about: the desk of one branch, or with
+    // every branch in scope the sum of them all.
+    const auto deskScope = [this](const RecordedRequest &req, const json::object &staff) {
+        return branchScope(req, staff);
     };
-    // The chosen branch for a user who works across branches; nothing when
-    // none is chosen (all branches). A user of one branch gets that branch.
-    const auto scope
-        = [acrossBranches](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
-        if (!acrossBranches(staff) || !req.hasHeader("X-Branch-Id"))
-            return Json::integer(staff, "branch_id").value_or(0);
-        bool ok = false;
-        const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
-        return ok ? id : -1;
-    };
-    // The desk always belongs to one branch: without a chosen one, the user's own.
-    const auto deskBranch = [scope](const RecordedRequest &req, const json::object &staff) {
-        return scope(req, staff).value_or(Json::integer(staff, "branch_id").value_or(0));
-    };
-    const auto expenseScope
-        = [acrossBranches, scope](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
-        if (acrossBranches(staff) && !req.hasHeader("X-Branch-Id"))
+    // A change at the desk belongs to one branch.
+    const auto deskBranch = [this](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
+        const std::optional<qint64> b = branchScope(req, staff);
+        if (!b || !find("branches", *b))
             return std::nullopt;
-        return scope(req, staff);
+        return b;
     };
-
-    // The cash the branch's records put in the drawer at a moment.
-    const auto drawerAt = [this](qint64 branch, const QDateTime &moment) {
-        double cash = branch >= 0 && branch < qint64(std::size(drawerBase)) ? drawerBase[branch] : 0;
-        for (const auto &m : collection("cash_movements")) {
-            if (Json::integer(m, "branch_id") != branch || whenOf(m, "occurred_at") > moment)
-                continue;
-            const double a = Json::number(m, "amount").value_or(0);
-            cash += Json::text(m, "direction") == QLatin1String("in") ? a : -a;
-        }
-        return cents(cash);
+    const auto noBranch = []() {
+        return message(422, QStringLiteral("Kassa əməliyyatı üçün filial seçin: \"Bütün filiallar\" seçilib."));
     };
-    // What an open shift should hold now: its opening and the movements since.
+    // What a shift should hold: its opening and the movements since, up to its close.
     const auto expectedOf = [this](const json::object &shift) {
         const qint64 branch = Json::integer(shift, "branch_id").value_or(0);
         const QDateTime opened = whenOf(shift, "opened_at");
+        const QDateTime closed = whenOf(shift, "closed_at");
         double cash = Json::number(shift, "opening_balance").value_or(0);
-        for (const auto &m : collection("cash_movements")) {
-            if (Json::integer(m, "branch_id") != branch || whenOf(m, "occurred_at") < opened)
+        for (const auto &m : cashMovements(branch)) {
+            const QDateTime when = whenOf(m, "occurred_at");
+            if (when < opened || (closed.isValid() && when > closed))
                 continue;
             const double a = Json::number(m, "amount").value_or(0);
             cash += Json::text(m, "direction") == QLatin1String("in") ? a : -a;
@@ -207,7 +142,7 @@ void DemoServer::installCashRoutes()
         QDate from = QDate::fromString(req.queryValue(QStringLiteral("from")), Qt::ISODate);
         QDate to = QDate::fromString(req.queryValue(QStringLiteral("to")), Qt::ISODate);
         if (!from.isValid())
-            from = QDate::currentDate();
+            from = DemoServer::today();
         if (!to.isValid())
             to = from;
         return std::pair {from, to};
@@ -215,21 +150,26 @@ void DemoServer::installCashRoutes()
 
     // ---- the desk
     route(QStringLiteral("GET"), QStringLiteral("/cash/shifts"),
-        [this, deskBranch, expectedOf](const RecordedRequest &req, json::object &staff) {
-            const qint64 branch = deskBranch(req, staff);
+        [this, deskScope, expectedOf](const RecordedRequest &req, json::object &staff) {
+            const std::optional<qint64> scope = deskScope(req, staff);
             json::value current = nullptr;
             json::array list;
             for (const auto &s : collection("cash_shifts")) {
-                if (Json::integer(s, "branch_id") != branch)
+                if (!inScope(scope, s))
                     continue;
                 json::object row = s.as_object();
+                row["system_total"] = expectedOf(row);
                 if (Json::text(row, "status") == QLatin1String("open")) {
-                    row["system_total"] = expectedOf(row);
-                    current = row;
+                    if (scope)
+                        current = row;
+                } else {
+                    row["difference"] = cents(Json::number(row, "actual_closing").value_or(0) - Json::number(row, "system_total").value_or(0));
                 }
                 list.push_back(std::move(row));
             }
-            std::reverse(list.begin(), list.end()); // newest first
+            std::stable_sort(list.begin(), list.end(), [](const json::value &a, const json::value &b) {
+                return Json::text(a, "opened_at") > Json::text(b, "opened_at"); // newest first
+            });
             json::object o;
             o["current"] = current;
             o["data"] = list;
@@ -237,15 +177,17 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/cash/shifts/open"),
-        [this, deskBranch, openShiftOf, staffName](const RecordedRequest &req, json::object &staff) {
-            const qint64 branch = deskBranch(req, staff);
-            if (openShiftOf(branch))
+        [this, deskBranch, noBranch, openShiftOf, staffName](const RecordedRequest &req, json::object &staff) {
+            const std::optional<qint64> branch = deskBranch(req, staff);
+            if (!branch)
+                return noBranch();
+            if (openShiftOf(*branch))
                 return message(422, QStringLiteral("Bu filialda açıq növbə artıq var."));
             const std::optional<double> opening = amountOf(req.json(), "opening_balance", true);
-            if (!opening)
+            if (!opening || *opening > 1e9)
                 return validation(QStringLiteral("opening_balance"), QStringLiteral("Açılış qalığı düzgün deyil."));
             json::array &list = collection("cash_shifts");
-            list.push_back(json::object {{"id", nextId("cash_shifts")}, {"branch_id", branch},
+            list.push_back(json::object {{"id", nextId("cash_shifts")}, {"branch_id", *branch},
                 {"user", staffName(Json::integer(staff, "id").value_or(0))}, {"opening_balance", *opening},
                 {"system_total", *opening}, {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr},
                 {"status", "open"}, {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
@@ -253,32 +195,34 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/cash/shifts/close"),
-        [deskBranch, openShiftOf, expectedOf](const RecordedRequest &req, json::object &staff) {
-            json::object *shift = openShiftOf(deskBranch(req, staff));
+        [deskBranch, noBranch, openShiftOf, expectedOf](const RecordedRequest &req, json::object &staff) {
+            const std::optional<qint64> branch = deskBranch(req, staff);
+            if (!branch)
+                return noBranch();
+            json::object *shift = openShiftOf(*branch);
             if (!shift)
                 return message(422, QStringLiteral("Açıq növbə yoxdur."));
             const json::value body = req.json();
             const std::optional<double> counted = amountOf(body, "actual_closing", true);
-            if (!counted)
+            if (!counted || *counted > 1e9)
                 return validation(QStringLiteral("actual_closing"), QStringLiteral("Sayım məbləği düzgün deyil."));
+            (*shift)["closed_at"] = stamp(QDateTime::currentDateTime());
             const double expected = expectedOf(*shift);
             (*shift)["system_total"] = expected;
             (*shift)["actual_closing"] = *counted;
             (*shift)["difference"] = cents(*counted - expected);
-            (*shift)["closed_at"] = stamp(QDateTime::currentDateTime());
             (*shift)["status"] = "closed";
             (*shift)["notes"] = Json::text(body, "notes").toStdString();
             return ok(*shift);
         });
 
     route(QStringLiteral("GET"), QStringLiteral("/cash/movements"),
-        [this, deskBranch, dayRange](const RecordedRequest &req, json::object &staff) {
-            const qint64 branch = deskBranch(req, staff);
+        [this, deskScope, dayRange](const RecordedRequest &req, json::object &staff) {
             const auto [from, to] = dayRange(req);
             json::array list;
-            for (const auto &m : collection("cash_movements")) {
+            for (const auto &m : cashMovements(deskScope(req, staff))) {
                 const QDate day = whenOf(m, "occurred_at").toLocalTime().date();
-                if (Json::integer(m, "branch_id") == branch && day >= from && day <= to)
+                if (day >= from && day <= to)
                     list.push_back(m);
             }
             std::reverse(list.begin(), list.end()); // newest first
@@ -286,7 +230,7 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/cash/movements"),
-        [this, deskBranch, staffName](const RecordedRequest &req, json::object &staff) {
+        [this, deskBranch, noBranch, staffName](const RecordedRequest &req, json::object &staff) {
             const json::value body = req.json();
             const QString direction = Json::text(body, "direction");
             const QString source = Json::text(body, "source");
@@ -300,28 +244,36 @@ void DemoServer::installCashRoutes()
             const std::optional<double> amount = amountOf(body, "amount", false);
             if (!amount)
                 return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
+            if (*amount > 1e7)
+                return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ çox böyükdür (ən çoxu 10 000 000,00 ₼)."));
+            const std::optional<qint64> branch = deskBranch(req, staff);
+            if (!branch)
+                return noBranch();
             json::array &list = collection("cash_movements");
-            list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", deskBranch(req, staff)},
-                {"direction", direction.toStdString()}, {"source", source.toStdString()},
-                {"source_label", sourceLabel(source)}, {"reference", ""},
+            list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", *branch},
+                {"direction", direction.toStdString()}, {"source", source.toStdString()}, {"reference", ""},
                 {"user", staffName(Json::integer(staff, "id").value_or(0))},
                 {"occurred_at", stamp(QDateTime::currentDateTime())}, {"amount", *amount},
                 {"notes", Json::text(body, "notes").toStdString()}});
+            ++m_revision;
+            for (const auto &m : cashMovements(*branch))
+                if (Json::integer(m, "id") == Json::integer(list.back(), "id"))
+                    return ok(m);
             return ok(list.back());
         });
 
     // The cash report: the drawer before the range, what came in and went out
     // in it (one line per kind of movement) and the drawer after it.
     route(QStringLiteral("GET"), QStringLiteral("/cash/summary"),
-        [this, deskBranch, dayRange, drawerAt](const RecordedRequest &req, json::object &staff) {
-            const qint64 branch = deskBranch(req, staff);
+        [this, deskScope, dayRange](const RecordedRequest &req, json::object &staff) {
+            const std::optional<qint64> scope = deskScope(req, staff);
             const auto [from, to] = dayRange(req);
-            const double opening = drawerAt(branch, QDateTime(from, QTime(0, 0)).addMSecs(-1));
+            const double opening = drawerAt(scope, QDateTime(from, QTime(0, 0)).addMSecs(-1));
             double totalIn = 0, totalOut = 0;
             json::array rows;
-            for (const auto &m : collection("cash_movements")) {
+            for (const auto &m : cashMovements(scope)) {
                 const QDate day = whenOf(m, "occurred_at").toLocalTime().date();
-                if (Json::integer(m, "branch_id") != branch || day < from || day > to)
+                if (day < from || day > to)
                     continue;
                 const double a = Json::number(m, "amount").value_or(0);
                 const bool in = Json::text(m, "direction") == QLatin1String("in");
@@ -337,6 +289,15 @@ void DemoServer::installCashRoutes()
                 const char *side = in ? "in" : "out";
                 r[side] = cents(Json::number(r, side).value_or(0) + a);
             }
+            // Each line also as the finance panel lists it: a dated sum.
+            for (json::value &v : rows) {
+                json::object &r = v.as_object();
+                const double net = cents(Json::number(r, "in").value_or(0) - Json::number(r, "out").value_or(0));
+                r["date"] = to.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+                r["description"] = r.at("label");
+                r["amount"] = net;
+                r["type"] = net >= 0 ? "in" : "out";
+            }
             totalIn = cents(totalIn);
             totalOut = cents(totalOut);
             return ok(json::object {{"opening", opening}, {"total_in", totalIn}, {"total_out", totalOut},
@@ -345,8 +306,8 @@ void DemoServer::installCashRoutes()
 
     // ---- the expenses
     route(QStringLiteral("GET"), QStringLiteral("/expenses"),
-        [this, expenseScope, dayRange](const RecordedRequest &req, json::object &staff) {
-            const std::optional<qint64> branch = expenseScope(req, staff);
+        [this, dayRange](const RecordedRequest &req, json::object &staff) {
+            const std::optional<qint64> branch = branchScope(req, staff);
             const auto [from, to] = dayRange(req);
             std::vector<const json::value *> picked;
             for (const auto &e : collection("expenses")) {
@@ -373,7 +334,7 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/expenses"),
-        [this, acrossBranches, expenseScope, staffName](const RecordedRequest &req, json::object &staff) {
+        [this, staffName](const RecordedRequest &req, json::object &staff) {
             const json::value body = req.json();
             const QString category = Json::text(body, "category");
             const char *label = categoryLabel(category);
@@ -382,10 +343,12 @@ void DemoServer::installCashRoutes()
             const std::optional<double> amount = amountOf(body, "amount", false);
             if (!amount)
                 return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
+            if (*amount > 1e7)
+                return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ çox böyükdür (ən çoxu 10 000 000,00 ₼)."));
             const QDate day = QDate::fromString(Json::text(body, "spent_at"), Qt::ISODate);
             if (!day.isValid())
                 return validation(QStringLiteral("spent_at"), QStringLiteral("Tarix düzgün deyil."));
-            std::optional<qint64> branch = expenseScope(req, staff);
+            std::optional<qint64> branch = branchScope(req, staff);
             if (acrossBranches(staff))
                 if (const std::optional<qint64> chosen = Json::integer(body, "branch_id"))
                     branch = chosen;
@@ -401,10 +364,10 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("DELETE"), QStringLiteral("/expenses/*"),
-        [this, expenseScope](const RecordedRequest &req, json::object &staff) {
+        [this](const RecordedRequest &req, json::object &staff) {
             bool okId = false;
             const qint64 id = req.path.section(QLatin1Char('/'), 4, 4).toLongLong(&okId);
-            const std::optional<qint64> branch = expenseScope(req, staff);
+            const std::optional<qint64> branch = branchScope(req, staff);
             json::array &list = collection("expenses");
             for (auto it = list.begin(); okId && it != list.end(); ++it) {
                 if (Json::integer(*it, "id") != id || (branch && Json::integer(*it, "branch_id") != *branch))
@@ -414,4 +377,26 @@ void DemoServer::installCashRoutes()
             }
             return message(404, QStringLiteral("Xərc tapılmadı."));
         });
+}
+
+void DemoServer::seedDesk()
+{
+    // Closed shifts of the last days: each opened with what the branch's
+    // records put in the drawer and counted as the records expected.
+    const QDate today = DemoServer::today();
+    json::array &shifts = collection("cash_shifts");
+    qint64 shiftId = 1;
+    const auto closedShift = [&](qint64 branch, const QDate &day, const char *user) {
+        const QDateTime opened(day, QTime(9, 0)), closed(day, QTime(18, 30));
+        const double opening = drawerAt(branch, opened);
+        const double expected = drawerAt(branch, closed);
+        shifts.push_back(json::object {{"id", shiftId++}, {"branch_id", branch}, {"user", user},
+            {"opening_balance", opening}, {"system_total", expected}, {"opened_at", stamp(opened)},
+            {"closed_at", stamp(closed)}, {"status", "closed"}, {"actual_closing", expected}, {"difference", 0.0},
+            {"notes", ""}});
+    };
+    for (int back = 3; back >= 1; --back)
+        closedShift(1, today.addDays(-back), "Tural İsmayılov");
+    for (int back = 2; back >= 1; --back)
+        closedShift(2, today.addDays(-back), "Leyla Həsənova");
 }

@@ -69,10 +69,16 @@ void DemoServer::installContractEditRoutes()
         stored["notes"] = Json::text(body, "notes").toStdString();
         stored["status"] = status.toStdString();
         stored["status_label"] = statusLabel(status).toStdString();
+        if (status == QLatin1String("extended"))
+            stored["is_extended"] = true;
+        else if (status == QLatin1String("active"))
+            stored["is_extended"] = false;
 
         // With payments made the stored schedule stands.
-        if (Json::number(stored, "total_paid").value_or(0) > 0)
+        if (Json::number(stored, "total_paid").value_or(0) > 0) {
+            settle(stored);
             return ok(stored);
+        }
         const LoanResult loan = LoanMath::compute(int(term), credit, rate, QDateTime(start, QTime(0, 0)));
         json::array schedules;
         QDate last = first;
@@ -87,8 +93,7 @@ void DemoServer::installContractEditRoutes()
         stored["end_date"] = dateText(last);
         stored["monthly_payment"] = loan.monthlyPayment;
         stored["total_payable"] = loan.totalPayment;
-        stored["remaining_debt"] = loan.totalPayment;
-        stored["current_debt"] = loan.totalPayment;
+        settle(stored);
         return ok(stored);
     });
 }

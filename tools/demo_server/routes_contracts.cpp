@@ -9,7 +9,6 @@
 namespace {
 
 // The day the demo data is written around; the seeded contracts count from it too.
-const QDate demoToday = DemoServer::today();
 constexpr int generatedContracts = 392;
 
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
@@ -22,12 +21,71 @@ std::optional<qint64> contractIdOf(const RecordedRequest &req)
 }
 
 double cents(double v) { return LoanMath::r2(v); }
+QDate dayOf(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
+
+} // namespace
+
+namespace {
+
+// The cashier who works the desk of each branch in the seeded history.
+std::string cashierOf(qint64 branch) { return branch == 2 ? "Leyla Həsənova" : "Tural İsmayılov"; }
+
+// The seeded contracts of demo_data.json are written around 15 December 2026;
+// they move with the calendar so that they keep their place relative to today.
+QString shifted(const QString &text, qint64 days)
+{
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d.isValid() ? d.addDays(days).toString(Qt::ISODate) + text.mid(10) : text;
+}
+
+// Marks a seeded instalment as paid (or not) by what it covered.
+void seedRow(json::object &row, bool paid)
+{
+    row["interest_paid"] = paid ? Json::number(row, "interest_amount").value_or(0) : 0.0;
+    row["principal_paid"] = paid ? Json::number(row, "principal").value_or(0) : 0.0;
+    row["fee_paid"] = 0.0;
+    row["fee_waived"] = 0.0;
+}
 
 } // namespace
 
 void DemoServer::seedContracts()
 {
+    const QDate demoToday = DemoServer::today();
     json::array &contracts = collection("contracts");
+    const qint64 offset = QDate(2026, 12, 15).daysTo(demoToday);
+    for (json::value &v : contracts) {
+        json::object &c = v.as_object();
+        for (const char *key : {"start_date", "first_payment_date", "end_date"})
+            c[key] = shifted(Json::text(c, key), offset).toStdString();
+        const bool closed = Json::text(c, "status") == QLatin1String("closed");
+        for (json::value &r : c["schedules"].as_array()) {
+            json::object &row = r.as_object();
+            row["due_date"] = shifted(Json::text(row, "due_date"), offset).toStdString();
+            if (!row.at("paid_at").is_null())
+                row["paid_at"] = shifted(Json::text(row, "paid_at"), offset).toStdString();
+            seedRow(row, Json::isTrue(row, "is_paid") || closed);
+        }
+        QString last;
+        for (json::value &p : c["payments"].as_array()) {
+            p.as_object()["paid_at"] = shifted(Json::text(p, "paid_at"), offset).toStdString();
+            p.as_object()["user"] = cashierOf(Json::integer(c, "branch_id").value_or(1));
+            last = Json::text(p, "paid_at");
+        }
+        c["issued_at"] = (Json::text(c, "start_date") + QStringLiteral(" 10:30:00")).toStdString();
+        c["issued_by"] = cashierOf(Json::integer(c, "branch_id").value_or(1));
+        const QString status = Json::text(c, "status");
+        if (status == QLatin1String("closed"))
+            c["closed_at"] = last.toStdString();
+        if (status == QLatin1String("auctioned"))
+            c["auctioned_at"] = (LoanMath::addMonths(QDateTime(dayOf(Json::text(c, "end_date")), QTime(0, 0)), 1)
+                                        .date()
+                                        .toString(Qt::ISODate)
+                + QStringLiteral(" 12:00:00"))
+                                    .toStdString();
+        if (status == QLatin1String("extended"))
+            c["is_extended"] = true;
+    }
     const json::array templates = contracts;
     if (templates.empty())
         return;
@@ -44,8 +102,12 @@ void DemoServer::seedContracts()
 
     for (int i = 0; i < generatedContracts; ++i) {
         json::object c = templates[size_t(i) % templates.size()].as_object();
-        const QString status = Json::text(c, "status");
-        const qint64 branch = i % 4 == 3 ? 2 : 1;
+        // A third of the contracts made after the overdue ones is behind with its payments.
+        const QString status = Json::text(c, "status") == QLatin1String("overdue") && (i / 8) % 3 != 0
+            ? QStringLiteral("active")
+            : Json::text(c, "status");
+        // Every fourth contract is Gəncə's, of every status in turn.
+        const qint64 branch = (i + i / 8) % 4 == 3 ? 2 : 1;
         const QList<const json::object *> &customers = customersOf.value(branch);
         if (customers.isEmpty())
             continue;
@@ -67,9 +129,11 @@ void DemoServer::seedContracts()
             due = paid = term;
             extraMonths = i % 12;
         } else if (status == QLatin1String("auctioned")) {
-            due = term;
-            paid = (i / 8) % 2;
-            extraMonths = 1 + i % 6;
+            // Sold six weeks after the first instalment missed, some weeks
+            // to five months ago.
+            paid = (i / 8) % 2 + (i % term) / 3;
+            due = paid + 1;
+            extraMonths = 2 + i % 5;
         }
         const QDate start = status == QLatin1String("pending")
             ? demoToday.addDays(-(i % 10))
@@ -81,41 +145,34 @@ void DemoServer::seedContracts()
             continue;
 
         json::array schedules, payments;
-        double totalPaid = 0, penalty = 0;
-        int overdueDays = 0;
+        QString lastPaid;
+        QDate firstOpenDue;
         for (const ScheduleRow &row : loan.schedule) {
             const QDate dueDate = row.dueDate.date();
-            const bool isPaid = row.instalmentNo <= paid;
-            int lateDays = 0;
-            double lateFee = 0;
-            if (!isPaid && row.instalmentNo <= due) {
-                lateDays = int(dueDate.daysTo(demoToday));
-                if (lateDays > 3)
-                    lateFee = cents(row.payment * penaltyRate / 100.0 * lateDays);
-                overdueDays = std::max(overdueDays, lateDays);
-                penalty += lateFee;
-            }
+            const bool isPaid = row.instalmentNo <= paid && dueDate <= demoToday;
+            if (row.instalmentNo == paid + 1)
+                firstOpenDue = dueDate;
             json::value paidAt = nullptr;
             if (isPaid) {
-                paidAt = json::string(dateText(dueDate) + " 11:20:00");
-                totalPaid += row.payment;
+                lastPaid = QString::fromStdString(dateText(dueDate)) + QStringLiteral(" 11:20:00");
+                paidAt = json::string(lastPaid.toStdString());
                 const bool last = status == QLatin1String("closed") && row.instalmentNo == term;
                 payments.push_back(json::object {{"id", paymentId++}, {"type", last ? "full" : "interest"},
                     {"type_label", last ? "Tam bağlama" : "Aylıq ödəniş"}, {"amount", row.payment}, {"paid_at", paidAt},
-                    {"notes", ""}});
+                    {"notes", ""}, {"user", cashierOf(branch)}});
             }
-            schedules.push_back(json::object {{"due_date", dateText(dueDate)}, {"amount", row.payment},
+            json::object entry {{"due_date", dateText(dueDate)}, {"amount", row.payment},
                 {"principal", row.principalPart}, {"interest_amount", row.interestPart},
                 {"remaining_balance", row.balanceAfter}, {"is_paid", isPaid}, {"paid_at", paidAt},
-                {"penalty_days", lateDays}, {"penalty_amount", lateFee}});
+                {"penalty_days", 0}, {"penalty_amount", 0}};
+            seedRow(entry, isPaid);
+            schedules.push_back(std::move(entry));
         }
-        totalPaid = cents(totalPaid);
-        penalty = cents(penalty);
-        const double remaining = cents(loan.totalPayment - totalPaid);
 
-        const int year = start.year() >= 2026 ? 1 : 0;
-        const QString number
-            = QStringLiteral("L-%1%2").arg(2025 + year).arg(++serial[year] + (year ? 100 : 0), 4, 10, QLatin1Char('0'));
+        const int year = start.year() >= demoToday.year() ? 1 : 0;
+        const QString number = QStringLiteral("L-%1%2")
+                                   .arg(demoToday.year() - 1 + year)
+                                   .arg(++serial[year] + (year ? 100 : 0), 4, 10, QLatin1Char('0'));
 
         json::array pledges;
         if (const json::value *p = c.if_contains("pledges"); p && p->is_array())
@@ -143,21 +200,46 @@ void DemoServer::seedContracts()
         c["schedules"] = std::move(schedules);
         c["payments"] = std::move(payments);
         c["pledges"] = std::move(pledges);
-        c["total_paid"] = totalPaid;
-        c["remaining_debt"] = remaining;
-        c["penalty_amount"] = penalty;
-        c["current_debt"] = cents(remaining + penalty);
-        c["overdue_days"] = overdueDays;
+        c["issued_at"] = (dateText(start) + " " + QTime(9, 30).addSecs(60 * 17 * (i % 25)).toString(QStringLiteral("HH:mm:ss")).toStdString());
+        c["issued_by"] = cashierOf(branch);
+        c.erase("closed_at");
+        c.erase("auctioned_at");
+        if (status == QLatin1String("closed"))
+            c["closed_at"] = lastPaid.toStdString();
+        if (status == QLatin1String("auctioned"))
+            c["auctioned_at"] = dateText(firstOpenDue.addDays(42)) + " 12:00:00";
         contracts.push_back(std::move(c));
     }
+    // Each seeded instalment payment covered its instalment: kept with it, so
+    // that cancelling it takes exactly that back.
+    for (json::value &v : contracts) {
+        json::object &c = v.as_object();
+        const json::array &rows = c["schedules"].as_array();
+        size_t row = 0;
+        for (json::value &p : c["payments"].as_array()) {
+            while (row < rows.size() && !Json::isTrue(rows[row], "is_paid"))
+                ++row;
+            if (row >= rows.size())
+                break;
+            p.as_object()["taken"] = json::array {
+                json::object {{"row", qint64(row)}, {"key", "interest_paid"}, {"amount", rows[row].at("interest_paid")}},
+                json::object {{"row", qint64(row)}, {"key", "principal_paid"}, {"amount", rows[row].at("principal_paid")}}};
+            p.as_object()["to_debt"] = p.at("amount");
+            ++row;
+        }
+    }
+    settleAll();
 }
 
 json::object DemoServer::listedContract(const json::object &contract)
 {
     json::object row;
     for (const auto &kv : contract)
-        if (kv.key() != "schedules" && kv.key() != "pledges" && kv.key() != "payments")
+        if (kv.key() != "schedules" && kv.key() != "payments" && !kv.key().starts_with("fee_carried")
+            && kv.key() != "is_extended" && kv.key() != "revision")
             row[kv.key()] = kv.value();
+    if (!row.contains("pledges"))
+        row["pledges"] = json::array();
 
     json::object customer;
     if (json::object *c = find("customers", Json::integer(contract, "customer_id").value_or(0)))
@@ -182,23 +264,6 @@ json::object DemoServer::listedContract(const json::object &contract)
             }
     row["next_due"] = std::move(next);
     return row;
-}
-
-QDate DemoServer::today() { return QDate(2026, 12, 15); }
-
-std::optional<qint64> DemoServer::branchScope(const RecordedRequest &req, const json::object &staff)
-{
-    bool across = false;
-    for (const auto &r : collection("roles"))
-        if (Json::text(r, "key") == Json::text(staff, "role"))
-            across = Json::isTrue(r, "all_branches");
-    if (!across)
-        return Json::integer(staff, "branch_id").value_or(0);
-    if (!req.hasHeader("X-Branch-Id"))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
-    return ok ? id : -1;
 }
 
 void DemoServer::installContractRoutes()

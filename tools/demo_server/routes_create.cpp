@@ -9,14 +9,6 @@
 
 namespace {
 
-bool acrossBranches(DemoServer &server, const json::object &staff)
-{
-    for (const auto &r : server.collection("roles"))
-        if (Json::text(r, "key") == Json::text(staff, "role"))
-            return Json::isTrue(r, "all_branches");
-    return false;
-}
-
 std::string dateText(const QDate &d) { return d.toString(Qt::ISODate).toStdString(); }
 
 double amount(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
@@ -63,7 +55,7 @@ void DemoServer::installCreateRoutes()
             if (!customer)
                 return validation(QStringLiteral("customer_id"), QStringLiteral("Müştəri tapılmadı."));
             qint64 branch = Json::integer(staff, "branch_id").value_or(0);
-            if (acrossBranches(*this, staff)) {
+            if (acrossBranches(staff)) {
                 const std::optional<qint64> chosen = Json::integer(body, "branch_id");
                 if (!chosen || !find("branches", *chosen))
                     return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçilməyib."));
@@ -146,11 +138,15 @@ void DemoServer::installCreateRoutes()
             c["schedules"] = std::move(schedules);
             c["payments"] = json::array();
             c["pledges"] = std::move(pledges);
+            c["issued_at"] = nowText().toStdString();
+            c["issued_by"] = staff.at("name");
             collection("contracts").push_back(c);
+            json::object &stored = collection("contracts").back().as_object();
+            settle(stored);
 
-            json::object full = listedContract(c);
+            json::object full = listedContract(stored);
             for (const char *key : {"pledges", "schedules", "payments"})
-                full[key] = c.at(key);
+                full[key] = stored.at(key);
             return ok(full);
         });
 }

@@ -14,6 +14,9 @@ const char *monthNames[] = {"Yan", "Fev", "Mar", "Apr", "May", "İyn", "İyl", "
 // A month as a number that grows by one from one month to the next.
 int monthIndex(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 
+// The days ahead the dashboard's due-soon list looks.
+constexpr int reminderHorizon = 30;
+
 } // namespace
 
 void DemoServer::installDashboardRoutes()
@@ -34,13 +37,18 @@ void DemoServer::installDashboardRoutes()
             if (branch && Json::integer(c, "branch_id") != *branch)
                 continue;
             const QString status = Json::text(c, "status");
-            if (status == QLatin1String("overdue"))
-                ++overdue;
-            if (status == QLatin1String("active") || status == QLatin1String("extended")) {
+            // The tiles count what the lists they open show: the overdue and
+            // the due-soon rows of the reminders of the next 30 days, and the
+            // contract list's `active` and `passive` filters.
+            if (isOpenStatus(status)) {
                 ++active;
-                const QDate next = QDate::fromString(Json::text(listedContract(c), "next_due"), Qt::ISODate);
-                if (next.isValid() && today.daysTo(next) >= 0 && today.daysTo(next) <= 7)
-                    ++dueSoon;
+                if (Json::integer(c, "overdue_days").value_or(0) > 0)
+                    ++overdue;
+                else {
+                    const QDate next = QDate::fromString(Json::text(listedContract(c), "next_due"), Qt::ISODate);
+                    if (next.isValid() && today.daysTo(next) <= reminderHorizon)
+                        ++dueSoon;
+                }
             }
             if (status == QLatin1String("closed") || status == QLatin1String("auctioned"))
                 ++passive;

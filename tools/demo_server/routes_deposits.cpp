@@ -51,7 +51,9 @@ void DemoServer::installDepositRoutes()
             json::object {{"id", qint64(list.size() + 1)}, {"branch_id", Json::integer(*c, "branch_id").value_or(1)},
                 {"customer_id", customer}, {"customer", Json::text(*c, "full_name").toStdString()},
                 {"direction", direction}, {"label", in ? kind.receivedLabel : kind.paidLabel}, {"notes", notes},
-                {"occurred_at", stamp(now.addDays(-daysBack).addSecs(-3600 * (daysBack % 5)))}, {"amount", amount}});
+                {"occurred_at", stamp(QDateTime(now.date().addDays(-daysBack), QTime(10 + daysBack % 5, 15)))},
+                {"amount", amount},
+                {"user", Json::integer(*c, "branch_id").value_or(1) == 2 ? "Leyla Həsənova" : "Tural İsmayılov"}});
     };
     seed(depositKind, 1, 60, "in", 5000, "Müqavilə üzrə artıq ödəniş");
     seed(depositKind, 4, 45, "in", 2500, "");
@@ -64,18 +66,8 @@ void DemoServer::installDepositRoutes()
     seed(personalKind, 10, 2, "in", 420, "Filialda qəbul");
 
     // A user tied to one branch sees it; one across branches sees the chosen one, or all.
-    const auto scope = [this](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
-        bool across = false;
-        for (const auto &r : collection("roles"))
-            if (Json::text(r, "key") == Json::text(staff, "role"))
-                across = Json::isTrue(r, "all_branches");
-        if (!across)
-            return Json::integer(staff, "branch_id").value_or(0);
-        if (!req.hasHeader("X-Branch-Id"))
-            return std::nullopt;
-        bool ok = false;
-        const qint64 id = req.header("X-Branch-Id").trimmed().toLongLong(&ok);
-        return ok ? id : -1;
+    const auto scope = [this](const RecordedRequest &req, const json::object &staff) {
+        return branchScope(req, staff);
     };
 
     // What one customer's account holds now, and since when.
@@ -162,6 +154,19 @@ void DemoServer::installDepositRoutes()
                 const std::optional<double> amount = Json::number(body, "amount");
                 if (!amount || !std::isfinite(*amount) || cents(*amount) <= 0)
                     return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
+                if (*amount > 1e7)
+                    return validation(
+                        QStringLiteral("amount"), QStringLiteral("Məbləğ çox böyükdür (ən çoxu 10 000 000,00 ₼)."));
+                // The receipt's chosen day (`date`, or a full `occurred_at`); now when none is sent.
+                QDateTime when = QDateTime::currentDateTime();
+                if (const QDateTime sent = QDateTime::fromString(Json::text(body, "occurred_at"), Qt::ISODate);
+                    sent.isValid())
+                    when = sent;
+                else if (const QDate day = QDate::fromString(Json::text(body, "date").left(10), Qt::ISODate);
+                         day.isValid() && day != DemoServer::today())
+                    when = QDateTime(day, QTime(12, 0));
+                if (when.date() > DemoServer::today())
+                    return validation(QStringLiteral("date"), QStringLiteral("Gələcək tarixlə qəbz yazmaq olmaz."));
                 const bool in = direction == QLatin1String("in");
                 if (!in) {
                     double held = 0;
@@ -180,7 +185,7 @@ void DemoServer::installDepositRoutes()
                         reason.isEmpty() ? std::string(in ? kind->receivedLabel : kind->paidLabel)
                                          : reason.toStdString()},
                     {"notes", Json::text(body, "notes").trimmed().toStdString()},
-                    {"occurred_at", stamp(QDateTime::currentDateTime())}, {"amount", cents(*amount)}});
+                    {"occurred_at", stamp(when)}, {"amount", cents(*amount)}, {"user", staff.at("name")}});
                 return ok(list.back());
             });
     }

@@ -1,5 +1,6 @@
-// The demo pawnshop's lifecycle changes of a contract: the extension (more
-// months, a later end date, status extended, the fee recorded as a payment)
+// The demo pawnshop's lifecycle changes of a contract: the extension (the
+// open instalments folded into a schedule of more months, status extended,
+// the fee recorded as a payment)
 // and the auction (status auctioned). Full closes are payments of type
 // `full` (routes_payments.cpp); approval requests live in demo_server.cpp.
 #include "demo_server.h"
@@ -23,7 +24,6 @@ bool isOpen(const json::object &c)
     return s == QLatin1String("active") || s == QLatin1String("overdue") || s == QLatin1String("extended");
 }
 
-std::string now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); }
 
 json::array &listOf(json::object &c, std::string_view key)
 {
@@ -67,35 +67,39 @@ void DemoServer::installLifecycleRoutes()
             if (!months || *months < 1 || *months > 120)
                 return validation(QStringLiteral("months"), QStringLiteral("Ay sayı 1-dən az ola bilməz."));
             const double fee = Json::number(body, "fee").value_or(0);
-            if (!(fee >= 0) || fee > 1e9)
+            if (!(fee >= 0))
                 return validation(QStringLiteral("fee"), QStringLiteral("Uzatma haqqı mənfi ola bilməz."));
-            const QDate end = QDate::fromString(Json::text(*c, "end_date"), Qt::ISODate);
-            const QDate base = end.isValid() ? end : QDate::currentDate();
-            (*c)["end_date"] = base.addMonths(int(*months)).toString(Qt::ISODate).toStdString();
-            (*c)["term_months"] = Json::integer(*c, "term_months").value_or(0) + *months;
-            (*c)["status"] = "extended";
-            (*c)["status_label"] = "Uzadılmış";
+            if (fee > Json::number(*c, "credit_amount").value_or(0))
+                return validation(QStringLiteral("fee"), QStringLiteral("Uzatma haqqı kredit məbləğindən çox ola bilməz."));
+            extendContract(*c, int(*months));
             if (fee > 0) {
                 json::object payment {{"id", nextPaymentId()}, {"type", "prolongation"}, {"type_label", "Uzatma"},
-                    {"amount", LoanMath::r2(fee)}, {"paid_at", now()},
-                    {"notes", Json::text(body, "notes").toStdString()}, {"to_debt", 0.0}};
+                    {"amount", LoanMath::r2(fee)}, {"paid_at", nowText().toStdString()},
+                    {"notes", Json::text(body, "notes").toStdString()}, {"to_debt", 0.0}, {"user", staff.at("name")},
+                    {"revision", Json::integer(*c, "revision").value_or(0)}};
                 listOf(*c, "payments").push_back(payment);
-                (*c)["total_paid"] = LoanMath::r2(Json::number(*c, "total_paid").value_or(0) + fee);
             }
-            return ok(*c);
+            settle(*c);
+            json::object full = listedContract(*c);
+            for (const char *key : {"pledges", "schedules", "payments"})
+                full[key] = c->at(key);
+            return ok(full);
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/contracts/*/auction"),
-        [openContract](const RecordedRequest &req, json::object &staff) {
+        [this, openContract](const RecordedRequest &req, json::object &staff) {
             json::object *c = nullptr;
             if (std::optional<Reply> refused = openContract(req, staff, c))
                 return *refused;
             const json::value body = req.json();
             const double sale = Json::number(body, "sale_amount").value_or(0);
-            if (!(sale >= 0) || sale > 1e9)
+            if (!(sale >= 0))
                 return validation(QStringLiteral("sale_amount"), QStringLiteral("Satış məbləği mənfi ola bilməz."));
+            if (sale > 1e9)
+                return validation(QStringLiteral("sale_amount"), QStringLiteral("Satış məbləği çox böyükdür."));
             (*c)["status"] = "auctioned";
             (*c)["status_label"] = "Hərrac";
+            (*c)["auctioned_at"] = nowText().toStdString();
             (*c)["sale_amount"] = LoanMath::r2(sale);
             (*c)["auction_notes"] = Json::text(body, "notes").toStdString();
             return ok(*c);

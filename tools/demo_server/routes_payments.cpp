@@ -1,12 +1,13 @@
 // The demo pawnshop's payments: accepted, corrected and cancelled, each
-// settled against the contract's schedule in the simplest way: late fees
-// first, then whole instalments in order for as long as the money paid
-// towards the debt covers them. A payment of type `full` closes the contract.
+// spent on the contract by the model (demo_model.cpp): the next instalment's
+// interest, the late fees, then the instalments in order. A payment of type
+// `full` covers the remaining principal and the fees and closes the contract.
 #include "demo_server.h"
 #include "loan_calc.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,7 +30,6 @@ std::optional<qint64> segment(const QString &path, int index)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-std::string now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); }
 
 json::array &listOf(json::object &c, std::string_view key)
 {
@@ -39,68 +39,52 @@ json::array &listOf(json::object &c, std::string_view key)
     return v.as_array();
 }
 
-void setStatus(json::object &c, const char *status, const char *label)
-{
-    c["status"] = status;
-    c["status_label"] = label;
-}
-
-// Marks the instalments that the money paid towards the debt covers, in
-// order, and brings the late figures and the status in line.
-void resettle(json::object &c)
-{
-    const double covered = amountOf(c, "total_payable") - amountOf(c, "remaining_debt");
-    double cumulative = 0, penalty = 0;
-    int overdueDays = 0;
-    for (json::value &e : listOf(c, "schedules")) {
-        json::object &entry = e.as_object();
-        cumulative += amountOf(entry, "amount");
-        const bool paid = cumulative <= covered + 0.005;
-        if (paid && !Json::isTrue(entry, "is_paid"))
-            entry["paid_at"] = now();
-        else if (!paid)
-            entry["paid_at"] = nullptr;
-        entry["is_paid"] = paid;
-        if (!paid) {
-            penalty += amountOf(entry, "penalty_amount");
-            overdueDays = std::max(overdueDays, int(amountOf(entry, "penalty_days")));
-        }
-    }
-    c["penalty_amount"] = cents(penalty);
-    c["overdue_days"] = overdueDays;
-    c["current_debt"] = cents(amountOf(c, "remaining_debt") + penalty);
-    const QString status = Json::text(c, "status");
-    if (status == QLatin1String("overdue") && overdueDays == 0)
-        setStatus(c, "active", "Aktiv");
-    else if (status == QLatin1String("active") && overdueDays > 0)
-        setStatus(c, "overdue", "Gecikmiş");
-}
-
-// Closes the contract: nothing owed, every instalment paid.
-void closeContract(json::object &c)
-{
-    for (json::value &e : listOf(c, "schedules")) {
-        json::object &entry = e.as_object();
-        if (!Json::isTrue(entry, "is_paid"))
-            entry["paid_at"] = now();
-        entry["is_paid"] = true;
-    }
-    c["remaining_debt"] = 0.0;
-    c["penalty_amount"] = 0.0;
-    c["current_debt"] = 0.0;
-    c["overdue_days"] = 0;
-    setStatus(c, "closed", "Bağlı");
-}
-
-// Moves the money paid towards the debt by `delta` (negative for money taken back).
-void applyToDebt(json::object &c, double delta)
-{
-    const double payable = amountOf(c, "total_payable");
-    c["total_paid"] = cents(std::max(0.0, amountOf(c, "total_paid") + delta));
-    c["remaining_debt"] = cents(std::clamp(amountOf(c, "remaining_debt") - delta, 0.0, payable));
-}
-
 } // namespace
+
+std::optional<Reply> DemoServer::refuseAmount(
+    const json::object &c, const QString &type, const std::optional<double> &amount, bool waive)
+{
+    if (!amount || !std::isfinite(*amount) || !(cents(*amount) > 0))
+        return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
+    const double paid = cents(*amount);
+    const double fee = waive ? 0 : amountOf(c, "penalty_amount");
+    if (type == QLatin1String("full")) {
+        const double least = cents(amountOf(c, "remaining_debt") + fee);
+        if (paid < least)
+            return validation(QStringLiteral("amount"),
+                QStringLiteral("Tam bağlama üçün ən azı %1 ödənilməlidir (qalıq əsas borc və dəbbə).")
+                    .arg(moneyText(least)));
+        // The interest of a close is at most what the whole life of the loan accrues.
+        const QDate start = QDate::fromString(Json::text(c, "start_date"), Qt::ISODate);
+        const double days = double(std::max<qint64>(31, start.isValid() ? start.daysTo(today()) + 31 : 31));
+        const double most = cents(payableNow(c) + (waive ? -amountOf(c, "penalty_amount") : 0)
+            + amountOf(c, "remaining_debt") * amountOf(c, "annual_rate") / 100.0 * days / 365.0);
+        if (paid > most)
+            return validation(QStringLiteral("amount"),
+                QStringLiteral("Məbləğ bağlama məbləğindən çox ola bilməz (ən çoxu %1).").arg(moneyText(most)));
+        return std::nullopt;
+    }
+    if (type == QLatin1String("prolongation") || type == QLatin1String("commission")) {
+        if (paid > cents(amountOf(c, "credit_amount")))
+            return validation(QStringLiteral("amount"),
+                QStringLiteral("Məbləğ kredit məbləğindən (%1) çox ola bilməz.").arg(moneyText(amountOf(c, "credit_amount"))));
+        return std::nullopt;
+    }
+    const double owed = cents(payableNow(c) - (waive ? amountOf(c, "penalty_amount") : 0));
+    if (paid > owed)
+        return validation(QStringLiteral("amount"),
+            QStringLiteral("Məbləğ müqavilə üzrə qalan borcdan (%1) çox ola bilməz.").arg(moneyText(owed)));
+    return std::nullopt;
+}
+
+std::optional<Reply> DemoServer::refuseChange(const json::object &c, const json::object &payment)
+{
+    if (Json::integer(payment, "revision").value_or(0) != Json::integer(c, "revision").value_or(0))
+        return message(422, QStringLiteral("Uzadılmadan əvvəlki ödənişə düzəliş etmək olmaz."));
+    if (Json::text(c, "status") == QLatin1String("closed") && Json::text(payment, "type") != QLatin1String("full"))
+        return message(422, QStringLiteral("Bağlı müqavilənin ödənişinə düzəliş etmək olmaz: əvvəlcə bağlama ödənişini ləğv edin."));
+    return std::nullopt;
+}
 
 void DemoServer::installPaymentRoutes()
 {
@@ -129,39 +113,25 @@ void DemoServer::installPaymentRoutes()
             if (!typeLabels().contains(type))
                 return validation(QStringLiteral("type"), QStringLiteral("Ödəniş növü yanlışdır."));
             const std::optional<double> amount = Json::number(body, "amount");
-            if (!amount || !(*amount > 0) || *amount > 1e9)
-                return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
-            const double paid = cents(*amount);
-
-            // Late fees first (written off when asked), then the debt.
             const bool waive = Json::isTrue(body, "waive_penalty");
-            double money = paid;
-            for (json::value &e : listOf(*c, "schedules")) {
-                json::object &entry = e.as_object();
-                if (Json::isTrue(entry, "is_paid"))
-                    continue;
-                const double fee = waive ? 0 : amountOf(entry, "penalty_amount");
-                const double take = std::min(money, fee);
-                entry["penalty_amount"] = cents(fee - take);
-                money = cents(money - take);
-            }
-            applyToDebt(*c, money);
-            c->at("total_paid") = cents(amountOf(*c, "total_paid") + (paid - money));
-
+            if (std::optional<Reply> refused = refuseAmount(*c, type, amount, waive))
+                return *refused;
             json::object payment;
             payment["id"] = nextPaymentId();
             payment["type"] = type.toStdString();
             payment["type_label"] = typeLabels().value(type).toStdString();
-            payment["amount"] = paid;
-            payment["paid_at"] = now();
+            payment["amount"] = cents(*amount);
+            payment["paid_at"] = nowText().toStdString();
             payment["notes"] = Json::text(body, "notes").toStdString();
-            payment["to_debt"] = money;
+            payment["user"] = staff.at("name");
+            payment["waive_penalty"] = waive;
+            payment["revision"] = Json::integer(*c, "revision").value_or(0);
+            const json::object spent = applyPayment(*c, type, cents(*amount), waive);
+            payment["to_debt"] = spent.at("to_debt");
+            payment["taken"] = spent.at("taken");
             listOf(*c, "payments").push_back(payment);
-
-            if (type == QLatin1String("full"))
-                closeContract(*c);
-            else
-                resettle(*c);
+            settle(*c);
+            payment.erase("taken");
             return ok(payment);
         });
 
@@ -180,54 +150,56 @@ void DemoServer::installPaymentRoutes()
     };
 
     route(QStringLiteral("PATCH"), QStringLiteral("/contracts/*/payments/*"),
-        [allows, paymentOf](const RecordedRequest &req, json::object &staff) {
+        [this, allows, paymentOf](const RecordedRequest &req, json::object &staff) {
             if (!allows(staff, "payments.edit"))
                 return message(403, QStringLiteral("Bu əməliyyat üçün icazəniz yoxdur."));
             json::object *c = nullptr;
             json::object *p = paymentOf(req, c);
             if (!p)
                 return message(404, QStringLiteral("Ödəniş tapılmadı."));
+            if (std::optional<Reply> refused = refuseChange(*c, *p))
+                return *refused;
             const json::value body = req.json();
             const std::optional<double> amount = Json::number(body, "amount");
-            if (!amount || !(*amount > 0) || *amount > 1e9)
-                return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));
-            const double before = amountOf(*p, "amount");
-            const double toDebtBefore = Json::number(*p, "to_debt").value_or(before);
-            const double toDebt = std::max(0.0, cents(toDebtBefore + cents(*amount) - before));
-            applyToDebt(*c, toDebt - toDebtBefore);
-            c->at("total_paid")
-                = cents(amountOf(*c, "total_paid") + (cents(*amount) - before) - (toDebt - toDebtBefore));
+            const QString type = Json::text(*p, "type");
+            const bool waive = Json::isTrue(*p, "waive_penalty");
+            // The correction takes the payment back and spends the new amount instead.
+            takeBack(*c, *p);
+            settle(*c);
+            if (std::optional<Reply> refused = refuseAmount(*c, type, amount, waive)) {
+                applyPayment(*c, type, amountOf(*p, "amount"), waive); // as it was
+                settle(*c);
+                return *refused;
+            }
+            const json::object spent = applyPayment(*c, type, cents(*amount), waive);
             (*p)["amount"] = cents(*amount);
-            (*p)["to_debt"] = toDebt;
+            (*p)["to_debt"] = spent.at("to_debt");
+            (*p)["taken"] = spent.at("taken");
             (*p)["notes"] = Json::text(body, "notes").toStdString();
-            if (Json::text(*c, "status") != QLatin1String("closed"))
-                resettle(*c);
-            return ok(*p);
+            settle(*c);
+            json::object shown = *p;
+            shown.erase("taken");
+            return ok(shown);
         });
 
     route(QStringLiteral("DELETE"), QStringLiteral("/contracts/*/payments/*"),
-        [allows, paymentOf](const RecordedRequest &req, json::object &staff) {
+        [this, allows, paymentOf](const RecordedRequest &req, json::object &staff) {
             if (!allows(staff, "payments.edit"))
                 return message(403, QStringLiteral("Bu əməliyyat üçün icazəniz yoxdur."));
             json::object *c = nullptr;
             json::object *p = paymentOf(req, c);
             if (!p)
                 return message(404, QStringLiteral("Ödəniş tapılmadı."));
-            const double amount = amountOf(*p, "amount");
-            const double toDebt = Json::number(*p, "to_debt").value_or(amount);
-            applyToDebt(*c, -toDebt);
-            c->at("total_paid") = cents(std::max(0.0, amountOf(*c, "total_paid") - (amount - toDebt)));
-            const bool wasFull = Json::text(*p, "type") == QLatin1String("full");
+            if (std::optional<Reply> refused = refuseChange(*c, *p))
+                return *refused;
+            takeBack(*c, *p);
             json::array &payments = listOf(*c, "payments");
             for (auto it = payments.begin(); it != payments.end(); ++it)
                 if (&it->as_object() == p) {
                     payments.erase(it);
                     break;
                 }
-            // Taking back the payment that closed the contract opens it again.
-            if (wasFull && Json::text(*c, "status") == QLatin1String("closed"))
-                setStatus(*c, "active", "Aktiv");
-            resettle(*c);
+            settle(*c);
             return message(200, QStringLiteral("Ödəniş ləğv edildi."));
         });
 }

@@ -15,25 +15,16 @@ double cents(double v) { return LoanMath::r2(v); }
 // The day of a date or timestamp text ("2026-05-10", "2026-05-10 11:20:00", ISO).
 QDate dayOf(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
-bool isOpen(const QString &status)
-{
-    return status == QLatin1String("active") || status == QLatin1String("overdue")
-        || status == QLatin1String("extended");
-}
 
-// A demo value of a gold pledge: grams times a price per fineness.
-double pledgeValue(const json::value &p)
+// What a payment earned: all of it but the principal it paid back.
+double earned(const json::value &payment)
 {
-    if (const std::optional<double> market = Json::number(p, "market_value"); market && *market > 0)
-        return *market;
-    const QString karat = Json::text(p, "karat");
-    const double perGram = karat == QLatin1String("k999") ? 150
-        : karat == QLatin1String("k916")                  ? 138
-        : karat == QLatin1String("k750")                  ? 112
-        : karat == QLatin1String("k585")                  ? 88
-        : karat == QLatin1String("k375")                  ? 56
-                                                          : 60;
-    return cents(Json::number(p, "net_weight").value_or(0) * perGram * Json::number(p, "quantity").value_or(1));
+    double principal = 0;
+    if (const json::value *taken = Json::get(payment, "taken"); taken && taken->is_array())
+        for (const json::value &t : taken->as_array())
+            if (Json::text(t, "key") == QLatin1String("principal_paid"))
+                principal += Json::number(t, "amount").value_or(0);
+    return Json::number(payment, "amount").value_or(0) - principal;
 }
 
 } // namespace
@@ -41,12 +32,11 @@ double pledgeValue(const json::value &p)
 void DemoServer::installReportRoutes()
 {
     // The contracts of the request's branch (all of them without one).
-    const auto contractsOf = [this](const RecordedRequest &req) {
+    const auto contractsOf = [this](const RecordedRequest &req, const json::object &staff) {
         std::vector<const json::object *> out;
-        const bool scoped = req.hasHeader("X-Branch-Id");
-        const qint64 branch = req.header("X-Branch-Id").trimmed().toLongLong();
+        const std::optional<qint64> scope = branchScope(req, staff);
         for (const auto &c : collection("contracts"))
-            if (c.is_object() && (!scoped || Json::integer(c, "branch_id") == branch))
+            if (c.is_object() && inScope(scope, c))
                 out.push_back(&c.get_object());
         return out;
     };
@@ -57,7 +47,7 @@ void DemoServer::installReportRoutes()
     const auto period = [](const RecordedRequest &req) {
         QDate from = QDate::fromString(req.queryValue(QStringLiteral("from")), Qt::ISODate);
         QDate to = QDate::fromString(req.queryValue(QStringLiteral("to")), Qt::ISODate);
-        const QDate today = QDate::currentDate();
+        const QDate today = DemoServer::today();
         if (!to.isValid())
             to = today;
         if (!from.isValid())
@@ -68,20 +58,20 @@ void DemoServer::installReportRoutes()
         = [](const QDate &d, const std::pair<QDate, QDate> &p) { return d.isValid() && d >= p.first && d <= p.second; };
 
     // The financial report of a period.
-    const auto financial = [=, this](const RecordedRequest &req) {
+    const auto financial = [=, this](const RecordedRequest &req, const json::object &staff) {
         const auto range = period(req);
         int active = 0, overdue = 0, closed = 0;
         double issued = 0, collected = 0, income = 0, pledges = 0;
         QMap<QString, double> byType;
         QList<std::pair<QString, json::object>> operations;
-        const auto contracts = contractsOf(req);
+        const auto contracts = contractsOf(req, staff);
         for (const json::object *c : contracts) {
             const QString status = Json::text(*c, "status");
             active += status == QLatin1String("active") || status == QLatin1String("extended");
             overdue += status == QLatin1String("overdue");
             closed += status == QLatin1String("closed") || status == QLatin1String("auctioned");
             const std::string customer = Json::text(customerOf(*c), "full_name").toStdString();
-            if (isOpen(status))
+            if (DemoServer::isOpenStatus(status))
                 if (const json::value *ps = c->if_contains("pledges"); ps && ps->is_array())
                     for (const auto &p : ps->get_array())
                         pledges += pledgeValue(p);
@@ -103,18 +93,20 @@ void DemoServer::installReportRoutes()
                     collected += amount;
                     const QString label = Json::text(p, "type_label", Json::text(p, "type"));
                     byType[label] += amount;
-                    // The demo's service income: a fifth of every payment.
-                    income += amount * 0.2;
+                    // The service income: interest, fees and charges, not the principal paid back.
+                    income += earned(p);
                     operations.append({paidAt,
                         json::object {{"in", true}, {"type", label.toStdString()},
-                            {"contract", Json::text(*c, "number").toStdString()}, {"received_by", "Leyla Quliyeva"},
+                            {"contract", Json::text(*c, "number").toStdString()},
+                            {"received_by", Json::text(p, "user").toStdString()},
                             {"date", paidAt.left(16).toStdString()}, {"customer", customer}, {"amount", amount}}});
                 }
         }
         double expenses = 0;
         QMap<QString, std::pair<int, double>> categories;
+        const std::optional<qint64> scope = branchScope(req, staff);
         for (const auto &e : collection("expenses")) {
-            if (!within(dayOf(Json::text(e, "spent_at")), range))
+            if (!inScope(scope, e) || !within(dayOf(Json::text(e, "spent_at")), range))
                 continue;
             const double a = Json::number(e, "amount").value_or(0);
             expenses += a;
@@ -147,11 +139,11 @@ void DemoServer::installReportRoutes()
     };
 
     route(QStringLiteral("GET"), QStringLiteral("/reports"),
-        [financial](const RecordedRequest &req, json::object &) { return Reply::json(200, financial(req)); });
+        [financial](const RecordedRequest &req, json::object &staff) { return Reply::json(200, financial(req, staff)); });
 
     route(QStringLiteral("GET"), QStringLiteral("/reports/pdf"),
-        [financial, period](const RecordedRequest &req, json::object &) {
-            const json::value report = financial(req);
+        [financial, period](const RecordedRequest &req, json::object &staff) {
+            const json::value report = financial(req, staff);
             const auto range = period(req);
             const auto line = [&](const char *label, std::string_view section, std::string_view key) {
                 return QString::fromUtf8(label)
@@ -169,10 +161,10 @@ void DemoServer::installReportRoutes()
         });
 
     route(QStringLiteral("GET"), QStringLiteral("/reports/rorozuv"),
-        [=, this](const RecordedRequest &req, json::object &) {
+        [=, this](const RecordedRequest &req, json::object &staff) {
             const QString type = req.queryValue(QStringLiteral("type"));
-            const QDate today = QDate::currentDate();
-            const auto contracts = contractsOf(req);
+            const QDate today = DemoServer::today();
+            const auto contracts = contractsOf(req, staff);
             json::array rows;
             if (type == QLatin1String("overdue_interest")) {
                 double debt = 0, penalty = 0, total = 0;
@@ -201,7 +193,7 @@ void DemoServer::installReportRoutes()
             if (type == QLatin1String("overdue_schedule")) {
                 double principal = 0, interest = 0;
                 for (const json::object *c : contracts) {
-                    if (!isOpen(Json::text(*c, "status")))
+                    if (!DemoServer::isOpenStatus(Json::text(*c, "status")))
                         continue;
                     int count = 0;
                     QDate earliest;
@@ -277,10 +269,8 @@ void DemoServer::installReportRoutes()
                     const QString status = Json::text(*c, "status");
                     if (status != QLatin1String("closed") && status != QLatin1String("auctioned"))
                         continue;
-                    QString closedAt = Json::text(*c, "end_date");
-                    if (const json::value *pays = c->if_contains("payments");
-                        pays && pays->is_array() && !pays->get_array().empty())
-                        closedAt = Json::text(pays->get_array().back(), "paid_at").left(10);
+                    const QString closedAt
+                        = Json::text(*c, status == QLatin1String("closed") ? "closed_at" : "auctioned_at").left(10);
                     const json::object cu = customerOf(*c);
                     rows.push_back(json::object {{"contract_id", Json::integer(*c, "id").value_or(0)},
                         {"customer", Json::text(cu, "full_name").toStdString()},
@@ -295,7 +285,7 @@ void DemoServer::installReportRoutes()
                 int count = 0;
                 double weight = 0, value = 0;
                 for (const json::object *c : contracts) {
-                    if (!isOpen(Json::text(*c, "status")))
+                    if (!DemoServer::isOpenStatus(Json::text(*c, "status")))
                         continue;
                     const std::string customer = Json::text(customerOf(*c), "full_name").toStdString();
                     if (const json::value *ps = c->if_contains("pledges"); ps && ps->is_array())

@@ -21,46 +21,33 @@ bool isOpen(const QString &status)
         || status == QLatin1String("extended");
 }
 
-// Unpaid principal and interest of a contract's schedule.
+// What a contract still owes of its schedule: the remaining principal (the
+// contract's `remaining_debt`) and the interest of its open instalments.
 std::pair<double, double> owed(const json::object &c)
 {
-    double principal = 0, interest = 0;
+    double interest = 0;
     if (const json::value *s = c.if_contains("schedules"); s && s->is_array())
-        for (const auto &row : s->get_array()) {
-            if (Json::isTrue(row, "is_paid"))
-                continue;
-            principal += Json::number(row, "principal").value_or(0);
-            interest += Json::number(row, "interest_amount").value_or(0);
-        }
-    return {cents(principal), cents(interest)};
-}
-
-// Days since the earliest unpaid instalment fell due; 0 when none is late.
-qint64 daysLate(const json::object &c, const QDate &today)
-{
-    if (const json::value *s = c.if_contains("schedules"); s && s->is_array())
-        for (const auto &row : s->get_array()) {
-            if (Json::isTrue(row, "is_paid"))
-                continue;
-            const QDate due = dayOf(Json::text(row, "due_date"));
-            return due.isValid() && due < today ? due.daysTo(today) : 0;
-        }
-    return 0;
+        for (const auto &row : s->get_array())
+            if (!Json::isTrue(row, "is_paid"))
+                interest += std::max(0.0,
+                    Json::number(row, "interest_amount").value_or(0) - Json::number(row, "interest_paid").value_or(0));
+    return {Json::number(c, "remaining_debt").value_or(0), cents(interest)};
 }
 
 } // namespace
 
 void DemoServer::installMoreReportRoutes()
 {
-    const auto scoped = [](const RecordedRequest &req, const json::value &record) {
-        return !req.hasHeader("X-Branch-Id")
-            || Json::integer(record, "branch_id") == req.header("X-Branch-Id").trimmed().toLongLong();
+    // Whether a record lies in the branches the request's user may read and asked for.
+    const auto scoped = [this](const RecordedRequest &req, const json::value &record) {
+        const json::object *staff = staffFor(req);
+        return staff && inScope(branchScope(req, *staff), record);
     };
     const auto period = [](const RecordedRequest &req) {
         QDate to = QDate::fromString(req.queryValue(QStringLiteral("to")), Qt::ISODate);
         QDate from = QDate::fromString(req.queryValue(QStringLiteral("from")), Qt::ISODate);
         if (!to.isValid())
-            to = QDate::currentDate();
+            to = DemoServer::today();
         if (!from.isValid())
             from = QDate(to.year(), to.month(), 1);
         return std::pair {from, to};
@@ -119,14 +106,15 @@ void DemoServer::installMoreReportRoutes()
                     {"total", cents(p + i)}});
                 principal += p;
                 interest += i;
-                remaining += Json::number(c, "remaining_debt").value_or(0);
+                remaining += p;
                 ++running;
             }
-            const double cash = cents(8000 + collected);
+            const json::object *staff = staffFor(req);
+            const double cash = staff ? drawerAt(branchScope(req, *staff), QDateTime::currentDateTime()) : 0;
             const double depositTotal = cents(depBalance + depInterest), creditTotal = cents(principal + interest);
             return Reply::json(200,
                 json::object {{"data",
-                    json::object {{"date", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString()},
+                    json::object {{"date", DemoServer::today().toString(QStringLiteral("dd.MM.yyyy")).toStdString()},
                         {"balance", cents(creditTotal - depositTotal - debts + cash)},
                         {"deposits",
                             json::object {{"grand_total", depositTotal}, {"total_balance", cents(depBalance)},
@@ -255,7 +243,7 @@ void DemoServer::installMoreReportRoutes()
             const auto range = period(req);
             static const char *const references[] = {"Qiymətləndirmə xidməti", "Saxlama haqqı", "Sənəd dublikatı"};
             static const char *const users[] = {"Leyla Məmmədova", "Rəşad Əliyev"};
-            const QDate today = QDate::currentDate();
+            const QDate today = DemoServer::today();
             json::array rows;
             QMap<QString, double> months;
             double total = 0;
@@ -278,33 +266,70 @@ void DemoServer::installMoreReportRoutes()
                     json::object {{"total", cents(total)}, {"count", count}, {"by_month", byMonth}, {"rows", rows}}}});
         });
 
+    // The late fees of a period: for each contract what was owed before it,
+    // what accrued, was collected and written off in it, and what is owed at
+    // its end. The fee owed at a day depends on that day alone.
     route(QStringLiteral("GET"), QStringLiteral("/reports/penalty"),
         [this, scoped, period, nameOf](const RecordedRequest &req, json::object &) {
             const auto range = period(req);
-            const QDate today = QDate::currentDate();
+            const QDate before = range.first.addDays(-1);
             json::array rows;
             double opening = 0, accrued = 0, collected = 0, writtenOff = 0, closing = 0;
-            for (const auto &c : collection("contracts")) {
-                if (!c.is_object() || !scoped(req, c))
+            for (const auto &cv : collection("contracts")) {
+                if (!cv.is_object() || !scoped(req, cv))
                     continue;
-                const qint64 late = daysLate(c.get_object(), today);
+                const json::object &c = cv.as_object();
                 const double rate = Json::number(c, "daily_penalty_rate").value_or(0);
-                if (late <= 0 || rate <= 0)
+                const QDate until = feesUntil(c);
+                // Accrued by a day: each instalment up to its payment (or the fees' end).
+                const auto accruedBy = [&](const QDate &day) {
+                    double sum = 0;
+                    for (const auto &row : c.at("schedules").as_array()) {
+                        QDate end = Json::isTrue(row, "is_paid") ? dayOf(Json::text(row, "paid_at")) : until;
+                        if (!end.isValid() || end > day)
+                            end = until.isValid() ? std::min(day, until) : day;
+                        sum += feeAccrued(row, rate, end);
+                    }
+                    const QDate carriedAt = dayOf(Json::text(c, "fee_carried_at"));
+                    if (carriedAt.isValid() && carriedAt <= day)
+                        sum += Json::number(c, "fee_carried").value_or(0);
+                    return cents(sum);
+                };
+                // Collected (or written off) in a span of days, from what each payment went to.
+                const auto settledIn = [&](const QDate &from, const QDate &to, bool waived) {
+                    double sum = 0;
+                    for (const auto &p : c.at("payments").as_array()) {
+                        const QDate paid = dayOf(Json::text(p, "paid_at"));
+                        if (!paid.isValid() || paid < from || paid > to)
+                            continue;
+                        if (const json::value *taken = Json::get(p, "taken"); taken && taken->is_array())
+                            for (const auto &t : taken->as_array()) {
+                                const QString key = Json::text(t, "key");
+                                const bool fee = key == QLatin1String("fee_paid") || key == QLatin1String("fee_carried_paid");
+                                const bool off
+                                    = key == QLatin1String("fee_waived") || key == QLatin1String("fee_carried_waived");
+                                if (waived ? off : fee)
+                                    sum += Json::number(t, "amount").value_or(0);
+                            }
+                    }
+                    return cents(sum);
+                };
+                const QDate ever(2000, 1, 1);
+                const double open
+                    = cents(accruedBy(before) - settledIn(ever, before, false) - settledIn(ever, before, true));
+                const double grew = cents(accruedBy(range.second) - accruedBy(before));
+                const double got = settledIn(range.first, range.second, false);
+                const double lost = settledIn(range.first, range.second, true);
+                const double close = cents(open + grew - got - lost);
+                if (open == 0 && grew == 0 && got == 0 && lost == 0)
                     continue;
-                const double perDay = Json::number(c, "credit_amount").value_or(0) * rate / 100;
-                const QDate lateSince = today.addDays(-late);
-                const qint64 before = std::max<qint64>(0, lateSince.daysTo(range.first));
-                const qint64 during
-                    = std::max<qint64>(0, std::max(lateSince, range.first).daysTo(std::min(range.second, today)));
-                const double open = cents(perDay * std::min(before, late));
-                const double grew = cents(perDay * during);
-                const double lost = Json::text(c, "status") == QLatin1String("auctioned") ? cents(grew / 2) : 0;
-                const double close = cents(open + grew - lost);
                 rows.push_back(json::object {{"customer", nameOf(Json::integer(c, "customer_id").value_or(0))},
-                    {"number", Json::text(c, "number").toStdString()}, {"daily_rate", rate}, {"overdue_days", late},
-                    {"opening", open}, {"accrued", grew}, {"collected", 0}, {"written_off", lost}, {"closing", close}});
+                    {"number", Json::text(c, "number").toStdString()}, {"daily_rate", rate},
+                    {"overdue_days", Json::integer(c, "overdue_days").value_or(0)}, {"opening", open},
+                    {"accrued", grew}, {"collected", got}, {"written_off", lost}, {"closing", close}});
                 opening += open;
                 accrued += grew;
+                collected += got;
                 writtenOff += lost;
                 closing += close;
             }

@@ -90,6 +90,10 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     accept.setContractId(id);
     const double proposed = accept.amount().toDouble();
     QVERIFY(proposed > 0);
+    // What the page's live split leaves of the principal is what the record then shows.
+    const QString principalLeft = accept.split().value(QStringLiteral("principalLeft")).toString();
+    const double nextInterest = PaymentStart::from(Json::fromVariant(s.contract())).nextInterest;
+    QVERIFY(nextInterest > 10);
     QSignalSpy done(&accept, &PaymentAcceptState::done);
     accept.submit(nullptr); // without a window the receipt offer ends at once
     QTRY_COMPARE(done.size(), 1);
@@ -99,7 +103,9 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     reloaded(s);
     QCOMPARE(s.payments().size(), before + 1);
     QCOMPARE(s.payments().last().toMap().value("amount").toString(), money(proposed));
-    QCOMPARE(figure(s, "remaining_debt"), LoanMath::r2(debt - proposed));
+    // `remaining_debt` is the remaining principal: the interest part of the payment does not lower it.
+    QCOMPARE(money(figure(s, "remaining_debt")), principalLeft);
+    QVERIFY(figure(s, "remaining_debt") > LoanMath::r2(debt - proposed));
     QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + proposed));
 
     // The cashier may not correct; the owner may.
@@ -115,7 +121,9 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     f.submit();
     QTRY_COMPARE(saved.size(), 1);
     reloaded(s);
-    QTRY_COMPARE(figure(s, "remaining_debt"), LoanMath::r2(debt - 10));
+    // Corrected to 10, it pays only part of the next instalment's interest.
+    QTRY_COMPARE(figure(s, "remaining_debt"), debt);
+    QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + 10));
 
     await(s.deletePayment(last));
     QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));

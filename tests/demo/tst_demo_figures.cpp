@@ -1,0 +1,518 @@
+// The demo pawnshop tells one story: every figure that two screens share is
+// the same on both, to the cent, for one branch and for all of them, as the
+// owner and as a branch's staff; a branch's staff see and change nothing of
+// another branch; and one contract's way from its making to its close moves
+// its record, its payment page, the drawer, the dashboard and the reports
+// together.
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+#include <ctime>
+
+#include "demo_server.h"
+#include "loan_calc.h"
+#include "screens/contracts/payment_accept_state.h"
+#include "screens/treasury/finance_figures.h"
+#include "test_env.h"
+#include "theme.h"
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    json::value body;
+};
+
+Answer call(const QString &method, const QString &url, const QByteArray &token, const json::value &body = nullptr,
+    const QByteArray &branchId = {})
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req {QUrl(url)};
+    req.setRawHeader("Accept", "application/json");
+    req.setRawHeader("Content-Type", "application/json");
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token);
+    if (!branchId.isEmpty())
+        req.setRawHeader("X-Branch-Id", branchId);
+    QNetworkReply *reply
+        = nam.sendCustomRequest(req, method.toLatin1(), body.is_null() ? QByteArray() : Json::writeUtf8(body));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray raw = reply->readAll();
+    a.body = raw.isEmpty() ? json::value() : Json::parse(raw);
+    reply->deleteLater();
+    return a;
+}
+
+double num(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
+const json::value &at(const json::value &v, std::string_view key)
+{
+    static const json::value none;
+    const json::value *p = Json::get(v, key);
+    return p ? *p : none;
+}
+const json::array &rowsOf(const json::value &v)
+{
+    static const json::array none;
+    return v.is_array() ? v.as_array() : none;
+}
+double cents(double v) { return LoanMath::r2(v); }
+
+QString isoDay(const QDate &d) { return d.toString(Qt::ISODate); }
+
+// Every screen's figures of one user and one branch choice, read as the screens read them.
+struct Screens
+{
+    QString base;
+    QByteArray token, branch;
+
+    Answer get(const QString &path) const { return call(QStringLiteral("GET"), base + path, token, nullptr, branch); }
+    json::value data(const QString &path) const
+    {
+        const Answer a = get(path);
+        if (a.status != 200)
+            qWarning() << path << a.status << Json::write(a.body);
+        return a.body.is_object() && a.body.as_object().contains("data") ? a.body.as_object().at("data") : a.body;
+    }
+    json::value whole(const QString &path) const { return get(path).body; }
+};
+
+} // namespace
+
+class DemoFiguresTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void sharedFiguresAgree_data();
+    void sharedFiguresAgree();
+    void allBranchesSumEveryBranch();
+    void branchStaffReachOnlyTheirBranch_data();
+    void branchStaffReachOnlyTheirBranch();
+    void contractThroughItsLife();
+
+private:
+    QByteArray login(const char *email)
+    {
+        const Answer a = call(QStringLiteral("POST"), m_base + QStringLiteral("/login"), {},
+            json::object {{"email", email}, {"password", "demo1234"}});
+        return Json::text(a.body, "token").toUtf8();
+    }
+    Screens screens(const char *email, const QByteArray &branch) { return Screens {m_base, login(email), branch}; }
+    // A contract or customer id of a branch, in a status when one is named.
+    qint64 someOf(const char *collection, qint64 branch, const char *status = nullptr)
+    {
+        for (const auto &r : m_server.collection(collection))
+            if (Json::integer(r, "branch_id") == branch && (!status || Json::text(r, "status") == QLatin1String(status)))
+                return *Json::integer(r, "id");
+        return 0;
+    }
+
+    DemoServer m_server;
+    QString m_base;
+    QDate m_today, m_monthStart;
+};
+
+void DemoFiguresTest::initTestCase()
+{
+    // It starts quickly: the seeding takes well under a second of work
+    // (processor time, so that a busy machine does not count).
+    const std::clock_t started = std::clock();
+    DemoServer fresh; // as ./run starts it
+    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    QVERIFY2(seconds < 1.0, qPrintable(QString::number(seconds)));
+    QVERIFY(m_server.start());
+    m_base = m_server.http().baseUrl();
+    m_today = DemoServer::today();
+    m_monthStart = QDate(m_today.year(), m_today.month(), 1);
+}
+
+void DemoFiguresTest::sharedFiguresAgree_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QList<qint64>>("branches"); // the branches whose records the user gets
+    QTest::newRow("owner, all branches") << "owner@varnel.az" << QByteArray() << QList<qint64> {1, 2};
+    QTest::newRow("owner, Mərkəz") << "owner@varnel.az" << QByteArray("1") << QList<qint64> {1};
+    QTest::newRow("owner, Gəncə") << "owner@varnel.az" << QByteArray("2") << QList<qint64> {2};
+    QTest::newRow("admin, all branches") << "admin@varnel.az" << QByteArray() << QList<qint64> {1, 2};
+    QTest::newRow("Gəncə's manager") << "manager@varnel.az" << QByteArray() << QList<qint64> {2};
+    QTest::newRow("Gəncə's manager asking for Mərkəz") << "manager@varnel.az" << QByteArray("1") << QList<qint64> {2};
+    QTest::newRow("Mərkəz's cashier") << "cashier@varnel.az" << QByteArray() << QList<qint64> {1};
+    QTest::newRow("Mərkəz's cashier asking for Gəncə") << "cashier@varnel.az" << QByteArray("2") << QList<qint64> {1};
+}
+
+void DemoFiguresTest::sharedFiguresAgree()
+{
+    QFETCH(QString, email);
+    QFETCH(QByteArray, header);
+    QFETCH(QList<qint64>, branches);
+    const Screens s = screens(email.toUtf8().constData(), header);
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+
+    const json::value contractList = s.whole(QStringLiteral("/contracts"));
+    const json::array &contracts = rowsOf(at(contractList, "data"));
+    const json::value balance = s.data(QStringLiteral("/balance"));
+    const json::value dashboard = s.data(QStringLiteral("/dashboard"));
+    const json::value reminders = s.whole(QStringLiteral("/reminders?days=30"));
+    const json::value cashSummary = s.data(QStringLiteral("/cash/summary?") + today);
+    const json::value expenses = s.whole(QStringLiteral("/expenses?") + month);
+    const json::value report = s.whole(QStringLiteral("/reports?") + month);
+    const json::value pledges = s.whole(QStringLiteral("/reports/rorozuv?type=pledges"));
+    const json::value overdueInterest = s.whole(QStringLiteral("/reports/rorozuv?type=overdue_interest"));
+    const json::value feesThisMonth = s.data(QStringLiteral("/reports/penalty?") + month);
+    const json::value feesSinceLongAgo
+        = s.data(QStringLiteral("/reports/penalty?from=2020-01-01&to=") + isoDay(m_today));
+    QVERIFY(contracts.size() > 30);
+
+    // Nothing of another branch.
+    const QSet<qint64> allowed(branches.begin(), branches.end());
+    const auto onlyAllowed = [&](const json::array &rows, const char *what) {
+        for (const auto &r : rows)
+            QVERIFY2(allowed.contains(Json::integer(r, "branch_id").value_or(-1)), what);
+    };
+    onlyAllowed(contracts, "contracts");
+    onlyAllowed(rowsOf(at(expenses, "data")), "expenses");
+    onlyAllowed(rowsOf(s.data(QStringLiteral("/customers"))), "customers");
+    onlyAllowed(rowsOf(s.data(QStringLiteral("/cash/movements?from=2020-01-01&to=") + isoDay(m_today))), "movements");
+    onlyAllowed(rowsOf(at(s.whole(QStringLiteral("/cash/shifts")), "data")), "shifts");
+    onlyAllowed(rowsOf(s.data(QStringLiteral("/deposits/journal"))), "deposit journal");
+    QSet<qint64> seen;
+    for (const auto &c : contracts)
+        seen.insert(*Json::integer(c, "branch_id"));
+    QCOMPARE(seen, allowed);
+
+    // The contract list's own figures: remaining_debt the principal still owed, current_debt with the fee.
+    double outstanding = 0, fees = 0, overdueFees = 0;
+    int running = 0, overdue = 0, passive = 0;
+    QHash<QString, double> principalOf;
+    for (const auto &c : contracts) {
+        const QString status = Json::text(c, "status");
+        QCOMPARE(num(c, "current_debt"), cents(num(c, "remaining_debt") + num(c, "penalty_amount")));
+        QVERIFY(num(c, "remaining_debt") <= num(c, "credit_amount") + 0.001);
+        QVERIFY(at(c, "pledges").is_array());
+        fees += num(c, "penalty_amount");
+        if (DemoServer::isOpenStatus(status)) {
+            ++running;
+            outstanding += num(c, "remaining_debt");
+            principalOf.insert(Json::text(c, "number"), num(c, "remaining_debt"));
+        }
+        if (status == QLatin1String("overdue")) {
+            ++overdue;
+            overdueFees += num(c, "penalty_amount");
+            QVERIFY(num(c, "overdue_days") >= 1);
+        }
+        passive += status == QLatin1String("closed") || status == QLatin1String("auctioned");
+    }
+    outstanding = cents(outstanding);
+
+    // The finance panel, computed by the panel's own arithmetic from its seven answers.
+    FinanceAnswers answers;
+    answers.balance = s.whole(QStringLiteral("/balance"));
+    answers.dashboard = s.whole(QStringLiteral("/dashboard"));
+    answers.contracts = contractList;
+    answers.goldPrices = s.whole(QStringLiteral("/gold-prices"));
+    answers.expenses = expenses;
+    answers.deposits = s.whole(QStringLiteral("/deposits"));
+    answers.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+    const FinanceFigures panel = FinanceMath::compute(answers);
+
+    // Cash: the balance report, the cash report's close of today and the finance panel.
+    const double cash = num(at(balance, "cash"), "balance");
+    QCOMPARE(num(cashSummary, "closing"), cash);
+    QCOMPARE(panel.cashBalance, cash);
+    QCOMPARE(num(at(answers.cashSummary, "data"), "closing"), cash);
+    QVERIFY(cash > 1000 && cash < 100000);
+
+    // Remaining principal: the contract list, the balance report and the finance panel.
+    QCOMPARE(num(at(balance, "credits"), "total_principal"), outstanding);
+    QCOMPARE(cents(panel.outstanding), outstanding);
+    for (const auto &row : rowsOf(at(at(balance, "credits"), "rows")))
+        QCOMPARE(num(row, "principal"), principalOf.value(Json::text(row, "number"), -1));
+    QCOMPARE(qint64(rowsOf(at(at(balance, "credits"), "rows")).size()), qint64(running));
+
+    // Counts: the dashboard's tiles and the lists they open.
+    int remindedLate = 0, remindedSoon = 0;
+    for (const auto &r : rowsOf(at(reminders, "data")))
+        (int(num(r, "overdue_days")) > 0 ? remindedLate : remindedSoon)++;
+    QCOMPARE(Json::integer(dashboard, "overdue_count").value_or(-1), qint64(remindedLate));
+    QCOMPARE(Json::integer(dashboard, "overdue_count").value_or(-1), qint64(overdue));
+    QCOMPARE(Json::integer(dashboard, "due_soon_count").value_or(-1), qint64(remindedSoon));
+    QCOMPARE(Json::integer(dashboard, "active_count").value_or(-1),
+        Json::integer(s.whole(QStringLiteral("/contracts?filter=active")), "total").value_or(-2));
+    QCOMPARE(Json::integer(dashboard, "active_count").value_or(-1), qint64(running));
+    QCOMPARE(Json::integer(dashboard, "passive_count").value_or(-1),
+        Json::integer(s.whole(QStringLiteral("/contracts?filter=passive")), "total").value_or(-2));
+    QCOMPARE(Json::integer(dashboard, "passive_count").value_or(-1), qint64(passive));
+    QCOMPARE(Json::integer(dashboard, "contracts_active").value_or(-1), qint64(running));
+    QCOMPARE(panel.activeCount, running);
+    QCOMPARE(Json::integer(at(balance, "credits"), "count").value_or(-1), qint64(running));
+    QVERIFY(overdue > 0 && overdue * 3 < running); // a pawnshop where most pay on time
+
+    // Collateral: the financial report, the pledge report and the finance panel.
+    const double collateral = num(at(report, "summary"), "pledge_value");
+    QVERIFY(collateral > outstanding);
+    QCOMPARE(num(at(pledges, "totals"), "value"), collateral);
+    QCOMPARE(cents(panel.collateralValue), collateral);
+
+    // Expenses: the expenses screen, the financial report and the finance panel.
+    const double spent = num(expenses, "total");
+    QVERIFY(spent > 0);
+    QCOMPARE(num(at(report, "finance"), "expenses"), spent);
+    QCOMPARE(panel.expenseTotal, spent);
+    double listed = 0;
+    for (const auto &e : rowsOf(at(expenses, "data")))
+        listed += num(e, "amount");
+    QCOMPARE(cents(listed), spent);
+
+    // Late fees: the contracts, the late-fee report's close (whatever its start) and the overdue report.
+    QVERIFY(fees > 0);
+    QCOMPARE(num(at(feesThisMonth, "totals"), "closing"), cents(fees));
+    QCOMPARE(num(at(feesSinceLongAgo, "totals"), "closing"), cents(fees));
+    QCOMPARE(num(at(overdueInterest, "totals"), "penalty"), cents(overdueFees));
+    const double opening = num(at(feesThisMonth, "totals"), "opening");
+    QCOMPARE(cents(opening + num(at(feesThisMonth, "totals"), "accrued") - num(at(feesThisMonth, "totals"), "collected")
+                 - num(at(feesThisMonth, "totals"), "written_off")),
+        cents(fees));
+    // Auctioned contracts accrue nothing after their sale.
+    QHash<QString, QDate> soldOn;
+    for (const auto &c : contracts)
+        if (Json::text(c, "status") == QLatin1String("auctioned"))
+            soldOn.insert(Json::text(c, "number"),
+                QDate::fromString(Json::text(json::value(*m_server.find("contracts", *Json::integer(c, "id"))),
+                                      "auctioned_at")
+                                      .left(10),
+                    Qt::ISODate));
+    int sold = 0;
+    for (const auto &row : rowsOf(at(feesSinceLongAgo, "rows")))
+        if (const QDate day = soldOn.value(Json::text(row, "number")); day.isValid()) {
+            ++sold;
+            QVERIFY(day < m_today);
+            QVERIFY(num(row, "closing") >= 0);
+        }
+    QVERIFY(sold > 0);
+    const json::value sinceSale = s.data(QStringLiteral("/reports/penalty?from=%1&to=%1").arg(isoDay(m_today)));
+    for (const auto &row : rowsOf(at(sinceSale, "rows")))
+        if (soldOn.contains(Json::text(row, "number")))
+            QCOMPARE(num(row, "accrued"), 0.0);
+}
+
+void DemoFiguresTest::allBranchesSumEveryBranch()
+{
+    const QString today = QStringLiteral("?from=%1&to=%1").arg(isoDay(m_today));
+    const QString month = QStringLiteral("?from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const Screens all = screens("owner@varnel.az", {});
+    const Screens one = screens("owner@varnel.az", "1");
+    const Screens two = screens("owner@varnel.az", "2");
+    for (const auto &[path, section, key] : {std::tuple {QStringLiteral("/balance"), "cash", "balance"},
+             std::tuple {QStringLiteral("/balance"), "credits", "total_principal"},
+             std::tuple {QStringLiteral("/cash/summary") + today, "", "closing"},
+             std::tuple {QStringLiteral("/cash/summary") + today, "", "total_in"},
+             std::tuple {QStringLiteral("/reports") + month, "finance", "expenses"},
+             std::tuple {QStringLiteral("/reports/penalty") + month, "totals", "closing"}}) {
+        const auto figure = [&](const Screens &s) {
+            const json::value d = s.data(path);
+            return num(*section ? at(d, section) : d, key);
+        };
+        QCOMPARE(figure(all), cents(figure(one) + figure(two)));
+    }
+    QCOMPARE(num(all.whole(QStringLiteral("/expenses") + month), "total"),
+        cents(num(one.whole(QStringLiteral("/expenses") + month), "total")
+            + num(two.whole(QStringLiteral("/expenses") + month), "total")));
+    for (const char *key : {"overdue_count", "due_soon_count", "active_count", "passive_count"})
+        QCOMPARE(Json::integer(all.data(QStringLiteral("/dashboard")), key).value_or(0),
+            Json::integer(one.data(QStringLiteral("/dashboard")), key).value_or(0)
+                + Json::integer(two.data(QStringLiteral("/dashboard")), key).value_or(0));
+    // Two branches' expenses are told apart.
+    QVERIFY(num(one.whole(QStringLiteral("/expenses") + month), "total")
+        != num(two.whole(QStringLiteral("/expenses") + month), "total"));
+
+    // With every branch chosen, the desk reads every branch but changes none.
+    const Answer open = call(QStringLiteral("POST"), m_base + QStringLiteral("/cash/shifts/open"), all.token,
+        json::object {{"opening_balance", 100}});
+    QCOMPARE(open.status, 422);
+    QVERIFY(Json::text(open.body, "message").contains(QStringLiteral("filial seçin")));
+    const Answer move = call(QStringLiteral("POST"), m_base + QStringLiteral("/cash/movements"), all.token,
+        json::object {{"direction", "in"}, {"source", "other_income"}, {"amount", 5}});
+    QCOMPARE(move.status, 422);
+    QVERIFY(Json::get(all.whole(QStringLiteral("/cash/shifts")), "current")->is_null());
+}
+
+void DemoFiguresTest::branchStaffReachOnlyTheirBranch_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<qint64>("other"); // the branch they must not reach
+    QTest::newRow("Gəncə's manager") << "manager@varnel.az" << qint64(1);
+    QTest::newRow("Mərkəz's cashier") << "cashier@varnel.az" << qint64(2);
+}
+
+void DemoFiguresTest::branchStaffReachOnlyTheirBranch()
+{
+    QFETCH(QString, email);
+    QFETCH(qint64, other);
+    const QByteArray token = login(email.toUtf8().constData());
+    const QByteArray header = QByteArray::number(other); // whatever header they send
+    const qint64 contract = someOf("contracts", other, "active");
+    const qint64 customer = someOf("customers", other);
+    const qint64 expense = someOf("expenses", other);
+    QVERIFY(contract && customer && expense);
+    const QString c = m_base + QStringLiteral("/contracts/%1").arg(contract);
+    const json::value before = m_server.find("contracts", contract) ? json::value(*m_server.find("contracts", contract)) : json::value();
+
+    struct Try
+    {
+        QString method, url;
+        json::value body;
+    };
+    const QList<Try> tries {{QStringLiteral("GET"), c, nullptr},
+        {QStringLiteral("POST"), c + QStringLiteral("/payments"), json::object {{"type", "interest"}, {"amount", 10}}},
+        {QStringLiteral("POST"), c + QStringLiteral("/extend"), json::object {{"months", 1}, {"fee", 0}}},
+        {QStringLiteral("POST"), c + QStringLiteral("/auction"), json::object {{"sale_amount", 0}}},
+        {QStringLiteral("PUT"), c, json::object {{"credit_amount", 10}}},
+        {QStringLiteral("DELETE"), c, nullptr}, {QStringLiteral("GET"), c + QStringLiteral("/pdf"), nullptr},
+        {QStringLiteral("GET"), m_base + QStringLiteral("/customers/%1").arg(customer), nullptr},
+        {QStringLiteral("PUT"), m_base + QStringLiteral("/customers/%1").arg(customer),
+            json::object {{"first_name", "X"}, {"last_name", "Y"}}},
+        {QStringLiteral("DELETE"), m_base + QStringLiteral("/expenses/%1").arg(expense), nullptr}};
+    for (const Try &t : tries) {
+        const Answer a = call(t.method, t.url, token, t.body, header);
+        QVERIFY2(a.status == 404, qPrintable(t.method + QLatin1Char(' ') + t.url + QLatin1Char(' ') + QString::number(a.status)));
+        QVERIFY(!Json::text(a.body, "message").isEmpty());
+    }
+    const Answer deposit = call(QStringLiteral("POST"), m_base + QStringLiteral("/deposits"), token,
+        json::object {{"customer_id", customer}, {"direction", "in"}, {"amount", 50}}, header);
+    QCOMPARE(deposit.status, 422);
+    QCOMPARE(Json::write(json::value(*m_server.find("contracts", contract))), Json::write(before));
+    QVERIFY(m_server.find("customers", customer));
+    QVERIFY(m_server.find("expenses", expense));
+}
+
+void DemoFiguresTest::contractThroughItsLife()
+{
+    // Gəncə's manager makes, pays, extends and closes a contract; the owner
+    // reads the same figures with Gəncə chosen.
+    const QByteArray token = login("manager@varnel.az");
+    const Screens owner = screens("owner@varnel.az", "2");
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const auto cash = [&]() { return num(at(owner.data(QStringLiteral("/balance")), "cash"), "balance"); };
+    const auto principal = [&]() { return num(at(owner.data(QStringLiteral("/balance")), "credits"), "total_principal"); };
+    const auto dashboard = [&](const char *key) { return Json::integer(owner.data(QStringLiteral("/dashboard")), key).value_or(-1); };
+    const auto collected = [&]() { return num(at(owner.whole(QStringLiteral("/reports?") + month), "summary"), "payments_total"); };
+    const auto record = [&](qint64 id) { return owner.data(QStringLiteral("/contracts/%1").arg(id)); };
+    const auto movement = [&](const QString &reference, const char *source) {
+        json::value found;
+        const json::value listed = owner.data(QStringLiteral("/cash/movements?from=%1&to=%1").arg(isoDay(m_today)));
+        for (const auto &m : rowsOf(listed))
+            if (Json::text(m, "reference") == reference && Json::text(m, "source") == QLatin1String(source))
+                found = m;
+        return found;
+    };
+
+    const double cash0 = cash(), principal0 = principal(), collected0 = collected();
+    const qint64 active0 = dashboard("active_count"), passive0 = dashboard("passive_count");
+
+    // Made: 1 300 ₼ for 3 months against a 585 ring.
+    const qint64 customer = someOf("customers", 2);
+    const Answer made = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts"), token,
+        json::object {{"customer_id", customer}, {"credit_amount", 1300}, {"real_amount", 1300}, {"term_months", 3},
+            {"annual_rate", 45}, {"daily_penalty_rate", 0.5}, {"act_number", "AKT-9001"},
+            {"start_date", isoDay(m_today).toStdString()},
+            {"first_payment_date", isoDay(m_today.addMonths(1)).toStdString()},
+            {"pledges",
+                json::array {json::object {{"category", "gold"}, {"type", "ring"}, {"karat", "k585"},
+                    {"price_per_gram", 83.3}, {"quantity", 1}, {"total_weight", 20}, {"stone_weight", 0}}}}});
+    QCOMPARE(made.status, 200);
+    const json::value &created = at(made.body, "data");
+    const qint64 id = *Json::integer(created, "id");
+    const QString number = Json::text(created, "number");
+    QVERIFY2(QRegularExpression(QStringLiteral("^L-%1\\d{4}$").arg(m_today.year())).match(number).hasMatch(),
+        qPrintable(number));
+    json::value c = record(id);
+    QCOMPARE(Json::integer(c, "branch_id"), std::optional<qint64>(2));
+    QCOMPARE(num(c, "remaining_debt"), 1300.0);
+    QCOMPARE(num(c, "current_debt"), 1300.0);
+    QCOMPARE(rowsOf(at(c, "schedules")).size(), size_t(3));
+    QCOMPARE(Json::text(movement(number, "loan"), "direction"), QStringLiteral("out"));
+    QCOMPARE(num(movement(number, "loan"), "amount"), 1300.0);
+    QCOMPARE(cash(), cents(cash0 - 1300));
+    QCOMPARE(principal(), cents(principal0 + 1300));
+    QCOMPARE(dashboard("active_count"), active0 + 1);
+
+    // Paid: the payment page's proposal, split as the page previews it.
+    PaymentAcceptState page;
+    page.setContract(c);
+    page.setContractId(id);
+    const double proposed = page.amount().toDouble();
+    const PaymentStart start = PaymentStart::from(c);
+    QCOMPARE(start.remainingDebt, 1300.0);
+    QCOMPARE(proposed, num(c, "monthly_payment"));
+    const QString principalLeft = page.split().value(QStringLiteral("principalLeft")).toString();
+    const Answer tooMuch = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id),
+        token, json::object {{"type", "interest"}, {"amount", 99999999999999.0}, {"notes", ""}});
+    QCOMPARE(tooMuch.status, 422);
+    QVERIFY2(Json::text(tooMuch.body, "message").contains(QStringLiteral("çox ola bilməz")),
+        qPrintable(Json::text(tooMuch.body, "message")));
+    const Answer paid = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id), token,
+        json::object {{"type", "interest"}, {"amount", proposed}, {"notes", ""}});
+    QCOMPARE(paid.status, 200);
+    c = record(id);
+    QCOMPARE(money(num(c, "remaining_debt")), principalLeft);
+    QCOMPARE(num(c, "remaining_debt"), cents(1300 - start.nextPrincipal));
+    QVERIFY(Json::isTrue(rowsOf(at(c, "schedules")).front(), "is_paid"));
+    QCOMPARE(num(c, "total_paid"), proposed);
+    QCOMPARE(num(movement(number, "payment"), "amount"), proposed);
+    QCOMPARE(cash(), cents(cash0 - 1300 + proposed));
+    QCOMPARE(principal(), cents(principal0 + num(c, "remaining_debt")));
+    QCOMPARE(collected(), cents(collected0 + proposed));
+
+    // Extended by 2 months with a fee: the schedule has the new term's rows.
+    const double before = num(c, "remaining_debt");
+    const Answer extended = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/extend").arg(id),
+        token, json::object {{"months", 2}, {"fee", 20}, {"notes", ""}});
+    QCOMPARE(extended.status, 200);
+    c = record(id);
+    const json::array &rows = rowsOf(at(c, "schedules"));
+    QCOMPARE(Json::text(c, "status"), QStringLiteral("extended"));
+    QCOMPARE(Json::integer(c, "term_months"), std::optional<qint64>(5));
+    QCOMPARE(rows.size(), size_t(5));
+    QCOMPARE(Json::text(rows.back(), "due_date"), Json::text(c, "end_date"));
+    QCOMPARE(Json::text(c, "end_date"), isoDay(m_today.addMonths(5)));
+    double rowsPrincipal = 0;
+    for (const auto &r : rows)
+        if (!Json::isTrue(r, "is_paid"))
+            rowsPrincipal += num(r, "principal");
+    QCOMPARE(cents(rowsPrincipal), before);
+    QCOMPARE(num(c, "remaining_debt"), before);
+    QCOMPARE(cash(), cents(cash0 - 1300 + proposed + 20));
+
+    // Closed in full: the close's total is the remaining principal and the fee (no day has passed).
+    const double closing = cents(num(c, "remaining_debt") + num(c, "penalty_amount"));
+    const Answer tooLittle = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id),
+        token, json::object {{"type", "full"}, {"amount", closing - 1}, {"notes", ""}});
+    QCOMPARE(tooLittle.status, 422);
+    const Answer closed = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id),
+        token, json::object {{"type", "full"}, {"amount", closing}, {"notes", "Bağlanma qaydası: Girov qaytarılmaqla"}});
+    QCOMPARE(closed.status, 200);
+    c = record(id);
+    QCOMPARE(Json::text(c, "status"), QStringLiteral("closed"));
+    QCOMPARE(num(c, "remaining_debt"), 0.0);
+    QCOMPARE(num(c, "current_debt"), 0.0);
+    QCOMPARE(num(c, "total_paid"), cents(proposed + 20 + closing));
+    QCOMPARE(cash(), cents(cash0 - 1300 + proposed + 20 + closing));
+    QCOMPARE(principal(), principal0);
+    QCOMPARE(dashboard("active_count"), active0);
+    QCOMPARE(dashboard("passive_count"), passive0 + 1);
+    QCOMPARE(collected(), cents(collected0 + proposed + 20 + closing));
+    // The manager's own desk shows the same drawer as the owner's Gəncə.
+    const json::value desk = call(QStringLiteral("GET"),
+        m_base + QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today)), token).body;
+    QCOMPARE(num(at(desk, "data"), "closing"), cash());
+}
+
+VARNEL_TEST_MAIN(DemoFiguresTest)
+#include "tst_demo_figures.moc"
