@@ -80,8 +80,8 @@ public:
     // The rate is kept no higher than the motion needs.
     static constexpr int frameInterval = 41;
     // Under the software renderer every frame is painted on the processor:
-    // there the scene moves at 16 frames a second, still smoothly at its pace.
-    static constexpr int softwareFrameInterval = 62;
+    // there the scene moves at 12 frames a second, still evenly at its slow pace.
+    static constexpr int softwareFrameInterval = 83;
 
     explicit VarnelBackdrop(QQuickItem *parent = nullptr);
 
