@@ -1,7 +1,10 @@
 // What the sign-in screen's animated brand panel costs while it runs: the
 // process time (user and system, all threads) of the wide sign-in screen over
 // a span of seconds, with the panel and with its slot left empty, each in a
-// child process of its own. Run under Xvfb: xvfb-run -a bench/bench_brand_panel_bench [seconds]
+// child process of its own, and the panel's frames a second. The window is
+// drawn as the program would draw it here (render_choice.h); the same pair
+// is measured again with the toolkit's default renderer forced, for
+// comparison. Run under Xvfb: xvfb-run -a bench/bench_brand_panel_bench [seconds]
 #include <QApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -14,6 +17,9 @@
 #include <ctime>
 
 #include "app_startup.h"
+#include "login_animation.h"
+#include "render_choice.h"
+#include "software_look.h"
 #include "theme.h"
 
 namespace {
@@ -41,8 +47,10 @@ int child(int argc, char *argv[], bool withPanel, int seconds)
     AppStartup::setStyle();
     QApplication app(argc, argv);
     AppStartup::registerQmlTypes();
+    const RenderChoice::Choice renderer = RenderChoice::apply();
     Theme::installFonts();
     QQmlApplicationEngine engine;
+    SoftwareLook::install(&engine);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.loadData("import QtQuick\nimport Varnel\n"
                     "AppWindow { width: 1280; height: 800; visible: true; LoginScreen { anchors.fill: parent } }\n");
@@ -58,15 +66,22 @@ int child(int argc, char *argv[], bool withPanel, int seconds)
     }
     double start = 0;
     int frames = 0;
+    int panelFrames = 0;
+    const auto drawnByPanel = [w] {
+        auto *b = qobject_cast<VarnelBackdrop *>(find(w->contentItem(), QStringLiteral("brandBackdrop")));
+        return b ? b->framesDrawn() : 0;
+    };
     QObject::connect(
         w, &QQuickWindow::frameSwapped, w, [&frames] { ++frames; }, Qt::DirectConnection);
     // Two seconds to settle, then the span measured.
     QTimer::singleShot(2000, [&] {
         start = processSeconds();
         frames = 0;
+        panelFrames = drawnByPanel();
     });
     QTimer::singleShot(2000 + seconds * 1000, [&] {
-        std::printf("%.4f %d\n", processSeconds() - start, frames);
+        std::fprintf(stderr, "%s\n", qPrintable(renderer.why));
+        std::printf("%.4f %d %d\n", processSeconds() - start, frames, drawnByPanel() - panelFrames);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -77,15 +92,22 @@ struct Figures
 {
     double cpu = 0;
     int frames = 0;
+    int panelFrames = 0;
+    QString renderer;
 };
 
-Figures run(const QString &program, const QString &kind, int seconds)
+Figures run(const QString &program, const QString &kind, int seconds, const QString &forced = {})
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!forced.isEmpty())
+        env.insert(QStringLiteral("VARNEL_RENDERER"), forced);
+    p.setProcessEnvironment(env);
     p.start(program, {QStringLiteral("--child"), kind, QString::number(seconds)});
     p.waitForFinished(60000 + seconds * 1000);
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    return {parts.value(0).toDouble(), parts.value(1).toInt()};
+    const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed().split(QLatin1Char('\n')).last();
+    return {parts.value(0).toDouble(), parts.value(1).toInt(), parts.value(2).toInt(), why};
 }
 
 } // namespace
@@ -96,11 +118,15 @@ int main(int argc, char *argv[])
         return child(argc, argv, QByteArray(argv[2]) == "panel", QByteArray(argv[3]).toInt());
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
-    const Figures bare = run(app.applicationFilePath(), QStringLiteral("bare"), seconds);
-    const Figures panel = run(app.applicationFilePath(), QStringLiteral("panel"), seconds);
-    std::printf("process time over %d s: sign-in screen without the panel %.2f s (%.1f %% of one core, %d frames), "
-                "with the panel %.2f s (%.1f %%, %d frames); the panel costs %.1f %% of one core\n",
-        seconds, bare.cpu, 100 * bare.cpu / seconds, bare.frames, panel.cpu, 100 * panel.cpu / seconds, panel.frames,
-        100 * (panel.cpu - bare.cpu) / seconds);
+    for (const QString &forced : {QString(), QStringLiteral("default")}) {
+        const Figures bare = run(app.applicationFilePath(), QStringLiteral("bare"), seconds, forced);
+        const Figures panel = run(app.applicationFilePath(), QStringLiteral("panel"), seconds, forced);
+        std::printf("%s renderer (%s)\n  process time over %d s: sign-in screen without the panel %.2f s "
+                    "(%.1f %% of one core, %d frames), with the panel %.2f s (%.1f %%, %d frames, the panel "
+                    "%.1f a second); the panel costs %.1f %% of one core\n",
+            forced.isEmpty() ? "the program's" : "forced default", qPrintable(panel.renderer), seconds, bare.cpu,
+            100 * bare.cpu / seconds, bare.frames, panel.cpu, 100 * panel.cpu / seconds, panel.frames,
+            double(panel.panelFrames) / seconds, 100 * (panel.cpu - bare.cpu) / seconds);
+    }
     return 0;
 }

@@ -18,6 +18,8 @@
 #include "background.h"
 #include "theme.h"
 #include "home_state.h"
+#include "render_choice.h"
+#include "software_look.h"
 
 namespace AppMain {
 
@@ -46,7 +48,12 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
     QQmlComponent chosenPage(&engine);
     std::unique_ptr<QQuickWindow> window; // goes before the engine does
     QFuture<Outcome<QStringList>> fonts;
-    const auto prepare = [&root, &firstPage, &chosenPage, &fonts] {
+    const auto prepare = [&engine, &root, &firstPage, &chosenPage, &fonts] {
+        // How the window is drawn is settled before any window is made and
+        // before the types load (the controls' look depends on it); asking
+        // OpenGL which renderer it has runs here, beside the database.
+        RenderChoice::apply();
+        SoftwareLook::install(&engine);
         root.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Varnel/app/VarnelApp.qml")), QQmlComponent::Asynchronous);
         firstPage.loadUrl(QUrl(Api::token() ? QStringLiteral("qrc:/qt/qml/Varnel/screens/home/HomeScreen.qml")
                                             : QStringLiteral("qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")),

@@ -24,7 +24,8 @@ Installation::Settings &current()
 
 // The text values the program reads from the file.
 const char *const textKeys[]
-    = {"api_base_url", "update_base_url", "support_web_name", "support_web_url", "support_phone", "support_person"};
+    = {"api_base_url", "update_base_url", "support_web_name", "support_web_url", "support_phone", "support_person",
+          "renderer"};
 
 QString trimSlash(QString s)
 {
@@ -144,6 +145,12 @@ QStringList load(const QString &file)
             s.updateBaseUrl = upd;
         else
             refuseValue("update_base_url", why);
+    }
+    // How the window is drawn (render_choice.h): one of three words.
+    if (const json::value *v = values.if_contains("renderer")) {
+        const QString mode = Json::str(v->get_string()).trimmed().toLower();
+        if (mode != QLatin1String("auto") && mode != QLatin1String("software") && mode != QLatin1String("default"))
+            refuseValue("renderer", QStringLiteral("“auto”, “software” və ya “default” olmalıdır"));
     }
     s.values = std::move(values);
     return done();

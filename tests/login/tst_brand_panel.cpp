@@ -43,6 +43,7 @@ private Q_SLOTS:
     void narrowPanelUsesItsWidthAndShorterSide();
     void logoBreathesOnceALoop();
     void panelInTheWideSignInScreen();
+    void leavingThePanelRestoresThePathsAtTheNextFrame();
     void clockStopsWhileHidden();
     void panelWaitsForTheFirstFrame();
 };
@@ -58,8 +59,13 @@ void BrandPanelTest::hashIsTheFixedOne()
             QCOMPARE(hash(n, k), expected(n, k));
             QVERIFY(hash(n, k) >= 0 && hash(n, k) < 1);
         }
-    // The same t gives the same scene on every run.
-    QVERIFY(same(coin(3, 0.37, wide, std::nullopt), coin(3, 0.37, wide, std::nullopt)));
+    // A coin at one moment stands where its formulas put it, from the hash
+    // alone: the same t gives the same scene on every run.
+    const double p = std::fmod(expected(3, 5) + 1 * 0.37, 1.0); // coin 3 rises once a loop
+    const Disc c = coin(3, 0.37, wide, std::nullopt);
+    QVERIFY(std::abs(c.centre.x() - (expected(3, 6) * 640 + 16 * std::sin(tau * (expected(3, 7) + p)))) < 1e-9);
+    QVERIFY(std::abs(c.centre.y() - (1.06 - 1.18 * p) * 760) < 1e-9);
+    QVERIFY(std::abs(c.radius - (5 + 6 * expected(3, 8))) < 1e-9);
 }
 
 void BrandPanelTest::loopHasNoJump_data()
@@ -102,6 +108,11 @@ void BrandPanelTest::coinIsInvisibleWhereItWraps()
         QVERIFY2(c.opacity < 1e-6, qPrintable(QString::number(n)));
         // Just before, at the top: fading out; mid-way fully shown.
         QVERIFY(coin(n, t - 0.001 / m, wide, std::nullopt).opacity < 0.02);
+        // Across the wrap the coin jumps from above the top edge to below
+        // the bottom one, unseen on both sides.
+        const Disc before = coin(n, t - 1e-7, wide, std::nullopt), after = coin(n, t + 1e-7, wide, std::nullopt);
+        QVERIFY(before.centre.y() < 0 && after.centre.y() > wide.height());
+        QVERIFY(before.opacity < 1e-5 && after.opacity < 1e-5);
         QCOMPARE(coin(n, t + 0.5 / m, wide, std::nullopt).opacity, 1.0);
         QVERIFY(c.radius >= 5 && c.radius <= 11);
     }
@@ -120,10 +131,6 @@ void BrandPanelTest::pointerAtTheCentreMovesOnlyByRepulsion()
         else if (d > 0.01)
             QVERIFY(std::hypot(held.centre.x() - mid.x(), held.centre.y() - mid.y()) > d);
     }
-    // Leaving the panel: every element back on its path.
-    for (int a = 0; a < armCount; ++a)
-        for (int j = 0; j < armParticles; ++j)
-            QVERIFY(same(particle(a, j, 0.6, wide, std::nullopt), particle(a, j, 0.6, wide, std::nullopt)));
 }
 
 void BrandPanelTest::repulsionPushesAwayWithinItsReach()
@@ -223,6 +230,31 @@ void BrandPanelTest::panelInTheWideSignInScreen()
     // Narrow: no panel is made.
     h.window()->setWidth(859);
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("brandBackdrop")));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The drawn scene, its clock held at one t: the frame after the pointer
+// leaves shows every element where it stood before the pointer came.
+void BrandPanelTest::leavingThePanelRestoresThePathsAtTheNextFrame()
+{
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { width: 640; height: 760; VarnelBackdrop { objectName: \"backdrop\"; "
+                                    "anchors.fill: parent; running: false; t: 0.6 } }"),
+        640, 760));
+    auto *backdrop = qobject_cast<VarnelBackdrop *>(h.find(QStringLiteral("backdrop")));
+    QVERIFY(backdrop);
+    QVERIFY(QTest::qWaitForWindowExposed(h.window()));
+    const QImage free = h.window()->grabWindow();
+    // Over the spiral's centre: the core leans, particles and coins are pushed.
+    backdrop->setPointer(QPointF(400, 380));
+    const int before = backdrop->framesDrawn();
+    const QImage held = h.window()->grabWindow();
+    QCOMPARE(backdrop->framesDrawn(), before + 1);
+    QVERIFY(held != free);
+    backdrop->clearPointer();
+    const QImage left = h.window()->grabWindow();
+    QCOMPARE(backdrop->framesDrawn(), before + 2);
+    QCOMPARE(left, free);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,6 +1,7 @@
 #include "qml_harness.h"
 #include "fake_server.h"
 #include "installation.h"
+#include "software_look.h"
 #include "user_input.h"
 
 #include <QMutex>
@@ -74,6 +75,7 @@ QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlEngine>())
 {
     if (harnessCount++ == 0)
         previous = qInstallMessageHandler(handler);
+    SoftwareLook::install(m_engine.get());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError> &errors) {
         QMutexLocker lock(&warnMutex);

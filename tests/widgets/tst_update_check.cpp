@@ -104,6 +104,7 @@ private Q_SLOTS:
     void installerLinkGoesOutOnlyWhenSafe_data();
     void installerLinkGoesOutOnlyWhenSafe();
     void versionLabelRunsTheCheck();
+    void downloadButtonIsDrawn();
 };
 
 void UpdateCheckTest::versionTest_data()
@@ -340,6 +341,21 @@ void UpdateCheckTest::versionLabelRunsTheCheck()
     click(QStringLiteral("versionLabel"));
     QTRY_COMPARE(toasts(), QStringList {QStringLiteral("green: ") + latest});
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
+}
+
+// The raised "Yüklə" button: its amber ground is drawn under the renderer
+// the tests use (the software one), not only its white label.
+void UpdateCheckTest::downloadButtonIsDrawn()
+{
+    openWindow();
+    showUpdateDialog(screen, manifest("2.5.0"));
+    QVERIFY(dialog());
+    QQuickItem *button = item(QStringLiteral("updateDownload"));
+    QVERIFY(button);
+    QTest::qWait(300); // the dialog's opening transition
+    const QImage shot = h->window()->grabWindow();
+    const QColor ground = shot.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
+    QVERIFY2(ground.lightness() < 200 && ground.saturation() > 100, qPrintable(ground.name()));
 }
 
 VARNEL_TEST_MAIN(UpdateCheckTest)

@@ -29,6 +29,8 @@
 
 #include "app_startup.h"
 #include "installation.h"
+#include "render_choice.h"
+#include "software_look.h"
 #include "theme.h"
 
 namespace {
@@ -103,6 +105,7 @@ int main(int argc, char *argv[])
     for (const QString &problem :
         Installation::load(p.isSet(installation) ? p.value(installation) : Installation::defaultFile()))
         std::fprintf(stderr, "varnel-shot: %s\n", qPrintable(problem));
+    RenderChoice::apply();
     Theme::installFonts();
     appTheme().setMode(p.isSet(dark) ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
 
@@ -121,6 +124,7 @@ int main(int argc, char *argv[])
 
     previous = qInstallMessageHandler(handler);
     QQmlEngine engine;
+    SoftwareLook::install(&engine);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/shot/Shot.qml")));

@@ -1,15 +1,13 @@
 #include "login_animation.h"
+#include "software_look.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QSGClipNode>
-#include <QSGGeometryNode>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
-#include <QSGTextureMaterial>
-#include <QSGVertexColorMaterial>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -164,92 +162,39 @@ void cutCorners(QImage &img, QSizeF size)
     p.fillPath(outside.subtracted(round), Qt::black);
 }
 
-// The small discs of the dots and the spiral: a fan at full colour out to
-// half a pixel inside the rim, and a ring that fades to nothing half a pixel
-// outside it, which gives the edge its antialiasing.
-constexpr int discSegments = 12;
-constexpr int discVertices = 1 + 2 * discSegments;
-constexpr int discIndices = 3 * 3 * discSegments;
-
-struct UnitCircle
+// The small discs of the dots and the spiral: one picture per kind, a disc
+// at full colour with an antialiased rim, centred in its image; each disc of
+// the scene is that picture in place under an opacity of its own. Pictures
+// and opacities are what every renderer draws, the software one included.
+QImage discImage(double radius, QColor colour, qreal dpr)
 {
-    std::array<float, discSegments> cos {}, sin {};
-    UnitCircle()
-    {
-        for (int i = 0; i < discSegments; ++i) {
-            cos[size_t(i)] = float(std::cos(BrandScene::tau * i / discSegments));
-            sin[size_t(i)] = float(std::sin(BrandScene::tau * i / discSegments));
-        }
-    }
+    const int side = int(std::ceil(2 * radius + 2));
+    QImage img = blank(QSize(side, side), dpr);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    return img;
+}
+
+QColor particleColour(double goldShare)
+{
+    const QColor pale = QColor::fromRgba(Scene::paleGold);
+    const QColor gold = QColor::fromRgba(Scene::gold);
+    const double l = goldShare;
+    return QColor::fromRgbF(float(pale.redF() + (gold.redF() - pale.redF()) * l),
+        float(pale.greenF() + (gold.greenF() - pale.greenF()) * l),
+        float(pale.blueF() + (gold.blueF() - pale.blueF()) * l));
+}
+
+// One sprite of the scene: a picture under its opacity.
+struct Sprite
+{
+    QSGOpacityNode *opacity = nullptr;
+    QSGImageNode *image = nullptr;
+    QSizeF size; // of the picture, in logical pixels
 };
-
-QSGGeometry *discGeometry(int discs)
-{
-    auto *g = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), discs * discVertices,
-        discs * discIndices, QSGGeometry::UnsignedShortType);
-    g->setDrawingMode(QSGGeometry::DrawTriangles);
-    g->setVertexDataPattern(QSGGeometry::StreamPattern);
-    quint16 *ix = g->indexDataAsUShort();
-    for (int d = 0; d < discs; ++d) {
-        const int b = d * discVertices;
-        for (int i = 0; i < discSegments; ++i) {
-            const int next = (i + 1) % discSegments;
-            const int in0 = b + 1 + i, in1 = b + 1 + next;
-            const int out0 = b + 1 + discSegments + i, out1 = b + 1 + discSegments + next;
-            for (int v : {b, in0, in1, in0, out0, in1, in1, out0, out1})
-                *ix++ = quint16(v);
-        }
-    }
-    return g;
-}
-
-void writeDisc(QSGGeometry::ColoredPoint2D *&v, const BrandScene::Disc &d, QColor colour)
-{
-    static const UnitCircle unit;
-    const double a = std::clamp(d.opacity, 0.0, 1.0);
-    const auto r = uchar(std::lround(colour.red() * a)), g = uchar(std::lround(colour.green() * a)),
-               b = uchar(std::lround(colour.blue() * a)), alpha = uchar(std::lround(255 * a));
-    const float x = float(d.centre.x()), y = float(d.centre.y());
-    const float inner = float(std::max(0.0, d.radius - 0.5)), outer = float(d.radius + 0.5);
-    (v++)->set(x, y, r, g, b, alpha);
-    for (int i = 0; i < discSegments; ++i)
-        (v++)->set(x + inner * unit.cos[size_t(i)], y + inner * unit.sin[size_t(i)], r, g, b, alpha);
-    for (int i = 0; i < discSegments; ++i)
-        (v++)->set(x + outer * unit.cos[size_t(i)], y + outer * unit.sin[size_t(i)], 0, 0, 0, 0);
-}
-
-QSGGeometryNode *discNode(int discs)
-{
-    auto *node = new QSGGeometryNode;
-    node->setGeometry(discGeometry(discs));
-    node->setMaterial(new QSGVertexColorMaterial);
-    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-    return node;
-}
-
-// The panel's outline with its rounded corners, as triangles around its centre.
-QSGGeometry *roundedOutline(QSizeF size)
-{
-    constexpr int perCorner = 8;
-    const double w = size.width(), h = size.height(), r = std::min({cornerRadius, w / 2, h / 2});
-    const std::array<QPointF, 4> centres {QPointF(w - r, r), QPointF(w - r, h - r), QPointF(r, h - r), QPointF(r, r)};
-    std::vector<QPointF> rim;
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i <= perCorner; ++i) {
-            const double angle = BrandScene::tau * (c - 1) / 4 + BrandScene::tau / 4 * i / perCorner;
-            rim.push_back(centres[size_t(c)] + QPointF(std::cos(angle) * r, std::sin(angle) * r));
-        }
-    auto *g = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), int(rim.size()) * 3);
-    g->setDrawingMode(QSGGeometry::DrawTriangles);
-    auto *v = g->vertexDataAsPoint2D();
-    for (size_t i = 0; i < rim.size(); ++i) {
-        const QPointF &a = rim[i], &b = rim[(i + 1) % rim.size()];
-        (v++)->set(float(w / 2), float(h / 2));
-        (v++)->set(float(a.x()), float(a.y()));
-        (v++)->set(float(b.x()), float(b.y()));
-    }
-    return g;
-}
 
 // The scene's nodes, made once per size.
 class BackdropNode : public QSGNode
@@ -257,16 +202,20 @@ class BackdropNode : public QSGNode
 public:
     QSize size;
     qreal dpr = 1;
-    QSGGeometryNode *ambient = nullptr;
+    QSGNode *ambient = nullptr; // the ambient glow's bands
+    std::vector<QSGImageNode *> ambientBands;
     double ambientReach = 0;
+    QSizeF ambientTexture; // its picture, in logical pixels
     QSGClipNode *square = nullptr; // the panel's rectangle
-    QSGClipNode *round = nullptr;  // its rounded outline, for coins over a corner
-    QSGGeometryNode *dots = nullptr;
+    std::array<Sprite, BrandScene::dotCount> dots {};
     QSGImageNode *core = nullptr;
-    QSGGeometryNode *particles = nullptr;
-    std::array<QSGOpacityNode *, BrandScene::coinCount> coinOpacity {};
-    std::array<QSGImageNode *, BrandScene::coinCount> coins {};
-    std::array<QSizeF, BrandScene::coinCount> coinSizes {};
+    std::array<Sprite, BrandScene::armCount * BrandScene::armParticles> particles {};
+    std::array<Sprite, BrandScene::coinCount> coins {};
+    // A coin over a rounded corner shows a copy of its picture cut to the
+    // outline, made for that frame.
+    std::array<QImage, BrandScene::coinCount> coinImages {};
+    std::array<QSGTexture *, BrandScene::coinCount> coinTextures {};
+    std::array<std::unique_ptr<QSGTexture>, BrandScene::coinCount> coinCuts {};
     // The textures that several pieces share.
     std::vector<std::unique_ptr<QSGTexture>> textures;
 
@@ -286,13 +235,12 @@ public:
     }
 };
 
-QSGImageNode *imageNode(QQuickWindow *w, const QImage &img, QQuickWindow::CreateTextureOptions options = {})
+QSGImageNode *imageNode(QQuickWindow *w, QSGTexture *texture, QSizeF size)
 {
     QSGImageNode *node = w->createImageNode();
-    node->setTexture(w->createTextureFromImage(img, options));
-    node->setOwnsTexture(true);
+    node->setTexture(texture);
     node->setFiltering(QSGTexture::Linear);
-    node->setRect(QRectF(QPointF(0, 0), QSizeF(img.size()) / img.devicePixelRatio()));
+    node->setRect(QRectF(QPointF(0, 0), size));
     return node;
 }
 
@@ -305,6 +253,34 @@ QSGImageNode *imagePiece(QQuickWindow *w, QSGTexture *texture, const QRectF &pie
     node->setRect(piece);
     node->setSourceRect(QRectF(piece.topLeft() * dpr, piece.size() * dpr));
     return node;
+}
+
+Sprite sprite(QQuickWindow *w, QSGTexture *texture, QSizeF size, QSGNode *parent)
+{
+    Sprite s;
+    s.opacity = new QSGOpacityNode;
+    s.image = imageNode(w, texture, size);
+    s.size = size;
+    s.opacity->appendChildNode(s.image);
+    parent->appendChildNode(s.opacity);
+    return s;
+}
+
+// The rows of the ambient glow's bands: 2 high along the rounded corners, 16 elsewhere.
+std::vector<std::pair<double, double>> ambientRows(double h)
+{
+    const double c = cornerRadius;
+    std::vector<std::pair<double, double>> rows;
+    for (double y = 0, y1 = 0; y < h; y = y1) {
+        y1 = y + ((y < c || y >= h - c) ? 2 : 16);
+        if (y < c)
+            y1 = std::min(y1, c);
+        else if (y < h - c)
+            y1 = std::min(y1, h - c);
+        y1 = std::min(y1, h);
+        rows.emplace_back(y, y1);
+    }
+    return rows;
 }
 
 BackdropNode *buildScene(QQuickWindow *win, QSize size, qreal dpr)
@@ -336,8 +312,8 @@ BackdropNode *buildScene(QQuickWindow *win, QSize size, qreal dpr)
         {QRectF(0, 0, r, r), QRectF(w - r, 0, r, r), QRectF(0, h - r, r, r), QRectF(w - r, h - r, r, r)})
         root->appendChildNode(imagePiece(win, rounded, corner, dpr));
 
-    // The ambient glow: one texture, drawn only where it lies inside the
-    // rounded outline (see placeAmbient).
+    // The ambient glow: one texture, drawn in bands of rows only where it
+    // lies inside the rounded outline (see placeAmbient).
     const double reach = BrandScene::ambientReach(QSizeF(size));
     const int side = std::max(1, int(std::ceil(2 * reach)));
     QImage ambient = blank(QSize(side, side), dpr);
@@ -349,38 +325,31 @@ BackdropNode *buildScene(QQuickWindow *win, QSize size, qreal dpr)
         p.fillRect(QRectF(0, 0, side, side), g);
     }
     root->ambientReach = side / 2.0;
-    root->ambient = new QSGGeometryNode;
-    {
-        auto *g
-            = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0, 0, QSGGeometry::UnsignedShortType);
-        g->setDrawingMode(QSGGeometry::DrawTriangles);
-        g->setVertexDataPattern(QSGGeometry::StreamPattern);
-        g->setIndexDataPattern(QSGGeometry::StreamPattern);
-        auto *m = new QSGTextureMaterial;
-        m->setTexture(root->keep(win->createTextureFromImage(ambient)));
-        m->setFiltering(QSGTexture::Linear);
-        root->ambient->setGeometry(g);
-        root->ambient->setMaterial(m);
-        root->ambient->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    root->ambientTexture = QSizeF(side, side);
+    root->ambient = new QSGNode;
+    QSGTexture *glow = root->keep(win->createTextureFromImage(ambient));
+    for (size_t i = 0, n = ambientRows(h).size(); i < n; ++i) {
+        QSGImageNode *band = imageNode(win, glow, QSizeF());
+        root->ambientBands.push_back(band);
+        root->ambient->appendChildNode(band);
     }
     root->appendChildNode(root->ambient);
 
-    // What else moves is kept inside the panel's rectangle; a coin over one
-    // of the corners inside the rounded outline.
+    // What else moves is kept inside the panel's rectangle.
     auto *clip = new QSGClipNode;
     clip->setIsRectangular(true);
     clip->setClipRect(QRectF(0, 0, w, h));
     root->appendChildNode(clip);
     root->square = clip;
-    root->round = new QSGClipNode;
-    root->round->setGeometry(roundedOutline(size));
-    root->round->setFlag(QSGNode::OwnsGeometry);
-    root->round->setIsRectangular(false);
-    root->round->setClipRect(QRectF(0, 0, w, h));
-    root->appendChildNode(root->round);
 
-    root->dots = discNode(BrandScene::dotCount);
-    clip->appendChildNode(root->dots);
+    // The dots keep their places; only their opacity changes.
+    for (int n = 0; n < BrandScene::dotCount; ++n) {
+        const auto d = BrandScene::dot(n, 0, QSizeF(size));
+        const QImage img = discImage(d.radius, Qt::white, dpr);
+        QSGTexture *t = root->keep(win->createTextureFromImage(img, QQuickWindow::TextureCanUseAtlas));
+        Sprite &s = root->dots[size_t(n)] = sprite(win, t, QSizeF(img.size()) / dpr, clip);
+        s.image->setRect(QRectF(d.centre - QPointF(s.size.width() / 2, s.size.height() / 2), s.size));
+    }
 
     QImage core = blank(QSize(144, 144), dpr);
     {
@@ -394,22 +363,29 @@ BackdropNode *buildScene(QQuickWindow *win, QSize size, qreal dpr)
         p.setBrush(g);
         p.drawEllipse(QPointF(72, 72), 72, 72);
     }
-    root->core = imageNode(win, core, QQuickWindow::TextureCanUseAtlas);
+    root->core = imageNode(win, root->keep(win->createTextureFromImage(core, QQuickWindow::TextureCanUseAtlas)),
+        QSizeF(144, 144));
     clip->appendChildNode(root->core);
 
-    root->particles = discNode(BrandScene::armCount * BrandScene::armParticles);
-    clip->appendChildNode(root->particles);
+    // A particle's size and colour follow from its place along the arm: the
+    // three arms share one picture per place.
+    for (int j = 0; j < BrandScene::armParticles; ++j) {
+        double l = 0;
+        const auto d = BrandScene::particle(0, j, 0, QSizeF(size), std::nullopt, &l);
+        const QImage img = discImage(d.radius, particleColour(l), dpr);
+        QSGTexture *t = root->keep(win->createTextureFromImage(img, QQuickWindow::TextureCanUseAtlas));
+        for (int arm = 0; arm < BrandScene::armCount; ++arm)
+            root->particles[size_t(arm * BrandScene::armParticles + j)]
+                = sprite(win, t, QSizeF(img.size()) / dpr, clip);
+    }
 
     const QFont font;
     for (int n = 0; n < BrandScene::coinCount; ++n) {
         const QImage img = coinImage(5 + 6 * BrandScene::hash(n, 8), dpr, font);
-        auto *opacity = new QSGOpacityNode;
-        auto *coin = imageNode(win, img, QQuickWindow::TextureCanUseAtlas);
-        opacity->appendChildNode(coin);
-        clip->appendChildNode(opacity);
-        root->coinOpacity[size_t(n)] = opacity;
-        root->coins[size_t(n)] = coin;
-        root->coinSizes[size_t(n)] = QSizeF(img.size()) / dpr;
+        QSGTexture *t = root->keep(win->createTextureFromImage(img, QQuickWindow::TextureCanUseAtlas));
+        root->coins[size_t(n)] = sprite(win, t, QSizeF(img.size()) / dpr, clip);
+        root->coinImages[size_t(n)] = img;
+        root->coinTextures[size_t(n)] = t;
     }
 
     QImage vignette = blank(size, dpr);
@@ -473,94 +449,94 @@ std::pair<double, double> insideSpan(double y0, double y1, QSizeF size)
 
 // The ambient glow's texture drawn as bands of rows, each cut to the part
 // where the glow's circle and the rounded outline overlap: no clip is needed
-// and nothing is drawn where the glow is clear. The bands are 2 rows high
-// along the rounded corners and 16 elsewhere.
-void placeAmbient(BackdropNode *root, QPointF centre)
+// and nothing is drawn where the glow is clear. The glow moves by whole
+// pixels, so that every renderer copies its picture without resampling.
+void placeAmbient(BackdropNode *root, QPointF at)
 {
     const QSizeF size(root->size);
-    const double h = size.height(), reach = root->ambientReach, c = cornerRadius;
-    struct Quad
-    {
-        double x0, y0, x1, y1;
-    };
-    std::vector<Quad> quads;
-    quads.reserve(64);
-    for (double y = 0, y1 = 0; y < h; y = y1) {
-        y1 = y + ((y < c || y >= h - c) ? 2 : 16);
-        if (y < c)
-            y1 = std::min(y1, c);
-        else if (y < h - c)
-            y1 = std::min(y1, h - c);
-        y1 = std::min(y1, h);
+    const double reach = root->ambientReach, dpr = root->dpr;
+    const QPointF centre(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr);
+    const double ox = centre.x() - reach, oy = centre.y() - reach;
+    const auto rows = ambientRows(size.height());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto [y, y1] = rows[i];
         const auto [left, right] = insideSpan(y, y1, size);
         const double dy = std::max({centre.y() - y1, y - centre.y(), 0.0});
+        QRectF piece;
         if (dy < reach) {
             const double half = std::sqrt(reach * reach - dy * dy);
-            const double x0 = std::max(left, centre.x() - half), x1 = std::min(right, centre.x() + half);
+            const double x0 = std::ceil(std::max(left, centre.x() - half) * dpr) / dpr;
+            const double x1 = std::floor(std::min(right, centre.x() + half) * dpr) / dpr;
             if (x0 < x1)
-                quads.push_back({x0, y, x1, y1});
+                piece = QRectF(QPointF(x0, y), QPointF(std::min(x1, size.width()), y1));
         }
+        QSGImageNode *band = root->ambientBands[i];
+        const QRectF source(piece.translated(-ox, -oy).topLeft() * dpr, piece.size() * dpr);
+        if (band->rect() == piece && band->sourceRect() == source)
+            continue;
+        band->setRect(piece);
+        band->setSourceRect(source);
     }
-    QSGGeometry *g = root->ambient->geometry();
-    g->allocate(int(quads.size()) * 4, int(quads.size()) * 6);
-    auto *v = g->vertexDataAsTexturedPoint2D();
-    quint16 *ix = g->indexDataAsUShort();
-    const double ox = centre.x() - reach, oy = centre.y() - reach, span = 2 * reach;
-    for (size_t i = 0; i < quads.size(); ++i) {
-        const Quad &q = quads[i];
-        const auto tx = [&](double x) { return float((x - ox) / span); };
-        const auto ty = [&](double y) { return float((y - oy) / span); };
-        v[4 * i + 0].set(float(q.x0), float(q.y0), tx(q.x0), ty(q.y0));
-        v[4 * i + 1].set(float(q.x1), float(q.y0), tx(q.x1), ty(q.y0));
-        v[4 * i + 2].set(float(q.x0), float(q.y1), tx(q.x0), ty(q.y1));
-        v[4 * i + 3].set(float(q.x1), float(q.y1), tx(q.x1), ty(q.y1));
-        const auto b = quint16(4 * i);
-        for (quint16 k : {b, quint16(b + 1), quint16(b + 2), quint16(b + 1), quint16(b + 3), quint16(b + 2)})
-            *ix++ = k;
-    }
-    root->ambient->markDirty(QSGNode::DirtyGeometry);
+}
+
+void placeSprite(Sprite &s, const BrandScene::Disc &d)
+{
+    const double a = std::clamp(d.opacity, 0.0, 1.0);
+    if (s.opacity->opacity() != a)
+        s.opacity->setOpacity(a);
+    const QRectF at(d.centre - QPointF(s.size.width() / 2, s.size.height() / 2), s.size);
+    if (a > 0 && s.image->rect() != at)
+        s.image->setRect(at);
+}
+
+// A picture of the coin cut to the panel's rounded outline, the coin's
+// picture standing at `at`.
+QImage coinCut(const QImage &coin, const QRectF &at, QSizeF size)
+{
+    QImage img = coin;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outside;
+    outside.addRect(at);
+    QPainterPath round;
+    round.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.translate(-at.topLeft());
+    p.fillPath(outside.subtracted(round), Qt::black);
+    return img;
 }
 
 // Moves the scene's nodes to where they stand at t.
-void placeScene(BackdropNode *root, double t, std::optional<QPointF> pointer)
+void placeScene(QQuickWindow *win, BackdropNode *root, double t, std::optional<QPointF> pointer)
 {
     const QSizeF size(root->size);
 
     placeAmbient(root, BrandScene::ambientCentre(t, size));
 
-    auto *dots = root->dots->geometry()->vertexDataAsColoredPoint2D();
-    const QColor white(Qt::white);
     for (int n = 0; n < BrandScene::dotCount; ++n)
-        writeDisc(dots, insideOutline(BrandScene::dot(n, t, size), size), white);
-    root->dots->markDirty(QSGNode::DirtyGeometry);
+        placeSprite(root->dots[size_t(n)], insideOutline(BrandScene::dot(n, t, size), size));
 
-    root->core->setRect(QRectF(BrandScene::coreCentre(size, pointer) - QPointF(72, 72), QSizeF(144, 144)));
+    const QRectF core(BrandScene::coreCentre(size, pointer) - QPointF(72, 72), QSizeF(144, 144));
+    if (root->core->rect() != core)
+        root->core->setRect(core);
 
-    const QColor pale = QColor::fromRgba(Scene::paleGold);
-    const QColor gold = QColor::fromRgba(Scene::gold);
-    auto *particles = root->particles->geometry()->vertexDataAsColoredPoint2D();
     for (int arm = 0; arm < BrandScene::armCount; ++arm)
-        for (int j = 0; j < BrandScene::armParticles; ++j) {
-            double l = 0;
-            const auto d = BrandScene::particle(arm, j, t, size, pointer, &l);
-            const QColor colour = QColor::fromRgbF(float(pale.redF() + (gold.redF() - pale.redF()) * l),
-                float(pale.greenF() + (gold.greenF() - pale.greenF()) * l),
-                float(pale.blueF() + (gold.blueF() - pale.blueF()) * l));
-            writeDisc(particles, insideOutline(d, size), colour);
-        }
-    root->particles->markDirty(QSGNode::DirtyGeometry);
+        for (int j = 0; j < BrandScene::armParticles; ++j)
+            placeSprite(root->particles[size_t(arm * BrandScene::armParticles + j)],
+                insideOutline(BrandScene::particle(arm, j, t, size, pointer), size));
 
     for (int n = 0; n < BrandScene::coinCount; ++n) {
+        Sprite &s = root->coins[size_t(n)];
         const auto d = BrandScene::coin(n, t, size, pointer);
-        const QSizeF s = root->coinSizes[size_t(n)];
-        root->coinOpacity[size_t(n)]->setOpacity(std::clamp(d.opacity, 0.0, 1.0));
-        const QRectF at(d.centre - QPointF(s.width() / 2, s.height() / 2), s);
-        root->coins[size_t(n)]->setRect(at);
-        QSGNode *opacity = root->coinOpacity[size_t(n)];
-        QSGNode *within = overACorner(at, size) ? static_cast<QSGNode *>(root->round) : root->square;
-        if (opacity->parent() != within) {
-            opacity->parent()->removeChildNode(opacity);
-            within->appendChildNode(opacity);
+        placeSprite(s, d);
+        const QRectF at = s.image->rect();
+        auto &cut = root->coinCuts[size_t(n)];
+        if (d.opacity > 0 && overACorner(at, size)) {
+            cut.reset(win->createTextureFromImage(coinCut(root->coinImages[size_t(n)], at, size)));
+            s.image->setTexture(cut.get());
+        } else if (cut) {
+            s.image->setTexture(root->coinTextures[size_t(n)]);
+            cut.reset();
         }
     }
 }
@@ -659,6 +635,7 @@ void VarnelBackdrop::followClock()
     const bool seen = m_running && isVisible() && width() > 0 && height() > 0 && w && w->visibility() != QWindow::Hidden
         && w->visibility() != QWindow::Minimized;
     if (seen && !m_clock.isActive()) {
+        m_clock.setInterval(SoftwareLook::active() ? softwareFrameInterval : frameInterval);
         m_from = m_t;
         m_since.start();
         m_clock.start();
@@ -685,7 +662,7 @@ QSGNode *VarnelBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     if (!root)
         root = buildScene(window(), whole, dpr);
-    placeScene(root, m_t, m_pointer);
+    placeScene(window(), root, m_t, m_pointer);
     ++m_framesDrawn;
     return root;
 }

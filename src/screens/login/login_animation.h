@@ -50,10 +50,11 @@ double logoGlowOpacity(double t);
 
 } // namespace BrandScene
 
-// The scene under the brand panel's texts, drawn by the scene graph: the
-// background, the glows, the coins and the vignette are images made once per
-// size and only moved, the dots and the spiral's particles are one mesh of
-// small discs whose vertices are written again for each frame. It advances
+// The scene under the brand panel's texts, drawn by the scene graph with
+// pictures only, which every renderer draws (the software one included): the
+// background, the glows, the coins, the vignette and one small disc per kind
+// of dot and particle are images made once per size, and each frame only
+// moves them and sets their opacities. It advances
 // from the elapsed time at a steady frame rate while it is shown; it pauses
 // while it, or its window, is hidden or minimised, and goes on from where it
 // stood.
@@ -76,9 +77,11 @@ public:
     // particles step at most some 7 pixels and the fastest coins some 11, the
     // glows, dots and logo a pixel or less. Each frame shows the scene where
     // the elapsed time puts it, so the steps stay even when a frame is late.
-    // Every frame redraws the whole window, which costs dearly under a
-    // software rasterizer: the rate is kept no higher than the motion needs.
+    // The rate is kept no higher than the motion needs.
     static constexpr int frameInterval = 41;
+    // Under the software renderer every frame is painted on the processor:
+    // there the scene moves at 12 frames a second, still evenly at its slow pace.
+    static constexpr int softwareFrameInterval = 83;
 
     explicit VarnelBackdrop(QQuickItem *parent = nullptr);
 
