@@ -12,7 +12,9 @@ Item {
     property bool fullHeight: false
     readonly property Item sourceItem: source ? source.sourceItem : null
 
-    readonly property real radius: sourceItem && sourceItem.radius !== undefined ? sourceItem.radius : 0
+    // The control's ground, read untyped: not every ground has a radius.
+    readonly property var ground: sourceItem
+    readonly property real radius: ground && ground.radius !== undefined ? ground.radius : 0
     readonly property int depth: Math.max(0, Math.min(elevation, 24))
 
     Rectangle {

@@ -11,8 +11,8 @@
 
 #include "demo_server.h"
 #include "loan_calc.h"
-#include "screens/contracts/payment_accept_state.h"
-#include "screens/treasury/finance_figures.h"
+#include "payment_accept_state.h"
+#include "finance_figures.h"
 #include "test_env.h"
 #include "theme.h"
 

@@ -65,7 +65,7 @@ void PermissionsDemoTest::rolesAddedSwitchedDeleted()
     QVERIFY(s.allowed(key, QStringLiteral("reports.view")));
     QVERIFY(!s.allowed(key, QStringLiteral("contracts.view")));
 
-    s.deleteRole(added);
+    s.deleteRole(key);
     QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
     QTRY_COMPARE(s.roles()->rowCount(), before);
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);

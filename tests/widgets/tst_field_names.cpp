@@ -198,10 +198,11 @@ void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
         QStringLiteral("widgets/forms/FormField.qml#"),
         QStringLiteral("widgets/forms/OutlinedTextField.qml#input"),
         QStringLiteral("screens/login/LoginField.qml#"),
-        // Captions above: "Məbləğ", "Əsas", "Qeyd".
+        // Captions above: "Müştəri", "Məbləğ", "Əsas", "Qeyd".
         QStringLiteral("screens/accounts/AccountReceiptPage.qml#amountField"),
         QStringLiteral("screens/accounts/AccountReceiptPage.qml#basisField"),
         QStringLiteral("screens/accounts/AccountReceiptPage.qml#noteField"),
+        QStringLiteral("screens/accounts/AccountReceiptPage.qml#customerPicker"),
     };
     const QRegularExpression opening(QStringLiteral(
         R"((?:^|[\s:;{])(TextField|TextArea|OutlinedTextField|FormField|FormTextArea|LoginField)\s*\{)"));
