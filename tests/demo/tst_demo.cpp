@@ -61,6 +61,7 @@ private Q_SLOTS:
     void refusedSignIns_data();
     void refusedSignIns();
     void tokenGuardsEverythingElse();
+    void signedTokensOutliveARestart();
     void branchesListActiveAndInactive();
     void attachmentsAndApprovalsThroughTheClient();
     void contractListInEveryStatus();
@@ -161,6 +162,71 @@ void DemoTest::tokenGuardsEverythingElse()
     QCOMPARE(Json::text(*Json::get(me.body, "data"), "email"), QStringLiteral("cashier@varnel.az"));
     QCOMPARE(call(QStringLiteral("POST"), m_base + QStringLiteral("/logout"), token).status, 200);
     QCOMPARE(call(QStringLiteral("GET"), m_base + QStringLiteral("/me"), token).status, 401);
+}
+
+// With a session key, a server started again knows the tokens the one
+// before it issued, and nothing else: not another key's, not a changed one,
+// not one signed out before the restart, and none without a key.
+void DemoTest::signedTokensOutliveARestart()
+{
+    const QByteArray key(32, 'k'), otherKey(32, 'o');
+    QByteArray token, signedOut;
+    {
+        DemoServer first;
+        first.setSessionKey(key);
+        QVERIFY(first.start());
+        token = login(first.http().baseUrl(), "cashier@varnel.az");
+        signedOut = login(first.http().baseUrl(), "manager@varnel.az");
+        QCOMPARE(token.count('|'), 2);
+        QCOMPARE(call(QStringLiteral("POST"), first.http().baseUrl() + QStringLiteral("/logout"), signedOut).status, 200);
+    }
+    QByteArray changed = token;
+    changed[0] = changed[0] == '1' ? '2' : '1';
+    QByteArray noSignature = token.left(token.lastIndexOf('|'));
+    const struct
+    {
+        const char *name;
+        QByteArray key;
+        QByteArray token;
+        int status;
+    } rows[] = {
+        {"same key", key, token, 200},
+        {"another key", otherKey, token, 401},
+        {"no key", {}, token, 401},
+        {"another staff id", key, changed, 401},
+        {"without its signature", key, noSignature, 401},
+    };
+    for (const auto &row : rows) {
+        DemoServer again;
+        if (!row.key.isEmpty())
+            again.setSessionKey(row.key);
+        QVERIFY(again.start());
+        const Answer me = call(QStringLiteral("GET"), again.http().baseUrl() + QStringLiteral("/me"), row.token);
+        QVERIFY2(me.status == row.status, row.name);
+        if (row.status == 200)
+            QCOMPARE(Json::text(*Json::get(me.body, "data"), "email"), QStringLiteral("cashier@varnel.az"));
+    }
+    // A sign-out holds within the process; the client drops a token it signed out.
+    DemoServer again;
+    again.setSessionKey(key);
+    QVERIFY(again.start());
+    const QString base = again.http().baseUrl();
+    QCOMPARE(call(QStringLiteral("GET"), base + QStringLiteral("/me"), token).status, 200);
+    QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/logout"), token).status, 200);
+    QCOMPARE(call(QStringLiteral("GET"), base + QStringLiteral("/me"), token).status, 401);
+
+    // The key file: made once, read again, refused when it is not a key.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("session.key"));
+    const QByteArray made = DemoServer::sessionKeyFile(path);
+    QCOMPARE(made.size(), 32);
+    QCOMPARE(DemoServer::sessionKeyFile(path), made);
+    QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QFile broken(dir.filePath(QStringLiteral("broken.key")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("short");
+    broken.close();
+    QVERIFY(DemoServer::sessionKeyFile(broken.fileName()).isEmpty());
 }
 
 void DemoTest::branchesListActiveAndInactive()

@@ -1,6 +1,8 @@
 #include "demo_server.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 DemoServer::DemoServer(QObject *parent) : QObject(parent)
@@ -90,15 +92,41 @@ QString DemoServer::issueToken(qint64 staffId)
 {
     QByteArray raw(24, Qt::Uninitialized);
     QRandomGenerator::system()->generate(raw.begin(), raw.end());
-    const QString token = QString::number(staffId) + QLatin1Char('|') + QString::fromLatin1(raw.toHex());
+    QString token = QString::number(staffId) + QLatin1Char('|') + QString::fromLatin1(raw.toHex());
+    if (!m_sessionKey.isEmpty())
+        token += QLatin1Char('|') + QString::fromLatin1(tokenSignature(token.toLatin1()).toHex());
     m_tokens.insert(token, staffId);
     return token;
 }
 
+QByteArray DemoServer::tokenSignature(const QByteArray &body) const
+{
+    return QMessageAuthenticationCode::hash(body, m_sessionKey, QCryptographicHash::Sha256);
+}
+
+QByteArray DemoServer::sessionKeyFile(const QString &path)
+{
+    QFile f(path);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly) || f.size() != 32)
+            return {};
+        return f.readAll();
+    }
+    QByteArray key(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(key.begin(), key.end());
+    if (!f.open(QIODevice::WriteOnly)
+        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(key) != key.size())
+        return {};
+    return key;
+}
+
 void DemoServer::revokeToken(const QByteArray &authorization)
 {
-    if (authorization.startsWith("Bearer "))
-        m_tokens.remove(QString::fromLatin1(authorization.mid(7)));
+    if (authorization.startsWith("Bearer ")) {
+        const QString token = QString::fromLatin1(authorization.mid(7));
+        m_tokens.remove(token);
+        m_revoked.insert(token);
+    }
 }
 
 json::object *DemoServer::staffFor(const RecordedRequest &req)
@@ -106,10 +134,30 @@ json::object *DemoServer::staffFor(const RecordedRequest &req)
     const QByteArray auth = req.header("Authorization");
     if (!auth.startsWith("Bearer "))
         return nullptr;
-    const auto it = m_tokens.constFind(QString::fromLatin1(auth.mid(7)));
-    if (it == m_tokens.constEnd())
+    const QString token = QString::fromLatin1(auth.mid(7));
+    std::optional<qint64> id;
+    if (const auto it = m_tokens.constFind(token); it != m_tokens.constEnd())
+        id = it.value();
+    else if (!m_sessionKey.isEmpty() && !m_revoked.contains(token)) {
+        // A token this key signed before a restart: "<id>|<nonce>|<signature>".
+        const QStringList parts = token.split(QLatin1Char('|'));
+        bool ok = false;
+        const qint64 staffId = parts.size() == 3 ? parts[0].toLongLong(&ok) : 0;
+        const QByteArray given = QByteArray::fromHex(parts.value(2).toLatin1());
+        const QByteArray wanted = tokenSignature((parts.value(0) + QLatin1Char('|') + parts.value(1)).toLatin1());
+        if (ok && given.size() == wanted.size()) {
+            unsigned char diff = 0;
+            for (qsizetype i = 0; i < wanted.size(); ++i)
+                diff |= static_cast<unsigned char>(given[i] ^ wanted[i]);
+            if (diff == 0) {
+                m_tokens.insert(token, staffId);
+                id = staffId;
+            }
+        }
+    }
+    if (!id)
         return nullptr;
-    json::object *staff = find("staff", it.value());
+    json::object *staff = find("staff", *id);
     if (!staff || !Json::isTrue(*staff, "is_active"))
         return nullptr;
     return staff;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <limits>
@@ -127,6 +128,14 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
+    // Signs the tokens it issues with this key, so that a server started
+    // again with the same key still knows them (a real server keeps its
+    // sessions across a restart). Without a key, tokens live as long as the
+    // process.
+    void setSessionKey(QByteArray key) { m_sessionKey = std::move(key); }
+    // The key kept in `path`: read when the file exists, else made at random
+    // and written readable by the user only. Empty when neither works.
+    static QByteArray sessionKeyFile(const QString &path);
 
     // The audit log: an entry for a change the server accepted (newest
     // first). route() records every accepted change on its own unless its
@@ -177,6 +186,9 @@ private:
     FakeServer m_http;
     json::object m_data;
     QHash<QString, qint64> m_tokens;
+    QSet<QString> m_revoked;
+    QByteArray m_sessionKey;
+    QByteArray tokenSignature(const QByteArray &body) const;
     struct StoredFile
     {
         QString type;

@@ -15,6 +15,11 @@ int main(int argc, char *argv[])
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    QCommandLineOption keyOption(QStringLiteral("session-key-file"),
+        QStringLiteral("Keeps the key that signs the session tokens in FILE (made when missing), so that a server "
+                       "started again with it still accepts the tokens it issued."),
+        QStringLiteral("FILE"));
+    parser.addOption(keyOption);
     parser.process(app);
 
     bool ok = false;
@@ -24,6 +29,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     DemoServer server;
+    if (parser.isSet(keyOption)) {
+        QByteArray key = DemoServer::sessionKeyFile(parser.value(keyOption));
+        if (key.isEmpty()) {
+            std::fprintf(stderr, "cannot read or make the session key file %s\n", qPrintable(parser.value(keyOption)));
+            return 1;
+        }
+        server.setSessionKey(std::move(key));
+    }
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);
         return 1;
