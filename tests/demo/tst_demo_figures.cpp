@@ -229,6 +229,15 @@ void DemoFiguresTest::sharedFiguresAgree()
     QCOMPARE(num(at(answers.cashSummary, "data"), "closing"), cash);
     QVERIFY(cash > 1000 && cash < 100000);
 
+    // Deposits: the balance report's balances and interest are the deposits screen's.
+    double depositBalance = 0, depositInterest = 0;
+    for (const auto &row : rowsOf(at(answers.deposits, "data"))) {
+        depositBalance += num(row, "balance");
+        depositInterest += num(row, "interest_due");
+    }
+    QCOMPARE(num(at(balance, "deposits"), "total_balance"), cents(depositBalance));
+    QCOMPARE(num(at(balance, "deposits"), "total_interest"), cents(depositInterest));
+
     // Remaining principal: the contract list, the balance report and the finance panel.
     QCOMPARE(num(at(balance, "credits"), "total_principal"), outstanding);
     QCOMPARE(cents(panel.outstanding), outstanding);

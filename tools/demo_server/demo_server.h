@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "fake_server.h"
@@ -128,6 +130,11 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
+    // The interest the business owes a customer on a deposit of `balance`
+    // held since `since`: the customer's yearly rate, day by day, to cents.
+    // The deposits screen and the balance report both read it.
+    static double depositInterest(qint64 customer, double balance, const QDateTime &since);
+    static const std::map<qint64, double> &depositRates();
     // Signs the tokens it issues with this key, so that a server started
     // again with the same key still knows them (a real server keeps its
     // sessions across a restart). Without a key, tokens live as long as the

@@ -29,10 +29,23 @@ struct AccountKind
 const AccountKind depositKind {"/deposits", "deposit_entries", "Depozitə qəbul", "Depozitdən qaytarma", true};
 const AccountKind personalKind {"/personal", "personal_entries", "Avans qəbulu", "Avansın qaytarılması", false};
 
-// Yearly deposit rates by customer (percent); customers not named earn none.
-const std::map<qint64, double> depositRates {{1, 12}, {4, 10.5}, {9, 8}};
-
 } // namespace
+
+// Yearly deposit rates by customer (percent); customers not named earn none.
+const std::map<qint64, double> &DemoServer::depositRates()
+{
+    static const std::map<qint64, double> rates {{1, 12}, {4, 10.5}, {9, 8}};
+    return rates;
+}
+
+double DemoServer::depositInterest(qint64 customer, double balance, const QDateTime &since)
+{
+    const auto rate = depositRates().find(customer);
+    if (balance <= 0 || rate == depositRates().end())
+        return 0;
+    const double days = std::max<qint64>(0, since.daysTo(QDateTime::currentDateTime()));
+    return cents(balance * rate->second / 100 * days / 365);
+}
 
 void DemoServer::installDepositRoutes()
 {
@@ -102,13 +115,12 @@ void DemoServer::installDepositRoutes()
             [this, kind, scope, holdings](const RecordedRequest &req, json::object &staff) {
                 json::array rows;
                 double total = 0;
-                const QDateTime now = QDateTime::currentDateTime();
                 for (const auto &[customer, held] : holdings(*kind, scope(req, staff))) {
                     const json::object *c = find("customers", customer);
-                    const auto rate = depositRates.find(customer);
-                    const double yearly = kind->earnsInterest && rate != depositRates.end() ? rate->second : 0;
-                    const double days = std::max<qint64>(0, held.since.daysTo(now));
-                    const double interest = held.balance > 0 ? cents(held.balance * yearly / 100 * days / 365) : 0;
+                    const auto rate = depositRates().find(customer);
+                    const double yearly = kind->earnsInterest && rate != depositRates().end() ? rate->second : 0;
+                    const double interest
+                        = kind->earnsInterest ? depositInterest(customer, held.balance, held.since) : 0;
                     json::object row {{"customer_id", customer},
                         {"customer", c ? Json::text(*c, "full_name").toStdString() : std::string()},
                         {"balance", held.balance}};
