@@ -1,4 +1,5 @@
 import QtQuick
+import Varnel
 
 // The elevation effect of the Material style's raised controls under the
 // software renderer (software_look.h): the control itself, as it is, over a
@@ -24,7 +25,7 @@ Item {
         width: effect.width - 2 * x
         height: effect.height
         radius: effect.radius
-        color: Qt.rgba(0, 0, 0, 0.10)
+        color: App.elevationFar
     }
     Rectangle {
         visible: effect.depth > 0 && effect.sourceItem !== null
@@ -32,7 +33,7 @@ Item {
         width: effect.width
         height: effect.height
         radius: effect.radius
-        color: Qt.rgba(0, 0, 0, 0.14)
+        color: App.elevationNear
     }
     ShaderEffectSource {
         anchors.fill: parent

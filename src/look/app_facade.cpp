@@ -84,6 +84,8 @@ QColor AppFacade::barrier() const { return rgba(Palette::barrier); }
 QColor AppFacade::cardShadow() const { return rgba(Palette::cardShadow); }
 QColor AppFacade::selectorShadow() const { return rgba(Palette::selectorShadow); }
 QColor AppFacade::toastShadow() const { return rgba(Palette::toastShadow); }
+QColor AppFacade::elevationFar() const { return rgba(Palette::elevationFar); }
+QColor AppFacade::elevationNear() const { return rgba(Palette::elevationNear); }
 QColor AppFacade::indicatorShadow() const { return rgba(Palette::indicatorShadow); }
 QColor AppFacade::pressShade() const { return rgba(Palette::pressShade); }
 QColor AppFacade::navHover() const { return rgba(Palette::navHover); }

@@ -75,6 +75,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor selectorShadow READ selectorShadow CONSTANT)
     Q_PROPERTY(QColor toastShadow READ toastShadow CONSTANT)
     Q_PROPERTY(QColor indicatorShadow READ indicatorShadow CONSTANT)
+    Q_PROPERTY(QColor elevationFar READ elevationFar CONSTANT)
+    Q_PROPERTY(QColor elevationNear READ elevationNear CONSTANT)
     Q_PROPERTY(QColor pressShade READ pressShade CONSTANT)
     Q_PROPERTY(QColor navHover READ navHover CONSTANT)
     Q_PROPERTY(QColor removeButtonBorder READ removeButtonBorder CONSTANT)
@@ -180,6 +182,8 @@ public:
     QColor selectorShadow() const;
     QColor toastShadow() const;
     QColor indicatorShadow() const;
+    QColor elevationFar() const;
+    QColor elevationNear() const;
     QColor pressShade() const;
     QColor navHover() const;
     QColor removeButtonBorder() const;
