@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <map>
 #include <ctime>
+#include <malloc.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -495,8 +496,15 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
         // The owner's session: every page's load answered, the update
         // dialog shown, and a few scrolls down the list and back.
         const bool answered = co_await until([w] { return loadsRunning(w) == 0; });
-        if (!answered)
-            std::fprintf(stderr, "%d page loads still running\n", loadsRunning(w));
+        if (!answered) {
+            std::fprintf(stderr, "%d page loads still running:", loadsRunning(w));
+            walkBelow(w->contentItem(), [](QObject *o) {
+                if (auto *state = qobject_cast<LoadState *>(o); state && state->phase() == LoadState::Loading)
+                    std::fprintf(stderr, " %s", o->metaObject()->className());
+                return true;
+            });
+            std::fprintf(stderr, "\n");
+        }
         QObject *dialog = nullptr;
         walkBelow(w->contentItem(), [&dialog](QObject *o) {
             if (o->objectName() == QLatin1String("updateDialog"))
@@ -560,11 +568,23 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     writeMappings(QString());
     sampling = false;
     sampler.thread.join();
-    if (qEnvironmentVariableIsSet("LIST_BENCH_LOAD_ONLY"))
-        co_return 0; // for a heap profile of the start and the load alone
+    if (qEnvironmentVariableIsSet("LIST_BENCH_LOAD_ONLY")) {
+        // For a heap profile of the start and the load alone; with
+        // LIST_BENCH_LOAD_ONLY=exit the process ends here without freeing
+        // anything, so that the profile's "leaked" memory is what was live.
+        std::fflush(stdout);
+        if (qEnvironmentVariable("LIST_BENCH_LOAD_ONLY") == QLatin1String("exit"))
+            std::_Exit(0);
+        co_return 0;
+    }
     for (const auto &[t, r] : rss)
         std::fprintf(stderr, "%d rss at %.0f ms: %.1f MB\n", contracts, t, r / 1048576.0);
     if (qEnvironmentVariableIsSet("LIST_BENCH_EACH_KEY")) {
+        // What the allocator holds: in use, free inside its arenas, and in
+        // blocks of their own.
+        const struct mallinfo2 mi = mallinfo2();
+        std::fprintf(stderr, "%d malloc: in use %.1f MB, free in arenas %.1f MB, own blocks %.1f MB, arena %.1f MB\n",
+            contracts, mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0, mi.arena / 1048576.0);
         QFile f(QStringLiteral("/proc/self/status"));
         f.open(QIODevice::ReadOnly);
         for (const QByteArray &line : f.readAll().split('\n'))

@@ -331,9 +331,9 @@ QCoro::Task<> Offline::cache(QString path, const json::value &value, std::option
     try {
         // Written on the thread pool: a large answer must not stop the window
         // drawing. The caller awaits this, so the value stays as it is meanwhile.
-        auto writing = runInBackground([&value] { return Json::write(value); });
-        const QString text = co_await settle(writing);
-        co_await Db::cacheResponse(key, text);
+        auto writing = runInBackground([&value] { return Json::writeUtf8(value); });
+        QByteArray text = co_await settle(writing);
+        co_await Db::cacheText(key, std::move(text));
     } catch (...) {
         // the cache is a convenience: a failed write is ignored
         qCDebug(lcOffline) << "cache write failed for" << pathForLog(path) << ":" << currentErrorText();

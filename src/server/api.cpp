@@ -357,7 +357,9 @@ QString Api::err(int status, const QByteArray &body, const QByteArray &contentTy
 QCoro::Task<json::value> Api::decode(Answer a)
 {
     const auto work = [a] {
-        const QString text = decodeText(a.body, a.contentType);
+        // UTF-8 as it came (the usual case) is parsed where it lies, without
+        // a wide copy of the text and a second narrow one.
+        const QByteArray text = utf8Text(a.body, a.contentType);
         if (text.isEmpty())
             return json::value();
         try {
@@ -439,6 +441,21 @@ QCoro::Task<json::value> Api::get(QString path)
     if (cached)
         co_return std::move(*cached);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<json::value> Api::getKept(QString path, Keeper keep)
+{
+    json::value kept;
+    co_await getText(path, [&kept, keep](QByteArray utf8) -> QCoro::Task<> {
+        auto reading = runInBackground([utf8 = std::move(utf8), keep] {
+            // The whole tree in a few large blocks, freed at once; what is kept
+            // is copied out of it into memory of its own.
+            json::value tree = Json::parse(utf8, json::make_shared_resource<json::monotonic_resource>());
+            return std::make_shared<json::value>(keep(tree), json::storage_ptr());
+        });
+        kept = std::move(*co_await settle(reading));
+    });
+    co_return kept;
 }
 
 QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)

@@ -55,6 +55,12 @@ public:
     // database does it before any later read of the cache).
     using TextReader = std::function<QCoro::Task<>(QByteArray utf8)>;
     static QCoro::Task<> getText(QString path, TextReader read);
+    // GET as get() does (cached, and answered from the cache while the server
+    // cannot be reached), for a large answer of which a screen keeps a part:
+    // the text is read on a worker thread into a tree that lives only there,
+    // `keep` picks what is kept, and only that comes back.
+    using Keeper = std::function<json::value(const json::value &answer)>;
+    static QCoro::Task<json::value> getKept(QString path, Keeper keep);
 
     // ---- requests straight to the server (no cache, no queue, no time-out)
     static QCoro::Task<QByteArray> getBytes(QString path);

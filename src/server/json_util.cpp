@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,10 +36,12 @@ bool allFinite(const json::value &root)
     return true;
 }
 
-json::value parse(const QByteArray &utf8)
+json::value parse(const QByteArray &utf8) { return parse(utf8, json::storage_ptr()); }
+
+json::value parse(const QByteArray &utf8, json::storage_ptr storage)
 {
     boost::system::error_code ec;
-    json::value v = json::parse(sv(utf8), ec);
+    json::value v = json::parse(sv(utf8), ec, std::move(storage));
     if (ec)
         throw FormatError(
             QStringLiteral("FormatException: ") + QString::fromStdString(ec.message()), ec == json::error::incomplete);
@@ -53,8 +56,20 @@ QByteArray writeUtf8(const json::value &v)
 {
     if (!allFinite(v))
         throw AppError(QStringLiteral("Yanlış ədəd (sonsuz və ya NaN): məlumat göndərilmədi və saxlanılmadı"));
-    const std::string s = json::serialize(v);
-    return QByteArray(s.data(), qsizetype(s.size()));
+    // Written straight into the array: a large answer kept in the cache is
+    // not held twice on its way there.
+    json::serializer sr;
+    sr.reset(&v);
+    QByteArray out;
+    qsizetype used = 0;
+    while (!sr.done()) {
+        if (out.size() - used < 4096)
+            out.resize(std::max<qsizetype>(out.size() * 2, 4096));
+        used += qsizetype(sr.read(out.data() + used, size_t(out.size() - used)).size());
+    }
+    out.truncate(used);
+    out.squeeze();
+    return out;
 }
 
 QString write(const json::value &v) { return QString::fromUtf8(writeUtf8(v)); }

@@ -14,6 +14,9 @@ namespace Json {
 // not JSON, and when a number lies beyond the range of a double (1e400 would
 // otherwise become an infinity that no JSON text can hold).
 json::value parse(const QByteArray &utf8);
+// The same, the tree's memory taken from `storage` (a monotonic resource for a
+// large answer read once and dropped).
+json::value parse(const QByteArray &utf8, json::storage_ptr storage);
 json::value parse(const QString &text);
 inline json::value parse(const char *utf8) { return parse(QByteArray(utf8)); }
 // Writes a value as compact JSON text. A value holding an infinity or NaN is

@@ -320,6 +320,9 @@ Flickable {
                                         color: list.dash.look.brand
                                         font.pixelSize: 10
                                         font.weight: Font.Bold
+                                        // Long numbers shrink to fit the disc rather than lose their end.
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 7
                                         elide: Text.ElideRight
                                     }
                                 }

@@ -25,6 +25,9 @@ RowLayout {
             color: row.modelData.color
             font.pixelSize: 10
             font.weight: Font.Bold
+            // Long numbers shrink to fit the disc rather than lose their end.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
             elide: Text.ElideRight
         }
     }

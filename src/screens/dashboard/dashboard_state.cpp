@@ -207,7 +207,18 @@ QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
     const json::value *summary = Json::get(dashboard, "data");
     if (!summary || !summary->is_object())
         throw AppError(QStringLiteral("Panel oxunmadı: data"));
-    json::value contractsAnswer = co_await ticket(Api::get(QStringLiteral("/contracts")));
+    // Only the first few contracts are shown: the rest of a long list is
+    // never kept.
+    json::value contractsAnswer = co_await ticket(Api::getKept(QStringLiteral("/contracts"), [](const json::value &a) {
+        const json::value *data = Json::get(a, "data");
+        if (!data || !data->is_array())
+            return json::value();
+        const json::array &all = data->get_array();
+        json::array first;
+        for (size_t i = 0; i < all.size() && i < size_t(recentShown); ++i)
+            first.push_back(all[i]);
+        return json::value(json::object {{"data", std::move(first)}});
+    }));
     const json::value *contracts = Json::get(contractsAnswer, "data");
     if (!contracts || !contracts->is_array())
         throw AppError(QStringLiteral("Siyahı oxunmadı: data"));

@@ -120,9 +120,66 @@ const json::value &atIn(const json::object &o, std::string_view key)
 
 FinanceFigures computeParts(const Parts &items);
 
+// The fields of a contract that the panel's figures and its portfolio read.
+json::object keptContract(const json::object &c)
+{
+    static constexpr std::string_view fields[] = {"status", "credit_amount", "total_payable", "total_paid",
+        "remaining_debt", "monthly_payment", "customer_id"};
+    json::object out;
+    out.reserve(std::size(fields) + 2);
+    for (const std::string_view key : fields)
+        if (const json::value *v = c.if_contains(key))
+            out.emplace(key, *v);
+    if (const json::value *customer = c.if_contains("customer")) {
+        if (customer->is_object()) {
+            json::object kept;
+            for (const std::string_view key : {std::string_view("id"), std::string_view("full_name")})
+                if (const json::value *v = customer->get_object().if_contains(key))
+                    kept.emplace(key, *v);
+            out.emplace("customer", std::move(kept));
+        } else {
+            out.emplace("customer", *customer);
+        }
+    }
+    if (const json::value *pledges = c.if_contains("pledges")) {
+        if (pledges->is_array()) {
+            json::array kept;
+            kept.reserve(pledges->get_array().size());
+            for (const json::value &p : pledges->get_array()) {
+                if (!p.is_object()) {
+                    kept.push_back(p);
+                    continue;
+                }
+                json::object pledge;
+                for (const std::string_view key :
+                    {std::string_view("market_value"), std::string_view("karat"), std::string_view("net_weight")})
+                    if (const json::value *v = p.get_object().if_contains(key))
+                        pledge.emplace(key, *v);
+                kept.push_back(std::move(pledge));
+            }
+            out.emplace("pledges", std::move(kept));
+        } else {
+            out.emplace("pledges", *pledges);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 namespace FinanceMath {
+
+json::value keptContracts(const json::value &answer)
+{
+    const json::value *data = Json::get(answer, "data");
+    if (!data || !data->is_array())
+        return answer;
+    json::array kept;
+    kept.reserve(data->get_array().size());
+    for (const json::value &c : data->get_array())
+        kept.push_back(c.is_object() ? json::value(keptContract(c.get_object())) : c);
+    return json::object {{"data", std::move(kept)}};
+}
 
 FinanceItems read(const FinanceAnswers &a)
 {
@@ -130,7 +187,11 @@ FinanceItems read(const FinanceAnswers &a)
     FinanceItems items;
     items.balance = *p.balance;
     items.dashboard = *p.dashboard;
-    items.contracts = *p.contracts;
+    // The panel keeps every contract of the scope for as long as it is open:
+    // only the fields its figures read, not the whole listing.
+    items.contracts.reserve(p.contracts->size());
+    for (const json::value &c : *p.contracts)
+        items.contracts.push_back(keptContract(c.get_object()));
     items.goldPrices = *p.goldPrices;
     items.expenseTotal = p.expenseTotal;
     items.deposits = *p.deposits;

@@ -55,6 +55,9 @@ inline qint64 fineness(const json::value &v) { return Fineness::of(v); }
 // Checks the shape of each answer in the order of the requests and keeps
 // its items; throws an AppError naming the first answer of the wrong shape.
 FinanceItems read(const FinanceAnswers &answers);
+// Of the contract list's answer, the fields of each contract that the panel
+// reads (the answer as it is when it holds no list).
+json::value keptContracts(const json::value &answer);
 FinanceFigures compute(const FinanceItems &items);
 FinanceFigures compute(const FinanceAnswers &answers);
 

@@ -356,7 +356,7 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
 
     auto balance = settle(Api::get(QStringLiteral("/balance")));
     auto dashboard = settle(Api::get(QStringLiteral("/dashboard")));
-    auto contracts = settle(Api::get(QStringLiteral("/contracts")));
+    auto contracts = settle(Api::getKept(QStringLiteral("/contracts"), FinanceMath::keptContracts));
     auto gold = settle(Api::get(QStringLiteral("/gold-prices")));
     auto expenses = settle(Api::get(QStringLiteral("/expenses") + query));
     auto deposits = settle(Api::get(QStringLiteral("/deposits")));
