@@ -75,7 +75,8 @@ void DemoServer::installReportRoutes()
                 if (const json::value *ps = c->if_contains("pledges"); ps && ps->is_array())
                     for (const auto &p : ps->get_array())
                         pledges += pledgeValue(p);
-            if (const QDate start = dayOf(Json::text(*c, "start_date")); within(start, range)) {
+            // A loan counts on the day it left the drawer; one awaiting approval has not.
+            if (const QDate start = issuedOn(*c); status != QLatin1String("pending") && within(start, range)) {
                 const double credit = Json::number(*c, "credit_amount").value_or(0);
                 issued += credit;
                 operations.append({start.toString(Qt::ISODate),
@@ -206,8 +207,12 @@ void DemoServer::installReportRoutes()
                             ++count;
                             if (!earliest.isValid() || due < earliest)
                                 earliest = due;
-                            p += Json::number(s, "principal").value_or(0);
-                            i += Json::number(s, "interest_amount").value_or(0);
+                            // What the instalment still owes, not what it was.
+                            p += std::max(0.0,
+                                Json::number(s, "principal").value_or(0) - Json::number(s, "principal_paid").value_or(0));
+                            i += std::max(0.0,
+                                Json::number(s, "interest_amount").value_or(0)
+                                    - Json::number(s, "interest_paid").value_or(0));
                         }
                     if (count == 0)
                         continue;
@@ -231,7 +236,7 @@ void DemoServer::installReportRoutes()
                 double issuedSum = 0, paymentsSum = 0;
                 QMap<QString, std::pair<int, double>> byType;
                 for (const json::object *c : contracts) {
-                    if (within(dayOf(Json::text(*c, "start_date")), range)) {
+                    if (Json::text(*c, "status") != QLatin1String("pending") && within(issuedOn(*c), range)) {
                         ++issuedCount;
                         issuedSum += Json::number(*c, "credit_amount").value_or(0);
                     }
