@@ -321,6 +321,19 @@ void DemoFiguresTest::sharedFiguresAgree()
     QCOMPARE(panel.activeCount, running);
     QCOMPARE(Json::integer(at(balance, "credits"), "count").value_or(-1), qint64(running));
     QVERIFY(overdue > 0 && overdue * 3 < running); // a pawnshop where most pay on time
+    // Contracts by status: the dashboard's chart, the financial report's chart and the contract list.
+    const json::value &statusCounts = at(contractList, "counts");
+    QHash<QString, qint64> charted;
+    for (const auto &item : rowsOf(at(dashboard, "by_status")))
+        charted.insert(Json::text(item, "label"), Json::integer(item, "value").value_or(-1));
+    for (const auto &[label, key, status] : {std::tuple {"Aktiv", "active", "active"},
+             std::tuple {"Gecikmiş", "overdue", "overdue"}, std::tuple {"Bağlanmış", "closed", "closed"}}) {
+        QCOMPARE(charted.value(QString::fromUtf8(label), -1), Json::integer(at(report, "summary"), key).value_or(-2));
+        QCOMPARE(charted.value(QString::fromUtf8(label), -1), Json::integer(statusCounts, status).value_or(0));
+    }
+    QCOMPARE(charted.value(QStringLiteral("Uzadılmış"), -1), Json::integer(statusCounts, "extended").value_or(0));
+    QCOMPARE(Json::integer(at(report, "summary"), "contracts_count").value_or(-1),
+        Json::integer(contractList, "total").value_or(-2));
 
     // Collateral: the financial report, the pledge report and the finance panel.
     const double collateral = num(at(report, "summary"), "pledge_value");

@@ -67,9 +67,10 @@ void DemoServer::installReportRoutes()
         const auto contracts = contractsOf(req, staff);
         for (const json::object *c : contracts) {
             const QString status = Json::text(*c, "status");
-            active += status == QLatin1String("active") || status == QLatin1String("extended");
+            // The contracts of each of these statuses, as the dashboard's status chart counts them.
+            active += status == QLatin1String("active");
             overdue += status == QLatin1String("overdue");
-            closed += status == QLatin1String("closed") || status == QLatin1String("auctioned");
+            closed += status == QLatin1String("closed");
             const std::string customer = Json::text(customerOf(*c), "full_name").toStdString();
             if (DemoServer::isOpenStatus(status))
                 if (const json::value *ps = c->if_contains("pledges"); ps && ps->is_array())
