@@ -598,60 +598,79 @@ void DemoFiguresTest::contractThroughItsLife()
 void DemoFiguresTest::paymentsSettleAsThePagePreviews_data()
 {
     // Each payment as a share of the monthly payment; a share below 0 is
-    // that many ₼ (the minus dropped).
+    // that many ₼ (the minus dropped). `late`: a seeded contract of Gəncə
+    // that is behind with a late fee (the n-th of them), else a new one.
+    QTest::addColumn<int>("late");
+    QTest::addColumn<bool>("waive");
     QTest::addColumn<QList<double>>("payments");
-    QTest::newRow("one instalment") << QList<double> {1.0};
-    QTest::newRow("one and a half instalments") << QList<double> {1.5};
-    QTest::newRow("below the interest, then above one instalment") << QList<double> {-10, 1.3};
-    QTest::newRow("part of one, then two above one") << QList<double> {0.4, 1.5, 1.05};
-    QTest::newRow("all principal and a part of the later interest") << QList<double> {2.9};
+    QTest::newRow("one instalment") << -1 << false << QList<double> {1.0};
+    QTest::newRow("one and a half instalments") << -1 << false << QList<double> {1.5};
+    QTest::newRow("below the interest, then above one instalment") << -1 << false << QList<double> {-10, 1.3};
+    QTest::newRow("part of one, then two above one") << -1 << false << QList<double> {0.4, 1.5, 1.05};
+    QTest::newRow("all principal and a part of the later interest") << -1 << false << QList<double> {2.9};
+    QTest::newRow("late, fee paid, above one instalment") << 0 << false << QList<double> {1.4};
+    QTest::newRow("late, fee written off, above one instalment") << 1 << true << QList<double> {1.4};
+    QTest::newRow("late, less than the interest and the fee") << 2 << false << QList<double> {0.1};
 }
 
 void DemoFiguresTest::paymentsSettleAsThePagePreviews()
 {
     // Whatever is paid, the contract then owes the principal the payment
-    // page previewed as left, and the interest it did not take stays owed.
+    // page previewed as left, the late fee it previewed as left, and the
+    // interest the payment did not take stays owed on its instalments.
+    QFETCH(int, late);
+    QFETCH(bool, waive);
     QFETCH(QList<double>, payments);
     const QByteArray token = login("manager@varnel.az");
     const Screens owner = screens("owner@varnel.az", "2");
-    const qint64 id = newContract(token);
+    qint64 id = 0;
+    if (late < 0) {
+        id = newContract(token);
+    } else {
+        int seen = 0;
+        for (const auto &c : m_server.collection("contracts"))
+            if (Json::integer(c, "branch_id") == 2 && Json::text(c, "status") == QLatin1String("overdue")
+                && Json::number(c, "penalty_amount").value_or(0) > 1 && seen++ == late)
+                id = *Json::integer(c, "id");
+    }
     QVERIFY(id > 0);
     const auto record = [&]() { return owner.data(QStringLiteral("/contracts/%1").arg(id)); };
-    const json::value made = record();
-    const double monthly = num(made, "monthly_payment"), credit = num(made, "credit_amount");
-    const double interestAtStart = sumsOf(made).owedInterest;
-    double paidSoFar = 0, interestPaid = 0;
+    const json::value first = record();
+    const double monthly = num(first, "monthly_payment"), credit = num(first, "credit_amount");
+    const double interestAtStart = cents(sumsOf(first).paidInterest + sumsOf(first).owedInterest);
+    json::value before;
 
     for (const double share : payments) {
-        const json::value before = record();
+        before = record();
         PaymentAcceptState page;
         page.setContract(before);
         page.setContractId(id);
+        if (waive)
+            page.setWaive(true);
         const double amount = share < 0 ? -share : cents(share * monthly);
         page.setAmount(QString::number(amount, 'f', 2));
         const PaymentSplit preview = page.currentSplit();
-        const double owedInterest = sumsOf(before).owedInterest;
+        const ScheduleSums was = sumsOf(before);
 
-        const Answer paid = pay(token, id, amount);
+        const Answer paid = pay(token, id, amount, waive);
         QVERIFY2(paid.status == 200, qPrintable(Json::write(paid.body)));
-        paidSoFar = cents(paidSoFar + amount);
-        // What the page calls overpaid, once every instalment's principal is
-        // paid, goes to the later instalments' interest.
-        interestPaid = cents(interestPaid + preview.toInterest + preview.overflow);
         const json::value c = record();
         QCOMPARE(num(c, "remaining_debt"), preview.principalLeft);
         QCOMPARE(money(num(c, "remaining_debt")), page.split().value(QStringLiteral("principalLeft")).toString());
-        // The interest not taken is owed still, on its instalments.
+        QCOMPARE(num(c, "penalty_amount"), preview.penaltyLeft);
+        // The interest not taken is owed still, on its instalments; what the
+        // page calls overpaid, once every instalment's principal is paid,
+        // goes to the later instalments' interest.
         const ScheduleSums sums = sumsOf(c);
-        QCOMPARE(sums.owedInterest, cents(owedInterest - preview.toInterest - preview.overflow));
+        QCOMPARE(sums.owedInterest, cents(was.owedInterest - preview.toInterest - preview.overflow));
+        QCOMPARE(sums.paidInterest, cents(was.paidInterest + preview.toInterest + preview.overflow));
         QCOMPARE(sums.owedPrincipal, num(c, "remaining_debt"));
         // The schedule still adds up to the loan: what is paid and what is owed.
         QCOMPARE(sums.principal, credit);
         QCOMPARE(sums.amount, num(c, "total_payable"));
-        QCOMPARE(sums.paidAmount, paidSoFar);
-        QCOMPARE(sums.paidInterest, interestPaid);
-        QCOMPARE(num(c, "total_paid"), paidSoFar);
         QCOMPARE(cents(sums.paidInterest + sums.owedInterest), interestAtStart);
+        QCOMPARE(sums.paidAmount, cents(was.paidAmount + amount - preview.toPenalty));
+        QCOMPARE(num(c, "total_paid"), cents(num(before, "total_paid") + amount));
         // The balance report's credit line owes the same.
         bool listed = false;
         const json::value balance = owner.data(QStringLiteral("/balance"));
@@ -667,25 +686,18 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews()
     // An amount above what is owed is refused; cancelling the last payment
     // takes back exactly what it covered.
     const json::value last = record();
-    const Answer tooMuch = pay(token, id, cents(num(last, "remaining_debt") + sumsOf(last).owedInterest + 0.01));
+    const Answer tooMuch = pay(token, id,
+        cents(num(last, "remaining_debt") + sumsOf(last).owedInterest + num(last, "penalty_amount") + 0.01));
     QCOMPARE(tooMuch.status, 422);
     QVERIFY(Json::text(tooMuch.body, "message").contains(QStringLiteral("çox ola bilməz")));
-    const json::array &made2 = rowsOf(at(last, "payments"));
-    const qint64 lastPayment = *Json::integer(made2.back(), "id");
-    const json::value beforeLast = [&]() {
-        // The contract as it was before the last payment: replayed on a twin.
-        const qint64 twin = newContract(token);
-        for (qsizetype i = 0; i + 1 < payments.size(); ++i)
-            pay(token, twin, payments[i] < 0 ? -payments[i] : cents(payments[i] * monthly));
-        return owner.data(QStringLiteral("/contracts/%1").arg(twin));
-    }();
+    const qint64 lastPayment = *Json::integer(rowsOf(at(last, "payments")).back(), "id");
     const Answer cancelled = call(QStringLiteral("DELETE"),
         m_base + QStringLiteral("/contracts/%1/payments/%2").arg(id).arg(lastPayment), token);
     QCOMPARE(cancelled.status, 200);
     const json::value undone = record();
-    QCOMPARE(num(undone, "remaining_debt"), num(beforeLast, "remaining_debt"));
-    QCOMPARE(sumsOf(undone).owedInterest, sumsOf(beforeLast).owedInterest);
-    QCOMPARE(rowsOf(at(undone, "schedules")).size(), rowsOf(at(beforeLast, "schedules")).size());
+    for (const char *key : {"remaining_debt", "penalty_amount", "current_debt", "total_paid"})
+        QCOMPARE(num(undone, key), num(before, key));
+    QCOMPARE(Json::write(at(undone, "schedules")), Json::write(at(before, "schedules")));
 }
 
 void DemoFiguresTest::paidInterestOutlivesAnExtension()

@@ -272,9 +272,12 @@ json::object DemoServer::applyPayment(json::object &c, const QString &type, doub
             json::object &row = rows[i].as_object();
             if (!touched[i])
                 continue;
-            if (!covered(row))
+            if (!covered(row)) {
+                // Kept with the payment, so that taking it back restores the moment before.
+                taken.push_back(json::object {{"row", qint64(i)}, {"key", "part_paid_at"},
+                    {"was", row.contains("part_paid_at") ? row.at("part_paid_at") : json::value(nullptr)}});
                 row["part_paid_at"] = stampNow.toStdString();
-            else if (text(row, "paid_at").isEmpty())
+            } else if (text(row, "paid_at").isEmpty())
                 row["paid_at"] = stampNow.toStdString();
         }
     };
@@ -330,7 +333,13 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
             const std::string key = text(t, "key").toStdString();
             if (key == "settled")
                 target.erase("settled");
-            else
+            else if (key == "part_paid_at") {
+                const json::value *was = t.as_object().if_contains("was");
+                if (was && !was->is_null())
+                    target["part_paid_at"] = *was;
+                else
+                    target.erase("part_paid_at");
+            } else
                 add(target, key, -num(t, "amount"));
         }
     if (text(payment, "type") == QLatin1String("full") && text(c, "status") == QLatin1String("closed")) {

@@ -95,7 +95,7 @@ void DemoServer::installCashRoutes()
     for (int back = 177; back >= 1; back -= 8) {
         const qint64 branch = back % 3 == 0 ? 2 : 1;
         addMove(branch, at(today.addDays(-back), 16, 10), "in", "other_income", cents(15 + (back % 7) * 12.5),
-            branch == 2 ? 6 : 4, back % 2 ? "" : "Nağd");
+            branch == 2 ? 6 : 4, (back / 8) % 2 ? "" : "Nağd");
         moves.back().as_object()["reference"] = services[back % 3];
     }
     for (int back = 3; back >= 1; --back)
