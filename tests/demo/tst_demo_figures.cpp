@@ -64,6 +64,39 @@ double cents(double v) { return LoanMath::r2(v); }
 
 QString isoDay(const QDate &d) { return d.toString(Qt::ISODate); }
 
+// What a contract's shown schedule adds up to.
+struct ScheduleSums
+{
+    double principal = 0, amount = 0, paidAmount = 0, paidInterest = 0, owedInterest = 0, owedPrincipal = 0;
+};
+ScheduleSums sumsOf(const json::value &contract)
+{
+    ScheduleSums s;
+    for (const auto &r : rowsOf(at(contract, "schedules"))) {
+        s.principal += num(r, "principal");
+        s.amount += num(r, "amount");
+        if (Json::isTrue(r, "is_paid")) {
+            s.paidAmount += num(r, "amount");
+            s.paidInterest += num(r, "interest_amount");
+        } else {
+            s.owedInterest += num(r, "interest_amount");
+            s.owedPrincipal += num(r, "principal");
+        }
+    }
+    for (double *v : {&s.principal, &s.amount, &s.paidAmount, &s.paidInterest, &s.owedInterest, &s.owedPrincipal})
+        *v = cents(*v);
+    return s;
+}
+
+// The `in` or `out` of the cash report's line of that label (0 without one).
+double lineOf(const json::value &cashSummary, const char *label, const char *side)
+{
+    for (const auto &r : rowsOf(at(cashSummary, "rows")))
+        if (Json::text(r, "label") == QString::fromUtf8(label))
+            return num(r, side);
+    return 0;
+}
+
 // Every screen's figures of one user and one branch choice, read as the screens read them.
 struct Screens
 {
@@ -94,6 +127,12 @@ private Q_SLOTS:
     void branchStaffReachOnlyTheirBranch_data();
     void branchStaffReachOnlyTheirBranch();
     void contractThroughItsLife();
+    void paymentsSettleAsThePagePreviews_data();
+    void paymentsSettleAsThePagePreviews();
+    void paidInterestOutlivesAnExtension();
+    void expensesPassThroughTheDrawer();
+    void monthsPaymentsAgreeAcrossScreens_data();
+    void monthsPaymentsAgreeAcrossScreens();
 
 private:
     QByteArray login(const char *email)
@@ -103,6 +142,26 @@ private:
         return Json::text(a.body, "token").toUtf8();
     }
     Screens screens(const char *email, const QByteArray &branch) { return Screens {m_base, login(email), branch}; }
+    // A new contract of Gəncə, made by its manager: 1 300 ₼ for `months` months from today.
+    qint64 newContract(const QByteArray &token, int months = 3)
+    {
+        const Answer made = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts"), token,
+            json::object {{"customer_id", someOf("customers", 2)}, {"credit_amount", 1300}, {"real_amount", 1300},
+                {"term_months", months}, {"annual_rate", 45}, {"daily_penalty_rate", 0.5}, {"act_number", "AKT-9002"},
+                {"start_date", isoDay(m_today).toStdString()},
+                {"first_payment_date", isoDay(m_today.addMonths(1)).toStdString()},
+                {"pledges",
+                    json::array {json::object {{"category", "gold"}, {"type", "ring"}, {"karat", "k585"},
+                        {"price_per_gram", 83.3}, {"quantity", 1}, {"total_weight", 20}, {"stone_weight", 0}}}}});
+        return Json::integer(at(made.body, "data"), "id").value_or(0);
+    }
+    Answer pay(const QByteArray &token, qint64 id, double amount, bool waive = false)
+    {
+        json::object body {{"type", "interest"}, {"amount", amount}, {"notes", ""}};
+        if (waive)
+            body["waive_penalty"] = true;
+        return call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id), token, body);
+    }
     // A contract or customer id of a branch, in a status when one is named.
     qint64 someOf(const char *collection, qint64 branch, const char *status = nullptr)
     {
@@ -262,6 +321,19 @@ void DemoFiguresTest::sharedFiguresAgree()
     QCOMPARE(panel.activeCount, running);
     QCOMPARE(Json::integer(at(balance, "credits"), "count").value_or(-1), qint64(running));
     QVERIFY(overdue > 0 && overdue * 3 < running); // a pawnshop where most pay on time
+    // Contracts by status: the dashboard's chart, the financial report's chart and the contract list.
+    const json::value &statusCounts = at(contractList, "counts");
+    QHash<QString, qint64> charted;
+    for (const auto &item : rowsOf(at(dashboard, "by_status")))
+        charted.insert(Json::text(item, "label"), Json::integer(item, "value").value_or(-1));
+    for (const auto &[label, key, status] : {std::tuple {"Aktiv", "active", "active"},
+             std::tuple {"Gecikmiş", "overdue", "overdue"}, std::tuple {"Bağlanmış", "closed", "closed"}}) {
+        QCOMPARE(charted.value(QString::fromUtf8(label), -1), Json::integer(at(report, "summary"), key).value_or(-2));
+        QCOMPARE(charted.value(QString::fromUtf8(label), -1), Json::integer(statusCounts, status).value_or(0));
+    }
+    QCOMPARE(charted.value(QStringLiteral("Uzadılmış"), -1), Json::integer(statusCounts, "extended").value_or(0));
+    QCOMPARE(Json::integer(at(report, "summary"), "contracts_count").value_or(-1),
+        Json::integer(contractList, "total").value_or(-2));
 
     // Collateral: the financial report, the pledge report and the finance panel.
     const double collateral = num(at(report, "summary"), "pledge_value");
@@ -521,6 +593,334 @@ void DemoFiguresTest::contractThroughItsLife()
     const json::value desk = call(QStringLiteral("GET"),
         m_base + QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today)), token).body;
     QCOMPARE(num(at(desk, "data"), "closing"), cash());
+}
+
+void DemoFiguresTest::paymentsSettleAsThePagePreviews_data()
+{
+    // Each payment as a share of the monthly payment; a share below 0 is
+    // that many ₼ (the minus dropped). `late`: a seeded contract of Gəncə
+    // that is behind with a late fee (the n-th of them), else a new one.
+    QTest::addColumn<int>("late");
+    QTest::addColumn<bool>("waive");
+    QTest::addColumn<QList<double>>("payments");
+    QTest::newRow("one instalment") << -1 << false << QList<double> {1.0};
+    QTest::newRow("one and a half instalments") << -1 << false << QList<double> {1.5};
+    QTest::newRow("below the interest, then above one instalment") << -1 << false << QList<double> {-10, 1.3};
+    QTest::newRow("part of one, then two above one") << -1 << false << QList<double> {0.4, 1.5, 1.05};
+    QTest::newRow("all principal and a part of the later interest") << -1 << false << QList<double> {2.9};
+    QTest::newRow("late, fee paid, above one instalment") << 0 << false << QList<double> {1.4};
+    QTest::newRow("late, fee written off, above one instalment") << 1 << true << QList<double> {1.4};
+    QTest::newRow("late, less than the interest and the fee") << 2 << false << QList<double> {0.1};
+}
+
+void DemoFiguresTest::paymentsSettleAsThePagePreviews()
+{
+    // Whatever is paid, the contract then owes the principal the payment
+    // page previewed as left, the late fee it previewed as left, and the
+    // interest the payment did not take stays owed on its instalments.
+    QFETCH(int, late);
+    QFETCH(bool, waive);
+    QFETCH(QList<double>, payments);
+    const QByteArray token = login("manager@varnel.az");
+    const Screens owner = screens("owner@varnel.az", "2");
+    qint64 id = 0;
+    if (late < 0) {
+        id = newContract(token);
+    } else {
+        int seen = 0;
+        for (const auto &c : m_server.collection("contracts"))
+            if (Json::integer(c, "branch_id") == 2 && Json::text(c, "status") == QLatin1String("overdue")
+                && Json::number(c, "penalty_amount").value_or(0) > 1 && seen++ == late)
+                id = *Json::integer(c, "id");
+    }
+    QVERIFY(id > 0);
+    const auto record = [&]() { return owner.data(QStringLiteral("/contracts/%1").arg(id)); };
+    const json::value first = record();
+    const double monthly = num(first, "monthly_payment"), credit = num(first, "credit_amount");
+    const double interestAtStart = cents(sumsOf(first).paidInterest + sumsOf(first).owedInterest);
+    json::value before;
+
+    for (const double share : payments) {
+        before = record();
+        PaymentAcceptState page;
+        page.setContract(before);
+        page.setContractId(id);
+        if (waive)
+            page.setWaive(true);
+        const double amount = share < 0 ? -share : cents(share * monthly);
+        page.setAmount(QString::number(amount, 'f', 2));
+        const PaymentSplit preview = page.currentSplit();
+        const ScheduleSums was = sumsOf(before);
+
+        const Answer paid = pay(token, id, amount, waive);
+        QVERIFY2(paid.status == 200, qPrintable(Json::write(paid.body)));
+        const json::value c = record();
+        QCOMPARE(num(c, "remaining_debt"), preview.principalLeft);
+        QCOMPARE(money(num(c, "remaining_debt")), page.split().value(QStringLiteral("principalLeft")).toString());
+        QCOMPARE(num(c, "penalty_amount"), preview.penaltyLeft);
+        // The interest not taken is owed still, on its instalments; what the
+        // page calls overpaid, once every instalment's principal is paid,
+        // goes to the later instalments' interest.
+        const ScheduleSums sums = sumsOf(c);
+        QCOMPARE(sums.owedInterest, cents(was.owedInterest - preview.toInterest - preview.overflow));
+        QCOMPARE(sums.paidInterest, cents(was.paidInterest + preview.toInterest + preview.overflow));
+        QCOMPARE(sums.owedPrincipal, num(c, "remaining_debt"));
+        // The schedule still adds up to the loan: what is paid and what is owed.
+        QCOMPARE(sums.principal, credit);
+        QCOMPARE(sums.amount, num(c, "total_payable"));
+        QCOMPARE(cents(sums.paidInterest + sums.owedInterest), interestAtStart);
+        QCOMPARE(sums.paidAmount, cents(was.paidAmount + amount - preview.toPenalty));
+        QCOMPARE(num(c, "total_paid"), cents(num(before, "total_paid") + amount));
+        // The balance report's credit line owes the same.
+        bool listed = false;
+        const json::value balance = owner.data(QStringLiteral("/balance"));
+        for (const auto &row : rowsOf(at(at(balance, "credits"), "rows")))
+            if (Json::text(row, "number") == Json::text(c, "number")) {
+                listed = true;
+                QCOMPARE(num(row, "principal"), num(c, "remaining_debt"));
+                QCOMPARE(num(row, "interest"), sums.owedInterest);
+            }
+        QVERIFY(listed);
+    }
+
+    // An amount above what is owed is refused; cancelling the last payment
+    // takes back exactly what it covered.
+    const json::value last = record();
+    const Answer tooMuch = pay(token, id,
+        cents(num(last, "remaining_debt") + sumsOf(last).owedInterest + num(last, "penalty_amount") + 0.01));
+    QCOMPARE(tooMuch.status, 422);
+    QVERIFY(Json::text(tooMuch.body, "message").contains(QStringLiteral("çox ola bilməz")));
+    const qint64 lastPayment = *Json::integer(rowsOf(at(last, "payments")).back(), "id");
+    const Answer cancelled = call(QStringLiteral("DELETE"),
+        m_base + QStringLiteral("/contracts/%1/payments/%2").arg(id).arg(lastPayment), token);
+    QCOMPARE(cancelled.status, 200);
+    const json::value undone = record();
+    for (const char *key : {"remaining_debt", "penalty_amount", "current_debt", "total_paid"})
+        QCOMPARE(num(undone, key), num(before, key));
+    QCOMPARE(Json::write(at(undone, "schedules")), Json::write(at(before, "schedules")));
+}
+
+void DemoFiguresTest::paidInterestOutlivesAnExtension()
+{
+    // One instalment paid, then the next one's interest and a part of its
+    // principal; the extension folds that instalment. What was paid on it
+    // stays on the schedule as paid, and a payment of before the extension
+    // can still be corrected and cancelled.
+    const QByteArray token = login("manager@varnel.az");
+    const Screens owner = screens("owner@varnel.az", "2");
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const auto income = [&]() { return num(at(owner.whole(QStringLiteral("/reports?") + month), "finance"), "income"); };
+    const qint64 id = newContract(token);
+    const auto record = [&]() { return owner.data(QStringLiteral("/contracts/%1").arg(id)); };
+    const json::value made = record();
+    const json::array &plan = rowsOf(at(made, "schedules"));
+    const double monthly = num(made, "monthly_payment"), credit = num(made, "credit_amount");
+    const double secondInterest = num(plan[1], "interest_amount");
+    const double income0 = income();
+
+    QCOMPARE(pay(token, id, monthly).status, 200);
+    const double part = cents(secondInterest + 100);
+    QCOMPARE(pay(token, id, part).status, 200);
+    const json::value paid = record();
+    const double principalBefore = num(paid, "remaining_debt");
+    QCOMPARE(principalBefore, cents(credit - (monthly - num(plan[0], "interest_amount")) - 100));
+    const ScheduleSums sumsBefore = sumsOf(paid);
+    QCOMPARE(sumsBefore.paidInterest, cents(num(plan[0], "interest_amount") + secondInterest));
+    QCOMPARE(income(), cents(income0 + sumsBefore.paidInterest));
+
+    const Answer extended = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/extend").arg(id),
+        token, json::object {{"months", 2}, {"fee", 20}, {"notes", ""}});
+    QCOMPARE(extended.status, 200);
+    const json::value c = record();
+    const ScheduleSums sums = sumsOf(c);
+    QCOMPARE(Json::text(c, "status"), QStringLiteral("extended"));
+    QCOMPARE(Json::integer(c, "term_months"), std::optional<qint64>(5));
+    QCOMPARE(num(c, "remaining_debt"), principalBefore);
+    QCOMPARE(sums.owedPrincipal, principalBefore);
+    // Nothing paid has gone: the interest paid before, the schedule's principal, the report's income.
+    QCOMPARE(sums.paidInterest, sumsBefore.paidInterest);
+    QCOMPARE(sums.paidAmount, cents(monthly + part));
+    QCOMPARE(sums.principal, credit);
+    QCOMPARE(sums.amount, num(c, "total_payable"));
+    QCOMPARE(num(c, "total_paid"), cents(monthly + part + 20));
+    QCOMPARE(income(), cents(income0 + sumsBefore.paidInterest + 20));
+    QCOMPARE(Json::text(rowsOf(at(c, "schedules")).back(), "due_date"), Json::text(c, "end_date"));
+
+    // The payment of before the extension, corrected to its interest alone and then cancelled.
+    const qint64 partial = *Json::integer(rowsOf(at(paid, "payments")).back(), "id");
+    const QString path = m_base + QStringLiteral("/contracts/%1/payments/%2").arg(id).arg(partial);
+    const Answer corrected
+        = call(QStringLiteral("PATCH"), path, token, json::object {{"amount", secondInterest}, {"notes", "düzəliş"}});
+    QVERIFY2(corrected.status == 200, qPrintable(Json::write(corrected.body)));
+    json::value now = record();
+    QCOMPARE(num(now, "remaining_debt"), cents(principalBefore + 100));
+    QCOMPARE(sumsOf(now).paidInterest, sumsBefore.paidInterest);
+    QCOMPARE(sumsOf(now).principal, credit);
+    QCOMPARE(num(now, "total_paid"), cents(monthly + secondInterest + 20));
+    const Answer refused = call(QStringLiteral("PATCH"), path, token, json::object {{"amount", 1e9}, {"notes", ""}});
+    QCOMPARE(refused.status, 422);
+    QCOMPARE(Json::write(record()), Json::write(now));
+    QCOMPARE(call(QStringLiteral("DELETE"), path, token).status, 200);
+    now = record();
+    QCOMPARE(num(now, "remaining_debt"), cents(principalBefore + 100));
+    QCOMPARE(sumsOf(now).owedInterest, cents(sums.owedInterest + secondInterest));
+    QCOMPARE(sumsOf(now).paidInterest, num(plan[0], "interest_amount"));
+    QCOMPARE(num(now, "total_paid"), cents(monthly + 20));
+    QCOMPARE(income(), cents(income0 + num(plan[0], "interest_amount") + 20));
+}
+
+void DemoFiguresTest::expensesPassThroughTheDrawer()
+{
+    // Gəncə's manager pays an expense today and one dated yesterday from the
+    // drawer: the cash desk, its report, the balance report and the finance
+    // panel move by them, for Gəncə and for every branch; deleting them
+    // takes them back.
+    const QByteArray token = login("manager@varnel.az");
+    const Screens gence = screens("owner@varnel.az", "2"), all = screens("owner@varnel.az", {});
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    struct Cash
+    {
+        double balance, opening, closing, out, expenseLine, panelCash, panelOut, panelExpenses, reportExpenses,
+            shiftTotal;
+    };
+    const auto read = [&](const Screens &s) {
+        FinanceAnswers a;
+        a.balance = s.whole(QStringLiteral("/balance"));
+        a.dashboard = s.whole(QStringLiteral("/dashboard"));
+        a.contracts = s.whole(QStringLiteral("/contracts"));
+        a.goldPrices = s.whole(QStringLiteral("/gold-prices"));
+        a.expenses = s.whole(QStringLiteral("/expenses?") + month);
+        a.deposits = s.whole(QStringLiteral("/deposits"));
+        a.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+        const FinanceFigures panel = FinanceMath::compute(a);
+        const json::value desk = s.data(QStringLiteral("/cash/summary?") + today);
+        const json::value shift = at(call(QStringLiteral("GET"), m_base + QStringLiteral("/cash/shifts"), token).body,
+            "current");
+        return Cash {num(at(at(a.balance, "data"), "cash"), "balance"), num(desk, "opening"), num(desk, "closing"),
+            num(desk, "total_out"), lineOf(desk, "Əməliyyat xərci", "out"), panel.cashBalance,
+            num(at(a.cashSummary, "data"), "total_out"), panel.expenseTotal,
+            num(at(s.whole(QStringLiteral("/reports?") + month), "finance"), "expenses"), num(shift, "system_total")};
+    };
+    const Cash gence0 = read(gence), all0 = read(all);
+    QVERIFY(gence0.expenseLine > 0); // the seeded expense of today
+    QCOMPARE(call(QStringLiteral("POST"), m_base + QStringLiteral("/cash/shifts/open"), token,
+                 json::object {{"opening_balance", gence0.balance}})
+                 .status,
+        200);
+    const double shift0 = read(gence).shiftTotal;
+
+    const auto add = [&](const QDate &day, double amount) {
+        const Answer a = call(QStringLiteral("POST"), m_base + QStringLiteral("/expenses"), token,
+            json::object {{"category", "supplies"}, {"amount", amount}, {"note", "Printer kartrici"},
+                {"spent_at", isoDay(day).toStdString()}});
+        return Json::integer(at(a.body, "data"), "id").value_or(0);
+    };
+    const double now = 123.45, before = 60;
+    const qint64 today1 = add(m_today, now);
+    const qint64 yesterday1 = m_today.day() > 1 ? add(m_today.addDays(-1), before) : 0;
+    const double spent = cents(now + (yesterday1 ? before : 0));
+    QVERIFY(today1 > 0);
+    const json::value listed = gence.data(QStringLiteral("/cash/movements?") + today);
+    QVERIFY(std::any_of(rowsOf(listed).begin(), rowsOf(listed).end(), [&](const json::value &m) {
+        return Json::text(m, "source_label") == QStringLiteral("Əməliyyat xərci") && num(m, "amount") == now
+            && Json::text(m, "direction") == QLatin1String("out") && Json::integer(m, "branch_id") == 2;
+    }));
+    for (const auto &[s, was] : {std::pair {&gence, gence0}, std::pair {&all, all0}}) {
+        const Cash is = read(*s);
+        QCOMPARE(is.balance, cents(was.balance - spent));
+        QCOMPARE(is.closing, is.balance);
+        QCOMPARE(is.panelCash, is.balance);
+        QCOMPARE(is.opening, cents(was.opening - spent + now));
+        QCOMPARE(is.out, cents(was.out + now));
+        QCOMPARE(is.expenseLine, cents(was.expenseLine + now));
+        QCOMPARE(is.panelOut, cents(was.panelOut + spent));
+        QCOMPARE(is.panelExpenses, cents(was.panelExpenses + spent));
+        QCOMPARE(is.reportExpenses, is.panelExpenses);
+    }
+    QCOMPARE(read(gence).shiftTotal, cents(shift0 - now));
+
+    // Mərkəz's drawer does not move.
+    const Screens merkez = screens("owner@varnel.az", "1");
+    QCOMPARE(read(merkez).balance, cents(all0.balance - gence0.balance));
+
+    for (const qint64 e : {today1, yesterday1})
+        if (e)
+            QCOMPARE(call(QStringLiteral("DELETE"), m_base + QStringLiteral("/expenses/%1").arg(e), token).status, 200);
+    for (const auto &[s, was] : {std::pair {&gence, gence0}, std::pair {&all, all0}}) {
+        const Cash is = read(*s);
+        QCOMPARE(is.balance, was.balance);
+        QCOMPARE(is.opening, was.opening);
+        QCOMPARE(is.closing, was.closing);
+        QCOMPARE(is.panelOut, was.panelOut);
+        QCOMPARE(is.panelExpenses, was.panelExpenses);
+    }
+    QCOMPARE(read(gence).shiftTotal, shift0);
+    QCOMPARE(call(QStringLiteral("POST"), m_base + QStringLiteral("/cash/shifts/close"), token,
+                 json::object {{"actual_closing", shift0}, {"notes", ""}})
+                 .status,
+        200);
+}
+
+void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("lastMonth");
+    QTest::newRow("all branches, this month") << QByteArray() << false;
+    QTest::newRow("Mərkəz, this month") << QByteArray("1") << false;
+    QTest::newRow("Gəncə, this month") << QByteArray("2") << false;
+    QTest::newRow("all branches, last month") << QByteArray() << true;
+    QTest::newRow("Gəncə, last month") << QByteArray("2") << true;
+}
+
+void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
+{
+    // The drawer's records reach as far back as the reports: a month's
+    // payments, loans, expenses and other income are the same in the cash
+    // report (the desk's and the finance panel's) as in the financial
+    // report, the dashboard and the other-income report.
+    QFETCH(QByteArray, header);
+    QFETCH(bool, lastMonth);
+    const Screens s = screens("owner@varnel.az", header);
+    const QDate from = lastMonth ? m_monthStart.addMonths(-1) : m_monthStart;
+    const QDate to = lastMonth ? m_monthStart.addDays(-1) : m_today;
+    const QString range = QStringLiteral("from=%1&to=%2").arg(isoDay(from), isoDay(to));
+    const json::value drawer = s.data(QStringLiteral("/cash/summary?") + range);
+    const json::value report = s.whole(QStringLiteral("/reports?") + range);
+    const json::value dashboard = s.data(QStringLiteral("/dashboard"));
+    const json::value otherIncome = s.data(QStringLiteral("/reports/income?") + range);
+
+    const double payments = num(at(report, "summary"), "payments_total");
+    QVERIFY(payments > 1000);
+    QCOMPARE(lineOf(drawer, "Müqavilə ödənişi", "in"), payments);
+    QCOMPARE(num(dashboard, lastMonth ? "payments_prev_month" : "payments_month"), payments);
+    QCOMPARE(lineOf(drawer, "Kredit verilişi", "out"), num(at(report, "summary"), "credit_issued"));
+    QCOMPARE(lineOf(drawer, "Əməliyyat xərci", "out"), num(at(report, "finance"), "expenses"));
+    QCOMPARE(lineOf(drawer, "Sair gəlir", "in"), num(otherIncome, "total"));
+    // The report's lines are the whole of what came in and went out.
+    double in = 0, out = 0;
+    for (const auto &r : rowsOf(at(drawer, "rows"))) {
+        in += num(r, "in");
+        out += num(r, "out");
+    }
+    QCOMPARE(num(drawer, "total_in"), cents(in));
+    QCOMPARE(num(drawer, "total_out"), cents(out));
+    QCOMPARE(num(drawer, "closing"), cents(num(drawer, "opening") + in - out));
+    QCOMPARE(num(drawer, "opening"), num(s.data(QStringLiteral("/cash/summary?from=2020-01-01&to=") + isoDay(from.addDays(-1))), "closing"));
+    // The finance panel's "Ödənişlər" is the drawer's cash in: the month's payments and the other receipts.
+    FinanceAnswers a;
+    a.balance = s.whole(QStringLiteral("/balance"));
+    a.dashboard = s.whole(QStringLiteral("/dashboard"));
+    a.contracts = s.whole(QStringLiteral("/contracts"));
+    a.goldPrices = s.whole(QStringLiteral("/gold-prices"));
+    a.expenses = s.whole(QStringLiteral("/expenses?") + range);
+    a.deposits = s.whole(QStringLiteral("/deposits"));
+    a.cashSummary = s.whole(QStringLiteral("/cash/summary?") + range);
+    const FinanceFigures panel = FinanceMath::compute(a);
+    const double cashIn = cents(panel.periodNet + panel.expenseTotal);
+    QCOMPARE(cashIn, num(drawer, "total_in"));
+    QVERIFY(cashIn >= payments);
+    QCOMPARE(panel.expenseTotal, num(at(report, "finance"), "expenses"));
 }
 
 VARNEL_TEST_MAIN(DemoFiguresTest)

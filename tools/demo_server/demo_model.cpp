@@ -63,7 +63,10 @@ double accruedFee(const json::object &row, double dailyRate, const QDate &until)
     if (!due.isValid() || !until.isValid())
         return 0;
     const qint64 days = due.daysTo(until);
-    return days > graceDays ? cents(num(row, "amount") * dailyRate / 100.0 * double(days)) : 0;
+    // An instalment folded into an extension shows only what was paid on it;
+    // its fee was charged on the whole instalment.
+    const double base = row.contains("fee_base") ? num(row, "fee_base") : num(row, "amount");
+    return days > graceDays ? cents(base * dailyRate / 100.0 * double(days)) : 0;
 }
 
 double interestLeft(const json::object &row) { return std::max(0.0, cents(num(row, "interest_amount") - num(row, "interest_paid"))); }
@@ -190,7 +193,8 @@ void DemoServer::settle(json::object &c)
         const int days = pending || !due.isValid() || !end.isValid() ? 0 : int(std::max<qint64>(0, due.daysTo(end)));
         const double fee = pending ? 0 : accruedFee(row, rate, end);
         const double owed = closed ? 0 : std::max(0.0, cents(fee - num(row, "fee_paid") - num(row, "fee_waived")));
-        row["penalty_days"] = paid ? 0 : days;
+        // A paid instalment shows its late days only while it still owes their fee.
+        row["penalty_days"] = paid && owed <= 0 ? 0 : days;
         row["penalty_amount"] = owed;
         if (!paid) {
             remaining += principalLeft(row);
@@ -198,8 +202,6 @@ void DemoServer::settle(json::object &c)
         }
         penalty += owed;
     }
-    if (!closed)
-        penalty += std::max(0.0, cents(num(c, "fee_carried") - num(c, "fee_carried_paid") - num(c, "fee_carried_waived")));
     double paidTotal = 0;
     for (const json::value &p : listOf(c, "payments"))
         paidTotal += num(p, "amount");
@@ -240,92 +242,82 @@ json::object DemoServer::applyPayment(json::object &c, const QString &type, doub
     const QDate day = today();
     const double rate = num(c, "daily_penalty_rate");
     double money = amount;
+    std::vector<bool> touched(rows.size(), false);
     const auto take = [&](double want) {
         const double t = std::min(money, std::max(0.0, want));
         money = cents(money - t);
         return cents(t);
     };
-    const auto note = [&](qint64 row, const char *key, double value) {
-        if (value > 0)
-            taken.push_back(json::object {{"row", row}, {"key", key}, {"amount", value}});
+    const auto spend = [&](size_t row, const char *key, double value) {
+        if (value <= 0)
+            return;
+        add(rows[row].as_object(), key, value);
+        taken.push_back(json::object {{"row", qint64(row)}, {"key", key}, {"amount", value}});
+        touched[row] = true;
     };
-    // Fees: the one carried over from before an extension first, then each instalment's.
+    // Each instalment's late fee, up to its payment or today.
     const auto payFees = [&]() {
-        const double carried
-            = std::max(0.0, cents(num(c, "fee_carried") - num(c, "fee_carried_paid") - num(c, "fee_carried_waived")));
-        if (carried > 0) {
-            const double t = waive ? carried : take(carried);
-            add(c, waive ? "fee_carried_waived" : "fee_carried_paid", t);
-            note(-1, waive ? "fee_carried_waived" : "fee_carried_paid", t);
-        }
         for (size_t i = 0; i < rows.size(); ++i) {
-            json::object &row = rows[i].as_object();
+            const json::object &row = rows[i].as_object();
             const QDate end = covered(row) ? dayOf(text(row, "paid_at")) : day;
             const double owed
                 = std::max(0.0, cents(accruedFee(row, rate, end) - num(row, "fee_paid") - num(row, "fee_waived")));
-            if (owed <= 0)
-                continue;
-            const double t = waive ? owed : take(owed);
-            add(row, waive ? "fee_waived" : "fee_paid", t);
-            note(qint64(i), waive ? "fee_waived" : "fee_paid", t);
+            if (owed > 0)
+                spend(i, waive ? "fee_waived" : "fee_paid", waive ? owed : take(owed));
         }
     };
-    const auto markPaid = [&](json::object &row) {
-        if (covered(row) && text(row, "paid_at").isEmpty())
-            row["paid_at"] = stampNow.toStdString();
+    // A row paid in full gets the day of it; one paid in part the moment its part was paid.
+    const auto markPaid = [&]() {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            json::object &row = rows[i].as_object();
+            if (!touched[i])
+                continue;
+            if (!covered(row)) {
+                // Kept with the payment, so that taking it back restores the moment before.
+                taken.push_back(json::object {{"row", qint64(i)}, {"key", "part_paid_at"},
+                    {"was", row.contains("part_paid_at") ? row.at("part_paid_at") : json::value(nullptr)}});
+                row["part_paid_at"] = stampNow.toStdString();
+            } else if (text(row, "paid_at").isEmpty())
+                row["paid_at"] = stampNow.toStdString();
+        }
     };
 
     if (type == QLatin1String("full")) {
         payFees();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            json::object &row = rows[i].as_object();
-            if (covered(row))
-                continue;
-            const double p = principalLeft(row);
-            add(row, "principal_paid", p);
-            note(qint64(i), "principal_paid", p);
-            money = cents(money - p);
-        }
-        for (size_t i = 0; i < rows.size(); ++i) {
-            json::object &row = rows[i].as_object();
-            if (covered(row))
-                continue;
-            const double t = take(interestLeft(row));
-            add(row, "interest_paid", t);
-            note(qint64(i), "interest_paid", t);
-            row["settled"] = true;
-            note(qint64(i), "settled", 1);
-            markPaid(row);
-        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!covered(rows[i].as_object())) {
+                const double p = principalLeft(rows[i].as_object());
+                spend(i, "principal_paid", p);
+                money = cents(money - p);
+            }
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!covered(rows[i].as_object())) {
+                spend(i, "interest_paid", take(interestLeft(rows[i].as_object())));
+                rows[i].as_object()["settled"] = true;
+                taken.push_back(json::object {{"row", qint64(i)}, {"key", "settled"}, {"amount", 1}});
+                touched[i] = true;
+            }
+        markPaid();
         c["status"] = "closed";
         c["closed_at"] = stampNow.toStdString();
         return json::object {{"taken", taken}, {"to_debt", cents(amount)}};
     }
 
-    // Instalments in order: the next one's interest, then the late fees, then
-    // its principal and the following instalments, each interest first.
+    // As the payment page previews it: the next instalment's interest, the
+    // late fees, then the principal of the instalments in order. Interest of
+    // the later instalments stays owed on them; only money left once every
+    // instalment's principal is paid goes to it, in order.
     size_t first = 0;
     while (first < rows.size() && covered(rows[first].as_object()))
         ++first;
-    if (first < rows.size()) {
-        json::object &row = rows[first].as_object();
-        const double t = take(interestLeft(row));
-        add(row, "interest_paid", t);
-        note(qint64(first), "interest_paid", t);
-    }
-    payFees();
-    for (size_t i = first; i < rows.size() && money > 0; ++i) {
-        json::object &row = rows[i].as_object();
-        const double ti = take(interestLeft(row));
-        add(row, "interest_paid", ti);
-        note(qint64(i), "interest_paid", ti);
-        const double tp = take(principalLeft(row));
-        add(row, "principal_paid", tp);
-        note(qint64(i), "principal_paid", tp);
-        markPaid(row);
-    }
     if (first < rows.size())
-        markPaid(rows[first].as_object());
+        spend(first, "interest_paid", take(interestLeft(rows[first].as_object())));
+    payFees();
+    for (size_t i = first; i < rows.size() && money > 0; ++i)
+        spend(i, "principal_paid", take(principalLeft(rows[i].as_object())));
+    for (size_t i = first; i < rows.size() && money > 0; ++i)
+        spend(i, "interest_paid", take(interestLeft(rows[i].as_object())));
+    markPaid();
     return json::object {{"taken", taken}, {"to_debt", cents(amount - money)}};
 }
 
@@ -335,14 +327,20 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
     if (const json::value *taken = payment.if_contains("taken"); taken && taken->is_array())
         for (const json::value &t : taken->as_array()) {
             const qint64 row = integer(t, "row").value_or(-1);
-            const std::string key = text(t, "key").toStdString();
-            json::object *target = row < 0 ? &c : row < qint64(rows.size()) ? &rows[size_t(row)].as_object() : nullptr;
-            if (!target)
+            if (row < 0 || row >= qint64(rows.size()))
                 continue;
+            json::object &target = rows[size_t(row)].as_object();
+            const std::string key = text(t, "key").toStdString();
             if (key == "settled")
-                target->erase("settled");
-            else
-                add(*target, key, -num(t, "amount"));
+                target.erase("settled");
+            else if (key == "part_paid_at") {
+                const json::value *was = t.as_object().if_contains("was");
+                if (was && !was->is_null())
+                    target["part_paid_at"] = *was;
+                else
+                    target.erase("part_paid_at");
+            } else
+                add(target, key, -num(t, "amount"));
         }
     if (text(payment, "type") == QLatin1String("full") && text(c, "status") == QLatin1String("closed")) {
         c["status"] = "active";
@@ -350,31 +348,99 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
     }
 }
 
+json::array DemoServer::shownSchedule(const json::object &c)
+{
+    // An instalment paid in part shows as two lines of its due date: the part
+    // paid, and what it still owes. So the payment page's next instalment is
+    // what is owed on it, and the schedule's sums stay the contract's.
+    json::array out;
+    const json::value *rows = c.if_contains("schedules");
+    if (!rows || !rows->is_array())
+        return out;
+    for (const json::value &v : rows->as_array()) {
+        const json::object &row = v.as_object();
+        json::object shown;
+        for (const char *key : {"due_date", "amount", "principal", "interest_amount", "remaining_balance", "is_paid",
+                 "paid_at", "penalty_days", "penalty_amount"})
+            shown[key] = row.contains(key) ? row.at(key) : json::value(nullptr);
+        const double interestPaid = num(row, "interest_paid"), principalPaid = num(row, "principal_paid");
+        if (truth(row, "is_paid") || (interestPaid < 0.005 && principalPaid < 0.005)) {
+            out.push_back(std::move(shown));
+            continue;
+        }
+        const double before = num(row, "remaining_balance") + num(row, "principal");
+        out.push_back(json::object {{"due_date", shown.at("due_date")}, {"amount", cents(interestPaid + principalPaid)},
+            {"principal", cents(principalPaid)}, {"interest_amount", cents(interestPaid)},
+            {"remaining_balance", cents(before - principalPaid)}, {"is_paid", true},
+            {"paid_at", text(row, "part_paid_at").toStdString()}, {"penalty_days", 0}, {"penalty_amount", 0}});
+        shown["interest_amount"] = interestLeft(row);
+        shown["principal"] = principalLeft(row);
+        shown["amount"] = cents(interestLeft(row) + principalLeft(row));
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
+
+json::object DemoServer::shownContract(const json::object &c)
+{
+    json::object full = listedContract(c);
+    full["pledges"] = c.contains("pledges") ? c.at("pledges") : json::array();
+    full["schedules"] = shownSchedule(c);
+    json::array payments;
+    if (const json::value *ps = c.if_contains("payments"); ps && ps->is_array())
+        for (json::value p : ps->as_array()) {
+            p.as_object().erase("taken");
+            payments.push_back(std::move(p));
+        }
+    full["payments"] = std::move(payments);
+    return full;
+}
+
 void DemoServer::extendContract(json::object &c, int months)
 {
     settle(c);
     json::array &rows = listOf(c, "schedules");
+    const QDate day = today();
+    const double rate = num(c, "daily_penalty_rate");
     json::array kept;
-    double principal = 0, fees = 0;
-    int firstOpen = -1;
+    std::vector<qint64> movedTo(rows.size(), -1);
+    double principal = 0;
+    int firstOpen = -1, open = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        json::object &row = rows[i].as_object();
-        if (covered(row)) {
-            kept.push_back(row);
-            continue;
+        json::object row = rows[i].as_object();
+        if (!covered(row)) {
+            if (firstOpen < 0)
+                firstOpen = int(i);
+            ++open;
+            principal += principalLeft(row);
+            // What the instalment's payments covered stays on it, closed as
+            // paid, with the late fee it accrued up to today still owed on
+            // it; the rest of its principal goes to the new term.
+            const double interestPaid = num(row, "interest_paid"), principalPaid = num(row, "principal_paid");
+            if (interestPaid < 0.005 && principalPaid < 0.005 && accruedFee(row, rate, day) <= 0)
+                continue;
+            row["fee_base"] = row.contains("fee_base") ? num(row, "fee_base") : num(row, "amount");
+            row["remaining_balance"] = cents(num(row, "remaining_balance") + principalLeft(row));
+            row["amount"] = cents(interestPaid + principalPaid);
+            row["principal"] = cents(principalPaid);
+            row["interest_amount"] = cents(interestPaid);
+            row["paid_at"] = nowText().toStdString();
+            row["folded"] = true;
+            row.erase("part_paid_at");
         }
-        if (firstOpen < 0)
-            firstOpen = int(i);
-        principal += principalLeft(row);
-        fees += num(row, "penalty_amount");
+        movedTo[i] = qint64(kept.size());
+        kept.push_back(std::move(row));
     }
+    // The payments keep what they covered, on the rows that now hold it.
+    for (json::value &p : listOf(c, "payments"))
+        if (json::value *taken = p.as_object().if_contains("taken"); taken && taken->is_array())
+            for (json::value &t : taken->as_array()) {
+                const qint64 row = integer(t, "row").value_or(-1);
+                t.as_object()["row"] = row >= 0 && row < qint64(movedTo.size()) ? movedTo[size_t(row)] : -1;
+            }
     if (firstOpen < 0)
         firstOpen = int(rows.size());
-    // The fees the folded instalments had accrued stay owed.
-    add(c, "fee_carried", fees);
-    if (fees > 0)
-        c["fee_carried_at"] = dateText(today());
-    const int count = int(rows.size()) - firstOpen + months;
+    const int count = open + months;
 
     // Due dates keep the contract's day of the month; the first new one falls after today.
     const QDate start = dayOf(text(c, "start_date"));
@@ -385,31 +451,33 @@ void DemoServer::extendContract(json::object &c, int months)
                          : LoanMath::addMonths(QDateTime(firstDue, QTime(0, 0)), index).date();
     };
     int shift = 0;
-    while (dueOf(firstOpen + shift) < today())
+    while (dueOf(firstOpen + shift) < day)
         ++shift;
 
     const LoanResult loan = LoanMath::compute(count, cents(principal), num(c, "annual_rate"));
-    double total = 0;
-    for (const json::value &k : kept)
-        total += num(k, "amount");
     QDate last = dueOf(firstOpen + shift + count - 1);
     for (const ScheduleRow &r : loan.schedule) {
         const QDate due = dueOf(firstOpen + shift + r.instalmentNo - 1);
         kept.push_back(json::object {{"due_date", dateText(due)}, {"amount", r.payment}, {"principal", r.principalPart},
             {"interest_amount", r.interestPart}, {"remaining_balance", r.balanceAfter}, {"is_paid", false},
-            {"paid_at", nullptr}, {"penalty_days", 0}, {"penalty_amount", 0}});
-        total += r.payment;
+            {"paid_at", nullptr}, {"penalty_days", 0}, {"penalty_amount", 0}, {"interest_paid", 0.0},
+            {"principal_paid", 0.0}, {"fee_paid", 0.0}, {"fee_waived", 0.0}});
         last = due;
     }
+    double total = 0;
+    qint64 term = 0;
+    for (const json::value &k : kept) {
+        total += num(k, "amount");
+        term += truth(k, "folded") ? 0 : 1;
+    }
     c["schedules"] = std::move(kept);
-    c["term_months"] = qint64(c.at("schedules").as_array().size());
+    c["term_months"] = term;
     c["end_date"] = dateText(last);
     if (!loan.isEmpty())
         c["monthly_payment"] = loan.monthlyPayment;
     c["total_payable"] = cents(total);
     c["is_extended"] = true;
     c["status"] = "extended";
-    c["revision"] = integer(c, "revision").value_or(0) + 1;
     settle(c);
 }
 
@@ -430,16 +498,24 @@ double DemoServer::pledgeValue(const json::value &p)
 
 // ---- the cash drawer
 
-json::array DemoServer::cashMovements(const std::optional<qint64> &scope)
+const json::array &DemoServer::cashMovements(const std::optional<qint64> &scope)
 {
     // Read often and changed only by a change request: kept until the next one.
     const qint64 key = scope.value_or(-1000);
-    const qint64 version = m_revision * 10000000 + today().toJulianDay(); // the records begin a week back
-    if (auto it = m_ledgerCache.constFind(key); it != m_ledgerCache.constEnd() && it->first == version)
-        return it->second;
+    auto it = m_ledgerCache.find(key);
+    if (it != m_ledgerCache.end() && it->second.first == m_revision)
+        return it->second.second;
     json::array rows = ledgerOf(scope);
-    m_ledgerCache.insert(key, {version, rows});
-    return rows;
+    if (it == m_ledgerCache.end())
+        it = m_ledgerCache.emplace(key, std::pair {m_revision, json::array()}).first;
+    it->second = {m_revision, std::move(rows)};
+    return it->second.second;
+}
+
+QDate DemoServer::issuedOn(const json::object &contract)
+{
+    const QDate issued = dayOf(text(contract, "issued_at"));
+    return issued.isValid() ? issued : dayOf(text(contract, "start_date"));
 }
 
 json::array DemoServer::ledgerOf(const std::optional<qint64> &scope)
@@ -450,42 +526,39 @@ json::array DemoServer::ledgerOf(const std::optional<qint64> &scope)
         json::object row;
     };
     std::vector<Dated> out;
-    const QDateTime since = ledgerStart();
-    // Texts before the records begin are passed over unread (local and UTC stamps alike).
-    const QString sinceLocal = since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString sinceDay = since.date().addDays(-1).toString(Qt::ISODate);
     const auto push = [&](qint64 id, qint64 branch, const QDateTime &at, const char *direction, const char *source,
                           const char *label, const std::string &reference, const std::string &user, double amount,
                           const std::string &notes) {
-        if (!at.isValid() || at < since || (scope && branch != *scope))
+        if (!at.isValid() || (scope && branch != *scope))
             return;
         out.push_back({at, json::object {{"id", id}, {"branch_id", branch}, {"direction", direction}, {"source", source},
                                {"source_label", label}, {"reference", reference}, {"user", user},
                                {"occurred_at", stamp(at)}, {"amount", cents(amount)}, {"notes", notes}}});
     };
-    const auto local = [&](const QString &text) {
-        if (text.left(19) < sinceLocal)
-            return QDateTime();
+    // Local "yyyy-MM-dd HH:mm:ss" stamps (contracts, payments, expenses) and UTC ones (the desk, the accounts).
+    const auto local = [](const QString &text) {
         return QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11, 8), Qt::ISODate));
     };
-    const auto utc = [&](const QString &text) {
-        return text.left(10) < sinceDay ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
-    };
+    const auto utc = [](const QString &text) { return QDateTime::fromString(text, Qt::ISODate); };
 
-    for (const json::value &m : collection("cash_movements"))
-        push(integer(m, "id").value_or(0), integer(m, "branch_id").value_or(0),
-            utc(text(m, "occurred_at")), text(m, "direction") == QLatin1String("in") ? "in" : "out",
-            text(m, "source").toStdString() == "adjustment"     ? "adjustment"
-                : text(m, "source").toStdString() == "other_income" ? "other_income"
-                                                                         : "other_expense",
-            text(m, "source") == QLatin1String("adjustment")       ? "Korreksiya"
-                : text(m, "source") == QLatin1String("other_income") ? "Sair gəlir"
-                                                                          : "Sair xərc",
-            text(m, "reference").toStdString(), text(m, "user").toStdString(), num(m, "amount"),
-            text(m, "notes").toStdString());
+    for (const json::value &m : collection("cash_movements")) {
+        const QString source = text(m, "source");
+        const bool adjustment = source == QLatin1String("adjustment"), income = source == QLatin1String("other_income");
+        push(integer(m, "id").value_or(0), integer(m, "branch_id").value_or(0), utc(text(m, "occurred_at")),
+            text(m, "direction") == QLatin1String("in") ? "in" : "out",
+            adjustment ? "adjustment" : income ? "other_income" : "other_expense",
+            adjustment ? "Korreksiya" : income ? "Sair gəlir" : "Sair xərc", text(m, "reference").toStdString(),
+            text(m, "user").toStdString(), num(m, "amount"), text(m, "notes").toStdString());
+    }
+    for (const json::value &e : collection("expenses"))
+        push(6000000 + integer(e, "id").value_or(0), integer(e, "branch_id").value_or(0), local(text(e, "paid_at")),
+            "out", "expense", "Əməliyyat xərci", text(e, "category_label", text(e, "category")).toStdString(),
+            text(e, "created_by").toStdString(), num(e, "amount"), text(e, "note").toStdString());
     for (const json::value &cv : collection("contracts")) {
         const json::object &c = cv.as_object();
         const qint64 branch = integer(c, "branch_id").value_or(0);
+        if (scope && branch != *scope)
+            continue;
         const std::string number = text(c, "number").toStdString();
         const std::string cashier = text(c, "issued_by").toStdString();
         if (text(c, "status") != QLatin1String("pending"))
@@ -513,12 +586,11 @@ json::array DemoServer::ledgerOf(const std::optional<qint64> &scope)
         }
     std::stable_sort(out.begin(), out.end(), [](const Dated &a, const Dated &b) { return a.at < b.at; });
     json::array rows;
+    rows.reserve(out.size());
     for (Dated &d : out)
         rows.push_back(std::move(d.row));
     return rows;
 }
-
-QDateTime DemoServer::ledgerStart() { return QDateTime(today().addDays(-7), QTime(0, 0)); }
 
 double DemoServer::drawerAt(const std::optional<qint64> &scope, const QDateTime &moment)
 {

@@ -105,21 +105,33 @@ public:
     static double feeAccrued(const json::value &row, double dailyRate, const QDate &until);
     // Everything still owed on the schedule: interest, principal and fees.
     double payableNow(const json::object &contract);
-    // Spends a payment on the contract (a full close settles every instalment
-    // and closes it); answers what it went to, to be kept with the payment.
+    // Spends a payment on the contract in the order the payment page
+    // previews it: the next instalment's interest, the late fees (written off
+    // with `waive`), then the principal of the instalments in order (a full
+    // close settles every instalment and closes it); answers what it went
+    // to, to be kept with the payment.
     json::object applyPayment(json::object &contract, const QString &type, double amount, bool waive);
     void takeBack(json::object &contract, const json::object &payment);
     // The extension: the instalments still open are folded into a new
-    // schedule of that many more months, their fees kept as owed.
+    // schedule of that many more months; what was paid on them and their
+    // late fees stay on them, closed as paid.
     void extendContract(json::object &contract, int months);
+    // The schedule as the client is shown it: an instalment paid in part is
+    // two lines, its paid part and what it still owes.
+    json::array shownSchedule(const json::object &contract);
+    // A contract in full: the listed fields with its pledges, the shown
+    // schedule and its payments.
+    json::object shownContract(const json::object &contract);
     // A pledge's value: its market value, or its net weight at the gold price.
     double pledgeValue(const json::value &pledge);
-    // The cash movements of the branches in scope since the records begin,
-    // oldest first: the desk's own entries and every loan, payment, auction
-    // sale, deposit and advance-account entry of the model.
-    json::array cashMovements(const std::optional<qint64> &scope);
-    static QDateTime ledgerStart();
+    // The cash movements of the branches in scope over the model's whole
+    // history, oldest first: the desk's own entries and every loan, payment,
+    // auction sale, operating expense, deposit and advance-account entry.
+    // Kept until the next change request.
+    const json::array &cashMovements(const std::optional<qint64> &scope);
     double drawerAt(const std::optional<qint64> &scope, const QDateTime &moment);
+    // The day a contract's loan left the drawer.
+    static QDate issuedOn(const json::object &contract);
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.
@@ -208,6 +220,6 @@ private:
     QHash<qint64, double> m_drawerOpening; // each branch's drawer when the records begin
     json::array ledgerOf(const std::optional<qint64> &scope);
     qint64 m_revision = 0; // grows with every change request
-    QHash<qint64, std::pair<qint64, json::array>> m_ledgerCache;
+    std::map<qint64, std::pair<qint64, json::array>> m_ledgerCache; // by scope: the revision read and the movements
     bool m_audited = false; // the running handler recorded its own audit entry
 };

@@ -1,10 +1,11 @@
 // The demo pawnshop's cash desk and operating expenses: shifts, the cash
 // movements and the cash report, and the expenses with their period total.
 // The movements are the model's (demo_model.cpp): every loan, payment,
-// deposit and advance entry of the branch, with the desk's own entries;
-// with every branch in scope the desk sums them all. Seeded around the
-// current day, so that the desk's default range (today) and the expenses'
-// month show something.
+// operating expense, deposit and advance entry of the branch, with the
+// desk's own entries; with every branch in scope the desk sums them all.
+// An expense is paid from its branch's drawer when it is spent, and its
+// deletion takes the payment back. Seeded around the current day, so that
+// the desk's default range (today) and the expenses' month show something.
 #include "demo_server.h"
 #include "loan_calc.h"
 
@@ -23,6 +24,16 @@ QDateTime whenOf(const json::value &record, std::string_view key)
 }
 
 double cents(double v) { return LoanMath::r2(v); }
+
+// When an expense of `day` left the drawer (local time, as payments are
+// stamped): now when it is today's, else at noon of its day.
+std::string paidMoment(const QDate &day)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return (day == now.date() ? now : QDateTime(day, QTime(12, 0)))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
+}
 
 struct Category
 {
@@ -78,11 +89,17 @@ void DemoServer::installCashRoutes()
             {"source", source}, {"reference", ""}, {"user", staffName(user)}, {"occurred_at", stamp(when)},
             {"amount", amount}, {"notes", notes}});
     };
-    for (int back = 3; back >= 1; --back) {
-        const QDate day = today.addDays(-back);
-        addMove(1, at(day, 16, 10), "in", "other_income", 35, 4, "Qiymətləndirmə xidməti");
-        addMove(2, at(day, 15, 45), "out", "other_expense", 18.4, 3, "Təsərrüfat malları");
+    // Other income: a few receipts a month over the last half year (the
+    // other-income report reads them from here).
+    static const char *const services[] = {"Qiymətləndirmə xidməti", "Saxlama haqqı", "Sənəd dublikatı"};
+    for (int back = 177; back >= 1; back -= 8) {
+        const qint64 branch = back % 3 == 0 ? 2 : 1;
+        addMove(branch, at(today.addDays(-back), 16, 10), "in", "other_income", cents(15 + (back % 7) * 12.5),
+            branch == 2 ? 6 : 4, (back / 8) % 2 ? "" : "Nağd");
+        moves.back().as_object()["reference"] = services[back % 3];
     }
+    for (int back = 3; back >= 1; --back)
+        addMove(2, at(today.addDays(-back), 15, 45), "out", "other_expense", 18.4, 3, "Təsərrüfat malları");
     addMove(1, at(today.addDays(-2), 18, 20), "out", "adjustment", 5, 4, "Xırda pul çatmadı");
 
     json::array &expenses = collection("expenses");
@@ -92,7 +109,7 @@ void DemoServer::installCashRoutes()
         expenses.push_back(json::object {{"id", expenseId++}, {"branch_id", branch}, {"category", category},
             {"category_label", categoryLabel(QString::fromLatin1(category))}, {"amount", amount}, {"note", note},
             {"spent_at", day.toString(Qt::ISODate).toStdString()}, {"payee", payee}, {"code", code},
-            {"created_by", staffName(user)}});
+            {"created_by", staffName(user)}, {"paid_at", paidMoment(day)}});
     };
     const QDate monthStart(today.year(), today.month(), 1);
     expense(1, monthStart, "rent", 1800, "Nizami Plaza MMC", "ICR-01", "Aylıq icarə", 1);
@@ -294,7 +311,8 @@ void DemoServer::installCashRoutes()
                 json::object &r = v.as_object();
                 const double net = cents(Json::number(r, "in").value_or(0) - Json::number(r, "out").value_or(0));
                 r["date"] = to.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
-                r["description"] = r.at("label");
+                json::value label = r.at("label"); // copied: a new key may move the object's storage
+                r["description"] = std::move(label);
                 r["amount"] = net;
                 r["type"] = net >= 0 ? "in" : "out";
             }
@@ -359,7 +377,7 @@ void DemoServer::installCashRoutes()
                 {"category", category.toStdString()}, {"category_label", label}, {"amount", *amount},
                 {"note", Json::text(body, "note").toStdString()}, {"spent_at", day.toString(Qt::ISODate).toStdString()},
                 {"payee", Json::text(body, "payee").toStdString()}, {"code", Json::text(body, "code").toStdString()},
-                {"created_by", staffName(Json::integer(staff, "id").value_or(0))}});
+                {"created_by", staffName(Json::integer(staff, "id").value_or(0))}, {"paid_at", paidMoment(day)}});
             return ok(list.back());
         });
 

@@ -77,7 +77,7 @@ void DemoServer::installContractEditRoutes()
         // With payments made the stored schedule stands.
         if (Json::number(stored, "total_paid").value_or(0) > 0) {
             settle(stored);
-            return ok(stored);
+            return ok(shownContract(stored));
         }
         const LoanResult loan = LoanMath::compute(int(term), credit, rate, QDateTime(start, QTime(0, 0)));
         json::array schedules;
@@ -94,6 +94,6 @@ void DemoServer::installContractEditRoutes()
         stored["monthly_payment"] = loan.monthlyPayment;
         stored["total_payable"] = loan.totalPayment;
         settle(stored);
-        return ok(stored);
+        return ok(shownContract(stored));
     });
 }

@@ -235,8 +235,7 @@ json::object DemoServer::listedContract(const json::object &contract)
 {
     json::object row;
     for (const auto &kv : contract)
-        if (kv.key() != "schedules" && kv.key() != "payments" && !kv.key().starts_with("fee_carried")
-            && kv.key() != "is_extended" && kv.key() != "revision")
+        if (kv.key() != "schedules" && kv.key() != "payments" && kv.key() != "is_extended")
             row[kv.key()] = kv.value();
     if (!row.contains("pledges"))
         row["pledges"] = json::array();
@@ -325,10 +324,7 @@ void DemoServer::installContractRoutes()
         json::object *c = id ? find("contracts", *id) : nullptr;
         if (!c)
             return message(404, QStringLiteral("Müqavilə tapılmadı."));
-        json::object full = listedContract(*c);
-        for (const char *key : {"pledges", "schedules", "payments"})
-            full[key] = c->contains(key) ? c->at(key) : json::array();
-        return ok(full);
+        return ok(shownContract(*c));
     });
 
     route(QStringLiteral("DELETE"), QStringLiteral("/contracts/*"), [this](const RecordedRequest &req, json::object &) {

@@ -144,9 +144,6 @@ void DemoServer::installCreateRoutes()
             json::object &stored = collection("contracts").back().as_object();
             settle(stored);
 
-            json::object full = listedContract(stored);
-            for (const char *key : {"pledges", "schedules", "payments"})
-                full[key] = stored.at(key);
-            return ok(full);
+            return ok(shownContract(stored));
         });
 }

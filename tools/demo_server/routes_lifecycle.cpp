@@ -1,6 +1,6 @@
 // The demo pawnshop's lifecycle changes of a contract: the extension (the
 // open instalments folded into a schedule of more months, status extended,
-// the fee recorded as a payment)
+// the fee recorded as a payment; demo_model.cpp)
 // and the auction (status auctioned). Full closes are payments of type
 // `full` (routes_payments.cpp); approval requests live in demo_server.cpp.
 #include "demo_server.h"
@@ -75,15 +75,11 @@ void DemoServer::installLifecycleRoutes()
             if (fee > 0) {
                 json::object payment {{"id", nextPaymentId()}, {"type", "prolongation"}, {"type_label", "Uzatma"},
                     {"amount", LoanMath::r2(fee)}, {"paid_at", nowText().toStdString()},
-                    {"notes", Json::text(body, "notes").toStdString()}, {"to_debt", 0.0}, {"user", staff.at("name")},
-                    {"revision", Json::integer(*c, "revision").value_or(0)}};
+                    {"notes", Json::text(body, "notes").toStdString()}, {"to_debt", 0.0}, {"user", staff.at("name")}};
                 listOf(*c, "payments").push_back(payment);
             }
             settle(*c);
-            json::object full = listedContract(*c);
-            for (const char *key : {"pledges", "schedules", "payments"})
-                full[key] = c->at(key);
-            return ok(full);
+            return ok(shownContract(*c));
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/contracts/*/auction"),
@@ -102,6 +98,7 @@ void DemoServer::installLifecycleRoutes()
             (*c)["auctioned_at"] = nowText().toStdString();
             (*c)["sale_amount"] = LoanMath::r2(sale);
             (*c)["auction_notes"] = Json::text(body, "notes").toStdString();
-            return ok(*c);
+            settle(*c);
+            return ok(shownContract(*c));
         });
 }

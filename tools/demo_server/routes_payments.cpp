@@ -1,7 +1,8 @@
 // The demo pawnshop's payments: accepted, corrected and cancelled, each
 // spent on the contract by the model (demo_model.cpp): the next instalment's
-// interest, the late fees, then the instalments in order. A payment of type
-// `full` covers the remaining principal and the fees and closes the contract.
+// interest, the late fees, then the principal of the instalments in order. A
+// payment of type `full` covers the remaining principal and the fees and
+// closes the contract.
 #include "demo_server.h"
 #include "loan_calc.h"
 
@@ -79,8 +80,6 @@ std::optional<Reply> DemoServer::refuseAmount(
 
 std::optional<Reply> DemoServer::refuseChange(const json::object &c, const json::object &payment)
 {
-    if (Json::integer(payment, "revision").value_or(0) != Json::integer(c, "revision").value_or(0))
-        return message(422, QStringLiteral("Uzadılmadan əvvəlki ödənişə düzəliş etmək olmaz."));
     if (Json::text(c, "status") == QLatin1String("closed") && Json::text(payment, "type") != QLatin1String("full"))
         return message(422, QStringLiteral("Bağlı müqavilənin ödənişinə düzəliş etmək olmaz: əvvəlcə bağlama ödənişini ləğv edin."));
     return std::nullopt;
@@ -125,7 +124,6 @@ void DemoServer::installPaymentRoutes()
             payment["notes"] = Json::text(body, "notes").toStdString();
             payment["user"] = staff.at("name");
             payment["waive_penalty"] = waive;
-            payment["revision"] = Json::integer(*c, "revision").value_or(0);
             const json::object spent = applyPayment(*c, type, cents(*amount), waive);
             payment["to_debt"] = spent.at("to_debt");
             payment["taken"] = spent.at("taken");
@@ -163,12 +161,13 @@ void DemoServer::installPaymentRoutes()
             const std::optional<double> amount = Json::number(body, "amount");
             const QString type = Json::text(*p, "type");
             const bool waive = Json::isTrue(*p, "waive_penalty");
-            // The correction takes the payment back and spends the new amount instead.
+            // The correction takes the payment back and spends the new amount
+            // instead; a refused amount leaves the contract as it was.
+            const json::object before = *c;
             takeBack(*c, *p);
             settle(*c);
             if (std::optional<Reply> refused = refuseAmount(*c, type, amount, waive)) {
-                applyPayment(*c, type, amountOf(*p, "amount"), waive); // as it was
-                settle(*c);
+                *c = before;
                 return *refused;
             }
             const json::object spent = applyPayment(*c, type, cents(*amount), waive);

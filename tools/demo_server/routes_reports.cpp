@@ -67,15 +67,17 @@ void DemoServer::installReportRoutes()
         const auto contracts = contractsOf(req, staff);
         for (const json::object *c : contracts) {
             const QString status = Json::text(*c, "status");
-            active += status == QLatin1String("active") || status == QLatin1String("extended");
+            // The contracts of each of these statuses, as the dashboard's status chart counts them.
+            active += status == QLatin1String("active");
             overdue += status == QLatin1String("overdue");
-            closed += status == QLatin1String("closed") || status == QLatin1String("auctioned");
+            closed += status == QLatin1String("closed");
             const std::string customer = Json::text(customerOf(*c), "full_name").toStdString();
             if (DemoServer::isOpenStatus(status))
                 if (const json::value *ps = c->if_contains("pledges"); ps && ps->is_array())
                     for (const auto &p : ps->get_array())
                         pledges += pledgeValue(p);
-            if (const QDate start = dayOf(Json::text(*c, "start_date")); within(start, range)) {
+            // A loan counts on the day it left the drawer; one awaiting approval has not.
+            if (const QDate start = issuedOn(*c); status != QLatin1String("pending") && within(start, range)) {
                 const double credit = Json::number(*c, "credit_amount").value_or(0);
                 issued += credit;
                 operations.append({start.toString(Qt::ISODate),
@@ -206,8 +208,12 @@ void DemoServer::installReportRoutes()
                             ++count;
                             if (!earliest.isValid() || due < earliest)
                                 earliest = due;
-                            p += Json::number(s, "principal").value_or(0);
-                            i += Json::number(s, "interest_amount").value_or(0);
+                            // What the instalment still owes, not what it was.
+                            p += std::max(0.0,
+                                Json::number(s, "principal").value_or(0) - Json::number(s, "principal_paid").value_or(0));
+                            i += std::max(0.0,
+                                Json::number(s, "interest_amount").value_or(0)
+                                    - Json::number(s, "interest_paid").value_or(0));
                         }
                     if (count == 0)
                         continue;
@@ -231,7 +237,7 @@ void DemoServer::installReportRoutes()
                 double issuedSum = 0, paymentsSum = 0;
                 QMap<QString, std::pair<int, double>> byType;
                 for (const json::object *c : contracts) {
-                    if (within(dayOf(Json::text(*c, "start_date")), range)) {
+                    if (Json::text(*c, "status") != QLatin1String("pending") && within(issuedOn(*c), range)) {
                         ++issuedCount;
                         issuedSum += Json::number(*c, "credit_amount").value_or(0);
                     }

@@ -1,6 +1,6 @@
 // The demo pawnshop's balance and its period reports of settlements, other
 // income and late fees, computed from the contracts, their payments and
-// schedules and the two account journals held in memory.
+// schedules, the two account journals and the cash drawer held in memory.
 #include "demo_server.h"
 #include "loan_calc.h"
 
@@ -154,8 +154,8 @@ void DemoServer::installMoreReportRoutes()
                     continue;
                 Sums &s = by[Json::integer(c, "customer_id").value_or(0)];
                 const QString number = Json::text(c, "number");
-                const QDate start = dayOf(Json::text(c, "start_date"));
-                if (within(start, range)) {
+                const QDate start = issuedOn(c.get_object());
+                if (Json::text(c, "status") != QLatin1String("pending") && within(start, range)) {
                     const double amount = Json::number(c, "credit_amount").value_or(0);
                     s.issued += amount;
                     s.lines.push_back({start, "credit", ("Kredit verildi · " + number).toStdString(), amount, 0});
@@ -243,26 +243,26 @@ void DemoServer::installMoreReportRoutes()
                                 {"remaining_debt", cents(debt)}, {"penalty", cents(penalty)}}}}}});
         });
 
-    // Other income: a few receipts a month over the last half year.
+    // Other income: the desk's receipts of that kind in the period, the same
+    // movements the cash desk and its report list.
     route(QStringLiteral("GET"), QStringLiteral("/reports/income"),
-        [period, within](const RecordedRequest &req, json::object &) {
+        [this, period](const RecordedRequest &req, json::object &staff) {
             const auto range = period(req);
-            static const char *const references[] = {"Qiymətləndirmə xidməti", "Saxlama haqqı", "Sənəd dublikatı"};
-            static const char *const users[] = {"Leyla Məmmədova", "Rəşad Əliyev"};
-            const QDate today = DemoServer::today();
             json::array rows;
             QMap<QString, double> months;
             double total = 0;
-            for (int back = 0; back < 180; back += 9) {
-                const QDate day = today.addDays(-back);
-                if (!within(day, range))
+            for (const auto &m : cashMovements(branchScope(req, staff))) {
+                const QDate day = QDateTime::fromString(Json::text(m, "occurred_at"), Qt::ISODate).toLocalTime().date();
+                if (Json::text(m, "source") != QLatin1String("other_income") || day < range.first || day > range.second)
                     continue;
-                const double amount = cents(15 + (back % 7) * 12.5);
+                const double amount = Json::number(m, "amount").value_or(0);
                 rows.push_back(json::object {{"date", day.toString(Qt::ISODate).toStdString()}, {"amount", amount},
-                    {"reference", references[back % 3]}, {"notes", back % 2 ? "" : "Nağd"}, {"user", users[back % 2]}});
+                    {"reference", Json::text(m, "reference").toStdString()},
+                    {"notes", Json::text(m, "notes").toStdString()}, {"user", Json::text(m, "user").toStdString()}});
                 months[day.toString(QStringLiteral("yyyy-MM"))] += amount;
                 total += amount;
             }
+            std::reverse(rows.begin(), rows.end()); // newest first
             json::array byMonth;
             for (auto it = months.cbegin(); it != months.cend(); ++it)
                 byMonth.push_back(json::object {{"month", it.key().toStdString()}, {"total", cents(it.value())}});
@@ -296,9 +296,6 @@ void DemoServer::installMoreReportRoutes()
                             end = until.isValid() ? std::min(day, until) : day;
                         sum += feeAccrued(row, rate, end);
                     }
-                    const QDate carriedAt = dayOf(Json::text(c, "fee_carried_at"));
-                    if (carriedAt.isValid() && carriedAt <= day)
-                        sum += Json::number(c, "fee_carried").value_or(0);
                     return cents(sum);
                 };
                 // Collected (or written off) in a span of days, from what each payment went to.
@@ -311,10 +308,7 @@ void DemoServer::installMoreReportRoutes()
                         if (const json::value *taken = Json::get(p, "taken"); taken && taken->is_array())
                             for (const auto &t : taken->as_array()) {
                                 const QString key = Json::text(t, "key");
-                                const bool fee = key == QLatin1String("fee_paid") || key == QLatin1String("fee_carried_paid");
-                                const bool off
-                                    = key == QLatin1String("fee_waived") || key == QLatin1String("fee_carried_waived");
-                                if (waived ? off : fee)
+                                if (key == QLatin1String(waived ? "fee_waived" : "fee_paid"))
                                     sum += Json::number(t, "amount").value_or(0);
                             }
                     }
