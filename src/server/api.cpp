@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <deque>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -448,6 +449,10 @@ QCoro::Task<json::value> Api::getKept(QString path, Keeper keep)
     json::value kept;
     co_await getText(path, [&kept, keep](QByteArray utf8) -> QCoro::Task<> {
         auto reading = runInBackground([utf8 = std::move(utf8), keep] {
+            // One such tree at a time: pages that load together would
+            // otherwise hold theirs side by side at the start.
+            static std::mutex oneTree;
+            const std::lock_guard<std::mutex> lock(oneTree);
             // The whole tree in a few large blocks, freed at once; what is kept
             // is copied out of it into memory of its own.
             json::value tree = Json::parse(utf8, json::make_shared_resource<json::monotonic_resource>());

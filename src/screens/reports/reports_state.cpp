@@ -108,7 +108,7 @@ QVariantList ReportsState::presets()
 
 QColor ReportsState::outgoingColor() { return QColor::fromRgba(Palette::reportBlue); }
 
-bool ReportsState::canExport() const { return phase() != Loading && !m_exporting && m_report.has_value(); }
+bool ReportsState::canExport() const { return phase() != Loading && !m_exporting && m_hasReport; }
 
 QString ReportsState::dateForm(const QDateTime &moment)
 {
@@ -154,7 +154,8 @@ QCoro::Task<LoadState::Phase> ReportsState::fetch(LoadTicket &ticket)
     if (!answer.is_object())
         throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
     View view = read(answer);
-    m_report = std::move(answer);
+    // What is shown is kept; the answer itself (a year of operations) is not.
+    m_hasReport = true;
     m_reportFrom = from;
     m_reportTo = to;
     apply(std::move(view));
@@ -164,7 +165,7 @@ QCoro::Task<LoadState::Phase> ReportsState::fetch(LoadTicket &ticket)
 void ReportsState::failed(const QString &text)
 {
     toast(text, true);
-    setPhase(m_report ? Shown : Empty);
+    setPhase(m_hasReport ? Shown : Empty);
 }
 
 ReportsState::View ReportsState::read(const json::value &report)

@@ -80,7 +80,7 @@ public:
     static QVariantList presets();
     bool exporting() const { return m_exporting; }
     bool canExport() const;
-    bool hasReport() const { return m_report.has_value(); }
+    bool hasReport() const { return m_hasReport; }
     QVariantList kpis() const { return m_kpis; }
     QVariantMap statusDonut() const { return m_statusDonut; }
     QVariantMap typeDonut() const { return m_typeDonut; }
@@ -127,7 +127,7 @@ private:
     ReportPeriod m_period;
     // The period of the report held: the one the export asks for.
     QDateTime m_reportFrom, m_reportTo;
-    std::optional<json::value> m_report;
+    bool m_hasReport = false;
     bool m_exporting = false;
     QVariantList m_kpis;
     QVariantMap m_statusDonut, m_typeDonut, m_finance;
