@@ -113,8 +113,8 @@ int main(int argc, char *argv[])
     bareOnce(fx); // the connection and the code paths warmed up
 
     std::vector<double> replay, bare, ratio;
-    std::printf("%d changes, %d rounds (bare: the mean of the loops just before and just after the replay)\n", changes,
-        rounds);
+    std::printf(
+        "%d changes, %d rounds (bare: the mean of the loops just before and just after the replay)\n", changes, rounds);
     for (int round = 0; round < rounds; ++round) {
         answerPatches(fx);
         const double before = bareOnce(fx);

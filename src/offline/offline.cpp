@@ -499,16 +499,20 @@ QCoro::Task<> Offline::drainQueue(QString owner)
             qCDebug(lcOffline) << "session changed: replay stopped";
             break;
         }
-        const json::object &change = queue[i].get_object();
-        const qint64 rowId = Json::integer(change, "id").value_or(0);
-        const QString method = Json::text(change, "method");
-        const QString key = Json::text(change, "idempotency_key");
+        // (Read through the list's value: the helpers take a value, and a map
+        // handed to them would be copied whole, body included, for each key.)
+        const json::value &entry = queue[i];
+        json::object &change = queue[i].as_object();
+        const qint64 rowId = Json::integer(entry, "id").value_or(0);
+        const QString method = Json::text(entry, "method");
+        const QString key = Json::text(entry, "idempotency_key");
         // Learned after this change was stored; what was learned before is
         // in the stored change already, with the key of the rewritten request.
-        const QString path = rewritePath(Json::text(change, "path"), state().learned);
+        const QString path = rewritePath(Json::text(entry, "path"), state().learned);
+        // The list's copy of the body is not read again: it goes with the request.
         std::optional<json::value> body;
-        if (const json::value *b = change.if_contains("body"))
-            body = rewriteBody(*b, state().learned);
+        if (json::value *b = change.if_contains("body"))
+            body = state().learned.isEmpty() ? std::move(*b) : rewriteBody(*b, state().learned);
 
         bool sent = false;
         bool unreachable = false;
@@ -516,7 +520,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
         QString message;
         json::value answer;
         try {
-            answer = co_await Api::raw(method, path, body, key);
+            answer = co_await Api::raw(method, path, std::move(body), key);
             sent = true;
         } catch (const NetworkError &) {
             unreachable = true;
@@ -541,7 +545,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
                     // temporary id.
                     for (size_t j = i + 1; j < queue.size(); ++j) {
                         json::object &later = queue[j].as_object();
-                        const QString oldPath = Json::text(later, "path");
+                        const QString oldPath = Json::text(queue[j], "path");
                         const QString newPath = rewritePath(oldPath, state().learned);
                         std::optional<json::value> newBody;
                         bool bodyChanged = false;
@@ -553,7 +557,8 @@ QCoro::Task<> Offline::drainQueue(QString owner)
                             continue;
                         // A new request: a new key, stored before it is sent.
                         const QString newKey = Db::newIdempotencyKey();
-                        co_await Db::updateQueueItem(Json::integer(later, "id").value_or(0), newPath, newBody, newKey);
+                        co_await Db::updateQueueItem(
+                            Json::integer(queue[j], "id").value_or(0), newPath, newBody, newKey);
                         later["path"] = newPath.toStdString();
                         later["idempotency_key"] = newKey.toStdString();
                         if (newBody)
@@ -584,8 +589,10 @@ QCoro::Task<> Offline::drainQueue(QString owner)
 
         // The server refused the change: it leaves the queue, and the
         // application shell tells the user which one and why.
-        co_await Db::removeQueueItem(rowId);
-        co_await refreshPending();
+        auto removal = Db::removeQueueItemAndCount(rowId, owner);
+        const qint64 left = co_await removal;
+        if (userKey(Api::user()) == owner)
+            setPending(int(left));
         Q_EMIT instance()->changeRejected(method, path, message);
     }
 }
