@@ -65,6 +65,7 @@ private Q_SLOTS:
     }
 
     void eachChangeLeavesTheFileBeforeTheNextIsSent();
+    void headersAreThoseOfTheMomentOfSending();
 };
 
 void ReplayStepsTest::eachChangeLeavesTheFileBeforeTheNextIsSent()
@@ -138,7 +139,8 @@ void ReplayStepsTest::eachChangeLeavesTheFileBeforeTheNextIsSent()
         return Reply::json(200, json::object {{"data", json::object {}}});
     });
     QList<int> counts;
-    QObject::connect(Offline::instance(), &Offline::pendingChanged, &fx.server, [&counts](int n) { counts << n; });
+    QObject context; // the connection ends with this test
+    QObject::connect(Offline::instance(), &Offline::pendingChanged, &context, [&counts](int n) { counts << n; });
     QSignalSpy refused(Offline::instance(), &Offline::changeRejected);
     await(Api::sync());
     QTRY_VERIFY(!locker);
@@ -178,6 +180,41 @@ void ReplayStepsTest::eachChangeLeavesTheFileBeforeTheNextIsSent()
     QCOMPARE(counts, expected);
     QCOMPARE(Offline::pending(), 0);
     QVERIFY(rowsInFile().isEmpty());
+}
+
+// The replay makes a change's request while the change before it is being
+// removed; a branch chosen in that moment is the one the request carries.
+void ReplayStepsTest::headersAreThoseOfTheMomentOfSending()
+{
+    for (const char *path : {"/contracts/1", "/contracts/2", "/contracts/3"}) {
+        json::object c;
+        c["method"] = "DELETE";
+        c["path"] = path;
+        c["body"] = nullptr;
+        c["tmp"] = nullptr;
+        await(Offline::enqueue(c));
+    }
+    Api::setBranchId(3);
+    QList<QByteArray> branches;
+    sqlite3 *locker = nullptr;
+    fx.server.handle(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/*"), [&](const RecordedRequest &req) {
+        branches << req.header("X-Branch-Id");
+        if (req.path == P(QStringLiteral("/contracts/1"))) {
+            // The removal of this change waits for the lock; the branch
+            // changes before the lock is let go.
+            sqlite3_open(QFile::encodeName(Db::filePath()).constData(), &locker);
+            sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            QTimer::singleShot(50, [&locker] {
+                Api::setBranchId(8);
+                sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close(std::exchange(locker, nullptr));
+            });
+        }
+        return Reply::empty(204);
+    });
+    await(Api::sync());
+    QCOMPARE(branches, (QList<QByteArray> {"3", "8", "8"}));
+    QCOMPARE(Offline::pending(), 0);
 }
 
 VARNEL_TEST_MAIN(ReplayStepsTest)
