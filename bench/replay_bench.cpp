@@ -1,9 +1,13 @@
 // Replay of 1,000 queued changes against the loopback fake server, beside a
-// bare loop of the same 1,000 requests sent one after another through
-// QNetworkAccessManager. Also: Api::get answered from the cache while the
-// server is unreachable, with 10,000 cached paths.
+// bare loop of the same 1,000 requests (same method, path, headers, body and
+// an idempotency key each) sent one after another through
+// QNetworkAccessManager. Each round times the bare loop just before and just
+// after the replay and takes their mean, so that a machine whose load drifts
+// during the round weighs on both figures alike. Also: Api::get answered from
+// the cache while the server is unreachable, with 10,000 cached paths.
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,31 +20,60 @@
 namespace {
 
 constexpr int changes = 1000;
+constexpr int rounds = 5;
+
+// The route every request of a round goes to: 200 with an empty record.
+void answerPatches(ApiFixture &fx)
+{
+    fx.server.reply(
+        QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200, json::object {{"data", json::object {}}});
+}
+
+json::object bodyOf(int i) { return json::object {{"notes", "x"}, {"amount", i}}; }
 
 double replayOnce(ApiFixture &fx)
 {
     fx.reset(std::chrono::seconds(15));
     fx.signIn(ApiFixture::user());
+    answerPatches(fx);
     for (int i = 0; i < changes; ++i) {
         json::object c;
         c["method"] = "PATCH";
         c["path"] = QStringLiteral("/contracts/%1").arg(i).toStdString();
-        c["body"] = json::object {{"notes", "x"}, {"amount", i}};
+        c["body"] = bodyOf(i);
         c["tmp"] = nullptr;
         await(Offline::enqueue(c), 60000);
     }
+    // Every change must be answered with success: a refused one takes
+    // another path through the replay.
+    int refused = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(Offline::instance(), &Offline::changeRejected, [&refused] { ++refused; });
+    fx.server.clearRequests();
     QElapsedTimer t;
     t.start();
     await(Api::sync(), 120000);
     const double ms = t.nsecsElapsed() / 1e6;
+    QObject::disconnect(counting);
     if (Offline::pending() != 0)
         std::fprintf(stderr, "replay left %d changes\n", Offline::pending());
+    if (refused != 0 || fx.server.requests().size() != changes)
+        std::fprintf(stderr, "replay: %d requests, %d refused\n", int(fx.server.requests().size()), refused);
     return ms;
 }
 
 double bareOnce(ApiFixture &fx)
 {
     QNetworkAccessManager &nam = Api::network();
+    // The queued changes' keys were made when they were queued, before the
+    // replay's clock started: these are made before this loop's.
+    QList<QByteArray> keys;
+    QList<QByteArray> bodies;
+    for (int i = 0; i < changes; ++i) {
+        keys.append(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+        bodies.append(Json::writeUtf8(bodyOf(i)));
+    }
+    fx.server.clearRequests();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < changes; ++i) {
@@ -48,14 +81,17 @@ double bareOnce(ApiFixture &fx)
         req.setRawHeader("Accept", "application/json");
         req.setRawHeader("Content-Type", "application/json");
         req.setRawHeader("Authorization", "Bearer tok-1");
-        QNetworkReply *reply = nam.sendCustomRequest(req, "PATCH", R"({"notes":"x","amount":1})");
+        req.setRawHeader("Idempotency-Key", keys[i]);
+        QNetworkReply *reply = nam.sendCustomRequest(req, "PATCH", bodies[i]);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->readAll();
         reply->deleteLater();
     }
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    fx.server.clearRequests();
+    return ms;
 }
 
 double median(std::vector<double> v)
@@ -72,19 +108,24 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestEnv::afterApp();
     ApiFixture fx;
-    fx.server.reply(
-        QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200, json::object {{"data", json::object {}}});
+    fx.reset(std::chrono::seconds(15));
+    answerPatches(fx);
+    bareOnce(fx); // the connection and the code paths warmed up
 
     std::vector<double> replay, bare, ratio;
-    for (int round = 0; round < 5; ++round) {
+    std::printf(
+        "%d changes, %d rounds (bare: the mean of the loops just before and just after the replay)\n", changes, rounds);
+    for (int round = 0; round < rounds; ++round) {
+        answerPatches(fx);
+        const double before = bareOnce(fx);
         const double r = replayOnce(fx);
-        fx.server.reply(QStringLiteral("PATCH"), QStringLiteral("/api/v1/contracts/*"), 200,
-            json::object {{"data", json::object {}}});
-        const double b = bareOnce(fx);
+        const double after = bareOnce(fx);
+        const double b = (before + after) / 2;
         replay.push_back(r);
         bare.push_back(b);
         ratio.push_back(r / b);
-        std::printf("round %d: replay %.1f ms, bare loop %.1f ms, ratio %.2f\n", round + 1, r, b, r / b);
+        std::printf("round %d: replay %.1f ms, bare loop %.1f ms (%.1f, %.1f), ratio %.2f\n", round + 1, r, b, before,
+            after, r / b);
     }
     std::printf("median: replay %.1f ms, bare loop %.1f ms, ratio %.2f\n", median(replay), median(bare), median(ratio));
 

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <coroutine>
 #include <functional>
 #include <mutex>
 #include <sqlite3.h>
@@ -54,17 +55,95 @@ QObject *worker()
     return workerObject;
 }
 
-// Posts an operation to the worker. (GCC 12 destroys a capturing lambda that
-// is written inside a co_await expression twice: always keep the future in a
-// named variable and await that.)
-template<typename R> QFuture<Outcome<R>> post(std::function<R()> fn)
+// One operation posted to the worker, awaited by the thread that posted it
+// (the user-interface thread, the thread of the application object). The
+// worker hands the answer back with one queued call that resumes the
+// awaiting coroutine: a single wake-up of that thread per operation, where a
+// future and its watcher take several events (its result, its end, the
+// watcher's deletion) and may wake it more than once.
+template<typename R> class Posted
 {
-    auto promise = std::make_shared<QPromise<Outcome<R>>>();
-    auto future = promise->future();
-    promise->start();
+public:
+    struct Shared
+    {
+        std::mutex lock;
+        Outcome<R> out;
+        bool done = false;
+        std::coroutine_handle<> waiter;
+    };
+
+    explicit Posted(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) { }
+
+    bool await_ready() const
+    {
+        std::lock_guard guard(m_shared->lock);
+        return m_shared->done;
+    }
+    bool await_suspend(std::coroutine_handle<> waiter)
+    {
+        Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
+        std::lock_guard guard(m_shared->lock);
+        if (m_shared->done)
+            return false; // answered meanwhile: go on at once
+        m_shared->waiter = waiter;
+        return true;
+    }
+    // The answer, or the worker's failure rethrown here.
+    R await_resume()
+    {
+        Outcome<R> out;
+        {
+            std::lock_guard guard(m_shared->lock);
+            out = std::move(m_shared->out);
+        }
+        if (out.error)
+            std::rethrow_exception(out.error);
+        if constexpr (!std::is_void_v<R>)
+            return std::move(*out.value);
+    }
+
+    // On the worker: keeps the answer and wakes whoever waits for it.
+    static void answer(const std::shared_ptr<Shared> &shared, Outcome<R> out)
+    {
+        std::coroutine_handle<> waiter;
+        {
+            std::lock_guard guard(shared->lock);
+            shared->out = std::move(out);
+            shared->done = true;
+            waiter = shared->waiter;
+        }
+        if (waiter)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+// Posts an operation to the worker; operations run one at a time in the
+// order posted. (GCC 12 destroys a capturing lambda that is written inside a
+// co_await expression twice: always keep the answer in a named variable and
+// await that.)
+template<typename R> Posted<R> post(std::function<R()> fn)
+{
+    auto shared = std::make_shared<typename Posted<R>::Shared>();
     QMetaObject::invokeMethod(
-        worker(), [promise, fn = std::move(fn)]() mutable { runInto<R>(*promise, fn); }, Qt::QueuedConnection);
-    return future;
+        worker(),
+        [shared, fn = std::move(fn)] {
+            Outcome<R> out;
+            try {
+                if constexpr (std::is_void_v<R>)
+                    fn();
+                else
+                    out.value.emplace(fn());
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            Posted<R>::answer(shared, std::move(out));
+        },
+        Qt::QueuedConnection);
+    return Posted<R>(shared);
 }
 
 // ---- state owned by the worker thread -------------------------------------
@@ -197,10 +276,12 @@ qint64 countOnWorker(const std::optional<QString> &owner)
     return n;
 }
 
-// Deletes one queued row; the known counts follow it.
+// Deletes one queued row; the known counts follow it. (They are checked
+// against other connections' writes where they are read, in countOnWorker():
+// a count that another connection made stale is forgotten there, whether or
+// not this removal was counted into it.)
 void removeOnWorker(qint64 id)
 {
-    checkCounts();
     bool removed = false;
     bool counted = false;
     std::optional<QString> owner;
@@ -503,13 +584,13 @@ QCoro::Task<> Db::init()
 {
     const QString path = filePath();
     auto work = post<void>([path] { openOnWorker(path); });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<> Db::close()
 {
     auto work = post<void>([] { closeHandle(); });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<std::optional<QString>> Db::readCache(QString key)
@@ -529,7 +610,7 @@ QCoro::Task<std::optional<QString>> Db::readCache(QString key)
             return std::nullopt;
         return QString::fromUtf8(*plain);
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
@@ -546,7 +627,7 @@ QCoro::Task<> Db::cacheResponse(QString key, QString data)
         s.bind(3, stamp);
         s.run();
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -562,7 +643,7 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
             return std::nullopt;
         return openedCacheText(s.bytes(0));
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
@@ -610,7 +691,7 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
             throw;
         }
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<> Db::enqueue(json::object change)
@@ -655,7 +736,7 @@ QCoro::Task<> Db::enqueue(json::object change)
         forgetCounts();
         s.run();
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
@@ -725,7 +806,7 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
         }
         return out;
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<json::array> Db::getQueue()
@@ -755,7 +836,7 @@ QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::v
         s.bind(4, id);
         s.run();
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<> Db::removeQueueItem(qint64 id)
@@ -767,20 +848,32 @@ QCoro::Task<> Db::removeQueueItem(qint64 id)
             return;
         removeOnWorker(id);
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<qint64> Db::removeQueueItemAndCount(qint64 id, QString owner)
 {
     // One step on the worker: the removal (at the same durability as
-    // removeQueueItem) and the count that follows it.
+    // removeQueueItem) and the count that follows it, in one transaction, so
+    // that the check of other connections' writes needs no reading
+    // transaction of its own.
     auto work = post<qint64>([id, owner]() -> qint64 {
         if (!handle)
             return 0;
-        removeOnWorker(id);
-        return countOnWorker(owner);
+        Stmt("BEGIN IMMEDIATE").run();
+        try {
+            removeOnWorker(id);
+            const qint64 left = countOnWorker(owner);
+            Stmt("COMMIT").run();
+            return left;
+        } catch (...) {
+            // The counts may have followed a removal that did not happen.
+            forgetCounts();
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
@@ -790,7 +883,7 @@ QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
             return 0;
         return countOnWorker(owner);
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<qint64> Db::claimUnowned(QString owner)
@@ -812,7 +905,7 @@ QCoro::Task<qint64> Db::claimUnowned(QString owner)
         qCDebug(lcDb) << claimed << "queued changes of no known user given to the signed-in user";
         return claimed;
     });
-    co_return co_await settle(work);
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJson, QString token)
@@ -834,7 +927,7 @@ QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJ
         s.bind(4, protectedToken);
         s.run();
     });
-    co_await settle(work);
+    co_await work;
 }
 
 QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QString password)
@@ -852,7 +945,7 @@ QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QS
             return std::nullopt;
         return Row {s.text(0), s.text(1), s.text(2), s.text(3)};
     });
-    const std::optional<Row> row = co_await settle(work);
+    const std::optional<Row> row = co_await work;
     if (!row)
         co_return std::nullopt;
 

@@ -492,23 +492,44 @@ QCoro::Task<> Offline::drainQueue(QString owner)
         co_await refreshPending();
     json::array &queue = read.changes;
     qCDebug(lcOffline) << "replay of" << queue.size() << "changes";
+    // (The changes are read through the list's values: the helpers take a
+    // value, and a map handed to them would be copied whole, body included.)
+    // A change's path as it is sent: the server's ids learned so far in place
+    // of temporary ones (what was learned before the change was stored is in
+    // it already, with the key of the rewritten request).
+    const auto pathOf = [&queue](size_t i) { return rewritePath(Json::text(queue[i], "path"), state().learned); };
+    // Its request: the address, the headers and the body, rewritten likewise.
+    const auto requestOf = [&queue](size_t i, const QString &method, const QString &path) {
+        const json::value *body = queue[i].get_object().if_contains("body");
+        std::optional<json::value> rewritten;
+        if (body && !state().learned.isEmpty())
+            body = &rewritten.emplace(rewriteBody(*body, state().learned));
+        return Api::prepare(method, path, body, Json::text(queue[i], "idempotency_key"));
+    };
+    // The request of the change after the one being removed, made while the
+    // database removes it; it is sent only once that removal is committed.
+    std::optional<Api::Outgoing> ahead;
+    const auto makeAhead = [&](size_t next) {
+        if (next >= queue.size())
+            return;
+        try {
+            ahead = requestOf(next, Json::text(queue[next], "method"), pathOf(next));
+        } catch (...) {
+            // made again in its turn, where its failure counts
+        }
+    };
     for (size_t i = 0; i < queue.size(); ++i) {
+        std::optional<Api::Outgoing> out = std::exchange(ahead, std::nullopt);
         // Sent with the token of the user who made them, and no other: a
         // session that changed meanwhile stops the replay.
         if (userKey(Api::user()) != owner || !Api::token()) {
             qCDebug(lcOffline) << "session changed: replay stopped";
             break;
         }
-        const json::object &change = queue[i].get_object();
-        const qint64 rowId = Json::integer(change, "id").value_or(0);
-        const QString method = Json::text(change, "method");
-        const QString key = Json::text(change, "idempotency_key");
-        // Learned after this change was stored; what was learned before is
-        // in the stored change already, with the key of the rewritten request.
-        const QString path = rewritePath(Json::text(change, "path"), state().learned);
-        std::optional<json::value> body;
-        if (const json::value *b = change.if_contains("body"))
-            body = rewriteBody(*b, state().learned);
+        json::object &change = queue[i].as_object();
+        const qint64 rowId = Json::integer(queue[i], "id").value_or(0);
+        const QString method = Json::text(queue[i], "method");
+        const QString path = pathOf(i);
 
         bool sent = false;
         bool unreachable = false;
@@ -516,7 +537,10 @@ QCoro::Task<> Offline::drainQueue(QString owner)
         QString message;
         json::value answer;
         try {
-            answer = co_await Api::raw(method, path, body, key);
+            if (!out)
+                out = requestOf(i, method, path);
+            auto sending = Api::sendPrepared(std::move(*out));
+            answer = co_await sending;
             sent = true;
         } catch (const NetworkError &) {
             unreachable = true;
@@ -541,7 +565,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
                     // temporary id.
                     for (size_t j = i + 1; j < queue.size(); ++j) {
                         json::object &later = queue[j].as_object();
-                        const QString oldPath = Json::text(later, "path");
+                        const QString oldPath = Json::text(queue[j], "path");
                         const QString newPath = rewritePath(oldPath, state().learned);
                         std::optional<json::value> newBody;
                         bool bodyChanged = false;
@@ -553,7 +577,8 @@ QCoro::Task<> Offline::drainQueue(QString owner)
                             continue;
                         // A new request: a new key, stored before it is sent.
                         const QString newKey = Db::newIdempotencyKey();
-                        co_await Db::updateQueueItem(Json::integer(later, "id").value_or(0), newPath, newBody, newKey);
+                        co_await Db::updateQueueItem(
+                            Json::integer(queue[j], "id").value_or(0), newPath, newBody, newKey);
                         later["path"] = newPath.toStdString();
                         later["idempotency_key"] = newKey.toStdString();
                         if (newBody)
@@ -564,6 +589,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
             // Removed before the next change is sent; the count follows the
             // removal without counting the queue again.
             auto removal = Db::removeQueueItemAndCount(rowId, owner);
+            makeAhead(i + 1);
             const qint64 left = co_await removal;
             if (userKey(Api::user()) == owner)
                 setPending(int(left));
@@ -584,8 +610,11 @@ QCoro::Task<> Offline::drainQueue(QString owner)
 
         // The server refused the change: it leaves the queue, and the
         // application shell tells the user which one and why.
-        co_await Db::removeQueueItem(rowId);
-        co_await refreshPending();
+        auto removal = Db::removeQueueItemAndCount(rowId, owner);
+        makeAhead(i + 1);
+        const qint64 left = co_await removal;
+        if (userKey(Api::user()) == owner)
+            setPending(int(left));
         Q_EMIT instance()->changeRejected(method, path, message);
     }
 }

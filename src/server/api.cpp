@@ -392,14 +392,41 @@ QCoro::Task<QString> Api::errorOf(Answer a)
     co_return co_await settle(reading);
 }
 
-QCoro::Task<json::value> Api::raw(
-    QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
+Api::Outgoing Api::prepare(QString method, QString path, const json::value *body, std::optional<QString> idempotencyKey)
 {
+    Outgoing out;
+    out.payload = body ? Json::writeUtf8(*body) : QByteArray();
     QList<QPair<QByteArray, QByteArray>> h = headers(true);
     if (idempotencyKey)
         h.append({QByteArray("Idempotency-Key"), idempotencyKey->toUtf8()});
-    QNetworkRequest req = request(path, h);
-    const QByteArray payload = body ? Json::writeUtf8(*body) : QByteArray();
+    out.request = request(path, h);
+    out.token = state().token;
+    out.branchId = state().branchId;
+    out.method = std::move(method);
+    out.path = std::move(path);
+    out.idempotencyKey = std::move(idempotencyKey);
+    return out;
+}
+
+QCoro::Task<json::value> Api::raw(
+    QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
+{
+    Outgoing out = prepare(std::move(method), std::move(path), body ? &*body : nullptr, std::move(idempotencyKey));
+    auto sending = sendPrepared(std::move(out));
+    co_return co_await sending;
+}
+
+QCoro::Task<json::value> Api::sendPrepared(Outgoing out)
+{
+    if (out.token != state().token || out.branchId != state().branchId) {
+        QList<QPair<QByteArray, QByteArray>> h = headers(true);
+        if (out.idempotencyKey)
+            h.append({QByteArray("Idempotency-Key"), out.idempotencyKey->toUtf8()});
+        out.request = request(out.path, h);
+    }
+    const QString &method = out.method;
+    const QNetworkRequest &req = out.request;
+    const QByteArray &payload = out.payload;
     QNetworkAccessManager &nam = network();
     QNetworkReply *reply = nullptr;
     if (method == QLatin1String("POST"))

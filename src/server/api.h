@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -16,7 +17,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QNetworkRequest;
 
 // Tells listeners (the QML facade, the home frame) that the session, the
 // chosen branch or the module switches changed.
@@ -122,6 +122,25 @@ private:
     // try of a change carries the key it got at its first try).
     static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt,
         std::optional<QString> idempotencyKey = std::nullopt);
+    // raw() in two steps, so that the replay makes a change's request while
+    // the database still removes the change before it: the request made
+    // ready (the address, the headers as the session has them now, the body
+    // as text), then sent. A request whose session token or branch changed
+    // in between gets its headers anew before it leaves.
+    struct Outgoing
+    {
+        QString method;
+        QString path;
+        QByteArray payload;
+        std::optional<QString> idempotencyKey;
+        QNetworkRequest request;
+        // The session's token and branch that the headers were made with.
+        std::optional<QString> token;
+        std::optional<qint64> branchId;
+    };
+    static Outgoing prepare(
+        QString method, QString path, const json::value *body, std::optional<QString> idempotencyKey = std::nullopt);
+    static QCoro::Task<json::value> sendPrepared(Outgoing out);
     static QString err(int status, const QByteArray &body, const QByteArray &contentType);
     static QCoro::Task<json::value> write(QString method, QString path, std::optional<json::object> body);
     static QCoro::Task<json::value> offlineWrite(

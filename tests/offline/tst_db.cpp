@@ -80,6 +80,7 @@ private Q_SLOTS:
     void passwordBodiesAreProtected();
     void damagedRowsAreSetAside();
     void queueCountFollowsEveryChange();
+    void removalAnswersTheExactCount();
     void offlineCredentials();
     void openFailureLeavesDatabaseClosed();
     void queuedChangeSurvivesKill();
@@ -263,8 +264,8 @@ void DbTest::queueCountFollowsEveryChange()
         const qint64 a = await(Db::queueCount(QStringLiteral("a")));
         const qint64 all = await(Db::queueCount());
         if (a != counted("a") || all != counted(nullptr))
-            QTest::qFail(qPrintable(QStringLiteral("a %1, all %2 at line %3").arg(a).arg(all).arg(line)), __FILE__,
-                line);
+            QTest::qFail(
+                qPrintable(QStringLiteral("a %1, all %2 at line %3").arg(a).arg(all).arg(line)), __FILE__, line);
         return a;
     };
     QCOMPARE(same(__LINE__), 3);
@@ -280,7 +281,8 @@ void DbTest::queueCountFollowsEveryChange()
         RawDb raw;
         raw.exec("DELETE FROM mutation_queue WHERE path = '/a2'");
         QCOMPARE(same(__LINE__), 2);
-        raw.exec("INSERT INTO mutation_queue (method, path, owner, idempotency_key) VALUES ('DELETE', '/a5', 'a', 'k')");
+        raw.exec(
+            "INSERT INTO mutation_queue (method, path, owner, idempotency_key) VALUES ('DELETE', '/a5', 'a', 'k')");
         QCOMPARE(same(__LINE__), 3);
     }
     QCOMPARE(await(Db::claimUnowned(QStringLiteral("a"))), 1);
@@ -298,6 +300,62 @@ void DbTest::queueCountFollowsEveryChange()
     await(Db::close());
     await(Db::init());
     QCOMPARE(same(__LINE__), 3);
+}
+
+// The count that a removal answers, right after another program's write and
+// when the removal itself fails (the change then stays queued).
+void DbTest::removalAnswersTheExactCount()
+{
+    reopenFresh();
+    for (const char *path : {"/a1", "/a2", "/a3", "/a4"}) {
+        json::object c = change("DELETE", path);
+        c["owner"] = "a";
+        await(Db::enqueue(c));
+    }
+    QCOMPARE(await(Db::queueCount(QStringLiteral("a"))), 4); // counted, and kept known from here on
+    const auto idOf = [](const char *path) {
+        RawDb raw;
+        return raw
+            .column(QStringLiteral("SELECT id FROM mutation_queue WHERE path = '%1'")
+                        .arg(QLatin1String(path))
+                        .toUtf8()
+                        .constData())
+            .value(0)
+            .toLongLong();
+    };
+    {
+        // Another program queues two changes of the same user and removes one.
+        RawDb raw;
+        raw.exec(
+            "INSERT INTO mutation_queue (method, path, owner, idempotency_key) VALUES ('DELETE', '/a5', 'a', 'k')");
+        raw.exec(
+            "INSERT INTO mutation_queue (method, path, owner, idempotency_key) VALUES ('DELETE', '/a6', 'a', 'l')");
+        raw.exec("DELETE FROM mutation_queue WHERE path = '/a4'");
+    }
+    QCOMPARE(await(Db::removeQueueItemAndCount(idOf("/a1"), QStringLiteral("a"))), 4); // /a2, /a3, /a5, /a6
+    QCOMPARE(await(Db::queueCount(QStringLiteral("a"))), 4);
+    QCOMPARE(await(Db::queueCount()), 4);
+    QCOMPARE(await(Db::removeQueueItemAndCount(idOf("/a6"), QStringLiteral("a"))), 3);
+
+    // A removal the database refuses: the failure reaches the caller, the
+    // change stays, and no count follows the removal that did not happen.
+    {
+        RawDb raw;
+        raw.exec("CREATE TRIGGER keep BEFORE DELETE ON mutation_queue BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, await(Db::removeQueueItemAndCount(idOf("/a2"), QStringLiteral("a"))));
+    QCOMPARE(await(Db::queueCount(QStringLiteral("a"))), 3);
+    QCOMPARE(await(Db::queueCount()), 3);
+    {
+        RawDb raw;
+        raw.exec("DROP TRIGGER keep");
+    }
+    // The database is usable again at once: no transaction was left open.
+    QCOMPARE(await(Db::removeQueueItemAndCount(idOf("/a2"), QStringLiteral("a"))), 2);
+    QCOMPARE(await(Db::removeQueueItemAndCount(idOf("/a3"), QStringLiteral("a"))), 1);
+    const json::array left = await(Db::getQueue());
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(Json::text(left[0], "path"), QStringLiteral("/a5"));
 }
 
 void DbTest::offlineCredentials()
