@@ -32,7 +32,8 @@
 // once loaded on standard error; with it, LIST_BENCH_OBJECTS=1 adds the
 // window's objects by class and LIST_BENCH_SMAPS=<file> writes the mappings
 // once loaded to that file (the bare window's to <file>.bare). LIST_BENCH_LOAD_ONLY=1 ends each run once the
-// list is loaded (for a heap profile of that peak). LIST_BENCH_LATE_LAYOUT=1
+// list is loaded (for a heap profile of that peak; =exit ends it without
+// freeing, so that a profile's leaks are what was live then). LIST_BENCH_LATE_LAYOUT=1
 // leaves the list view without its layout between a wide change's removal
 // and insertion (as it was before: new delegates for the rows coming), for a
 // comparison.
