@@ -24,7 +24,8 @@ template<> struct Outcome<void>
     std::exception_ptr error;
 };
 
-template<typename R, typename F> void runInto(QPromise<Outcome<R>> &promise, F &fn)
+// Runs `fn` here and keeps what it returned or threw.
+template<typename R, typename F> Outcome<R> outcomeOf(F &fn)
 {
     Outcome<R> out;
     try {
@@ -35,7 +36,12 @@ template<typename R, typename F> void runInto(QPromise<Outcome<R>> &promise, F &
     } catch (...) {
         out.error = std::current_exception();
     }
-    promise.addResult(std::move(out));
+    return out;
+}
+
+template<typename R, typename F> void runInto(QPromise<Outcome<R>> &promise, F &fn)
+{
+    promise.addResult(outcomeOf<R>(fn));
     promise.finish();
 }
 

@@ -130,18 +130,7 @@ template<typename R> Posted<R> post(std::function<R()> fn)
     auto shared = std::make_shared<typename Posted<R>::Shared>();
     QMetaObject::invokeMethod(
         worker(),
-        [shared, fn = std::move(fn)] {
-            Outcome<R> out;
-            try {
-                if constexpr (std::is_void_v<R>)
-                    fn();
-                else
-                    out.value.emplace(fn());
-            } catch (...) {
-                out.error = std::current_exception();
-            }
-            Posted<R>::answer(shared, std::move(out));
-        },
+        [shared, fn = std::move(fn)] { Posted<R>::answer(shared, outcomeOf<R>(fn)); },
         Qt::QueuedConnection);
     return Posted<R>(shared);
 }
