@@ -531,9 +531,15 @@ json::array DemoServer::ledgerOf(const std::optional<qint64> &scope)
                           const std::string &notes) {
         if (!at.isValid() || (scope && branch != *scope))
             return;
-        out.push_back({at, json::object {{"id", id}, {"branch_id", branch}, {"direction", direction}, {"source", source},
-                               {"source_label", label}, {"reference", reference}, {"user", user},
-                               {"occurred_at", stamp(at)}, {"amount", cents(amount)}, {"notes", notes}}});
+        // The sample places some of today's entries at hours still to come
+        // early in the day: they count as made at the day's start, so that
+        // every figure of today (the drawer now, the day's report, a shift
+        // opened now) holds them alike.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime when = at > now && at.toLocalTime().date() == now.date() ? QDateTime(now.date(), QTime(0, 0)) : at;
+        out.push_back({when, json::object {{"id", id}, {"branch_id", branch}, {"direction", direction},
+                                 {"source", source}, {"source_label", label}, {"reference", reference}, {"user", user},
+                                 {"occurred_at", stamp(when)}, {"amount", cents(amount)}, {"notes", notes}}});
     };
     // Local "yyyy-MM-dd HH:mm:ss" stamps (contracts, payments, expenses) and UTC ones (the desk, the accounts).
     const auto local = [](const QString &text) {
