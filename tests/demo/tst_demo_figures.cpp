@@ -112,6 +112,19 @@ struct Screens
         return a.body.is_object() && a.body.as_object().contains("data") ? a.body.as_object().at("data") : a.body;
     }
     json::value whole(const QString &path) const { return get(path).body; }
+    // The finance panel's seven answers, its period given as a query.
+    FinanceAnswers panelAnswers(const QString &range) const
+    {
+        FinanceAnswers a;
+        a.balance = whole(QStringLiteral("/balance"));
+        a.dashboard = whole(QStringLiteral("/dashboard"));
+        a.contracts = whole(QStringLiteral("/contracts"));
+        a.goldPrices = whole(QStringLiteral("/gold-prices"));
+        a.expenses = whole(QStringLiteral("/expenses?") + range);
+        a.deposits = whole(QStringLiteral("/deposits"));
+        a.cashSummary = whole(QStringLiteral("/cash/summary?") + range);
+        return a;
+    }
 };
 
 } // namespace
@@ -785,14 +798,7 @@ void DemoFiguresTest::expensesPassThroughTheDrawer()
             shiftTotal;
     };
     const auto read = [&](const Screens &s) {
-        FinanceAnswers a;
-        a.balance = s.whole(QStringLiteral("/balance"));
-        a.dashboard = s.whole(QStringLiteral("/dashboard"));
-        a.contracts = s.whole(QStringLiteral("/contracts"));
-        a.goldPrices = s.whole(QStringLiteral("/gold-prices"));
-        a.expenses = s.whole(QStringLiteral("/expenses?") + month);
-        a.deposits = s.whole(QStringLiteral("/deposits"));
-        a.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+        const FinanceAnswers a = s.panelAnswers(month);
         const FinanceFigures panel = FinanceMath::compute(a);
         const json::value desk = s.data(QStringLiteral("/cash/summary?") + today);
         const json::value shift = at(call(QStringLiteral("GET"), m_base + QStringLiteral("/cash/shifts"), token).body,
@@ -908,14 +914,7 @@ void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
     QCOMPARE(num(drawer, "closing"), cents(num(drawer, "opening") + in - out));
     QCOMPARE(num(drawer, "opening"), num(s.data(QStringLiteral("/cash/summary?from=2020-01-01&to=") + isoDay(from.addDays(-1))), "closing"));
     // The finance panel's "Ödənişlər" is the drawer's cash in: the month's payments and the other receipts.
-    FinanceAnswers a;
-    a.balance = s.whole(QStringLiteral("/balance"));
-    a.dashboard = s.whole(QStringLiteral("/dashboard"));
-    a.contracts = s.whole(QStringLiteral("/contracts"));
-    a.goldPrices = s.whole(QStringLiteral("/gold-prices"));
-    a.expenses = s.whole(QStringLiteral("/expenses?") + range);
-    a.deposits = s.whole(QStringLiteral("/deposits"));
-    a.cashSummary = s.whole(QStringLiteral("/cash/summary?") + range);
+    const FinanceAnswers a = s.panelAnswers(range);
     const FinanceFigures panel = FinanceMath::compute(a);
     const double cashIn = cents(panel.periodNet + panel.expenseTotal);
     QCOMPARE(cashIn, num(drawer, "total_in"));
