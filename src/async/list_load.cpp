@@ -399,6 +399,47 @@ Read readRecordTexts(QByteArrayView utf8, const RecordCall &record, bool around)
     return readWith(utf8, record, true, around);
 }
 
+json::value keptRecords(QByteArrayView utf8, const RecordKeeper &keep)
+{
+    json::array kept;
+    std::size_t index = 0;
+    const Read read = readRecords(
+        utf8,
+        [&](const json::value &record) {
+            if (std::optional<json::value> part = keep(record, index++))
+                kept.emplace_back(json::value(*part, kept.storage()));
+        },
+        true);
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    if (read.data != Data::List)
+        return Json::parse(utf8.toByteArray());
+    json::object out;
+    out.reserve(1 + (read.around.is_object() ? read.around.get_object().size() : 0));
+    out.emplace("data", std::move(kept));
+    if (read.around.is_object())
+        for (const auto &entry : read.around.get_object())
+            out.emplace(entry.key(), entry.value());
+    return out;
+}
+
+QCoro::Task<json::value> keepRecords(QString path, RecordKeeper keep)
+{
+    auto kept = std::make_shared<json::value>();
+    Api::TextReader reader = [kept, keep](QByteArray utf8) -> QCoro::Task<> {
+        if (utf8.size() <= inlineLimit) {
+            *kept = keptRecords(utf8, keep);
+            co_return;
+        }
+        auto reading = runInBackground(
+            [utf8 = std::move(utf8), keep] { return std::make_shared<json::value>(keptRecords(utf8, keep)); });
+        *kept = std::move(*co_await settle(reading));
+    };
+    QCoro::Task<> reading = Api::getText(std::move(path), std::move(reader));
+    co_await std::move(reading);
+    co_return std::move(*kept);
+}
+
 void ReceivedRecords::squeeze()
 {
     if (m_text.capacity() - m_text.size() > m_text.size() / 8)

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "api.h"
 #include "background.h"
@@ -179,6 +180,20 @@ template<typename Rows> QCoro::Task<> decodeInto(std::shared_ptr<Decoded<Rows>> 
     *out = co_await settle(work);
 }
 } // namespace detail
+
+// A long list of which a page keeps a part (the first few records, a few
+// fields of each): a read of the request layer like load(), whose records
+// are read one at a time, off the interface thread when the answer is large,
+// and handed to `keep` with their position; what it returns is kept, a copy
+// in memory of its own. The answer comes back as a map of the kept records
+// under `data` followed by the answer's other entries; an answer whose
+// `data` is absent or no list comes back whole, as Api::get gives it, for
+// the page to say what is wrong. The answer is never held whole as a tree.
+using RecordKeeper = std::function<std::optional<json::value>(const json::value &record, std::size_t index)>;
+QCoro::Task<json::value> keepRecords(QString path, RecordKeeper keep);
+// The same on an answer's text (UTF-8 JSON), where it is: throws AppError
+// with the parser's message when the text is not JSON.
+json::value keptRecords(QByteArrayView utf8, const RecordKeeper &keep);
 
 // Loads the list at `path` (a read of the request layer: from the server, or
 // from the cache while it cannot be reached). Throws what Api::get throws,

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -21,7 +22,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <deque>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -43,6 +43,14 @@ State &state()
 {
     static State s;
     return s;
+}
+
+// Changes sent so far (every request but a read), so that a read asked for
+// after a change never takes the answer of one that was on its way before.
+quint64 &changesSent()
+{
+    static quint64 n = 0;
+    return n;
 }
 
 // The server's cookies are not kept: every request carries exactly the
@@ -189,6 +197,9 @@ QNetworkRequest Api::request(const QString &path, const QList<QPair<QByteArray, 
 
 QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
 {
+    if (reply->operation() != QNetworkAccessManager::GetOperation
+        && reply->operation() != QNetworkAccessManager::HeadOperation)
+        ++changesSent();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     enum class Cut { None, TimedOut, TooLarge, TooSlow };
     Cut cut = Cut::None;
@@ -471,25 +482,6 @@ QCoro::Task<json::value> Api::get(QString path)
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<json::value> Api::getKept(QString path, Keeper keep)
-{
-    json::value kept;
-    co_await getText(path, [&kept, keep](QByteArray utf8) -> QCoro::Task<> {
-        auto reading = runInBackground([utf8 = std::move(utf8), keep] {
-            // One such tree at a time: pages that load together would
-            // otherwise hold theirs side by side at the start.
-            static std::mutex oneTree;
-            const std::lock_guard<std::mutex> lock(oneTree);
-            // The whole tree in a few large blocks, freed at once; what is kept
-            // is copied out of it into memory of its own.
-            json::value tree = Json::parse(utf8, json::make_shared_resource<json::monotonic_resource>());
-            return std::make_shared<json::value>(keep(tree), json::storage_ptr());
-        });
-        kept = std::move(*co_await settle(reading));
-    });
-    co_return kept;
-}
-
 QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
 {
     const QByteArray type = contentType.toLower();
@@ -501,6 +493,54 @@ QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
     return decodeText(body, contentType).toUtf8();
 }
 
+QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &cached)
+{
+    // Pages that load together ask for the same long list (the contract list,
+    // the dashboard and the finance panel): one transfer serves every read of
+    // the same address, user and branch asked for while it is on its way and
+    // no change was sent since it started, and its text is cached once.
+    struct UnderWay
+    {
+        QFuture<Outcome<Answer>> answer;
+        quint64 changes;
+        std::shared_ptr<bool> cached;
+    };
+    static QHash<QString, UnderWay> underWay;
+    const QString key = path + QLatin1Char('\n') + state().token.value_or(QString()) + QLatin1Char('\n')
+        + (state().branchId ? QString::number(*state().branchId) : QString());
+    QFuture<Outcome<Answer>> answer;
+    if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == changesSent()) {
+        answer = it->answer;
+        cached = it->cached;
+    } else {
+        auto promise = std::make_shared<QPromise<Outcome<Answer>>>();
+        promise->start();
+        answer = promise->future();
+        cached = std::make_shared<bool>(false);
+        underWay.insert(key, UnderWay {answer, changesSent(), cached});
+        QNetworkReply *reply = network().get(request(path, headers(true)));
+        // The transfer waits while this much is waiting to be taken over.
+        reply->setReadBufferSize(512 * 1024);
+        fireAndForget([](QNetworkReply *reply, std::shared_ptr<QPromise<Outcome<Answer>>> promise, QString key,
+                          std::shared_ptr<bool> cached) -> QCoro::Task<> {
+            Outcome<Answer> out;
+            try {
+                out.value = co_await send(reply, {timeout()});
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            if (auto it = underWay.find(key); it != underWay.end() && it->cached == cached)
+                underWay.erase(it);
+            promise->addResult(std::move(out));
+            promise->finish();
+        }(reply, promise, key, cached));
+    }
+    Outcome<Answer> out = co_await answer;
+    if (out.error)
+        std::rethrow_exception(out.error);
+    co_return std::move(*out.value);
+}
+
 QCoro::Task<> Api::getText(QString path, TextReader read)
 {
     // The answer belongs to the user and branch that the request is sent for.
@@ -508,13 +548,11 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     std::exception_ptr failure;
     QByteArray text;
     bool lengthChecked = false;
+    std::shared_ptr<bool> cachedOnce;
     try {
         // send() takes the answer over piece by piece as it arrives, so the
         // text is never held twice.
-        QNetworkReply *reply = network().get(request(path, headers(true)));
-        // The transfer waits while this much is waiting to be taken over.
-        reply->setReadBufferSize(512 * 1024);
-        Answer a = co_await send(reply, {timeout()});
+        Answer a = co_await sharedRead(path, cachedOnce);
         lengthChecked = a.lengthChecked;
         Offline::mark(true);
         if (a.status < 200 || a.status > 299) {
@@ -543,7 +581,8 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
         if (!cutShort) {
             // The rows are shown without waiting for the copy: the database
             // writes it in turn, before any later read of it.
-            fireAndForget(Offline::cacheText(path, std::move(text), scope));
+            if (!std::exchange(*cachedOnce, true))
+                fireAndForget(Offline::cacheText(path, std::move(text), scope));
             co_return;
         }
         failure = std::make_exception_ptr(NetworkError(cutShortMessage, false));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "errors.h"
@@ -55,12 +56,6 @@ public:
     // database does it before any later read of the cache).
     using TextReader = std::function<QCoro::Task<>(QByteArray utf8)>;
     static QCoro::Task<> getText(QString path, TextReader read);
-    // GET as get() does (cached, and answered from the cache while the server
-    // cannot be reached), for a large answer of which a screen keeps a part:
-    // the text is read on a worker thread into a tree that lives only there,
-    // `keep` picks what is kept, and only that comes back.
-    using Keeper = std::function<json::value(const json::value &answer)>;
-    static QCoro::Task<json::value> getKept(QString path, Keeper keep);
 
     // ---- requests straight to the server (no cache, no queue, no time-out)
     static QCoro::Task<QByteArray> getBytes(QString path);
@@ -165,6 +160,9 @@ private:
         qint64 maxBytes = maxAnswerBytes;
     };
     static QCoro::Task<Answer> send(QNetworkReply *reply, Bounds bounds);
+    // The answer of a GET for getText(), shared by the reads of one address
+    // asked for together; `cached` tells whether one of them cached its text.
+    static QCoro::Task<Answer> sharedRead(QString path, std::shared_ptr<bool> &cached);
     static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
     static QString decodeText(const QByteArray &body, const QByteArray &contentType);
     // The answer's text parsed as JSON (none for an empty text); a large answer

@@ -179,6 +179,10 @@ private Q_SLOTS:
     void cachesTheTextAsReceived();
     void longAnswerDecodedOffTheInterfaceThread();
     void whatIsNotCached();
+    void keptPartOfALongList_data();
+    void keptPartOfALongList();
+    void keptPartThroughTheCache();
+    void oneTransferForReadsAskedTogether();
     void otherCharsetsAreConverted();
     void wideChangeFreesTheViewBeforeInserting();
 };
@@ -412,6 +416,146 @@ void ListLoadTest::longAnswerDecodedOffTheInterfaceThread()
     QVERIFY(RecordRows::offInterfaceThread);
     QCOMPARE(records, plainRecords(large));
     QCOMPARE(cached(), QString::fromUtf8(large));
+}
+
+void ListLoadTest::keptPartOfALongList_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("kept"); // the answer handed back, written out
+    const QByteArray two = R"({"data":[{"id":1,"customer":{"full_name":"Əli Həsənov"}},{"id":2}],"total":2})";
+    QTest::newRow("the first record, the figures after it")
+        << two << QString::fromUtf8(R"({"data":[{"id":1,"customer":{"full_name":"Əli Həsənov"}}],"total":2})");
+    QTest::newRow("figures before the list")
+        << QByteArray(R"({"total":2,"data":[{"id":1},{"id":2}],"page":1})")
+        << QStringLiteral(R"({"data":[{"id":1}],"total":2,"page":1})");
+    QTest::newRow("an empty list") << QByteArray(R"({"data":[]})") << QStringLiteral(R"({"data":[]})");
+    // Without a list under `data` the answer comes back whole, for the page
+    // to say what is wrong with it.
+    QTest::newRow("data no list") << QByteArray(R"({"data":{"id":1},"total":1})")
+                                  << QStringLiteral(R"({"data":{"id":1},"total":1})");
+    QTest::newRow("no data") << QByteArray(R"({"message":"x"})") << QStringLiteral(R"({"message":"x"})");
+    QTest::newRow("a bare list") << QByteArray(R"([{"id":1}])") << QStringLiteral(R"([{"id":1}])");
+    QTest::newRow("empty answer") << QByteArray() << QStringLiteral("null");
+}
+
+void ListLoadTest::keptPartOfALongList()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, kept);
+    serve(body);
+    const ListLoad::RecordKeeper first = [](const json::value &record, std::size_t index) -> std::optional<json::value> {
+        if (index == 0)
+            return record;
+        return std::nullopt;
+    };
+    const json::value answer = await(ListLoad::keepRecords(QStringLiteral("/things"), first));
+    QCOMPARE(Json::write(answer), kept);
+    // What is kept is a copy in memory of its own, readable once the
+    // record it was read from is gone.
+    QVERIFY(answer.storage().get() == json::storage_ptr().get());
+    if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
+        for (const json::value &r : data->get_array())
+            QVERIFY(r.storage().get() == json::storage_ptr().get());
+}
+
+void ListLoadTest::keptPartThroughTheCache()
+{
+    // A long answer, read off the interface thread record by record: every
+    // record is offered once, in order, with its position.
+    const QByteArray large = manyRecords(5000);
+    QVERIFY(large.size() > ListLoad::inlineLimit);
+    serve(large);
+    const ListLoad::RecordKeeper everyThousandth
+        = [](const json::value &record, std::size_t index) -> std::optional<json::value> {
+        if (index % 1000 == 0)
+            return json::object {{"at", index}, {"record", record}};
+        return std::nullopt;
+    };
+    const json::value answer = await(ListLoad::keepRecords(QStringLiteral("/things"), everyThousandth));
+    const json::array &kept = Json::get(answer, "data")->get_array();
+    const QStringList all = plainRecords(large);
+    QCOMPARE(kept.size(), std::size_t(5));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        QCOMPARE(kept[i].at("at").to_number<std::int64_t>(), std::int64_t(i * 1000));
+        QCOMPARE(Json::write(kept[i].at("record")), all[qsizetype(i * 1000)]);
+    }
+    // The whole answer was cached as received, and is read and kept the
+    // same way while the server cannot be reached.
+    QCOMPARE(cached(), QString::fromUtf8(large));
+    fx.server.stop();
+    QCOMPARE(Json::write(await(ListLoad::keepRecords(QStringLiteral("/things"), everyThousandth))),
+        Json::write(answer));
+    QVERIFY(!Offline::online());
+    QVERIFY_THROWS_EXCEPTION(
+        NetworkError, await(ListLoad::keepRecords(QStringLiteral("/other"), everyThousandth)));
+
+    // A text that is no JSON fails as Api::get fails, and keeps nothing.
+    fx.server.restart();
+    serve("{\"data\":[{\"id\":1},");
+    QVERIFY_THROWS_EXCEPTION(AppError, await(ListLoad::keepRecords(QStringLiteral("/things"), everyThousandth)));
+    QCOMPARE(cached(), QString::fromUtf8(large));
+}
+
+void ListLoadTest::oneTransferForReadsAskedTogether()
+{
+    const QByteArray body = manyRecords(50);
+    fx.server.reply(QStringLiteral("GET"), listPath, Reply::raw(200, body, "application/json").after(300));
+    const ListLoad::RecordKeeper first = [](const json::value &record, std::size_t index) -> std::optional<json::value> {
+        if (index == 0)
+            return record;
+        return std::nullopt;
+    };
+    const auto transfers = [this] { return fx.server.requests(QStringLiteral("GET"), listPath).size(); };
+
+    // Pages that load together share one transfer, and each reads it whole.
+    {
+        QCoro::Task<RecordRows> list = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        QCoro::Task<json::value> part = ListLoad::keepRecords(QStringLiteral("/things"), first);
+        QCoro::Task<RecordRows> again = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        QCOMPARE(await(std::move(list)).records, plainRecords(body));
+        QCOMPARE(Json::get(await(std::move(part)), "data")->get_array().size(), std::size_t(1));
+        QCOMPARE(await(std::move(again)).records, plainRecords(body));
+        QCOMPARE(transfers(), 1);
+        QCOMPARE(cached(), QString::fromUtf8(body));
+    }
+    // Once it has arrived, a new read asks the server again.
+    QCOMPARE(load().size(), 50);
+    QCOMPARE(transfers(), 2);
+
+    // A read asked for after a change was sent never takes the answer of one
+    // that was on its way before it; nor does a read for another branch.
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/payments"), 200, json::object {});
+    {
+        QCoro::Task<RecordRows> before = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        await(Api::post(QStringLiteral("/payments"), json::object {{"amount", 10}}));
+        QCoro::Task<RecordRows> after = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        Api::setBranchId(7);
+        QCoro::Task<RecordRows> elsewhere = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        QCOMPARE(await(std::move(before)).records.size(), 50);
+        QCOMPARE(await(std::move(after)).records.size(), 50);
+        QCOMPARE(await(std::move(elsewhere)).records.size(), 50);
+        QCOMPARE(transfers(), 5);
+        Api::setBranchId(std::nullopt);
+    }
+
+    // A refusal answers every read that shares its transfer.
+    fx.server.reply(QStringLiteral("GET"), listPath,
+        Reply::json(503, json::object {{"message", "Server məşğuldur"}}).after(100));
+    {
+        QCoro::Task<RecordRows> one = ListLoad::load<RecordRows>(QStringLiteral("/things"));
+        QCoro::Task<json::value> two = ListLoad::keepRecords(QStringLiteral("/things"), first);
+        for (const auto &read : {std::function<void()>([&] { await(std::move(one)); }),
+                 std::function<void()>([&] { await(std::move(two)); })}) {
+            try {
+                read();
+                QFAIL("the refusal was not thrown");
+            } catch (const ApiError &e) {
+                QCOMPARE(e.message(), QStringLiteral("Server məşğuldur"));
+                QCOMPARE(e.status(), 503);
+            }
+        }
+        QCOMPARE(transfers(), 6);
+    }
 }
 
 void ListLoadTest::whatIsNotCached()

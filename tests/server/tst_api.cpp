@@ -57,7 +57,6 @@ private Q_SLOTS:
     void nonFiniteNumbersAreNeverSentOrKept();
     void droppedFailuresAreLoggedWithoutSecrets();
     void readsFallBackToTheExactCachedPath();
-    void keptPartOfALargeAnswer();
     void timeOutCountsAsUnreachable();
     void serverErrorsNeverQueue();
     void offlineWrites_data();
@@ -300,34 +299,6 @@ void ApiTest::readsFallBackToTheExactCachedPath()
     await(Api::get(QStringLiteral("/contracts")));
     QVERIFY(Offline::online());
     QCOMPARE(onlineSpy.count(), 2);
-}
-
-void ApiTest::keptPartOfALargeAnswer()
-{
-    // The keeper hands back a part of the worker's tree itself: what arrives
-    // must be a copy of its own, readable once that tree is gone.
-    const Api::Keeper firstName = [](const json::value &a) {
-        const json::value *data = Json::get(a, "data");
-        return data && data->is_array() && !data->get_array().empty() ? data->get_array().front() : json::value();
-    };
-    fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200,
-        json::parse(R"({"data":[{"id":1,"customer":{"full_name":"Əli Həsənov"}},{"id":2}],"total":2})"));
-    const json::value kept = await(Api::getKept(QStringLiteral("/contracts"), firstName));
-    QCOMPARE(Json::write(kept), QStringLiteral(R"({"id":1,"customer":{"full_name":"Əli Həsənov"}})"));
-    QVERIFY(kept.storage().get() == json::storage_ptr().get());
-
-    // The whole answer was cached, and is read and kept the same way while
-    // the server cannot be reached; Api::get reads the same cached answer.
-    fx.server.stop();
-    QCOMPARE(Json::write(await(Api::getKept(QStringLiteral("/contracts"), firstName))), Json::write(kept));
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))),
-        QStringLiteral(R"({"data":[{"id":1,"customer":{"full_name":"Əli Həsənov"}},{"id":2}],"total":2})"));
-    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::getKept(QStringLiteral("/other"), firstName)));
-
-    // A text that is no JSON fails as Api::get fails, and keeps nothing.
-    fx.server.restart();
-    fx.server.reply(QStringLiteral("GET"), P("/broken"), Reply::raw(200, "{\"data\":[", "application/json"));
-    QVERIFY_THROWS_EXCEPTION(AppError, await(Api::getKept(QStringLiteral("/broken"), firstName)));
 }
 
 void ApiTest::timeOutCountsAsUnreachable()

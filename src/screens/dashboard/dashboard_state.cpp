@@ -4,6 +4,7 @@
 #include "async.h"
 #include "dashboard_figures.h"
 #include "errors.h"
+#include "list_load.h"
 #include "readers.h"
 #include "search_prefs.h"
 #include "theme.h"
@@ -209,16 +210,12 @@ QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
         throw AppError(QStringLiteral("Panel oxunmadı: data"));
     // Only the first few contracts are shown: the rest of a long list is
     // never kept.
-    json::value contractsAnswer = co_await ticket(Api::getKept(QStringLiteral("/contracts"), [](const json::value &a) {
-        const json::value *data = Json::get(a, "data");
-        if (!data || !data->is_array())
-            return json::value();
-        const json::array &all = data->get_array();
-        json::array first;
-        for (size_t i = 0; i < all.size() && i < size_t(recentShown); ++i)
-            first.push_back(all[i]);
-        return json::value(json::object {{"data", std::move(first)}});
-    }));
+    ListLoad::RecordKeeper firstFew = [](const json::value &record, std::size_t index) -> std::optional<json::value> {
+        if (index < std::size_t(recentShown))
+            return record;
+        return std::nullopt;
+    };
+    json::value contractsAnswer = co_await ticket(ListLoad::keepRecords(QStringLiteral("/contracts"), firstFew));
     const json::value *contracts = Json::get(contractsAnswer, "data");
     if (!contracts || !contracts->is_array())
         throw AppError(QStringLiteral("Siyahı oxunmadı: data"));

@@ -169,35 +169,48 @@ json::object keptContract(const json::object &c)
 
 namespace FinanceMath {
 
-json::value keptContracts(const json::value &answer)
+std::optional<json::value> keptContract(const json::value &record, std::size_t)
 {
-    const json::value *data = Json::get(answer, "data");
-    if (!data || !data->is_array())
-        return answer;
-    json::array kept;
-    kept.reserve(data->get_array().size());
-    for (const json::value &c : data->get_array())
-        kept.push_back(c.is_object() ? json::value(keptContract(c.get_object())) : c);
-    return json::object {{"data", std::move(kept)}};
+    if (!record.is_object())
+        return record;
+    return json::value(::keptContract(record.get_object()));
 }
 
-FinanceItems read(const FinanceAnswers &a)
+namespace {
+
+FinanceItems itemsOf(const Parts &p, json::array contracts)
 {
-    const Parts p = partsOf(a);
     FinanceItems items;
     items.balance = *p.balance;
     items.dashboard = *p.dashboard;
     // The panel keeps every contract of the scope for as long as it is open:
     // only the fields its figures read, not the whole listing.
-    items.contracts.reserve(p.contracts->size());
-    for (const json::value &c : *p.contracts)
-        items.contracts.push_back(keptContract(c.get_object()));
+    for (json::value &c : contracts)
+        c = ::keptContract(c.get_object());
+    items.contracts = std::move(contracts);
     items.goldPrices = *p.goldPrices;
     items.expenseTotal = p.expenseTotal;
     items.deposits = *p.deposits;
     items.depositTotal = p.depositTotal;
     items.cashSummary = *p.cashSummary;
     return items;
+}
+
+} // namespace
+
+FinanceItems read(const FinanceAnswers &a)
+{
+    const Parts p = partsOf(a);
+    return itemsOf(p, *p.contracts);
+}
+
+FinanceItems read(FinanceAnswers &&a)
+{
+    const Parts p = partsOf(a);
+    // The contracts move over rather than being copied: with a long list
+    // the answer and a copy of it would be held side by side.
+    json::array contracts = std::move(a.contracts.get_object()["data"].get_array());
+    return itemsOf(p, std::move(contracts));
 }
 
 std::vector<const json::value *> activeContracts(const json::array &contracts)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <boost/json.hpp>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,10 @@ inline qint64 fineness(const json::value &v) { return Fineness::of(v); }
 // Checks the shape of each answer in the order of the requests and keeps
 // its items; throws an AppError naming the first answer of the wrong shape.
 FinanceItems read(const FinanceAnswers &answers);
-// Of the contract list's answer, the fields of each contract that the panel
-// reads (the answer as it is when it holds no list).
-json::value keptContracts(const json::value &answer);
+FinanceItems read(FinanceAnswers &&answers);
+// Of a record of the contract list, what the panel reads: the fields of a
+// contract, anything else as it is.
+std::optional<json::value> keptContract(const json::value &record, std::size_t index);
 FinanceFigures compute(const FinanceItems &items);
 FinanceFigures compute(const FinanceAnswers &answers);
 

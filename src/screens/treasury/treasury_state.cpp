@@ -9,6 +9,7 @@
 #include "api.h"
 #include "errors.h"
 #include "json_util.h"
+#include "list_load.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -23,15 +24,15 @@ std::function<QDate()> &todayClock()
 QDate today() { return todayClock() ? todayClock()() : QDate::currentDate(); }
 
 // One request's outcome, kept so that all seven end before any is used.
-struct Outcome
+struct Answered
 {
     json::value answer;
     std::exception_ptr error;
 };
 
-QCoro::Task<Outcome> settle(QCoro::Task<json::value> request)
+QCoro::Task<Answered> answered(QCoro::Task<json::value> request)
 {
-    Outcome out;
+    Answered out;
     try {
         out.answer = co_await std::move(request);
     } catch (...) {
@@ -354,14 +355,14 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     period.addQueryItem(QStringLiteral("to"), rangeTo());
     const QString query = QStringLiteral("?") + period.toString(QUrl::FullyEncoded);
 
-    auto balance = settle(Api::get(QStringLiteral("/balance")));
-    auto dashboard = settle(Api::get(QStringLiteral("/dashboard")));
-    auto contracts = settle(Api::getKept(QStringLiteral("/contracts"), FinanceMath::keptContracts));
-    auto gold = settle(Api::get(QStringLiteral("/gold-prices")));
-    auto expenses = settle(Api::get(QStringLiteral("/expenses") + query));
-    auto deposits = settle(Api::get(QStringLiteral("/deposits")));
-    auto cash = settle(Api::get(QStringLiteral("/cash/summary") + query));
-    Outcome outcomes[7];
+    auto balance = answered(Api::get(QStringLiteral("/balance")));
+    auto dashboard = answered(Api::get(QStringLiteral("/dashboard")));
+    auto contracts = answered(ListLoad::keepRecords(QStringLiteral("/contracts"), FinanceMath::keptContract));
+    auto gold = answered(Api::get(QStringLiteral("/gold-prices")));
+    auto expenses = answered(Api::get(QStringLiteral("/expenses") + query));
+    auto deposits = answered(Api::get(QStringLiteral("/deposits")));
+    auto cash = answered(Api::get(QStringLiteral("/cash/summary") + query));
+    Answered outcomes[7];
     outcomes[0] = co_await std::move(balance);
     outcomes[1] = co_await std::move(dashboard);
     outcomes[2] = co_await std::move(contracts);
@@ -371,7 +372,7 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     outcomes[6] = co_await std::move(cash);
     if (!ticket.current())
         throw Superseded {};
-    for (const Outcome &o : outcomes)
+    for (const Answered &o : outcomes)
         if (o.error)
             std::rethrow_exception(o.error);
 
@@ -379,7 +380,7 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     FinanceAnswers answers {std::move(outcomes[0].answer), std::move(outcomes[1].answer), std::move(outcomes[2].answer),
         std::move(outcomes[3].answer), std::move(outcomes[4].answer), std::move(outcomes[5].answer),
         std::move(outcomes[6].answer)};
-    FinanceItems items = FinanceMath::read(answers);
+    FinanceItems items = FinanceMath::read(std::move(answers));
     m_figures = FinanceMath::compute(items);
     m_items = std::move(items);
     rebuild();
