@@ -22,6 +22,7 @@
 #include "app_main.h"
 #include "app_startup.h"
 #include "json_util.h"
+#include "render_choice.h"
 #include "secret_store.h"
 
 namespace {
@@ -89,6 +90,7 @@ int child(int argc, char *argv[], const QString &kind)
     AppStartup::setApplicationNames();
     AppStartup::setStyle();
     QApplication app(argc, argv);
+    RenderChoice::probeWith(QCoreApplication::applicationFilePath());
     if (kind == QLatin1String("session")) {
         storeSession();
         return 0;
@@ -138,6 +140,8 @@ QProcessEnvironment environmentIn(const QString &dir)
 
 int main(int argc, char *argv[])
 {
+    if (RenderChoice::isProbeRun(argc, argv))
+        return RenderChoice::probeMain(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return child(argc, argv, QString::fromLatin1(argv[2]));
 

@@ -74,6 +74,7 @@
 #include "installation.h"
 #include "list_load.h"
 #include "password_verifier.h"
+#include "render_choice.h"
 #include "contracts_state.h"
 #include "demo_server.h"
 #include "home_state.h"
@@ -699,6 +700,7 @@ int appChild(int argc, char *argv[], int contracts)
     startLikeTheProgram();
     PasswordVerifier::setCostForTesting(true); // the verifier's memory is not the list's
     QApplication app(argc, argv);
+    RenderChoice::probeWith(QCoreApplication::applicationFilePath());
     Installation::load(Installation::defaultFile());
     try {
         await(Api::login(demoSession(contracts) ? QStringLiteral("owner@varnel.az") : QStringLiteral("cashier@varnel.az"),
@@ -792,6 +794,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
+    if (RenderChoice::isProbeRun(argc, argv))
+        return RenderChoice::probeMain(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--child") {
         const QByteArray kind(argv[2]);
         const int n = argc >= 4 ? QByteArray(argv[3]).toInt() : 0;

@@ -87,6 +87,7 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
         if (windowShown)
             windowShown(window.get());
         window->show();
+        RenderChoice::refreshAfterStart();
     };
     // Once all have finished loading; a failure of a page shows where the
     // window makes it.

@@ -1,11 +1,18 @@
 #include "render_choice.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointer>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 #include "installation.h"
 
@@ -61,6 +68,86 @@ QString probeOpenGLRenderer()
 #endif
 }
 
+namespace {
+
+QString &probeProgram()
+{
+    static QString program;
+    return program;
+}
+
+bool &refreshDue()
+{
+    static bool due = false;
+    return due;
+}
+
+const QString displayKey = QStringLiteral("render/probed_display");
+const QString rendererKey = QStringLiteral("render/probed_renderer");
+
+// The probe's line: the renderer string (empty for no OpenGL) and its end.
+std::optional<QString> probeLine(const QByteArray &out)
+{
+    if (out.size() > 4096 || !out.endsWith('\n') || out.count('\n') != 1)
+        return std::nullopt;
+    return QString::fromUtf8(out.chopped(1)).trimmed();
+}
+
+} // namespace
+
+std::optional<QString> probeInChild(const QString &program, const QStringList &arguments, int msecs)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, arguments, QIODevice::ReadOnly);
+    if (!p.waitForFinished(msecs)) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return probeLine(p.readAllStandardOutput());
+}
+
+bool isProbeRun(int argc, char *argv[]) { return argc == 2 && std::strcmp(argv[1], probeArgument) == 0; }
+
+int probeMain(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray line = probeOpenGLRenderer().toUtf8().replace('\n', ' ') + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+void probeWith(const QString &program) { probeProgram() = program; }
+
+QString displayName()
+{
+    return QGuiApplication::platformName() + QLatin1Char('|') + qEnvironmentVariable("WAYLAND_DISPLAY")
+        + QLatin1Char('|') + qEnvironmentVariable("DISPLAY") + QLatin1Char('|') + qEnvironmentVariable("SESSIONNAME");
+}
+
+std::optional<QString> rememberedRenderer(const QString &display)
+{
+    QSettings s;
+    if (s.value(displayKey).toString() != display || !s.contains(rendererKey))
+        return std::nullopt;
+    return s.value(rendererKey).toString();
+}
+
+void rememberRenderer(const QString &display, const QString &renderer)
+{
+    QSettings s;
+    s.setValue(displayKey, display);
+    s.setValue(rendererKey, renderer);
+    s.sync();
+}
+
 Choice decide(const QString &variable, Mode setting, const std::function<QString()> &probe)
 {
     QString passedOver;
@@ -99,7 +186,20 @@ Choice apply()
         = parseMode(Installation::value("renderer", QStringLiteral("auto"))).value_or(Mode::Auto);
     const QString variable
         = qEnvironmentVariableIsSet("VARNEL_RENDERER") ? qEnvironmentVariable("VARNEL_RENDERER") : QString();
-    const Choice c = decide(variable, setting, probeOpenGLRenderer);
+    const auto probe = [] {
+        const QString display = displayName();
+        if (std::optional<QString> known = rememberedRenderer(display)) {
+            refreshDue() = true;
+            return *known;
+        }
+        if (!probeProgram().isEmpty())
+            if (std::optional<QString> r = probeInChild(probeProgram(), {QLatin1String(probeArgument)}, 10000)) {
+                rememberRenderer(display, *r);
+                return *r;
+            }
+        return probeOpenGLRenderer();
+    };
+    const Choice c = decide(variable, setting, probe);
     if (c.software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     if (c.why.contains(QLatin1String("VARNEL_RENDERER \"")))
@@ -107,6 +207,30 @@ Choice apply()
     else
         qCDebug(lcRender, "%s", qPrintable(c.why));
     return c;
+}
+
+void refreshAfterStart()
+{
+    if (!std::exchange(refreshDue(), false) || probeProgram().isEmpty())
+        return;
+    // Well after the first pages have loaded, on a processor of its own.
+    QTimer::singleShot(15000, qApp, [] {
+        auto *p = new QProcess(qApp);
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+        const QString display = displayName();
+        QObject::connect(p, &QProcess::finished, p, [p, display](int code, QProcess::ExitStatus status) {
+            if (status == QProcess::NormalExit && code == 0)
+                if (const std::optional<QString> r = probeLine(p->readAllStandardOutput()))
+                    rememberRenderer(display, *r);
+            p->deleteLater();
+        });
+        QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                p->deleteLater();
+        });
+        p->start(probeProgram(), {QLatin1String(probeArgument)}, QIODevice::ReadOnly);
+    });
 }
 
 } // namespace RenderChoice

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,29 @@ bool isSoftwareRasterizer(const QString &glRenderer);
 // context can be made.
 QString probeOpenGLRenderer();
 
+// The probe in a process of its own, so that the graphics driver it loads
+// (tens of megabytes for a rasterizer such as llvmpipe, which the software
+// renderer then never uses) does not stay in the program's memory: the
+// program started with `probeArgument` prints the renderer string and a
+// line end, and nothing else. Nothing when the process cannot be started,
+// fails, prints anything else or takes longer than `msecs`.
+inline constexpr char probeArgument[] = "--probe-renderer";
+std::optional<QString> probeInChild(const QString &program, const QStringList &arguments, int msecs);
+// Whether this process was started as such a probe, and its whole work.
+bool isProbeRun(int argc, char *argv[]);
+int probeMain(int argc, char *argv[]);
+// The program whose probe runs apply() asks for (this executable, when its
+// main() handles the probe); without one the probe runs in this process.
+void probeWith(const QString &program);
+
+// Where a probe's answer holds: the windowing system, the display and the
+// session (a remote desktop draws elsewhere than the console).
+QString displayName();
+// What the probe answered at an earlier start on this display, kept with
+// the user's preferences; nothing for another display or none kept.
+std::optional<QString> rememberedRenderer(const QString &display);
+void rememberRenderer(const QString &display, const QString &renderer);
+
 struct Choice
 {
     bool software = false;
@@ -42,7 +66,13 @@ Choice decide(const QString &variable, Mode setting, const std::function<QString
 // Decides from the environment, the settings of the installation and the
 // probe, and tells Qt Quick; before the first window is made. When Qt's own
 // variables QT_QUICK_BACKEND or QSG_RHI_BACKEND are set they are left to
-// decide, and nothing is probed.
+// decide, and nothing is probed. The probe's answer of an earlier start on
+// this display is taken when there is one; otherwise the probe runs in its
+// own process (see probeWith), and in this one when that fails.
 Choice apply();
+// Once the window shows: when apply() took a remembered answer, the probe
+// runs again in the background, in its own process, for the next start (a
+// graphics driver installed or removed since).
+void refreshAfterStart();
 
 } // namespace RenderChoice

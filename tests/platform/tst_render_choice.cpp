@@ -1,6 +1,7 @@
 // How the window is drawn: which OpenGL renderers count as a rasterizer on
 // the processor, how the variable, the setting of the installation and the
 // probe decide, and how a bad setting is refused.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -25,6 +26,10 @@ private Q_SLOTS:
     void decision();
     void setting_data();
     void setting();
+    void probeInItsOwnProcess_data();
+    void probeInItsOwnProcess();
+    void probeOfThisProgram();
+    void rememberedPerDisplay();
 };
 
 void RenderChoiceTest::rendererStrings_data()
@@ -130,5 +135,72 @@ void RenderChoiceTest::setting()
     QVERIFY(RenderChoice::parseMode(read).has_value());
 }
 
-VARNEL_TEST_MAIN(RenderChoiceTest)
+void RenderChoiceTest::probeInItsOwnProcess_data()
+{
+    QTest::addColumn<QString>("script"); // what the probe's process does
+    QTest::addColumn<QString>("answer"); // "<none>" for no answer
+    QTest::newRow("a renderer") << R"(printf 'llvmpipe (LLVM 15.0.6, 256 bits)\n')"
+                                << "llvmpipe (LLVM 15.0.6, 256 bits)";
+    QTest::newRow("no OpenGL") << R"(printf '\n')" << "";
+    QTest::newRow("blanks around") << R"(printf '  Mesa Intel(R) UHD Graphics 620 \n')"
+                                   << "Mesa Intel(R) UHD Graphics 620";
+    QTest::newRow("no line end") << R"(printf 'llvmpipe')" << "<none>";
+    QTest::newRow("more than a line") << R"(printf 'warning\nllvmpipe\n')" << "<none>";
+    QTest::newRow("nothing") << "true" << "<none>";
+    QTest::newRow("failed") << R"(printf 'llvmpipe\n'; exit 1)" << "<none>";
+    QTest::newRow("crashed") << R"(printf 'llvmpipe\n'; kill -SEGV $$)" << "<none>";
+    QTest::newRow("too long a line") << R"(head -c 5000 /dev/zero | tr '\0' x; printf '\n')" << "<none>";
+    QTest::newRow("hangs") << "sleep 20" << "<none>";
+}
+
+void RenderChoiceTest::probeInItsOwnProcess()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, answer);
+    QElapsedTimer t;
+    t.start();
+    const std::optional<QString> r
+        = RenderChoice::probeInChild(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, 1500);
+    QCOMPARE(r.value_or(QStringLiteral("<none>")), answer);
+    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(!RenderChoice::probeInChild(QStringLiteral("/nonexistent/varnel-rorozuv"), {}, 1500));
+}
+
+void RenderChoiceTest::probeOfThisProgram()
+{
+    // This test program answers as the program does: its line comes back,
+    // whatever OpenGL this machine has.
+    const std::optional<QString> r = RenderChoice::probeInChild(
+        QCoreApplication::applicationFilePath(), {QLatin1String(RenderChoice::probeArgument)}, 20000);
+    QVERIFY(r.has_value());
+    QCOMPARE(*r, RenderChoice::probeOpenGLRenderer().trimmed());
+}
+
+void RenderChoiceTest::rememberedPerDisplay()
+{
+    const QString here = RenderChoice::displayName();
+    QVERIFY(here.startsWith(QGuiApplication::platformName()));
+    const QString remote = here + QStringLiteral("RDP-Tcp#0");
+    QVERIFY(!RenderChoice::rememberedRenderer(here));
+    RenderChoice::rememberRenderer(here, QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    QCOMPARE(RenderChoice::rememberedRenderer(here), QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    QVERIFY(!RenderChoice::rememberedRenderer(remote));
+    // An answer of no OpenGL is an answer too.
+    RenderChoice::rememberRenderer(remote, QString());
+    QCOMPARE(RenderChoice::rememberedRenderer(remote), QString());
+    QVERIFY(!RenderChoice::rememberedRenderer(here));
+}
+
+// As the program's main(): started as the probe, this program only probes.
+int main(int argc, char *argv[])
+{
+    if (RenderChoice::isProbeRun(argc, argv))
+        return RenderChoice::probeMain(argc, argv);
+    TestEnv::prepare();
+    QApplication app(argc, argv);
+    TestEnv::afterApp();
+    RenderChoiceTest tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_render_choice.moc"
