@@ -559,6 +559,17 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
             std::fprintf(stderr, "%d   page %6d %s\n", contracts, objectsBelow(o), o->metaObject()->className());
             return false;
         });
+        // The popups of each page (made with it, shown only when opened).
+        walkBelow(w->contentItem(), [&](QObject *o) {
+            if (o->inherits("QQuickPopup")) {
+                const int n = objectsBelow(o);
+                if (n >= 30)
+                    std::fprintf(stderr, "%d   popup %6d %s %s\n", contracts, n, o->metaObject()->className(),
+                        qPrintable(o->objectName()));
+                return false;
+            }
+            return true;
+        });
         walkBelow(w->contentItem(), [&](QObject *o) {
             const int n = objectsBelow(o);
             if (n >= 300)

@@ -506,8 +506,9 @@ QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &ca
         std::shared_ptr<bool> cached;
     };
     static QHash<QString, UnderWay> underWay;
-    const QString key = path + QLatin1Char('\n') + state().token.value_or(QString()) + QLatin1Char('\n')
-        + (state().branchId ? QString::number(*state().branchId) : QString());
+    const QNetworkRequest req = request(path, headers(true));
+    const QString key = req.url().toString() + QLatin1Char('\n') + state().token.value_or(QString())
+        + QLatin1Char('\n') + (state().branchId ? QString::number(*state().branchId) : QString());
     QFuture<Outcome<Answer>> answer;
     if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == changesSent()) {
         answer = it->answer;
@@ -518,7 +519,7 @@ QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &ca
         answer = promise->future();
         cached = std::make_shared<bool>(false);
         underWay.insert(key, UnderWay {answer, changesSent(), cached});
-        QNetworkReply *reply = network().get(request(path, headers(true)));
+        QNetworkReply *reply = network().get(req);
         // The transfer waits while this much is waiting to be taken over.
         reply->setReadBufferSize(512 * 1024);
         fireAndForget([](QNetworkReply *reply, std::shared_ptr<QPromise<Outcome<Answer>>> promise, QString key,
