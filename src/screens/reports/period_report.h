@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 #include "json_util.h"
 #include "load_state.h"

@@ -76,13 +76,6 @@ std::optional<QColor> PackedLines::tint(int line) const
     return QColor::fromRgba64(t);
 }
 
-qsizetype PackedLines::bytes() const
-{
-    return m_text.capacity() * qsizetype(sizeof(QChar)) + qsizetype(m_start.capacity() * sizeof(quint32))
-        + qsizetype(m_look.capacity() * sizeof(quint16)) + qsizetype(m_firstCell.capacity() * sizeof(quint32))
-        + qsizetype(m_tint.capacity() * sizeof(QRgba64)) + m_looks.capacity() * qsizetype(sizeof(Look));
-}
-
 // ------------------------------------------------------------ ReportLines
 
 ReportLines::ReportLines(QObject *parent) : QAbstractListModel(parent) { }

@@ -50,9 +50,6 @@ public:
     TableCell cell(int line, int column) const;
     std::optional<QColor> tint(int line) const;
 
-    // The memory the lines hold, in bytes (their buffers' capacities).
-    qsizetype bytes() const;
-
 private:
     struct Look
     {
