@@ -29,10 +29,14 @@ const char *fullReport = R"({"data":{
   "debts":{"grand_total":300,"rows":[]},
   "cash":{"balance":"abc"}}})";
 
+const ReportLines *linesOf(const QVariantMap &section)
+{
+    return section.value(QStringLiteral("lines")).value<ReportLines *>();
+}
+
 QString cell(const QVariantMap &section, int row, int column)
 {
-    const QVariantList rows = section.value(QStringLiteral("rows")).toList();
-    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap()[QStringLiteral("text")].toString();
+    return linesOf(section)->line(row)[QStringLiteral("cells")].toList()[column].toMap()[QStringLiteral("text")].toString();
 }
 
 QStringList cardValues(const BalanceState &s)
@@ -134,7 +138,7 @@ void BalanceReportTest::sectionsAndRows()
     QCOMPARE(creditTotals[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("CƏMİ"));
     QCOMPARE(creditTotals[4].toMap()[QStringLiteral("text")].toString(), money(12.5));
     // No rows: the section's own text and no totals line.
-    QVERIFY(debts[QStringLiteral("rows")].toList().isEmpty());
+    QCOMPARE(linesOf(debts)->count(), 0);
     QVERIFY(debts[QStringLiteral("totals")].toList().isEmpty());
     QCOMPARE(debts[QStringLiteral("emptyText")].toString(), QStringLiteral("Borc yoxdur"));
     QCOMPARE(s.cash(), money(0.0));

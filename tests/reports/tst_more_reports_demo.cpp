@@ -39,7 +39,7 @@ private Q_SLOTS:
         BalanceState s;
         waitShown(s);
         QCOMPARE(s.sections().size(), 3);
-        QVERIFY(!s.sections()[1].toMap()[QStringLiteral("rows")].toList().isEmpty());
+        QVERIFY(s.sections()[1].toMap()[QStringLiteral("lines")].value<ReportLines *>()->count() > 0);
         QVERIFY(!s.date().isEmpty());
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     }
@@ -51,7 +51,7 @@ private Q_SLOTS:
         s.pickFrom(QStringLiteral("2020-01-01"));
         waitShown(s);
         QCOMPARE(s.view(), QStringLiteral("summary"));
-        QVERIFY(!s.rows().isEmpty());
+        QVERIFY(s.rows()->count() > 0);
         s.selectCustomer(0);
         QVERIFY(s.customerSelected());
         waitShown(s);
@@ -68,10 +68,10 @@ private Q_SLOTS:
         penalty.pickFrom(QStringLiteral("2020-01-01"));
         waitShown(income);
         waitShown(penalty);
-        QVERIFY(!income.rows().isEmpty());
-        QCOMPARE(income.cards()[1].toMap()[QStringLiteral("value")].toString(), QString::number(income.rows().size()));
+        QVERIFY(income.rows()->count() > 0);
+        QCOMPARE(income.cards()[1].toMap()[QStringLiteral("value")].toString(), QString::number(income.rows()->count()));
         QVERIFY(!income.months().isEmpty());
-        QVERIFY(!penalty.rows().isEmpty());
+        QVERIFY(penalty.rows()->count() > 0);
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     }
 };

@@ -29,9 +29,9 @@ QStringList values(const QVariantList &cards)
     return out;
 }
 
-QVariantMap cellOf(const QVariantList &rows, int row, int column)
+QVariantMap cellOf(const ReportLines *rows, int row, int column)
 {
-    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap();
+    return rows->line(row)[QStringLiteral("cells")].toList()[column].toMap();
 }
 
 QString textOf(const QVariantList &cells, int column)
@@ -179,8 +179,8 @@ void OtherReportsTest::incomeTable()
         {"amount":"abc"}]})");
     IncomeReportState s;
     waitLoaded(s);
-    const QVariantList rows = s.rows();
-    QCOMPARE(rows.size(), 2);
+    const ReportLines *rows = s.rows();
+    QCOMPARE(rows->count(), 2);
     QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("text")].toString(), money(12.5));
     for (int column : {0, 2, 3, 4})
         QCOMPARE(cellOf(rows, 1, column)[QStringLiteral("text")].toString(), QStringLiteral("—"));
@@ -200,13 +200,13 @@ void OtherReportsTest::penaltyTable()
       "totals":{"opening":10,"accrued":5,"collected":2,"written_off":1,"closing":0}}})");
     PenaltyReportState s;
     waitLoaded(s);
-    const QVariantList rows = s.rows();
+    const ReportLines *rows = s.rows();
     QCOMPARE(cellOf(rows, 0, 2)[QStringLiteral("text")].toString(), QStringLiteral("0.5%"));
     QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("text")].toString(), QStringLiteral("12 gün"));
     QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
     QCOMPARE(cellOf(rows, 0, 4)[QStringLiteral("text")].toString(), money(10.0));
     QCOMPARE(cellOf(rows, 0, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
-    QVERIFY(rows[0].toMap().contains(QStringLiteral("tint")));
+    QVERIFY(rows->line(0).contains(QStringLiteral("tint")));
     // Absent name, number and rate; 0 days in the text colour; closing 0 green and untinted.
     QCOMPARE(cellOf(rows, 1, 0)[QStringLiteral("text")].toString(), QStringLiteral("—"));
     QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("text")].toString(), QString());
@@ -215,7 +215,7 @@ void OtherReportsTest::penaltyTable()
     QVERIFY(!cellOf(rows, 1, 3).contains(QStringLiteral("color")));
     QCOMPARE(cellOf(rows, 1, 5)[QStringLiteral("text")].toString(), money(0.0));
     QCOMPARE(cellOf(rows, 1, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
-    QVERIFY(!rows[1].toMap().contains(QStringLiteral("tint")));
+    QVERIFY(!rows->line(1).contains(QStringLiteral("tint")));
     // The totals line's closing is deep red whatever its value.
     QCOMPARE(s.totals()[8].toMap()[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
     QCOMPARE(values(s.cards()), (QStringList {money(10.0), money(5.0), money(2.0), money(1.0), money(0.0)}));
@@ -264,7 +264,7 @@ void OtherReportsTest::failedLoadKeepsTheReport()
     s.quick(QStringLiteral("year"));
     waitLoaded(s);
     QCOMPARE(s.phase(), LoadState::Shown);
-    QCOMPARE(s.rows().size(), 1);
+    QCOMPARE(s.rows()->count(), 1);
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(s.fromText(), QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate));
 

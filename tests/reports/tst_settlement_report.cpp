@@ -35,12 +35,12 @@ const char *ledger = R"({
     {"type":"gift","label":"Başqa","debit":"x","balance":-5}],
   "totals":{"debit":1000,"credit":1000,"net":0,"remaining_debt":0,"penalty":0.01}})";
 
-QVariantMap cellOf(const QVariantList &rows, int row, int column)
+QVariantMap cellOf(const ReportLines *rows, int row, int column)
 {
-    return rows[row].toMap()[QStringLiteral("cells")].toList()[column].toMap();
+    return rows->line(row)[QStringLiteral("cells")].toList()[column].toMap();
 }
 
-QString textOf(const QVariantList &rows, int row, int column)
+QString textOf(const ReportLines *rows, int row, int column)
 {
     return cellOf(rows, row, column)[QStringLiteral("text")].toString();
 }
@@ -134,16 +134,16 @@ void SettlementReportTest::summaryView()
     QCOMPARE(s.view(), QStringLiteral("summary"));
     QCOMPARE(s.subtitle(), QStringLiteral("Bütün müştərilər"));
     QCOMPARE(values(s.cards()), (QStringList {money(1000.0), money(12.5), money(0.01), money(4.0)}));
-    const QVariantList rows = s.rows();
-    QCOMPARE(rows.size(), 3);
+    const ReportLines *rows = s.rows();
+    QCOMPARE(rows->count(), 3);
     QCOMPARE(textOf(rows, 0, 2), money(12.5));
     // Net movements: both 0 shows "—", out only keeps its minus sign.
     QCOMPARE(textOf(rows, 0, 3), QStringLiteral("—"));
     QCOMPARE(textOf(rows, 0, 4), money(-50.0));
     // A debt above 0 tints the line and is deep red; 0 is neither.
-    QVERIFY(rows[0].toMap().contains(QStringLiteral("tint")));
+    QVERIFY(rows->line(0).contains(QStringLiteral("tint")));
     QCOMPARE(cellOf(rows, 0, 5)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
-    QVERIFY(!rows[1].toMap().contains(QStringLiteral("tint")));
+    QVERIFY(!rows->line(1).contains(QStringLiteral("tint")));
     QVERIFY(!cellOf(rows, 1, 5).contains(QStringLiteral("color")));
     // No name: "—"; an unreadable figure: 0.
     QCOMPARE(textOf(rows, 2, 0), QStringLiteral("—"));
@@ -168,7 +168,7 @@ void SettlementReportTest::emptyAnswers()
     waitLoaded(s);
     QCOMPARE(s.view(), QStringLiteral("summary"));
     QCOMPARE(values(s.cards()), QStringList(4, money(0.0)));
-    QVERIFY(s.rows().isEmpty());
+    QCOMPARE(s.rows()->count(), 0);
     QCOMPARE(s.emptyText(), QStringLiteral("Bu dövrdə hesablaşma yoxdur"));
 }
 
@@ -211,8 +211,8 @@ void SettlementReportTest::ledgerView()
     QCOMPARE(s.customerName(), QStringLiteral("Aysel Məmmədova"));
     QCOMPARE(s.customerPhone(), QStringLiteral("994501234567"));
     QCOMPARE(values(s.cards()), (QStringList {money(1000.0), money(1000.0), money(0.0), money(0.0)}));
-    const QVariantList rows = s.rows();
-    QCOMPARE(rows.size(), 3);
+    const ReportLines *rows = s.rows();
+    QCOMPARE(rows->count(), 3);
     QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
     QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
     QCOMPARE(cellOf(rows, 2, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::grey));
@@ -265,7 +265,7 @@ void SettlementReportTest::failedLoadKeepsTheReport()
     s.quick(QStringLiteral("month"));
     waitLoaded(s);
     QCOMPARE(s.view(), QStringLiteral("summary"));
-    QCOMPARE(s.rows().size(), 3);
+    QCOMPARE(s.rows()->count(), 3);
     QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Exception: Alınmadı"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     // A failed ledger load holds the summary: the ledger view shows nothing of it.

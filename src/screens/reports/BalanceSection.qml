@@ -14,6 +14,9 @@ AppCard {
     // The page that scrolls the section.
     required property Flickable flickable
     readonly property var shares: (section.columns || []).map(c => c.share)
+    // The section's lines (none before the first report).
+    readonly property ReportLines lines: section.lines ?? null
+    readonly property int lineCount: lines ? lines.count : 0
     readonly property color tone: section.color || App.textColor
     signal toggled()
 
@@ -122,7 +125,7 @@ AppCard {
             objectName: "sectionEmpty"
             Layout.leftMargin: 14
             Layout.bottomMargin: 14
-            visible: sectionCard.open && (sectionCard.section.rows || []).length === 0
+            visible: sectionCard.open && sectionCard.lineCount === 0
             text: sectionCard.section.emptyText || ""
             textFormat: Text.PlainText
             color: App.subtextColor
@@ -131,7 +134,7 @@ AppCard {
         ColumnLayout {
             objectName: "sectionTable"
             Layout.fillWidth: true
-            visible: sectionCard.open && (sectionCard.section.rows || []).length > 0
+            visible: sectionCard.open && sectionCard.lineCount > 0
             spacing: 0
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sectionCard.lineColor }
             Rectangle {
@@ -155,7 +158,7 @@ AppCard {
                 objectName: "sectionLines"
                 Layout.fillWidth: true
                 flickable: sectionCard.flickable
-                rows: sectionCard.open ? sectionCard.section.rows || [] : []
+                model: sectionCard.open ? sectionCard.lines : null
                 delegate: Item {
                     id: tableRow
                     required property var modelData

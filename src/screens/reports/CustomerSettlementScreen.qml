@@ -112,7 +112,7 @@ Item {
 
                 ReportEmptyCard {
                     Layout.fillWidth: true
-                    visible: screenState.rows.length === 0
+                    visible: screenState.rows.count === 0
                     icon: screenState.emptyIcon
                     text: screenState.emptyText
                 }
@@ -121,7 +121,7 @@ Item {
                     flickable: list
                     objectName: "settlementTable"
                     Layout.fillWidth: true
-                    visible: screenState.rows.length > 0
+                    visible: screenState.rows.count > 0
                     columns: screenState.columns
                     rows: screenState.rows
                     totals: screenState.totals

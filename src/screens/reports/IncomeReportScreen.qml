@@ -141,7 +141,7 @@ Item {
 
                 ReportEmptyCard {
                     Layout.fillWidth: true
-                    visible: screenState.rows.length === 0
+                    visible: screenState.rows.count === 0
                     icon: "inbox"
                     text: "Bu dövrdə sair gəlir yoxdur"
                 }
@@ -150,7 +150,7 @@ Item {
                     flickable: list
                     objectName: "incomeTable"
                     Layout.fillWidth: true
-                    visible: screenState.rows.length > 0
+                    visible: screenState.rows.count > 0
                     columns: screenState.columns
                     rows: screenState.rows
                     totals: screenState.totals

@@ -77,7 +77,7 @@ Item {
 
                 ReportEmptyCard {
                     Layout.fillWidth: true
-                    visible: screenState.rows.length === 0
+                    visible: screenState.rows.count === 0
                     icon: "check_circle"
                     iconColor: screenState.emptyColor
                     text: "Bu dövrdə dəbbə pulu yoxdur"
@@ -87,7 +87,7 @@ Item {
                     flickable: list
                     objectName: "penaltyTable"
                     Layout.fillWidth: true
-                    visible: screenState.rows.length > 0
+                    visible: screenState.rows.count > 0
                     columns: screenState.columns
                     rows: screenState.rows
                     totals: screenState.totals

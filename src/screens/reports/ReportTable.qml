@@ -11,9 +11,9 @@ import Varnel
 // nothing moves when a line above the view is made.
 AppCard {
     id: table
-    // [{ title, share }], [{ cells, tint? }], [cells].
+    // [{ title, share }], the lines (each { cells, tint? }), [cells].
     property var columns: []
-    property var rows: []
+    property ReportLines rows: null
     property var totals: []
     // The page that scrolls the table.
     required property Flickable flickable
@@ -52,7 +52,7 @@ AppCard {
         }
         ReportLineHeights {
             id: lineHeights
-            rows: table.wrap ? table.rows : []
+            lines: table.wrap ? table.rows : null
             shares: table.shares
             width: table.wrap ? lines.width - 28 : 0
             font: cellFont.font
@@ -64,7 +64,7 @@ AppCard {
             Layout.fillWidth: true
             visible: count > 0
             flickable: table.flickable
-            rows: table.rows
+            model: table.rows
             heights: lineHeights.heights
             delegate: ReportTableRow {
                 required property var modelData

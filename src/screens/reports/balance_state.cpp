@@ -28,7 +28,12 @@ QString customerOf(const json::value &row)
 
 } // namespace
 
-BalanceState::BalanceState(QObject *parent) : LoadState(parent) { reload(); }
+BalanceState::BalanceState(QObject *parent) : LoadState(parent)
+{
+    for (ReportLines &lines : m_lines)
+        lines.setParent(this);
+    reload();
+}
 
 QVariantList BalanceState::open() const { return {m_open[0], m_open[1], m_open[2]}; }
 
@@ -86,53 +91,59 @@ void BalanceState::show(const json::value &report)
         card("Borclar", Palette::badgeOrangeText, "group", money(amount(debts, "grand_total"))),
         card("Kassa", Palette::reportSky, "account_balance", money(amount(cash, "balance")))};
 
-    const auto section
-        = [](const char *title, const char *subtitle, QRgb color, const char *icon, double total, QVariantList chips,
-              QVariantList columns, QVariantList rows, QVariantList totals, const char *emptyText) {
-              return QVariantMap {{QStringLiteral("title"), QString::fromUtf8(title)},
-                  {QStringLiteral("subtitle"), QString::fromUtf8(subtitle)},
-                  {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
-                  {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("total"), money(total)},
-                  {QStringLiteral("chips"), chips}, {QStringLiteral("columns"), columns},
-                  {QStringLiteral("rows"), rows}, {QStringLiteral("totals"), rows.isEmpty() ? QVariantList() : totals},
-                  {QStringLiteral("emptyText"), QString::fromUtf8(emptyText)}};
-          };
+    // A section's lines are its own list model, kept over the reports; the
+    // map names it.
+    const auto section = [this](int index, const char *title, const char *subtitle, QRgb color, const char *icon,
+                             double total, QVariantList chips, QVariantList columns, PackedLines rows,
+                             QVariantList totals, const char *emptyText) {
+        const bool none = rows.isEmpty();
+        m_lines[index].setLines(std::move(rows));
+        return QVariantMap {{QStringLiteral("title"), QString::fromUtf8(title)},
+            {QStringLiteral("subtitle"), QString::fromUtf8(subtitle)},
+            {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("total"), money(total)},
+            {QStringLiteral("chips"), chips}, {QStringLiteral("columns"), columns},
+            {QStringLiteral("lines"), QVariant::fromValue(static_cast<QObject *>(&m_lines[index]))},
+            {QStringLiteral("totals"), none ? QVariantList() : totals},
+            {QStringLiteral("emptyText"), QString::fromUtf8(emptyText)}};
+    };
 
-    QVariantList depositRows, creditRows, debtRows;
+    PackedLines depositRows, creditRows, debtRows;
     for (const json::value *r : objects(deposits, "rows"))
-        depositRows << line({plain(customerOf(*r)), plain(money(amount(*r, "balance"))),
+        depositRows.add({plain(customerOf(*r)), plain(money(amount(*r, "balance"))),
             plain(money(amount(*r, "interest"))), plain(money(amount(*r, "total")))});
     for (const json::value *r : objects(credits, "rows"))
-        creditRows << line(
+        creditRows.add(
             {plain(customerOf(*r)), plain(ReportText::at(*r, "number")), plain(money(amount(*r, "principal"))),
                 plain(money(amount(*r, "interest"))), plain(money(amount(*r, "total")))});
     for (const json::value *r : objects(debts, "rows"))
-        debtRows << line({plain(customerOf(*r)), plain(money(amount(*r, "balance")))});
+        debtRows.add({plain(customerOf(*r)), plain(money(amount(*r, "balance")))});
 
     m_sections
-        = {section("DEPOZİTLƏR", "Müştəri depozitləri (öhdəlik)", Palette::reportViolet, "savings",
+        = {section(0, "DEPOZİTLƏR", "Müştəri depozitləri (öhdəlik)", Palette::reportViolet, "savings",
                amount(deposits, "grand_total"),
                {chip("Əsas", amount(deposits, "total_balance"), Palette::reportViolet),
                    chip("Faiz", amount(deposits, "total_interest"), Palette::reportVioletLight)},
-               {column("Müştəri", 3), column("Balans", 2), column("Faiz", 2), column("Cəmi", 2)}, depositRows,
-               {ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(deposits, "total_balance"))),
+               {column("Müştəri", 3), column("Balans", 2), column("Faiz", 2), column("Cəmi", 2)},
+               std::move(depositRows),
+               line({ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(deposits, "total_balance"))),
                    ReportCell::bold(money(amount(deposits, "total_interest"))),
-                   ReportCell::bold(money(amount(deposits, "grand_total")))},
+                   ReportCell::bold(money(amount(deposits, "grand_total")))}),
                "Depozit yoxdur"),
-            section("KREDİTLƏR", "Əsas borc + faiz borcu (aktiv)", Palette::successGreen, "trending_up",
+            section(1, "KREDİTLƏR", "Əsas borc + faiz borcu (aktiv)", Palette::successGreen, "trending_up",
                 amount(credits, "grand_total"),
                 {chip("Əsas borc", amount(credits, "total_principal"), Palette::successGreen),
                     chip("Faiz borcu", amount(credits, "total_interest"), Palette::reportLightGreen)},
                 {column("Müştəri", 3), column("№", 2), column("Əsas borc", 2), column("Faiz", 2), column("Cəmi", 2)},
-                creditRows,
-                {ReportCell::bold(QStringLiteral("CƏMİ")), plain({}),
+                std::move(creditRows),
+                line({ReportCell::bold(QStringLiteral("CƏMİ")), plain({}),
                     ReportCell::bold(money(amount(credits, "total_principal"))),
                     ReportCell::bold(money(amount(credits, "total_interest"))),
-                    ReportCell::bold(money(amount(credits, "grand_total")))},
+                    ReportCell::bold(money(amount(credits, "grand_total")))}),
                 "Aktiv kredit yoxdur"),
-            section("BORCLAR", "Şəxsi hesab balansları (öhdəlik)", Palette::badgeOrangeText, "group",
-                amount(debts, "grand_total"), {}, {column("Müştəri", 3), column("Balans", 2)}, debtRows,
-                {ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(debts, "grand_total")))},
+            section(2, "BORCLAR", "Şəxsi hesab balansları (öhdəlik)", Palette::badgeOrangeText, "group",
+                amount(debts, "grand_total"), {}, {column("Müştəri", 3), column("Balans", 2)}, std::move(debtRows),
+                line({ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold(money(amount(debts, "grand_total")))}),
                 "Borc yoxdur")};
 
     m_cash = money(amount(cash, "balance"));

@@ -8,6 +8,7 @@
 
 #include "json_util.h"
 #include "load_state.h"
+#include "report_lines.h"
 
 // The balance of the business: deposits and personal-account debts owed to
 // customers, the credits customers owe, the cash at hand and the balance the
@@ -22,7 +23,7 @@ class BalanceState : public LoadState
     // The four summary cards: [{ caption, color, icon, value }].
     Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
     // The three sections: [{ title, subtitle, color, icon, total, chips: [{ label, value, color }],
-    // columns, rows: [{ cells }], totals, emptyText }].
+    // columns, lines (its ReportLines), totals, emptyText }].
     Q_PROPERTY(QVariantList sections READ sections NOTIFY reportChanged)
     // Whether each section is open, in the order of `sections`.
     Q_PROPERTY(QVariantList open READ open NOTIFY openChanged)
@@ -71,4 +72,5 @@ private:
     QString m_date, m_cash, m_balance;
     bool m_negative = false;
     QVariantList m_cards, m_sections;
+    ReportLines m_lines[3]; // the lines of each section
 };

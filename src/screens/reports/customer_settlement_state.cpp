@@ -64,13 +64,13 @@ QString CustomerSettlementState::path() const
 
 void CustomerSettlementState::selectCustomer(int row)
 {
-    if (view() != QLatin1String("summary") || row < 0 || row >= m_lineCustomers.size())
+    if (view() != QLatin1String("summary") || row < 0 || row >= int(m_lineCustomers.size()))
         return;
-    const auto &[id, name] = m_lineCustomers[row];
-    if (!id || name.isNull())
+    const LineCustomer customer = m_lineCustomers[size_t(row)];
+    if (customer.name == LineCustomer::None)
         return;
-    m_customerId = id;
-    m_customerLabel = name;
+    m_customerId = customer.id;
+    m_customerLabel = customer.name == LineCustomer::Shown ? m_rows.lines().text(row, 0).toString() : QString();
     Q_EMIT selectionChanged();
     Q_EMIT reportChanged();
     reload();
@@ -111,12 +111,12 @@ void CustomerSettlementState::showSummary(const json::value &report)
     const auto above = [](double v, QRgb c, bool isBold = false) {
         return v > 0 ? colored(money(v), c, isBold) : isBold ? ReportCell::bold(money(v)) : plain(money(v));
     };
-    m_rows.clear();
+    PackedLines table;
     m_lineCustomers.clear();
     const QList<const json::value *> lines = objects(report, "rows");
     for (const json::value *r : lines) {
         const double debt = amount(*r, "remaining_debt");
-        m_rows << line({ReportCell::bold(text(*r, "customer", QStringLiteral("—"))),
+        table.add({ReportCell::bold(text(*r, "customer", QStringLiteral("—"))),
                            above(amount(*r, "credit_issued"), Palette::errorRed),
                            above(amount(*r, "payments_received"), Palette::successGreen),
                            plain(net(*r, "deposit_in", "deposit_out")), plain(net(*r, "personal_in", "personal_out")),
@@ -124,14 +124,18 @@ void CustomerSettlementState::showSummary(const json::value &report)
             debt > 0 ? std::optional(faded(Palette::errorRed, 0.03)) : std::nullopt);
         const json::value *id = Json::get(*r, "customer_id");
         const json::value *name = Json::get(*r, "customer");
-        m_lineCustomers << std::pair {id && id->is_int64() ? std::optional(id->get_int64()) : std::nullopt,
-            name && name->is_string() ? Json::str(name->get_string()) : QString()};
+        LineCustomer customer;
+        if (id && id->is_int64() && name && name->is_string())
+            customer = {id->get_int64(), name->get_string().empty() ? LineCustomer::Empty : LineCustomer::Shown};
+        m_lineCustomers.push_back(customer);
     }
-    m_totals = {ReportCell::bold(QStringLiteral("CƏMİ (%1)").arg(lines.size())),
+    m_rows.setLines(std::move(table));
+    m_lineCustomers.shrink_to_fit();
+    m_totals = line({ReportCell::bold(QStringLiteral("CƏMİ (%1)").arg(lines.size())),
         colored(money(amount(totals, "credit_issued")), Palette::errorRed, true),
         colored(money(amount(totals, "payments_received")), Palette::successGreen, true), plain({}), plain({}),
         colored(money(amount(totals, "remaining_debt")), Palette::dangerRed, true),
-        colored(money(amount(totals, "penalty")), Palette::reportViolet, true)};
+        colored(money(amount(totals, "penalty")), Palette::reportViolet, true)});
     m_emptyText = QStringLiteral("Bu dövrdə hesablaşma yoxdur");
     m_emptyIcon = QStringLiteral("groups");
     m_name.clear();
@@ -152,21 +156,22 @@ void CustomerSettlementState::showLedger(const json::value &report)
         card("Qalıq borc", Palette::dangerRed, "warning", money(amount(totals, "remaining_debt")))};
     m_columns
         = {column("Tarix", 2), column("Əməliyyat", 4), column("Debet", 2), column("Kredit", 2), column("Saldo", 2)};
-    m_rows.clear();
+    PackedLines table;
     m_lineCustomers.clear();
     const QList<const json::value *> lines = objects(report, "rows");
     for (const json::value *r : lines) {
         const double debit = amount(*r, "debit"), credit = amount(*r, "credit"), balance = amount(*r, "balance");
-        m_rows << line(
+        table.add(
             {plain(ReportText::at(*r, "date")), dotted(ReportText::at(*r, "label"), dotOf(ReportText::at(*r, "type"))),
                 debit > 0 ? colored(money(debit), Palette::errorRed) : muted(QStringLiteral("—")),
                 credit > 0 ? colored(money(credit), Palette::successGreen) : muted(QStringLiteral("—")),
                 colored(money(balance), balance > 0 ? Palette::errorRed : Palette::successGreen, true)});
     }
-    m_totals = {ReportCell::bold(QStringLiteral("CƏMİ")), plain(QStringLiteral("%1 əməliyyat").arg(lines.size())),
+    m_rows.setLines(std::move(table));
+    m_totals = line({ReportCell::bold(QStringLiteral("CƏMİ")), plain(QStringLiteral("%1 əməliyyat").arg(lines.size())),
         colored(money(amount(totals, "debit")), Palette::errorRed, true),
         colored(money(amount(totals, "credit")), Palette::successGreen, true),
-        colored(money(netTotal), netTotal > 0 ? Palette::errorRed : Palette::successGreen, true)};
+        colored(money(netTotal), netTotal > 0 ? Palette::errorRed : Palette::successGreen, true)});
     m_emptyText = QStringLiteral("Bu dövrdə əməliyyat yoxdur");
     m_emptyIcon = QStringLiteral("inbox");
     const double penalty = amount(totals, "penalty");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "period_report.h"
 
 // The settlement of all customers for a period, or one customer's ledger:
@@ -17,8 +19,8 @@ class CustomerSettlementState : public PeriodReportState
     Q_PROPERTY(QString view READ view NOTIFY reportChanged)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
     Q_PROPERTY(QVariantList columns READ columns NOTIFY reportChanged)
-    // [{ cells, tint? }]; the cells as ReportCell makes them.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+    // The table's lines; the cells as ReportCell makes them.
+    Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY reportChanged)
     Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY reportChanged)
@@ -40,7 +42,7 @@ public:
     bool hasReport() const override { return PeriodReportState::hasReport(); }
     QVariantList cards() const { return m_cards; }
     QVariantList columns() const { return m_columns; }
-    QVariantList rows() const { return m_rows; }
+    ReportLines *rows() { return &m_rows; }
     QVariantList totals() const { return m_totals; }
     QString emptyText() const { return m_emptyText; }
     QString emptyIcon() const { return m_emptyIcon; }
@@ -70,7 +72,15 @@ private:
     QString m_customerLabel;
     bool m_ledger = false; // the report held is a ledger
     std::optional<qint64> m_heldCustomer;
-    QList<std::pair<std::optional<qint64>, QString>> m_lineCustomers; // id and name of each summary line
-    QVariantList m_cards, m_columns, m_rows, m_totals;
+    // Of each summary line, its customer's id when it carries one and a name
+    // (the name the line shows first, or an empty one that it shows as "—").
+    struct LineCustomer
+    {
+        qint64 id = 0;
+        enum Name : quint8 { None, Shown, Empty } name = None;
+    };
+    std::vector<LineCustomer> m_lineCustomers;
+    QVariantList m_cards, m_columns, m_totals;
+    ReportLines m_rows;
     QString m_emptyText, m_emptyIcon, m_name, m_phone, m_penalty;
 };

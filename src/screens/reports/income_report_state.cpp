@@ -47,13 +47,14 @@ void IncomeReportState::show(const json::value &report, const QString &)
             {QStringLiteral("share"), share}, {QStringLiteral("amount"), money(sum)}};
     }
 
-    m_rows.clear();
+    PackedLines lines;
     const QList<const json::value *> receipts = objects(report, "rows");
     const QString dash = QStringLiteral("—");
     for (const json::value *r : receipts)
-        m_rows << line(
+        lines.add(
             {plain(text(*r, "date", dash)), colored(money(amount(*r, "amount")), Palette::successGreen, true),
                 plain(text(*r, "reference", dash)), plain(text(*r, "notes", dash)), plain(text(*r, "user", dash))});
-    m_totals = {ReportCell::bold(QStringLiteral("CƏMİ")), colored(money(total), Palette::successGreen, true),
-        plain(QStringLiteral("%1 əməliyyat").arg(receipts.size())), plain({}), plain({})};
+    m_rows.setLines(std::move(lines));
+    m_totals = line({ReportCell::bold(QStringLiteral("CƏMİ")), colored(money(total), Palette::successGreen, true),
+        plain(QStringLiteral("%1 əməliyyat").arg(receipts.size())), plain({}), plain({})});
 }

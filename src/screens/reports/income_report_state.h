@@ -13,7 +13,7 @@ class IncomeReportState : public PeriodReportState
     // The monthly bars: [{ month, share (0..1), amount }]; empty: no distribution card.
     Q_PROPERTY(QVariantList months READ months NOTIFY reportChanged)
     Q_PROPERTY(QVariantList columns READ columns CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+    Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QColor barFrom READ barFrom CONSTANT)
     Q_PROPERTY(QColor barTo READ barTo CONSTANT)
@@ -25,7 +25,7 @@ public:
     QVariantList cards() const { return m_cards; }
     QVariantList months() const { return m_months; }
     static QVariantList columns();
-    QVariantList rows() const { return m_rows; }
+    ReportLines *rows() { return &m_rows; }
     QVariantList totals() const { return m_totals; }
     static QColor barFrom();
     static QColor barTo();
@@ -39,5 +39,6 @@ protected:
     void show(const json::value &report, const QString &request) override;
 
 private:
-    QVariantList m_cards, m_months, m_rows, m_totals;
+    QVariantList m_cards, m_months, m_totals;
+    ReportLines m_rows;
 };

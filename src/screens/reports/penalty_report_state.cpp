@@ -33,12 +33,12 @@ void PenaltyReportState::show(const json::value &report, const QString &)
         card("Silinib", Palette::blueGrey, "remove_circle", money(amount(totals, "written_off"))),
         card("Son qalıq", Palette::dangerRed, "account_balance_wallet", money(amount(totals, "closing")))};
 
-    m_rows.clear();
+    PackedLines lines;
     for (const json::value *r : objects(report, "rows")) {
         const qint64 days = wholeNumber(*r, "overdue_days");
         const double accrued = amount(*r, "accrued"), collected = amount(*r, "collected");
         const double closing = amount(*r, "closing");
-        m_rows << line(
+        lines.add(
             {ReportCell::bold(text(*r, "customer", QStringLiteral("—"))), plain(ReportText::at(*r, "number")),
                 plain(ReportText::at(*r, "daily_rate", QStringLiteral("0")) + QLatin1Char('%')),
                 days > 0 ? colored(QStringLiteral("%1 gün").arg(days), Palette::errorRed)
@@ -50,10 +50,11 @@ void PenaltyReportState::show(const json::value &report, const QString &)
                 colored(money(closing), closing > 0 ? Palette::dangerRed : Palette::successGreen, true)},
             closing > 0 ? std::optional(faded(Palette::errorRed, 0.03)) : std::nullopt);
     }
-    m_totals = {ReportCell::bold(QStringLiteral("CƏMİ")), plain({}), plain({}), plain({}),
+    m_rows.setLines(std::move(lines));
+    m_totals = line({ReportCell::bold(QStringLiteral("CƏMİ")), plain({}), plain({}), plain({}),
         ReportCell::bold(money(amount(totals, "opening"))),
         colored(money(amount(totals, "accrued")), Palette::errorRed, true),
         colored(money(amount(totals, "collected")), Palette::successGreen, true),
         ReportCell::bold(money(amount(totals, "written_off"))),
-        colored(money(amount(totals, "closing")), Palette::dangerRed, true)};
+        colored(money(amount(totals, "closing")), Palette::dangerRed, true)});
 }

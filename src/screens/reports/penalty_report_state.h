@@ -10,7 +10,7 @@ class PenaltyReportState : public PeriodReportState
     // The five totals cards.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
     Q_PROPERTY(QVariantList columns READ columns CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+    Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QColor emptyColor READ emptyColor CONSTANT)
 
@@ -19,7 +19,7 @@ public:
 
     QVariantList cards() const { return m_cards; }
     static QVariantList columns();
-    QVariantList rows() const { return m_rows; }
+    ReportLines *rows() { return &m_rows; }
     QVariantList totals() const { return m_totals; }
     static QColor emptyColor();
 
@@ -28,5 +28,6 @@ protected:
     void show(const json::value &report, const QString &request) override;
 
 private:
-    QVariantList m_cards, m_rows, m_totals;
+    QVariantList m_cards, m_totals;
+    ReportLines m_rows;
 };

@@ -13,22 +13,18 @@
 
 namespace ReportCell {
 
-QVariantMap plain(const QString &text) { return {{QStringLiteral("text"), text}}; }
+TableCell plain(const QString &text) { return {text}; }
 
-QVariantMap bold(const QString &text) { return {{QStringLiteral("text"), text}, {QStringLiteral("bold"), true}}; }
+TableCell bold(const QString &text) { return {text, true}; }
 
-QVariantMap colored(const QString &text, QRgb color, bool isBold)
+TableCell colored(const QString &text, QRgb color, bool isBold)
 {
-    return {{QStringLiteral("text"), text}, {QStringLiteral("bold"), isBold},
-        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}};
+    return {text, isBold, false, TableCell::Paint::Text, color};
 }
 
-QVariantMap muted(const QString &text) { return {{QStringLiteral("text"), text}, {QStringLiteral("muted"), true}}; }
+TableCell muted(const QString &text) { return {text, false, true}; }
 
-QVariantMap dotted(const QString &text, QRgb dot)
-{
-    return {{QStringLiteral("text"), text}, {QStringLiteral("dot"), QVariant::fromValue(QColor::fromRgba(dot))}};
-}
+TableCell dotted(const QString &text, QRgb dot) { return {text, false, false, TableCell::Paint::Dot, dot}; }
 
 QVariantMap column(const char *title, int share)
 {
@@ -42,12 +38,13 @@ QVariantMap card(const char *caption, QRgb color, const char *icon, const QStrin
         {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("value"), value}};
 }
 
-QVariantMap line(QVariantList cells, std::optional<QColor> tint)
+QVariantList line(std::initializer_list<TableCell> cells)
 {
-    QVariantMap m {{QStringLiteral("cells"), cells}};
-    if (tint)
-        m.insert(QStringLiteral("tint"), QVariant::fromValue(*tint));
-    return m;
+    QVariantList out;
+    out.reserve(qsizetype(cells.size()));
+    for (const TableCell &c : cells)
+        out << c.toVariant();
+    return out;
 }
 
 QColor faded(QRgb color, double opacity)

@@ -6,28 +6,29 @@
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 #include "json_util.h"
 #include "load_state.h"
+#include "report_lines.h"
 #include "report_period.h"
 
-// The pieces of the report tables: a cell is a map the table shows as it is,
-// { text, bold, color (absent: the text colour), muted (the secondary-text
-// colour), dot (a coloured dot before the text) }.
+// The pieces of the report tables: a cell in the text colour, bold, in a
+// colour of its own (and bold), in the secondary-text colour, or with a
+// coloured dot before the text. A table's lines are PackedLines; its totals
+// line the cells' maps (line()).
 namespace ReportCell {
 
-QVariantMap plain(const QString &text);
-QVariantMap bold(const QString &text);
-QVariantMap colored(const QString &text, QRgb color, bool bold = false);
-QVariantMap muted(const QString &text);
-QVariantMap dotted(const QString &text, QRgb dot);
+TableCell plain(const QString &text);
+TableCell bold(const QString &text);
+TableCell colored(const QString &text, QRgb color, bool bold = false);
+TableCell muted(const QString &text);
+TableCell dotted(const QString &text, QRgb dot);
 // A column of a table: its title and its share of the line's width.
 QVariantMap column(const char *title, int share);
 // A totals card: { caption, color, icon, value }.
 QVariantMap card(const char *caption, QRgb color, const char *icon, const QString &value);
-// A table line: its cells and its tint (absent: none).
-QVariantMap line(QVariantList cells, std::optional<QColor> tint = std::nullopt);
+// A line of cells as the table's totals line reads it: the cells' maps.
+QVariantList line(std::initializer_list<TableCell> cells);
 // A colour at a share of its opacity (0..1).
 QColor faded(QRgb color, double opacity);
 

@@ -48,10 +48,20 @@ void ReportLineHeights::changed(bool texts)
     Q_EMIT heightsChanged();
 }
 
-void ReportLineHeights::setRows(const QVariantList &rows)
+void ReportLineHeights::setLines(ReportLines *lines)
 {
-    m_rows = rows;
-    changed(false); // the same texts keep their measures
+    if (lines == m_lines)
+        return;
+    if (m_lines)
+        disconnect(m_lines, nullptr, this, nullptr);
+    m_lines = lines;
+    if (lines) {
+        // The same texts keep their measures.
+        const auto again = [this] { changed(false); };
+        connect(lines, &QAbstractItemModel::modelReset, this, again);
+        connect(lines, &QObject::destroyed, this, again);
+    }
+    changed(false);
 }
 
 void ReportLineHeights::setShares(const QVariantList &shares)
@@ -93,7 +103,9 @@ const ReportLineHeights::Natural &ReportLineHeights::natural(const QString &text
     if (it == cache.end()) {
         Natural n;
         n.height = layoutHeight(text, bold ? m_bold : m_font, m_designMetrics, 0, &n.width);
-        it = cache.insert(text, n);
+        // A text of its own: the one asked for may lie in a buffer of lines
+        // that a later report replaces.
+        it = cache.insert(QString(text.constData(), text.size()), n);
     }
     return *it;
 }
@@ -123,17 +135,16 @@ QList<qreal> ReportLineHeights::heights() const
         sum += shares.last();
     }
     const qreal unit = sum > 0 ? m_width / sum : 0;
-    const QString textKey = QStringLiteral("text"), boldKey = QStringLiteral("bold"), dotKey = QStringLiteral("dot"),
-                  cellsKey = QStringLiteral("cells");
-    m_heights.reserve(m_rows.size());
-    for (const QVariant &row : m_rows) {
-        const QVariantList cells = row.toMap().value(cellsKey).toList();
+    const int n = m_lines ? m_lines->count() : 0;
+    m_heights.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        const PackedLines &lines = m_lines->lines();
         qreal line = minCell;
-        for (int i = 0; i < cells.size(); ++i) {
-            const QVariantMap cell = cells.at(i).toMap();
-            const qreal width
-                = shares.value(i) * unit - 6 - (cell.value(dotKey).isValid() ? 14 : 0);
-            line = std::max(line, textHeight(cell.value(textKey).toString(), cell.value(boldKey).toBool(), width));
+        for (int i = 0, cells = lines.cellCount(row); i < cells; ++i) {
+            const qreal width = shares.value(i) * unit - 6 - (lines.dotted(row, i) ? 14 : 0);
+            // The text where it lies: the measures' cache copies the texts it keeps.
+            const QStringView text = lines.text(row, i);
+            line = std::max(line, textHeight(QString::fromRawData(text.data(), text.size()), lines.bold(row, i), width));
         }
         m_heights << line + linePadding;
     }

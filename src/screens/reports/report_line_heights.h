@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include "report_lines.h"
 
 // The height of every line of a report table whose cells wrap, from the
 // cells' text layout, before any line is made: the table's row window then
@@ -21,8 +24,8 @@ class ReportLineHeights : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // [{ cells: [{ text, bold?, dot? }] }], as the report states make them.
-    Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY heightsChanged)
+    // The table's lines, as the report states make them; read again whenever they change.
+    Q_PROPERTY(ReportLines *lines READ lines WRITE setLines NOTIFY heightsChanged)
     Q_PROPERTY(QVariantList shares READ shares WRITE setShares NOTIFY heightsChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY heightsChanged)
     // The cells' font (a cell's label's own font).
@@ -38,8 +41,8 @@ public:
 
     explicit ReportLineHeights(QObject *parent = nullptr);
 
-    QVariantList rows() const { return m_rows; }
-    void setRows(const QVariantList &rows);
+    ReportLines *lines() const { return m_lines; }
+    void setLines(ReportLines *lines);
     QVariantList shares() const { return m_shares; }
     void setShares(const QVariantList &shares);
     qreal width() const { return m_width; }
@@ -67,7 +70,8 @@ private:
     const Natural &natural(const QString &text, bool bold) const;
     void changed(bool texts);
 
-    QVariantList m_rows, m_shares;
+    QPointer<ReportLines> m_lines;
+    QVariantList m_shares;
     qreal m_width = 0;
     QFont m_font, m_bold;
     bool m_designMetrics = true;

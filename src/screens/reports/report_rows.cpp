@@ -1,20 +1,22 @@
 #include "report_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "errors.h"
 
 ReportRows::ReportRows(QList<QByteArray> roles, QObject *parent) : QAbstractListModel(parent), m_roles(std::move(roles))
 { }
 
-int ReportRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ReportRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }
 
 QVariant ReportRows::data(const QModelIndex &index, int role) const
 {
     const int column = role - Qt::UserRole - 1;
-    if (!index.isValid() || index.row() >= m_rows.size() || column < 0 || column >= m_roles.size())
+    if (!index.isValid() || index.row() >= m_count || column < 0 || column >= m_roles.size())
         return {};
-    return m_rows[index.row()].value(column);
+    return at(index.row(), column);
 }
 
 QHash<int, QByteArray> ReportRows::roleNames() const
@@ -25,11 +27,69 @@ QHash<int, QByteArray> ReportRows::roleNames() const
     return names;
 }
 
+ReportRows::Column ReportRows::pack(const QList<QVariantList> &rows, int role)
+{
+    Column c;
+    const auto every = [&](QMetaType type) {
+        return std::all_of(rows.cbegin(), rows.cend(), [&](const QVariantList &r) {
+            return role < r.size() && r[role].metaType() == type;
+        });
+    };
+    // A text that is no valid UTF-16 (a lone surrogate) would not come
+    // back from UTF-8 as it was: such a role keeps its values.
+    const auto utf8 = [&] {
+        return std::all_of(rows.cbegin(), rows.cend(),
+            [&](const QVariantList &r) { return r[role].toString().isValidUtf16(); });
+    };
+    if (!rows.isEmpty() && every(QMetaType::fromType<QString>()) && utf8()) {
+        c.kind = Column::Texts;
+        c.ends.reserve(size_t(rows.size()));
+        for (const QVariantList &r : rows) {
+            c.text += r[role].toString().toUtf8();
+            if (c.text.size() > qsizetype(std::numeric_limits<quint32>::max()))
+                throw AppError(QStringLiteral("Siyahı çox böyükdür"));
+            c.ends.push_back(quint32(c.text.size()));
+        }
+        c.text.squeeze();
+    } else if (!rows.isEmpty() && every(QMetaType::fromType<bool>())) {
+        c.kind = Column::Flags;
+        c.flags.reserve(size_t(rows.size()));
+        for (const QVariantList &r : rows)
+            c.flags.push_back(r[role].toBool());
+    } else {
+        c.values.reserve(rows.size());
+        for (const QVariantList &r : rows)
+            c.values << r.value(role);
+    }
+    return c;
+}
+
+QVariant ReportRows::at(int row, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    switch (c.kind) {
+    case Column::Texts: {
+        const quint32 start = row > 0 ? c.ends[size_t(row) - 1] : 0, end = c.ends[size_t(row)];
+        return end > start ? QString::fromUtf8(c.text.constData() + start, end - start) : QString();
+    }
+    case Column::Flags:
+        return bool(c.flags[size_t(row)]);
+    case Column::Values:
+        return c.values.at(row);
+    }
+    return {};
+}
+
 void ReportRows::setRows(QList<QVariantList> rows)
 {
-    const bool countChanges = rows.size() != m_rows.size();
+    const bool countChanges = rows.size() != m_count;
+    std::vector<Column> columns;
+    columns.reserve(size_t(m_roles.size()));
+    for (int i = 0; i < m_roles.size(); ++i)
+        columns.push_back(pack(rows, i));
     beginResetModel();
-    m_rows = std::move(rows);
+    m_columns = std::move(columns);
+    m_count = int(rows.size());
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
@@ -38,9 +98,9 @@ void ReportRows::setRows(QList<QVariantList> rows)
 QVariant ReportRows::value(int row, const QByteArray &role) const
 {
     const int column = int(m_roles.indexOf(role));
-    if (row < 0 || row >= m_rows.size() || column < 0)
+    if (row < 0 || row >= m_count || column < 0)
         return {};
-    return m_rows[row].value(column);
+    return at(row, column);
 }
 
 namespace ReportText {

@@ -5,12 +5,19 @@
 #include <QList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <vector>
 
 #include "json_util.h"
 
 // The rows of a report list: each row a few ready values under fixed role
 // names, made when the answer arrives. A delegate takes the roles it shows
 // as required properties.
+//
+// The rows are kept by role, packed for lists of thousands of rows: a role
+// that holds a text in every row keeps its texts one after the other in one
+// UTF-8 buffer, a role that holds a bool in every row its bits, any other its
+// values as they are. A text reads back as it was given (an empty one as a
+// null one).
 class ReportRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,7 +30,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
+    int count() const { return m_count; }
 
     // Each row holds one value per role, in the order of the role names.
     void setRows(QList<QVariantList> rows);
@@ -34,8 +41,21 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    struct Column
+    {
+        enum Kind : quint8 { Texts, Flags, Values };
+        Kind kind = Values;
+        QByteArray text;            // Texts: the rows' texts one after the other, in UTF-8
+        std::vector<quint32> ends;  // Texts: per row, where its text ends
+        std::vector<bool> flags;    // Flags
+        QVariantList values;        // Values
+    };
+    static Column pack(const QList<QVariantList> &rows, int role);
+    QVariant at(int row, int column) const;
+
     QList<QByteArray> m_roles;
-    QList<QVariantList> m_rows;
+    int m_count = 0;
+    std::vector<Column> m_columns; // one per role
 };
 
 // Texts and figures of the report pages.
