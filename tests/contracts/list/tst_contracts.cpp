@@ -417,6 +417,10 @@ void ContractsTest::newerLoadWins()
         Reply::json(200, Json::parse(R"({"data":[{"id":1,"number":"OLD"}]})")).after(250));
     serve(R"({"data":[{"id":2,"number":"NEW"}]})");
     ContractsState s;
+    // A reload after a change was sent asks the server anew rather than
+    // taking the answer of the load still on its way.
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/1/payments"), 200, json::object {});
+    await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
     s.reload();
     waitLoaded(s);
     QCOMPARE(shownNumbers(s), QStringList {"NEW"});
