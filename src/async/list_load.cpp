@@ -406,8 +406,10 @@ json::value keptRecords(QByteArrayView utf8, const RecordKeeper &keep)
     const Read read = readRecords(
         utf8,
         [&](const json::value &record) {
+            // Moved when the keeper made it in memory of its own (a copy of
+            // the record, or a part built anew); copied out otherwise.
             if (std::optional<json::value> part = keep(record, index++))
-                kept.emplace_back(json::value(*part, kept.storage()));
+                kept.emplace_back(std::move(*part));
         },
         true);
     if (read.failure)

@@ -5,7 +5,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPointer>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -230,6 +229,8 @@ void refreshAfterStart()
                 p->deleteLater();
         });
         p->start(probeProgram(), {QLatin1String(probeArgument)}, QIODevice::ReadOnly);
+        // One that hangs is ended (and then goes as a finished one does).
+        QTimer::singleShot(30000, p, [p] { p->kill(); });
     });
 }
 

@@ -493,7 +493,7 @@ QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
     return decodeText(body, contentType).toUtf8();
 }
 
-QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &cached)
+QCoro::Task<Api::SharedAnswer> Api::sharedRead(QString path)
 {
     // Pages that load together ask for the same long list (the contract list,
     // the dashboard and the finance panel): one transfer serves every read of
@@ -510,6 +510,7 @@ QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &ca
     const QString key = req.url().toString() + QLatin1Char('\n') + state().token.value_or(QString())
         + QLatin1Char('\n') + (state().branchId ? QString::number(*state().branchId) : QString());
     QFuture<Outcome<Answer>> answer;
+    std::shared_ptr<bool> cached;
     if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == changesSent()) {
         answer = it->answer;
         cached = it->cached;
@@ -539,7 +540,7 @@ QCoro::Task<Api::Answer> Api::sharedRead(QString path, std::shared_ptr<bool> &ca
     Outcome<Answer> out = co_await answer;
     if (out.error)
         std::rethrow_exception(out.error);
-    co_return std::move(*out.value);
+    co_return SharedAnswer {std::move(*out.value), std::move(cached)};
 }
 
 QCoro::Task<> Api::getText(QString path, TextReader read)
@@ -553,7 +554,9 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     try {
         // send() takes the answer over piece by piece as it arrives, so the
         // text is never held twice.
-        Answer a = co_await sharedRead(path, cachedOnce);
+        SharedAnswer shared = co_await sharedRead(path);
+        cachedOnce = std::move(shared.cached);
+        Answer &a = shared.answer;
         lengthChecked = a.lengthChecked;
         Offline::mark(true);
         if (a.status < 200 || a.status > 299) {

@@ -162,7 +162,12 @@ private:
     static QCoro::Task<Answer> send(QNetworkReply *reply, Bounds bounds);
     // The answer of a GET for getText(), shared by the reads of one address
     // asked for together; `cached` tells whether one of them cached its text.
-    static QCoro::Task<Answer> sharedRead(QString path, std::shared_ptr<bool> &cached);
+    struct SharedAnswer
+    {
+        Answer answer;
+        std::shared_ptr<bool> cached;
+    };
+    static QCoro::Task<SharedAnswer> sharedRead(QString path);
     static QNetworkRequest request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers);
     static QString decodeText(const QByteArray &body, const QByteArray &contentType);
     // The answer's text parsed as JSON (none for an empty text); a large answer

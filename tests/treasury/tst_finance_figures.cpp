@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "json_util.h"
 #include "finance_figures.h"
+#include "list_load.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void presets();
     void periodLabels();
     void tenThousandContracts();
+    void keptContractsGiveTheSameFigures();
 };
 
 void FinanceFiguresTest::workedExample()
@@ -427,6 +429,37 @@ void FinanceFiguresTest::tenThousandContracts()
     const qint64 us = timer.nsecsElapsed() / 1000;
     QCOMPARE(f.activeCount, 10000);
     qInfo("compute over 10000 contracts with 3 pledges each: %lld us", us);
+}
+
+void FinanceFiguresTest::keptContractsGiveTheSameFigures()
+{
+    // The panel reads the contract list record by record, keeping only the
+    // fields it reads, and takes them over as they are: every figure and the
+    // portfolio come out as from the whole answers.
+    FinanceAnswers kept = example();
+    kept.contracts = ListLoad::keptRecords(QByteArray(contracts), FinanceMath::keptContract);
+    const FinanceItems items = FinanceMath::readKept(std::move(kept));
+    const FinanceFigures f = FinanceMath::compute(items), whole = FinanceMath::compute(example());
+    QCOMPARE(f.activeCount, whole.activeCount);
+    for (double FinanceFigures::*figure : {&FinanceFigures::totalCredit, &FinanceFigures::totalPayable,
+             &FinanceFigures::totalPaid, &FinanceFigures::outstanding, &FinanceFigures::overdueSum,
+             &FinanceFigures::cashBalance, &FinanceFigures::totalPortfolio, &FinanceFigures::utilization,
+             &FinanceFigures::roi, &FinanceFigures::avgYield, &FinanceFigures::interestIncome,
+             &FinanceFigures::expectedReturn, &FinanceFigures::expectedProfit, &FinanceFigures::collateralValue,
+             &FinanceFigures::coverageRatio, &FinanceFigures::forecast30, &FinanceFigures::forecast60,
+             &FinanceFigures::forecast90, &FinanceFigures::periodNet, &FinanceFigures::expenseTotal,
+             &FinanceFigures::depositTotal, &FinanceFigures::depositInterestOwed})
+        QCOMPARE(f.*figure, whole.*figure);
+    const std::vector<PortfolioRow> rows = FinanceMath::customerPortfolio(items.contracts);
+    const std::vector<PortfolioRow> wholeRows
+        = FinanceMath::customerPortfolio(Json::parse(contracts).at("data").as_array());
+    QCOMPARE(rows.size(), wholeRows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].name, wholeRows[i].name);
+        QCOMPARE(rows[i].count, wholeRows[i].count);
+        QCOMPARE(rows[i].remaining, wholeRows[i].remaining);
+        QCOMPARE(rows[i].overdue, wholeRows[i].overdue);
+    }
 }
 
 QTEST_GUILESS_MAIN(FinanceFiguresTest)

@@ -178,15 +178,17 @@ std::optional<json::value> keptContract(const json::value &record, std::size_t)
 
 namespace {
 
-FinanceItems itemsOf(const Parts &p, json::array contracts)
+// `contracts` hold only the fields the panel reads already when `kept`.
+FinanceItems itemsOf(const Parts &p, json::array contracts, bool kept)
 {
     FinanceItems items;
     items.balance = *p.balance;
     items.dashboard = *p.dashboard;
     // The panel keeps every contract of the scope for as long as it is open:
     // only the fields its figures read, not the whole listing.
-    for (json::value &c : contracts)
-        c = ::keptContract(c.get_object());
+    if (!kept)
+        for (json::value &c : contracts)
+            c = ::keptContract(c.get_object());
     items.contracts = std::move(contracts);
     items.goldPrices = *p.goldPrices;
     items.expenseTotal = p.expenseTotal;
@@ -201,16 +203,16 @@ FinanceItems itemsOf(const Parts &p, json::array contracts)
 FinanceItems read(const FinanceAnswers &a)
 {
     const Parts p = partsOf(a);
-    return itemsOf(p, *p.contracts);
+    return itemsOf(p, *p.contracts, false);
 }
 
-FinanceItems read(FinanceAnswers &&a)
+FinanceItems readKept(FinanceAnswers &&a)
 {
     const Parts p = partsOf(a);
     // The contracts move over rather than being copied: with a long list
     // the answer and a copy of it would be held side by side.
     json::array contracts = std::move(a.contracts.get_object()["data"].get_array());
-    return itemsOf(p, std::move(contracts));
+    return itemsOf(p, std::move(contracts), true);
 }
 
 std::vector<const json::value *> activeContracts(const json::array &contracts)

@@ -56,10 +56,13 @@ inline qint64 fineness(const json::value &v) { return Fineness::of(v); }
 // Checks the shape of each answer in the order of the requests and keeps
 // its items; throws an AppError naming the first answer of the wrong shape.
 FinanceItems read(const FinanceAnswers &answers);
-FinanceItems read(FinanceAnswers &&answers);
 // Of a record of the contract list, what the panel reads: the fields of a
 // contract, anything else as it is.
 std::optional<json::value> keptContract(const json::value &record, std::size_t index);
+// The same as read() for answers whose contract list holds only what
+// keptContract() keeps of each (ListLoad::keepRecords with it), taken over
+// rather than copied.
+FinanceItems readKept(FinanceAnswers &&answers);
 FinanceFigures compute(const FinanceItems &items);
 FinanceFigures compute(const FinanceAnswers &answers);
 

@@ -380,7 +380,7 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     FinanceAnswers answers {std::move(outcomes[0].answer), std::move(outcomes[1].answer), std::move(outcomes[2].answer),
         std::move(outcomes[3].answer), std::move(outcomes[4].answer), std::move(outcomes[5].answer),
         std::move(outcomes[6].answer)};
-    FinanceItems items = FinanceMath::read(std::move(answers));
+    FinanceItems items = FinanceMath::readKept(std::move(answers));
     m_figures = FinanceMath::compute(items);
     m_items = std::move(items);
     rebuild();
