@@ -463,7 +463,7 @@ void WidgetsTest::bottomSheetScrollsToItsButton()
         if (device == QLatin1String("wheel"))
             Ui::wheel(w, over, -1);
         else
-            Ui::swipe(w, over, -60, 2);
+            Ui::swipe(w, over, -10, 12); // a touchpad reports many small moves
         QTest::qWait(30);
     }
     QTRY_VERIFY2(bottom() <= height, qPrintable(QString::number(bottom())));
