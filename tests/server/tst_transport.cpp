@@ -312,7 +312,9 @@ void TransportTest::listsReadAsTextMeetTheSameChecks()
     QCOMPARE(names, QStringList {QStringLiteral("kept")});
 
     // Cut short: a network failure, so the cached text answers and stays.
-    fx.server.replyOnce(QStringLiteral("GET"), P("/things"),
+    // Every try is cut: Qt's network layer may send a read again once when
+    // the connection drops while it reads the answer.
+    fx.server.reply(QStringLiteral("GET"), P("/things"),
         Reply::stream(200, R"({"data":[{"name":"new"},{"na)", 8, 0).chunked().cut());
     await(Api::getText(QStringLiteral("/things"), reader));
     QCOMPARE(names, QStringList {QStringLiteral("kept")});

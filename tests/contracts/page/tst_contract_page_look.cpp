@@ -101,7 +101,8 @@ void ContractPageLookTest::tablesFitTheirCards()
         const QPointF left = table->mapToItem(card, QPointF(0, 0));
         QVERIFY2(left.x() + table->width() <= card->width() - card->property("rightPadding").toReal() + 0.5, t.table);
         const qreal content = table->property("contentWidth").toReal();
-        QCOMPARE(bar->isVisible(), scrolls);
+        // The bar follows the table's visible part, which is worked out a frame later.
+        QTRY_COMPARE(bar->isVisible(), scrolls);
         if (!scrolls) {
             // The columns share the whole width out.
             QCOMPARE(content, table->width());
