@@ -56,8 +56,6 @@ QStringList texts(const QVariantList &rows, const char *key)
     return out;
 }
 
-json::array array(const char *text) { return Json::parse(text).as_array(); }
-
 } // namespace
 
 class DashboardTest : public QObject
