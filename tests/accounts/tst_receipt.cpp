@@ -68,6 +68,8 @@ private Q_SLOTS:
     void noCustomerChosen();
     void bodies_data();
     void bodies();
+    void pickedDateIsSent_data();
+    void pickedDateIsSent();
     void continueKeepsCustomerDirectionAndDate();
     void failedSendKeepsWhatWasTyped();
     void offlineSaveSaysSo();
@@ -204,6 +206,54 @@ void ReceiptTest::bodies()
     QCOMPARE(Json::text(body, "reason"), reason);
     QCOMPARE(Json::text(body, "notes"), notes);
     QVERIFY(!sentRequests[0].hasHeader("X-Branch-Id"));
+}
+
+void ReceiptTest::pickedDateIsSent_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("deposit, today's time") << false << QString();
+    QTest::newRow("deposit, a day picked") << false << QStringLiteral("2024-03-05");
+    QTest::newRow("personal, a day picked") << true << QStringLiteral("2025-12-10");
+}
+
+// "Tarix" as the user set it reaches the server; left alone, the server dates
+// the operation itself and nothing is sent for it.
+void ReceiptTest::pickedDateIsSent()
+{
+    QFETCH(bool, personal);
+    QFETCH(QString, picked);
+    std::unique_ptr<AccountReceiptState> f;
+    if (personal)
+        f = std::make_unique<PersonalReceiptState>();
+    else
+        f = std::make_unique<DepositReceiptState>();
+    QSignalSpy closed(f.get(), &AccountReceiptState::closed);
+    openFor(*f, 42, QStringLiteral("Kərimov Murad"), 0, 0);
+    if (!picked.isEmpty())
+        f->pickDate(picked);
+    f->setAmount(QStringLiteral("10"));
+    f->save(true);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(posts(personal).size(), 1);
+    const json::value body = posts(personal)[0].json();
+    QStringList keys;
+    for (const auto &kv : body.as_object())
+        keys << Json::str(kv.key());
+    QStringList expected {"customer_id", "direction", "amount", "reason", "notes"};
+    if (picked.isEmpty()) {
+        QCOMPARE(keys, expected);
+        return;
+    }
+    QCOMPARE(keys, expected << QStringLiteral("occurred_at"));
+    QVERIFY(Json::get(body, "occurred_at")->is_string());
+    const QString text = Json::text(body, "occurred_at");
+    // The local midnight of that day, with the offset that makes it one moment.
+    QVERIFY2(text.startsWith(picked + QStringLiteral("T00:00:00")), qPrintable(text));
+    QVERIFY2(text.size() > 19, qPrintable(text));
+    const QDateTime sent = QDateTime::fromString(text, Qt::ISODate);
+    QCOMPARE(sent.toMSecsSinceEpoch(),
+        QDateTime(QDate::fromString(picked, Qt::ISODate), QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 void ReceiptTest::continueKeepsCustomerDirectionAndDate()
