@@ -489,17 +489,20 @@ QCoro::Task<> Offline::drain()
         co_return;
     setSyncing(true);
     std::exception_ptr failure;
+    QStringList done;
     try {
-        co_await drainQueue(owner);
+        co_await drainQueue(owner, done);
     } catch (...) {
         failure = std::current_exception();
     }
     setSyncing(false);
+    if (!done.isEmpty())
+        Q_EMIT instance()->changesSent(done);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> Offline::drainQueue(QString owner)
+QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 {
     Db::QueueRead read = co_await Db::readQueue(owner);
     // Each unreadable change is told once: it has left the queue for good.
@@ -610,6 +613,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
             const qint64 left = co_await removal;
             if (userKey(Api::user()) == owner)
                 setPending(int(left));
+            done.append(path);
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
             continue;
         }
@@ -632,6 +636,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
         const qint64 left = co_await removal;
         if (userKey(Api::user()) == owner)
             setPending(int(left));
+        done.append(path);
         Q_EMIT instance()->changeRejected(method, path, message);
     }
 }

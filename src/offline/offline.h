@@ -119,6 +119,10 @@ Q_SIGNALS:
     void pendingChanged(int pending);
     void othersPendingChanged(int othersPending);
     void syncingChanged(bool syncing);
+    // A replay ended after changes left the queue (sent, or refused by the
+    // server), with their paths in the order sent: what was loaded before
+    // may be out of date. Not emitted by a replay that sent nothing.
+    void changesSent(const QStringList &paths);
     // The server refused a queued change during a replay; it was removed.
     void changeRejected(const QString &method, const QString &path, const QString &message);
     // A queued change could not be read (its protected body no longer
@@ -130,7 +134,7 @@ private:
     Offline();
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
-    static QCoro::Task<> drainQueue(QString owner);
+    static QCoro::Task<> drainQueue(QString owner, QStringList &done);
     static void setOnline(bool v);
     static void setSyncing(bool v);
     static void setPending(int v);
