@@ -85,7 +85,7 @@ private Q_SLOTS:
 void ReceiptTest::refusedAmounts_data()
 {
     QTest::addColumn<QString>("amount");
-    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 250,00"})
+    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 25,00"})
         QTest::newRow(text[0] ? text : "empty") << QString::fromUtf8(text);
 }
 

@@ -170,7 +170,8 @@ void ContractCreateTest::readers_data()
     QTest::newRow("nan") << "nan" << 0.0 << "";
     QTest::newRow("inf") << "-inf" << 0.0 << "";
     QTest::newRow("1e300") << "1e300" << 0.0 << "";
-    QTest::newRow("grouped") << "1 250,00" << 0.0 << "";
+    QTest::newRow("grouped as money writes it") << "1 250,00" << 1250.0 << "1250";
+    QTest::newRow("a blank that splits no group") << "12 50" << 0.0 << "";
     QTest::newRow("negative") << "-50" << -50.0 << "-50";
 }
 
