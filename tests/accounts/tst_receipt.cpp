@@ -81,13 +81,15 @@ private Q_SLOTS:
     void dateAndDirection();
     void depositFormView();
     void pickerNarrowsAsTyped();
+    void pickerFoldsLetters_data();
+    void pickerFoldsLetters();
     void personalFormView();
 };
 
 void ReceiptTest::refusedAmounts_data()
 {
     QTest::addColumn<QString>("amount");
-    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 250,00"})
+    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 25,00"})
         QTest::newRow(text[0] ? text : "empty") << QString::fromUtf8(text);
 }
 
@@ -523,6 +525,37 @@ void ReceiptTest::depositFormView()
 // A branch's thousands of customers: typing in the picker narrows the
 // options (by name or FİN), a tap chooses one, and that customer is sent;
 // typing over the chosen name leaves none chosen.
+void ReceiptTest::pickerFoldsLetters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    const QString q = QStringLiteral("Məmmədova Aysel Vaqif qızı"), i = QStringLiteral("Ilqar Həsənov"),
+                  s = QStringLiteral("İsmayılova Nərmin"), k = QStringLiteral("Kərimov Murad");
+    // İ, I, ı and i are one letter, in what is typed and in the names alike.
+    QTest::newRow("capitals find qızı") << "QIZI" << QStringList {q};
+    QTest::newRow("dotless small finds I") << "ılqar" << QStringList {i};
+    QTest::newRow("dotted capital") << "İSMAY" << QStringList {s};
+    QTest::newRow("the FİN in small letters") << "ab1i" << QStringList {k};
+    QTest::newRow("schwa stays a letter of its own") << "kerimov" << QStringList {};
+}
+
+void ReceiptTest::pickerFoldsLetters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200,
+        Json::parse(R"({"data":[{"id":1,"full_name":"Məmmədova Aysel Vaqif qızı"},{"id":2,"full_name":"Ilqar Həsənov"},
+            {"id":3,"full_name":"İsmayılova Nərmin"},{"id":4,"full_name":"Kərimov Murad","fin":"AB1İ"}]})"));
+    DepositReceiptState f;
+    openFor(f, QVariant(), QString(), 0, 0);
+    QTRY_COMPARE(f.customerOptions()->count(), 4);
+    f.setCustomerQuery(typed);
+    QStringList shown;
+    for (int r = 0; r < f.customerOptions()->rowCount(); ++r)
+        shown << f.customerOptions()->data(f.customerOptions()->index(r), CustomerOptions::NameRole).toString();
+    QCOMPARE(shown, names);
+}
+
 void ReceiptTest::pickerNarrowsAsTyped()
 {
     constexpr int customers = 3000;

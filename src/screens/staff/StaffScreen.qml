@@ -380,7 +380,7 @@ Item {
                             visible: sheet.form.branchMode === "own"
                             label: "Filial"
                             icon: "store"
-                            value: sheet.form.ownBranchText
+                            value: sheet.form.branchText
                         }
 
                         OutlinedTextField {

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void emptyOrFailedLoad();
     void filters_data();
     void filters();
+    void foldedSearch_data();
+    void foldedSearch();
     void chipsToggle();
     void modelMovesRows();
     void reloadsAfterDetailAndSavedForm();
@@ -272,6 +274,31 @@ void ContractsTest::filters()
     if (!chip.isEmpty())
         s.tapChip(chip);
     QCOMPARE(shownNumbers(s), (QStringList {"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
+}
+
+void ContractsTest::foldedSearch_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("numbers");
+    // İ, I, ı and i are one letter, in the search and in the names alike.
+    QTest::newRow("capitals find qızı") << "QIZI" << QStringList {"L-1"};
+    QTest::newRow("dotless small finds I") << "ılqar" << QStringList {"L-2"};
+    QTest::newRow("dotted capital") << "İSMAY" << QStringList {"L-3"};
+    QTest::newRow("schwa stays a letter of its own") << "memmedova" << QStringList {};
+}
+
+void ContractsTest::foldedSearch()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, numbers);
+    serve(R"({"data":[
+      {"id":1,"number":"L-1","status":"active","customer":{"full_name":"Məmmədova Aysel Vaqif qızı"}},
+      {"id":2,"number":"L-2","status":"active","customer":{"full_name":"Ilqar Həsənov"}},
+      {"id":3,"number":"L-3","status":"active","customer":{"full_name":"İsmayılova Nərmin"}}]})");
+    ContractsState s;
+    waitLoaded(s);
+    s.setSearch(search);
+    QCOMPARE(shownNumbers(s), numbers);
 }
 
 void ContractsTest::chipsToggle()
