@@ -95,7 +95,8 @@ void CashDemoTest::wholeShift()
     QVERIFY(!s.hasShift());
     QCOMPARE(s.closedShifts().size(), closedBefore + 1);
     const QVariantMap newest = s.closedShifts().first().toMap();
-    QCOMPARE(newest[QStringLiteral("countText")].toString(), QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
+    QCOMPARE(newest[QStringLiteral("countText")].toString(),
+        QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
     QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: -5,00 ₼"));
     QVERIFY(!newest[QStringLiteral("balanced")].toBool());
 }

@@ -118,13 +118,14 @@ void DemoCustomersTest::listByBranchAndSearch_data()
                                        << QStringList {"Cəfərova Səma Ilqar qızı"} << 1;
     QTest::newRow("İLQAR finds Ilqar") << "owner@varnel.az" << QByteArray() << "İLQAR"
                                        << QStringList {"Cəfərova Səma Ilqar qızı"} << 1;
-    QTest::newRow("QASIMOV finds Qasımov") << "owner@varnel.az" << QByteArray() << "QASIMOV"
-                                           << QStringList {"Qasımov Elşən Rasim oğlu"} << 1;
+    QTest::newRow("QASIMOV finds Qasımov")
+        << "owner@varnel.az" << QByteArray() << "QASIMOV" << QStringList {"Qasımov Elşən Rasim oğlu"} << 1;
     // A phone as staff type it.
     for (const char *typed : {"050 311 45 61", "0503114561", "+994 50 311 45 61", "(050) 311-45-61", "311 45 61"})
         QTest::addRow("phone %s", typed) << "owner@varnel.az" << QByteArray() << typed
                                          << QStringList {"Rüstəmov Fərid Samir oğlu"} << 1;
-    QTest::newRow("phone of another branch") << "cashier@varnel.az" << QByteArray() << "050 311 45 61" << QStringList {} << 0;
+    QTest::newRow("phone of another branch")
+        << "cashier@varnel.az" << QByteArray() << "050 311 45 61" << QStringList {} << 0;
 }
 
 void DemoCustomersTest::listByBranchAndSearch()
@@ -150,8 +151,8 @@ void DemoCustomersTest::listByBranchAndSearch()
     }
     // The global search's customers by name, FİN and phone: the same people.
     if (!q.isEmpty()) {
-        const Answer global = call(QStringLiteral("GET"),
-            url + QStringLiteral("&fields=name,fin,phone,number,act"), token, {}, branch);
+        const Answer global
+            = call(QStringLiteral("GET"), url + QStringLiteral("&fields=name,fin,phone,number,act"), token, {}, branch);
         QCOMPARE(global.status, 200);
         QStringList listed = names(a), searched = names(global);
         listed.sort();

@@ -986,7 +986,8 @@ void DemoFiguresTest::creditsOwedAreWhatThePanelExpects()
                 qPrintable(Json::text(c, "number") + QLatin1Char(' ') + Json::text(r, "due_date")));
     for (const QByteArray &branch : {QByteArray(), QByteArray("1"), QByteArray("2")}) {
         const Screens s {base, token, branch};
-        const FinanceFigures panel = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
+        const FinanceFigures panel
+            = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
         const json::value credits = at(s.data(QStringLiteral("/balance")), "credits");
         QVERIFY(num(credits, "grand_total") > 1000);
         QCOMPARE(num(credits, "grand_total"), cents(panel.expectedReturn));
@@ -1048,7 +1049,8 @@ void DemoFiguresTest::depositInterestAccruesDayByDay()
     for (const QByteArray &branch : {QByteArray(), QByteArray("1"), QByteArray("2")}) {
         const Screens s {base, owner.token, branch};
         const json::value deposits = at(s.data(QStringLiteral("/balance")), "deposits"); // copied
-        const FinanceFigures panel = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
+        const FinanceFigures panel
+            = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
         double listed = 0;
         const json::value screen = s.whole(QStringLiteral("/deposits"));
         for (const auto &row : rowsOf(at(screen, "data")))
@@ -1085,7 +1087,8 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
         return call(QStringLiteral("POST"), base + QString::fromLatin1(path), manager, body);
     };
     const auto movement = [&](const char *source, double amount) {
-        return post("/cash/movements", json::object {{"direction", "out"}, {"source", source}, {"amount", amount}, {"notes", ""}});
+        return post("/cash/movements",
+            json::object {{"direction", "out"}, {"source", source}, {"amount", amount}, {"notes", ""}});
     };
     const auto refused = [&](const Answer &a, double held) {
         QCOMPARE(a.status, 422);
@@ -1111,8 +1114,9 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
     QCOMPARE(drawer(), 100.0);
 
     const auto expense = [&](const QDate &day, double amount) {
-        return post("/expenses", json::object {{"category", "supplies"}, {"amount", amount}, {"note", ""},
-                                     {"spent_at", isoDay(day).toStdString()}});
+        return post("/expenses",
+            json::object {
+                {"category", "supplies"}, {"amount", amount}, {"note", ""}, {"spent_at", isoDay(day).toStdString()}});
     };
     refused(expense(m_today, 100.01), 100);
     refused(expense(m_today.addDays(-1), 150), 100);
@@ -1124,8 +1128,19 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
         100);
     refused(post("/deposits", json::object {{"customer_id", 9}, {"direction", "out"}, {"amount", 800}}), 100);
     refused(post("/personal", json::object {{"customer_id", 10}, {"direction", "out"}, {"amount", 420}}), 100);
-    refused(call(QStringLiteral("DELETE"), base + QStringLiteral("/contracts/%1/payments/%2").arg(contract).arg(payment),
-                gence.token, nullptr, "2"),
+    const QString paymentPath = QStringLiteral("/contracts/%1/payments/%2").arg(contract).arg(payment);
+    refused(call(QStringLiteral("DELETE"), base + paymentPath, gence.token, nullptr, "2"), 100);
+    refused(call(QStringLiteral("PATCH"), base + paymentPath, gence.token,
+                json::object {{"amount", 150}, {"notes", ""}}, "2"),
+        100);
+    // A loan raised after it was handed out.
+    const json::value terms = gence.data(QStringLiteral("/contracts/%1").arg(contract));
+    json::object raised;
+    for (const char *key : {"term_months", "annual_rate", "daily_penalty_rate", "act_number", "start_date",
+             "first_payment_date", "status"})
+        raised[key] = at(terms, key);
+    raised["credit_amount"] = num(terms, "credit_amount") + 500;
+    refused(call(QStringLiteral("PUT"), base + QStringLiteral("/contracts/%1").arg(contract), gence.token, raised, "2"),
         100);
     QCOMPARE(drawer(), 100.0);
     QCOMPARE(num(gence.data(today), "closing"), 100.0);
@@ -1154,7 +1169,10 @@ void DemoFiguresTest::shiftExpectsTheDrawer()
         return at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "current");
     };
     const auto drawer = [&]() {
-        return num(at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today)), manager).body, "data"),
+        return num(at(call(QStringLiteral("GET"),
+                          base + QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today)), manager)
+                           .body,
+                       "data"),
             "closing");
     };
     const double held = drawer();
@@ -1188,7 +1206,8 @@ void DemoFiguresTest::shiftExpectsTheDrawer()
         json::object {{"actual_closing", 100}, {"notes", ""}});
     QCOMPARE(closed.status, 200);
     const auto shifts = [&]() {
-        return json::value(rowsOf(at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "data")));
+        return json::value(
+            rowsOf(at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "data")));
     };
     const json::value shift = shifts().as_array().at(0);
     QCOMPARE(Json::text(shift, "status"), QStringLiteral("closed"));

@@ -196,8 +196,8 @@ void DemoServer::installCashRoutes()
             list.push_back(json::object {{"id", nextId("cash_shifts")}, {"branch_id", *branch},
                 {"user", staffName(Json::integer(staff, "id").value_or(0))}, {"opening_balance", *opening},
                 {"system_total", drawerAt(*branch, QDateTime::currentDateTime())},
-                {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr},
-                {"status", "open"}, {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
+                {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr}, {"status", "open"},
+                {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
             return ok(list.back());
         });
 
@@ -311,7 +311,8 @@ void DemoServer::installCashRoutes()
                 json::object &r = rows[i].as_object();
                 const double net = cents(Json::number(r, "in").value_or(0) - Json::number(r, "out").value_or(0));
                 const auto [first, last] = spans[i];
-                const QString dayMonth = from.year() == to.year() ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yyyy");
+                const QString dayMonth
+                    = from.year() == to.year() ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yyyy");
                 r["date"] = (first == last ? first.toString(QStringLiteral("dd.MM.yyyy"))
                                            : from.toString(dayMonth) + QStringLiteral(" — ") + to.toString(dayMonth))
                                 .toStdString();
@@ -380,8 +381,8 @@ void DemoServer::installCashRoutes()
             if (!branch || !find("branches", *branch))
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçin."));
             const std::string paid = paidMoment(day);
-            if (std::optional<Reply> refused = refuseBeyondDrawer(
-                    *branch, *amount, QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+            if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount,
+                    QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
                 return *refused;
             json::array &list = collection("expenses");
             list.push_back(json::object {{"id", nextId("expenses")}, {"branch_id", *branch},

@@ -53,15 +53,15 @@ void DemoServer::installContractEditRoutes()
         const QString status = Json::text(body, "status", QStringLiteral("active"));
 
         // A larger loan is more cash handed out when it was issued.
-        const auto handedOut = [](const QString &state, double amount) {
-            return state == QLatin1String("pending") ? 0.0 : amount;
-        };
+        const auto handedOut
+            = [](const QString &state, double amount) { return state == QLatin1String("pending") ? 0.0 : amount; };
         const double more = LoanMath::r2(handedOut(status, credit)
             - handedOut(Json::text(*c, "status"), Json::number(*c, "credit_amount").value_or(0)));
         if (more > 0) {
-            const QDateTime issued = QDateTime::fromString(Json::text(*c, "issued_at"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (std::optional<Reply> refused
-                = refuseBeyondDrawer(Json::integer(*c, "branch_id").value_or(0), more, issued.isValid() ? issued : QDateTime()))
+            const QDateTime issued
+                = QDateTime::fromString(Json::text(*c, "issued_at"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (std::optional<Reply> refused = refuseBeyondDrawer(
+                    Json::integer(*c, "branch_id").value_or(0), more, issued.isValid() ? issued : QDateTime()))
                 return *refused;
         }
 

@@ -122,7 +122,8 @@ void DemoServer::installCustomerRoutes()
             QSet<qint64> byContract;
             if (!q.isEmpty())
                 for (const auto &c : collection("contracts"))
-                    if (searchFolded(Json::text(c, "number")).contains(q) || searchFolded(Json::text(c, "act_number")).contains(q))
+                    if (searchFolded(Json::text(c, "number")).contains(q)
+                        || searchFolded(Json::text(c, "act_number")).contains(q))
                         byContract.insert(Json::integer(c, "customer_id").value_or(0));
 
             std::vector<const json::object *> picked;
@@ -137,9 +138,8 @@ void DemoServer::installCustomerRoutes()
                                 phones << Json::str(p.get_string());
                     const bool hit = searchFolded(Json::text(c, "full_name")).contains(q)
                         || searchFolded(Json::text(c, "fin")).contains(q)
-                        || std::any_of(phones.begin(), phones.end(), [&](const QString &p) {
-                               return searchFolded(p).contains(q) || phoneMatches(p, q);
-                           });
+                        || std::any_of(phones.begin(), phones.end(),
+                            [&](const QString &p) { return searchFolded(p).contains(q) || phoneMatches(p, q); });
                     if (!hit && !byContract.contains(Json::integer(c, "id").value_or(0)))
                         continue;
                 }

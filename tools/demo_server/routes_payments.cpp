@@ -137,7 +137,8 @@ void DemoServer::installPaymentRoutes()
     // the debt by the difference and settle the schedule again.
     // Money a cancelled or lowered payment gives back leaves the drawer from
     // the moment it was paid.
-    const auto refuseGivingBack = [this](const json::object &c, const json::object &p, double back) -> std::optional<Reply> {
+    const auto refuseGivingBack
+        = [this](const json::object &c, const json::object &p, double back) -> std::optional<Reply> {
         if (back <= 0)
             return std::nullopt;
         const QDateTime paid = QDateTime::fromString(Json::text(p, "paid_at"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -168,7 +169,8 @@ void DemoServer::installPaymentRoutes()
             const json::value body = req.json();
             const std::optional<double> amount = Json::number(body, "amount");
             if (amount && std::isfinite(*amount))
-                if (std::optional<Reply> refused = refuseGivingBack(*c, *p, cents(Json::number(*p, "amount").value_or(0) - *amount)))
+                if (std::optional<Reply> refused
+                    = refuseGivingBack(*c, *p, cents(Json::number(*p, "amount").value_or(0) - *amount)))
                     return *refused;
             const QString type = Json::text(*p, "type");
             const bool waive = Json::isTrue(*p, "waive_penalty");

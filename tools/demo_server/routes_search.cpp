@@ -82,9 +82,8 @@ bool DemoServer::phoneMatches(const QString &phone, const QString &typed)
         return true;
     // The local form (a leading 0 for the country code), typed or stored, is
     // the start of the number.
-    const auto international = [](const QString &d) {
-        return d.startsWith(QLatin1Char('0')) ? QStringLiteral("994") + d.mid(1) : d;
-    };
+    const auto international
+        = [](const QString &d) { return d.startsWith(QLatin1Char('0')) ? QStringLiteral("994") + d.mid(1) : d; };
     return digits.startsWith(QLatin1Char('0')) ? international(stored).startsWith(international(digits))
                                                : international(stored).contains(digits);
 }
