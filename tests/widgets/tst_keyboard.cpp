@@ -1,8 +1,10 @@
 // The keyboard in the shared controls: the focused field is kept in sight of
-// every view that scrolls around it (forms, sheets, lists).
+// every view that scrolls around it (forms, sheets, lists), and Enter presses
+// the main button of a dialog or a sheet.
 #include <QQuickItem>
 #include <QtTest>
 
+#include "dialog_keys.h"
 #include "focus_in_view.h"
 #include "qml_harness.h"
 #include "test_env.h"
@@ -48,6 +50,9 @@ private Q_SLOTS:
     void clamp();
     void tabKeepsTheFieldInSight_data();
     void tabKeepsTheFieldInSight();
+    void enterPressesTheMainButton_data();
+    void enterPressesTheMainButton();
+    void enterInASheet();
 };
 
 void KeyboardTest::shift_data()
@@ -143,6 +148,118 @@ void KeyboardTest::tabKeepsTheFieldInSight()
         QVERIFY2(hidden(w->activeFocusItem()).isEmpty(), qPrintable(hidden(w->activeFocusItem())));
     }
     QCOMPARE(w->activeFocusItem(), item(h, "field0"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::enterPressesTheMainButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("ready");   // the main button is enabled
+    QTest::addColumn<int>("sent");     // presses of the main button
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<QString>("notes"); // what the text of several lines holds after
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("line, Return") << "line" << int(Qt::Key_Return) << none << true << 1 << 0 << "";
+    QTest::newRow("line, keypad Enter") << "line" << int(Qt::Key_Enter) << keypad << true << 1 << 0 << "";
+    QTest::newRow("switch, Return") << "toggle" << int(Qt::Key_Return) << none << true << 1 << 0 << "";
+    QTest::newRow("the dialog itself, Return") << "dialogBody" << int(Qt::Key_Return) << none << true << 1 << 0 << "";
+    QTest::newRow("main button disabled") << "line" << int(Qt::Key_Return) << none << false << 0 << 0 << "";
+    QTest::newRow("with Shift") << "line" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << 0 << 0 << "";
+    QTest::newRow("lines, Return") << "notes" << int(Qt::Key_Return) << none << true << 0 << 0 << "\n";
+    QTest::newRow("lines, keypad Enter") << "notes" << int(Qt::Key_Enter) << keypad << true << 0 << 0 << "\n";
+    QTest::newRow("cancel focused") << "cancel" << int(Qt::Key_Return) << none << true << 0 << 1 << "";
+    QTest::newRow("a page's field") << "pageLine" << int(Qt::Key_Return) << none << true << 0 << 0 << "";
+}
+
+// Enter in a dialog: the main button, unless the focused control takes the
+// key itself or is another button.
+void KeyboardTest::enterPressesTheMainButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, ready);
+    QFETCH(int, sent);
+    QFETCH(int, cancelled);
+    QFETCH(QString, notes);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        id: root
+        property int sent: 0
+        property int cancelled: 0
+        property int pageSent: 0
+        property bool ready: true
+        Column {
+            TextField { objectName: "pageLine" }
+            SendingButton { label: "Səhifədə"; onClicked: root.pageSent++ }
+        }
+        Popup {
+            objectName: "dialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            contentItem: Column {
+                objectName: "dialogBody"
+                focus: true
+                TextField { objectName: "line" }
+                TextArea { objectName: "notes" }
+                Switch { objectName: "toggle"; text: "Bütün filiallar" }
+                Button { objectName: "cancel"; text: "Ləğv"; onClicked: root.cancelled++ }
+                Button { text: "Yarat"; DialogKeys.primary: true; enabled: root.ready; onClicked: root.sent++ }
+            }
+        }
+    })"), 800, 600));
+    QVERIFY(w);
+    w->setProperty("ready", ready);
+    QObject *dialog = h.find(QStringLiteral("dialog"));
+    if (focus != QLatin1String("pageLine")) {
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+    }
+    QQuickItem *target = item(h, focus.toUtf8().constData());
+    target->forceActiveFocus();
+    QTRY_COMPARE(w->activeFocusItem(), target);
+    Ui::key(w, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w->property("sent").toInt(), sent);
+    QCOMPARE(w->property("cancelled").toInt(), cancelled);
+    QCOMPARE(w->property("pageSent").toInt(), 0); // a page has no main button of a dialog
+    QCOMPARE(item(h, "notes")->property("text").toString(), notes);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A sheet's SendingButton is its main button; while busy it is not pressed.
+void KeyboardTest::enterInASheet()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        id: root
+        property int sent: 0
+        property bool busy: false
+        BottomSheet {
+            objectName: "sheet"
+            Column {
+                TextField { objectName: "amount" }
+                SendingButton { label: "Ödə"; busy: root.busy; onClicked: root.sent++ }
+            }
+        }
+    })"), 800, 600));
+    QVERIFY(w);
+    QObject *sheet = h.find(QStringLiteral("sheet"));
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    Ui::type(item(h, "amount"), QStringLiteral("50"));
+    Ui::key(w, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w->property("sent").toInt(), 1);
+    w->setProperty("busy", true);
+    Ui::key(w, Qt::Key_Return);
+    QCOMPARE(w->property("sent").toInt(), 1);
+    w->setProperty("busy", false);
+    Ui::key(w, Qt::Key_Return);
+    QCOMPARE(w->property("sent").toInt(), 2);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
