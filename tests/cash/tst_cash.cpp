@@ -98,6 +98,8 @@ private Q_SLOTS:
     void screenNarrowAndEmpty();
     void refusedChangeKeepsItsDialog_data();
     void refusedChangeKeepsItsDialog();
+    void enterSendsTheDialog_data();
+    void enterSendsTheDialog();
 };
 
 void CashTest::loadsThreeReadsInOrder()
@@ -896,6 +898,62 @@ void CashTest::refusedChangeKeepsItsDialog()
     QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[1].json(),
                  path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         1250.5);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::enterSendsTheDialog_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");  // the amount field
+    QTest::addColumn<QString>("focus");  // where Enter is pressed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("path");
+    const int ret = Qt::Key_Return;
+    const int enter = Qt::Key_Enter;
+    QTest::addRow("opening, Return") << "openShiftButton" << "openDialog" << "openAmountField" << "openAmountField" << ret
+                                     << openPath;
+    QTest::addRow("opening, keypad Enter") << "openShiftButton" << "openDialog" << "openAmountField"
+                                           << "openAmountField" << enter << openPath;
+    QTest::addRow("count, in the note") << "closeShiftButton" << "closeDialog" << "closeCountField" << "closeNoteField"
+                                        << enter << closePath;
+    QTest::addRow("movement, Return") << "movementButton" << "movementDialog" << "movementAmountField"
+                                      << "movementAmountField" << ret << movementsPath;
+}
+
+// Enter (also the keypad's) in a dialog of the desk sends what was typed, once,
+// and the dialog closes as after a press of its button.
+void CashTest::enterSendsTheDialog()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, path);
+    serve(shiftsPath, opener == QLatin1String("openShiftButton") ? R"({"current":null,"data":[]})" : openShift);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 1100, 900));
+    const QByteArray openerName = opener.toUtf8();
+    QTRY_VERIFY(item(h, openerName.constData()) && item(h, openerName.constData())->isVisible());
+    Ui::click(item(h, openerName.constData()));
+    QObject *popup = h.find(dialog);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *amount = item(h, field.toUtf8().constData());
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("250"));
+    item(h, focus.toUtf8().constData())->forceActiveFocus();
+    Ui::key(h.window(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[0].json(),
+                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+        250.0);
+    QTest::qWait(100);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -428,6 +428,7 @@ Item {
 
                         Button {
                             objectName: "saveButton"
+                            DialogKeys.primary: true
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             implicitHeight: 52

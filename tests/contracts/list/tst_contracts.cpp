@@ -83,6 +83,7 @@ private Q_SLOTS:
     void newerLoadWins();
     void createButtonFollowsPermission();
     void screenMainPath();
+    void screenClearKeepsTheFocus();
     void screenStates_data();
     void screenStates();
     void screenWithALongList();
@@ -552,6 +553,43 @@ void ContractsTest::screenMainPath()
         QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
     }
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The search field's cross empties it and leaves the focus in it, also when
+// the focus was elsewhere: what is typed next goes into the field.
+void ContractsTest::screenClearKeepsTheFocus()
+{
+    serve(fiveContracts);
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QTRY_COMPARE(list->property("count").toInt(), 5);
+    QQuickItem *search = item(h, "searchField");
+    // Keys to the window, wherever its focus is.
+    const auto typeKeys = [&h](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(h.window(), *c);
+    };
+    Ui::type(search, QStringLiteral("AYNUR"));
+    QCOMPARE(list->property("count").toInt(), 1);
+    Ui::click(item(h, "clearSearchButton"));
+    QCOMPARE(state->search(), QString());
+    QVERIFY(search->hasActiveFocus());
+    typeKeys("L-0042");
+    QCOMPARE(state->search(), QStringLiteral("L-0042"));
+    QCOMPARE(list->property("count").toInt(), 1);
+
+    // The focus moved on (to the cross, by Tab); pressing it gives the focus
+    // back to the field.
+    Ui::key(h.window(), Qt::Key_Tab);
+    QVERIFY(!search->hasActiveFocus());
+    Ui::click(item(h, "clearSearchButton"));
+    QVERIFY(search->hasActiveFocus());
+    typeKeys("Aynur");
+    QCOMPARE(state->search(), QStringLiteral("Aynur"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
