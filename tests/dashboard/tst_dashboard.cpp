@@ -110,6 +110,8 @@ private Q_SLOTS:
     void newerLoadWins();
     void screenMainPath();
     void screenShowsFailure();
+    void tileCountsClearOfIcons_data();
+    void tileCountsClearOfIcons();
     void failedLoadIsRetriedByPulling_data();
     void failedLoadIsRetriedByPulling();
 };
@@ -671,6 +673,16 @@ QList<QQuickItem *> named(QQuickItem *root, const QString &name)
     return out;
 }
 
+QRectF sceneRect(QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
+
+// Where a label left- and bottom-aligned draws its text, in the window.
+QRectF paintedRect(QQuickItem *label)
+{
+    const qreal w = label->property("contentWidth").toReal();
+    const qreal h = label->property("contentHeight").toReal();
+    return label->mapRectToScene(QRectF(0, label->height() - h, w, h));
+}
+
 } // namespace
 
 void DashboardTest::screenMainPath()
@@ -793,6 +805,59 @@ void DashboardTest::failedLoadIsRetriedByPulling()
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(Ui::item(h.window(), QStringLiteral("dashboardContent"))->isVisible(), 10000);
     QVERIFY(!error->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+
+void DashboardTest::tileCountsClearOfIcons_data()
+{
+    QTest::addColumn<int>("width");
+    // The page's widths in the wide layout: its narrowest, a 1024 window
+    // beside the side panel, and wider.
+    QTest::newRow("820") << 820;
+    QTest::newRow("904") << 904;
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("1160") << 1160;
+    QTest::newRow("1800") << 1800;
+}
+
+// Each tile's count lies under its icon and above its label, never over
+// either, however short the tile.
+void DashboardTest::tileCountsClearOfIcons()
+{
+    QFETCH(int, width);
+    serveAll(R"({"data":{"overdue_count":34,"due_soon_count":100,"active_count":12345,"passive_count":7}})");
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("DashboardScreen { }"), width, 1200), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(Ui::text(named(root, QStringLiteral("tileCount")).value(2)), QStringLiteral("12345"));
+    const QList<QQuickItem *> counts = named(root, QStringLiteral("tileCount"));
+    const QList<QQuickItem *> icons = named(root, QStringLiteral("tileIcon"));
+    const QList<QQuickItem *> labels = named(root, QStringLiteral("tileLabel"));
+    QCOMPARE(counts.size(), 4);
+    QCOMPARE(icons.size(), 4);
+    QCOMPARE(labels.size(), 4);
+    // (Checked once the layout has settled.)
+    const auto clear = [&]() -> QString {
+        for (int i = 0; i < 4; ++i) {
+            // One row of four: the wide layout.
+            if (sceneRect(icons[i]).top() != sceneRect(icons[0]).top())
+                return QStringLiteral("tile %1 on a row of its own").arg(i);
+            const QRectF count = paintedRect(counts[i]);
+            if (count.height() < 20)
+                return QStringLiteral("tile %1: count %2 high").arg(i).arg(count.height());
+            if (count.top() < sceneRect(icons[i]).bottom())
+                return QStringLiteral("tile %1: count from %2, icon to %3").arg(i).arg(count.top()).arg(sceneRect(icons[i]).bottom());
+            if (count.bottom() > sceneRect(labels[i]).top())
+                return QStringLiteral("tile %1: count to %2, label from %3").arg(i).arg(count.bottom()).arg(sceneRect(labels[i]).top());
+            if (count.right() > sceneRect(labels[i]).right() + 0.5)
+                return QStringLiteral("tile %1: count past the tile").arg(i);
+        }
+        return {};
+    };
+    QTRY_COMPARE(clear(), QString());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -77,6 +77,8 @@ Flickable {
             id: tiles
             readonly property int columns2: list.wide ? 4 : 2
             readonly property real tileWidth: (list.inner - 14 * (columns2 - 1)) / columns2
+            // The least height a tile leaves its count.
+            readonly property real countMinimum: 24
             Layout.fillWidth: true
             columns: columns2
             rowSpacing: 14
@@ -89,12 +91,18 @@ Flickable {
                     required property int index
                     objectName: "alertTile" + index
                     Layout.preferredWidth: tiles.tileWidth
-                    Layout.preferredHeight: tiles.tileWidth / (list.wide ? 1.9 : 1.1)
+                    // The width's share, or taller where that leaves the count
+                    // too little room between the icon and the label.
+                    Layout.preferredHeight: Math.max(tiles.tileWidth / (list.wide ? 1.9 : 1.1),
+                                                     topPadding + bottomPadding + tileIcon.height + 4
+                                                     + tiles.countMinimum + tileLabel.implicitHeight)
                     padding: 14
                     radius: 20
                     Item {
                         TapHandler { onTapped: list.dash.openTile(tile.index) }
                         Rectangle {
+                            id: tileIcon
+                            objectName: "tileIcon"
                             width: 36
                             height: 36
                             radius: 10
@@ -113,6 +121,7 @@ Flickable {
                             color: App.subtextColor
                         }
                         Label {
+                            id: tileLabel
                             objectName: "tileLabel"
                             anchors.bottom: parent.bottom
                             width: parent.width
@@ -124,19 +133,21 @@ Flickable {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
+                        // Between the icon and the label, shrunk to fit both ways.
                         Label {
                             id: tileCount
                             objectName: "tileCount"
-                            anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 36
+                            anchors.top: tileIcon.bottom
+                            anchors.topMargin: 2
+                            anchors.bottom: tileLabel.top
+                            anchors.bottomMargin: 2
                             width: parent.width
-                            height: 34
                             text: tile.modelData.count
                             textFormat: Text.PlainText
                             color: tile.modelData.color
                             font.pixelSize: 30
                             font.weight: Font.Black
-                            fontSizeMode: Text.HorizontalFit
+                            fontSizeMode: Text.Fit
                             minimumPixelSize: 10
                             verticalAlignment: Text.AlignBottom
                         }
