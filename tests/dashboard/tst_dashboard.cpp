@@ -112,6 +112,8 @@ private Q_SLOTS:
     void screenShowsFailure();
     void tileCountsClearOfIcons_data();
     void tileCountsClearOfIcons();
+    void recentColumnsAndChartTotal_data();
+    void recentColumnsAndChartTotal();
     void failedLoadIsRetriedByPulling_data();
     void failedLoadIsRetriedByPulling();
 };
@@ -858,6 +860,58 @@ void DashboardTest::tileCountsClearOfIcons()
         return {};
     };
     QTRY_COMPARE(clear(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::recentColumnsAndChartTotal_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide, 904") << 904;
+    QTest::newRow("wide, 1800") << 1800;
+    QTest::newRow("narrow") << 600;
+}
+
+// The paid shares of the recent contracts lie in one column 120 wide at the
+// card's right, whatever the names' lengths; the chart's total at its card's
+// right edge.
+void DashboardTest::recentColumnsAndChartTotal()
+{
+    QFETCH(int, width);
+    serveAll(fullSummary, R"({"data":[
+      {"number":"L-1","customer":{"full_name":"Ə"},"credit_amount":100,"total_paid":10,"total_payable":100,"status":"active"},
+      {"number":"L-2","customer":{"full_name":"Məmmədova Gülnarə Əliheydər qızı Şahbazova-Qasımlı Məmmədova Gülnarə Əliheydər qızı"},
+       "credit_amount":123456789.5,"total_paid":90,"total_payable":100,"status":"overdue"},
+      {"number":"L-20260001","customer":{"full_name":"Rauf Həsənov"},"credit_amount":5,"total_paid":0,"total_payable":0,"status":"closed"}]})");
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("DashboardScreen { }"), width, 2400), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(named(root, QStringLiteral("recentTrack")).size(), 3);
+    const QList<QQuickItem *> tracks = named(root, QStringLiteral("recentTrack"));
+    const QList<QQuickItem *> percents = named(root, QStringLiteral("recentPercent"));
+    QQuickItem *card = Ui::item(h.window(), QStringLiteral("recentCard"));
+    // Once the layout has settled (its items lie on whole pixels).
+    const auto inColumn = [&]() -> QString {
+        const qreal cardRight = sceneRect(card).right() - 16;
+        for (int i = 0; i < 3; ++i) {
+            if (sceneRect(tracks[i]).left() != sceneRect(tracks[0]).left() || tracks[i]->width() != 120
+                || qAbs(sceneRect(tracks[i]).right() - cardRight) > 1 || qAbs(sceneRect(percents[i]).right() - cardRight) > 1)
+                return QStringLiteral("row %1: bar %2–%3, percent to %4, card's inside to %5").arg(i)
+                    .arg(sceneRect(tracks[i]).left()).arg(sceneRect(tracks[i]).right())
+                    .arg(sceneRect(percents[i]).right()).arg(cardRight);
+        }
+        return {};
+    };
+    QTRY_COMPARE(inColumn(), QString());
+    // The long name gives way.
+    const QList<QQuickItem *> titles = named(root, QStringLiteral("recentTitle"));
+    QVERIFY(sceneRect(titles[1]).right() <= sceneRect(tracks[1]).left());
+
+    QQuickItem *chart = Ui::item(h.window(), QStringLiteral("lineChartCard"));
+    QQuickItem *total = Ui::item(h.window(), QStringLiteral("chartTotal"));
+    QTRY_VERIFY2(qAbs(sceneRect(total).right() - (sceneRect(chart).right() - 16)) <= 1,
+        qPrintable(QStringLiteral("%1, %2").arg(sceneRect(total).right()).arg(sceneRect(chart).right() - 16)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

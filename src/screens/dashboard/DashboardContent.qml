@@ -359,8 +359,12 @@ Flickable {
                                         elide: Text.ElideRight
                                     }
                                 }
+                                // The paid share in a column of its own width,
+                                // the same in every row.
                                 ColumnLayout {
                                     Layout.preferredWidth: 120
+                                    Layout.minimumWidth: 120
+                                    Layout.maximumWidth: 120
                                     spacing: 4
                                     Label {
                                         objectName: "recentPercent"
@@ -372,6 +376,7 @@ Flickable {
                                         font.weight: Font.Bold
                                     }
                                     Rectangle {
+                                        objectName: "recentTrack"
                                         Layout.fillWidth: true
                                         height: 6
                                         radius: 3
