@@ -4,6 +4,7 @@ import Varnel
 
 // One cell of a report table: `cell` as a report state makes it ({ text,
 // bold, color, muted, dot }); one line cut with an ellipsis unless `wrap`.
+// A column's title is never cut: it wraps where its column is too narrow.
 Item {
     id: box
     property var cell: ({})
@@ -33,9 +34,9 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: box.cell.text || ""
         textFormat: Text.PlainText
-        elide: box.wrap ? Text.ElideNone : Text.ElideRight
-        wrapMode: box.wrap ? Text.Wrap : Text.NoWrap
-        maximumLineCount: box.wrap ? 1000 : 1
+        elide: box.wrap || box.header ? Text.ElideNone : Text.ElideRight
+        wrapMode: box.wrap || box.header ? Text.Wrap : Text.NoWrap
+        maximumLineCount: box.wrap || box.header ? 1000 : 1
         font.pixelSize: box.header ? 11 : 12.5
         font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
         color: box.header || box.cell.muted ? App.subtextColor
