@@ -316,26 +316,11 @@ Flickable {
                             RowLayout {
                                 anchors.fill: parent
                                 spacing: 10
-                                Rectangle {
-                                    width: 40
-                                    height: 40
-                                    radius: 20
+                                AvatarDisc {
                                     color: list.dash.look.brandTint
-                                    Label {
-                                        objectName: "recentAvatar"
-                                        anchors.centerIn: parent
-                                        width: parent.width - 4
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: recentRow.modelData.avatar
-                                        textFormat: Text.PlainText
-                                        color: list.dash.look.brand
-                                        font.pixelSize: 10
-                                        font.weight: Font.Bold
-                                        // Long numbers shrink to fit the disc rather than lose their end.
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 7
-                                        elide: Text.ElideRight
-                                    }
+                                    labelName: "recentAvatar"
+                                    text: recentRow.modelData.avatar
+                                    textColor: list.dash.look.brand
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
