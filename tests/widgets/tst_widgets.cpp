@@ -61,6 +61,7 @@ private Q_SLOTS:
     void statusChip_data();
     void statusChip();
     void segmentedButtonsSayWhatWasPressed();
+    void segmentShowsKeyboardFocus();
     void bottomSheetClosesByTapOutsideOrDrag();
     void bottomSheetScrollsToItsButton_data();
     void bottomSheetScrollsToItsButton();
@@ -401,6 +402,44 @@ void WidgetsTest::segmentedButtonsSayWhatWasPressed()
     QVERIFY(out->property("selected").toBool());
     click(w, item(h, "segment-off"));
     QCOMPARE(w->property("presses").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab reaches each segment in turn and rings the one it is on; a click
+// rings none.
+void WidgetsTest::segmentShowsKeyboardFocus()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        Column {
+            TextField { objectName: "before"; width: 200 }
+            SegmentedButtons {
+                width: 300
+                options: [{value: "in", label: "Mədaxil"}, {value: "out", label: "Məxaric"}]
+                value: "in"
+            }
+        }
+    })")));
+    QVERIFY(w);
+    QQuickItem *in = item(h, "segment-in");
+    QQuickItem *out = item(h, "segment-out");
+    const auto ringOn = [](QQuickItem *segment) {
+        QQuickItem *ring = Ui::item(segment, QStringLiteral("focusRing"));
+        return ring && ring->isVisible();
+    };
+    QVERIFY(!ringOn(in) && !ringOn(out));
+    click(w, out);
+    QVERIFY(!ringOn(out));
+    item(h, "before")->forceActiveFocus();
+    QTRY_VERIFY(item(h, "before")->hasActiveFocus());
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(in->hasActiveFocus());
+    QVERIFY(ringOn(in));
+    QVERIFY(!ringOn(out));
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(out->hasActiveFocus());
+    QVERIFY(ringOn(out));
+    QVERIFY(!ringOn(in));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -195,6 +195,7 @@ Item {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 38
+        FocusRing { control: choice; radius: 13 }
         contentItem: Label {
             text: choice.text
             textFormat: Text.PlainText

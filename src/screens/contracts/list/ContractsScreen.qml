@@ -191,6 +191,7 @@ Item {
                 checkable: false
                 checked: selected
                 onClicked: screenState.tapChip(modelData.key)
+                FocusRing { control: chip; radius: height / 2 + 3 }
                 contentItem: Label {
                     text: chip.modelData.label
                     font.pixelSize: 13
