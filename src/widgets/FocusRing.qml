@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Varnel
 
 // The ring round a control that draws its own background (a chip, a
@@ -10,8 +10,7 @@ import Varnel
 // drawn just outside it, is seen whole.
 Rectangle {
     id: ring
-    // The control (a Control: its visualFocus is read).
-    required property Item control
+    required property T.Control control
     objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: -3
