@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Varnel
 
 // A round avatar with a short text in its middle: a contract's number or a
 // name's letter. A number too long for the disc shrinks to fit it rather
@@ -14,6 +13,8 @@ Rectangle {
     property alias pixelSize: label.font.pixelSize
     // The label's objectName, for the tests that read it.
     property alias labelName: label.objectName
+    // The room the text leaves on each side.
+    property real inset: 2
 
     implicitWidth: size
     implicitHeight: size
@@ -22,7 +23,7 @@ Rectangle {
     Label {
         id: label
         anchors.centerIn: parent
-        width: parent.width - 4
+        width: parent.width - 2 * disc.inset
         horizontalAlignment: Text.AlignHCenter
         textFormat: Text.PlainText
         font.pixelSize: 10
