@@ -4,7 +4,8 @@ import Varnel
 
 // One cell of a report table: `cell` as a report state makes it ({ text,
 // bold, color, muted, dot }); one line cut with an ellipsis unless `wrap`.
-// A column's title is never cut: it wraps where its column is too narrow.
+// A column's title is never cut: it wraps between its words where its
+// column is too narrow, shrunk a little first (to 9 px at least).
 Item {
     id: box
     property var cell: ({})
@@ -37,6 +38,8 @@ Item {
         elide: box.wrap || box.header ? Text.ElideNone : Text.ElideRight
         wrapMode: box.wrap || box.header ? Text.Wrap : Text.NoWrap
         maximumLineCount: box.wrap || box.header ? 1000 : 1
+        fontSizeMode: box.header ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: 9
         font.pixelSize: box.header ? 11 : 12.5
         font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
         color: box.header || box.cell.muted ? App.subtextColor
