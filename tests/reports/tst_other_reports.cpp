@@ -421,16 +421,24 @@ void OtherReportsTest::penaltyTitlesShowWhole()
     QQuickItem *head = nullptr;
     QTRY_VERIFY((head = Ui::item(h.window(), QStringLiteral("headLine"))) && head->isVisible());
     QStringList titles;
-    for (QQuickItem *cell : head->childItems()) {
-        for (QQuickItem *label : cell->childItems()) {
-            if (!label->inherits("QQuickText"))
-                continue;
-            titles << Ui::text(label);
-            QVERIFY2(!label->property("truncated").toBool(), qPrintable(Ui::text(label)));
-            QVERIFY2(label->property("contentWidth").toReal() <= label->width() + 0.5, qPrintable(Ui::text(label)));
-            QVERIFY(label->property("contentHeight").toReal() <= head->height() + 0.5);
+    // Once the table is laid out: every title within its cell.
+    const auto whole = [&]() -> QString {
+        titles.clear();
+        for (QQuickItem *cell : head->childItems()) {
+            for (QQuickItem *label : cell->childItems()) {
+                if (!label->inherits("QQuickText"))
+                    continue;
+                titles << Ui::text(label);
+                if (label->property("truncated").toBool() || label->property("contentWidth").toReal() > label->width() + 0.5
+                    || label->property("contentHeight").toReal() > head->height() + 0.5)
+                    return QStringLiteral("%1: %2×%3 in %4×%5").arg(Ui::text(label))
+                        .arg(label->property("contentWidth").toReal()).arg(label->property("contentHeight").toReal())
+                        .arg(label->width()).arg(head->height());
+            }
         }
-    }
+        return {};
+    };
+    QTRY_COMPARE(whole(), QString());
     QCOMPARE(titles.size(), 9);
     QVERIFY(titles.contains(QStringLiteral("Günlük %")));
     VERIFY_NO_QML_WARNINGS(h);
