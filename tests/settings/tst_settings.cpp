@@ -543,6 +543,7 @@ void SettingsTest::goldSave()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(Json::write(sent[0].json()), body);
     QCOMPARE(lastToast(), SettingsState::goldSavedText);
+    QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldFields"));
     QVERIFY(!lastToastIsError());
     QCOMPARE(s.goldInputs(), inputs); // kept as typed, not loaded again
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), goldPath).size(), 2);

@@ -496,6 +496,9 @@ QCoro::Task<> SettingsState::sendGold()
     sent["prices"] = std::move(prices);
     SendState::Request request = [sent]() { return Api::post(QStringLiteral("/gold-prices"), sent); };
     QCoro::Task<bool> sending = m_goldSend->sendAndReady(
-        std::move(request), {.success = goldSavedText, .offline = SendState::Offline::Success, .reload = false});
+        std::move(request), {.success = goldSavedText,
+            .offline = SendState::Offline::Success,
+            .reload = false,
+            .about = QStringLiteral("goldFields")});
     co_await std::move(sending);
 }
