@@ -220,6 +220,8 @@ constexpr double wideWidth = 820.0;
 // Shows a floating message (plain text) at the foot of the window: green, or
 // red when error is true; four seconds; one after another. Returns at once.
 void toast(const QString &message, bool error = false);
+// A message about a field, named by its objectName: the toast leaves it in sight.
+void toastAbout(const QString &field, const QString &message, bool error = true);
 
 // Hands a link to the system (browser, dialler, WhatsApp, PDF viewer). Only
 // https links with a host, tel links of digits, and local files that this

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void statusChip_data();
     void statusChip();
     void segmentedButtonsSayWhatWasPressed();
+    void segmentShowsKeyboardFocus();
     void bottomSheetClosesByTapOutsideOrDrag();
     void bottomSheetScrollsToItsButton_data();
     void bottomSheetScrollsToItsButton();
@@ -272,18 +273,36 @@ void WidgetsTest::toastCoversNoButton_data()
 {
     QTest::addColumn<QString>("qml");
     QTest::addColumn<bool>("aboveSheet"); // above the whole sheet, or only above its button
+    QTest::addColumn<QString>("about"); // the field the message names
     // A form's main button at the foot of the page.
     QTest::newRow("page's button") << QStringLiteral(R"(
-        Button { objectName: "main"; text: "Yarat"; width: 700; height: 48; x: 50; y: 530 })") << false;
+        Button { objectName: "main"; text: "Yarat"; width: 700; height: 48; x: 50; y: 530 })") << false << QString();
     // A low sheet: the toast rises above it.
     QTest::newRow("low sheet") << QStringLiteral(R"(
         BottomSheet { objectName: "sheet"; Column { Label { text: "Qəbz" }
-            ItemDelegate { objectName: "main"; width: parent.width; text: "PDF olaraq yüklə" } } })") << true;
+            ItemDelegate { objectName: "main"; width: parent.width; text: "PDF olaraq yüklə" } } })") << true << QString();
     // A sheet of the window's height: above its button at the foot.
     QTest::newRow("tall sheet") << QStringLiteral(R"(
         BottomSheet { objectName: "sheet"; Column { Item { width: 10; height: 900 } } }
         Button { objectName: "main"; parent: Overlay.overlay; z: 100; text: "Yadda saxla"; width: 600; height: 48; x: 100; y: 520 })")
-                                 << false;
+                                 << false << QString();
+    // The field being typed in, near the foot.
+    QTest::newRow("focused field") << QStringLiteral(R"(
+        TextField { objectName: "main"; width: 300; x: 250; y: 520; Component.onCompleted: forceActiveFocus() })")
+                                   << false << QString();
+    // The fields a message is about, above the button that checked them (the
+    // gold prices of the settings): above the fields, not only the button.
+    QTest::newRow("named field") << QStringLiteral(R"(
+        Row { objectName: "main"; x: 60; y: 466; spacing: 8
+            Repeater { model: ["999", "750", "585", "375"]; TextField { required property string modelData
+                objectName: "gold_" + modelData; width: 164; placeholderText: modelData } } }
+        Button { text: "Qiymətləri yenilə"; x: 520; y: 530; width: 220; height: 48 })")
+                                 << false << "gold_750";
+    QTest::newRow("named group") << QStringLiteral(R"(
+        Row { objectName: "main"; x: 60; y: 466; spacing: 8
+            Repeater { model: ["999", "750", "585", "375"]; TextField { width: 164 } } }
+        Button { text: "Qiymətləri yenilə"; x: 520; y: 530; width: 220; height: 48 })")
+                                 << false << "main";
 }
 
 // A toast lies clear of the buttons at the foot for its four seconds: the
@@ -292,6 +311,7 @@ void WidgetsTest::toastCoversNoButton()
 {
     QFETCH(QString, qml);
     QFETCH(bool, aboveSheet);
+    QFETCH(QString, about);
     ToastQueue::instance()->setTimingForTesting(3000, 20);
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("AppWindow { width: 800; height: 600\n%1\n}").arg(qml), 800, 600));
@@ -302,7 +322,12 @@ void WidgetsTest::toastCoversNoButton()
     QQuickItem *slot = item(h, "toast");
     QQuickItem *main = item(h, "main");
     QVERIFY(slot && main);
-    toast(QStringLiteral("Yadda saxlanıldı"));
+    if (main->inherits("QQuickTextInput"))
+        QTRY_VERIFY(main->hasActiveFocus());
+    if (about.isEmpty())
+        toast(QStringLiteral("Yadda saxlanıldı"));
+    else
+        toastAbout(about, QStringLiteral("750 əyarının qiymətini düzgün daxil edin"));
     QTRY_VERIFY(slot->isVisible() && slot->opacity() == 1);
     const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     const qreal limit = aboveSheet ? h.find(QStringLiteral("sheet"))->property("y").toReal() : sceneRect(main).top();
@@ -377,6 +402,44 @@ void WidgetsTest::segmentedButtonsSayWhatWasPressed()
     QVERIFY(out->property("selected").toBool());
     click(w, item(h, "segment-off"));
     QCOMPARE(w->property("presses").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab reaches each segment in turn and rings the one it is on; a click
+// rings none.
+void WidgetsTest::segmentShowsKeyboardFocus()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        Column {
+            TextField { objectName: "before"; width: 200 }
+            SegmentedButtons {
+                width: 300
+                options: [{value: "in", label: "Mədaxil"}, {value: "out", label: "Məxaric"}]
+                value: "in"
+            }
+        }
+    })")));
+    QVERIFY(w);
+    QQuickItem *in = item(h, "segment-in");
+    QQuickItem *out = item(h, "segment-out");
+    const auto ringOn = [](QQuickItem *segment) {
+        QQuickItem *ring = Ui::item(segment, QStringLiteral("focusRing"));
+        return ring && ring->isVisible();
+    };
+    QVERIFY(!ringOn(in) && !ringOn(out));
+    click(w, out);
+    QVERIFY(!ringOn(out));
+    item(h, "before")->forceActiveFocus();
+    QTRY_VERIFY(item(h, "before")->hasActiveFocus());
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(in->hasActiveFocus());
+    QVERIFY(ringOn(in));
+    QVERIFY(!ringOn(out));
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(out->hasActiveFocus());
+    QVERIFY(ringOn(out));
+    QVERIFY(!ringOn(in));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

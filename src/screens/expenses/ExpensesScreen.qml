@@ -62,6 +62,7 @@ Item {
                     leftPadding: 16
                     rightPadding: 16
                     onClicked: book.quick(modelData.key)
+                    FocusRing { control: chip; radius: height / 2 + 3 }
                     contentItem: Label {
                         text: chip.modelData.label
                         textFormat: Text.PlainText

@@ -155,6 +155,7 @@ private Q_SLOTS:
 
     void screenMainPath();
     void screenBranchChoice();
+    void commissionModeShowsKeyboardFocus();
 };
 
 // ---- the arithmetic
@@ -1058,6 +1059,40 @@ void ContractCreateTest::screenBranchChoice()
     QCOMPARE(box->property("currentIndex").toInt(), -1);
     s->chooseBranch(1);
     QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Gəncə"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab from the commission reaches the ₼ and % chips, each ringed while it
+// has the focus, and Space on one switches the mode.
+void ContractCreateTest::commissionModeShowsKeyboardFocus()
+{
+    serveLists();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 900, 900));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };
+    QTRY_VERIFY(item("createBody")->isVisible());
+    QQuickItem *fixed = item("commissionMode-fixed");
+    QQuickItem *percent = item("commissionMode-percent");
+    const auto ringOn = [](QQuickItem *chip) {
+        QQuickItem *ring = Ui::item(chip, QStringLiteral("focusRing"));
+        return ring && ring->isVisible();
+    };
+    QVERIFY(!ringOn(fixed) && !ringOn(percent));
+    Ui::click(item("commissionFieldInput"));
+    QTRY_VERIFY(item("commissionFieldInput")->hasActiveFocus());
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QTRY_VERIFY(fixed->hasActiveFocus());
+    QVERIFY(ringOn(fixed));
+    QVERIFY(!ringOn(percent));
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QTRY_VERIFY(percent->hasActiveFocus());
+    QVERIFY(ringOn(percent));
+    QVERIFY(!ringOn(fixed));
+    QTest::keyClick(h.window(), Qt::Key_Space);
+    QTRY_COMPARE(s->terms()->commissionType(), QStringLiteral("percent"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -142,25 +142,15 @@ Page {
                             y: 14
                             width: parent.width - 28
                             spacing: 14
-                            Rectangle {
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
+                            AvatarDisc {
+                                size: 48
                                 Layout.alignment: Qt.AlignTop
-                                radius: 24
+                                inset: 3
                                 color: App.amberTint
-                                Label {
-                                    objectName: "filterAvatar"
-                                    anchors.centerIn: parent
-                                    width: parent.width - 6
-                                    text: card.modelData.avatar
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 11
-                                    font.weight: Font.Bold
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 7
-                                    color: App.darkAmber
-                                }
+                                labelName: "filterAvatar"
+                                text: card.modelData.avatar
+                                textColor: App.darkAmber
+                                pixelSize: 11
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true

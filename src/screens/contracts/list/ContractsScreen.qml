@@ -198,6 +198,7 @@ Item {
                 checkable: false
                 checked: selected
                 onClicked: screenState.tapChip(modelData.key)
+                FocusRing { control: chip; radius: height / 2 + 3 }
                 contentItem: Label {
                     text: chip.modelData.label
                     font.pixelSize: 13
@@ -260,24 +261,14 @@ Item {
                         }
                         contentItem: RowLayout {
                             spacing: 14
-                            Rectangle {
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
-                                radius: 24
+                            AvatarDisc {
+                                size: 48
+                                inset: 3
                                 color: App.amberTint
-                                Label {
-                                    objectName: "contractAvatar"
-                                    anchors.centerIn: parent
-                                    width: parent.width - 6
-                                    text: card.avatar
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 11
-                                    font.weight: Font.Bold
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 7
-                                    color: App.brandAmber
-                                }
+                                labelName: "contractAvatar"
+                                text: card.avatar
+                                textColor: App.brandAmber
+                                pixelSize: 11
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true

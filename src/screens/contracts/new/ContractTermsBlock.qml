@@ -81,6 +81,7 @@ ColumnLayout {
                     implicitWidth: 42
                     implicitHeight: 48
                     onClicked: block.terms.commissionType = modelData.value
+                    FocusRing { control: modeButton; radius: 13 }
                     background: Rectangle {
                         radius: 10
                         color: modeButton.current ? App.darkAmber : "transparent"
