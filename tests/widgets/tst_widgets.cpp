@@ -71,6 +71,8 @@ private Q_SLOTS:
     void pullToRefreshByWheel();
     void sidePanelShowsThatItScrolls_data();
     void sidePanelShowsThatItScrolls();
+    void shellBringsTheChosenEntryIntoView_data();
+    void shellBringsTheChosenEntryIntoView();
 
     void calendarDays();
     void calendarBounds();
@@ -731,8 +733,8 @@ void WidgetsTest::sidePanelShowsThatItScrolls_data()
     QTest::newRow("more than fit") << 16 << true;
 }
 
-// Entries that do not fit show a fade and a scroll bar at the edge beyond
-// which more lie, so that the last ones are found.
+// Entries that do not fit show an arrow at the edge beyond which more lie,
+// so that the last ones are found; they scroll without a scroll bar.
 void WidgetsTest::sidePanelShowsThatItScrolls()
 {
     QFETCH(int, entries);
@@ -753,8 +755,14 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QVERIFY(list);
     QTRY_COMPARE(list->property("count").toInt(), entries);
     QTRY_COMPARE(item(h, "navMoreBelow")->isVisible(), scrolls);
-    QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
     QVERIFY(!item(h, "navMoreAbove")->isVisible());
+    const auto hasScrollBar = [list] {
+        for (QObject *child : list->findChildren<QObject *>())
+            if (child->inherits("QQuickScrollBar") || child->inherits("QQuickScrollIndicator"))
+                return true;
+        return false;
+    };
+    QVERIFY(!hasScrollBar());
     if (scrolls) {
         // The arrow lies over no entry, and pressing it scrolls the entries
         // rather than choosing one.
@@ -775,7 +783,52 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
         QVERIFY(item(h, "navMoreAbove")->isVisible());
-        QVERIFY(item(h, "navScrollBar")->isVisible());
+        QVERIFY(!hasScrollBar());
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+namespace {
+const QString shellOf17 = QStringLiteral(R"(Item {
+    ListModel { id: entries }
+    AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+    Component.onCompleted: {
+        for (let i = 0; i < 17; ++i)
+            entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
+    }
+})");
+
+// The part of the entry that the list shows, or an empty rectangle.
+QRectF shownPart(QQuickItem *list, QQuickItem *entry)
+{
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    return entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())) & shown;
+}
+} // namespace
+
+void WidgetsTest::shellBringsTheChosenEntryIntoView_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("side panel") << true;
+}
+
+// Choosing an entry that lies out of sight (a shortcut, a link of the
+// dashboard) scrolls the side panel until all of it shows.
+void WidgetsTest::shellBringsTheChosenEntryIntoView()
+{
+    QFETCH(bool, wide);
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, wide ? 1000 : 600, 700));
+    QQuickItem *shell = item(h, "shell");
+    QQuickItem *list = item(h, wide ? "navList" : "destinations");
+    QVERIFY(shell && list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    const QString prefix = wide ? QStringLiteral("nav_") : QStringLiteral("dest_");
+    for (const int chosen : {16, 8, 0, 12}) {
+        shell->setProperty("selectedIndex", chosen);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = Ui::item(h.window(), prefix + QStringLiteral("Bölmə ") + QString::number(chosen))));
+        QTRY_COMPARE(shownPart(list, entry).size(), QSizeF(entry->width(), entry->height()));
     }
     VERIFY_NO_QML_WARNINGS(h);
 }

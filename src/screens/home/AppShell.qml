@@ -73,10 +73,11 @@ Item {
                 color: App.subtextColor
             }
 
-            // The entries; when they do not all fit, a scroll bar and an arrow
-            // towards each end beyond which more lie show that they scroll.
-            // The arrows have strips of their own above and below the list,
-            // over no entry; one scrolls the entries by most of a panel.
+            // The entries; when they do not all fit, they scroll without a
+            // scroll bar, and an arrow towards each end beyond which more lie
+            // shows that they do. The arrows have strips of their own above
+            // and below the list, over no entry; one scrolls the entries by
+            // most of a panel. The chosen entry is brought into view.
             Item {
                 id: navBox
                 Layout.fillWidth: true
@@ -114,10 +115,15 @@ Item {
                         pager.restart()
                     }
                     NumberAnimation { id: pager; target: navList; property: "contentY"; duration: 200; easing.type: Easing.OutCubic }
-                    ScrollBar.vertical: ScrollBar {
-                        objectName: "navScrollBar"
-                        policy: navList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    readonly property int chosen: shell.selectedIndex
+                    function reveal() {
+                        if (chosen >= 0 && chosen < count) {
+                            pager.stop()
+                            positionViewAtIndex(chosen, ListView.Contain)
+                        }
                     }
+                    onChosenChanged: reveal()
+                    onCountChanged: reveal()
                     delegate: NavButton {
                         id: entry
                         required property int index
