@@ -73,6 +73,7 @@ private Q_SLOTS:
     void sidePanelShowsThatItScrolls();
     void shellBringsTheChosenEntryIntoView_data();
     void shellBringsTheChosenEntryIntoView();
+    void bottomBarScrollsWithTheWheel();
 
     void calendarDays();
     void calendarBounds();
@@ -810,10 +811,11 @@ void WidgetsTest::shellBringsTheChosenEntryIntoView_data()
 {
     QTest::addColumn<bool>("wide");
     QTest::newRow("side panel") << true;
+    QTest::newRow("bottom bar") << false;
 }
 
 // Choosing an entry that lies out of sight (a shortcut, a link of the
-// dashboard) scrolls the side panel until all of it shows.
+// dashboard) scrolls the side panel or the bottom bar until all of it shows.
 void WidgetsTest::shellBringsTheChosenEntryIntoView()
 {
     QFETCH(bool, wide);
@@ -830,6 +832,46 @@ void WidgetsTest::shellBringsTheChosenEntryIntoView()
         QTRY_VERIFY((entry = Ui::item(h.window(), prefix + QStringLiteral("Bölmə ") + QString::number(chosen))));
         QTRY_COMPARE(shownPart(list, entry).size(), QSizeF(entry->width(), entry->height()));
     }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The narrow layout's bottom bar, with more destinations than fit: the wheel
+// (up and down, or sideways) and a touchpad move it, and an arrow shows at
+// each side beyond which more lie.
+void WidgetsTest::bottomBarScrollsWithTheWheel()
+{
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, 600, 700));
+    QQuickItem *list = item(h, "destinations");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    QQuickItem *before = item(h, "destMoreBefore");
+    QQuickItem *after = item(h, "destMoreAfter");
+    QVERIFY(before && after);
+    QTRY_VERIFY(after->isVisible());
+    QVERIFY(!before->isVisible());
+    // The arrows lie beside the destinations, over none of them.
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY(!shown.intersects(after->mapRectToScene(QRectF(0, 0, after->width(), after->height()))));
+    const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const auto x = [list] { return list->property("contentX").toReal(); };
+    const qreal start = x();
+
+    Ui::wheel(h.window(), over, -2); // downwards: on towards the last destinations
+    QTRY_VERIFY(x() > start + 100);
+    QVERIFY(before->isVisible());
+    const qreal moved = x();
+    Ui::wheel(h.window(), over, 1); // upwards: back
+    QTRY_VERIFY(x() < moved);
+    Ui::swipe(h.window(), over, -30, 20); // a touchpad's slide
+    QTRY_VERIFY(x() > moved);
+    Ui::wheel(h.window(), over, -40); // to the end, and no further
+    QTRY_VERIFY(!after->isVisible());
+    QVERIFY(before->isVisible());
+    QCOMPARE(x(), list->property("originX").toReal() + list->property("contentWidth").toReal() - list->width());
+    // The arrow pages back.
+    click(h.window(), before);
+    QTRY_VERIFY(after->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 
