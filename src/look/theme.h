@@ -133,6 +133,10 @@ constexpr QRgb paidRowTintLight = 0xFFE8F5E9, paidRowTintDark = 0xFF1A2E1A;
 constexpr QRgb paidTextLight = 0xFF166534, paidTextDark = 0xFF4ADE80;
 constexpr QRgb penaltyTextLight = 0xFFC2410C, penaltyTextDark = 0xFFFB923C;
 constexpr QRgb navChosenBoxLight = darkInk, navChosenBoxDark = 0xFF5C4218;
+// The solid buttons that are dark ink on light grounds (save buttons of the
+// sheets, the pages' floating buttons); dark ink would vanish into the dark
+// card and page, where they are the brand amber. White labels in both.
+constexpr QRgb solidButtonLight = darkInk, solidButtonDark = brandAmber;
 constexpr QRgb navChosenIconLight = lightAmber, navChosenIconDark = 0xFFFFFFFF;
 constexpr QRgb navChosenLabelLight = darkInk, navChosenLabelDark = 0xFFFFFFFF;
 constexpr QRgb formFillLight = 0x0A000000, formFillDark = 0x0DFFFFFF;           // form inputs: black 4 % / white 5 %

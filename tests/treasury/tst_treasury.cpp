@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "app_facade.h"
 #include "json_util.h"
 #include "qml_harness.h"
 #include "treasury_state.h"
@@ -438,6 +439,21 @@ void TreasuryTest::screenMainPath()
     QObject *info = h.find(QStringLiteral("infoDialog"));
     QTRY_VERIFY(info->property("opened").toBool());
     QVERIFY(info->property("text").toString().startsWith(QStringLiteral("Seçilmiş dövr xərclər")));
+    // It is one of the program's dialogs: the rounded card ground, and the
+    // barrier that dims the page behind it.
+    auto *ground = info->property("background").value<QQuickItem *>();
+    QVERIFY(ground);
+    QCOMPARE(ground->property("radius").toReal(), 24.0);
+    QCOMPARE(ground->property("color").value<QColor>(), AppFacade::instance()->property("cardColor").value<QColor>());
+    const QColor barrier = AppFacade::instance()->property("barrier").value<QColor>();
+    const auto dims = [info, barrier] {
+        auto *overlay = info->property("parent").value<QQuickItem *>();
+        for (QQuickItem *child : overlay ? overlay->childItems() : QList<QQuickItem *>())
+            if (child->isVisible() && child->property("color").value<QColor>() == barrier)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(dims());
     Ui::click(Ui::item(w, QStringLiteral("infoClose")));
     QTRY_VERIFY(!info->property("visible").toBool());
 

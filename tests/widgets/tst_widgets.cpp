@@ -72,6 +72,9 @@ private Q_SLOTS:
     void pullToRefreshByWheel();
     void sidePanelShowsThatItScrolls_data();
     void sidePanelShowsThatItScrolls();
+    void shellBringsTheChosenEntryIntoView_data();
+    void shellBringsTheChosenEntryIntoView();
+    void bottomBarScrollsWithTheWheel();
 
     void calendarDays();
     void calendarBounds();
@@ -794,8 +797,8 @@ void WidgetsTest::sidePanelShowsThatItScrolls_data()
     QTest::newRow("more than fit") << 16 << true;
 }
 
-// Entries that do not fit show a fade and a scroll bar at the edge beyond
-// which more lie, so that the last ones are found.
+// Entries that do not fit show an arrow at the edge beyond which more lie,
+// so that the last ones are found; they scroll without a scroll bar.
 void WidgetsTest::sidePanelShowsThatItScrolls()
 {
     QFETCH(int, entries);
@@ -816,8 +819,14 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QVERIFY(list);
     QTRY_COMPARE(list->property("count").toInt(), entries);
     QTRY_COMPARE(item(h, "navMoreBelow")->isVisible(), scrolls);
-    QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
     QVERIFY(!item(h, "navMoreAbove")->isVisible());
+    const auto hasScrollBar = [list] {
+        for (QObject *child : list->findChildren<QObject *>())
+            if (child->inherits("QQuickScrollBar") || child->inherits("QQuickScrollIndicator"))
+                return true;
+        return false;
+    };
+    QVERIFY(!hasScrollBar());
     if (scrolls) {
         // The arrow lies over no entry, and pressing it scrolls the entries
         // rather than choosing one.
@@ -838,8 +847,94 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
         QVERIFY(item(h, "navMoreAbove")->isVisible());
-        QVERIFY(item(h, "navScrollBar")->isVisible());
+        QVERIFY(!hasScrollBar());
     }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+namespace {
+const QString shellOf17 = QStringLiteral(R"(Item {
+    ListModel { id: entries }
+    AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+    Component.onCompleted: {
+        for (let i = 0; i < 17; ++i)
+            entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
+    }
+})");
+
+// The part of the entry that the list shows, or an empty rectangle.
+QRectF shownPart(QQuickItem *list, QQuickItem *entry)
+{
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    return entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())) & shown;
+}
+} // namespace
+
+void WidgetsTest::shellBringsTheChosenEntryIntoView_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("side panel") << true;
+    QTest::newRow("bottom bar") << false;
+}
+
+// Choosing an entry that lies out of sight (a shortcut, a link of the
+// dashboard) scrolls the side panel or the bottom bar until all of it shows.
+void WidgetsTest::shellBringsTheChosenEntryIntoView()
+{
+    QFETCH(bool, wide);
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, wide ? 1000 : 600, 700));
+    QQuickItem *shell = item(h, "shell");
+    QQuickItem *list = item(h, wide ? "navList" : "destinations");
+    QVERIFY(shell && list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    const QString prefix = wide ? QStringLiteral("nav_") : QStringLiteral("dest_");
+    for (const int chosen : {16, 8, 0, 12}) {
+        shell->setProperty("selectedIndex", chosen);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = Ui::item(h.window(), prefix + QStringLiteral("Bölmə ") + QString::number(chosen))));
+        QTRY_COMPARE(shownPart(list, entry).size(), QSizeF(entry->width(), entry->height()));
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The narrow layout's bottom bar, with more destinations than fit: the wheel
+// (up and down, or sideways) and a touchpad move it, and an arrow shows at
+// each side beyond which more lie.
+void WidgetsTest::bottomBarScrollsWithTheWheel()
+{
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, 600, 700));
+    QQuickItem *list = item(h, "destinations");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    QQuickItem *before = item(h, "destMoreBefore");
+    QQuickItem *after = item(h, "destMoreAfter");
+    QVERIFY(before && after);
+    QTRY_VERIFY(after->isVisible());
+    QVERIFY(!before->isVisible());
+    // The arrows lie beside the destinations, over none of them.
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY(!shown.intersects(after->mapRectToScene(QRectF(0, 0, after->width(), after->height()))));
+    const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const auto x = [list] { return list->property("contentX").toReal(); };
+    const qreal start = x();
+
+    Ui::wheel(h.window(), over, -2); // downwards: on towards the last destinations
+    QTRY_VERIFY(x() > start + 100);
+    QVERIFY(before->isVisible());
+    const qreal moved = x();
+    Ui::wheel(h.window(), over, 1); // upwards: back
+    QTRY_VERIFY(x() < moved);
+    Ui::swipe(h.window(), over, -30, 20); // a touchpad's slide
+    QTRY_VERIFY(x() > moved);
+    Ui::wheel(h.window(), over, -40); // to the end, and no further
+    QTRY_VERIFY(!after->isVisible());
+    QVERIFY(before->isVisible());
+    QCOMPARE(x(), list->property("originX").toReal() + list->property("contentWidth").toReal() - list->width());
+    // The arrow pages back.
+    click(h.window(), before);
+    QTRY_VERIFY(after->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

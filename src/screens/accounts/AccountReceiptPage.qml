@@ -453,7 +453,7 @@ Page {
             Layout.preferredWidth: 3
             Layout.preferredHeight: page.personal ? 54 : 50
             enabled: !page.form.saving
-            Material.background: page.personal ? page.form.tone : App.darkInk
+            Material.background: page.personal ? page.form.tone : App.solidButton
             Material.foreground: App.onFilled
             Material.elevation: 0
             onClicked: page.form.save(true)

@@ -167,7 +167,7 @@ BottomSheet {
                 onClicked: profile.save()
                 background: Rectangle {
                     radius: 14
-                    color: App.darkInk
+                    color: App.solidButton
                     opacity: saveButton.enabled ? 1 : 0.75
                 }
                 contentItem: Item {

@@ -434,7 +434,7 @@ Item {
                             implicitHeight: 52
                             highlighted: true
                             enabled: !sheet.form.saving
-                            Material.background: App.dark ? App.brandAmber : App.darkInk
+                            Material.background: App.solidButton
                             Material.foreground: App.onFilled
                             onClicked: sheet.form.save()
                             contentItem: Item {

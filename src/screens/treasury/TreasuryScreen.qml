@@ -1028,6 +1028,13 @@ Item {
         anchors.centerIn: parent
         width: Math.min(420, root.width - 32)
         modal: true
+        Overlay.modal: ModalBarrier { }
+        background: Rectangle {
+            radius: 24
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
         header: RowLayout {
             visible: infoDialog.titled
             spacing: 8

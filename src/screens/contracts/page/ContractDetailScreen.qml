@@ -619,7 +619,7 @@ Page {
                         implicitHeight: 52
                         highlighted: true
                         enabled: !correction.busy
-                        Material.background: App.darkInk
+                        Material.background: App.solidButton
                         Material.foreground: App.onFilled
                         onClicked: correction.submit()
                         contentItem: Item {
