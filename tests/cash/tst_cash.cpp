@@ -712,9 +712,8 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "openDialogConfirm"));
     QTRY_VERIFY(!openDialog->property("visible").toBool());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
-    QCOMPARE(
-        Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), openPath)[0].json(), "opening_balance")),
-        300.5);
+    const json::value opened = fx.server.requests(QStringLiteral("POST"), openPath)[0].json();
+    QCOMPARE(Json::asNumber(*Json::get(opened, "opening_balance")), 300.5);
     QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
     QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
@@ -889,8 +888,9 @@ void CashTest::refusedChangeKeepsItsDialog()
     Ui::click(item(h, confirm));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
     QTRY_VERIFY(!popup->property("visible").toBool());
-    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[1].json(),
-                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+    const json::value taken = fx.server.requests(QStringLiteral("POST"), path)[1].json();
+    QCOMPARE(*Json::asNumber(*Json::get(
+                 taken, path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         1250.5);
     VERIFY_NO_QML_WARNINGS(h);
 }
