@@ -608,6 +608,10 @@ void DashboardTest::links()
     if (!filter.isEmpty()) {
         QCOMPARE(filtered[0][0].toString(), filter);
         QCOMPARE(filtered[0][1].toString(), title);
+        // The figure of what was pressed goes with it: the list can tell
+        // when it holds only the first of them.
+        const QHash<QString, int> counted {{"metric:2", 42}, {"overdue:", 5}, {"tile:1", 2}, {"tile:3", 7}};
+        QCOMPARE(filtered[0][2].toInt(), counted.value(call, -2));
     }
 }
 
@@ -725,6 +729,7 @@ void DashboardTest::screenMainPath()
     QCOMPARE(filter->objectName(), QStringLiteral("ContractFilterScreen"));
     QCOMPARE(filter->property("filterKey").toString(), QStringLiteral("overdue"));
     QCOMPARE(filter->property("title").toString(), QStringLiteral("Gecikənlər"));
+    QCOMPARE(filter->property("openerCount").toInt(), 5); // the tile's figure goes with it
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(filter, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);

@@ -507,7 +507,7 @@ void SettingsTest::goldSave_data()
                                       << "585 əyarının qiymətini düzgün daxil edin";
     QTest::newRow("no number refused") << QStringList({"140", "", "", "abc"}) << 0 << ""
                                        << "375 əyarının qiymətini düzgün daxil edin";
-    QTest::newRow("a thousands separator refused") << QStringList({"1 250,00", "", "", ""}) << 0 << ""
+    QTest::newRow("a blank that splits no digit group refused") << QStringList({"12 50,00", "", "", ""}) << 0 << ""
                                                    << "999 əyarının qiymətini düzgün daxil edin";
     QTest::newRow("not finite: the first refused") << QStringList({"inf", "nan", "1e999", "abc"}) << 0 << ""
                                                    << "999 əyarının qiymətini düzgün daxil edin";

@@ -548,6 +548,7 @@ Item {
 
                     Button {
                         objectName: "saveButton"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         implicitHeight: 52

@@ -505,6 +505,7 @@ Item {
 
                     Button {
                         objectName: "addButton"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                         implicitHeight: 52

@@ -159,6 +159,7 @@ BottomSheet {
             Button {
                 id: saveButton
                 objectName: "profileSave"
+                DialogKeys.primary: true
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 implicitHeight: 50

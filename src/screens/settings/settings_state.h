@@ -151,6 +151,8 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    // Typed values and gold prices would be put back: a replay leaves them.
+    bool reloadsAfterReplay() const override { return false; }
     // Nothing is shown but the page; the save stays refused.
     void failed(const QString &text) override;
 

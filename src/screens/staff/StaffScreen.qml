@@ -380,7 +380,7 @@ Item {
                             visible: sheet.form.branchMode === "own"
                             label: "Filial"
                             icon: "store"
-                            value: sheet.form.ownBranchText
+                            value: sheet.form.branchText
                         }
 
                         OutlinedTextField {
@@ -428,6 +428,7 @@ Item {
 
                         Button {
                             objectName: "saveButton"
+                            DialogKeys.primary: true
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             implicitHeight: 52

@@ -13,6 +13,8 @@ Page {
     objectName: "ContractFilterScreen"
     // `overdue`, `due_soon`, `active`, `passive` or another key of the server's filter.
     required property string filterKey
+    // How many such contracts the opener counted, or -1.
+    property int openerCount: -1
     // Ends the page; the opener takes it off the stack.
     signal closed()
 
@@ -23,6 +25,7 @@ Page {
         objectName: "contractFilterState"
         filterKey: page.filterKey
         title: page.title
+        openerCount: page.openerCount
         onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
     }
 
@@ -86,9 +89,12 @@ Page {
 
         Label {
             objectName: "countText"
+            Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: filter.countText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             font.pixelSize: 15
             font.weight: Font.Bold
             color: App.textColor

@@ -155,12 +155,19 @@ Item {
                     text: screenState.search
                     onTextEdited: screenState.search = text
                 }
+                // Clearing leaves the focus in the field, so that what is typed
+                // next goes into it: a click does not take the focus (Tab still
+                // reaches the button), and the field has it afterwards.
                 ToolButton {
                     objectName: "clearSearchButton"
                     visible: screenState.search !== ""
                     implicitWidth: 40
                     implicitHeight: 40
-                    onClicked: screenState.clearSearch()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        screenState.clearSearch()
+                        search.forceActiveFocus()
+                    }
                     contentItem: AppIcon {
                         name: "close"
                         size: 20

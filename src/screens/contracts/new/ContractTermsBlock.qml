@@ -110,6 +110,19 @@ ColumnLayout {
         }
     }
 
+    Label {
+        objectName: "commissionMessage"
+        Layout.fillWidth: true
+        Layout.topMargin: -8
+        Layout.leftMargin: 4
+        visible: text !== ""
+        text: block.terms.commissionMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: App.dangerRed
+    }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 10

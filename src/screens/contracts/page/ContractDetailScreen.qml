@@ -613,6 +613,7 @@ Page {
                     }
                     Button {
                         objectName: "correctionSave"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                         implicitHeight: 52
