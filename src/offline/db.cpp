@@ -10,6 +10,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
@@ -29,6 +30,8 @@ namespace {
 QThread *workerThread = nullptr;
 QObject *workerObject = nullptr;
 std::once_flag workerOnce;
+// Operations posted whose caller has not taken the answer yet.
+std::atomic<int> unanswered {0};
 
 void stopWorker()
 {
@@ -50,6 +53,10 @@ QObject *worker()
         workerObject = new QObject;
         workerObject->moveToThread(workerThread);
         workerThread->start();
+        // The main event loop stops when the window closes: the writes still
+        // waiting then end before the program does.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+            &Db::finishPending);
         qAddPostRoutine(stopWorker);
     });
     return workerObject;
@@ -91,6 +98,7 @@ public:
     // The answer, or the worker's failure rethrown here.
     R await_resume()
     {
+        --unanswered;
         Outcome<R> out;
         {
             std::lock_guard guard(m_shared->lock);
@@ -128,6 +136,7 @@ private:
 template<typename R> Posted<R> post(std::function<R()> fn)
 {
     auto shared = std::make_shared<typename Posted<R>::Shared>();
+    ++unanswered;
     QMetaObject::invokeMethod(
         worker(),
         [shared, fn = std::move(fn)] { Posted<R>::answer(shared, outcomeOf<R>(fn)); },
@@ -563,6 +572,12 @@ QString Db::filePath()
 }
 
 bool Db::isOpen() { return openFlag; }
+
+void Db::finishPending()
+{
+    while (unanswered > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+}
 
 QByteArray Db::credentialSecret(const QString &email, const QString &password)
 {

@@ -85,6 +85,13 @@ public:
     // The text that the offline sign-in verifier is made from.
     static QByteArray credentialSecret(const QString &email, const QString &password);
 
+    // Runs the event loop until every operation posted so far has answered
+    // and its caller has taken the answer and gone on. Called when the main
+    // event loop has stopped (the window closed), so that no caller is left
+    // waiting for good: a cache write fired at the last reload is done and
+    // ends, rather than being dropped with its coroutine never resumed.
+    static void finishPending();
+
     // Closes the database (tests re-open it, or simulate a start without one).
     static QCoro::Task<> close();
 };

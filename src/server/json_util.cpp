@@ -81,13 +81,7 @@ const json::value *get(const json::value &v, std::string_view key)
     return v.get_object().if_contains(key);
 }
 
-QString text(const json::value &v, std::string_view key, const QString &fallback)
-{
-    const json::value *x = get(v, key);
-    if (!x || !x->is_string())
-        return fallback;
-    return str(x->get_string());
-}
+const json::value *get(const json::object &o, std::string_view key) { return o.if_contains(key); }
 
 std::optional<double> asNumber(const json::value &v)
 {
@@ -100,15 +94,20 @@ std::optional<double> asNumber(const json::value &v)
     return std::nullopt;
 }
 
-std::optional<double> number(const json::value &v, std::string_view key)
+namespace {
+
+// What the readers of a key make of the value found there (nullptr: absent).
+QString textOf(const json::value *x, const QString &fallback)
 {
-    const json::value *x = get(v, key);
-    return x ? asNumber(*x) : std::nullopt;
+    if (!x || !x->is_string())
+        return fallback;
+    return str(x->get_string());
 }
 
-std::optional<qint64> integer(const json::value &v, std::string_view key)
+std::optional<double> numberOf(const json::value *x) { return x ? asNumber(*x) : std::nullopt; }
+
+std::optional<qint64> integerOf(const json::value *x)
 {
-    const json::value *x = get(v, key);
     if (!x)
         return std::nullopt;
     if (x->is_int64())
@@ -118,11 +117,24 @@ std::optional<qint64> integer(const json::value &v, std::string_view key)
     return std::nullopt;
 }
 
-bool isTrue(const json::value &v, std::string_view key)
+bool trueAt(const json::value *x) { return x && x->is_bool() && x->get_bool(); }
+
+} // namespace
+
+QString text(const json::value &v, std::string_view key, const QString &fallback)
 {
-    const json::value *x = get(v, key);
-    return x && x->is_bool() && x->get_bool();
+    return textOf(get(v, key), fallback);
 }
+QString text(const json::object &o, std::string_view key, const QString &fallback)
+{
+    return textOf(get(o, key), fallback);
+}
+std::optional<double> number(const json::value &v, std::string_view key) { return numberOf(get(v, key)); }
+std::optional<double> number(const json::object &o, std::string_view key) { return numberOf(get(o, key)); }
+std::optional<qint64> integer(const json::value &v, std::string_view key) { return integerOf(get(v, key)); }
+std::optional<qint64> integer(const json::object &o, std::string_view key) { return integerOf(get(o, key)); }
+bool isTrue(const json::value &v, std::string_view key) { return trueAt(get(v, key)); }
+bool isTrue(const json::object &o, std::string_view key) { return trueAt(get(o, key)); }
 
 QVariant toVariant(const json::value &v)
 {

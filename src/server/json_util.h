@@ -29,15 +29,26 @@ bool allFinite(const json::value &v);
 inline json::string_view sv(const QByteArray &utf8) { return {utf8.constData(), size_t(utf8.size())}; }
 inline QString str(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Looks a key up; nullptr when v is not an object or the key is absent.
+// Looks a key up; nullptr when v is not an object or the key is absent. The
+// answer points into the record handed over, which must outlive it: a map is
+// read where it is, and a temporary does not compile (nor an array or a text,
+// which would be copied into one). The readers below take a map as it is too,
+// rather than copying it whole into a json::value at every field read.
 const json::value *get(const json::value &v, std::string_view key);
+const json::value *get(const json::object &o, std::string_view key);
+const json::value *get(const json::value &&v, std::string_view key) = delete;
+const json::value *get(const json::object &&o, std::string_view key) = delete;
 // The text at a key, or the fallback when absent or not a text.
 QString text(const json::value &v, std::string_view key, const QString &fallback = {});
+QString text(const json::object &o, std::string_view key, const QString &fallback = {});
 // A number (integer or real) at a key.
 std::optional<double> number(const json::value &v, std::string_view key);
+std::optional<double> number(const json::object &o, std::string_view key);
 // An integer id at a key (only a JSON integer counts).
 std::optional<qint64> integer(const json::value &v, std::string_view key);
+std::optional<qint64> integer(const json::object &o, std::string_view key);
 bool isTrue(const json::value &v, std::string_view key);
+bool isTrue(const json::object &o, std::string_view key);
 // A number held by the value itself (integer or real).
 std::optional<double> asNumber(const json::value &v);
 // A value as a person reads it: a text as it is, an integer in digits, a

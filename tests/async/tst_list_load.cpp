@@ -513,7 +513,8 @@ void ListLoadTest::oneTransferForReadsAskedTogether()
         QCoro::Task<json::value> part = ListLoad::keepRecords(QStringLiteral("/things"), first);
         QCoro::Task<RecordRows> again = ListLoad::load<RecordRows>(QStringLiteral("/things"));
         QCOMPARE(await(std::move(list)).records, plainRecords(body));
-        QCOMPARE(Json::get(await(std::move(part)), "data")->get_array().size(), std::size_t(1));
+        const json::value partRead = await(std::move(part));
+        QCOMPARE(Json::get(partRead, "data")->get_array().size(), std::size_t(1));
         QCOMPARE(await(std::move(again)).records, plainRecords(body));
         QCOMPARE(transfers(), 1);
         QCOMPARE(cached(), QString::fromUtf8(body));

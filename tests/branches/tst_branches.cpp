@@ -321,7 +321,8 @@ void BranchesTest::screenMainPath()
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QStringLiteral("/api/v1/branches/1"));
     QCOMPARE(patched.size(), 1);
     QCOMPARE(Json::text(patched[0].json(), "manager_password"), QStringLiteral("yeni-parol"));
-    QCOMPARE(Json::write(*Json::get(patched[0].json(), "manager_phones")), QStringLiteral(R"(["055 2","055 3"])"));
+    const json::value patchBody = patched[0].json();
+    QCOMPARE(Json::write(*Json::get(patchBody, "manager_phones")), QStringLiteral(R"(["055 2","055 3"])"));
     QTRY_COMPARE(state->phase(), BranchesState::Shown);
 
     // "Yeni filial": the blank name is refused and the sheet stays; then it is added.

@@ -717,9 +717,8 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "openDialogConfirm"));
     QTRY_VERIFY(!openDialog->property("visible").toBool());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
-    QCOMPARE(
-        Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), openPath)[0].json(), "opening_balance")),
-        300.5);
+    const json::value opened = fx.server.requests(QStringLiteral("POST"), openPath)[0].json();
+    QCOMPARE(Json::asNumber(*Json::get(opened, "opening_balance")), 300.5);
     QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
     QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
@@ -895,8 +894,9 @@ void CashTest::refusedChangeKeepsItsDialog()
     Ui::click(item(h, confirm));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
     QTRY_VERIFY(!popup->property("visible").toBool());
-    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[1].json(),
-                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+    const json::value taken = fx.server.requests(QStringLiteral("POST"), path)[1].json();
+    QCOMPARE(*Json::asNumber(*Json::get(
+                 taken, path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         1250.5);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -949,8 +949,9 @@ void CashTest::enterSendsTheDialog()
     Ui::key(h.window(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
     QTRY_VERIFY(!popup->property("visible").toBool());
-    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[0].json(),
-                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+    const json::value sent = fx.server.requests(QStringLiteral("POST"), path)[0].json();
+    QCOMPARE(*Json::asNumber(*Json::get(
+                 sent, path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         250.0);
     QTest::qWait(100);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);

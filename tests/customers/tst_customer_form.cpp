@@ -569,7 +569,8 @@ void CustomerFormTest::screenEdits()
     const auto sent = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(Json::text(sent[0].json(), "first_name"), QStringLiteral("Aysel"));
-    QVERIFY(!Json::get(sent[0].json(), "branch_id"));
+    const json::value sentBody = sent[0].json();
+    QVERIFY(!Json::get(sentBody, "branch_id"));
     QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri yeniləndi"));
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -443,7 +443,8 @@ void DemoFiguresTest::allBranchesSumEveryBranch()
     const Answer move = call(QStringLiteral("POST"), m_base + QStringLiteral("/cash/movements"), all.token,
         json::object {{"direction", "in"}, {"source", "other_income"}, {"amount", 5}});
     QCOMPARE(move.status, 422);
-    QVERIFY(Json::get(all.whole(QStringLiteral("/cash/shifts")), "current")->is_null());
+    const json::value shifts = all.whole(QStringLiteral("/cash/shifts"));
+    QVERIFY(Json::get(shifts, "current")->is_null());
 }
 
 void DemoFiguresTest::branchStaffReachOnlyTheirBranch_data()

@@ -314,7 +314,8 @@ void ExpensesTest::addBody()
         Api::setBranchId(frameBranch);
     fx.server.reply(QStringLiteral("POST"), listPath, 200, json::object {{"data", json::object {{"id", 9}}}});
     ExpenseForm f;
-    f.setBranches(Json::toVariant(*Json::get(Json::parse(twoBranches), "data")).toList());
+    const json::value branches = Json::parse(twoBranches);
+    f.setBranches(Json::toVariant(*Json::get(branches, "data")).toList());
     QCOMPARE(f.categoryIndex(), 0);
     QCOMPARE(f.date(), QDate::currentDate().toString(Qt::ISODate));
     QCOMPARE(f.dateText(), QStringLiteral("Tarix: ") + f.date());

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include "async.h"
 #include "db.h"
 #include "errors.h"
 #include "password_verifier.h"
@@ -70,10 +71,20 @@ void reopenFresh()
 class DbTest : public QObject
 {
     Q_OBJECT
+    int m_writesEnded = 0;
+
+    // A cache write fired and forgotten, as a list's reload does it.
+    QCoro::Task<> write(QString key, QByteArray text)
+    {
+        co_await Db::cacheText(key, std::move(text));
+        ++m_writesEnded;
+    }
+
 private Q_SLOTS:
     void closedDatabaseAnswersEmpty();
     void freshComputer();
     void cacheKeepsOneRowPerKey();
+    void writesEndWhenTheEventLoopStops();
     void queueOrderBodiesAndIds();
     void deleteIsQueuedWithoutBody();
     void passwordBodiesAreProtected_data();
@@ -139,6 +150,23 @@ void DbTest::cacheKeepsOneRowPerKey()
                  .match(stamp)
                  .hasMatch(),
         qPrintable(stamp));
+}
+
+void DbTest::writesEndWhenTheEventLoopStops()
+{
+    // The window closes right after reloads: the main event loop stops before
+    // the database has answered their writes. Each is still written, and
+    // ends rather than waiting for good.
+    reopenFresh();
+    m_writesEnded = 0;
+    const QByteArray text = "{\"data\":[" + QByteArray(200 * 1024, '7') + "]}";
+    for (int i = 0; i < 3; ++i)
+        fireAndForget(write(QStringLiteral("/list/%1").arg(i), text));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    QCOMPARE(m_writesEnded, 3);
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT COUNT(*) FROM api_cache"), QStringList {QStringLiteral("3")});
 }
 
 void DbTest::queueOrderBodiesAndIds()

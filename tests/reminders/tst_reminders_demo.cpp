@@ -84,7 +84,8 @@ private Q_SLOTS:
             QVERIFY(qsizetype(rows(a).size()) >= previous); // a longer horizon lists no fewer
             previous = qsizetype(rows(a).size());
         }
-        QVERIFY(Json::get(get(m_base + QStringLiteral("/reminders?days=7")), "message")); // needs a session
+        const json::value refused = get(m_base + QStringLiteral("/reminders?days=7"));
+        QVERIFY(Json::get(refused, "message")); // needs a session
     }
 
     void contractsByFilterAndPage_data()

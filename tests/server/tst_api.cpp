@@ -408,8 +408,8 @@ void ApiTest::offlineWrites()
         QVERIFY(!Json::get(rows[0], "password")); // no password kept in the cache
         QCOMPARE(Json::integer(list, "total"), std::optional<qint64>(1));
     }
-    QCOMPARE(Json::get(*await(Offline::readCache(listPath + QStringLiteral("?page=2"))), "data")->as_array().size(),
-        size_t(1));
+    const json::value secondPage = *await(Offline::readCache(listPath + QStringLiteral("?page=2")));
+    QCOMPARE(Json::get(secondPage, "data")->as_array().size(), size_t(1));
 
     const json::array q = await(Db::getQueue());
     QCOMPARE(q.size(), size_t(1));

@@ -362,7 +362,8 @@ void SettingsTest::scopeCardAndModulesByRole()
     await(s.saveSettings());
     QCOMPARE(puts().size(), 1);
     QVERIFY(puts()[0].query.isEmpty());
-    QVERIFY(!Json::get(puts()[0].json(), "callmebot_branches"));
+    const json::value saved = puts()[0].json();
+    QVERIFY(!Json::get(saved, "callmebot_branches"));
     // A module switch of someone else than the owner changes nothing.
     s.setModule(QStringLiteral("kassa"), false);
     QVERIFY(Api::moduleOn(QStringLiteral("kassa")));
@@ -396,7 +397,8 @@ void SettingsTest::searchSwitches()
     // Not part of the save, and nothing went to the server.
     QTRY_COMPARE(fx.server.requests().size(), 2); // the settings and the gold prices
     await(s.saveSettings());
-    QVERIFY(!Json::get(puts()[0].json(), "search_phone"));
+    const json::value saved = puts()[0].json();
+    QVERIFY(!Json::get(saved, "search_phone"));
 }
 
 void SettingsTest::moduleSwitches()

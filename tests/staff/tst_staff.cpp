@@ -529,7 +529,8 @@ void StaffTest::failedUploadSwitchesToEditing()
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(patched.size(), 1);
     QCOMPARE(patched[0].path, staffPath + QStringLiteral("/21"));
-    QVERIFY(!Json::get(patched[0].json(), "password"));
+    const json::value patchBody = patched[0].json();
+    QVERIFY(!Json::get(patchBody, "password"));
     const auto uploads = fx.server.requests(QStringLiteral("POST"), attachmentsPath);
     QCOMPARE(uploads.size(), 3);
     QVERIFY(uploads[2].body.contains("two"));
@@ -659,7 +660,8 @@ void StaffTest::screenMainPath()
     QCOMPARE(patched.size(), 1);
     QCOMPARE(patched[0].path, staffPath + QStringLiteral("/9"));
     QVERIFY(Json::isTrue(patched[0].json(), "is_active"));
-    QVERIFY(!Json::get(patched[0].json(), "password"));
+    const json::value patchBody = patched[0].json();
+    QVERIFY(!Json::get(patchBody, "password"));
     QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
     QTRY_COMPARE(loads().size(), 3);
     VERIFY_NO_QML_WARNINGS(h);

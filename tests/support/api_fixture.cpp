@@ -15,7 +15,13 @@ ApiFixture::ApiFixture()
     QmlHarness::useServer(server);
 }
 
-ApiFixture::~ApiFixture() { Api::setTimeoutForTesting(TestEnv::requestTimeout); }
+ApiFixture::~ApiFixture()
+{
+    // A test ends without the main event loop, which would finish the writes
+    // still waiting when it stops: they are finished here.
+    Db::finishPending();
+    Api::setTimeoutForTesting(TestEnv::requestTimeout);
+}
 
 void ApiFixture::reset(std::chrono::milliseconds timeout)
 {

@@ -14,39 +14,6 @@
 #include "fake_server.h"
 #include "json_util.h"
 
-// Readers of a field of a record held as an object. Without them an object
-// handed to the readers of a json::value is first copied whole into one (a
-// contract with its schedule and payments, at every field read).
-namespace Json {
-inline const json::value *get(const json::object &o, std::string_view key) { return o.if_contains(key); }
-inline QString text(const json::object &o, std::string_view key, const QString &fallback = {})
-{
-    const json::value *v = o.if_contains(key);
-    return v && v->is_string() ? str(v->get_string()) : fallback;
-}
-inline std::optional<double> number(const json::object &o, std::string_view key)
-{
-    const json::value *v = o.if_contains(key);
-    return v ? asNumber(*v) : std::nullopt;
-}
-inline std::optional<qint64> integer(const json::object &o, std::string_view key)
-{
-    const json::value *v = o.if_contains(key);
-    if (!v)
-        return std::nullopt;
-    if (v->is_int64())
-        return v->get_int64();
-    if (v->is_uint64() && v->get_uint64() <= uint64_t(std::numeric_limits<qint64>::max()))
-        return qint64(v->get_uint64());
-    return std::nullopt;
-}
-inline bool isTrue(const json::object &o, std::string_view key)
-{
-    const json::value *v = o.if_contains(key);
-    return v && v->is_bool() && v->get_bool();
-}
-} // namespace Json
-
 // The local demo server: the fake server with a small pawnshop in memory,
 // seeded from demo_data.json. A stand-in for trying the program, not the
 // product's server. State lives for the life of the process.

@@ -387,7 +387,7 @@ void DemoServer::installStaffRoutes()
             for (const char *key : {"name", "email", "phone", "role", "branch_id", "is_active"})
                 if (before.at(key) != after.at(key))
                     changes[key] = json::object {{"old", before.at(key)}, {"new", after.at(key)}};
-            if (Json::get(req.json(), "password"))
+            if (const json::value sent = req.json(); Json::get(sent, "password"))
                 changes["password"] = json::object {{"old", hidden}, {"new", hidden}};
             *s = std::move(changed);
             json::object logged;
