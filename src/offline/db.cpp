@@ -10,7 +10,9 @@
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
@@ -71,8 +73,15 @@ QObject *worker()
 template<typename R> class Posted
 {
 public:
+    // Counted among the unanswered from its post until the awaiting coroutine
+    // has taken the answer, or until nobody holds it any more.
     struct Shared
     {
+        Shared() { ++unanswered; }
+        ~Shared() { --unanswered; }
+        Shared(const Shared &) = delete;
+        Shared &operator=(const Shared &) = delete;
+
         std::mutex lock;
         Outcome<R> out;
         bool done = false;
@@ -98,7 +107,6 @@ public:
     // The answer, or the worker's failure rethrown here.
     R await_resume()
     {
-        --unanswered;
         Outcome<R> out;
         {
             std::lock_guard guard(m_shared->lock);
@@ -136,7 +144,6 @@ private:
 template<typename R> Posted<R> post(std::function<R()> fn)
 {
     auto shared = std::make_shared<typename Posted<R>::Shared>();
-    ++unanswered;
     QMetaObject::invokeMethod(
         worker(),
         [shared, fn = std::move(fn)] { Posted<R>::answer(shared, outcomeOf<R>(fn)); },
@@ -575,7 +582,12 @@ bool Db::isOpen() { return openFlag; }
 
 void Db::finishPending()
 {
-    while (unanswered > 0)
+    // Bounded: an answer that does not come must not keep a program whose
+    // window has closed alive. The timer wakes the wait below now and then.
+    QDeadlineTimer deadline(5000);
+    QTimer wake;
+    wake.start(50);
+    while (unanswered > 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -89,7 +89,8 @@ public:
     // and its caller has taken the answer and gone on. Called when the main
     // event loop has stopped (the window closed), so that no caller is left
     // waiting for good: a cache write fired at the last reload is done and
-    // ends, rather than being dropped with its coroutine never resumed.
+    // ends, rather than being dropped with its coroutine never resumed. It
+    // waits 5 seconds at most.
     static void finishPending();
 
     // Closes the database (tests re-open it, or simulate a start without one).
