@@ -25,9 +25,35 @@ bool PageStack::isBackKey(int key, int modifiers) const
         || key == Qt::Key_Back;
 }
 
+namespace {
+
+// Whether a popup other than a tooltip is open over the window (a menu, the
+// options of a field, a dialog, a sheet): the key is then the popup's, even
+// when the focus stayed in the page's field, and the page stays.
+bool popupOpen(QQuickWindow *window)
+{
+    QQuickItem *root = window ? window->contentItem() : nullptr;
+    while (root && root->parentItem())
+        root = root->parentItem();
+    if (!root)
+        return false;
+    for (QQuickItem *layer : root->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *shown : layer->childItems()) {
+            QObject *popup = shown->parent();
+            if (shown->isVisible() && popup && popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip"))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool PageStack::back(QQuickItem *page) const
 {
-    if (!page)
+    if (!page || popupOpen(page->window()))
         return false;
     // The header's arrow first: a page's own content may hold other pages' arrows.
     QObject *button = nullptr;

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void newContractGoesByEachWayBack_data();
     void newContractGoesByEachWayBack();
     void pageThatCannotBeMadeLeavesTheStack();
+    void escapeWithAPopupOpenIsThePopups();
 };
 
 // The root window names its pages by type; the registry finds each.
@@ -137,6 +138,45 @@ void RootWindowTest::pageThatCannotBeMadeLeavesTheStack()
     Ui::key(h.window(), Qt::Key_Escape);
     QTRY_COMPARE(depth(h.window()), 1);
     QTRY_VERIFY(settled(h.window()));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The options of a field are open while the focus stays in the field: Escape
+// is theirs, and the page stays; once they are closed it leaves the page.
+void RootWindowTest::escapeWithAPopupOpenIsThePopups()
+{
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QTRY_VERIFY(current(h.window()) && current(h.window())->objectName() == QLatin1String("HomeScreen"));
+    QQmlComponent page(&h.engine());
+    page.setData(R"(import QtQuick
+import QtQuick.Controls
+import Varnel
+Page {
+    objectName: "fullPage"
+    header: ToolBar { ToolButton { objectName: "backButton"; onClicked: Pages.pop() } }
+    TextField { objectName: "field"; focus: true }
+    Popup { objectName: "options"; y: 60; width: 200; height: 100; closePolicy: Popup.NoAutoClose }
+})",
+        QUrl(QStringLiteral("qrc:/harness/FullPage.qml")));
+    QVERIFY2(page.isReady(), qPrintable(page.errorString()));
+    PageStack::instance()->push(&page);
+    QTRY_COMPARE(depth(h.window()), 2);
+    QTRY_VERIFY(settled(h.window()));
+    QQuickItem *field = Ui::item(current(h.window()), QStringLiteral("field"));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QObject *options = current(h.window())->findChild<QObject *>(QStringLiteral("options"));
+    QVERIFY(options);
+    QMetaObject::invokeMethod(options, "open");
+    QTRY_VERIFY(options->property("opened").toBool());
+    QVERIFY(field->hasActiveFocus());
+    Ui::key(h.window(), Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(depth(h.window()), 2);
+    QMetaObject::invokeMethod(options, "close");
+    QTRY_VERIFY(!options->property("visible").toBool());
+    Ui::key(h.window(), Qt::Key_Escape);
+    QTRY_COMPARE(depth(h.window()), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
