@@ -56,6 +56,7 @@ double difference(const QImage &a, const QImage &b)
 // Where things are in the window at its size (1280 x 800), wide layout.
 const QRect titleRegion(150, 8, 560, 64);    // the header's title and subtitle
 const QRect pageRegion(160, 90, 1100, 690);  // the page under the header
+const QRect pageTop(160, 90, 1100, 450);     // its upper part, clear of the messages at the bottom
 const QRect fullPageRegion(0, 0, 1280, 60);  // a full page's own header
 constexpr int navX = 72;                     // the side panel's entries
 constexpr int navBarX = 124;                 // its scroll bar
@@ -388,7 +389,8 @@ void TourTest::tour()
     clock.restart();
     while (clock.elapsed() < showLimitMs && (s = shot(), grey(s, panelSample) > 235))
         QTest::qWait(50);
-    QVERIFY2(grey(s, panelSample) <= 235, qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
+    if (grey(s, panelSample) > 235)
+        QFAIL(qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
     // Escape closes it once it has come in (a key while it still comes in is
     // not taken): pressed again until the dimming goes.
     for (int tries = 0; tries < 5 && grey(s, panelSample) < 250; ++tries) {
@@ -397,7 +399,8 @@ void TourTest::tour()
         while (clock.elapsed() < 3000 && (s = shot(), grey(s, panelSample) < 250))
             QTest::qWait(50);
     }
-    QVERIFY2(grey(s, panelSample) >= 250, qPrintable(QStringLiteral("the update dialog stayed: ") + keep(s, QStringLiteral("update"))));
+    if (grey(s, panelSample) < 250)
+        QFAIL(qPrintable(QStringLiteral("the update dialog stayed: ") + keep(s, QStringLiteral("update"))));
 
     // The dashboard failed: its page shows the error alone. The wheel at its
     // top (whole notches, no pixel delta) loads it again.
@@ -416,18 +419,24 @@ void TourTest::tour()
             QTest::qWait(50);
         }
     }
-    QVERIFY2(retried, qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
+    if (!retried)
+        QFAIL(qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
     // Shown, at its top: the wheel loads it again, and it shows the same.
-    const QImage dashboard = settled(pageRegion);
+    const QImage dashboard = settled(pageTop);
     const qsizetype loads = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
     wheelUp({700, 300}, 4);
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > loads, showLimitMs);
-    QVERIFY(waitSame(pageRegion, dashboard, QStringLiteral("dashboard reloaded")));
+    clock.restart();
+    while (clock.elapsed() < showLimitMs && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
+        QTest::qWait(50);
+    if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
+        QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
+    QVERIFY(waitSame(pageTop, dashboard, QStringLiteral("dashboard reloaded")));
 
     // Every entry by its shortcut: Ctrl+1 to Ctrl+9, each a new title; Escape back to the first.
     const QImage panel = settled(titleRegion);
     const int first = chosenEntry(panel);
-    QVERIFY2(first > 0, qPrintable(keep(panel, QStringLiteral("no-chosen-entry"))));
+    if (first <= 0)
+        QFAIL(qPrintable(QStringLiteral("no chosen entry: ") + keep(panel, QStringLiteral("no-chosen-entry"))));
     QImage previous = panel;
     int pitch = navPitchGuess;
     for (int n = 2; n <= 9; ++n) {
@@ -463,8 +472,8 @@ void TourTest::tour()
         clickAt({navX, target});
         QVERIFY(waitChanged(titleRegion, previous, QStringLiteral("entry %1 by a click").arg(visited + 1)));
         previous = settled(titleRegion);
-        QVERIFY2(std::abs(chosenEntry(previous) - target) < pitch / 2,
-            qPrintable(QStringLiteral("the entry clicked is not the one chosen: ") + keep(previous, QStringLiteral("nav"))));
+        if (std::abs(chosenEntry(previous) - target) >= pitch / 2)
+            QFAIL(qPrintable(QStringLiteral("the entry clicked is not the one chosen: ") + keep(previous, QStringLiteral("nav"))));
         ++visited;
     }
     QCOMPARE(visited, 17); // the owner's entries
@@ -472,7 +481,7 @@ void TourTest::tour()
     QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape after the clicks")));
 
     // Ctrl+N: the new-contract form over the frame, and back with Escape.
-    const QImage frame = settled(pageRegion);
+    const QImage frame = settled(titleRegion);
     key(QStringLiteral("ctrl+n"));
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n")));
     settled(fullPageRegion);
@@ -483,16 +492,16 @@ void TourTest::tour()
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+2 after the form")));
 
     // A contract from the list, its payment page, and back by Escape and by the back arrow.
-    const QImage list = settled(pageRegion);
+    const QImage list = settled(pageTop);
     clickAt({700, 300});
     QImage contract;
     QVERIFY(waitChanged(titleRegion, list, QStringLiteral("a contract opened"), &contract));
-    contract = settled(pageRegion);
+    contract = settled(pageTop);
     clickAt({640, 146}); // "Ödəniş qəbul et"
-    QVERIFY(waitChanged(pageRegion, contract, QStringLiteral("its payment page")));
-    settled(pageRegion);
+    QVERIFY(waitChanged(pageTop, contract, QStringLiteral("its payment page")));
+    settled(pageTop);
     key(QStringLiteral("Escape"));
-    QVERIFY(waitSame(pageRegion, contract, QStringLiteral("back to the contract")));
+    QVERIFY(waitSame(pageTop, contract, QStringLiteral("back to the contract")));
     clickAt({24, 25}); // the back arrow
     QVERIFY(waitSame(titleRegion, list, QStringLiteral("back to the list")));
 
