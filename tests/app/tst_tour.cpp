@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <functional>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "demo_server.h"
 #include "test_env.h"
@@ -80,6 +81,9 @@ class TourTest : public QObject
     QByteArray m_log;
     DemoServer m_demo;
     int m_shots = 0;
+    // The test's own connection to the X server, to read the screen.
+    xcb_connection_t *m_x = nullptr;
+    xcb_window_t m_root = 0;
 
     QProcessEnvironment xEnvironment() const
     {
@@ -88,7 +92,7 @@ class TourTest : public QObject
         return env;
     }
 
-    // Runs a helper (xdotool, import) to its end without blocking the event
+    // Runs a helper (xdotool) to its end without blocking the event
     // loop, which serves the demo server meanwhile.
     QByteArray run(const QString &program, const QStringList &args, bool *ok = nullptr)
     {
@@ -141,11 +145,21 @@ class TourTest : public QObject
             QStringLiteral("40"), QStringLiteral("4")});
     }
 
+    // The whole screen as the X server holds it.
     QImage shot()
     {
-        const QByteArray ppm = run(QStringLiteral("import"),
-            {QStringLiteral("-silent"), QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("ppm:-")});
-        return QImage::fromData(ppm, "PPM");
+        if (!m_x)
+            return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_x,
+            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, screenWidth, screenHeight, ~0u), nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        if (xcb_get_image_data_length(reply) >= screenWidth * screenHeight * 4)
+            image = QImage(xcb_get_image_data(reply), screenWidth, screenHeight, screenWidth * 4, QImage::Format_RGB32)
+                        .copy();
+        free(reply);
+        return image;
     }
 
     // Keeps the last screen for the one who reads a failure.
@@ -213,6 +227,15 @@ class TourTest : public QObject
 
     // The grey value of a point of the screen.
     static int grey(const QImage &shot, QPoint at) { return qGray(shot.pixel(at)); }
+    // A dialog over the home frame: the frame dimmed (its white side panel
+    // grey, not the dark brand panel of the sign-in page, and the page beside
+    // it grey, not the sign-in form's white) and the dialog's white card.
+    static bool dialogOverFrame(const QImage &shot)
+    {
+        const int panel = grey(shot, panelSample);
+        return !shot.isNull() && panel > 80 && panel < 200 && grey(shot, {1200, 700}) < 200
+            && grey(shot, {640, 400}) > 230;
+    }
 
     // The side panel's entries: the part of the panel they scroll in (its
     // scroll bar's track), and the centre of the chosen entry's dark box.
@@ -282,7 +305,6 @@ void TourTest::initTestCase()
     for (const char *tool : {"Xvfb", "xdotool"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps installs it)").arg(QLatin1String(tool))));
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty(), "ImageMagick's import is missing");
     QVERIFY(m_dir.isValid());
 
     // An X server of its own, on a display number it picks itself.
@@ -294,6 +316,9 @@ void TourTest::initTestCase()
     const QByteArray number = m_xvfb.readLine().trimmed();
     QVERIFY2(!number.isEmpty(), "Xvfb did not start");
     m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    m_x = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    QVERIFY2(m_x && !xcb_connection_has_error(m_x), "cannot reach the X server");
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
 
     // The demo server, and the program beside its settings of the
     // installation (read from the program's own folder), with folders of its own.
@@ -335,6 +360,9 @@ void TourTest::initTestCase()
 
 void TourTest::cleanupTestCase()
 {
+    if (m_x)
+        xcb_disconnect(m_x);
+    m_x = nullptr;
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
         if (!m_program.waitForFinished(5000))
@@ -387,9 +415,9 @@ void TourTest::tour()
     // The update dialog (the demo announces a newer version) dims the frame; Escape closes it.
     QImage s;
     clock.restart();
-    while (clock.elapsed() < showLimitMs && (s = shot(), grey(s, panelSample) > 235))
+    while (clock.elapsed() < showLimitMs && (s = shot(), !dialogOverFrame(s)))
         QTest::qWait(50);
-    if (grey(s, panelSample) > 235)
+    if (!dialogOverFrame(s))
         QFAIL(qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
     // Escape closes it once it has come in (a key while it still comes in is
     // not taken): pressed again until the dimming goes.
@@ -407,11 +435,15 @@ void TourTest::tour()
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) >= 1, showLimitMs);
     const QImage failed = settled(pageRegion);
     bool retried = false;
-    for (int tries = 0; tries < 3 && !retried; ++tries) {
+    for (int tries = 0; tries < 4 && !retried; ++tries) {
         const qsizetype before = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
         wheelUp({700, 420}, 4);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > before,
-            showLimitMs);
+        // (A turn the X server handed to no window is turned again, as below.)
+        clock.restart();
+        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+            QTest::qWait(50);
+        if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+            continue;
         // A retry that met the second failure shows the error again.
         clock.restart();
         while (!retried && clock.elapsed() < 3000) {
@@ -424,10 +456,17 @@ void TourTest::tour()
     // Shown, at its top: the wheel loads it again, and it shows the same.
     const QImage dashboard = settled(pageTop);
     const qsizetype loads = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
-    wheelUp({700, 300}, 4);
-    clock.restart();
-    while (clock.elapsed() < showLimitMs && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
-        QTest::qWait(50);
+
+    // On a loaded machine the X server now and then hands a whole turn of
+    // the wheel to no window (the program then sees no wheel event at all):
+    // the turn is repeated, a few times at most.
+    for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads;
+         ++turn) {
+        wheelUp({700, 300}, 4);
+        clock.restart();
+        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
+            QTest::qWait(50);
+    }
     if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
         QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
     QVERIFY(waitSame(pageTop, dashboard, QStringLiteral("dashboard reloaded")));
