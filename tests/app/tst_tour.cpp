@@ -394,8 +394,8 @@ void TourTest::tour()
     }
     QVERIFY2(found, "the program's window did not show");
 
-    // The first loads of the dashboard fail, as with the server away (the
-    // frame may make its page twice as it starts).
+    // The first loads of the dashboard's summary fail, as with the server
+    // away (two: the finance panel, made in the background, reads it too).
     for (int i = 0; i < 2; ++i)
         m_demo.http().replyOnce(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"),
             Reply::json(500, json::object {{"message", "Sınaq xətası"}}));
@@ -560,7 +560,7 @@ void TourTest::tour()
     QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    QVERIFY2(clock.isValid(), "");
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
 }
 
 VARNEL_TEST_MAIN(TourTest)
