@@ -7,6 +7,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QTranslator>
@@ -21,6 +22,7 @@
 #include "render_choice.h"
 #include "screen_registry.h"
 #include "software_look.h"
+#include "window_fit.h"
 
 namespace AppMain {
 
@@ -87,7 +89,18 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
         }
         if (windowShown)
             windowShown(window.get());
-        window->show();
+        // On a screen smaller than the window's default size it takes the
+        // screen's free part, as a maximised window (the window system then
+        // leaves room for its frame).
+        const std::optional<QRect> fit = window->screen()
+            ? WindowFit::fitted(window->screen()->availableGeometry(), window->size())
+            : std::nullopt;
+        if (fit) {
+            window->setGeometry(*fit);
+            window->showMaximized();
+        } else {
+            window->show();
+        }
         RenderChoice::refreshAfterStart();
     };
     // Once all have finished loading; a failure of a page shows where the

@@ -1,4 +1,5 @@
 #include "list_rows.h"
+#include "search_fold.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -68,12 +69,7 @@ qint64 Vocabulary::find(const QString &text) const
 
 // ---------------------------------------------------------------- SearchIndex
 
-QString SearchIndex::key(QStringView text)
-{
-    QString k = text.toString();
-    k.replace(QChar(0x0130), QLatin1Char('i'));
-    return std::move(k).toLower();
-}
+QString SearchIndex::key(QStringView text) { return searchFold(text); }
 
 void SearchIndex::addKey(QStringView text)
 {

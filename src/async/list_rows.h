@@ -74,9 +74,8 @@ private:
 class SearchIndex
 {
 public:
-    // The search form of a text: lower case regardless of locale, one
-    // character for one (the dotted capital İ becomes a plain i, not i with a
-    // combining dot, so that "kərimov" finds "KƏRİMOV").
+    // The search form of a text: the shared searchFold(), so that
+    // "kərimov" finds "KƏRİMOV" and "qizi" finds "QIZI".
     static QString key(QStringView text);
 
     // The next row's keys follow; rows are numbered from 0 in this order.

@@ -1,15 +1,32 @@
 #include "load_state.h"
 #include "async.h"
 #include "errors.h"
+#include "offline.h"
+
+LoadState::LoadState(QObject *parent) : QObject(parent)
+{
+    connect(Offline::instance(), &Offline::changesSent, this, &LoadState::followReplay);
+}
 
 void LoadState::reload() { fireAndForget(load()); }
 
-QCoro::Task<> LoadState::load()
+QCoro::Task<> LoadState::load() { return run(false); }
+
+void LoadState::followReplay()
+{
+    if (!m_started || !reloadsAfterReplay())
+        return;
+    // What is shown stays until the new answer replaces it.
+    fireAndForget(run(m_phase == Shown || m_phase == Empty));
+}
+
+QCoro::Task<> LoadState::run(bool quiet)
 {
     if (!canLoad())
         co_return;
+    m_started = true;
     LoadTicket ticket = m_loads.start(this);
-    if (showsLoading())
+    if (showsLoading() && !quiet)
         setPhase(Loading);
     QPointer<LoadState> self(this);
     if (++m_running == 1)

@@ -89,6 +89,13 @@ private:
 // fetch(): it awaits its requests through the ticket, applies what it read
 // and answers the phase to show. A failure becomes Failed with "Xəta: " and
 // the failure's text, unless the subclass handles it in failed().
+//
+// Once it has loaded, a state loads again by itself after a replay of the
+// offline queue sent changes (Offline::changesSent): what it shows may be
+// what those changes altered. While something is shown that load keeps it
+// in place, without the progress indicator, until the new answer replaces
+// it. A state that holds what the user typed over its load answers false to
+// reloadsAfterReplay().
 class LoadState : public QObject
 {
     Q_OBJECT
@@ -107,7 +114,7 @@ public:
     };
     Q_ENUM(Phase)
 
-    using QObject::QObject;
+    explicit LoadState(QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }
     QString error() const { return m_error; }
@@ -136,12 +143,19 @@ protected:
     // runs; a screen that keeps its rows over a reload answers false once
     // something is shown.
     virtual bool showsLoading() const { return true; }
+    // Whether a replay that sent changes loads this state again; a form whose
+    // load would put back what the user has typed since answers false.
+    virtual bool reloadsAfterReplay() const { return true; }
 
     void setPhase(Phase phase, const QString &error = {});
 
 private:
+    QCoro::Task<> run(bool quiet);
+    void followReplay();
+
     Phase m_phase = Loading;
     QString m_error;
     LoadSeries m_loads;
     int m_running = 0;
+    bool m_started = false; // a load has started: there is something to renew
 };

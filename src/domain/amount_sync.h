@@ -33,8 +33,8 @@ QString syncRealFromCredit(
     const QString &credit, const QString &commission, const QString &commissionType, const QString &fee);
 
 // A percent commission of 100 or more: no credit leaves anything to hand
-// out, so the field is marked and the credit is not worked out from the
-// amount handed out.
+// out, so the field is marked and no credit is worked out from the amount
+// handed out.
 bool commissionTooHigh(double commission, bool percent);
 
 // The credit for an amount handed out r, commission c and appraiser fee f:
@@ -45,7 +45,7 @@ std::optional<double> creditFor(double real, double commission, double fee, bool
 // The credit for a typed amount handed out: grossed up by a percent
 // commission above 0 and below 100, otherwise handed out + commission + fee,
 // not below 0. None when a percent commission of 100 or more makes a gross-up
-// impossible: the credit is left as it is.
+// impossible: no credit leaves that amount.
 std::optional<QString> syncCreditFromReal(
     const QString &real, const QString &commission, const QString &commissionType, const QString &fee);
 

@@ -141,6 +141,7 @@ QColor AppFacade::paidRowTint() const { return byBrightness(Palette::paidRowTint
 QColor AppFacade::paidText() const { return byBrightness(Palette::paidTextLight, Palette::paidTextDark); }
 QColor AppFacade::penaltyText() const { return byBrightness(Palette::penaltyTextLight, Palette::penaltyTextDark); }
 QColor AppFacade::navChosenBox() const { return byBrightness(Palette::navChosenBoxLight, Palette::navChosenBoxDark); }
+QColor AppFacade::solidButton() const { return byBrightness(Palette::solidButtonLight, Palette::solidButtonDark); }
 QColor AppFacade::navChosenIcon() const
 {
     return byBrightness(Palette::navChosenIconLight, Palette::navChosenIconDark);

@@ -117,6 +117,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor paidText READ paidText NOTIFY themeChanged)
     Q_PROPERTY(QColor penaltyText READ penaltyText NOTIFY themeChanged)
     Q_PROPERTY(QColor navChosenBox READ navChosenBox NOTIFY themeChanged)
+    Q_PROPERTY(QColor solidButton READ solidButton NOTIFY themeChanged)
     Q_PROPERTY(QColor navChosenIcon READ navChosenIcon NOTIFY themeChanged)
     Q_PROPERTY(QColor navChosenLabel READ navChosenLabel NOTIFY themeChanged)
     Q_PROPERTY(QColor faintText READ faintText NOTIFY themeChanged)
@@ -220,6 +221,7 @@ public:
     QColor paidText() const;
     QColor penaltyText() const;
     QColor navChosenBox() const;
+    QColor solidButton() const;
     QColor navChosenIcon() const;
     QColor navChosenLabel() const;
     QColor faintText() const;

@@ -184,6 +184,10 @@ QColor statusColor(const QString &status)
 bool isWide(double width) { return width >= wideWidth; } // false for NaN
 
 void toast(const QString &message, bool error) { ToastQueue::instance()->post(message, error); }
+void toastAbout(const QString &field, const QString &message, bool error)
+{
+    ToastQueue::instance()->post(message, error, field);
+}
 
 QCoro::Task<> openUrl(const QString &link)
 {

@@ -133,6 +133,10 @@ constexpr QRgb paidRowTintLight = 0xFFE8F5E9, paidRowTintDark = 0xFF1A2E1A;
 constexpr QRgb paidTextLight = 0xFF166534, paidTextDark = 0xFF4ADE80;
 constexpr QRgb penaltyTextLight = 0xFFC2410C, penaltyTextDark = 0xFFFB923C;
 constexpr QRgb navChosenBoxLight = darkInk, navChosenBoxDark = 0xFF5C4218;
+// The solid buttons that are dark ink on light grounds (save buttons of the
+// sheets, the pages' floating buttons); dark ink would vanish into the dark
+// card and page, where they are the brand amber. White labels in both.
+constexpr QRgb solidButtonLight = darkInk, solidButtonDark = brandAmber;
 constexpr QRgb navChosenIconLight = lightAmber, navChosenIconDark = 0xFFFFFFFF;
 constexpr QRgb navChosenLabelLight = darkInk, navChosenLabelDark = 0xFFFFFFFF;
 constexpr QRgb formFillLight = 0x0A000000, formFillDark = 0x0DFFFFFF;           // form inputs: black 4 % / white 5 %
@@ -220,6 +224,8 @@ constexpr double wideWidth = 820.0;
 // Shows a floating message (plain text) at the foot of the window: green, or
 // red when error is true; four seconds; one after another. Returns at once.
 void toast(const QString &message, bool error = false);
+// A message about a field, named by its objectName: the toast leaves it in sight.
+void toastAbout(const QString &field, const QString &message, bool error = true);
 
 // Hands a link to the system (browser, dialler, WhatsApp, PDF viewer). Only
 // https links with a host, tel links of digits, and local files that this

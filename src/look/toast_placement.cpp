@@ -43,11 +43,18 @@ bool isButton(const QQuickItem *item)
 }
 bool isPopup(const QQuickItem *item) { return item->inherits("QQuickPopupItem"); }
 bool isDelegateRow(const QQuickItem *item) { return item->inherits("QQuickItemDelegate"); }
+bool isTextInput(const QQuickItem *item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
 
 struct Walk
 {
     const QQuickItem *host;
     QRectF window;
+    // The text field being typed in, and the name of the one the message is about.
+    const QQuickItem *focused;
+    QString field;
     QList<QRectF> found;
 
     // clip: the part of the window through which the item's ancestors show it.
@@ -66,7 +73,8 @@ struct Walk
             // it leaves room there; elsewhere only its buttons count.
             if (popup && box.bottom() >= window.bottom() - 1)
                 found.append(seen);
-            else if (isButton(item) || (inPopup && isDelegateRow(item)))
+            else if (isButton(item) || (inPopup && isDelegateRow(item)) || item == focused
+                || (!field.isEmpty() && item->objectName() == field))
                 found.append(seen);
         }
         if (item->clip())
@@ -80,12 +88,13 @@ struct Walk
 
 } // namespace
 
-QList<QRectF> inTheWay(const QQuickItem *host)
+QList<QRectF> inTheWay(const QQuickItem *host, const QString &field)
 {
     if (!host || !host->window())
         return {};
     const QQuickWindow *window = host->window();
-    Walk walk {host, QRectF(QPointF(0, 0), QSizeF(window->size())), {}};
+    const QQuickItem *focus = window->activeFocusItem();
+    Walk walk {host, QRectF(QPointF(0, 0), QSizeF(window->size())), isTextInput(focus) ? focus : nullptr, field, {}};
     walk.visit(window->contentItem(), walk.window, 1, false);
     return walk.found;
 }

@@ -6,10 +6,11 @@
 
 class QQuickItem;
 
-// Where a toast sits at the foot of the window so that it covers no button:
-// a form's main button, a sheet's choices. It rises above what it would
-// cover, and above a bottom sheet that leaves it room; where no place is
-// clear it stays at the foot.
+// Where a toast sits at the foot of the window so that it covers no button
+// (a form's main button, a sheet's choices), nor the field being typed in
+// or the field the message is about. It rises above what it would cover,
+// and above a bottom sheet that leaves it room; where no place is clear it
+// stays at the foot.
 namespace ToastPlacement {
 
 // The toast's distance from the foot when nothing is in the way.
@@ -24,8 +25,9 @@ constexpr qreal topMargin = 16;
 qreal gapAbove(const QList<QRectF> &inTheWay, QSizeF window, QSizeF toast);
 
 // What a toast at the foot must not cover in the window of the host (its
-// own items left out): every button shown, the choices of a popup, and the
-// bottom sheets, each where it can be seen.
-QList<QRectF> inTheWay(const QQuickItem *host);
+// own items left out): every button shown, the choices of a popup, the
+// bottom sheets, the text field with the keyboard focus and the items named
+// `field` (the field a message is about), each where it can be seen.
+QList<QRectF> inTheWay(const QQuickItem *host, const QString &field = {});
 
 } // namespace ToastPlacement

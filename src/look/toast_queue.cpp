@@ -28,9 +28,9 @@ ToastQueue *ToastQueue::instance()
     return q;
 }
 
-void ToastQueue::post(const QString &text, bool error)
+void ToastQueue::post(const QString &text, bool error, const QString &field)
 {
-    const Message m {text, error};
+    const Message m {text, error, field};
     m_posted.append(m);
     if (m_posted.size() > 200)
         m_posted.removeFirst();
@@ -82,5 +82,6 @@ qreal ToastQueue::footGap(QQuickItem *host, qreal width, qreal height) const
 {
     if (!host || !host->window())
         return ToastPlacement::footGap;
-    return ToastPlacement::gapAbove(ToastPlacement::inTheWay(host), QSizeF(host->window()->size()), QSizeF(width, height));
+    return ToastPlacement::gapAbove(
+        ToastPlacement::inTheWay(host, m_current.field), QSizeF(host->window()->size()), QSizeF(width, height));
 }

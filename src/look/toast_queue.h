@@ -26,18 +26,23 @@ public:
     {
         QString text;
         bool error = false;
+        // The objectName of the field (or group of fields) the message is
+        // about, which the toast then leaves in sight; empty for none.
+        QString field;
         bool operator==(const Message &) const = default;
     };
 
     static ToastQueue *instance();
 
-    void post(const QString &text, bool error);
+    void post(const QString &text, bool error, const QString &field = {});
 
     bool showing() const { return m_showing; }
     QString text() const { return m_current.text; }
     bool error() const { return m_current.error; }
+    QString field() const { return m_current.field; }
     // How far above the window's foot the view puts a toast of this size so
-    // that it covers no button of the host's window (toast_placement.h).
+    // that it covers no button of the host's window, nor the focused field or
+    // the field it is about (toast_placement.h).
     Q_INVOKABLE qreal footGap(QQuickItem *host, qreal width, qreal height) const;
 
     // Waiting behind the one shown.

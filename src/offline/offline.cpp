@@ -24,6 +24,7 @@ struct State
 {
     bool online = true;
     int pending = 0;
+    int othersPending = 0;
     bool syncing = false;
     Offline::Hook hook;
     quint64 tmpCounter = 0;
@@ -134,6 +135,7 @@ Offline *Offline::create(QQmlEngine *, QJSEngine *)
 
 bool Offline::online() { return state().online; }
 int Offline::pending() { return state().pending; }
+int Offline::othersPending() { return state().othersPending; }
 bool Offline::syncing() { return state().syncing; }
 
 void Offline::setOnline(bool v)
@@ -152,6 +154,14 @@ void Offline::setPending(int v)
     state().pending = v;
     Q_EMIT instance()->pendingChanged(v);
     followRetry();
+}
+
+void Offline::setOthersPending(int v)
+{
+    if (state().othersPending == v)
+        return;
+    state().othersPending = v;
+    Q_EMIT instance()->othersPendingChanged(v);
 }
 
 void Offline::setSyncing(bool v)
@@ -250,6 +260,7 @@ void Offline::resetForTesting()
     State &s = state();
     s.online = true;
     s.pending = 0;
+    s.othersPending = 0;
     s.syncing = false;
     s.hook = nullptr;
     s.learned.clear();
@@ -417,10 +428,16 @@ QCoro::Task<> Offline::refreshPending()
     const QString owner = userKey(Api::user());
     if (owner.isEmpty()) {
         setPending(0);
+        setOthersPending(0);
         co_return;
     }
     const qint64 count = co_await Db::queueCount(owner);
+    const qint64 all = co_await Db::queueCount();
+    // Read again: the session may have changed during the counts.
+    if (userKey(Api::user()) != owner)
+        co_return;
     setPending(int(count));
+    setOthersPending(int(std::max<qint64>(all - count, 0)));
 }
 
 QCoro::Task<> Offline::followSession()
@@ -472,17 +489,20 @@ QCoro::Task<> Offline::drain()
         co_return;
     setSyncing(true);
     std::exception_ptr failure;
+    QStringList done;
     try {
-        co_await drainQueue(owner);
+        co_await drainQueue(owner, done);
     } catch (...) {
         failure = std::current_exception();
     }
     setSyncing(false);
+    if (!done.isEmpty())
+        Q_EMIT instance()->changesSent(done);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> Offline::drainQueue(QString owner)
+QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 {
     Db::QueueRead read = co_await Db::readQueue(owner);
     // Each unreadable change is told once: it has left the queue for good.
@@ -593,6 +613,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
             const qint64 left = co_await removal;
             if (userKey(Api::user()) == owner)
                 setPending(int(left));
+            done.append(path);
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
             continue;
         }
@@ -615,6 +636,7 @@ QCoro::Task<> Offline::drainQueue(QString owner)
         const qint64 left = co_await removal;
         if (userKey(Api::user()) == owner)
             setPending(int(left));
+        done.append(path);
         Q_EMIT instance()->changeRejected(method, path, message);
     }
 }

@@ -27,6 +27,10 @@ class Offline : public QObject
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
     // The signed-in user's queued changes (what the sync banner counts).
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
+    // Changes other users queued on this computer, waiting for them to sign
+    // in again (only counted: never shown, never sent by anyone else); 0
+    // while nobody is signed in.
+    Q_PROPERTY(int othersPending READ othersPending NOTIFY othersPendingChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
 
 public:
@@ -36,6 +40,7 @@ public:
 
     static bool online();
     static int pending();
+    static int othersPending();
     static bool syncing();
 
     // Start-up: opens the database, moves older preference data into it,
@@ -112,7 +117,12 @@ public:
 Q_SIGNALS:
     void onlineChanged(bool online);
     void pendingChanged(int pending);
+    void othersPendingChanged(int othersPending);
     void syncingChanged(bool syncing);
+    // A replay ended after changes left the queue (sent, or refused by the
+    // server), with their paths in the order sent: what was loaded before
+    // may be out of date. Not emitted by a replay that sent nothing.
+    void changesSent(const QStringList &paths);
     // The server refused a queued change during a replay; it was removed.
     void changeRejected(const QString &method, const QString &path, const QString &message);
     // A queued change could not be read (its protected body no longer
@@ -124,10 +134,11 @@ private:
     Offline();
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
-    static QCoro::Task<> drainQueue(QString owner);
+    static QCoro::Task<> drainQueue(QString owner, QStringList &done);
     static void setOnline(bool v);
     static void setSyncing(bool v);
     static void setPending(int v);
+    static void setOthersPending(int v);
     static void startReplay();
     // Starts, keeps or stops the timer of the next try, after every change
     // of the values it depends on.

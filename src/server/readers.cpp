@@ -21,6 +21,15 @@ const QRegularExpression &decimalLiteral()
     return re;
 }
 
+// A whole part written in groups of three digits after a first group of one
+// to three, each after a blank or a no-break space (as money() writes it),
+// then an optional point and decimals.
+const QRegularExpression &groupedLiteral()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?\d{1,3}(?:[ \x{00A0}]\d{3})+(?:\.\d*)?$)"));
+    return re;
+}
+
 std::optional<double> readLiteral(const QString &trimmed)
 {
     if (!decimalLiteral().match(trimmed).hasMatch())
@@ -40,7 +49,14 @@ namespace Readers {
 std::optional<double> typed(const QString &text)
 {
     QString t = text.trimmed();
+    // The manat sign after the number, as money() writes it.
+    if (t.endsWith(QChar(0x20BC)))
+        t = t.chopped(1).trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (groupedLiteral().match(t).hasMatch()) {
+        t.remove(QLatin1Char(' '));
+        t.remove(QChar(0x00A0));
+    }
     const std::optional<double> v = readLiteral(t);
     if (!v || !finiteInRange(*v))
         return std::nullopt;

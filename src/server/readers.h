@@ -9,10 +9,12 @@
 namespace Readers {
 
 // A number a person typed into a field (an amount, a rate, a weight, a
-// term): blanks around it skipped, a comma read as a decimal point. No value
-// when the text is empty, is no number, is not finite ("inf", "nan") or lies
-// beyond a 64-bit count of cents ("1e300"). A thousands separator ("1 250,00")
-// does not read.
+// term): blanks around it skipped, a comma read as a decimal point, and the
+// number as money() writes it read too: the whole part in groups of three
+// digits after a blank or a no-break space ("1 234,50"), a manat sign after it
+// ("1 234,50 ₼"). No value when the text is empty, is no number, is not finite
+// ("inf", "nan") or lies beyond a 64-bit count of cents ("1e300"); any other
+// blank inside the number ("12 50", "1  234") does not read.
 std::optional<double> typed(const QString &text);
 
 // An ISO 8601 date or date-time text, in the grammar formatDateTime() reads

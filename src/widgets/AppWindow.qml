@@ -6,8 +6,9 @@ import Varnel
 // The frame of the root window: applies the light or the dark theme of
 // appTheme through the Material style's attached properties, shows every
 // label as it is written (the Material style would put button labels in
-// capitals with a mapping that ignores Azerbaijani), and hosts the floating
-// messages and the support dialog. VarnelApp and varnel-shot are AppWindows.
+// capitals with a mapping that ignores Azerbaijani), hosts the floating
+// messages and the support dialog, and keeps the focused field in sight.
+// VarnelApp and varnel-shot are AppWindows.
 ApplicationWindow {
     id: window
 
@@ -34,6 +35,10 @@ ApplicationWindow {
     Component.onCompleted: Overlay.overlay.modal = modalBarrier
 
     ToastHost { }
+
+    // The focused field is always in sight: scrolling forms, pages and
+    // sheets follow Tab.
+    FocusInView { target: window }
 
     // Made when first asked for: its shadows are costly to build, and the
     // first frame should not wait for them.

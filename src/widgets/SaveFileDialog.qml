@@ -28,6 +28,14 @@ Dialog {
     modal: true
     Overlay.modal: ModalBarrier { }
     closePolicy: Popup.CloseOnEscape
+    // The program's dialog ground: the style's own would stand on a raised
+    // shadow that the software renderer draws as a band under the dialog.
+    background: Rectangle {
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+    }
 
     SaveDialogState {
         id: chooser
@@ -166,6 +174,10 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        // On the dialog's ground: the style's own is a square band of another colour.
+        background: Item { }
+        rightPadding: 16
+        bottomPadding: 16
         Button {
             objectName: "saveReject"
             text: dialog.rejectLabel

@@ -59,6 +59,10 @@ Control {
                     implicitWidth: implicitContentWidth + 24
                     enabled: modelData.enabled === undefined || modelData.enabled
                     onClicked: group.picked(modelData.value)
+                    FocusRing {
+                        control: segment
+                        radius: (segment.first || segment.last) ? height / 2 : 3
+                    }
 
                     background: Item {
                         Rectangle {

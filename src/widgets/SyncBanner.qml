@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Varnel
 
 // The strip under the home frame's header and above a full page: changes
-// waiting, or no connection.
+// waiting, or no connection, and other users' changes waiting for them.
 Rectangle {
     id: banner
     objectName: "syncBanner"
@@ -29,15 +29,31 @@ Rectangle {
             size: 20
             color: banner.tone
         }
-        Label {
-            objectName: "syncBannerText"
-            text: shell.bannerText
-            textFormat: Text.PlainText
-            color: App.textColor
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
+        ColumnLayout {
             Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "syncBannerText"
+                visible: text !== ""
+                text: shell.bannerText
+                textFormat: Text.PlainText
+                color: App.textColor
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            // Other users' changes: how many, never what.
+            Label {
+                objectName: "syncBannerOthersText"
+                visible: text !== ""
+                text: shell.othersText
+                textFormat: Text.PlainText
+                color: App.textColor
+                font.pixelSize: 13
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
         }
         Button {
             objectName: "syncNowButton"

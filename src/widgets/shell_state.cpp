@@ -8,10 +8,12 @@ ShellState::ShellState(QObject *parent) : QObject(parent)
     connect(Offline::instance(), &Offline::onlineChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::pendingChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::syncingChanged, this, &ShellState::changed);
+    connect(Offline::instance(), &Offline::othersPendingChanged, this, &ShellState::changed);
 }
 
 bool ShellState::online() const { return Offline::online(); }
 int ShellState::pending() const { return Offline::pending(); }
+int ShellState::othersPending() const { return Offline::othersPending(); }
 bool ShellState::syncing() const { return Offline::syncing(); }
 
 QString ShellState::bannerText() const
@@ -23,6 +25,14 @@ QString ShellState::bannerText() const
         return QStringLiteral("Oflayn rejim — internet yoxdur");
     return QStringLiteral("Oflayn rejim · ") + n
         + QStringLiteral(" əməliyyat gözləyir (internet gələndə sinxron olunacaq)");
+}
+
+QString ShellState::othersText() const
+{
+    if (othersPending() <= 0)
+        return {};
+    return QStringLiteral("Başqa istifadəçinin ") + QString::number(othersPending())
+        + QStringLiteral(" əməliyyatı gözləyir (o yenidən daxil olanda göndəriləcək)");
 }
 
 void ShellState::sync() { fireAndForget(Api::sync()); }

@@ -6,7 +6,8 @@
 
 // What the application shell shows of the connection and the queue: the sync
 // banner and the connection indicator, following Offline by themselves. The
-// count is the signed-in user's changes only; another user's wait unseen.
+// count is the signed-in user's changes only; the banner also says how many
+// of other users wait on this computer for them, without what they are.
 class ShellState : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ class ShellState : public QObject
     Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY changed)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(bool bannerOffersSync READ bannerOffersSync NOTIFY changed)
+    // The banner's line for other users' changes, or empty.
+    Q_PROPERTY(int othersPending READ othersPending NOTIFY changed)
+    Q_PROPERTY(QString othersText READ othersText NOTIFY changed)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
 
@@ -26,8 +30,10 @@ public:
     bool online() const;
     int pending() const;
     bool syncing() const;
-    bool bannerShown() const { return !online() || pending() > 0; }
+    int othersPending() const;
+    bool bannerShown() const { return !online() || pending() > 0 || othersPending() > 0; }
     QString bannerText() const;
+    QString othersText() const;
     bool bannerOffersSync() const { return online() && pending() > 0; }
     QString pillText() const { return online() ? QStringLiteral("Aktiv") : QStringLiteral("Deaktiv"); }
     QString badgeText() const { return pending() > 0 ? QString::number(pending()) : QString(); }

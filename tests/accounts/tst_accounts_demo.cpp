@@ -54,6 +54,7 @@ class AccountsDemoTest : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void receiptMovesTheBalance();
+    void pickedDayDatesTheEntry();
     void payOutBeyondTheBalanceIsRefused();
     void personalJournalOfOneCustomer();
 };
@@ -88,6 +89,34 @@ void AccountsDemoTest::receiptMovesTheBalance()
     const QVariantMap newest = s.journal().first().toMap();
     QVERIFY(newest.value(QStringLiteral("line")).toString().startsWith(QStringLiteral("Əmanət · ")));
     QCOMPARE(newest.value(QStringLiteral("amountText")).toString(), QStringLiteral("+200,50 ₼"));
+}
+
+// A receipt written for an earlier day is entered on that day, not today.
+void AccountsDemoTest::pickedDayDatesTheEntry()
+{
+    signIn("cashier@varnel.az");
+    const QDate day = QDate::currentDate().addDays(-3);
+    DepositReceiptState f;
+    QSignalSpy closed(&f, &AccountReceiptState::closed);
+    openFor(f, 4);
+    f.pickDate(day.toString(Qt::ISODate));
+    f.setAmount(QStringLiteral("15"));
+    f.setBasis(QStringLiteral("Gecikmiş qəbz"));
+    f.save(true);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+
+    DepositsState s;
+    QTRY_VERIFY(!s.loading());
+    bool found = false;
+    for (const QVariant &e : s.journal()) {
+        const QString line = e.toMap().value(QStringLiteral("line")).toString();
+        if (line.startsWith(QStringLiteral("Gecikmiş qəbz · "))) {
+            QCOMPARE(line, QStringLiteral("Gecikmiş qəbz · ") + day.toString(QStringLiteral("dd.MM")) + QStringLiteral(" 00:00"));
+            found = true;
+        }
+    }
+    QVERIFY(found);
 }
 
 void AccountsDemoTest::payOutBeyondTheBalanceIsRefused()

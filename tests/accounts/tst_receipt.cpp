@@ -68,6 +68,8 @@ private Q_SLOTS:
     void noCustomerChosen();
     void bodies_data();
     void bodies();
+    void pickedDateIsSent_data();
+    void pickedDateIsSent();
     void continueKeepsCustomerDirectionAndDate();
     void failedSendKeepsWhatWasTyped();
     void offlineSaveSaysSo();
@@ -79,13 +81,15 @@ private Q_SLOTS:
     void dateAndDirection();
     void depositFormView();
     void pickerNarrowsAsTyped();
+    void pickerFoldsLetters_data();
+    void pickerFoldsLetters();
     void personalFormView();
 };
 
 void ReceiptTest::refusedAmounts_data()
 {
     QTest::addColumn<QString>("amount");
-    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 250,00"})
+    for (const char *text : {"0", "", "   ", "-3", "abc", "0,00", "inf", "nan", "1e300", "1 25,00"})
         QTest::newRow(text[0] ? text : "empty") << QString::fromUtf8(text);
 }
 
@@ -204,6 +208,54 @@ void ReceiptTest::bodies()
     QCOMPARE(Json::text(body, "reason"), reason);
     QCOMPARE(Json::text(body, "notes"), notes);
     QVERIFY(!sentRequests[0].hasHeader("X-Branch-Id"));
+}
+
+void ReceiptTest::pickedDateIsSent_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("deposit, today's time") << false << QString();
+    QTest::newRow("deposit, a day picked") << false << QStringLiteral("2024-03-05");
+    QTest::newRow("personal, a day picked") << true << QStringLiteral("2025-12-10");
+}
+
+// "Tarix" as the user set it reaches the server; left alone, the server dates
+// the operation itself and nothing is sent for it.
+void ReceiptTest::pickedDateIsSent()
+{
+    QFETCH(bool, personal);
+    QFETCH(QString, picked);
+    std::unique_ptr<AccountReceiptState> f;
+    if (personal)
+        f = std::make_unique<PersonalReceiptState>();
+    else
+        f = std::make_unique<DepositReceiptState>();
+    QSignalSpy closed(f.get(), &AccountReceiptState::closed);
+    openFor(*f, 42, QStringLiteral("Kərimov Murad"), 0, 0);
+    if (!picked.isEmpty())
+        f->pickDate(picked);
+    f->setAmount(QStringLiteral("10"));
+    f->save(true);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(posts(personal).size(), 1);
+    const json::value body = posts(personal)[0].json();
+    QStringList keys;
+    for (const auto &kv : body.as_object())
+        keys << Json::str(kv.key());
+    QStringList expected {"customer_id", "direction", "amount", "reason", "notes"};
+    if (picked.isEmpty()) {
+        QCOMPARE(keys, expected);
+        return;
+    }
+    QCOMPARE(keys, expected << QStringLiteral("occurred_at"));
+    QVERIFY(Json::get(body, "occurred_at")->is_string());
+    const QString text = Json::text(body, "occurred_at");
+    // The local midnight of that day, with the offset that makes it one moment.
+    QVERIFY2(text.startsWith(picked + QStringLiteral("T00:00:00")), qPrintable(text));
+    QVERIFY2(text.size() > 19, qPrintable(text));
+    const QDateTime sent = QDateTime::fromString(text, Qt::ISODate);
+    QCOMPARE(sent.toMSecsSinceEpoch(),
+        QDateTime(QDate::fromString(picked, Qt::ISODate), QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 void ReceiptTest::continueKeepsCustomerDirectionAndDate()
@@ -473,6 +525,37 @@ void ReceiptTest::depositFormView()
 // A branch's thousands of customers: typing in the picker narrows the
 // options (by name or FİN), a tap chooses one, and that customer is sent;
 // typing over the chosen name leaves none chosen.
+void ReceiptTest::pickerFoldsLetters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    const QString q = QStringLiteral("Məmmədova Aysel Vaqif qızı"), i = QStringLiteral("Ilqar Həsənov"),
+                  s = QStringLiteral("İsmayılova Nərmin"), k = QStringLiteral("Kərimov Murad");
+    // İ, I, ı and i are one letter, in what is typed and in the names alike.
+    QTest::newRow("capitals find qızı") << "QIZI" << QStringList {q};
+    QTest::newRow("dotless small finds I") << "ılqar" << QStringList {i};
+    QTest::newRow("dotted capital") << "İSMAY" << QStringList {s};
+    QTest::newRow("the FİN in small letters") << "ab1i" << QStringList {k};
+    QTest::newRow("schwa stays a letter of its own") << "kerimov" << QStringList {};
+}
+
+void ReceiptTest::pickerFoldsLetters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200,
+        Json::parse(R"({"data":[{"id":1,"full_name":"Məmmədova Aysel Vaqif qızı"},{"id":2,"full_name":"Ilqar Həsənov"},
+            {"id":3,"full_name":"İsmayılova Nərmin"},{"id":4,"full_name":"Kərimov Murad","fin":"AB1İ"}]})"));
+    DepositReceiptState f;
+    openFor(f, QVariant(), QString(), 0, 0);
+    QTRY_COMPARE(f.customerOptions()->count(), 4);
+    f.setCustomerQuery(typed);
+    QStringList shown;
+    for (int r = 0; r < f.customerOptions()->rowCount(); ++r)
+        shown << f.customerOptions()->data(f.customerOptions()->index(r), CustomerOptions::NameRole).toString();
+    QCOMPARE(shown, names);
+}
+
 void ReceiptTest::pickerNarrowsAsTyped()
 {
     constexpr int customers = 3000;

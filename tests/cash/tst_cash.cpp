@@ -98,6 +98,8 @@ private Q_SLOTS:
     void screenNarrowAndEmpty();
     void refusedChangeKeepsItsDialog_data();
     void refusedChangeKeepsItsDialog();
+    void enterSendsTheDialog_data();
+    void enterSendsTheDialog();
 };
 
 void CashTest::loadsThreeReadsInOrder()
@@ -435,8 +437,11 @@ void CashTest::sentBodies_data()
     QTest::newRow("open, decimal comma and blanks")
         << "open" << QStringList {" 1250,75 "} << openPath << QStringList {"opening_balance"} << QVariantList {1250.75}
         << "Növbə açıldı";
-    QTest::newRow("close, a blank inside the digits is refused")
-        << "close" << QStringList {"1 250,50", ""} << closePath << QStringList {} << QVariantList {} << "";
+    QTest::newRow("close, digit groups as the program writes them")
+        << "close" << QStringList {"50 072,30", ""} << closePath << QStringList {"actual_closing", "notes"}
+        << QVariantList {50072.3, QString()} << "Növbə bağlandı";
+    QTest::newRow("close, a blank that splits no group is refused")
+        << "close" << QStringList {"1 25,50", ""} << closePath << QStringList {} << QVariantList {} << "";
     QTest::newRow("close, point, trimmed note")
         << "close" << QStringList {"1250.5", "  çatmadı 5 qəpik  "} << closePath
         << QStringList {"actual_closing", "notes"} << QVariantList {1250.5, QStringLiteral("çatmadı 5 qəpik")}
@@ -504,7 +509,7 @@ void CashTest::refusedAmounts_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("amount");
     for (const char *action : {"open", "close", "movement"})
-        for (const char *amount : {"", "   ", "abc", "1 250,00", "12,5 ₼", "inf", "nan", "1e300", "-5"})
+        for (const char *amount : {"", "   ", "abc", "1 25,00", "12 50", "12,5 $", "inf", "nan", "1e300", "-5"})
             QTest::addRow("%s %s", action, amount) << action << amount;
     // A movement needs more than nothing.
     QTest::newRow("movement 0") << "movement"
@@ -751,14 +756,15 @@ void CashTest::screenMainPath()
     QObject *closeDialog = h.find(QStringLiteral("closeDialog"));
     QTRY_VERIFY(closeDialog->property("opened").toBool());
     QTRY_COMPARE(textOf(h, "closeExpectedText"), QStringLiteral("Sistem üzrə gözlənilən: 300,50 ₼"));
-    Ui::type(item(h, "closeCountField"), QStringLiteral("300"));
+    // The count written as the program writes amounts.
+    Ui::type(item(h, "closeCountField"), QStringLiteral("50 072,30"));
     Ui::type(item(h, "closeNoteField"), QStringLiteral(" 50 qəpik az "));
     serve(shiftsPath,
         R"({"current":null,"data":[{"user":"Tural","status":"closed","actual_closing":300,"difference":-0.5}]})");
     Ui::click(item(h, "closeDialogConfirm"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), closePath).size(), 1);
     QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), closePath)[0].json()),
-        QStringLiteral(R"({"actual_closing":3E2,"notes":"50 qəpik az"})"));
+        QStringLiteral(R"({"actual_closing":5.00723E4,"notes":"50 qəpik az"})"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());
     QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
@@ -818,12 +824,12 @@ void CashTest::screenNarrowAndEmpty()
     Ui::click(item(h, "movementButton"));
     QObject *dialog = h.find(QStringLiteral("movementDialog"));
     QTRY_VERIFY(dialog->property("opened").toBool());
-    Ui::type(item(h, "movementAmountField"), QStringLiteral("1 250,00"));
+    Ui::type(item(h, "movementAmountField"), QStringLiteral("1 25,00"));
     Ui::click(item(h, "movementDialogConfirm"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
     QTest::qWait(300); // longer than a closing transition
     QVERIFY(dialog->property("opened").toBool());
-    QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 250,00"));
+    QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 25,00"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -861,7 +867,7 @@ void CashTest::refusedChangeKeepsItsDialog()
     QTRY_VERIFY(popup->property("opened").toBool());
     QQuickItem *amount = item(h, field.toUtf8().constData());
     QMetaObject::invokeMethod(amount, "clear");
-    Ui::type(amount, QStringLiteral("12,5 ₼"));
+    Ui::type(amount, QStringLiteral("12 5,50"));
     const QByteArray confirmName = (dialog + QStringLiteral("Confirm")).toUtf8();
     const char *confirm = confirmName.constData();
 
@@ -870,7 +876,7 @@ void CashTest::refusedChangeKeepsItsDialog()
     QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
     QTest::qWait(300); // longer than a closing transition
     QVERIFY(popup->property("opened").toBool());
-    QCOMPARE(Ui::text(amount), QStringLiteral("12,5 ₼"));
+    QCOMPARE(Ui::text(amount), QStringLiteral("12 5,50"));
 
     // Refused by the server.
     QMetaObject::invokeMethod(amount, "clear");
@@ -892,6 +898,62 @@ void CashTest::refusedChangeKeepsItsDialog()
     QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[1].json(),
                  path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         1250.5);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::enterSendsTheDialog_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");  // the amount field
+    QTest::addColumn<QString>("focus");  // where Enter is pressed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("path");
+    const int ret = Qt::Key_Return;
+    const int enter = Qt::Key_Enter;
+    QTest::addRow("opening, Return") << "openShiftButton" << "openDialog" << "openAmountField" << "openAmountField" << ret
+                                     << openPath;
+    QTest::addRow("opening, keypad Enter") << "openShiftButton" << "openDialog" << "openAmountField"
+                                           << "openAmountField" << enter << openPath;
+    QTest::addRow("count, in the note") << "closeShiftButton" << "closeDialog" << "closeCountField" << "closeNoteField"
+                                        << enter << closePath;
+    QTest::addRow("movement, Return") << "movementButton" << "movementDialog" << "movementAmountField"
+                                      << "movementAmountField" << ret << movementsPath;
+}
+
+// Enter (also the keypad's) in a dialog of the desk sends what was typed, once,
+// and the dialog closes as after a press of its button.
+void CashTest::enterSendsTheDialog()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, path);
+    serve(shiftsPath, opener == QLatin1String("openShiftButton") ? R"({"current":null,"data":[]})" : openShift);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 1100, 900));
+    const QByteArray openerName = opener.toUtf8();
+    QTRY_VERIFY(item(h, openerName.constData()) && item(h, openerName.constData())->isVisible());
+    Ui::click(item(h, openerName.constData()));
+    QObject *popup = h.find(dialog);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *amount = item(h, field.toUtf8().constData());
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("250"));
+    item(h, focus.toUtf8().constData())->forceActiveFocus();
+    Ui::key(h.window(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(*Json::asNumber(*Json::get(fx.server.requests(QStringLiteral("POST"), path)[0].json(),
+                 path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
+        250.0);
+    QTest::qWait(100);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

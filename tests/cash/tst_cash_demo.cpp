@@ -10,6 +10,7 @@
 #include "qml_harness.h"
 #include "cash_state.h"
 #include "expenses_state.h"
+#include "loan_calc.h"
 #include "test_env.h"
 #include "toast_queue.h"
 
@@ -63,12 +64,16 @@ void CashDemoTest::wholeShift()
     const qsizetype closedBefore = s.closedShifts().size();
     QVERIFY(closedBefore >= 2);
 
+    // Opened with less than the drawer holds: the shift expects the drawer.
     s.openShift(QStringLiteral("500"));
     settle(s, 1);
     QCOMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
     QVERIFY(s.hasShift());
     QCOMPARE(s.shift()[QStringLiteral("operatorName")].toString(), QStringLiteral("Tural İsmayılov"));
-    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), QStringLiteral("500,00 ₼"));
+    QCOMPARE(s.shift()[QStringLiteral("opening")].toString(), QStringLiteral("500,00 ₼"));
+    const double drawer = demo.drawerAt(1, QDateTime::currentDateTime());
+    QVERIFY(drawer > 1000);
+    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), DemoServer::moneyText(drawer));
 
     const qsizetype moves = s.movements().size();
     s.recordMovement(
@@ -79,16 +84,19 @@ void CashDemoTest::wholeShift()
     QCOMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
     QCOMPARE(s.movements().size(), moves + 2);
     QCOMPARE(s.movements().first().toMap()[QStringLiteral("amountText")].toString(), QStringLiteral("−30,00 ₼"));
-    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), QStringLiteral("570,25 ₼"));
-    QCOMPARE(s.expectedText(), QStringLiteral("Sistem üzrə gözlənilən: 570,25 ₼"));
+    const double expected = LoanMath::r2(drawer + 70.25);
+    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), DemoServer::moneyText(expected));
+    QCOMPARE(s.expectedText(), QStringLiteral("Sistem üzrə gözlənilən: ") + DemoServer::moneyText(expected));
 
-    s.closeShift(QStringLiteral("565,25"), QStringLiteral("  5 manat az  "));
+    s.closeShift(QString::number(expected - 5, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+        QStringLiteral("  5 manat az  "));
     settle(s, 4);
     QCOMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
     QVERIFY(!s.hasShift());
     QCOMPARE(s.closedShifts().size(), closedBefore + 1);
     const QVariantMap newest = s.closedShifts().first().toMap();
-    QCOMPARE(newest[QStringLiteral("countText")].toString(), QStringLiteral("Sayım: 565,25 ₼"));
+    QCOMPARE(newest[QStringLiteral("countText")].toString(),
+        QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
     QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: -5,00 ₼"));
     QVERIFY(!newest[QStringLiteral("balanced")].toBool());
 }

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void onePressOneRequest();
     void screenCreates();
     void screenEdits();
+    void screenTabKeepsTheFieldInSight();
 };
 
 void CustomerFormTest::refusesWithoutNames_data()
@@ -570,6 +571,56 @@ void CustomerFormTest::screenEdits()
     QCOMPARE(Json::text(sent[0].json(), "first_name"), QStringLiteral("Aysel"));
     QVERIFY(!Json::get(sent[0].json(), "branch_id"));
     QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri yeniləndi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab from "Soyad" to the save button and back, as a user of the keyboard
+// goes through the edit form in a window lower than the form: the focused
+// field is seen whole after every key, and what is typed goes into it.
+void CustomerFormTest::screenTabKeepsTheFieldInSight()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(
+        QStringLiteral("AppWindow { CustomerCreateScreen { anchors.fill: parent; customer: ({ id: 42, first_name: "
+                       "'Aysel', last_name: 'Əhmədova', phones: ['050'] }) } }"),
+        900, 600));
+    QVERIFY(w);
+    QQuickItem *body = item(h, "formBody");
+    QVERIFY(body->property("contentHeight").toReal() > body->height() * 1.5);
+    const auto seen = [&] {
+        QQuickItem *f = w->activeFocusItem();
+        if (!f)
+            return false;
+        const QRectF r = f->mapRectToScene(QRectF(0, 0, f->width(), f->height()));
+        const QRectF view = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r);
+    };
+    QQuickItem *lastName = Ui::item(item(h, "field_last_name"), QStringLiteral("input"));
+    lastName->forceActiveFocus();
+    QVERIFY(seen());
+    QQuickItem *save = item(h, "saveButton");
+    int tabs = 0;
+    for (; tabs < 40 && w->activeFocusItem() != save; ++tabs) {
+        Ui::key(w, Qt::Key_Tab);
+        QVERIFY2(seen(), qPrintable(QStringLiteral("after %1 Tabs").arg(tabs + 1)));
+        if (tabs + 1 == 13) {
+            QVERIFY(body->property("contentY").toReal() > 0); // the page followed
+            QQuickItem *field = w->activeFocusItem();
+            if (field->inherits("QQuickTextInput")) {
+                const QString before = field->property("text").toString();
+                Ui::type(field, QStringLiteral("ZZZ"));
+                QVERIFY(field->property("text").toString() != before);
+                QVERIFY(seen());
+            }
+        }
+    }
+    QCOMPARE(w->activeFocusItem(), save);
+    QVERIFY(tabs > 13);
+    for (int i = 0; i < tabs; ++i) {
+        Ui::key(w, Qt::Key_Backtab);
+        QVERIFY2(seen(), qPrintable(QStringLiteral("after %1 Shift+Tabs").arg(i + 1)));
+    }
+    QCOMPARE(w->activeFocusItem(), lastName);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

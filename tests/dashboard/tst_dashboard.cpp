@@ -110,6 +110,10 @@ private Q_SLOTS:
     void newerLoadWins();
     void screenMainPath();
     void screenShowsFailure();
+    void tileCountsClearOfIcons_data();
+    void tileCountsClearOfIcons();
+    void recentColumnsAndChartTotal_data();
+    void recentColumnsAndChartTotal();
     void failedLoadIsRetriedByPulling_data();
     void failedLoadIsRetriedByPulling();
     void shownPageIsReloadedByPulling_data();
@@ -610,6 +614,10 @@ void DashboardTest::links()
     if (!filter.isEmpty()) {
         QCOMPARE(filtered[0][0].toString(), filter);
         QCOMPARE(filtered[0][1].toString(), title);
+        // The figure of what was pressed goes with it: the list can tell
+        // when it holds only the first of them.
+        const QHash<QString, int> counted {{"metric:2", 42}, {"overdue:", 5}, {"tile:1", 2}, {"tile:3", 7}};
+        QCOMPARE(filtered[0][2].toInt(), counted.value(call, -2));
     }
 }
 
@@ -673,6 +681,16 @@ QList<QQuickItem *> named(QQuickItem *root, const QString &name)
     return out;
 }
 
+QRectF sceneRect(QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
+
+// Where a label left- and bottom-aligned draws its text, in the window.
+QRectF paintedRect(QQuickItem *label)
+{
+    const qreal w = label->property("contentWidth").toReal();
+    const qreal h = label->property("contentHeight").toReal();
+    return label->mapRectToScene(QRectF(0, label->height() - h, w, h));
+}
+
 } // namespace
 
 void DashboardTest::screenMainPath()
@@ -727,6 +745,7 @@ void DashboardTest::screenMainPath()
     QCOMPARE(filter->objectName(), QStringLiteral("ContractFilterScreen"));
     QCOMPARE(filter->property("filterKey").toString(), QStringLiteral("overdue"));
     QCOMPARE(filter->property("title").toString(), QStringLiteral("Gecikənlər"));
+    QCOMPARE(filter->property("openerCount").toInt(), 5); // the tile's figure goes with it
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(filter, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
@@ -841,6 +860,110 @@ void DashboardTest::shownPageIsReloadedByPulling()
     }
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), 10000);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::tileCountsClearOfIcons_data()
+{
+    QTest::addColumn<int>("width");
+    // The page's widths in the wide layout: its narrowest, a 1024 window
+    // beside the side panel, and wider.
+    QTest::newRow("820") << 820;
+    QTest::newRow("904") << 904;
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("1160") << 1160;
+    QTest::newRow("1800") << 1800;
+}
+
+// Each tile's count lies under its icon and above its label, never over
+// either, however short the tile.
+void DashboardTest::tileCountsClearOfIcons()
+{
+    QFETCH(int, width);
+    serveAll(R"({"data":{"overdue_count":34,"due_soon_count":100,"active_count":12345,"passive_count":7}})");
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("DashboardScreen { }"), width, 1200), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(Ui::text(named(root, QStringLiteral("tileCount")).value(2)), QStringLiteral("12345"));
+    const QList<QQuickItem *> counts = named(root, QStringLiteral("tileCount"));
+    const QList<QQuickItem *> icons = named(root, QStringLiteral("tileIcon"));
+    const QList<QQuickItem *> labels = named(root, QStringLiteral("tileLabel"));
+    QCOMPARE(counts.size(), 4);
+    QCOMPARE(icons.size(), 4);
+    QCOMPARE(labels.size(), 4);
+    // (Checked once the layout has settled.)
+    const auto clear = [&]() -> QString {
+        for (int i = 0; i < 4; ++i) {
+            // One row of four: the wide layout.
+            if (sceneRect(icons[i]).top() != sceneRect(icons[0]).top())
+                return QStringLiteral("tile %1 on a row of its own").arg(i);
+            const QRectF count = paintedRect(counts[i]);
+            if (count.height() < 20)
+                return QStringLiteral("tile %1: count %2 high").arg(i).arg(count.height());
+            if (count.top() < sceneRect(icons[i]).bottom())
+                return QStringLiteral("tile %1: count from %2, icon to %3").arg(i).arg(count.top()).arg(sceneRect(icons[i]).bottom());
+            if (count.bottom() > sceneRect(labels[i]).top())
+                return QStringLiteral("tile %1: count to %2, label from %3").arg(i).arg(count.bottom()).arg(sceneRect(labels[i]).top());
+            if (count.right() > sceneRect(labels[i]).right() + 0.5)
+                return QStringLiteral("tile %1: count past the tile").arg(i);
+        }
+        return {};
+    };
+    QTRY_COMPARE(clear(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::recentColumnsAndChartTotal_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide, 904") << 904;
+    QTest::newRow("wide, 1800") << 1800;
+    QTest::newRow("narrow") << 600;
+}
+
+// The paid shares of the recent contracts lie in one column 120 wide at the
+// card's right, whatever the names' lengths; the chart's total at its card's
+// right edge.
+void DashboardTest::recentColumnsAndChartTotal()
+{
+    QFETCH(int, width);
+    serveAll(fullSummary, R"({"data":[
+      {"number":"L-1","customer":{"full_name":"Ə"},"credit_amount":100,"total_paid":10,"total_payable":100,"status":"active"},
+      {"number":"L-2","customer":{"full_name":"Məmmədova Gülnarə Əliheydər qızı Şahbazova-Qasımlı Məmmədova Gülnarə Əliheydər qızı"},
+       "credit_amount":123456789.5,"total_paid":90,"total_payable":100,"status":"overdue"},
+      {"number":"L-20260001","customer":{"full_name":"Rauf Həsənov"},"credit_amount":5,"total_paid":0,"total_payable":0,"status":"closed"}]})");
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("DashboardScreen { }"), width, 2400), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(named(root, QStringLiteral("recentTrack")).size(), 3);
+    const QList<QQuickItem *> tracks = named(root, QStringLiteral("recentTrack"));
+    const QList<QQuickItem *> percents = named(root, QStringLiteral("recentPercent"));
+    QQuickItem *card = Ui::item(h.window(), QStringLiteral("recentCard"));
+    // Once the layout has settled (its items lie on whole pixels).
+    const auto inColumn = [&]() -> QString {
+        const qreal cardRight = sceneRect(card).right() - 16;
+        for (int i = 0; i < 3; ++i) {
+            if (sceneRect(tracks[i]).left() != sceneRect(tracks[0]).left() || tracks[i]->width() != 120
+                || qAbs(sceneRect(tracks[i]).right() - cardRight) > 1 || qAbs(sceneRect(percents[i]).right() - cardRight) > 1)
+                return QStringLiteral("row %1: bar %2–%3, percent to %4, card's inside to %5").arg(i)
+                    .arg(sceneRect(tracks[i]).left()).arg(sceneRect(tracks[i]).right())
+                    .arg(sceneRect(percents[i]).right()).arg(cardRight);
+        }
+        return {};
+    };
+    QTRY_COMPARE(inColumn(), QString());
+    // The long name gives way.
+    const QList<QQuickItem *> titles = named(root, QStringLiteral("recentTitle"));
+    QVERIFY(sceneRect(titles[1]).right() <= sceneRect(tracks[1]).left());
+
+    QQuickItem *chart = Ui::item(h.window(), QStringLiteral("lineChartCard"));
+    QQuickItem *total = Ui::item(h.window(), QStringLiteral("chartTotal"));
+    QTRY_VERIFY2(qAbs(sceneRect(total).right() - (sceneRect(chart).right() - 16)) <= 1,
+        qPrintable(QStringLiteral("%1, %2").arg(sceneRect(total).right()).arg(sceneRect(chart).right() - 16)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

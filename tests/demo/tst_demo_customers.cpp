@@ -79,6 +79,7 @@ private Q_SLOTS:
     void oneCustomerWithContracts();
     void refusedWrites();
     void createListCardEditThroughTheScreens();
+    void finNamesOnePerson();
 
 private:
     DemoServer m_server;
@@ -109,6 +110,22 @@ void DemoCustomersTest::listByBranchAndSearch_data()
     QTest::newRow("phone without blanks")
         << "owner@varnel.az" << QByteArray() << "503014561" << QStringList {"Kərimov Murad Elçin oğlu"} << 1;
     QTest::newRow("nothing") << "owner@varnel.az" << QByteArray() << "zzzz" << QStringList {} << 0;
+    // İ, I, ı and i are one letter, typed or stored.
+    QTest::newRow("QIZI as qızı") << "owner@varnel.az" << QByteArray() << "QIZI" << QStringList {} << 6;
+    QTest::newRow("qızı") << "owner@varnel.az" << QByteArray() << "qızı" << QStringList {} << 6;
+    QTest::newRow("qizi") << "owner@varnel.az" << QByteArray() << "qizi" << QStringList {} << 6;
+    QTest::newRow("ılqar finds Ilqar") << "owner@varnel.az" << QByteArray() << "ılqar"
+                                       << QStringList {"Cəfərova Səma Ilqar qızı"} << 1;
+    QTest::newRow("İLQAR finds Ilqar") << "owner@varnel.az" << QByteArray() << "İLQAR"
+                                       << QStringList {"Cəfərova Səma Ilqar qızı"} << 1;
+    QTest::newRow("QASIMOV finds Qasımov")
+        << "owner@varnel.az" << QByteArray() << "QASIMOV" << QStringList {"Qasımov Elşən Rasim oğlu"} << 1;
+    // A phone as staff type it.
+    for (const char *typed : {"050 311 45 61", "0503114561", "+994 50 311 45 61", "(050) 311-45-61", "311 45 61"})
+        QTest::addRow("phone %s", typed) << "owner@varnel.az" << QByteArray() << typed
+                                         << QStringList {"Rüstəmov Fərid Samir oğlu"} << 1;
+    QTest::newRow("phone of another branch")
+        << "cashier@varnel.az" << QByteArray() << "050 311 45 61" << QStringList {} << 0;
 }
 
 void DemoCustomersTest::listByBranchAndSearch()
@@ -131,6 +148,16 @@ void DemoCustomersTest::listByBranchAndSearch()
         QVERIFY(Json::get(c, "contracts_count")->is_int64());
         QVERIFY(Json::get(c, "active_debt")->is_number());
         QVERIFY(!Json::get(c, "contracts")); // only a single customer carries them
+    }
+    // The global search's customers by name, FİN and phone: the same people.
+    if (!q.isEmpty()) {
+        const Answer global
+            = call(QStringLiteral("GET"), url + QStringLiteral("&fields=name,fin,phone,number,act"), token, {}, branch);
+        QCOMPARE(global.status, 200);
+        QStringList listed = names(a), searched = names(global);
+        listed.sort();
+        searched.sort();
+        QCOMPARE(searched, listed);
     }
 }
 
@@ -250,6 +277,41 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     QCOMPARE(Json::integer(c, "branch_id"), 2);
     QCOMPARE(c.at("notify_enabled").as_bool(), false);
     Api::setBranchId(std::nullopt);
+}
+
+void DemoCustomersTest::finNamesOnePerson()
+{
+    // No two customers share a FİN, told apart by neither case nor blanks.
+    QSet<QString> fins;
+    for (const auto &c : m_server.collection("customers"))
+        if (const QString fin = Json::text(c, "fin").trimmed().toUpper(); !fin.isEmpty()) {
+            QVERIFY2(!fins.contains(fin), qPrintable(fin));
+            fins.insert(fin);
+        }
+    const QByteArray token = login(m_base, "owner@varnel.az");
+    const auto send = [&](const char *method, const QString &path, const char *fin) {
+        return call(QString::fromLatin1(method), m_base + path, token,
+            Json::writeUtf8(json::object {{"first_name", "Könül"}, {"last_name", "Əsgərova"}, {"fin", fin}}), "2");
+    };
+    const auto refusedForFin = [](const Answer &a) {
+        QCOMPARE(a.status, 422);
+        QVERIFY(Json::get(*Json::get(a.body, "errors"), "fin"));
+        QVERIFY(Json::text(a.body, "message").contains(QStringLiteral("FİN")));
+    };
+    const qsizetype before = m_server.collection("customers").size();
+    // Əsgərova Könül holds G13K3P8.
+    for (const char *fin : {"G13K3P8", " g13k3p8 "})
+        refusedForFin(send("POST", QStringLiteral("/customers"), fin));
+    QCOMPARE(qsizetype(m_server.collection("customers").size()), before);
+
+    const Answer made = send("POST", QStringLiteral("/customers"), "Z99K9P9");
+    QCOMPARE(made.status, 201);
+    const QString path = QStringLiteral("/customers/%1").arg(*Json::integer(*Json::get(made.body, "data"), "id"));
+    refusedForFin(send("PUT", path, "g13K3p8"));
+    QCOMPARE(Json::text(json::value(*m_server.find("customers", 11)), "fin"), QStringLiteral("G13K3P8"));
+    // A customer keeps their own FİN through an edit.
+    QCOMPARE(send("PUT", path, "z99k9p9 ").status, 200);
+    QCOMPARE(send("PUT", QStringLiteral("/customers/11"), "G13K3P8").status, 200);
 }
 
 VARNEL_TEST_MAIN(DemoCustomersTest)

@@ -146,6 +146,11 @@ private Q_SLOTS:
     void expensesPassThroughTheDrawer();
     void monthsPaymentsAgreeAcrossScreens_data();
     void monthsPaymentsAgreeAcrossScreens();
+    void cashRowsDatedByWhatTheyHold();
+    void creditsOwedAreWhatThePanelExpects();
+    void depositInterestAccruesDayByDay();
+    void payoutsBeyondTheDrawerRefused();
+    void shiftExpectsTheDrawer();
 
 private:
     QByteArray login(const char *email)
@@ -178,7 +183,11 @@ private:
     // A contract or customer id of a branch, in a status when one is named.
     qint64 someOf(const char *collection, qint64 branch, const char *status = nullptr)
     {
-        for (const auto &r : m_server.collection(collection))
+        return someOfIn(m_server, collection, branch, status);
+    }
+    static qint64 someOfIn(DemoServer &server, const char *collection, qint64 branch, const char *status = nullptr)
+    {
+        for (const auto &r : server.collection(collection))
             if (Json::integer(r, "branch_id") == branch && (!status || Json::text(r, "status") == QLatin1String(status)))
                 return *Json::integer(r, "id");
         return 0;
@@ -844,7 +853,9 @@ void DemoFiguresTest::expensesPassThroughTheDrawer()
         QCOMPARE(is.panelExpenses, cents(was.panelExpenses + spent));
         QCOMPARE(is.reportExpenses, is.panelExpenses);
     }
-    QCOMPARE(read(gence).shiftTotal, cents(shift0 - now));
+    // The open shift expects what the drawer holds now, yesterday's expense included.
+    QCOMPARE(read(gence).shiftTotal, cents(shift0 - spent));
+    QCOMPARE(read(gence).shiftTotal, read(gence).balance);
 
     // Mərkəz's drawer does not move.
     const Screens merkez = screens("owner@varnel.az", "1");
@@ -920,6 +931,309 @@ void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
     QCOMPARE(cashIn, num(drawer, "total_in"));
     QVERIFY(cashIn >= payments);
     QCOMPARE(panel.expenseTotal, num(at(report, "finance"), "expenses"));
+}
+
+void DemoFiguresTest::cashRowsDatedByWhatTheyHold()
+{
+    // A line of the cash report sums one kind of movement: it carries the day
+    // its movements fell on, or the period when they fell on several days.
+    const Screens s = screens("owner@varnel.az", {});
+    const QDate from = m_monthStart.addMonths(-1), to = m_monthStart.addDays(-1);
+    const QString range = QStringLiteral("from=%1&to=%2").arg(isoDay(from), isoDay(to));
+    QHash<QString, QSet<QDate>> daysOf;
+    const json::value movements = s.data(QStringLiteral("/cash/movements?") + range);
+    for (const auto &m : rowsOf(movements))
+        daysOf[Json::text(m, "source_label")].insert(
+            QDateTime::fromString(Json::text(m, "occurred_at"), Qt::ISODate).toLocalTime().date());
+    const json::value summary = s.data(QStringLiteral("/cash/summary?") + range);
+    const json::array &rows = rowsOf(at(summary, "rows"));
+    QVERIFY(rows.size() >= 3);
+    int severalDays = 0;
+    for (const auto &r : rows) {
+        const QSet<QDate> days = daysOf.value(Json::text(r, "label"));
+        QVERIFY(!days.isEmpty());
+        const QString expected = days.size() == 1
+            ? days.begin()->toString(QStringLiteral("dd.MM.yyyy"))
+            : from.toString(QStringLiteral("dd.MM")) + QStringLiteral(" — ") + to.toString(QStringLiteral("dd.MM"));
+        QCOMPARE(Json::text(r, "date"), expected);
+        severalDays += days.size() > 1;
+    }
+    QVERIFY(severalDays > 0); // the month's payments at least
+    // A day's report dates every line by that day.
+    const QString yesterday = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today.addDays(-1)));
+    const json::value dayReport = s.data(QStringLiteral("/cash/summary?") + yesterday);
+    for (const auto &r : rowsOf(at(dayReport, "rows")))
+        QCOMPARE(Json::text(r, "date"), m_today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void DemoFiguresTest::creditsOwedAreWhatThePanelExpects()
+{
+    // What the running contracts still owe: the balance report's "Kreditlər"
+    // and the finance panel's expected return, to the cent, per branch and
+    // for all of them, as the demo starts.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray token = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                                            json::object {{"email", "owner@varnel.az"}, {"password", "demo1234"}})
+                                            .body,
+        "token")
+                                 .toUtf8();
+    // Each instalment asks for what its parts add up to.
+    for (const auto &c : own.collection("contracts"))
+        for (const auto &r : rowsOf(at(c, "schedules")))
+            QVERIFY2(num(r, "amount") == cents(num(r, "principal") + num(r, "interest_amount")),
+                qPrintable(Json::text(c, "number") + QLatin1Char(' ') + Json::text(r, "due_date")));
+    for (const QByteArray &branch : {QByteArray(), QByteArray("1"), QByteArray("2")}) {
+        const Screens s {base, token, branch};
+        const FinanceFigures panel
+            = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
+        const json::value credits = at(s.data(QStringLiteral("/balance")), "credits");
+        QVERIFY(num(credits, "grand_total") > 1000);
+        QCOMPARE(num(credits, "grand_total"), cents(panel.expectedReturn));
+        QCOMPARE(num(credits, "grand_total"), cents(num(credits, "total_principal") + num(credits, "total_interest")));
+    }
+}
+
+void DemoFiguresTest::depositInterestAccruesDayByDay()
+{
+    // Each day's balance earns that day's interest: money received today
+    // earns nothing yet, and a pay-out lowers only the days after it.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const auto loginAt = [&](const char *email) {
+        return Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                              json::object {{"email", email}, {"password", "demo1234"}})
+                              .body,
+            "token")
+            .toUtf8();
+    };
+    const Screens owner {base, loginAt("owner@varnel.az"), {}};
+    // Worked out here per receipt: its amount times the days it has been held.
+    const auto expected = [&](qint64 customer) {
+        double amountDays = 0;
+        for (const auto &e : own.collection("deposit_entries"))
+            if (Json::integer(e, "customer_id") == customer) {
+                const QDate day = QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate).toLocalTime().date();
+                amountDays += (Json::text(e, "direction") == QLatin1String("in") ? 1 : -1) * num(e, "amount")
+                    * double(day.daysTo(m_today));
+            }
+        return cents(amountDays * DemoServer::depositRates().at(customer) / 100 / 365);
+    };
+    const auto interestDue = [&](qint64 customer) {
+        const json::value listed = owner.data(QStringLiteral("/deposits"));
+        for (const auto &row : rowsOf(listed))
+            if (Json::integer(row, "customer_id") == customer)
+                return num(row, "interest_due");
+        return -1.0;
+    };
+    // Əhmədova: 5 000 held from 60 days ago, 1 200 of it paid back 20 days ago.
+    QCOMPARE(interestDue(1), cents((5000.0 * 60 - 1200.0 * 20) * 0.12 / 365));
+    for (const auto &[customer, rate] : DemoServer::depositRates())
+        if (interestDue(customer) >= 0)
+            QCOMPARE(interestDue(customer), expected(customer));
+
+    // Nəsirov's receipt and pay-out of today add nothing.
+    const double before = interestDue(4);
+    QVERIFY(before > 0);
+    const QByteArray cashier = loginAt("cashier@varnel.az");
+    for (const auto &[direction, amount] : {std::pair {"in", 150.75}, std::pair {"out", 50.25}})
+        QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/deposits"), cashier,
+                     json::object {{"customer_id", 4}, {"direction", direction}, {"amount", amount}})
+                     .status,
+            200);
+    QCOMPARE(interestDue(4), before);
+
+    // The balance report and the finance panel read the same figure.
+    for (const QByteArray &branch : {QByteArray(), QByteArray("1"), QByteArray("2")}) {
+        const Screens s {base, owner.token, branch};
+        const json::value deposits = at(s.data(QStringLiteral("/balance")), "deposits"); // copied
+        const FinanceFigures panel
+            = FinanceMath::compute(s.panelAnswers(QStringLiteral("from=%1&to=%1").arg(isoDay(m_today))));
+        double listed = 0;
+        const json::value screen = s.whole(QStringLiteral("/deposits"));
+        for (const auto &row : rowsOf(at(screen, "data")))
+            listed += num(row, "interest_due");
+        QCOMPARE(num(deposits, "total_interest"), cents(listed));
+        QCOMPARE(cents(panel.depositInterestOwed), cents(listed));
+        QCOMPARE(num(deposits, "grand_total"), cents(num(deposits, "total_balance") + num(deposits, "total_interest")));
+        for (const auto &row : rowsOf(at(deposits, "rows")))
+            QCOMPARE(num(row, "total"), cents(num(row, "balance") + num(row, "interest")));
+    }
+}
+
+void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
+{
+    // Nothing takes more cash out of a branch's drawer than it holds: the
+    // desk's movements, expenses (also of an earlier day), a loan, a deposit
+    // or an advance paid back, a payment taken back. Gəncə's drawer is
+    // brought down to 100 ₼ to try each.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const auto loginAt = [&](const char *email) {
+        return Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                              json::object {{"email", email}, {"password", "demo1234"}})
+                              .body,
+            "token")
+            .toUtf8();
+    };
+    const QByteArray manager = loginAt("manager@varnel.az");
+    const Screens gence {base, loginAt("owner@varnel.az"), "2"};
+    const QString today = QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today));
+    const auto drawer = [&]() { return num(at(gence.data(QStringLiteral("/balance")), "cash"), "balance"); };
+    const auto post = [&](const char *path, const json::value &body) {
+        return call(QStringLiteral("POST"), base + QString::fromLatin1(path), manager, body);
+    };
+    const auto movement = [&](const char *source, double amount) {
+        return post("/cash/movements",
+            json::object {{"direction", "out"}, {"source", source}, {"amount", amount}, {"notes", ""}});
+    };
+    const auto refused = [&](const Answer &a, double held) {
+        QCOMPARE(a.status, 422);
+        const QString text = Json::text(a.body, "message");
+        QVERIFY2(text.contains(QStringLiteral("Kassada")) && text.contains(DemoServer::moneyText(held)),
+            qPrintable(text + QLatin1Char(' ') + DemoServer::moneyText(held)));
+    };
+
+    const double held = drawer();
+    QVERIFY(held > 10000);
+    QCOMPARE(num(gence.data(today), "closing"), held);
+    refused(movement("other_expense", 999999), held);
+    refused(movement("adjustment", cents(held + 0.01)), held);
+    QCOMPARE(drawer(), held);
+
+    // A payment of 300 comes in; the drawer is then taken down to 100.
+    const qint64 contract = someOfIn(own, "contracts", 2, "active");
+    const Answer paid = call(QStringLiteral("POST"), base + QStringLiteral("/contracts/%1/payments").arg(contract),
+        manager, json::object {{"type", "interest"}, {"amount", 300}, {"notes", ""}});
+    QCOMPARE(paid.status, 200);
+    const qint64 payment = Json::integer(at(paid.body, "data"), "id").value_or(0);
+    QCOMPARE(movement("other_expense", cents(held + 300 - 100)).status, 200);
+    QCOMPARE(drawer(), 100.0);
+
+    const auto expense = [&](const QDate &day, double amount) {
+        return post("/expenses",
+            json::object {
+                {"category", "supplies"}, {"amount", amount}, {"note", ""}, {"spent_at", isoDay(day).toStdString()}});
+    };
+    refused(expense(m_today, 100.01), 100);
+    refused(expense(m_today.addDays(-1), 150), 100);
+    refused(post("/contracts",
+                json::object {{"customer_id", someOfIn(own, "customers", 2)}, {"credit_amount", 1300},
+                    {"real_amount", 1300}, {"term_months", 3}, {"annual_rate", 45}, {"daily_penalty_rate", 0.5},
+                    {"act_number", "AKT-9100"}, {"start_date", isoDay(m_today).toStdString()},
+                    {"first_payment_date", isoDay(m_today.addMonths(1)).toStdString()}, {"pledges", json::array()}}),
+        100);
+    refused(post("/deposits", json::object {{"customer_id", 9}, {"direction", "out"}, {"amount", 800}}), 100);
+    refused(post("/personal", json::object {{"customer_id", 10}, {"direction", "out"}, {"amount", 420}}), 100);
+    const QString paymentPath = QStringLiteral("/contracts/%1/payments/%2").arg(contract).arg(payment);
+    refused(call(QStringLiteral("DELETE"), base + paymentPath, gence.token, nullptr, "2"), 100);
+    refused(call(QStringLiteral("PATCH"), base + paymentPath, gence.token,
+                json::object {{"amount", 150}, {"notes", ""}}, "2"),
+        100);
+    // A loan raised after it was handed out.
+    const json::value terms = gence.data(QStringLiteral("/contracts/%1").arg(contract));
+    json::object raised;
+    for (const char *key : {"term_months", "annual_rate", "daily_penalty_rate", "act_number", "start_date",
+             "first_payment_date", "status"})
+        raised[key] = at(terms, key);
+    raised["credit_amount"] = num(terms, "credit_amount") + 500;
+    refused(call(QStringLiteral("PUT"), base + QStringLiteral("/contracts/%1").arg(contract), gence.token, raised, "2"),
+        100);
+    QCOMPARE(drawer(), 100.0);
+    QCOMPARE(num(gence.data(today), "closing"), 100.0);
+
+    // What the drawer holds may all go.
+    QCOMPARE(post("/deposits", json::object {{"customer_id", 9}, {"direction", "out"}, {"amount", 60}}).status, 200);
+    QCOMPARE(expense(m_today, 40).status, 200);
+    QCOMPARE(drawer(), 0.0);
+    refused(movement("other_expense", 0.01), 0);
+}
+
+void DemoFiguresTest::shiftExpectsTheDrawer()
+{
+    // A shift expects the cash the records put in the drawer, whatever was
+    // declared at its opening, and its close records the count against
+    // that same figure. An expense dated ahead is refused.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray manager = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                                              json::object {{"email", "manager@varnel.az"}, {"password", "demo1234"}})
+                                              .body,
+        "token")
+                                   .toUtf8();
+    const auto current = [&]() {
+        return at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "current");
+    };
+    const auto drawer = [&]() {
+        return num(at(call(QStringLiteral("GET"),
+                          base + QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today)), manager)
+                           .body,
+                       "data"),
+            "closing");
+    };
+    const double held = drawer();
+    QVERIFY(held > 1000);
+    QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/open"), manager,
+                 json::object {{"opening_balance", 100}})
+                 .status,
+        200);
+    QCOMPARE(num(current(), "opening_balance"), 100.0);
+    QCOMPARE(num(current(), "system_total"), held);
+
+    const Answer ahead = call(QStringLiteral("POST"), base + QStringLiteral("/expenses"), manager,
+        json::object {{"category", "supplies"}, {"amount", 5}, {"note", ""},
+            {"spent_at", isoDay(m_today.addDays(7)).toStdString()}});
+    QCOMPARE(ahead.status, 422);
+    QVERIFY(Json::text(ahead.body, "message").startsWith(QStringLiteral("Gələcək tarixlə")));
+    QVERIFY(Json::get(at(ahead.body, "errors"), "spent_at"));
+    // An expense of yesterday and one of today are both in the drawer now.
+    for (const QDate &day : {m_today.addDays(-1), m_today})
+        QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/expenses"), manager,
+                     json::object {{"category", "supplies"}, {"amount", 5}, {"note", ""},
+                         {"spent_at", isoDay(day).toStdString()}})
+                     .status,
+            200);
+    const double expected = num(current(), "system_total");
+    QCOMPARE(expected, cents(held - 10));
+    QCOMPARE(expected, drawer());
+
+    // Counted as declared at the opening: the shortage shows.
+    const Answer closed = call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+        json::object {{"actual_closing", 100}, {"notes", ""}});
+    QCOMPARE(closed.status, 200);
+    const auto shifts = [&]() {
+        return json::value(
+            rowsOf(at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "data")));
+    };
+    const json::value shift = shifts().as_array().at(0);
+    QCOMPARE(Json::text(shift, "status"), QStringLiteral("closed"));
+    QCOMPARE(num(shift, "system_total"), expected);
+    QCOMPARE(num(shift, "difference"), cents(100 - expected));
+    QCOMPARE(num(shift, "opening_balance"), 100.0);
+
+    // Counted exactly what was expected: no difference.
+    QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/open"), manager,
+                 json::object {{"opening_balance", expected}})
+                 .status,
+        200);
+    QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+                 json::object {{"actual_closing", num(current(), "system_total")}, {"notes", ""}})
+                 .status,
+        200);
+    json::value again; // the newest: opened in the same second as the one before, perhaps
+    const json::value listed = shifts();
+    for (const auto &s : listed.as_array())
+        if (again.is_null() || Json::integer(s, "id") > Json::integer(again, "id"))
+            again = s;
+    QCOMPARE(num(again, "difference"), 0.0);
+    // The seeded shifts closed as their drawers held.
+    const json::value all = shifts();
+    for (const auto &s : all.as_array())
+        QCOMPARE(num(s, "difference"), cents(num(s, "actual_closing") - num(s, "system_total")));
 }
 
 VARNEL_TEST_MAIN(DemoFiguresTest)

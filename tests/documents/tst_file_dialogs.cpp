@@ -130,6 +130,15 @@ void FileDialogsTest::saveFileProposesTheNameInTheStartFolder()
     QCOMPARE(d->property("selectedFile").toUrl().fileName(), QStringLiteral("qebz-5.pdf"));
     QTRY_VERIFY(d->property("visible").toBool());
     QCOMPARE(d->property("currentFolder").toUrl(), QUrl::fromLocalFile(FileDialogs::startFolder()));
+    // On the program's rounded dialog ground, its buttons too: no band of
+    // the style's own across its foot.
+    auto *ground = d->property("background").value<QQuickItem *>();
+    QVERIFY(ground);
+    QCOMPARE(ground->property("radius").toReal(), 24.0);
+    auto *footer = d->property("footer").value<QQuickItem *>();
+    QVERIFY(footer);
+    auto *band = footer->property("background").value<QQuickItem *>();
+    QVERIFY(!band || !band->property("color").isValid() || band->property("color").value<QColor>().alpha() == 0);
     QMetaObject::invokeMethod(d, "accept"); // the proposal as it stands
     QTRY_VERIFY(saved.has_value());
     QCOMPARE(saved->value_or(QString()), QDir(FileDialogs::startFolder()).filePath(QStringLiteral("qebz-5.pdf")));

@@ -346,7 +346,7 @@ void ExpensesTest::addRefusals_data()
     QTest::addColumn<bool>("across");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("toast");
-    for (const char *amount : {"", "  ", "0", "0,00", "-3", "abc", "1 250,00", "inf", "nan", "1e300"})
+    for (const char *amount : {"", "  ", "0", "0,00", "-3", "abc", "1 25,00", "inf", "nan", "1e300"})
         QTest::addRow("amount '%s'", amount) << false << amount << "Məbləği daxil edin";
     QTest::newRow("amount first, then the branch") << true << "0"
                                                    << "Məbləği daxil edin";

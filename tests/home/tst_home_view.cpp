@@ -176,6 +176,11 @@ void HomeViewTest::barsOfTheLayoutShownOnly()
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("destinations"))->property("count").toInt(), 17);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("navList"))->property("count").toInt(), 0);
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
+    // At 600 wide the eighth destination is cut by the arrow beyond which more
+    // lie: the wheel brings it into view first, as a user would.
+    QQuickItem *bar = Ui::item(h.window(), QStringLiteral("destinations"));
+    Ui::wheel(h.window(), bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)), -1);
+    QTRY_VERIFY(bar->property("contentX").toReal() > 0);
     Ui::click(Ui::item(h.window(), QStringLiteral("dest_Kalkulyator")));
     QCOMPARE(headerTitle(h.window(), false), QStringLiteral("Kredit kalkulyatoru"));
 

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void roleColours();
     void openDarkColoursKeepTheirContrast_data();
     void openDarkColoursKeepTheirContrast();
+    void solidButtonsStandOutOfTheirGround_data();
+    void solidButtonsStandOutOfTheirGround();
     void screensWriteNoColoursOfTheirOwn();
     void themesFromTheSeed();
     void schemeGenerationMatchesTheMaterialBaseline();
@@ -335,6 +337,7 @@ void ThemeTest::roleColours_data()
     row("navChosenBox", 0xFF1F2430, 0xFF5C4218);
     row("navChosenIcon", 0xFFFBBF24, 0xFFFFFFFF);
     row("navChosenLabel", 0xFF1F2430, 0xFFFFFFFF);
+    row("solidButton", 0xFF1F2430, 0xFFD97706);
     row("faintText", 0x73000000, 0x8AFFFFFF);
 }
 
@@ -381,6 +384,31 @@ void ThemeTest::openDarkColoursKeepTheirContrast()
         under = over(facadeColour(tint), under);
     const double ratio = contrast(over(facadeColour(text), under), under);
     QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
+void ThemeTest::solidButtonsStandOutOfTheirGround_data()
+{
+    QTest::addColumn<QByteArray>("ground");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        for (const char *ground : {"cardColor", "surfaceColor"})
+            QTest::addRow("%s, %s", ground, dark ? "dark" : "light") << QByteArray(ground) << dark;
+    }
+}
+
+// A solid button (a sheet's "Yadda saxla", a page's floating button) stands
+// out of the sheet or page under it, at least 3:1, in both themes; and its
+// white label reads on it.
+void ThemeTest::solidButtonsStandOutOfTheirGround()
+{
+    QFETCH(QByteArray, ground);
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    const QColor fill = facadeColour("solidButton");
+    QCOMPARE(fill.alpha(), 255);
+    const double ratio = contrast(fill, facadeColour(ground));
+    QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+    QVERIFY(contrast(facadeColour("onFilled"), fill) >= 3);
 }
 
 // Every colour of a screen or a widget comes from the App palette: no colour

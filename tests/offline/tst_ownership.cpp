@@ -10,9 +10,11 @@
 #include "db.h"
 #include "offline.h"
 #include "password_verifier.h"
+#include "qml_harness.h"
 #include "secret_store.h"
 #include "shell_state.h"
 #include "test_env.h"
+#include "user_input.h"
 
 namespace {
 
@@ -148,6 +150,7 @@ private Q_SLOTS:
 
     void cacheAnswersEachUserAndBranchWithItsOwnReads();
     void queueOfTwoUsersReplayedUnderEach();
+    void othersChangesAreCountedNeverSent();
     void replayStopsWhenTheSessionChanges();
     void upgradeKeepsQueuedChanges_data();
     void upgradeKeepsQueuedChanges();
@@ -252,6 +255,73 @@ void OwnershipTest::queueOfTwoUsersReplayedUnderEach()
     QCOMPARE(sent[1].path, P("/contracts/6"));
     for (const auto &r : sent)
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-cashier-2"));
+}
+
+// The owner signs in where the cashier left two payments queued: the banner
+// says that two of another user's wait, and no more; nothing of them is sent.
+void OwnershipTest::othersChangesAreCountedNeverSent()
+{
+    signInOnline(fx, cashier(), cashierEmail, QStringLiteral("tok-cashier"));
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 200}}));
+    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 50}}));
+    ShellState shell;
+    QCOMPARE(Offline::pending(), 2);
+    QCOMPARE(Offline::othersPending(), 0); // the cashier's own
+    QCOMPARE(shell.othersText(), QString());
+    await(Api::logout());
+    QCOMPARE(Offline::othersPending(), 0); // nobody signed in: no banner to show them in
+
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
+    signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
+    QTRY_COMPARE(Offline::othersPending(), 2);
+    QCOMPARE(Offline::pending(), 0);
+    QVERIFY(Offline::online());
+    QVERIFY(shell.bannerShown());
+    QCOMPARE(shell.bannerText(), QString());
+    QCOMPARE(shell.othersText(),
+        QStringLiteral("Başqa istifadəçinin 2 əməliyyatı gözləyir (o yenidən daxil olanda göndəriləcək)"));
+    QVERIFY(!shell.bannerOffersSync());
+    QCOMPARE(shell.badgeText(), QString());
+
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("SyncBanner { width: 900 }"), 900, 100));
+    QQuickItem *banner = Ui::item(h.window(), QStringLiteral("syncBanner"));
+    QTRY_VERIFY(banner && banner->isVisible() && banner->height() > 0);
+    QQuickItem *others = Ui::item(h.window(), QStringLiteral("syncBannerOthersText"));
+    QVERIFY(others->isVisible());
+    QCOMPARE(Ui::text(others), shell.othersText());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("syncBannerText"))->isVisible());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("syncNowButton"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+
+    // A replay of the owner's sends none of them.
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 0);
+    QCOMPARE(Offline::othersPending(), 2);
+
+    // The owner's own change joins the banner's first line; the count of the
+    // cashier's stays apart.
+    fx.server.stop();
+    await(Api::del(QStringLiteral("/contracts/9")));
+    QCOMPARE(Offline::pending(), 1);
+    QCOMPARE(Offline::othersPending(), 2);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("syncBannerText"))->isVisible());
+    QVERIFY(others->isVisible());
+
+    // Once the cashier is back, the two go, and the owner's one waits in turn.
+    fx.server.restart();
+    await(Api::logout());
+    fx.server.clearRequests();
+    fx.server.replyOnce(QStringLiteral("POST"), P("/login"),
+        Reply::json(200, json::object {{"token", "tok-cashier-2"}, {"user", cashier()}}));
+    await(Api::login(cashierEmail, QStringLiteral("demo1234")));
+    QTRY_COMPARE(Offline::pending(), 0);
+    QTRY_VERIFY(!Offline::syncing());
+    QTRY_COMPARE(Offline::othersPending(), 1);
+    QCOMPARE(shell.othersText(),
+        QStringLiteral("Başqa istifadəçinin 1 əməliyyatı gözləyir (o yenidən daxil olanda göndəriləcək)"));
 }
 
 void OwnershipTest::replayStopsWhenTheSessionChanges()

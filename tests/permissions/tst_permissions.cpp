@@ -93,6 +93,8 @@ private Q_SLOTS:
     void addDialogSwitchBesideItsLines();
     void screenMainPath();
     void screenAfterFailedLoad();
+    void enterCreatesTheRole_data();
+    void enterCreatesTheRole();
 };
 
 void PermissionsTest::tableForAnswers_data()
@@ -449,6 +451,36 @@ void PermissionsTest::screenAfterFailedLoad()
     QTRY_VERIFY(item(h, QStringLiteral("saveButton"))->isEnabled());
     QVERIFY(!item(h, QStringLiteral("loadFailure"))->isVisible());
     QTRY_VERIFY(item(h, QStringLiteral("roleCard_cashier")));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PermissionsTest::enterCreatesTheRole_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// "Yeni səlahiyyət növü": Enter after the name creates the role, as "Yarat" does.
+void PermissionsTest::enterCreatesTheRole()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    serve(table);
+    fx.server.reply(QStringLiteral("POST"), rolesPath, 201, Json::parse("{}"));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("PermissionsScreen { anchors.fill: parent }"), 900, 900));
+    auto *state = qobject_cast<PermissionsState *>(h.find(QStringLiteral("permissionsState")));
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    Ui::click(item(h, QStringLiteral("addRoleButton")));
+    QTRY_VERIFY(item(h, QStringLiteral("roleNameField")) && item(h, QStringLiteral("roleNameField"))->hasActiveFocus());
+    Ui::type(item(h, QStringLiteral("roleNameField")), QStringLiteral("Baş kassir"));
+    Ui::key(h.window(), key, Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), 1);
+    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
+        QStringLiteral(R"({"name":"Baş kassir","all_branches":false})"));
+    QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void screensMainPath();
     void longPenaltyTableInPlace_data();
     void longPenaltyTableInPlace();
+    void penaltyTitlesShowWhole_data();
+    void penaltyTitlesShowWhole();
 };
 
 void OtherReportsTest::presetQueries_data()
@@ -395,6 +397,50 @@ void OtherReportsTest::longPenaltyTableInPlace()
         QCOMPARE(inPlace(), QString());
     }
     QVERIFY(tallest > 40); // lines of more than one line of text were among them
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void OtherReportsTest::penaltyTitlesShowWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("beside the side panel of a 1024 window") << 904;
+    QTest::newRow("1280 window") << 1160;
+    QTest::newRow("narrow") << 520;
+}
+
+// Each column's title shows whole, the narrowest ("Günlük %") included: on
+// more lines where its column is narrow, never cut.
+void OtherReportsTest::penaltyTitlesShowWhole()
+{
+    QFETCH(int, width);
+    serve(penaltyPath, R"({"rows":[{"customer":"Aysel","number":"L-1","daily_rate":0.5,"overdue_days":3}]})");
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: %1; height: 800; PenaltyReportScreen { anchors.fill: parent } }").arg(width),
+        width, 800));
+    QQuickItem *head = nullptr;
+    QTRY_VERIFY((head = Ui::item(h.window(), QStringLiteral("headLine"))) && head->isVisible());
+    QStringList titles;
+    // Once the table is laid out: every title within its cell.
+    const auto whole = [&]() -> QString {
+        titles.clear();
+        for (QQuickItem *cell : head->childItems()) {
+            for (QQuickItem *label : cell->childItems()) {
+                if (!label->inherits("QQuickText"))
+                    continue;
+                titles << Ui::text(label);
+                if (label->property("truncated").toBool() || label->property("contentWidth").toReal() > label->width() + 0.5
+                    || label->property("contentHeight").toReal() > head->height() + 0.5)
+                    return QStringLiteral("%1: %2×%3 in %4×%5").arg(Ui::text(label))
+                        .arg(label->property("contentWidth").toReal()).arg(label->property("contentHeight").toReal())
+                        .arg(label->width()).arg(head->height());
+            }
+        }
+        return {};
+    };
+    QTRY_COMPARE(whole(), QString());
+    QCOMPARE(titles.size(), 9);
+    QVERIFY(titles.contains(QStringLiteral("Günlük %")));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void opensCardAndContract();
     void screenMainPath();
     void screenBlankStart();
+    void contractAvatarFitsItsDisc_data();
+    void contractAvatarFitsItsDisc();
 };
 
 void GlobalSearchTest::requests_data()
@@ -471,6 +473,43 @@ void GlobalSearchTest::screenBlankStart()
     QTRY_COMPARE(state->phase(), GlobalSearchState::Empty);
     QVERIFY(item(h, "noHitsText")->isVisible());
     QCOMPARE(Ui::text(item(h, "noHitsText")), QStringLiteral("Nəticə tapılmadı"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void GlobalSearchTest::contractAvatarFitsItsDisc_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("avatar");
+    QTest::newRow("short") << "L-7" << "-7";
+    QTest::newRow("a year's serial") << "L-20260101" << "-20260101";
+    QTest::newRow("two letters") << "LL-0031" << "-0031";
+}
+
+// A contract's number without its L shows whole in its disc: a long one
+// shrinks rather than lose its end, as on the dashboard.
+void GlobalSearchTest::contractAvatarFitsItsDisc()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, avatar);
+    const QString contracts = QStringLiteral(R"({"data":[{"id":31,"number":"%1","customer":{"id":4,"full_name":"Əliyeva Nərgiz"},
+        "credit_amount":100,"status":"active","status_label":"Aktiv"}]})").arg(number);
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200, Json::parse(R"({"data":[]})"));
+    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(contracts.toUtf8()));
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::asFirstPage(QStringLiteral("GlobalSearchScreen { initialQuery: '2026' }")), 900, 800));
+    QQuickItem *list = item(h, "hitList");
+    QTRY_VERIFY(list->property("count").toInt() >= 1);
+    const int last = list->property("count").toInt() - 1;
+    QTRY_VERIFY(rowAt(list, last));
+    QQuickItem *label = Ui::item(rowAt(list, last), QStringLiteral("hitAvatar"));
+    QVERIFY(label);
+    QCOMPARE(Ui::text(label), avatar);
+    QVERIFY(!label->property("truncated").toBool());
+    QVERIFY2(label->property("contentWidth").toReal() <= label->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(label->property("contentWidth").toReal()).arg(label->width())));
+    QQuickItem *disc = label->parentItem();
+    QVERIFY(label->mapRectToItem(disc, QRectF(0, 0, label->width(), label->height())).left() >= 0);
+    QVERIFY(label->width() < disc->width());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

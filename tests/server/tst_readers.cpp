@@ -32,10 +32,35 @@ void ReadersTest::typed_data()
     QTest::newRow("exponent in range") << "1e3" << true << 1000.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blanks only") << "   " << false << 0.0;
-    QTest::newRow("thousands blank") << "1 250,00" << false << 0.0;
+    // Digit groups as money() writes them: a blank or a no-break space before
+    // each group of three, a manat sign after it.
+    QTest::newRow("groups, blank") << "1 250,00" << true << 1250.0;
+    QTest::newRow("groups, cash count") << "50 072,30" << true << 50072.3;
+    QTest::newRow("groups, sale amount") << "1 050,75" << true << 1050.75;
+    QTest::newRow("groups, no-break space") << "1\u00A0234,50" << true << 1234.5;
+    QTest::newRow("groups, three of them") << "1 234 567" << true << 1234567.0;
+    QTest::newRow("groups, point") << "12 345.5" << true << 12345.5;
+    QTest::newRow("groups, with the manat sign") << "1 234,50 ₼" << true << 1234.5;
+    QTest::newRow("money, negative") << "-1 234 567,89 ₼" << true << -1234567.89;
+    QTest::newRow("manat sign, no groups") << "12 ₼" << true << 12.0;
+    QTest::newRow("manat sign close up") << "12,5₼" << true << 12.5;
+    // Any other blank inside a number does not read.
+    QTest::newRow("blank splitting no group") << "12 50" << false << 0.0;
+    QTest::newRow("group of four") << "1 2345" << false << 0.0;
+    QTest::newRow("group of two") << "1 234 56" << false << 0.0;
+    QTest::newRow("first group of four") << "1234 567" << false << 0.0;
+    QTest::newRow("two blanks") << "1  234" << false << 0.0;
+    QTest::newRow("tab") << "1\t234" << false << 0.0;
+    QTest::newRow("narrow no-break space") << "1\u202F234" << false << 0.0;
+    QTest::newRow("blank in the decimals") << "1 234,5 0" << false << 0.0;
+    QTest::newRow("blank after the sign") << "- 1 234" << false << 0.0;
+    QTest::newRow("groups with an exponent") << "1 234e3" << false << 0.0;
+    QTest::newRow("manat sign first") << "₼12" << false << 0.0;
+    QTest::newRow("manat sign alone") << "₼" << false << 0.0;
+    QTest::newRow("manat sign twice") << "12 ₼ ₼" << false << 0.0;
     QTest::newRow("two commas") << "1,250,00" << false << 0.0;
     QTest::newRow("letters") << "12abc" << false << 0.0;
-    QTest::newRow("currency") << "12 ₼" << false << 0.0;
+    QTest::newRow("dollar sign") << "12 $" << false << 0.0;
     QTest::newRow("inf") << "inf" << false << 0.0;
     QTest::newRow("nan") << "nan" << false << 0.0;
     QTest::newRow("Infinity") << "Infinity" << false << 0.0;

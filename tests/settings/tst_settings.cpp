@@ -505,7 +505,7 @@ void SettingsTest::goldSave_data()
                                       << "585 əyarının qiymətini düzgün daxil edin";
     QTest::newRow("no number refused") << QStringList({"140", "", "", "abc"}) << 0 << ""
                                        << "375 əyarının qiymətini düzgün daxil edin";
-    QTest::newRow("a thousands separator refused") << QStringList({"1 250,00", "", "", ""}) << 0 << ""
+    QTest::newRow("a blank that splits no digit group refused") << QStringList({"12 50,00", "", "", ""}) << 0 << ""
                                                    << "999 əyarının qiymətini düzgün daxil edin";
     QTest::newRow("not finite: the first refused") << QStringList({"inf", "nan", "1e999", "abc"}) << 0 << ""
                                                    << "999 əyarının qiymətini düzgün daxil edin";
@@ -531,6 +531,11 @@ void SettingsTest::goldSave()
         QVERIFY(sent.isEmpty());
         QTEST(lastToast(), "refusal");
         QVERIFY(lastToastIsError());
+        // The message names the field it is about (or the four), which its toast leaves in sight.
+        QFETCH(QString, refusal);
+        const QString karat = refusal.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(ToastQueue::instance()->posted().last().field,
+            karat.toInt() > 0 ? SettingsState::goldFieldName(karat.toInt()) : QStringLiteral("goldFields"));
         QCOMPARE(s.goldInputs(), inputs); // kept as typed
         QVERIFY(!s.goldSaving());
         return;
@@ -538,6 +543,7 @@ void SettingsTest::goldSave()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(Json::write(sent[0].json()), body);
     QCOMPARE(lastToast(), SettingsState::goldSavedText);
+    QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldFields"));
     QVERIFY(!lastToastIsError());
     QCOMPARE(s.goldInputs(), inputs); // kept as typed, not loaded again
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), goldPath).size(), 2);
@@ -634,7 +640,11 @@ void SettingsTest::screenMainPath()
     Ui::click(item("search_act"));
     QTRY_VERIFY(!SearchPrefs::isEnabled(QStringLiteral("act")));
 
-    // The gold prices with their own button.
+    // The gold prices with their own button; the fields bear the names that
+    // the messages about them give.
+    QVERIFY(Ui::item(h.window(), SettingsState::goldFieldName(999)));
+    QVERIFY(Ui::item(h.window(), SettingsState::goldFieldName(375)));
+    QVERIFY(item("goldFields"));
     QQuickItem *gold = Ui::item(item("gold_999"), QStringLiteral("input"));
     Ui::type(gold, QStringLiteral("150"));
     Ui::click(item("goldSaveButton"));

@@ -244,8 +244,24 @@ void StaffTest::gathering()
     QVERIFY(mine);
     QCOMPARE(roleKeys(*mine), (QStringList {"filial_muduru", "cashier", "appraiser"}));
     QCOMPARE(mine->branchMode(), QStringLiteral("own"));
-    QCOMPARE(mine->ownBranchText(), QStringLiteral("Mərkəz filialı"));
+    QCOMPARE(mine->branchText(), QStringLiteral("Mərkəz filialı"));
     QCOMPARE(mine->branchId(), std::optional<qint64>(1));
+    // Editing an all-branch account without a branch: its role is not offered
+    // either; the sheet starts as a new account's, at "cashier" on the own
+    // branch, and shows what it sends.
+    StaffSheet *everyBranch = open(other, 0);
+    QVERIFY(everyBranch);
+    QCOMPARE(roleKeys(*everyBranch), (QStringList {"filial_muduru", "cashier", "appraiser"}));
+    QCOMPARE(everyBranch->roleIndex(), 1);
+    QCOMPARE(everyBranch->roleKey(), QStringLiteral("cashier"));
+    QCOMPARE(everyBranch->branchMode(), QStringLiteral("own"));
+    QCOMPARE(everyBranch->branchText(), QStringLiteral("Mərkəz filialı"));
+    QCOMPARE(everyBranch->branchId(), std::optional<qint64>(1));
+    // An account of another branch shows that branch, the one it keeps.
+    StaffSheet *elsewhere = open(other, 3);
+    QVERIFY(elsewhere);
+    QCOMPARE(elsewhere->branchText(), QStringLiteral("Sumqayıt filialı"));
+    QCOMPARE(elsewhere->branchId(), std::optional<qint64>(3));
     // An account without is_active opens with "Aktiv" on.
     StaffSheet *inactive = open(other, 1);
     QVERIFY(inactive);
@@ -344,16 +360,16 @@ void StaffTest::checksAndBodies_data()
         << "er@varnel.az"
         << "-" << QStringList {"role:filial_muduru"} << ""
         << R"({"name":"Ərtoğrul","email":"er@varnel.az","phone":"","role":"filial_muduru","branch_id":1,"is_active":true})";
-    QTest::newRow("non-owner, edit: an all-branch account without a branch gets the own one")
+    QTest::newRow("non-owner, edit: an all-branch account is saved as shown, cashier on the own branch")
         << false << 0 << "Nigar Quliyeva"
         << "admin@varnel.az"
         << "-" << QStringList {} << ""
-        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":1,"is_active":true})";
-    QTest::newRow("non-owner, edit: the all-branch role picked again keeps the own branch")
+        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"cashier","branch_id":1,"is_active":true})";
+    QTest::newRow("non-owner, edit: an all-branch account given an offered role keeps the own branch")
         << false << 0 << "Nigar"
         << "admin@varnel.az"
-        << "-" << QStringList {"role:cashier", "role:admin"} << ""
-        << R"({"name":"Nigar","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":1,"is_active":true})";
+        << "-" << QStringList {"role:filial_muduru"} << ""
+        << R"({"name":"Nigar","email":"admin@varnel.az","phone":"050","role":"filial_muduru","branch_id":1,"is_active":true})";
 }
 
 void StaffTest::checksAndBodies()

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "app_facade.h"
 #include "json_util.h"
 #include "qml_harness.h"
 #include "treasury_state.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void cashRowShapes();
     void portfolioCards();
     void screenMainPath();
+    void screenLinesUp_data();
+    void screenLinesUp();
 };
 
 void TreasuryTest::readsSevenAnswersForThePeriod()
@@ -436,6 +439,21 @@ void TreasuryTest::screenMainPath()
     QObject *info = h.find(QStringLiteral("infoDialog"));
     QTRY_VERIFY(info->property("opened").toBool());
     QVERIFY(info->property("text").toString().startsWith(QStringLiteral("Seçilmiş dövr xərclər")));
+    // It is one of the program's dialogs: the rounded card ground, and the
+    // barrier that dims the page behind it.
+    auto *ground = info->property("background").value<QQuickItem *>();
+    QVERIFY(ground);
+    QCOMPARE(ground->property("radius").toReal(), 24.0);
+    QCOMPARE(ground->property("color").value<QColor>(), AppFacade::instance()->property("cardColor").value<QColor>());
+    const QColor barrier = AppFacade::instance()->property("barrier").value<QColor>();
+    const auto dims = [info, barrier] {
+        auto *overlay = info->property("parent").value<QQuickItem *>();
+        for (QQuickItem *child : overlay ? overlay->childItems() : QList<QQuickItem *>())
+            if (child->isVisible() && child->property("color").value<QColor>() == barrier)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(dims());
     Ui::click(Ui::item(w, QStringLiteral("infoClose")));
     QTRY_VERIFY(!info->property("visible").toBool());
 
@@ -459,6 +477,79 @@ void TreasuryTest::screenMainPath()
     QTRY_VERIFY(Ui::item(w, QStringLiteral("customerRow1Dot")));
     QVERIFY(Ui::item(w, QStringLiteral("customerRow0Dot"))->isVisible()); // Rauf owes most and is overdue
     QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("customerRow0RingText"))), QStringLiteral("33"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void TreasuryTest::screenLinesUp_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("beside the side panel of a 1024 window") << 904;
+    QTest::newRow("1280 window") << 1160;
+    QTest::newRow("1920 window") << 1800;
+    QTest::newRow("narrow") << 700;
+}
+
+// The cards of a row are of one height; the chart's first and last dots lie
+// whole inside the plot, which cuts what lies past its edges; the customers'
+// names start at one x, with or without the overdue dot.
+void TreasuryTest::screenLinesUp()
+{
+    QFETCH(int, width);
+    serveAll();
+    QmlHarness h;
+    QVERIFY2(h.create(QStringLiteral("TreasuryScreen { anchors.fill: parent }"), width, 900),
+        qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    auto *s = qobject_cast<TreasuryState *>(h.find(QStringLiteral("treasuryState")));
+    QTRY_COMPARE(s->phase(), LoadState::Shown);
+    QQuickWindow *w = h.window();
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("utilizationCard")));
+    QList<QQuickItem *> cards;
+    for (const char *name : {"cashCard", "outstandingCard", "portfolioCard", "utilizationCard"})
+        cards << Ui::item(w, QLatin1String(name));
+    // Cards side by side (their spans overlap) share their top and their
+    // foot, once the layout has settled.
+    const auto evenRows = [&]() -> QString {
+        for (QQuickItem *card : cards)
+            for (QQuickItem *other : cards) {
+                const QRectF a = sceneRect(card), b = sceneRect(other);
+                if (a.bottom() <= b.top() || b.bottom() <= a.top())
+                    continue;
+                if (qAbs(a.top() - b.top()) >= 0.5 || qAbs(a.bottom() - b.bottom()) >= 0.5)
+                    return QStringLiteral("%1 %2–%3, %4 %5–%6").arg(card->objectName()).arg(a.top()).arg(a.bottom())
+                        .arg(other->objectName()).arg(b.top()).arg(b.bottom());
+            }
+        return {};
+    };
+    QTRY_COMPARE(evenRows(), QString());
+
+    Ui::click(Ui::item(w, QStringLiteral("tab1")));
+    QQuickItem *view = Ui::item(w, QStringLiteral("monthlyView"));
+    QQuickItem *chart = Ui::item(w, QStringLiteral("monthlyChart"));
+    QTRY_VERIFY(view && view->isVisible() && view->property("plotArea").toRectF().width() > 100);
+    const QRectF plot = view->property("plotArea").toRectF();
+    const int last = 1; // two months
+    const auto dotX = [&](int index) {
+        QPointF at;
+        QMetaObject::invokeMethod(view, "mapToPosition", Q_RETURN_ARG(QPointF, at), Q_ARG(QPointF, QPointF(index, 0)));
+        return at.x();
+    };
+    // A dot of radius 3.5 in a ring 1.5 wide.
+    QTRY_VERIFY2(dotX(0) - plot.left() >= 4.9, qPrintable(QString::number(dotX(0) - plot.left())));
+    QVERIFY2(plot.right() - dotX(last) >= 4.9, qPrintable(QString::number(plot.right() - dotX(last))));
+    // The months stay under their points.
+    for (int i = 0; i <= last; ++i) {
+        QQuickItem *month = Ui::item(chart, QStringLiteral("monthLabel%1").arg(i));
+        QTRY_VERIFY(qAbs(month->x() + month->width() / 2 - view->x() - dotX(i)) < 1);
+    }
+
+    Ui::click(Ui::item(w, QStringLiteral("tab2")));
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("customerRow1Name")) && Ui::item(w, QStringLiteral("customerRow1Name"))->isVisible());
+    QVERIFY(Ui::item(w, QStringLiteral("customerRow0Dot"))->isVisible());
+    QVERIFY(!Ui::item(w, QStringLiteral("customerRow1Dot"))->isVisible());
+    QTRY_COMPARE(sceneRect(Ui::item(w, QStringLiteral("customerRow1Name"))).left(),
+        sceneRect(Ui::item(w, QStringLiteral("customerRow0Name"))).left());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

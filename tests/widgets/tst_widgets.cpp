@@ -61,6 +61,7 @@ private Q_SLOTS:
     void statusChip_data();
     void statusChip();
     void segmentedButtonsSayWhatWasPressed();
+    void segmentShowsKeyboardFocus();
     void bottomSheetClosesByTapOutsideOrDrag();
     void bottomSheetScrollsToItsButton_data();
     void bottomSheetScrollsToItsButton();
@@ -71,6 +72,9 @@ private Q_SLOTS:
     void pullToRefreshByWheel();
     void sidePanelShowsThatItScrolls_data();
     void sidePanelShowsThatItScrolls();
+    void shellBringsTheChosenEntryIntoView_data();
+    void shellBringsTheChosenEntryIntoView();
+    void bottomBarScrollsWithTheWheel();
 
     void calendarDays();
     void calendarBounds();
@@ -272,18 +276,36 @@ void WidgetsTest::toastCoversNoButton_data()
 {
     QTest::addColumn<QString>("qml");
     QTest::addColumn<bool>("aboveSheet"); // above the whole sheet, or only above its button
+    QTest::addColumn<QString>("about"); // the field the message names
     // A form's main button at the foot of the page.
     QTest::newRow("page's button") << QStringLiteral(R"(
-        Button { objectName: "main"; text: "Yarat"; width: 700; height: 48; x: 50; y: 530 })") << false;
+        Button { objectName: "main"; text: "Yarat"; width: 700; height: 48; x: 50; y: 530 })") << false << QString();
     // A low sheet: the toast rises above it.
     QTest::newRow("low sheet") << QStringLiteral(R"(
         BottomSheet { objectName: "sheet"; Column { Label { text: "Qəbz" }
-            ItemDelegate { objectName: "main"; width: parent.width; text: "PDF olaraq yüklə" } } })") << true;
+            ItemDelegate { objectName: "main"; width: parent.width; text: "PDF olaraq yüklə" } } })") << true << QString();
     // A sheet of the window's height: above its button at the foot.
     QTest::newRow("tall sheet") << QStringLiteral(R"(
         BottomSheet { objectName: "sheet"; Column { Item { width: 10; height: 900 } } }
         Button { objectName: "main"; parent: Overlay.overlay; z: 100; text: "Yadda saxla"; width: 600; height: 48; x: 100; y: 520 })")
-                                 << false;
+                                 << false << QString();
+    // The field being typed in, near the foot.
+    QTest::newRow("focused field") << QStringLiteral(R"(
+        TextField { objectName: "main"; width: 300; x: 250; y: 520; Component.onCompleted: forceActiveFocus() })")
+                                   << false << QString();
+    // The fields a message is about, above the button that checked them (the
+    // gold prices of the settings): above the fields, not only the button.
+    QTest::newRow("named field") << QStringLiteral(R"(
+        Row { objectName: "main"; x: 60; y: 466; spacing: 8
+            Repeater { model: ["999", "750", "585", "375"]; TextField { required property string modelData
+                objectName: "gold_" + modelData; width: 164; placeholderText: modelData } } }
+        Button { text: "Qiymətləri yenilə"; x: 520; y: 530; width: 220; height: 48 })")
+                                 << false << "gold_750";
+    QTest::newRow("named group") << QStringLiteral(R"(
+        Row { objectName: "main"; x: 60; y: 466; spacing: 8
+            Repeater { model: ["999", "750", "585", "375"]; TextField { width: 164 } } }
+        Button { text: "Qiymətləri yenilə"; x: 520; y: 530; width: 220; height: 48 })")
+                                 << false << "main";
 }
 
 // A toast lies clear of the buttons at the foot for its four seconds: the
@@ -292,6 +314,7 @@ void WidgetsTest::toastCoversNoButton()
 {
     QFETCH(QString, qml);
     QFETCH(bool, aboveSheet);
+    QFETCH(QString, about);
     ToastQueue::instance()->setTimingForTesting(3000, 20);
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("AppWindow { width: 800; height: 600\n%1\n}").arg(qml), 800, 600));
@@ -302,7 +325,12 @@ void WidgetsTest::toastCoversNoButton()
     QQuickItem *slot = item(h, "toast");
     QQuickItem *main = item(h, "main");
     QVERIFY(slot && main);
-    toast(QStringLiteral("Yadda saxlanıldı"));
+    if (main->inherits("QQuickTextInput"))
+        QTRY_VERIFY(main->hasActiveFocus());
+    if (about.isEmpty())
+        toast(QStringLiteral("Yadda saxlanıldı"));
+    else
+        toastAbout(about, QStringLiteral("750 əyarının qiymətini düzgün daxil edin"));
     QTRY_VERIFY(slot->isVisible() && slot->opacity() == 1);
     const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     const qreal limit = aboveSheet ? h.find(QStringLiteral("sheet"))->property("y").toReal() : sceneRect(main).top();
@@ -377,6 +405,44 @@ void WidgetsTest::segmentedButtonsSayWhatWasPressed()
     QVERIFY(out->property("selected").toBool());
     click(w, item(h, "segment-off"));
     QCOMPARE(w->property("presses").toInt(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab reaches each segment in turn and rings the one it is on; a click
+// rings none.
+void WidgetsTest::segmentShowsKeyboardFocus()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        Column {
+            TextField { objectName: "before"; width: 200 }
+            SegmentedButtons {
+                width: 300
+                options: [{value: "in", label: "Mədaxil"}, {value: "out", label: "Məxaric"}]
+                value: "in"
+            }
+        }
+    })")));
+    QVERIFY(w);
+    QQuickItem *in = item(h, "segment-in");
+    QQuickItem *out = item(h, "segment-out");
+    const auto ringOn = [](QQuickItem *segment) {
+        QQuickItem *ring = Ui::item(segment, QStringLiteral("focusRing"));
+        return ring && ring->isVisible();
+    };
+    QVERIFY(!ringOn(in) && !ringOn(out));
+    click(w, out);
+    QVERIFY(!ringOn(out));
+    item(h, "before")->forceActiveFocus();
+    QTRY_VERIFY(item(h, "before")->hasActiveFocus());
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(in->hasActiveFocus());
+    QVERIFY(ringOn(in));
+    QVERIFY(!ringOn(out));
+    QTest::keyClick(w, Qt::Key_Tab);
+    QTRY_VERIFY(out->hasActiveFocus());
+    QVERIFY(ringOn(out));
+    QVERIFY(!ringOn(in));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -731,8 +797,8 @@ void WidgetsTest::sidePanelShowsThatItScrolls_data()
     QTest::newRow("more than fit") << 16 << true;
 }
 
-// Entries that do not fit show a fade and a scroll bar at the edge beyond
-// which more lie, so that the last ones are found.
+// Entries that do not fit show an arrow at the edge beyond which more lie,
+// so that the last ones are found; they scroll without a scroll bar.
 void WidgetsTest::sidePanelShowsThatItScrolls()
 {
     QFETCH(int, entries);
@@ -753,8 +819,14 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QVERIFY(list);
     QTRY_COMPARE(list->property("count").toInt(), entries);
     QTRY_COMPARE(item(h, "navMoreBelow")->isVisible(), scrolls);
-    QCOMPARE(item(h, "navScrollBar")->isVisible(), scrolls);
     QVERIFY(!item(h, "navMoreAbove")->isVisible());
+    const auto hasScrollBar = [list] {
+        for (QObject *child : list->findChildren<QObject *>())
+            if (child->inherits("QQuickScrollBar") || child->inherits("QQuickScrollIndicator"))
+                return true;
+        return false;
+    };
+    QVERIFY(!hasScrollBar());
     if (scrolls) {
         // The arrow lies over no entry, and pressing it scrolls the entries
         // rather than choosing one.
@@ -775,8 +847,94 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
         QVERIFY(item(h, "navMoreAbove")->isVisible());
-        QVERIFY(item(h, "navScrollBar")->isVisible());
+        QVERIFY(!hasScrollBar());
     }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+namespace {
+const QString shellOf17 = QStringLiteral(R"(Item {
+    ListModel { id: entries }
+    AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+    Component.onCompleted: {
+        for (let i = 0; i < 17; ++i)
+            entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
+    }
+})");
+
+// The part of the entry that the list shows, or an empty rectangle.
+QRectF shownPart(QQuickItem *list, QQuickItem *entry)
+{
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    return entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())) & shown;
+}
+} // namespace
+
+void WidgetsTest::shellBringsTheChosenEntryIntoView_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("side panel") << true;
+    QTest::newRow("bottom bar") << false;
+}
+
+// Choosing an entry that lies out of sight (a shortcut, a link of the
+// dashboard) scrolls the side panel or the bottom bar until all of it shows.
+void WidgetsTest::shellBringsTheChosenEntryIntoView()
+{
+    QFETCH(bool, wide);
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, wide ? 1000 : 600, 700));
+    QQuickItem *shell = item(h, "shell");
+    QQuickItem *list = item(h, wide ? "navList" : "destinations");
+    QVERIFY(shell && list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    const QString prefix = wide ? QStringLiteral("nav_") : QStringLiteral("dest_");
+    for (const int chosen : {16, 8, 0, 12}) {
+        shell->setProperty("selectedIndex", chosen);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = Ui::item(h.window(), prefix + QStringLiteral("Bölmə ") + QString::number(chosen))));
+        QTRY_COMPARE(shownPart(list, entry).size(), QSizeF(entry->width(), entry->height()));
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The narrow layout's bottom bar, with more destinations than fit: the wheel
+// (up and down, or sideways) and a touchpad move it, and an arrow shows at
+// each side beyond which more lie.
+void WidgetsTest::bottomBarScrollsWithTheWheel()
+{
+    QmlHarness h;
+    QVERIFY(h.create(shellOf17, 600, 700));
+    QQuickItem *list = item(h, "destinations");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 17);
+    QQuickItem *before = item(h, "destMoreBefore");
+    QQuickItem *after = item(h, "destMoreAfter");
+    QVERIFY(before && after);
+    QTRY_VERIFY(after->isVisible());
+    QVERIFY(!before->isVisible());
+    // The arrows lie beside the destinations, over none of them.
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY(!shown.intersects(after->mapRectToScene(QRectF(0, 0, after->width(), after->height()))));
+    const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const auto x = [list] { return list->property("contentX").toReal(); };
+    const qreal start = x();
+
+    Ui::wheel(h.window(), over, -2); // downwards: on towards the last destinations
+    QTRY_VERIFY(x() > start + 100);
+    QVERIFY(before->isVisible());
+    const qreal moved = x();
+    Ui::wheel(h.window(), over, 1); // upwards: back
+    QTRY_VERIFY(x() < moved);
+    Ui::swipe(h.window(), over, -30, 20); // a touchpad's slide
+    QTRY_VERIFY(x() > moved);
+    Ui::wheel(h.window(), over, -40); // to the end, and no further
+    QTRY_VERIFY(!after->isVisible());
+    QVERIFY(before->isVisible());
+    QCOMPARE(x(), list->property("originX").toReal() + list->property("contentWidth").toReal() - list->width());
+    // The arrow pages back.
+    click(h.window(), before);
+    QTRY_VERIFY(after->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -613,6 +613,35 @@ double DemoServer::drawerAt(const std::optional<qint64> &scope, const QDateTime 
     return cents(cash);
 }
 
+double DemoServer::drawerSpare(qint64 branch, const QDateTime &moment)
+{
+    // The drawer is read between moments: the movements of one second count
+    // together, whatever order the ledger lists them in.
+    const QString from = QString::fromStdString(stamp(moment));
+    double cash = m_drawerOpening.value(branch);
+    std::optional<double> lowest;
+    QString last;
+    for (const json::value &m : cashMovements(branch)) {
+        const QString at = text(m, "occurred_at");
+        if (at != last) {
+            if (at > from) // the drawer at the moment itself, or after a later second
+                lowest = std::min(lowest.value_or(cash), cash);
+            last = at;
+        }
+        cash += (text(m, "direction") == QLatin1String("in") ? 1 : -1) * num(m, "amount");
+    }
+    return cents(std::min(lowest.value_or(cash), cash));
+}
+
+std::optional<Reply> DemoServer::refuseBeyondDrawer(qint64 branch, double amount, const QDateTime &moment)
+{
+    const double spare = drawerSpare(branch, moment.isValid() ? moment : QDateTime::currentDateTime());
+    if (cents(spare - amount) >= 0)
+        return std::nullopt;
+    return message(422,
+        QStringLiteral("Kassada kifayət qədər nağd pul yoxdur: kassada %1 var.").arg(moneyText(std::max(0.0, spare))));
+}
+
 void DemoServer::openDrawers()
 {
     // Each branch's drawer holds a round sum when its records begin, enough

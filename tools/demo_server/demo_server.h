@@ -130,6 +130,13 @@ public:
     // Kept until the next change request.
     const json::array &cashMovements(const std::optional<qint64> &scope);
     double drawerAt(const std::optional<qint64> &scope, const QDateTime &moment);
+    // The most a payout from the branch's drawer at `moment` may take: the
+    // lowest the drawer holds from that moment on (the drawer now for a payout
+    // made now), so that no figure of that day or later goes below 0.
+    double drawerSpare(qint64 branch, const QDateTime &moment);
+    // Refuses (422) a payout of `amount` from the branch's drawer at `moment`
+    // (now when not given) that would leave the drawer below 0.
+    std::optional<Reply> refuseBeyondDrawer(qint64 branch, double amount, const QDateTime &moment = {});
     // The day a contract's loan left the drawer.
     static QDate issuedOn(const json::object &contract);
 
@@ -142,11 +149,21 @@ public:
     void route(const QString &method, const QString &pattern, Authed handler);
 
     QString issueToken(qint64 staffId);
-    // The interest the business owes a customer on a deposit of `balance`
-    // held since `since`: the customer's yearly rate, day by day, to cents.
-    // The deposits screen and the balance report both read it.
-    static double depositInterest(qint64 customer, double balance, const QDateTime &since);
+    // The interest the business owes a customer on their deposit: for every
+    // day from the first receipt up to yesterday, the balance held at the end
+    // of that day times the customer's yearly rate / 365, summed and then
+    // rounded to cents. Money received today earns nothing yet; a pay-out
+    // lowers only the days after it. The deposits screen (and with it the
+    // account page and the finance panel) and the balance report all read it.
+    double depositInterest(qint64 customer);
     static const std::map<qint64, double> &depositRates();
+    // Text as a search compares it: lower case, with İ, I, ı and i one letter.
+    static QString searchFolded(QString text);
+    // Whether a stored phone holds the digits typed, the local form (a leading
+    // 0 for the country code 994) included: "050 311 45 61", "0503114561" and
+    // "+994 50 311 45 61" all find "+994 50 311 45 61". Only a text of digits,
+    // blanks and + - ( ) counts as a phone.
+    static bool phoneMatches(const QString &phone, const QString &typed);
     // Signs the tokens it issues with this key, so that a server started
     // again with the same key still knows them (a real server keeps its
     // sessions across a restart). Without a key, tokens live as long as the

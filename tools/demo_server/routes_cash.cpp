@@ -134,20 +134,13 @@ void DemoServer::installCashRoutes()
     const auto noBranch = []() {
         return message(422, QStringLiteral("Kassa əməliyyatı üçün filial seçin: \"Bütün filiallar\" seçilib."));
     };
-    // What a shift should hold: its opening and the movements since, up to its close.
+    // What the records put in a shift's drawer: for an open shift the
+    // branch's drawer now, for a closed one what it held at the close, as
+    // recorded then. The opening typed is a declaration and moves neither.
     const auto expectedOf = [this](const json::object &shift) {
-        const qint64 branch = Json::integer(shift, "branch_id").value_or(0);
-        const QDateTime opened = whenOf(shift, "opened_at");
-        const QDateTime closed = whenOf(shift, "closed_at");
-        double cash = Json::number(shift, "opening_balance").value_or(0);
-        for (const auto &m : cashMovements(branch)) {
-            const QDateTime when = whenOf(m, "occurred_at");
-            if (when < opened || (closed.isValid() && when > closed))
-                continue;
-            const double a = Json::number(m, "amount").value_or(0);
-            cash += Json::text(m, "direction") == QLatin1String("in") ? a : -a;
-        }
-        return cents(cash);
+        if (Json::text(shift, "status") == QLatin1String("open"))
+            return drawerAt(Json::integer(shift, "branch_id").value_or(0), QDateTime::currentDateTime());
+        return cents(Json::number(shift, "system_total").value_or(0));
     };
     const auto openShiftOf = [this](qint64 branch) -> json::object * {
         for (auto &s : collection("cash_shifts"))
@@ -176,12 +169,8 @@ void DemoServer::installCashRoutes()
                     continue;
                 json::object row = s.as_object();
                 row["system_total"] = expectedOf(row);
-                if (Json::text(row, "status") == QLatin1String("open")) {
-                    if (scope)
-                        current = row;
-                } else {
-                    row["difference"] = cents(Json::number(row, "actual_closing").value_or(0) - Json::number(row, "system_total").value_or(0));
-                }
+                if (Json::text(row, "status") == QLatin1String("open") && scope)
+                    current = row;
                 list.push_back(std::move(row));
             }
             std::stable_sort(list.begin(), list.end(), [](const json::value &a, const json::value &b) {
@@ -206,8 +195,9 @@ void DemoServer::installCashRoutes()
             json::array &list = collection("cash_shifts");
             list.push_back(json::object {{"id", nextId("cash_shifts")}, {"branch_id", *branch},
                 {"user", staffName(Json::integer(staff, "id").value_or(0))}, {"opening_balance", *opening},
-                {"system_total", *opening}, {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr},
-                {"status", "open"}, {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
+                {"system_total", drawerAt(*branch, QDateTime::currentDateTime())},
+                {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr}, {"status", "open"},
+                {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
             return ok(list.back());
         });
 
@@ -223,8 +213,9 @@ void DemoServer::installCashRoutes()
             const std::optional<double> counted = amountOf(body, "actual_closing", true);
             if (!counted || *counted > 1e9)
                 return validation(QStringLiteral("actual_closing"), QStringLiteral("Sayım məbləği düzgün deyil."));
-            (*shift)["closed_at"] = stamp(QDateTime::currentDateTime());
+            // The figure the close dialog showed as expected: the drawer now.
             const double expected = expectedOf(*shift);
+            (*shift)["closed_at"] = stamp(QDateTime::currentDateTime());
             (*shift)["system_total"] = expected;
             (*shift)["actual_closing"] = *counted;
             (*shift)["difference"] = cents(*counted - expected);
@@ -266,6 +257,9 @@ void DemoServer::installCashRoutes()
             const std::optional<qint64> branch = deskBranch(req, staff);
             if (!branch)
                 return noBranch();
+            if (direction == QLatin1String("out"))
+                if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount))
+                    return *refused;
             json::array &list = collection("cash_movements");
             list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", *branch},
                 {"direction", direction.toStdString()}, {"source", source.toStdString()}, {"reference", ""},
@@ -288,6 +282,7 @@ void DemoServer::installCashRoutes()
             const double opening = drawerAt(scope, QDateTime(from, QTime(0, 0)).addMSecs(-1));
             double totalIn = 0, totalOut = 0;
             json::array rows;
+            std::vector<std::pair<QDate, QDate>> spans; // by line: the first and the last day it holds
             for (const auto &m : cashMovements(scope)) {
                 const QDate day = whenOf(m, "occurred_at").toLocalTime().date();
                 if (day < from || day > to)
@@ -300,17 +295,27 @@ void DemoServer::installCashRoutes()
                     [&](const json::value &r) { return Json::text(r, "label").toStdString() == label; });
                 if (row == rows.end()) {
                     rows.push_back(json::object {{"label", label}, {"in", 0.0}, {"out", 0.0}});
+                    spans.emplace_back(day, day);
                     row = rows.end() - 1;
                 }
+                auto &span = spans[size_t(row - rows.begin())];
+                span = {std::min(span.first, day), std::max(span.second, day)};
                 json::object &r = row->as_object();
                 const char *side = in ? "in" : "out";
                 r[side] = cents(Json::number(r, side).value_or(0) + a);
             }
-            // Each line also as the finance panel lists it: a dated sum.
-            for (json::value &v : rows) {
-                json::object &r = v.as_object();
+            // Each line also as the finance panel lists it: a dated sum, dated
+            // by its day when all it holds fell on one day, else by the
+            // period's first and last day (as the panel names a range).
+            for (size_t i = 0; i < rows.size(); ++i) {
+                json::object &r = rows[i].as_object();
                 const double net = cents(Json::number(r, "in").value_or(0) - Json::number(r, "out").value_or(0));
-                r["date"] = to.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+                const auto [first, last] = spans[i];
+                const QString dayMonth
+                    = from.year() == to.year() ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yyyy");
+                r["date"] = (first == last ? first.toString(QStringLiteral("dd.MM.yyyy"))
+                                           : from.toString(dayMonth) + QStringLiteral(" — ") + to.toString(dayMonth))
+                                .toStdString();
                 json::value label = r.at("label"); // copied: a new key may move the object's storage
                 r["description"] = std::move(label);
                 r["amount"] = net;
@@ -366,18 +371,25 @@ void DemoServer::installCashRoutes()
             const QDate day = QDate::fromString(Json::text(body, "spent_at"), Qt::ISODate);
             if (!day.isValid())
                 return validation(QStringLiteral("spent_at"), QStringLiteral("Tarix düzgün deyil."));
+            // Money not yet spent is not an expense: the drawer pays it on its day.
+            if (day > DemoServer::today())
+                return validation(QStringLiteral("spent_at"), QStringLiteral("Gələcək tarixlə xərc yazmaq olmaz."));
             std::optional<qint64> branch = branchScope(req, staff);
             if (acrossBranches(staff))
                 if (const std::optional<qint64> chosen = Json::integer(body, "branch_id"))
                     branch = chosen;
             if (!branch || !find("branches", *branch))
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçin."));
+            const std::string paid = paidMoment(day);
+            if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount,
+                    QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+                return *refused;
             json::array &list = collection("expenses");
             list.push_back(json::object {{"id", nextId("expenses")}, {"branch_id", *branch},
                 {"category", category.toStdString()}, {"category_label", label}, {"amount", *amount},
                 {"note", Json::text(body, "note").toStdString()}, {"spent_at", day.toString(Qt::ISODate).toStdString()},
                 {"payee", Json::text(body, "payee").toStdString()}, {"code", Json::text(body, "code").toStdString()},
-                {"created_by", staffName(Json::integer(staff, "id").value_or(0))}, {"paid_at", paidMoment(day)}});
+                {"created_by", staffName(Json::integer(staff, "id").value_or(0))}, {"paid_at", paid}});
             return ok(list.back());
         });
 

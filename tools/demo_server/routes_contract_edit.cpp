@@ -52,6 +52,19 @@ void DemoServer::installContractEditRoutes()
         const double rate = Json::number(body, "annual_rate").value_or(45);
         const QString status = Json::text(body, "status", QStringLiteral("active"));
 
+        // A larger loan is more cash handed out when it was issued.
+        const auto handedOut
+            = [](const QString &state, double amount) { return state == QLatin1String("pending") ? 0.0 : amount; };
+        const double more = LoanMath::r2(handedOut(status, credit)
+            - handedOut(Json::text(*c, "status"), Json::number(*c, "credit_amount").value_or(0)));
+        if (more > 0) {
+            const QDateTime issued
+                = QDateTime::fromString(Json::text(*c, "issued_at"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (std::optional<Reply> refused = refuseBeyondDrawer(
+                    Json::integer(*c, "branch_id").value_or(0), more, issued.isValid() ? issued : QDateTime()))
+                return *refused;
+        }
+
         json::object &stored = *c;
         stored["credit_amount"] = credit;
         if (const std::optional<double> real = Json::number(body, "real_amount"))

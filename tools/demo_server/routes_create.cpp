@@ -76,6 +76,9 @@ void DemoServer::installCreateRoutes()
             const LoanResult loan = LoanMath::compute(int(term), credit, rate, QDateTime(start, QTime(0, 0)));
             if (loan.isEmpty())
                 return validation(QStringLiteral("credit_amount"), QStringLiteral("Cədvəl qurula bilmədi."));
+            // The loan is handed out in cash now.
+            if (std::optional<Reply> refused = refuseBeyondDrawer(branch, credit))
+                return *refused;
             json::array schedules;
             QDate last = first;
             for (const ScheduleRow &row : loan.schedule) {

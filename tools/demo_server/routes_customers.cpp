@@ -47,13 +47,6 @@ void apply(json::object &stored, const json::value &body)
     stored["full_name"] = fullName(stored).toStdString();
 }
 
-// Lower case for a search: the dotted capital İ becomes a plain i.
-QString folded(QString text)
-{
-    text.replace(QChar(0x0130), QLatin1Char('i'));
-    return text.toLower();
-}
-
 bool open(const json::value &contract)
 {
     const QString s = Json::text(contract, "status");
@@ -64,6 +57,18 @@ bool open(const json::value &contract)
 
 void DemoServer::installCustomerRoutes()
 {
+    // A FİN names one person: a create or an edit that gives a FİN another
+    // customer holds (whatever its case and the blanks around it) is refused.
+    const auto finTaken = [this](const json::value &body, qint64 self) -> std::optional<Reply> {
+        const QString fin = searchFolded(Json::text(body, "fin").trimmed());
+        if (fin.isEmpty())
+            return std::nullopt;
+        for (const auto &c : collection("customers"))
+            if (Json::integer(c, "id") != self && searchFolded(Json::text(c, "fin").trimmed()) == fin)
+                return validation(QStringLiteral("fin"), QStringLiteral("Bu FİN artıq başqa müştəriyə aiddir."));
+        return std::nullopt;
+    };
+
     // The branch a request may see: a user tied to one branch sees it whatever
     // the header says; one who works across branches sees the chosen one, or all.
     auto scope = [this](const RecordedRequest &req, const json::object &staff) -> std::optional<qint64> {
@@ -112,12 +117,13 @@ void DemoServer::installCustomerRoutes()
             if (std::optional<Reply> found = searchReply(req, staff, false))
                 return *found;
             const std::optional<qint64> branch = scope(req, staff);
-            const QString q = folded(req.queryValue(QStringLiteral("q")).trimmed());
+            const QString q = searchFolded(req.queryValue(QStringLiteral("q")).trimmed());
             // Contract and act numbers lead to their customers.
             QSet<qint64> byContract;
             if (!q.isEmpty())
                 for (const auto &c : collection("contracts"))
-                    if (folded(Json::text(c, "number")).contains(q) || folded(Json::text(c, "act_number")).contains(q))
+                    if (searchFolded(Json::text(c, "number")).contains(q)
+                        || searchFolded(Json::text(c, "act_number")).contains(q))
                         byContract.insert(Json::integer(c, "customer_id").value_or(0));
 
             std::vector<const json::object *> picked;
@@ -125,16 +131,15 @@ void DemoServer::installCustomerRoutes()
                 if (branch && Json::integer(c, "branch_id") != *branch)
                     continue;
                 if (!q.isEmpty()) {
-                    QStringList hay {Json::text(c, "full_name"), Json::text(c, "fin"), Json::text(c, "phone")};
-                    if (const json::value *phones = Json::get(c, "phones"); phones && phones->is_array())
-                        for (const auto &p : phones->as_array())
+                    QStringList phones {Json::text(c, "phone")};
+                    if (const json::value *more = Json::get(c, "phones"); more && more->is_array())
+                        for (const auto &p : more->as_array())
                             if (p.is_string())
-                                hay << Json::str(p.get_string());
-                    const QString digits = QString(q).remove(QLatin1Char(' '));
-                    const bool hit = std::any_of(hay.begin(), hay.end(), [&](const QString &h) {
-                        return folded(h).contains(q)
-                            || (!digits.isEmpty() && QString(h).remove(QLatin1Char(' ')).contains(digits));
-                    });
+                                phones << Json::str(p.get_string());
+                    const bool hit = searchFolded(Json::text(c, "full_name")).contains(q)
+                        || searchFolded(Json::text(c, "fin")).contains(q)
+                        || std::any_of(phones.begin(), phones.end(),
+                            [&](const QString &p) { return searchFolded(p).contains(q) || phoneMatches(p, q); });
                     if (!hit && !byContract.contains(Json::integer(c, "id").value_or(0)))
                         continue;
                 }
@@ -162,12 +167,14 @@ void DemoServer::installCustomerRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/customers"),
-        [this, shown](const RecordedRequest &req, json::object &staff) {
+        [this, shown, finTaken](const RecordedRequest &req, json::object &staff) {
             const json::value body = req.json();
             if (Json::text(body, "first_name").trimmed().isEmpty())
                 return validation(QStringLiteral("first_name"), QStringLiteral("Ad tələb olunur."));
             if (Json::text(body, "last_name").trimmed().isEmpty())
                 return validation(QStringLiteral("last_name"), QStringLiteral("Soyad tələb olunur."));
+            if (std::optional<Reply> taken = finTaken(body, -1))
+                return *taken;
             std::optional<qint64> branch = Json::integer(body, "branch_id");
             if (branch && !find("branches", *branch))
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial tapılmadı."));
@@ -193,7 +200,7 @@ void DemoServer::installCustomerRoutes()
         });
 
     route(QStringLiteral("PUT"), QStringLiteral("/customers/*"),
-        [this, shown](const RecordedRequest &req, json::object &) {
+        [this, shown, finTaken](const RecordedRequest &req, json::object &) {
             const auto id = customerIdOf(req);
             json::object *c = id ? find("customers", *id) : nullptr;
             if (!c)
@@ -203,6 +210,8 @@ void DemoServer::installCustomerRoutes()
                 return validation(QStringLiteral("first_name"), QStringLiteral("Ad tələb olunur."));
             if (Json::text(body, "last_name").trimmed().isEmpty())
                 return validation(QStringLiteral("last_name"), QStringLiteral("Soyad tələb olunur."));
+            if (std::optional<Reply> taken = finTaken(body, *id))
+                return *taken;
             apply(*c, body);
             json::object o {{"message", "Müştəri yeniləndi."}, {"data", shown(*c, false)}};
             return Reply::json(200, o);

@@ -38,13 +38,32 @@ const std::map<qint64, double> &DemoServer::depositRates()
     return rates;
 }
 
-double DemoServer::depositInterest(qint64 customer, double balance, const QDateTime &since)
+double DemoServer::depositInterest(qint64 customer)
 {
     const auto rate = depositRates().find(customer);
-    if (balance <= 0 || rate == depositRates().end())
+    if (rate == depositRates().end())
         return 0;
-    const double days = std::max<qint64>(0, since.daysTo(QDateTime::currentDateTime()));
-    return cents(balance * rate->second / 100 * days / 365);
+    // The customer's receipts and pay-outs by the day they fell on.
+    std::map<QDate, double> byDay;
+    for (const auto &e : collection(depositKind.journal)) {
+        if (Json::integer(e, "customer_id") != customer)
+            continue;
+        const QDate day = QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate).toLocalTime().date();
+        const double a = Json::number(e, "amount").value_or(0);
+        if (day.isValid())
+            byDay[day] += Json::text(e, "direction") == QLatin1String("in") ? a : -a;
+    }
+    if (byDay.empty())
+        return 0;
+    const QDate today = DemoServer::today();
+    double balance = 0, balanceDays = 0; // the sum of each day's closing balance
+    auto next = byDay.begin();
+    for (QDate day = byDay.begin()->first; day < today; day = day.addDays(1)) {
+        for (; next != byDay.end() && next->first <= day; ++next)
+            balance = cents(balance + next->second);
+        balanceDays += std::max(0.0, balance);
+    }
+    return cents(balanceDays * rate->second / 100 / 365);
 }
 
 void DemoServer::installDepositRoutes()
@@ -83,11 +102,10 @@ void DemoServer::installDepositRoutes()
         return branchScope(req, staff);
     };
 
-    // What one customer's account holds now, and since when.
+    // What one customer's account holds now.
     struct Holding
     {
         double balance = 0;
-        QDateTime since;
     };
     const auto holdings = [this](const AccountKind &kind, std::optional<qint64> branch) {
         std::vector<std::pair<qint64, Holding>> out; // in the order of the first entry
@@ -97,8 +115,7 @@ void DemoServer::installDepositRoutes()
             const qint64 customer = Json::integer(e, "customer_id").value_or(0);
             auto at = std::find_if(out.begin(), out.end(), [customer](const auto &p) { return p.first == customer; });
             if (at == out.end()) {
-                out.push_back(
-                    {customer, Holding {0, QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate)}});
+                out.push_back({customer, Holding {}});
                 at = out.end() - 1;
             }
             const double a = Json::number(e, "amount").value_or(0);
@@ -119,8 +136,7 @@ void DemoServer::installDepositRoutes()
                     const json::object *c = find("customers", customer);
                     const auto rate = depositRates().find(customer);
                     const double yearly = kind->earnsInterest && rate != depositRates().end() ? rate->second : 0;
-                    const double interest
-                        = kind->earnsInterest ? depositInterest(customer, held.balance, held.since) : 0;
+                    const double interest = kind->earnsInterest ? depositInterest(customer) : 0;
                     json::object row {{"customer_id", customer},
                         {"customer", c ? Json::text(*c, "full_name").toStdString() : std::string()},
                         {"balance", held.balance}};
@@ -187,6 +203,10 @@ void DemoServer::installDepositRoutes()
                             held = h.balance;
                     if (cents(*amount) > held)
                         return message(422, QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+                    // Paid back in cash from the customer's branch.
+                    if (std::optional<Reply> refused
+                        = refuseBeyondDrawer(Json::integer(*c, "branch_id").value_or(1), cents(*amount), when))
+                        return *refused;
                 }
                 const QString reason = Json::text(body, "reason").trimmed();
                 json::array &list = collection(kind->journal);

@@ -135,6 +135,15 @@ void DemoServer::installPaymentRoutes()
 
     // A payment's correction and cancellation move the money paid towards
     // the debt by the difference and settle the schedule again.
+    // Money a cancelled or lowered payment gives back leaves the drawer from
+    // the moment it was paid.
+    const auto refuseGivingBack
+        = [this](const json::object &c, const json::object &p, double back) -> std::optional<Reply> {
+        if (back <= 0)
+            return std::nullopt;
+        const QDateTime paid = QDateTime::fromString(Json::text(p, "paid_at"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return refuseBeyondDrawer(Json::integer(c, "branch_id").value_or(0), back, paid.isValid() ? paid : QDateTime());
+    };
     const auto paymentOf = [this](const RecordedRequest &req, json::object *&c) -> json::object * {
         const auto id = segment(req.path, 4);
         const auto paymentId = segment(req.path, 6);
@@ -148,7 +157,7 @@ void DemoServer::installPaymentRoutes()
     };
 
     route(QStringLiteral("PATCH"), QStringLiteral("/contracts/*/payments/*"),
-        [this, allows, paymentOf](const RecordedRequest &req, json::object &staff) {
+        [this, allows, paymentOf, refuseGivingBack](const RecordedRequest &req, json::object &staff) {
             if (!allows(staff, "payments.edit"))
                 return message(403, QStringLiteral("Bu əməliyyat üçün icazəniz yoxdur."));
             json::object *c = nullptr;
@@ -159,6 +168,10 @@ void DemoServer::installPaymentRoutes()
                 return *refused;
             const json::value body = req.json();
             const std::optional<double> amount = Json::number(body, "amount");
+            if (amount && std::isfinite(*amount))
+                if (std::optional<Reply> refused
+                    = refuseGivingBack(*c, *p, cents(Json::number(*p, "amount").value_or(0) - *amount)))
+                    return *refused;
             const QString type = Json::text(*p, "type");
             const bool waive = Json::isTrue(*p, "waive_penalty");
             // The correction takes the payment back and spends the new amount
@@ -182,7 +195,7 @@ void DemoServer::installPaymentRoutes()
         });
 
     route(QStringLiteral("DELETE"), QStringLiteral("/contracts/*/payments/*"),
-        [this, allows, paymentOf](const RecordedRequest &req, json::object &staff) {
+        [this, allows, paymentOf, refuseGivingBack](const RecordedRequest &req, json::object &staff) {
             if (!allows(staff, "payments.edit"))
                 return message(403, QStringLiteral("Bu əməliyyat üçün icazəniz yoxdur."));
             json::object *c = nullptr;
@@ -190,6 +203,8 @@ void DemoServer::installPaymentRoutes()
             if (!p)
                 return message(404, QStringLiteral("Ödəniş tapılmadı."));
             if (std::optional<Reply> refused = refuseChange(*c, *p))
+                return *refused;
+            if (std::optional<Reply> refused = refuseGivingBack(*c, *p, Json::number(*p, "amount").value_or(0)))
                 return *refused;
             takeBack(*c, *p);
             json::array &payments = listOf(*c, "payments");

@@ -77,16 +77,11 @@ void DemoServer::installMoreReportRoutes()
             double depBalance = 0, depInterest = 0, principal = 0, interest = 0, debts = 0, collected = 0;
             double remaining = 0; // what the running contracts still owe, for the finance panel
             int running = 0;
-            // Since when each customer's deposit has been held: its first entry.
-            std::map<qint64, QDateTime> heldSince;
-            for (const auto &e : collection("deposit_entries"))
-                if (scoped(req, e))
-                    heldSince.try_emplace(Json::integer(e, "customer_id").value_or(0),
-                        QDateTime::fromString(Json::text(e, "occurred_at"), Qt::ISODate));
             for (const auto &[customer, balance] : accountBalances(req, "deposit_entries")) {
-                if (balance <= 0)
+                // A deposit paid back in full still owes the interest it earned.
+                const double earned = depositInterest(customer);
+                if (cents(balance) <= 0 && earned <= 0)
                     continue;
-                const double earned = depositInterest(customer, cents(balance), heldSince[customer]);
                 depositRows.push_back(json::object {{"customer", nameOf(customer)}, {"balance", cents(balance)},
                     {"interest", earned}, {"total", cents(balance + earned)}});
                 depBalance += balance;

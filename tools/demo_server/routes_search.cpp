@@ -9,25 +9,22 @@
 
 namespace {
 
-QString folded(QString text)
+QString digitsOf(const QString &text)
 {
-    text.replace(QChar(0x0130), QLatin1Char('i'));
-    return text.toLower();
+    QString out;
+    for (const QChar ch : text)
+        if (ch.isDigit())
+            out += ch;
+    return out;
 }
-
-QString digitsOf(QString text) { return text.remove(QLatin1Char(' ')); }
 
 struct Search
 {
     QString q;
     QSet<QString> fields;
 
-    bool contains(const QString &hay) const { return !hay.isEmpty() && folded(hay).contains(q); }
-    bool phoneContains(const QString &hay) const
-    {
-        const QString d = digitsOf(q);
-        return !d.isEmpty() && digitsOf(hay).contains(d);
-    }
+    bool contains(const QString &hay) const { return !hay.isEmpty() && DemoServer::searchFolded(hay).contains(q); }
+    bool phoneContains(const QString &hay) const { return DemoServer::phoneMatches(hay, q); }
 
     // The customer's own services: name, FİN, telephone (any of the phones).
     bool customerHit(const json::value &c) const
@@ -61,6 +58,36 @@ struct Search
 
 } // namespace
 
+QString DemoServer::searchFolded(QString text)
+{
+    // Azerbaijani has a dotted and a dotless i, and staff type either (and
+    // either case) for both: the four are one letter here.
+    for (QChar &ch : text)
+        if (ch == QChar(0x0130) || ch == QChar(0x0131) || ch == QLatin1Char('I'))
+            ch = QLatin1Char('i');
+    return text.toLower();
+}
+
+bool DemoServer::phoneMatches(const QString &phone, const QString &typed)
+{
+    static const QString allowed = QStringLiteral("0123456789 +-()");
+    if (typed.trimmed().isEmpty()
+        || std::any_of(typed.begin(), typed.end(), [](QChar ch) { return !allowed.contains(ch); }))
+        return false;
+    const QString digits = digitsOf(typed);
+    if (digits.isEmpty())
+        return false;
+    const QString stored = digitsOf(phone);
+    if (stored.contains(digits))
+        return true;
+    // The local form (a leading 0 for the country code), typed or stored, is
+    // the start of the number.
+    const auto international
+        = [](const QString &d) { return d.startsWith(QLatin1Char('0')) ? QStringLiteral("994") + d.mid(1) : d; };
+    return digits.startsWith(QLatin1Char('0')) ? international(stored).startsWith(international(digits))
+                                               : international(stored).contains(digits);
+}
+
 std::optional<Reply> DemoServer::searchReply(const RecordedRequest &req, json::object &staff, bool contracts)
 {
     const bool searching = std::any_of(
@@ -68,7 +95,7 @@ std::optional<Reply> DemoServer::searchReply(const RecordedRequest &req, json::o
     if (!searching)
         return std::nullopt;
     Search s;
-    s.q = folded(req.queryValue(QStringLiteral("q")).trimmed());
+    s.q = searchFolded(req.queryValue(QStringLiteral("q")).trimmed());
     for (const QString &f : req.queryValue(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         s.fields.insert(f.trimmed());
 

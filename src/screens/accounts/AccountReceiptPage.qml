@@ -100,6 +100,7 @@ Page {
         Layout.preferredWidth: 1
         implicitHeight: page.personal ? 52 : 46
         onClicked: page.form.direction = value
+        FocusRing { control: choice; radius: 15 }
         background: Rectangle {
             radius: 12
             color: choice.chosen ? App.tint(choice.tone, 0.12) : "transparent"
@@ -213,10 +214,12 @@ Page {
                     InfoRow {
                         label: "Tarix"
                         AbstractButton {
+                            id: dateRow
                             objectName: "dateRow"
                             implicitWidth: implicitContentWidth
                             implicitHeight: implicitContentHeight + 8
                             onClicked: picker.openAt(page.form.day)
+                            FocusRing { control: dateRow; radius: 8 }
                             contentItem: Row {
                                 spacing: 6
                                 AppIcon {
@@ -450,7 +453,7 @@ Page {
             Layout.preferredWidth: 3
             Layout.preferredHeight: page.personal ? 54 : 50
             enabled: !page.form.saving
-            Material.background: page.personal ? page.form.tone : App.darkInk
+            Material.background: page.personal ? page.form.tone : App.solidButton
             Material.foreground: App.onFilled
             Material.elevation: 0
             onClicked: page.form.save(true)

@@ -214,7 +214,7 @@ Item {
         leftPadding: 18
         rightPadding: 20
         radius: 16
-        Material.background: App.darkInk
+        Material.background: App.solidButton
         Material.foreground: App.onFilled
         Material.elevation: 6
         onClicked: root.openReceipt({}, null)

@@ -202,6 +202,7 @@ void AccountReceiptState::pickDate(const QString &day)
     if (!d.isValid())
         return;
     m_date = QDateTime(d, QTime(0, 0));
+    m_datePicked = true;
     Q_EMIT dateChanged();
 }
 
@@ -218,8 +219,8 @@ void AccountReceiptState::chooseCustomer(int row)
     Q_EMIT customerChanged();
 }
 
-json::object AccountReceiptState::operation(
-    qint64 customer, const QString &direction, double amount, const QString &reason, const QString &notes)
+json::object AccountReceiptState::operation(qint64 customer, const QString &direction, double amount,
+    const QString &reason, const QString &notes, const QDateTime &when)
 {
     json::object body;
     body["customer_id"] = customer;
@@ -227,6 +228,8 @@ json::object AccountReceiptState::operation(
     body["amount"] = amount; // a real: 150 goes as 150.0
     body["reason"] = reason.trimmed().toStdString();
     body["notes"] = notes.trimmed().toStdString();
+    if (when.isValid())
+        body["occurred_at"] = when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString();
     return body;
 }
 
@@ -244,7 +247,8 @@ void AccountReceiptState::save(bool close)
         toast(QStringLiteral("Məbləğ daxil edin"), true);
         return;
     }
-    fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note), close));
+    fireAndForget(send(
+        operation(*m_chosen, m_direction, amount, m_basis, m_note, m_datePicked ? m_date : QDateTime()), close));
 }
 
 QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)

@@ -18,7 +18,9 @@
 // ("Qəbul") or out ("Qaytarma") of the account, for the customer its opener
 // names or for one picked from the customer list. Checked, then sent as
 // { customer_id, direction, amount, reason, notes } to POST <base> the way
-// SendState sends; the accounts screen that opened it is the opener.
+// SendState sends, with occurred_at after them once a day was picked for
+// "Tarix" (unpicked, the server dates the operation when it takes it); the
+// accounts screen that opened it is the opener.
 class AccountReceiptState : public SendState, public QQmlParserStatus
 {
     Q_OBJECT
@@ -130,9 +132,11 @@ public:
     // otherwise it empties the amount, basis and note and stays open.
     Q_INVOKABLE void save(bool close = true);
 
-    // The body of an operation, keys in the order the server reads them.
-    static json::object operation(
-        qint64 customer, const QString &direction, double amount, const QString &reason, const QString &notes);
+    // The body of an operation, keys in the order the server reads them; a
+    // valid `when` goes as occurred_at, the local time with its UTC offset
+    // ("2024-03-05T00:00:00+04:00").
+    static json::object operation(qint64 customer, const QString &direction, double amount, const QString &reason,
+        const QString &notes, const QDateTime &when = {});
 
 Q_SIGNALS:
     void customerChanged();
@@ -160,6 +164,7 @@ private:
     double m_interest = 0;
     QString m_direction = QStringLiteral("in");
     QDateTime m_date;
+    bool m_datePicked = false; // the user chose the day: it is sent
     CustomerOptions m_options;
     QString m_chosenName; // the picked customer's name, as the field shows it
     bool m_loadingCustomers = false;

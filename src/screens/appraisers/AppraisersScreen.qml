@@ -434,6 +434,7 @@ Item {
                     }
                     Button {
                         objectName: "saveButton"
+                        DialogKeys.primary: true
                         enabled: !form.saving
                         highlighted: true
                         Material.background: App.brandAmber

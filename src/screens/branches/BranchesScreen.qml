@@ -235,7 +235,7 @@ Item {
         rightPadding: 20
         radius: 16
         highlighted: true
-        Material.background: App.darkInk
+        Material.background: App.solidButton
         Material.foreground: App.onFilled
         Material.elevation: 6
         onClicked: root.openSheet(-1)
@@ -548,12 +548,13 @@ Item {
 
                     Button {
                         objectName: "saveButton"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         implicitHeight: 52
                         highlighted: true
                         enabled: !form.saving
-                        Material.background: App.darkInk
+                        Material.background: App.solidButton
                         Material.foreground: App.onFilled
                         onClicked: form.save()
                         contentItem: Item {

@@ -220,6 +220,7 @@ Item {
                                         width: 40
                                         height: 36
                                         onClicked: modelData.key === "percent" ? calc.choosePercent() : calc.chooseMoney()
+                                        FocusRing { control: chip; radius: 12 }
                                         background: Rectangle {
                                             radius: 9
                                             color: chip.chosen ? App.brandAmber : "transparent"

@@ -134,6 +134,7 @@ Item {
                 }
                 Button {
                     objectName: dialog.objectName + "Confirm"
+                    DialogKeys.primary: true
                     text: dialog.confirmText
                     enabled: !desk.busy
                     Material.background: App.brandAmber

@@ -237,24 +237,14 @@ Page {
                             }
                             contentItem: RowLayout {
                                 spacing: 12
-                                Rectangle {
-                                    Layout.preferredWidth: 44
-                                    Layout.preferredHeight: 44
-                                    radius: 22
+                                AvatarDisc {
+                                    size: 44
+                                    inset: 3
                                     color: App.amberTint
-                                    Label {
-                                        objectName: "contractAvatar"
-                                        anchors.centerIn: parent
-                                        width: parent.width - 6
-                                        text: row.modelData.avatar
-                                        textFormat: Text.PlainText
-                                        horizontalAlignment: Text.AlignHCenter
-                                        font.pixelSize: 10
-                                        font.weight: Font.Bold
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 7
-                                        color: App.brandAmber
-                                    }
+                                    labelName: "contractAvatar"
+                                    text: row.modelData.avatar
+                                    textColor: App.brandAmber
+                                    pixelSize: 10
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true

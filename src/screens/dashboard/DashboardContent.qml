@@ -77,6 +77,8 @@ Flickable {
             id: tiles
             readonly property int columns2: list.wide ? 4 : 2
             readonly property real tileWidth: (list.inner - 14 * (columns2 - 1)) / columns2
+            // The least height a tile leaves its count.
+            readonly property real countMinimum: 24
             Layout.fillWidth: true
             columns: columns2
             rowSpacing: 14
@@ -89,12 +91,18 @@ Flickable {
                     required property int index
                     objectName: "alertTile" + index
                     Layout.preferredWidth: tiles.tileWidth
-                    Layout.preferredHeight: tiles.tileWidth / (list.wide ? 1.9 : 1.1)
+                    // The width's share, or taller where that leaves the count
+                    // too little room between the icon and the label.
+                    Layout.preferredHeight: Math.max(tiles.tileWidth / (list.wide ? 1.9 : 1.1),
+                                                     topPadding + bottomPadding + tileIcon.height + 4
+                                                     + tiles.countMinimum + tileLabel.implicitHeight)
                     padding: 14
                     radius: 20
                     Item {
                         TapHandler { onTapped: list.dash.openTile(tile.index) }
                         Rectangle {
+                            id: tileIcon
+                            objectName: "tileIcon"
                             width: 36
                             height: 36
                             radius: 10
@@ -113,6 +121,7 @@ Flickable {
                             color: App.subtextColor
                         }
                         Label {
+                            id: tileLabel
                             objectName: "tileLabel"
                             anchors.bottom: parent.bottom
                             width: parent.width
@@ -124,19 +133,21 @@ Flickable {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
+                        // Between the icon and the label, shrunk to fit both ways.
                         Label {
                             id: tileCount
                             objectName: "tileCount"
-                            anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 36
+                            anchors.top: tileIcon.bottom
+                            anchors.topMargin: 2
+                            anchors.bottom: tileLabel.top
+                            anchors.bottomMargin: 2
                             width: parent.width
-                            height: 34
                             text: tile.modelData.count
                             textFormat: Text.PlainText
                             color: tile.modelData.color
                             font.pixelSize: 30
                             font.weight: Font.Black
-                            fontSizeMode: Text.HorizontalFit
+                            fontSizeMode: Text.Fit
                             minimumPixelSize: 10
                             verticalAlignment: Text.AlignBottom
                         }
@@ -305,26 +316,11 @@ Flickable {
                             RowLayout {
                                 anchors.fill: parent
                                 spacing: 10
-                                Rectangle {
-                                    width: 40
-                                    height: 40
-                                    radius: 20
+                                AvatarDisc {
                                     color: list.dash.look.brandTint
-                                    Label {
-                                        objectName: "recentAvatar"
-                                        anchors.centerIn: parent
-                                        width: parent.width - 4
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: recentRow.modelData.avatar
-                                        textFormat: Text.PlainText
-                                        color: list.dash.look.brand
-                                        font.pixelSize: 10
-                                        font.weight: Font.Bold
-                                        // Long numbers shrink to fit the disc rather than lose their end.
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 7
-                                        elide: Text.ElideRight
-                                    }
+                                    labelName: "recentAvatar"
+                                    text: recentRow.modelData.avatar
+                                    textColor: list.dash.look.brand
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
@@ -348,8 +344,12 @@ Flickable {
                                         elide: Text.ElideRight
                                     }
                                 }
+                                // The paid share in a column of its own width,
+                                // the same in every row.
                                 ColumnLayout {
                                     Layout.preferredWidth: 120
+                                    Layout.minimumWidth: 120
+                                    Layout.maximumWidth: 120
                                     spacing: 4
                                     Label {
                                         objectName: "recentPercent"
@@ -361,6 +361,7 @@ Flickable {
                                         font.weight: Font.Bold
                                     }
                                     Rectangle {
+                                        objectName: "recentTrack"
                                         Layout.fillWidth: true
                                         height: 6
                                         radius: 3

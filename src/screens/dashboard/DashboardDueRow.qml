@@ -10,26 +10,11 @@ RowLayout {
     Layout.fillWidth: true
     spacing: 10
 
-    Rectangle {
-        width: 40
-        height: 40
-        radius: 20
+    AvatarDisc {
         color: row.modelData.tint
-        Label {
-            objectName: "dueAvatar"
-            anchors.centerIn: parent
-            width: parent.width - 4
-            horizontalAlignment: Text.AlignHCenter
-            text: row.modelData.avatar
-            textFormat: Text.PlainText
-            color: row.modelData.color
-            font.pixelSize: 10
-            font.weight: Font.Bold
-            // Long numbers shrink to fit the disc rather than lose their end.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 7
-            elide: Text.ElideRight
-        }
+        labelName: "dueAvatar"
+        text: row.modelData.avatar
+        textColor: row.modelData.color
     }
     ColumnLayout {
         Layout.fillWidth: true

@@ -18,6 +18,7 @@ AppCard {
             width: parent.width
             spacing: 12
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 10
                 Rectangle {
                     width: 34
@@ -34,15 +35,20 @@ AppCard {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
+                    // The titles take the width left, so the total stands at the right.
                     Label {
+                        Layout.fillWidth: true
                         text: "Aylıq ödənişlər"
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: App.textColor
                         font.pixelSize: 16
                         font.weight: Font.Bold
                     }
                     Label {
+                        Layout.fillWidth: true
                         text: "Son 6 ay"
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: App.subtextColor
                         font.pixelSize: 12

@@ -5,10 +5,12 @@ import Varnel
 
 // "Hamısı" with a small forward arrow, in the brand colour.
 AbstractButton {
+    id: link
     implicitWidth: implicitContentWidth + 8
     implicitHeight: 32
     leftPadding: 4
     rightPadding: 4
+    FocusRing { control: link; radius: 8 }
     contentItem: RowLayout {
         spacing: 2
         Label {

@@ -23,10 +23,10 @@ Item {
                 page.searchPage = Qt.createComponent(Qt.resolvedUrl("DashboardSearchPage.qml"))
             Pages.push(page.searchPage, { initialQuery: text })
         }
-        onOpenFilter: (filterKey, title) => {
+        onOpenFilter: (filterKey, title, count) => {
             if (!page.filterPage)
                 page.filterPage = Qt.createComponent(Qt.resolvedUrl("DashboardFilterPage.qml"))
-            Pages.push(page.filterPage, { filterKey: filterKey, title: title })
+            Pages.push(page.filterPage, { filterKey: filterKey, title: title, openerCount: count })
         }
     }
 

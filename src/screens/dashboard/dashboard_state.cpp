@@ -9,6 +9,9 @@
 #include "search_prefs.h"
 #include "theme.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace DashboardFigures;
 
 namespace {
@@ -245,7 +248,10 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
     const json::array byType = itemList(summary, "by_type_month", "sum");
 
     m_tiles.clear();
+    const auto counted = [](qint64 n) { return int(std::clamp<qint64>(n, -1, std::numeric_limits<int>::max())); };
+    m_activeCount = counted(active);
     for (int i = 0; i < 4; ++i) {
+        m_tileCounts[i] = counted(tileCounts[i]);
         const QColor c = rgba(tileList[i].color);
         m_tiles.append(QVariantMap {
             {QStringLiteral("label"), QString::fromUtf8(tileList[i].label)},
@@ -350,7 +356,8 @@ void DashboardState::openTile(int index)
 {
     if (index < 0 || index >= 4)
         return;
-    Q_EMIT openFilter(QString::fromUtf8(tileList[index].filter), QString::fromUtf8(tileList[index].label));
+    Q_EMIT openFilter(
+        QString::fromUtf8(tileList[index].filter), QString::fromUtf8(tileList[index].label), m_tileCounts[index]);
 }
 
 void DashboardState::openMetric(int index)
@@ -360,10 +367,13 @@ void DashboardState::openMetric(int index)
     else if (index == 1)
         Q_EMIT navigate(QStringLiteral("Müştərilər"));
     else if (index == 2)
-        Q_EMIT openFilter(QStringLiteral("active"), QStringLiteral("Aktiv kreditlər"));
+        Q_EMIT openFilter(QStringLiteral("active"), QStringLiteral("Aktiv kreditlər"), m_activeCount);
 }
 
-void DashboardState::openOverdue() { Q_EMIT openFilter(QStringLiteral("overdue"), QStringLiteral("Gecikənlər")); }
+void DashboardState::openOverdue()
+{
+    Q_EMIT openFilter(QStringLiteral("overdue"), QStringLiteral("Gecikənlər"), m_tileCounts[0]);
+}
 
 void DashboardState::follow(const QString &link)
 {

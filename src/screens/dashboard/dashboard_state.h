@@ -94,7 +94,8 @@ Q_SIGNALS:
     void contentChanged();
     void themeChanged();
     void openSearch(const QString &text);
-    void openFilter(const QString &filterKey, const QString &title);
+    // `count`: how many such contracts the dashboard counted (-1: none).
+    void openFilter(const QString &filterKey, const QString &title, int count);
     void navigate(const QString &label);
 
 protected:
@@ -106,6 +107,8 @@ private:
     QString m_searchText;
     QString m_searchHint;
     QVariantList m_tiles;
+    int m_tileCounts[4] = {-1, -1, -1, -1};
+    int m_activeCount = -1;
     QVariantList m_overdue;
     QVariantList m_upcoming;
     QVariantList m_metrics;

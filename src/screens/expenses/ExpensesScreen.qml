@@ -62,6 +62,7 @@ Item {
                     leftPadding: 16
                     rightPadding: 16
                     onClicked: book.quick(modelData.key)
+                    FocusRing { control: chip; radius: height / 2 + 3 }
                     contentItem: Label {
                         text: chip.modelData.label
                         textFormat: Text.PlainText
@@ -505,6 +506,7 @@ Item {
 
                     Button {
                         objectName: "addButton"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                         implicitHeight: 52

@@ -73,10 +73,11 @@ Item {
                 color: App.subtextColor
             }
 
-            // The entries; when they do not all fit, a scroll bar and an arrow
-            // towards each end beyond which more lie show that they scroll.
-            // The arrows have strips of their own above and below the list,
-            // over no entry; one scrolls the entries by most of a panel.
+            // The entries; when they do not all fit, they scroll without a
+            // scroll bar, and an arrow towards each end beyond which more lie
+            // shows that they do. The arrows have strips of their own above
+            // and below the list, over no entry; one scrolls the entries by
+            // most of a panel. The chosen entry is brought into view.
             Item {
                 id: navBox
                 Layout.fillWidth: true
@@ -87,6 +88,8 @@ Item {
                 NavMore {
                     id: moreAbove
                     objectName: "navMoreAbove"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
                     anchors.top: parent.top
                     visible: navBox.overflows && !navList.atYBeginning
                     icon: "keyboard_arrow_up"
@@ -114,10 +117,15 @@ Item {
                         pager.restart()
                     }
                     NumberAnimation { id: pager; target: navList; property: "contentY"; duration: 200; easing.type: Easing.OutCubic }
-                    ScrollBar.vertical: ScrollBar {
-                        objectName: "navScrollBar"
-                        policy: navList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    readonly property int chosen: shell.selectedIndex
+                    function reveal() {
+                        if (chosen >= 0 && chosen < count) {
+                            pager.stop()
+                            positionViewAtIndex(chosen, ListView.Contain)
+                        }
                     }
+                    onChosenChanged: reveal()
+                    onCountChanged: reveal()
                     delegate: NavButton {
                         id: entry
                         required property int index
@@ -133,6 +141,8 @@ Item {
                 NavMore {
                     id: moreBelow
                     objectName: "navMoreBelow"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     visible: navBox.overflows && !navList.atYEnd
                     icon: "keyboard_arrow_down"
@@ -303,14 +313,64 @@ Item {
         height: visible ? 68 : 0
         color: App.cardColor
 
+        // The destinations; when they do not all fit, they scroll sideways
+        // (drag, wheel, touchpad), and an arrow at each side beyond which
+        // more lie shows that they do, as the side panel's arrows do. The
+        // arrows have strips of their own beside the list; the chosen
+        // destination is brought into view.
+        readonly property int entryWidth: 76
+        readonly property bool overflows: destinations.count * entryWidth > width + 1
+
+        NavMore {
+            id: moreBefore
+            objectName: "destMoreBefore"
+            across: true
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            visible: bottomBar.overflows && !destinations.atXBeginning
+            icon: "keyboard_arrow_left"
+            onPicked: destinations.page(-1)
+        }
+        NavMore {
+            id: moreAfter
+            objectName: "destMoreAfter"
+            across: true
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            visible: bottomBar.overflows && !destinations.atXEnd
+            icon: "keyboard_arrow_right"
+            onPicked: destinations.page(1)
+        }
+        WheelAcross { flickable: destinations }
+
         ListView {
             id: destinations
             objectName: "destinations"
             anchors.fill: parent
+            anchors.leftMargin: bottomBar.overflows ? moreBefore.width : 0
+            anchors.rightMargin: bottomBar.overflows ? moreAfter.width : 0
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: shell.sized && !shell.wide ? shell.items : null
+            // Scrolls by most of what is shown, back (-1) or on (1).
+            function page(direction) {
+                sidePager.to = Math.max(originX, Math.min(originX + contentWidth - width,
+                                                          contentX + direction * width * 0.75))
+                sidePager.restart()
+            }
+            NumberAnimation { id: sidePager; target: destinations; property: "contentX"; duration: 200; easing.type: Easing.OutCubic }
+            readonly property int chosen: shell.selectedIndex
+            function reveal() {
+                if (chosen >= 0 && chosen < count) {
+                    sidePager.stop()
+                    positionViewAtIndex(chosen, ListView.Contain)
+                }
+            }
+            onChosenChanged: reveal()
+            onCountChanged: reveal()
             delegate: Item {
                 id: dest
                 required property int index
@@ -318,7 +378,7 @@ Item {
                 required property string icon
                 required property string selectedIcon
                 objectName: "dest_" + label
-                width: Math.max(76, destinations.width / Math.max(1, destinations.count))
+                width: Math.max(bottomBar.entryWidth, destinations.width / Math.max(1, destinations.count))
                 height: destinations.height
                 readonly property bool chosen: index === shell.selectedIndex
                 Column {

@@ -322,6 +322,7 @@ Item {
                 }
                 Button {
                     objectName: "addConfirm"
+                    DialogKeys.primary: true
                     text: "Yarat"
                     highlighted: true
                     Material.background: App.brandAmber

@@ -159,6 +159,7 @@ BottomSheet {
             Button {
                 id: saveButton
                 objectName: "profileSave"
+                DialogKeys.primary: true
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 implicitHeight: 50
@@ -166,7 +167,7 @@ BottomSheet {
                 onClicked: profile.save()
                 background: Rectangle {
                     radius: 14
-                    color: App.darkInk
+                    color: App.solidButton
                     opacity: saveButton.enabled ? 1 : 0.75
                 }
                 contentItem: Item {

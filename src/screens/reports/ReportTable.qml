@@ -36,6 +36,7 @@ AppCard {
             radius: 0
             ReportTableLine {
                 id: headLine
+                objectName: "headLine"
                 x: 14
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter

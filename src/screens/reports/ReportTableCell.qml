@@ -4,6 +4,8 @@ import Varnel
 
 // One cell of a report table: `cell` as a report state makes it ({ text,
 // bold, color, muted, dot }); one line cut with an ellipsis unless `wrap`.
+// A column's title is never cut: it wraps between its words where its
+// column is too narrow, shrunk a little first (to 9 px at least).
 Item {
     id: box
     property var cell: ({})
@@ -33,9 +35,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: box.cell.text || ""
         textFormat: Text.PlainText
-        elide: box.wrap ? Text.ElideNone : Text.ElideRight
-        wrapMode: box.wrap ? Text.Wrap : Text.NoWrap
-        maximumLineCount: box.wrap ? 1000 : 1
+        elide: box.wrap || box.header ? Text.ElideNone : Text.ElideRight
+        wrapMode: box.wrap || box.header ? Text.Wrap : Text.NoWrap
+        maximumLineCount: box.wrap || box.header ? 1000 : 1
+        fontSizeMode: box.header ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: 9
         font.pixelSize: box.header ? 11 : 12.5
         font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
         color: box.header || box.cell.muted ? App.subtextColor

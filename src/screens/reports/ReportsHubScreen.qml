@@ -159,6 +159,7 @@ Item {
                     leftPadding: 12
                     rightPadding: 14
                     onClicked: hub.select(index)
+                    FocusRing { control: chip; radius: height / 2 + 3 }
                     background: Rectangle {
                         radius: height / 2
                         color: chip.chosen ? App.brandAmber : App.cardColor

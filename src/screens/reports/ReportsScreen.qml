@@ -60,6 +60,7 @@ Item {
                             leftPadding: 16
                             rightPadding: 16
                             onClicked: screenState.quick(modelData.key)
+                            FocusRing { control: chip; radius: height / 2 + 3 }
                             contentItem: Label {
                                 text: chip.modelData.label
                                 textFormat: Text.PlainText

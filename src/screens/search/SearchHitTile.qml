@@ -29,23 +29,13 @@ AppCard {
         }
         contentItem: RowLayout {
             spacing: 14
-            Rectangle {
-                Layout.preferredWidth: 44
-                Layout.preferredHeight: 44
-                radius: 22
+            AvatarDisc {
+                size: 44
                 color: App.amberTint
-                Label {
-                    objectName: "hitAvatar"
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, 40)
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
-                    text: tile.avatar
-                    textFormat: Text.PlainText
-                    font.pixelSize: tile.kind === "customer" ? 18 : 11
-                    font.weight: Font.Bold
-                    color: App.brandAmber
-                }
+                labelName: "hitAvatar"
+                text: tile.avatar
+                textColor: App.brandAmber
+                pixelSize: tile.kind === "customer" ? 18 : 11
             }
             ColumnLayout {
                 Layout.fillWidth: true

@@ -359,6 +359,7 @@ Item {
                 }
                 // One row of four; two rows of two when narrow.
                 GridLayout {
+                    objectName: "goldFields"
                     Layout.fillWidth: true
                     columns: root.wide ? 4 : 2
                     columnSpacing: 8

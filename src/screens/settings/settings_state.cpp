@@ -479,7 +479,7 @@ QCoro::Task<> SettingsState::sendGold()
             continue;
         const std::optional<double> price = Readers::typed(m_gold[i]);
         if (!price || *price <= 0) {
-            toast(goldRefusedText(karats()[i]), true);
+            toastAbout(goldFieldName(karats()[i]), goldRefusedText(karats()[i]));
             co_return;
         }
         json::object row;
@@ -489,13 +489,16 @@ QCoro::Task<> SettingsState::sendGold()
         prices.push_back(std::move(row));
     }
     if (prices.empty()) {
-        toast(goldEmptyText, true);
+        toastAbout(QStringLiteral("goldFields"), goldEmptyText);
         co_return;
     }
     json::object sent;
     sent["prices"] = std::move(prices);
     SendState::Request request = [sent]() { return Api::post(QStringLiteral("/gold-prices"), sent); };
     QCoro::Task<bool> sending = m_goldSend->sendAndReady(
-        std::move(request), {.success = goldSavedText, .offline = SendState::Offline::Success, .reload = false});
+        std::move(request), {.success = goldSavedText,
+            .offline = SendState::Offline::Success,
+            .reload = false,
+            .about = QStringLiteral("goldFields")});
     co_await std::move(sending);
 }

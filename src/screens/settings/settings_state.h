@@ -86,6 +86,9 @@ public:
     {
         return QString::number(karat) + QStringLiteral(" əyarının qiymətini düzgün daxil edin");
     }
+    // The objectName of a fineness's field on the page, which a message about
+    // it names (its toast then leaves the field in sight).
+    static QString goldFieldName(int karat) { return QStringLiteral("gold_") + QString::number(karat); }
 
     bool saving() const { return m_send->busy(); }
     bool loadFailed() const { return m_loadFailed; }
@@ -151,6 +154,8 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
+    // Typed values and gold prices would be put back: a replay leaves them.
+    bool reloadsAfterReplay() const override { return false; }
     // Nothing is shown but the page; the save stays refused.
     void failed(const QString &text) override;
 

@@ -380,7 +380,7 @@ Item {
                             visible: sheet.form.branchMode === "own"
                             label: "Filial"
                             icon: "store"
-                            value: sheet.form.ownBranchText
+                            value: sheet.form.branchText
                         }
 
                         OutlinedTextField {
@@ -428,12 +428,13 @@ Item {
 
                         Button {
                             objectName: "saveButton"
+                            DialogKeys.primary: true
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             implicitHeight: 52
                             highlighted: true
                             enabled: !sheet.form.saving
-                            Material.background: App.dark ? App.brandAmber : App.darkInk
+                            Material.background: App.solidButton
                             Material.foreground: App.onFilled
                             onClicked: sheet.form.save()
                             contentItem: Item {

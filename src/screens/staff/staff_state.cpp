@@ -1,6 +1,7 @@
 #include "staff_state.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "api.h"
 #include "async.h"
@@ -181,6 +182,7 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     m_phone = Json::text(r, "phone");
     m_role = Json::text(r, "role");
     m_branch = Json::integer(r, "branch_id");
+    m_branchName = Json::text(r, "branch_name");
     if (!m_branch && !Api::isOwner())
         if (const json::value *b = ownBranch())
             m_branch = Json::integer(*b, "id");
@@ -236,21 +238,22 @@ QCoro::Task<> StaffSheet::gather()
     }
     if (!alive)
         co_return;
-    QList<OfferedRole> all = m_roles;
+    const QList<OfferedRole> all = m_roles;
     if (!Api::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
-    // An account whose role is not offered keeps it, listed first, so that
-    // the dropdown shows the role that is sent. For anyone but the owner it
-    // is bound to the branch the sheet shows, the user's own: an account
-    // without a branch is saved with that one.
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
-        OfferedRole own {m_role, StaffRoles::label(m_role), false};
-        for (const OfferedRole &r : all)
-            if (r.key == m_role)
-                own = r;
-        if (!Api::isOwner())
-            own.allBranches = false;
-        m_roles.prepend(own);
+        const auto known
+            = std::find_if(all.cbegin(), all.cend(), [this](const OfferedRole &r) { return r.key == m_role; });
+        if (known != all.cend() && known->allBranches) {
+            // A role that covers every branch, which only the owner gives: the
+            // sheet starts as a new account's does, at "cashier" on the user's
+            // own branch, so that the role and branch shown are those sent.
+            m_role = QStringLiteral("cashier");
+        } else {
+            // A role /roles does not list keeps its place, first, so that the
+            // dropdown shows the role that is sent.
+            m_roles.prepend({m_role, StaffRoles::label(m_role), false});
+        }
     }
     Q_EMIT changed();
 }
@@ -314,12 +317,20 @@ int StaffSheet::branchIndex() const
     return -1;
 }
 
-QString StaffSheet::ownBranchText() const
+QString StaffSheet::branchText() const
 {
-    if (const json::value *b = ownBranch())
-        if (const json::value *name = held(*b, "name"); name && name->is_string())
-            return Json::str(name->get_string());
-    return QStringLiteral("Öz filialınız");
+    const json::value *own = ownBranch();
+    if (!m_branch || (own && Json::integer(*own, "id") == m_branch)) {
+        if (own)
+            if (const json::value *name = held(*own, "name"); name && name->is_string())
+                return Json::str(name->get_string());
+        return QStringLiteral("Öz filialınız");
+    }
+    // The account's own branch, which is the one sent.
+    for (const Branch &b : m_branches)
+        if (b.id == *m_branch)
+            return b.name;
+    return m_branchName.isEmpty() ? QStringLiteral("—") : m_branchName;
 }
 
 QVariant StaffSheet::imageOwner() const

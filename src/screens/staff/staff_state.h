@@ -123,7 +123,9 @@ class StaffSheet : public SendState
     Q_PROPERTY(QString branchMode READ branchMode NOTIFY changed)
     Q_PROPERTY(QVariantList branches READ branches NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY changed)
-    Q_PROPERTY(QString ownBranchText READ ownBranchText CONSTANT)
+    // The read-only branch of "own": the name of the branch sent (the
+    // user's own for an account without one).
+    Q_PROPERTY(QString branchText READ branchText NOTIFY changed)
     // The attachments field: an integer account id (stored images), or
     // null while the images are collected in `images`.
     Q_PROPERTY(QVariant imageOwner READ imageOwner NOTIFY modeChanged)
@@ -145,7 +147,7 @@ public:
     QString branchMode() const;
     QVariantList branches() const;
     int branchIndex() const;
-    QString ownBranchText() const;
+    QString branchText() const;
     QVariant imageOwner() const;
     bool showImages() const;
     AttachmentsController *images() { return m_images; }
@@ -211,6 +213,7 @@ private:
     QString m_name, m_email, m_phone, m_password;
     QString m_role;
     std::optional<qint64> m_branch;
+    QString m_branchName; // the account's branch_name, as listed
     bool m_active = true;
     // A save runs: a released sheet goes once it ends.
     bool m_running = false;

@@ -15,9 +15,20 @@ Item {
 
     readonly property color lineColor: App.financeGreen
     readonly property int count: chart.labels.length
+    // The room a dot takes beside its point (radius and ring); the plot keeps
+    // it at its ends, so the first and last dots show whole.
+    readonly property real dotRoom: 5
+    readonly property real span: Math.max(1, chart.count - 1)
+    readonly property real pad: chart.dotRoom * chart.span / Math.max(1, view.plotArea.width - 2 * chart.dotRoom)
+
+    // Where the point of this index lies across the chart.
+    function pointX(index: int): real {
+        return view.plotArea.x + (index + chart.pad) * view.plotArea.width / (chart.span + 2 * chart.pad)
+    }
 
     ChartView {
         id: view
+        objectName: "monthlyView"
         anchors.fill: parent
         anchors.bottomMargin: 18
         antialiasing: true
@@ -31,8 +42,8 @@ Item {
 
         ValuesAxis {
             id: axisX
-            min: 0
-            max: Math.max(1, chart.count - 1)
+            min: -chart.pad
+            max: chart.span + chart.pad
             labelsVisible: false
             gridVisible: false
             lineVisible: false
@@ -123,8 +134,7 @@ Item {
             required property string modelData
             required property int index
             objectName: "monthLabel" + index
-            readonly property real step: chart.count > 1 ? view.plotArea.width / (chart.count - 1) : 0
-            x: view.plotArea.x + step * index - width / 2
+            x: chart.pointX(index) - width / 2
             y: view.plotArea.y + view.plotArea.height + 6
             text: modelData
             textFormat: Text.PlainText

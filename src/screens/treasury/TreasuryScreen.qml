@@ -102,6 +102,8 @@ Item {
         property bool withInfo: true
         Layout.fillWidth: true
         Layout.preferredWidth: 1
+        // As tall as the others of its row.
+        Layout.fillHeight: true
         objectName: figure.fig.objectName
         padding: 16
         ColumnLayout {
@@ -193,6 +195,7 @@ Item {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 38
+        FocusRing { control: choice; radius: 13 }
         contentItem: Label {
             text: choice.text
             textFormat: Text.PlainText
@@ -735,6 +738,7 @@ Item {
                                 text: "Məlumat yoxdur"
                             }
                             MonthlyChart {
+                                objectName: "monthlyChart"
                                 anchors.fill: parent
                                 visible: root.flow.chartLabels.length > 0
                                 series: panel.monthly
@@ -933,18 +937,24 @@ Item {
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 3
                                     spacing: 6
-                                    Rectangle {
-                                        objectName: customer.objectName + "Dot"
-                                        visible: customer.modelData.overdue
+                                    // The dot's place is kept in every row, so
+                                    // that the names start at one x.
+                                    Item {
                                         implicitWidth: 8
                                         implicitHeight: 8
-                                        radius: 4
-                                        color: App.alertRed
+                                        Rectangle {
+                                            objectName: customer.objectName + "Dot"
+                                            visible: customer.modelData.overdue
+                                            anchors.fill: parent
+                                            radius: 4
+                                            color: App.alertRed
+                                        }
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 0
                                         Label {
+                                            objectName: customer.objectName + "Name"
                                             Layout.fillWidth: true
                                             text: customer.modelData.name
                                             textFormat: Text.PlainText
@@ -1018,6 +1028,13 @@ Item {
         anchors.centerIn: parent
         width: Math.min(420, root.width - 32)
         modal: true
+        Overlay.modal: ModalBarrier { }
+        background: Rectangle {
+            radius: 24
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
         header: RowLayout {
             visible: infoDialog.titled
             spacing: 8

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Varnel
 
 // The main button of a sending form: filled in its colour, a small white
-// spinner in place of its label and disabled while the form is busy.
+// spinner in place of its label and disabled while the form is busy. In a
+// dialog or a sheet, Enter presses it.
 Button {
     id: button
     property string label
@@ -12,6 +13,7 @@ Button {
     property bool busy: false
 
     enabled: !busy
+    DialogKeys.primary: true
     implicitHeight: 48
     highlighted: true
     Material.background: fill

@@ -1,14 +1,10 @@
 #include "customer_options.h"
 
+#include "search_fold.h"
+
 QString CustomerOptions::Customer::display() const { return hasFin ? name + QStringLiteral(" — ") + fin : name; }
 
-QString CustomerOptions::key(const QString &text)
-{
-    QString out = text.toLower();
-    // toLower() writes İ as i with a combining dot above.
-    out.replace(QStringLiteral("i\u0307"), QStringLiteral("i"));
-    return out;
-}
+QString CustomerOptions::key(const QString &text) { return searchFold(text); }
 
 int CustomerOptions::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 

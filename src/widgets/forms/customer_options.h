@@ -52,7 +52,7 @@ public:
     // Every listed customer, whatever the query.
     const QList<Customer> &all() const { return m_all; }
 
-    // Lower case for searching: the dotted capital İ becomes a plain i.
+    // The search form of a text: the shared searchFold().
     static QString key(const QString &text);
 
 Q_SIGNALS:

@@ -72,7 +72,7 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
         if (self) {
             self->setBusy(false);
             if (self->m_open)
-                toast(failure, true);
+                toastAbout(options.about, failure, true);
         }
         co_return false;
     }
@@ -86,7 +86,7 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     if (gone())
         co_return true;
     if (const QString text = successText(answer, options); !text.isEmpty())
-        toast(text);
+        toastAbout(options.about, text, false);
     if (options.after) {
         QCoro::Task<> next = options.after(answer);
         co_await std::move(next);

@@ -46,6 +46,9 @@ public:
         QString success = {};                  // the green toast; none when empty
         Offline offline = Offline::OwnMessage; // how a queued change reports
         bool reload = true;                    // whether the opener loads again
+        // The objectName of the field (or fields) the change is made in: its
+        // toasts leave them in sight (toastAbout).
+        QString about = {};
         // Whether a form still open after its success (nobody closed it)
         // takes a press again.
         bool readyAgain = false;

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void status();
     void appraiserMatch();
     void syncFromStored();
+    void percentOfHundredShowsNoOldFigure();
     void checks_data();
     void checks();
     void body();
@@ -319,6 +320,31 @@ void ContractEditTest::syncFromStored()
     t.terms()->setCommissionType(QStringLiteral("percent"));
     QCOMPARE(t.terms()->credit(), QStringLiteral("1000"));
     QCOMPARE(t.terms()->commission(), QStringLiteral("10"));
+}
+
+void ContractEditTest::percentOfHundredShowsNoOldFigure()
+{
+    const json::value r = record(R"({"credit_amount":1000,"real_amount":900,"commission":100,"appraiser_fee":0,
+        "term_months":10,"annual_rate":0})");
+    ContractEditState s;
+    s.setRecord(r);
+    ContractTerms &t = *s.terms();
+    QCOMPARE(t.commissionMessage(), QString());
+    QCOMPARE(s.recalc()->monthlyText(), money(100.0));
+    // The stored 100 ₼ read as a percent: no credit hands out 900, so none is
+    // shown, and the figures follow the empty credit.
+    t.setCommissionType(QStringLiteral("percent"));
+    QVERIFY(t.commissionInvalid());
+    QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(t.credit(), QString());
+    QCOMPARE(s.recalc()->monthlyText(), money(0.0));
+    QVERIFY(t.realCaption().contains(QStringLiteral("komissiya (0,00 ₼)")));
+    QCOMPARE(t.check(), std::optional<QString>(QStringLiteral("Komissiya faizi 100-dən az olmalıdır")));
+    // Typed down to 10 %: the credit is worked out again.
+    t.setCommission(QStringLiteral("10"));
+    QCOMPARE(t.credit(), QStringLiteral("1000"));
+    QCOMPARE(t.commissionMessage(), QString());
+    QCOMPARE(s.recalc()->monthlyText(), money(100.0));
 }
 
 void ContractEditTest::checks_data()

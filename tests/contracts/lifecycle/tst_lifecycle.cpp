@@ -176,6 +176,10 @@ void LifecycleTest::bodies_data()
                                          << "/api/v1/contracts/7/auction"
                                          << R"({"sale_amount":0.0,"notes":"satıldı"})"
                                          << "Hərraca çıxarıldı" << true;
+    QTest::newRow("auction, sale as the program writes amounts")
+        << "auction" << QVariantMap {{"saleAmount", "1 050,75"}} << "/api/v1/contracts/7/auction"
+        << R"({"sale_amount":1.05075E3,"notes":""})"
+        << "Hərraca çıxarıldı" << true;
     QTest::newRow("approval, blank note") << "approval" << QVariantMap {{"note", "   "}} << "/api/v1/approvals"
                                           << R"({"contract_id":7})"
                                           << "Müdriyyətə göndərildi" << false;
@@ -259,10 +263,11 @@ void LifecycleTest::refused_data()
     QTest::newRow("extend, x months") << "extend" << QVariantMap {{"months", "x"}} << "Ay sayını daxil edin";
     QTest::newRow("extend, bad fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "abc"}} << amount;
     QTest::newRow("extend, negative fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "-1"}} << amount;
-    QTest::newRow("auction, bad sale") << "auction" << QVariantMap {{"saleAmount", "1 000"}} << amount;
+    QTest::newRow("auction, a blank that splits no group") << "auction" << QVariantMap {{"saleAmount", "1 00"}}
+                                                           << amount;
     QTest::newRow("auction, negative sale") << "auction" << QVariantMap {{"saleAmount", "-3"}} << amount;
     QTest::newRow("close, empty") << "close" << QVariantMap {{"cash", ""}} << amount;
-    QTest::newRow("close, grouped digits") << "close" << QVariantMap {{"cash", "1 234,50"}} << amount;
+    QTest::newRow("close, a blank that splits no group") << "close" << QVariantMap {{"cash", "12 34,50"}} << amount;
     QTest::newRow("close, zero") << "close" << QVariantMap {{"cash", "0"}} << amount;
 }
 

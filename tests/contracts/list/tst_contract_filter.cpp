@@ -87,6 +87,8 @@ private Q_SLOTS:
     void rowTexts_data();
     void rowTexts();
     void emptyAndFailed();
+    void cutListSaysSo_data();
+    void cutListSaysSo();
     void screenMainPath();
 };
 
@@ -231,6 +233,47 @@ void ContractFilterTest::emptyAndFailed()
     QCOMPARE(c.phase(), ContractFilterState::Failed);
     QCOMPARE(c.error(), QStringLiteral("Xəta: Exception: Filtr tanınmır"));
     QVERIFY(c.rows().isEmpty());
+}
+
+void ContractFilterTest::cutListSaysSo_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total"); // the answer's `total`; -1: none given
+    QTest::addColumn<int>("opener"); // what the opener counted; -1: nothing
+    QTest::addColumn<QString>("header");
+    QTest::newRow("a full page of more") << "active" << 100 << 189 << -1 << "İlk 100 müqavilə göstərilir (cəmi 189)";
+    QTest::newRow("the answer knows best") << "active" << 100 << 150 << 189 << "İlk 100 müqavilə göstərilir (cəmi 150)";
+    QTest::newRow("no total: the tile counts")
+        << "passive" << 100 << -1 << 189 << "İlk 100 müqavilə göstərilir (cəmi 189)";
+    QTest::newRow("exactly a hundred") << "active" << 100 << 100 << 189 << "100 müqavilə";
+    QTest::newRow("a hundred, nothing more known") << "active" << 100 << -1 << -1 << "100 müqavilə";
+    QTest::newRow("fewer than a page") << "active" << 99 << 189 << 189 << "99 müqavilə";
+    QTest::newRow("reminders are not cut") << "due_soon" << 100 << 189 << 189 << "100 müqavilə";
+}
+
+// One request of a hundred: a list cut there does not pass for the count.
+void ContractFilterTest::cutListSaysSo()
+{
+    QFETCH(QString, key);
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    QFETCH(int, opener);
+    QFETCH(QString, header);
+    json::array data;
+    for (int i = 0; i < rows; ++i)
+        data.push_back(json::object {{"id", i + 1}, {"number", "L-" + std::to_string(i + 1)}, {"overdue_days", 0}});
+    json::object answer {{"data", data}};
+    if (total >= 0)
+        answer["total"] = total;
+    fx.server.reply(QStringLiteral("GET"), contractsPath, 200, answer);
+    fx.server.reply(QStringLiteral("GET"), remindersPath, 200, answer);
+    ContractFilterState s;
+    s.setOpenerCount(opener);
+    start(s, key);
+    QCOMPARE(s.phase(), ContractFilterState::Shown);
+    QCOMPARE(s.rows().size(), rows);
+    QCOMPARE(s.countText(), header);
 }
 
 void ContractFilterTest::screenMainPath()

@@ -75,12 +75,15 @@ private Q_SLOTS:
     void emptyOrFailedLoad();
     void filters_data();
     void filters();
+    void foldedSearch_data();
+    void foldedSearch();
     void chipsToggle();
     void modelMovesRows();
     void reloadsAfterDetailAndSavedForm();
     void newerLoadWins();
     void createButtonFollowsPermission();
     void screenMainPath();
+    void screenClearKeepsTheFocus();
     void screenStates_data();
     void screenStates();
     void screenWithALongList();
@@ -272,6 +275,31 @@ void ContractsTest::filters()
     if (!chip.isEmpty())
         s.tapChip(chip);
     QCOMPARE(shownNumbers(s), (QStringList {"L-0042", "l-0043x", "AB-7", "L-0044", "XL-9"}));
+}
+
+void ContractsTest::foldedSearch_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("numbers");
+    // İ, I, ı and i are one letter, in the search and in the names alike.
+    QTest::newRow("capitals find qızı") << "QIZI" << QStringList {"L-1"};
+    QTest::newRow("dotless small finds I") << "ılqar" << QStringList {"L-2"};
+    QTest::newRow("dotted capital") << "İSMAY" << QStringList {"L-3"};
+    QTest::newRow("schwa stays a letter of its own") << "memmedova" << QStringList {};
+}
+
+void ContractsTest::foldedSearch()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, numbers);
+    serve(R"({"data":[
+      {"id":1,"number":"L-1","status":"active","customer":{"full_name":"Məmmədova Aysel Vaqif qızı"}},
+      {"id":2,"number":"L-2","status":"active","customer":{"full_name":"Ilqar Həsənov"}},
+      {"id":3,"number":"L-3","status":"active","customer":{"full_name":"İsmayılova Nərmin"}}]})");
+    ContractsState s;
+    waitLoaded(s);
+    s.setSearch(search);
+    QCOMPARE(shownNumbers(s), numbers);
 }
 
 void ContractsTest::chipsToggle()
@@ -525,6 +553,43 @@ void ContractsTest::screenMainPath()
         QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
     }
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The search field's cross empties it and leaves the focus in it, also when
+// the focus was elsewhere: what is typed next goes into the field.
+void ContractsTest::screenClearKeepsTheFocus()
+{
+    serve(fiveContracts);
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QTRY_COMPARE(list->property("count").toInt(), 5);
+    QQuickItem *search = item(h, "searchField");
+    // Keys to the window, wherever its focus is.
+    const auto typeKeys = [&h](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(h.window(), *c);
+    };
+    Ui::type(search, QStringLiteral("AYNUR"));
+    QCOMPARE(list->property("count").toInt(), 1);
+    Ui::click(item(h, "clearSearchButton"));
+    QCOMPARE(state->search(), QString());
+    QVERIFY(search->hasActiveFocus());
+    typeKeys("L-0042");
+    QCOMPARE(state->search(), QStringLiteral("L-0042"));
+    QCOMPARE(list->property("count").toInt(), 1);
+
+    // The focus moved on (to the cross, by Tab); pressing it gives the focus
+    // back to the field.
+    Ui::key(h.window(), Qt::Key_Tab);
+    QVERIFY(!search->hasActiveFocus());
+    Ui::click(item(h, "clearSearchButton"));
+    QVERIFY(search->hasActiveFocus());
+    typeKeys("Aynur");
+    QCOMPARE(state->search(), QStringLiteral("Aynur"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

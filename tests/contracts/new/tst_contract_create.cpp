@@ -12,6 +12,7 @@
 #include "contract_create_state.h"
 #include "qml_harness.h"
 #include "test_env.h"
+#include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
 
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void syncAsTyped_data();
     void syncAsTyped();
     void modeSwitch();
+    void percentOfHundredShowsNoOldFigure();
     void termsChecks_data();
     void termsChecks();
 
@@ -153,6 +155,7 @@ private Q_SLOTS:
 
     void screenMainPath();
     void screenBranchChoice();
+    void commissionModeShowsKeyboardFocus();
 };
 
 // ---- the arithmetic
@@ -170,7 +173,8 @@ void ContractCreateTest::readers_data()
     QTest::newRow("nan") << "nan" << 0.0 << "";
     QTest::newRow("inf") << "-inf" << 0.0 << "";
     QTest::newRow("1e300") << "1e300" << 0.0 << "";
-    QTest::newRow("grouped") << "1 250,00" << 0.0 << "";
+    QTest::newRow("grouped as money writes it") << "1 250,00" << 1250.0 << "1250";
+    QTest::newRow("a blank that splits no group") << "12 50" << 0.0 << "";
     QTest::newRow("negative") << "-50" << -50.0 << "-50";
 }
 
@@ -314,9 +318,9 @@ void ContractCreateTest::syncAsTyped_data()
     QTest::newRow("negative real amount becomes 0") << "credit=100;commission=200"
                                                     << "100"
                                                     << "0" << false;
-    QTest::newRow("percent of 100 leaves the credit") << "credit=700;mode=percent;commission=100;focus=real;real=500"
-                                                      << "700"
-                                                      << "500" << true;
+    QTest::newRow("percent of 100 leaves no credit") << "credit=700;mode=percent;commission=100;focus=real;real=500"
+                                                     << ""
+                                                     << "500" << true;
     QTest::newRow("term, rate and grace rewrite nothing") << "credit=1000;focus=real;real=700;term=12;rate=;grace=2"
                                                           << "700"
                                                           << "700" << true;
@@ -376,6 +380,53 @@ void ContractCreateTest::modeSwitch()
     QVERIFY(red.realNotPositive());
     red.setCommission(QStringLiteral("99,99"));
     QVERIFY(!red.commissionInvalid());
+}
+
+void ContractCreateTest::percentOfHundredShowsNoOldFigure()
+{
+    serveLists();
+    ContractCreateState s;
+    waitLoaded(s);
+    fillValid(s);
+    ContractTerms &t = *s.terms();
+    const auto tile = [&s](const QString &label) {
+        for (const LivePreview::Tile &x : s.preview()->tileList())
+            if (x.label == label)
+                return x.value;
+        return QString();
+    };
+    play(t, QStringLiteral("mode=percent;commission=10;focus=real;real=500"));
+    QCOMPARE(t.credit(), QStringLiteral("555.56"));
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(55.56));
+    QCOMPARE(t.commissionMessage(), QString());
+
+    // Typed on to 100: the reason under the field; neither the credit nor the
+    // commission shows a figure of the 10 % that is gone.
+    t.setCommission(QStringLiteral("100"));
+    QVERIFY(t.commissionInvalid());
+    QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(t.credit(), QString());
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(0.0));
+    QCOMPARE(tile(QStringLiteral("Real verilən")), money(500.0));
+    QVERIFY(t.realCaption().contains(QStringLiteral("komissiya (0,00 ₼)")));
+    // The save names the percent, not the credit it emptied.
+    s.save();
+    QCOMPARE(lastToast(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QTest::qWait(30);
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
+
+    // Corrected: the credit is worked out again.
+    t.setCommission(QStringLiteral("10"));
+    QCOMPARE(t.credit(), QStringLiteral("555.56"));
+    QCOMPARE(t.commissionMessage(), QString());
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(55.56));
+
+    // With the credit driving, the figures are those of the percent typed.
+    t.creditFocused();
+    play(t, QStringLiteral("credit=1000;commission=150"));
+    QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(t.real(), QStringLiteral("0"));
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(1500.0));
 }
 
 void ContractCreateTest::termsChecks_data()
@@ -935,6 +986,16 @@ void ContractCreateTest::screenMainPath()
     Ui::type(item("realFieldInput"), QStringLiteral("900"));
     QCOMPARE(s->terms()->credit(), QStringLiteral("900"));
     QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("900"));
+    // A percent of 100: its reason under the field, and no credit left from
+    // the percent typed before it.
+    Ui::type(item("commissionFieldInput"), QStringLiteral("100"));
+    QTRY_VERIFY(item("commissionMessage")->isVisible());
+    QCOMPARE(Ui::text(item("commissionMessage")), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(Ui::text(item("creditFieldInput")), QString());
+    QMetaObject::invokeMethod(item("commissionFieldInput"), "selectAll");
+    Ui::type(item("commissionFieldInput"), QStringLiteral("0"));
+    QTRY_VERIFY(!item("commissionMessage")->isVisible());
+    QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("900"));
 
     // A save without an act is refused.
     scrollTo(item("createButton"));
@@ -998,6 +1059,40 @@ void ContractCreateTest::screenBranchChoice()
     QCOMPARE(box->property("currentIndex").toInt(), -1);
     s->chooseBranch(1);
     QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Gəncə"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Tab from the commission reaches the ₼ and % chips, each ringed while it
+// has the focus, and Space on one switches the mode.
+void ContractCreateTest::commissionModeShowsKeyboardFocus()
+{
+    serveLists();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 900, 900));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };
+    QTRY_VERIFY(item("createBody")->isVisible());
+    QQuickItem *fixed = item("commissionMode-fixed");
+    QQuickItem *percent = item("commissionMode-percent");
+    const auto ringOn = [](QQuickItem *chip) {
+        QQuickItem *ring = Ui::item(chip, QStringLiteral("focusRing"));
+        return ring && ring->isVisible();
+    };
+    QVERIFY(!ringOn(fixed) && !ringOn(percent));
+    Ui::click(item("commissionFieldInput"));
+    QTRY_VERIFY(item("commissionFieldInput")->hasActiveFocus());
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QTRY_VERIFY(fixed->hasActiveFocus());
+    QVERIFY(ringOn(fixed));
+    QVERIFY(!ringOn(percent));
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QTRY_VERIFY(percent->hasActiveFocus());
+    QVERIFY(ringOn(percent));
+    QVERIFY(!ringOn(fixed));
+    QTest::keyClick(h.window(), Qt::Key_Space);
+    QTRY_COMPARE(s->terms()->commissionType(), QStringLiteral("percent"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -10,6 +10,7 @@
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "contract_photo_state.h"
+#include "offline.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void numbersAsSent();
     void documents();
     void loadsByIdAndReloads();
+    void showsAPaymentSentByTheReplay();
     void failedLoad_data();
     void failedLoad();
     void textIdLoadsNothing();
@@ -396,6 +398,42 @@ void ContractDetailTest::loadsByIdAndReloads()
     QCOMPARE(s.statusText(), QStringLiteral("Gecikmiş"));
     QVERIFY(s.paymentsOffered());
     QCOMPARE(s.payments().size(), 1);
+}
+
+// A payment taken while the server was away: once the server answers again
+// the queue goes by itself, and the open page shows the payment and the
+// figures after it without a press.
+void ContractDetailTest::showsAPaymentSentByTheReplay()
+{
+    Offline::setSyncHook([] { return Api::sync(); });
+    Offline::setRetryIntervalsForTesting(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
+    serve(goldContract);
+    ContractDetailState s;
+    s.setContractId(7);
+    QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
+    QCOMPARE(valueOf(s.figureRows(), QStringLiteral("Ödənilib")), QStringLiteral("421,00 ₼"));
+    QCOMPARE(s.payments().size(), 1);
+
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/contracts/7/payments"), json::object {{"amount", 250.0}}));
+    QCOMPARE(Offline::pending(), 1);
+    QVERIFY(!Offline::online());
+
+    json::value paid = Json::parse(goldContract);
+    paid.as_object()["total_paid"] = 671;
+    paid.as_object()["remaining_debt"] = 592;
+    paid.as_object()["payments"].as_array().push_back(
+        json::object {{"id", 2}, {"type", "interest"}, {"type_label", "Aylıq ödəniş"}, {"amount", 250},
+            {"paid_at", "2026-12-17"}});
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments"), 200, json::object {});
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", paid}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(s.figureRows(), QStringLiteral("Ödənilib")), QStringLiteral("671,00 ₼"), 10000);
+    QCOMPARE(valueOf(s.figureRows(), QStringLiteral("Qalıq borc")), QStringLiteral("592,00 ₼"));
+    QCOMPARE(s.payments().size(), 2);
+    QCOMPARE(Offline::pending(), 0);
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments")).size(), 1);
+    QCOMPARE(s.phase(), ContractDetailState::Shown);
 }
 
 void ContractDetailTest::failedLoad_data()

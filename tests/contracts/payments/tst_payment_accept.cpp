@@ -260,7 +260,7 @@ void PaymentAcceptTest::refusedAmounts_data()
     QTest::newRow("not finite") << "inf";
     QTest::newRow("nan") << "nan";
     QTest::newRow("too large") << "1e300";
-    QTest::newRow("thousands separator") << "1 250,00";
+    QTest::newRow("a blank that splits no digit group") << "12 50,00";
 }
 
 void PaymentAcceptTest::refusedAmounts()

@@ -46,6 +46,7 @@ AppCard {
                     rightPadding: 16
                     hoverEnabled: true
                     onClicked: card.chosen(modelData.key)
+                    FocusRing { control: action; radius: 15 }
                     background: Rectangle {
                         radius: 12
                         color: action.hovered ? App.tint(action.tint, 0.08) : "transparent"

@@ -13,6 +13,8 @@ Page {
     objectName: "ContractFilterScreen"
     // `overdue`, `due_soon`, `active`, `passive` or another key of the server's filter.
     required property string filterKey
+    // How many such contracts the opener counted, or -1.
+    property int openerCount: -1
     // Ends the page; the opener takes it off the stack.
     signal closed()
 
@@ -23,6 +25,7 @@ Page {
         objectName: "contractFilterState"
         filterKey: page.filterKey
         title: page.title
+        openerCount: page.openerCount
         onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
     }
 
@@ -86,9 +89,12 @@ Page {
 
         Label {
             objectName: "countText"
+            Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: filter.countText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             font.pixelSize: 15
             font.weight: Font.Bold
             color: App.textColor
@@ -136,25 +142,15 @@ Page {
                             y: 14
                             width: parent.width - 28
                             spacing: 14
-                            Rectangle {
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
+                            AvatarDisc {
+                                size: 48
                                 Layout.alignment: Qt.AlignTop
-                                radius: 24
+                                inset: 3
                                 color: App.amberTint
-                                Label {
-                                    objectName: "filterAvatar"
-                                    anchors.centerIn: parent
-                                    width: parent.width - 6
-                                    text: card.modelData.avatar
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 11
-                                    font.weight: Font.Bold
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 7
-                                    color: App.darkAmber
-                                }
+                                labelName: "filterAvatar"
+                                text: card.modelData.avatar
+                                textColor: App.darkAmber
+                                pixelSize: 11
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true

@@ -155,12 +155,19 @@ Item {
                     text: screenState.search
                     onTextEdited: screenState.search = text
                 }
+                // Clearing leaves the focus in the field, so that what is typed
+                // next goes into it: a click does not take the focus (Tab still
+                // reaches the button), and the field has it afterwards.
                 ToolButton {
                     objectName: "clearSearchButton"
                     visible: screenState.search !== ""
                     implicitWidth: 40
                     implicitHeight: 40
-                    onClicked: screenState.clearSearch()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        screenState.clearSearch()
+                        search.forceActiveFocus()
+                    }
                     contentItem: AppIcon {
                         name: "close"
                         size: 20
@@ -191,6 +198,7 @@ Item {
                 checkable: false
                 checked: selected
                 onClicked: screenState.tapChip(modelData.key)
+                FocusRing { control: chip; radius: height / 2 + 3 }
                 contentItem: Label {
                     text: chip.modelData.label
                     font.pixelSize: 13
@@ -253,24 +261,14 @@ Item {
                         }
                         contentItem: RowLayout {
                             spacing: 14
-                            Rectangle {
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
-                                radius: 24
+                            AvatarDisc {
+                                size: 48
+                                inset: 3
                                 color: App.amberTint
-                                Label {
-                                    objectName: "contractAvatar"
-                                    anchors.centerIn: parent
-                                    width: parent.width - 6
-                                    text: card.avatar
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 11
-                                    font.weight: Font.Bold
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 7
-                                    color: App.brandAmber
-                                }
+                                labelName: "contractAvatar"
+                                text: card.avatar
+                                textColor: App.brandAmber
+                                pixelSize: 11
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true

@@ -4,6 +4,7 @@
 #include "theme.h"
 
 #include <QUrl>
+#include <algorithm>
 
 using namespace ReminderRows;
 
@@ -38,6 +39,16 @@ void ContractFilterState::setTitle(const QString &title)
     Q_EMIT filterChanged();
 }
 
+void ContractFilterState::setOpenerCount(int count)
+{
+    count = std::max(count, -1);
+    if (count == m_openerCount)
+        return;
+    m_openerCount = count;
+    Q_EMIT filterChanged();
+    Q_EMIT rowsChanged();
+}
+
 void ContractFilterState::componentComplete()
 {
     m_complete = true;
@@ -51,15 +62,28 @@ bool ContractFilterState::isReminder() const
 
 QString ContractFilterState::emptyText() const { return m_title + QStringLiteral(": siyahı boşdur"); }
 
-QString ContractFilterState::countText() const { return QString::number(m_view.size()) + QStringLiteral(" müqavilə"); }
+QString ContractFilterState::countText() const
+{
+    const qsizetype shown = m_view.size();
+    // A full page may be the first of more: the answer's total says how many
+    // there are; without one, the opener's count does.
+    qint64 whole = shown;
+    if (!isReminder() && shown == pageSize)
+        whole = m_answerTotal ? *m_answerTotal : qint64(m_openerCount);
+    if (whole > shown)
+        return QStringLiteral("İlk %1 müqavilə göstərilir (cəmi %2)").arg(shown).arg(whole);
+    return QString::number(shown) + QStringLiteral(" müqavilə");
+}
 
 QCoro::Task<LoadState::Phase> ContractFilterState::fetch(LoadTicket &ticket)
 {
     const bool reminder = isReminder();
     const QString path = reminder ? QStringLiteral("/reminders?days=30")
                                   : QStringLiteral("/contracts?filter=")
-            + QString::fromLatin1(QUrl::toPercentEncoding(m_filterKey)) + QStringLiteral("&per_page=100");
+            + QString::fromLatin1(QUrl::toPercentEncoding(m_filterKey)) + QStringLiteral("&per_page=")
+            + QString::number(pageSize);
     json::value answer = co_await ticket(Api::get(path));
+    m_answerTotal = reminder ? std::nullopt : Json::integer(answer, "total");
     json::array rows;
     const bool overdue = m_filterKey == QLatin1String("overdue");
     for (const json::value &r : dataOf(answer)) {

@@ -63,6 +63,7 @@ Dialog {
         }
         Button {
             objectName: "appraiserAdd"
+            DialogKeys.primary: true
             enabled: !dialogState.busy
             highlighted: true
             Material.accent: App.brandAmber

@@ -81,6 +81,7 @@ ColumnLayout {
                     implicitWidth: 42
                     implicitHeight: 48
                     onClicked: block.terms.commissionType = modelData.value
+                    FocusRing { control: modeButton; radius: 13 }
                     background: Rectangle {
                         radius: 10
                         color: modeButton.current ? App.darkAmber : "transparent"
@@ -108,6 +109,19 @@ ColumnLayout {
             text: block.terms.appraiserFee
             onEdited: (t) => block.terms.appraiserFee = t
         }
+    }
+
+    Label {
+        objectName: "commissionMessage"
+        Layout.fillWidth: true
+        Layout.topMargin: -8
+        Layout.leftMargin: 4
+        visible: text !== ""
+        text: block.terms.commissionMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: App.dangerRed
     }
 
     RowLayout {

@@ -155,10 +155,11 @@ void ContractTerms::syncCreditFromReal()
         return;
     const std::optional<QString> credit
         = AmountSync::syncCreditFromReal(m_real, m_commission, m_commissionType, m_appraiserFee);
-    if (!credit)
-        return;
     m_syncing = true;
-    writeCredit(*credit);
+    // No credit leaves this amount after a percent of 100 or more: the field
+    // is emptied rather than keep a credit worked out from a percent that is
+    // no longer typed.
+    writeCredit(credit.value_or(QString()));
     m_syncing = false;
 }
 
@@ -180,6 +181,11 @@ QString ContractTerms::commissionLabel() const
 bool ContractTerms::commissionInvalid() const
 {
     return AmountSync::commissionTooHigh(readAmount(m_commission), isPercent(m_commissionType));
+}
+
+QString ContractTerms::commissionMessage() const
+{
+    return commissionInvalid() ? QStringLiteral("Komissiya faizi 100-dən az olmalıdır") : QString();
 }
 
 QString ContractTerms::realCaption() const
@@ -254,14 +260,15 @@ qint64 ContractTerms::graceMonths() const { return readWhole(m_grace).value_or(0
 
 std::optional<QString> ContractTerms::check() const
 {
+    // First: with the amount handed out driving, such a percent leaves no credit.
+    if (commissionInvalid())
+        return commissionMessage();
     const std::optional<double> credit = Readers::typed(m_credit);
     if (!credit || *credit <= 0)
         return QStringLiteral("Kredit məbləğini daxil edin");
     const std::optional<qint64> term = readWhole(m_term);
     if (!term || *term < 1 || *term > maxTermMonths)
         return QStringLiteral("Müddəti düzgün daxil edin");
-    if (commissionInvalid())
-        return QStringLiteral("Komissiya faizi 100-dən az olmalıdır");
     if (readAmount(m_commission) < 0 || readAmount(m_appraiserFee) < 0 || readAmount(m_real) < 0)
         return QStringLiteral("Mənfi məbləğ olmaz");
     return std::nullopt;

@@ -38,6 +38,8 @@ class ContractTerms : public QObject
     // What the view shows around the fields.
     Q_PROPERTY(QString commissionLabel READ commissionLabel NOTIFY changed)
     Q_PROPERTY(bool commissionInvalid READ commissionInvalid NOTIFY changed)
+    // Under the commission field: why it is marked, or nothing.
+    Q_PROPERTY(QString commissionMessage READ commissionMessage NOTIFY changed)
     Q_PROPERTY(bool realNotPositive READ realNotPositive NOTIFY changed)
     Q_PROPERTY(QString realCaption READ realCaption NOTIFY changed)
     // The currency drop-down: [{ value, text }] and the entry shown.
@@ -97,7 +99,9 @@ public:
 
     QString commissionLabel() const;
     // A percent commission of 100 or more: nothing can be grossed up by it.
+    // While the amount handed out drives, the credit field is then empty.
     bool commissionInvalid() const;
+    QString commissionMessage() const;
     bool realNotPositive() const { return netDisbursed() <= 0; }
     QString realCaption() const;
     static QStringList currencies();
@@ -125,8 +129,8 @@ public:
 
     // The longest term accepted.
     static constexpr int maxTermMonths = 600;
-    // Why the terms cannot be sent, in the order checked, or none: no credit
-    // above 0, a term outside 1..600, a percent commission of 100 or more, a
+    // Why the terms cannot be sent, in the order checked, or none: a percent
+    // commission of 100 or more, no credit above 0, a term outside 1..600, a
     // negative commission, fee or amount handed out.
     std::optional<QString> check() const;
 

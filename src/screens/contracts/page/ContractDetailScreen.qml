@@ -613,12 +613,13 @@ Page {
                     }
                     Button {
                         objectName: "correctionSave"
+                        DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                         implicitHeight: 52
                         highlighted: true
                         enabled: !correction.busy
-                        Material.background: App.darkInk
+                        Material.background: App.solidButton
                         Material.foreground: App.onFilled
                         onClicked: correction.submit()
                         contentItem: Item {

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Templates as T
+import Varnel
+
+// The ring round a control that draws its own background (a chip, a
+// segment, a choice button) while it has the keyboard focus from Tab or
+// the arrows; a click does not show it. A child of the control:
+//   AbstractButton { id: chip; ...; FocusRing { control: chip; radius: 13 } }
+// While shown, the control lies above its neighbours so that the ring,
+// drawn just outside it, is seen whole.
+Rectangle {
+    id: ring
+    required property T.Control control
+    objectName: "focusRing"
+    anchors.fill: parent
+    anchors.margins: -3
+    visible: ring.control ? ring.control.visualFocus : false
+    color: "transparent"
+    radius: 10
+    border.width: 2
+    border.color: App.brandAmber
+
+    Binding {
+        target: ring.control
+        property: "z"
+        value: 1
+        when: ring.visible
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+}

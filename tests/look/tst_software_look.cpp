@@ -1,0 +1,121 @@
+// The controls under the software renderer: their hover and press highlights
+// show on the control and nowhere else.
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "qml_harness.h"
+#include "software_look.h"
+#include "test_env.h"
+#include "user_input.h"
+
+class SoftwareLookTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void highlightsStayOnTheirControl_data();
+    void highlightsStayOnTheirControl();
+};
+
+void SoftwareLookTest::highlightsStayOnTheirControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("flat button") << QStringLiteral("flatButton");
+    QTest::newRow("tool button") << QStringLiteral("toolButton");
+    QTest::newRow("tab") << QStringLiteral("tab");
+    QTest::newRow("switch") << QStringLiteral("switcher");
+    QTest::newRow("menu item") << QStringLiteral("menuItem");
+    QTest::newRow("combo box") << QStringLiteral("combo");
+}
+
+// A window far from whose controls a corner holds the logo: hovering and
+// pressing a control changes the control, and every frame drawn meanwhile
+// leaves the corner as it was.
+void SoftwareLookTest::highlightsStayOnTheirControl()
+{
+    QFETCH(QString, control);
+    QVERIFY(SoftwareLook::active());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+    Rectangle { anchors.fill: parent; color: "white" }
+    Rectangle { x: 10; y: 10; width: 120; height: 60; color: "orange" }
+    // The offscreen platform asks for no hover effects: they are asked for here.
+    Button { objectName: "button"; x: 500; y: 300; text: "Yadda saxla"; hoverEnabled: true }
+    Button { objectName: "flatButton"; x: 700; y: 300; flat: true; text: "İmtina"; hoverEnabled: true }
+    ToolButton { objectName: "toolButton"; x: 500; y: 600; text: "☾"; hoverEnabled: true }
+    TabBar {
+        x: 500; y: 400; width: 300
+        TabButton { objectName: "tab"; text: "İl"; hoverEnabled: true }
+        TabButton { text: "Ay"; hoverEnabled: true }
+    }
+    Switch { objectName: "switcher"; x: 500; y: 500; hoverEnabled: true }
+    ComboBox { objectName: "combo"; x: 700; y: 600; model: ["999", "585"]; hoverEnabled: true }
+    Menu {
+        objectName: "menu"
+        x: 900; y: 300
+        MenuItem { objectName: "menuItem"; text: "24 əyar"; hoverEnabled: true }
+        MenuItem { text: "22 əyar"; hoverEnabled: true }
+    }
+})"),
+        1280, 800));
+    QQuickWindow *window = h.window();
+    QObject *menu = h.find(QStringLiteral("menu"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "open");
+    QQuickItem *item = nullptr;
+    QTRY_VERIFY((item = Ui::item(window, control)) && item->isVisible() && item->width() > 0);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    const QRect corner(0, 0, 400, 250);
+    const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    const QPoint centre = area.center();
+
+    const QImage start = window->grabWindow();
+    QVERIFY(!start.isNull());
+    const QImage cornerAtStart = start.copy(corner);
+    const QImage areaAtStart = start.copy(area);
+    int framesSeen = 0;
+    int cornerChangedIn = 0; // the first frame in which it did, or 0
+    // Draws a frame, notes whether the corner changed, gives the control's area.
+    const auto frame = [&] {
+        const QImage shot = window->grabWindow();
+        ++framesSeen;
+        if (!cornerChangedIn && shot.copy(corner) != cornerAtStart)
+            cornerChangedIn = framesSeen;
+        return shot.copy(area);
+    };
+    // Draws frames until three in a row show the control alike: its
+    // animations are over. Gives whether they came to rest.
+    const auto settle = [&] {
+        QImage last = frame();
+        int alike = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (alike < 2 && waited.elapsed() < 5000) {
+            QTest::qWait(20);
+            const QImage now = frame();
+            alike = now == last ? alike + 1 : 0;
+            last = now;
+        }
+        return alike >= 2;
+    };
+
+    QTest::mouseMove(window, centre);
+    QTRY_VERIFY(frame() != areaAtStart); // the hover highlight shows on the control
+    const QImage hovered = frame();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(frame() != hovered); // and the press
+    for (int i = 0; i < 10; ++i)
+        frame();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseMove(window, QPoint(1200, 780));
+    const bool rested = settle();
+    QVERIFY2(!cornerChangedIn,
+        qPrintable(QStringLiteral("the corner changed in frame %1 of %2").arg(cornerChangedIn).arg(framesSeen)));
+    QVERIFY(rested);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(SoftwareLookTest)
+#include "tst_software_look.moc"
