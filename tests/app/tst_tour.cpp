@@ -60,7 +60,6 @@ const QRect pageRegion(160, 90, 1100, 690);  // the page under the header
 const QRect pageTop(160, 90, 1100, 450);     // its upper part, clear of the messages at the bottom
 const QRect fullPageRegion(0, 0, 1280, 60);  // a full page's own header
 constexpr int navX = 72;                     // the side panel's entries
-constexpr int navBarX = 124;                 // its scroll bar
 constexpr int navPitchGuess = 69;
 const QPoint panelSample(30, 110);           // the side panel's white, dimmed under a dialog
 
@@ -237,29 +236,35 @@ class TourTest : public QObject
             && grey(shot, {640, 400}) > 230;
     }
 
-    // The side panel's entries: the part of the panel they scroll in (its
-    // scroll bar's track), and the centre of the chosen entry's dark box.
-    static std::pair<int, int> navViewport(const QImage &shot)
+    // The side panel's support button (its amber headset), under the entries.
+    static int supportTop(const QImage &shot, int from)
     {
-        int top = -1, bottom = -1;
-        for (int y = 100; y < shot.height() - 100; ++y) {
-            if (grey(shot, {navBarX, y}) < 250) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
+        for (int y = std::max(from, 100); y < shot.height() - 40; ++y)
+            for (int x = navX - 10; x <= navX + 10; ++x) {
+                const QRgb c = shot.pixel(x, y);
+                if (qRed(c) > 180 && qGreen(c) > 80 && qGreen(c) < 170 && qBlue(c) < 80)
+                    return y;
+            }
+        return -1;
+    }
+    // The arrow between the entries and the support button, shown while more
+    // entries lie below: its centre, or -1 when the entries end there.
+    static int arrowBelow(const QImage &shot, int support)
+    {
+        int bottom = -1, top = -1;
+        for (int y = support - 14; y > support - 45 && y > 100; --y) {
+            bool ink = false;
+            for (int x = navX - 6; x <= navX + 6 && !ink; ++x)
+                ink = grey(shot, {x, y}) < 200;
+            if (ink) {
+                if (bottom < 0)
+                    bottom = y;
+                top = y;
+            } else if (bottom >= 0) {
+                break;
             }
         }
-        return {top, bottom};
-    }
-    // Whether the entries are scrolled to their end (the scroll bar's handle at the track's end).
-    static bool navAtEnd(const QImage &shot)
-    {
-        const auto [top, bottom] = navViewport(shot);
-        int handleEnd = -1;
-        for (int y = top; y >= 0 && y <= bottom; ++y)
-            if (grey(shot, {navBarX, y}) < 220)
-                handleEnd = y;
-        return top < 0 || handleEnd >= bottom - 2;
+        return bottom < 0 || bottom - top > 16 ? -1 : (top + bottom) / 2;
     }
     static int chosenEntry(const QImage &shot)
     {
@@ -493,24 +498,29 @@ void TourTest::tour()
     previous = settled(titleRegion);
     int visited = 1;
     for (int guard = 0; guard < 40; ++guard) {
-        const auto [top, bottom] = navViewport(previous);
-        int target = chosenEntry(previous) + pitch;
-        if (chosenEntry(previous) < 0 || target + pitch / 2 > bottom) {
-            if (bottom < 0 || navAtEnd(previous))
-                break; // nothing more below
-            // The arrow under the entries pages down; the last page leaves it out.
+        int chosen = chosenEntry(previous);
+        const int support = supportTop(previous, chosen + pitch / 2);
+        const int arrow = arrowBelow(previous, support);
+        const int bottom = arrow > 0 ? arrow - 12 : support - 24;
+        int target = chosen + pitch;
+        if (chosen < 0 || support < 0)
+            break;
+        if (target + pitch / 2 > bottom) {
+            if (arrow < 0)
+                break; // the entries end here
             const QImage before = previous;
-            clickAt({navX, bottom + 12});
-            if (!waitChanged(QRect(20, top, 100, bottom - top), before, QStringLiteral("nav page down")))
+            clickAt({navX, arrow});
+            if (!waitChanged(QRect(20, 100, 100, bottom - 100), before, QStringLiteral("nav page down")))
                 break;
-            previous = settled(QRect(20, top, 100, bottom - top));
-            target = chosenEntry(previous) + pitch;
-            if (chosenEntry(previous) < 0 || target + pitch / 2 > navViewport(previous).second)
+            previous = settled(QRect(20, 100, 100, bottom - 100));
+            chosen = chosenEntry(previous);
+            target = chosen + pitch;
+            if (chosen < 0 || target + pitch / 2 > bottom)
                 break;
         }
         clickAt({navX, target});
         QVERIFY(waitChanged(titleRegion, previous, QStringLiteral("entry %1 by a click").arg(visited + 1)));
-        previous = settled(titleRegion);
+        previous = settled(QRect(20, 100, 100, 700));
         if (std::abs(chosenEntry(previous) - target) >= pitch / 2)
             QFAIL(qPrintable(QStringLiteral("the entry clicked is not the one chosen: ") + keep(previous, QStringLiteral("nav"))));
         ++visited;
