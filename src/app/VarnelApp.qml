@@ -39,29 +39,58 @@ AppWindow {
             else
                 window.showLogin()
         }
+        // A full page takes the keys, so that they reach it rather than the
+        // frame under it; a page that focuses a field of its own keeps it.
+        onCurrentItemChanged: {
+            if (depth > 1 && currentItem && !Pages.holdsFocus(currentItem))
+                currentItem.forceActiveFocus()
+        }
+        // Escape, Alt+Left and Back on a full page do what its back arrow does.
+        Keys.onPressed: (event) => {
+            if (depth > 1 && !busy && Pages.isBackKey(event.key, event.modifiers))
+                event.accepted = Pages.back(currentItem)
+        }
     }
 
-    // The two pages are loaded when first needed, so that the first frame
-    // does not wait for the types of the other one.
+    // Pages are named by their type and found by the screen registry. The two
+    // first pages are loaded when first needed, so that the first frame does
+    // not wait for the types of the other one.
     function showLogin() {
-        const page = stack.replace(null, "qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")
-        page.signedIn.connect(window.showHome)
+        const page = stack.replace(null, Screens.source("LoginScreen"))
+        if (page)
+            page.signedIn.connect(window.showHome)
     }
 
     function showHome() {
-        const page = stack.replace(null, "qrc:/qt/qml/Varnel/screens/home/HomeScreen.qml")
-        page.loggedOut.connect(window.showLogin)
-        page.newContractRequested.connect(window.showNewContract)
+        const page = stack.replace(null, Screens.source("HomeScreen"))
+        if (page) {
+            page.loggedOut.connect(window.showLogin)
+            page.newContractRequested.connect(window.showNewContract)
+        }
     }
 
+    // A page over the current one. One that cannot be made is not pushed, so
+    // the stack stays as it was and its pages still close.
+    function pushPage(component, properties) {
+        if (!component || component.status !== Component.Ready) {
+            console.warn("The page cannot be opened:", component ? component.errorString() : "no component")
+            return null
+        }
+        return stack.push(component, properties || {})
+    }
+
+    property Component newContractPage: null
     function showNewContract() {
-        const page = stack.push("qrc:/qt/qml/Varnel/screens/contracts/ContractCreateScreen.qml")
-        page.closed.connect(() => stack.pop())
+        if (!newContractPage)
+            newContractPage = Qt.createComponent(Screens.source("ContractCreateScreen"))
+        const page = window.pushPage(newContractPage)
+        if (page)
+            page.closed.connect(() => stack.pop())
     }
 
     Connections {
         target: Pages
-        function onPushRequested(component, properties) { stack.push(component, properties) }
+        function onPushRequested(component, properties) { window.pushPage(component, properties) }
         function onPopRequested() { stack.pop() }
     }
 

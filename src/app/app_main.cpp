@@ -20,6 +20,7 @@
 #include "theme.h"
 #include "home_state.h"
 #include "render_choice.h"
+#include "screen_registry.h"
 #include "software_look.h"
 #include "window_fit.h"
 
@@ -57,8 +58,8 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
         RenderChoice::apply();
         SoftwareLook::install(&engine);
         root.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Varnel/app/VarnelApp.qml")), QQmlComponent::Asynchronous);
-        firstPage.loadUrl(QUrl(Api::token() ? QStringLiteral("qrc:/qt/qml/Varnel/screens/home/HomeScreen.qml")
-                                            : QStringLiteral("qrc:/qt/qml/Varnel/screens/login/LoginScreen.qml")),
+        firstPage.loadUrl(
+            ScreenRegistry::sourceOf(Api::token() ? QStringLiteral("HomeScreen") : QStringLiteral("LoginScreen")),
             QQmlComponent::Asynchronous);
         if (Api::token())
             chosenPage.loadUrl(HomeState::firstPageSource(), QQmlComponent::Asynchronous);

@@ -6,6 +6,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 // Pages pushed over the current one (the contract detail, full-page forms),
 // shown by the root window's page stack: `Pages.push(component, properties)`.
@@ -24,6 +25,15 @@ public:
         Q_EMIT pushRequested(component, properties);
     }
     Q_INVOKABLE void pop() { Q_EMIT popRequested(); }
+
+    // Escape, Alt+Left and the Back key on a full page.
+    Q_INVOKABLE bool isBackKey(int key, int modifiers) const;
+    // Leaves the page as its back arrow does (the header's "backButton",
+    // which says what closing means for that page); false when it has none
+    // that can be pressed now.
+    Q_INVOKABLE bool back(QQuickItem *page) const;
+    // Whether the window's focus lies inside the item.
+    Q_INVOKABLE bool holdsFocus(QQuickItem *item) const;
 
 Q_SIGNALS:
     void pushRequested(QObject *component, const QVariantMap &properties);

@@ -37,13 +37,25 @@ QCoro::Task<> runStartup(Seen *seen)
     });
 }
 
-void storeSession()
+// The stored session of a user. Its home frame makes every page of the user's
+// entries in the background once it is shown, each loading from the server:
+// a test that only needs the frame takes a user with no permission granted,
+// whose frame has only its two entries that everyone gets (without a
+// permission map a user gets nearly all of them), so that on a loaded machine
+// its waits are not spent making pages it never looks at.
+void storeSession(bool fewEntries = false)
 {
+    json::object user = ApiFixture::user();
+    if (fewEntries)
+        user["permissions"] = json::object {};
     QSettings s;
     s.setValue(QStringLiteral("token"), SecretStore::protect("tok-stored"));
-    s.setValue(QStringLiteral("user"), Json::write(ApiFixture::user()));
+    s.setValue(QStringLiteral("user"), Json::write(user));
     s.sync();
 }
+
+// Long enough for a page's transition while the machine is busy elsewhere.
+constexpr int busyMachineMs = 20000;
 
 } // namespace
 
@@ -188,7 +200,7 @@ void StartupTest::firstPage()
     QFETCH(bool, session);
     QFETCH(QString, page);
     if (session)
-        storeSession();
+        storeSession(true);
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
     Seen seen;
     await(runStartup(&seen));
@@ -207,7 +219,7 @@ void StartupTest::firstPage()
 // on it) shows what waits, as the frame does under its header.
 void StartupTest::fullPageShowsTheSyncBanner()
 {
-    storeSession();
+    storeSession(true);
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
     Seen seen;
     await(runStartup(&seen));
@@ -216,8 +228,8 @@ void StartupTest::fullPageShowsTheSyncBanner()
     QQuickItem *stack = Ui::item(h.window(), QStringLiteral("pageStack"));
     QQuickItem *banner = Ui::item(h.window(), QStringLiteral("pageSyncBanner"));
     QVERIFY(stack && banner);
-    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
-    QTRY_VERIFY(!stack->property("busy").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(stack->property("currentItem").value<QQuickItem *>(), busyMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), busyMachineMs);
 
     // The server goes away (the home frame's own loads fail from now on) and a payment waits.
     fx.server.stop();
@@ -232,8 +244,9 @@ void StartupTest::fullPageShowsTheSyncBanner()
     page.setData("import QtQuick.Controls\nPage { objectName: \"fullPage\" }", QUrl());
     PageStack::instance()->push(&page);
     QQuickItem *pushed = nullptr;
-    QTRY_VERIFY((pushed = Ui::item(h.window(), QStringLiteral("fullPage"))) && pushed->isVisible());
-    QTRY_VERIFY(!stack->property("busy").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (pushed = Ui::item(h.window(), QStringLiteral("fullPage"))) && pushed->isVisible(), busyMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), busyMachineMs);
     QVERIFY(banner->isVisible());
     QCOMPARE(Ui::text(Ui::item(banner, QStringLiteral("syncBannerText"))),
         QStringLiteral("Oflayn rejim · 1 əməliyyat gözləyir (internet gələndə sinxron olunacaq)"));
@@ -245,10 +258,10 @@ void StartupTest::fullPageShowsTheSyncBanner()
     Offline::mark(true);
     QVERIFY(banner->isVisible());
     QVERIFY(Ui::item(banner, QStringLiteral("syncNowButton"))->isVisible());
-    QTRY_VERIFY(!Offline::syncing());
+    QTRY_VERIFY_WITH_TIMEOUT(!Offline::syncing(), busyMachineMs);
 
     PageStack::instance()->pop();
-    QTRY_VERIFY(!stack->property("busy").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), busyMachineMs);
     QVERIFY(!banner->isVisible());
     QCOMPARE(stack->y(), 0.0);
     VERIFY_NO_QML_WARNINGS(h);

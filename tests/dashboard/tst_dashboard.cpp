@@ -116,6 +116,8 @@ private Q_SLOTS:
     void recentColumnsAndChartTotal();
     void failedLoadIsRetriedByPulling_data();
     void failedLoadIsRetriedByPulling();
+    void shownPageIsReloadedByPulling_data();
+    void shownPageIsReloadedByPulling();
 };
 
 void DashboardTest::badges_data()
@@ -815,6 +817,51 @@ void DashboardTest::failedLoadIsRetriedByPulling()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void DashboardTest::shownPageIsReloadedByPulling_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel after scrolling back") << "wheel back";
+    QTest::newRow("touchpad") << "touchpad";
+}
+
+// The page shown at its top: turning the wheel upwards (whole notches, no
+// pixel delta, as an X server reports a wheel) or sliding down a touchpad
+// loads it again, also once the list was scrolled down and back to its top;
+// the page shows what arrives.
+void DashboardTest::shownPageIsReloadedByPulling()
+{
+    QFETCH(QString, gesture);
+    serveAll();
+    QmlHarness h;
+    QVERIFY2(
+        h.create(QStringLiteral("DashboardScreen { }"), 700, 900), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), 10000);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1);
+    QQuickItem *list = Ui::item(h.window(), QStringLiteral("dashboardList"));
+    QVERIFY(list);
+    const QPoint at(350, 300);
+    if (gesture == QLatin1String("wheel back")) {
+        Ui::wheel(h.window(), at, -2);
+        QTRY_VERIFY(list->property("contentY").toReal() > 0);
+        QTRY_VERIFY(!list->property("moving").toBool());
+        for (int i = 0; i < 40 && !list->property("atYBeginning").toBool(); ++i) {
+            Ui::wheel(h.window(), at, 1);
+            QTRY_VERIFY(!list->property("moving").toBool());
+        }
+        QVERIFY(list->property("atYBeginning").toBool());
+        QCOMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1);
+        Ui::wheel(h.window(), at, 4);
+    } else if (gesture == QLatin1String("wheel")) {
+        Ui::wheel(h.window(), at, 4);
+    } else {
+        Ui::swipe(h.window(), at, 10, 10);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), 10000);
+    VERIFY_NO_QML_WARNINGS(h);
+}
 
 void DashboardTest::tileCountsClearOfIcons_data()
 {

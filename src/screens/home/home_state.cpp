@@ -1,9 +1,9 @@
 #include "home_state.h"
 #include "api.h"
 #include "async.h"
+#include "screen_registry.h"
 #include "update_check.h"
 
-#include <QDirIterator>
 #include <QHash>
 #include <QLocale>
 #include <QQuickWindow>
@@ -104,19 +104,6 @@ namespace {
 
 QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("all"); }
 
-// Every screen of the module by its QML type: screens/<family>/<Type>.qml.
-QHash<QString, QUrl> screenFiles()
-{
-    QHash<QString, QUrl> files;
-    QDirIterator it(QStringLiteral(":/qt/qml/Varnel/screens"), {QStringLiteral("*.qml")}, QDir::Files,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(it.fileInfo().completeBaseName(), QUrl(QStringLiteral("qrc") + path));
-    }
-    return files;
-}
-
 } // namespace
 
 HomeState::HomeState(QObject *parent) : QObject(parent) { rebuild(); }
@@ -127,11 +114,7 @@ QString HomeState::greetingName(const QString &name)
     return blank < 0 ? name : name.left(blank);
 }
 
-QUrl HomeState::pageSource(const QString &page)
-{
-    static const QHash<QString, QUrl> files = screenFiles();
-    return files.value(page);
-}
+QUrl HomeState::pageSource(const QString &page) { return ScreenRegistry::sourceOf(page); }
 
 QUrl HomeState::firstPageSource()
 {

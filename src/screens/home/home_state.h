@@ -123,8 +123,8 @@ public:
     // The entries of a user, in order (a plain function of the gates).
     static QList<NavEntry> entriesFor();
     static QString greetingName(const QString &name);
-    // The file of a page named by its QML type, found among the screens of the
-    // module; empty when there is none.
+    // The file of a page named by its QML type (ScreenRegistry); empty when
+    // there is none.
     static QUrl pageSource(const QString &page);
     // The page the frame shows first (its first entry's), made with the frame.
     static QUrl firstPageSource();

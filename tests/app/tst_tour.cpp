@@ -1,0 +1,577 @@
+// The program itself under an X server of its own, against the demo server,
+// driven only through the windowing system's input (xdotool), as a user's
+// keys, wheel and pointer reach it: signing in, the update dialog, every
+// navigation entry by its shortcut and by a click, the new-contract form and
+// back, a contract and its payment page and back, the wheel over the
+// dashboard (after a failed load and when shown), the header's buttons under
+// the pointer. It watches the screen (a region of it, coarsely) and the
+// program's log, and waits on what it sees, never for a fixed time.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include "demo_server.h"
+#include "test_env.h"
+
+namespace {
+
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 800;
+// How long one thing may take to show on a loaded machine.
+constexpr int showLimitMs = 20000;
+
+// A small grey picture of a region, a cell for every 4 x 4 pixels: what a
+// user sees change, not a pixel of antialiasing.
+QImage coarse(const QImage &shot, const QRect &region)
+{
+    return shot.copy(region)
+        .convertToFormat(QImage::Format_Grayscale8)
+        .scaled(std::max(1, region.width() / 4), std::max(1, region.height() / 4), Qt::IgnoreAspectRatio,
+            Qt::SmoothTransformation);
+}
+
+// The share of cells of two coarse pictures that differ plainly, in percent.
+double difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 100;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *pa = a.constScanLine(y);
+        const uchar *pb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            differing += std::abs(int(pa[x]) - int(pb[x])) > 24;
+    }
+    return 100.0 * differing / (a.width() * a.height());
+}
+
+// Where things are in the window at its size (1280 x 800), wide layout.
+const QRect titleRegion(150, 8, 560, 64);    // the header's title and subtitle
+const QRect pageRegion(160, 90, 1100, 690);  // the page under the header
+const QRect pageTop(160, 90, 1100, 450);     // its upper part, clear of the messages at the bottom
+const QRect fullPageRegion(0, 0, 1280, 60);  // a full page's own header
+constexpr int navX = 72;                     // the side panel's entries
+constexpr int navPitchGuess = 69;
+const QPoint panelSample(30, 110);           // the side panel's white, dimmed under a dialog
+
+constexpr double changedAbove = 2;
+constexpr double sameBelow = 0.5;
+
+} // namespace
+
+class TourTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_program;
+    QString m_display;
+    QString m_window; // the X window id of the program's window
+    QByteArray m_log;
+    DemoServer m_demo;
+    int m_shots = 0;
+    // The test's own connection to the X server, to read the screen.
+    xcb_connection_t *m_x = nullptr;
+    xcb_window_t m_root = 0;
+
+    QProcessEnvironment xEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        return env;
+    }
+
+    // Runs a helper (xdotool) to its end without blocking the event
+    // loop, which serves the demo server meanwhile.
+    QByteArray run(const QString &program, const QStringList &args, bool *ok = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(xEnvironment());
+        p.start(program, args);
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+            QEventLoop loop;
+            QTimer tick;
+            connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+            connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+            tick.start(50);
+            loop.exec();
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        if (ok)
+            *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.readAllStandardOutput();
+    }
+
+    void xdo(const QStringList &args)
+    {
+        bool ok = false;
+        run(QStringLiteral("xdotool"), args, &ok);
+        QVERIFY2(ok, qPrintable(QStringLiteral("xdotool ") + args.join(QLatin1Char(' '))));
+    }
+    void key(const QString &keys) { xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
+    void type(const QString &text)
+    {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
+    }
+    void moveTo(QPoint at)
+    {
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    void clickAt(QPoint at)
+    {
+        moveTo(at);
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    void wheelUp(QPoint at, int notches)
+    {
+        moveTo(at);
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches), QStringLiteral("--delay"),
+            QStringLiteral("40"), QStringLiteral("4")});
+    }
+
+    // The whole screen as the X server holds it.
+    QImage shot()
+    {
+        if (!m_x)
+            return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_x,
+            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, screenWidth, screenHeight, ~0u), nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        if (xcb_get_image_data_length(reply) >= screenWidth * screenHeight * 4)
+            image = QImage(xcb_get_image_data(reply), screenWidth, screenHeight, screenWidth * 4, QImage::Format_RGB32)
+                        .copy();
+        free(reply);
+        return image;
+    }
+
+    // Keeps the last screen for the one who reads a failure.
+    QString keep(const QImage &image, const QString &what)
+    {
+        const QString path = QDir::tempPath() + QStringLiteral("/varnel-tour-%1-%2.png").arg(++m_shots).arg(what);
+        image.save(path);
+        return path;
+    }
+
+    // Waits until the region differs from the reference (something must
+    // change there); answers the screen it then shows.
+    bool waitChanged(const QRect &region, const QImage &reference, const QString &what, QImage *now = nullptr)
+    {
+        const QImage before = coarse(reference, region);
+        QElapsedTimer t;
+        t.start();
+        QImage s;
+        while (t.elapsed() < showLimitMs) {
+            s = shot();
+            if (!s.isNull() && difference(coarse(s, region), before) > changedAbove) {
+                if (now)
+                    *now = s;
+                return true;
+            }
+            QTest::qWait(30);
+        }
+        qWarning("%s: the region stayed unchanged (screen kept as %s)", qPrintable(what), qPrintable(keep(s, what)));
+        return false;
+    }
+
+    // Waits until the region looks as in the reference again (a page came back).
+    bool waitSame(const QRect &region, const QImage &reference, const QString &what)
+    {
+        const QImage want = coarse(reference, region);
+        QElapsedTimer t;
+        t.start();
+        QImage s;
+        while (t.elapsed() < showLimitMs) {
+            s = shot();
+            if (!s.isNull() && difference(coarse(s, region), want) < sameBelow)
+                return true;
+            QTest::qWait(30);
+        }
+        qWarning("%s: the region did not come back (screen kept as %s, expected %s)", qPrintable(what),
+            qPrintable(keep(s, what)), qPrintable(keep(reference, what + QStringLiteral("-expected"))));
+        return false;
+    }
+
+    // Waits until the region holds still over two screens in a row and answers the screen.
+    QImage settled(const QRect &region)
+    {
+        QImage last = shot();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < showLimitMs) {
+            QTest::qWait(60);
+            const QImage s = shot();
+            if (difference(coarse(s, region), coarse(last, region)) == 0)
+                return s;
+            last = s;
+        }
+        return last;
+    }
+
+    // The grey value of a point of the screen.
+    static int grey(const QImage &shot, QPoint at) { return qGray(shot.pixel(at)); }
+    // A dialog over the home frame: the frame dimmed (its white side panel
+    // grey, not the dark brand panel of the sign-in page, and the page beside
+    // it grey, not the sign-in form's white) and the dialog's white card.
+    static bool dialogOverFrame(const QImage &shot)
+    {
+        const int panel = grey(shot, panelSample);
+        return !shot.isNull() && panel > 80 && panel < 200 && grey(shot, {1200, 700}) < 200
+            && grey(shot, {640, 400}) > 230;
+    }
+
+    // The side panel's support button (its amber headset), under the entries.
+    static int supportTop(const QImage &shot, int from)
+    {
+        for (int y = std::max(from, 100); y < shot.height() - 40; ++y)
+            for (int x = navX - 10; x <= navX + 10; ++x) {
+                const QRgb c = shot.pixel(x, y);
+                if (qRed(c) > 180 && qGreen(c) > 80 && qGreen(c) < 170 && qBlue(c) < 80)
+                    return y;
+            }
+        return -1;
+    }
+    // The arrow between the entries and the support button, shown while more
+    // entries lie below: its centre, or -1 when the entries end there.
+    static int arrowBelow(const QImage &shot, int support)
+    {
+        int bottom = -1, top = -1;
+        for (int y = support - 14; y > support - 45 && y > 100; --y) {
+            bool ink = false;
+            for (int x = navX - 6; x <= navX + 6 && !ink; ++x)
+                ink = grey(shot, {x, y}) < 200;
+            if (ink) {
+                if (bottom < 0)
+                    bottom = y;
+                top = y;
+            } else if (bottom >= 0) {
+                break;
+            }
+        }
+        return bottom < 0 || bottom - top > 16 ? -1 : (top + bottom) / 2;
+    }
+    static int chosenEntry(const QImage &shot)
+    {
+        int top = -1, bottom = -1;
+        for (int y = 100; y < shot.height() - 100; ++y) {
+            if (grey(shot, {navX - 20, y}) < 80) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            } else if (top >= 0) {
+                break;
+            }
+        }
+        return top < 0 ? -1 : (top + bottom) / 2;
+    }
+
+    qsizetype requests(const QString &method, const QString &path)
+    {
+        return m_demo.http().requests(method, path).size();
+    }
+
+    // The program's log lines that come from QML: any warning or error.
+    QStringList qmlProblems()
+    {
+        m_log += m_program.readAll();
+        QStringList out;
+        static const QRegularExpression qml(
+            QStringLiteral(R"(\.qml:\d+|\bqml\b|\bQML\b|TypeError|ReferenceError|Binding loop|Cannot assign)"));
+        for (const QByteArray &line : m_log.split('\n'))
+            if (qml.match(QString::fromUtf8(line)).hasMatch())
+                out << QString::fromUtf8(line);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void tour();
+};
+
+void TourTest::initTestCase()
+{
+    for (const char *tool : {"Xvfb", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps installs it)").arg(QLatin1String(tool))));
+    QVERIFY(m_dir.isValid());
+
+    // An X server of its own, on a display number it picks itself.
+    m_xvfb.start(QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning, showLimitMs);
+    const QByteArray number = m_xvfb.readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), "Xvfb did not start");
+    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    m_x = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    QVERIFY2(m_x && !xcb_connection_has_error(m_x), "cannot reach the X server");
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+
+    // The demo server, and the program beside its settings of the
+    // installation (read from the program's own folder), with folders of its own.
+    QVERIFY(m_demo.start());
+    const QString bin = m_dir.path() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString program = bin + QStringLiteral("/varnel-rorozuv");
+    // A second name of the same file where the folders allow it (the program
+    // reads the real path of what was started), else a copy.
+    const QByteArray built = QFile::encodeName(QStringLiteral(VARNEL_BINARY_DIR "/bin/varnel-rorozuv"));
+    QVERIFY2(QFile::exists(QFile::decodeName(built)), "the program is not built");
+    QVERIFY(::link(built.constData(), QFile::encodeName(program).constData()) == 0
+        || QFile::copy(QFile::decodeName(built), program));
+    QFile settings(bin + QStringLiteral("/installation.json"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"api_base_url": "%1", "update_base_url": "%2"})")
+                       .arg(m_demo.http().baseUrl(), m_demo.http().origin())
+                       .toUtf8());
+    settings.close();
+
+    QProcessEnvironment env = xEnvironment();
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = m_dir.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QVERIFY(QDir().mkpath(dir));
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QLatin1String(name), dir);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    env.insert(QStringLiteral("VARNEL_RENDERER"), QStringLiteral("software"));
+    // Its warnings to its standard error, wherever that goes.
+    env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.start(program, {});
+    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
+}
+
+void TourTest::cleanupTestCase()
+{
+    if (m_x)
+        xcb_disconnect(m_x);
+    m_x = nullptr;
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(5000))
+            m_program.kill();
+        m_program.waitForFinished(2000);
+    }
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000))
+            m_xvfb.kill();
+        m_xvfb.waitForFinished(2000);
+    }
+}
+
+void TourTest::tour()
+{
+    // The window, once it is on the screen.
+    QElapsedTimer clock;
+    clock.start();
+    bool found = false;
+    while (!found && clock.elapsed() < showLimitMs) {
+        const QByteArray ids = run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("^Varnel Rorozuv$")});
+        m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+        found = !m_window.isEmpty();
+        if (!found)
+            QTest::qWait(50);
+    }
+    QVERIFY2(found, "the program's window did not show");
+
+    // The first loads of the dashboard's summary fail, as with the server
+    // away (two: the finance panel, made in the background, reads it too).
+    for (int i = 0; i < 2; ++i)
+        m_demo.http().replyOnce(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"),
+            Reply::json(500, json::object {{"message", "Sınaq xətası"}}));
+
+    // Sign in by the keyboard: the e-mail field has the focus.
+    const QRect form(650, 20, 610, 760);
+    QImage login = settled(form);
+    QVERIFY(!login.isNull());
+    moveTo({950, 700});
+    type(QStringLiteral("owner@varnel.az"));
+    QVERIFY(waitChanged(QRect(735, 298, 440, 52), login, QStringLiteral("e-mail typed")));
+    key(QStringLiteral("Tab"));
+    type(QStringLiteral("demo1234"));
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/login")) == 1, showLimitMs);
+
+    // The update dialog (the demo announces a newer version) dims the frame; Escape closes it.
+    QImage s;
+    clock.restart();
+    while (clock.elapsed() < showLimitMs && (s = shot(), !dialogOverFrame(s)))
+        QTest::qWait(50);
+    if (!dialogOverFrame(s))
+        QFAIL(qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
+    // Escape closes it once it has come in (a key while it still comes in is
+    // not taken): pressed again until the dimming goes.
+    for (int tries = 0; tries < 5 && grey(s, panelSample) < 250; ++tries) {
+        key(QStringLiteral("Escape"));
+        clock.restart();
+        while (clock.elapsed() < 3000 && (s = shot(), grey(s, panelSample) < 250))
+            QTest::qWait(50);
+    }
+    if (grey(s, panelSample) < 250)
+        QFAIL(qPrintable(QStringLiteral("the update dialog stayed: ") + keep(s, QStringLiteral("update"))));
+
+    // The dashboard failed: its page shows the error alone. The wheel at its
+    // top (whole notches, no pixel delta) loads it again.
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) >= 1, showLimitMs);
+    const QImage failed = settled(pageRegion);
+    bool retried = false;
+    for (int tries = 0; tries < 4 && !retried; ++tries) {
+        const qsizetype before = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
+        wheelUp({700, 420}, 4);
+        // (A turn the X server handed to no window is turned again, as below.)
+        clock.restart();
+        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+            QTest::qWait(50);
+        if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+            continue;
+        // A retry that met the second failure shows the error again.
+        clock.restart();
+        while (!retried && clock.elapsed() < 3000) {
+            retried = difference(coarse(shot(), pageRegion), coarse(failed, pageRegion)) > changedAbove;
+            QTest::qWait(50);
+        }
+    }
+    if (!retried)
+        QFAIL(qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
+    // Shown, at its top: the wheel loads it again, and it shows the same.
+    const QImage dashboard = settled(pageTop);
+    const qsizetype loads = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
+
+    // On a loaded machine the X server now and then hands a whole turn of
+    // the wheel to no window (the program then sees no wheel event at all):
+    // the turn is repeated, a few times at most.
+    for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads;
+         ++turn) {
+        wheelUp({700, 300}, 4);
+        clock.restart();
+        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
+            QTest::qWait(50);
+    }
+    if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
+        QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
+    QVERIFY(waitSame(pageTop, dashboard, QStringLiteral("dashboard reloaded")));
+
+    // Every entry by its shortcut: Ctrl+1 to Ctrl+9, each a new title; Escape back to the first.
+    const QImage panel = settled(titleRegion);
+    const int first = chosenEntry(panel);
+    if (first <= 0)
+        QFAIL(qPrintable(QStringLiteral("no chosen entry: ") + keep(panel, QStringLiteral("no-chosen-entry"))));
+    QImage previous = panel;
+    int pitch = navPitchGuess;
+    for (int n = 2; n <= 9; ++n) {
+        key(QStringLiteral("ctrl+%1").arg(n));
+        QVERIFY(waitChanged(titleRegion, previous, QStringLiteral("ctrl+%1").arg(n), &previous));
+        previous = settled(titleRegion);
+        if (n == 2)
+            pitch = chosenEntry(previous) - first;
+    }
+    QVERIFY2(pitch > 30 && pitch < 120, qPrintable(QString::number(pitch)));
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape to the first entry")));
+
+    // Every entry by a click, paging the side panel down where they go on.
+    previous = settled(titleRegion);
+    int visited = 1;
+    for (int guard = 0; guard < 40; ++guard) {
+        int chosen = chosenEntry(previous);
+        const int support = supportTop(previous, chosen + pitch / 2);
+        const int arrow = arrowBelow(previous, support);
+        const int bottom = arrow > 0 ? arrow - 12 : support - 24;
+        int target = chosen + pitch;
+        if (chosen < 0 || support < 0)
+            break;
+        if (target + pitch / 2 > bottom) {
+            if (arrow < 0)
+                break; // the entries end here
+            const QImage before = previous;
+            clickAt({navX, arrow});
+            if (!waitChanged(QRect(20, 100, 100, bottom - 100), before, QStringLiteral("nav page down")))
+                break;
+            previous = settled(QRect(20, 100, 100, bottom - 100));
+            chosen = chosenEntry(previous);
+            target = chosen + pitch;
+            if (chosen < 0 || target + pitch / 2 > bottom)
+                break;
+        }
+        clickAt({navX, target});
+        QVERIFY(waitChanged(titleRegion, previous, QStringLiteral("entry %1 by a click").arg(visited + 1)));
+        previous = settled(QRect(20, 100, 100, 700));
+        if (std::abs(chosenEntry(previous) - target) >= pitch / 2)
+            QFAIL(qPrintable(QStringLiteral("the entry clicked is not the one chosen: ") + keep(previous, QStringLiteral("nav"))));
+        ++visited;
+    }
+    QCOMPARE(visited, 17); // the owner's entries
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape after the clicks")));
+
+    // Ctrl+N: the new-contract form over the frame, and back with Escape.
+    const QImage frame = settled(titleRegion);
+    key(QStringLiteral("ctrl+n"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n")));
+    settled(fullPageRegion);
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("back from the new-contract form")));
+    // And the frame takes its keys again.
+    key(QStringLiteral("ctrl+2"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+2 after the form")));
+
+    // A contract from the list, its payment page, and back by Escape and by the back arrow.
+    const QImage list = settled(pageTop);
+    clickAt({700, 300});
+    QImage contract;
+    QVERIFY(waitChanged(titleRegion, list, QStringLiteral("a contract opened"), &contract));
+    contract = settled(pageTop);
+    clickAt({640, 146}); // "Ödəniş qəbul et"
+    QVERIFY(waitChanged(pageTop, contract, QStringLiteral("its payment page")));
+    settled(pageTop);
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(pageTop, contract, QStringLiteral("back to the contract")));
+    clickAt({24, 25}); // the back arrow
+    QVERIFY(waitSame(titleRegion, list, QStringLiteral("back to the list")));
+
+    // The header's buttons under the pointer: each shows its tooltip.
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape to the dashboard")));
+    for (const QPoint at : {QPoint(953, 40), QPoint(1075, 36), QPoint(1180, 36)}) {
+        moveTo({700, 60});
+        const QImage before = settled(QRect(at.x() - 150, at.y() + 14, 300, 50));
+        moveTo(at);
+        QVERIFY(waitChanged(QRect(at.x() - 150, at.y() + 14, 300, 50), before,
+            QStringLiteral("tooltip at %1,%2").arg(at.x()).arg(at.y())));
+    }
+    moveTo({700, 60});
+
+    // Nothing the program said came from QML.
+    QTest::qWait(100);
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+VARNEL_TEST_MAIN(TourTest)
+#include "tst_tour.moc"
