@@ -149,6 +149,7 @@ private Q_SLOTS:
     void cashRowsDatedByWhatTheyHold();
     void creditsOwedAreWhatThePanelExpects();
     void depositInterestAccruesDayByDay();
+    void journalsNewestFirstByTheirDay();
     void payoutsBeyondTheDrawerRefused();
     void shiftExpectsTheDrawer();
 
@@ -1061,6 +1062,42 @@ void DemoFiguresTest::depositInterestAccruesDayByDay()
         QCOMPARE(num(deposits, "grand_total"), cents(num(deposits, "total_balance") + num(deposits, "total_interest")));
         for (const auto &row : rowsOf(at(deposits, "rows")))
             QCOMPARE(num(row, "total"), cents(num(row, "balance") + num(row, "interest")));
+    }
+}
+
+void DemoFiguresTest::journalsNewestFirstByTheirDay()
+{
+    // A receipt written today for an earlier day stands among that day's
+    // entries, not above today's: both journals list by the day an entry
+    // is dated, the newest first.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray cashier = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                                              json::object {{"email", "cashier@varnel.az"}, {"password", "demo1234"}})
+                                              .body,
+        "token")
+                                   .toUtf8();
+    for (const char *path : {"/deposits", "/personal"}) {
+        const QString url = base + QLatin1String(path);
+        for (int back : {0, 6}) {
+            json::object body {{"customer_id", 4}, {"direction", "in"}, {"amount", 10}};
+            if (back > 0)
+                body["occurred_at"] = QDateTime(m_today.addDays(-back), QTime(0, 0)).toString(Qt::ISODate).toStdString();
+            QCOMPARE(call(QStringLiteral("POST"), url, cashier, body).status, 200);
+        }
+        const Answer journal = call(QStringLiteral("GET"), url + QStringLiteral("/journal"), cashier);
+        QCOMPARE(journal.status, 200);
+        const json::array &rows = rowsOf(at(journal.body, "data"));
+        QVERIFY(rows.size() >= 2);
+        QDateTime previous;
+        for (const auto &row : rows) {
+            const QDateTime when = QDateTime::fromString(Json::text(row, "occurred_at"), Qt::ISODate);
+            QVERIFY2(when.isValid(), path);
+            if (previous.isValid())
+                QVERIFY2(when <= previous, qPrintable(QLatin1String(path) + QLatin1Char(' ') + when.toString(Qt::ISODate)));
+            previous = when;
+        }
     }
 }
 

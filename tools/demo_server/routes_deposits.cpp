@@ -164,7 +164,14 @@ void DemoServer::installDepositRoutes()
                         continue;
                     list.push_back(e);
                 }
-                std::reverse(list.begin(), list.end()); // newest first
+                // Newest first by the day an entry is dated (a receipt written
+                // today for an earlier day stands among that day's), the later
+                // written first within one moment.
+                std::reverse(list.begin(), list.end());
+                std::stable_sort(list.begin(), list.end(), [](const json::value &a, const json::value &b) {
+                    return QDateTime::fromString(Json::text(a, "occurred_at"), Qt::ISODate)
+                        > QDateTime::fromString(Json::text(b, "occurred_at"), Qt::ISODate);
+                });
                 return ok(list);
             });
 
