@@ -36,6 +36,20 @@ Dialog {
         border.width: App.dark ? 1 : 0
         border.color: App.darkCardBorder
     }
+    // The title on that ground: the style's own stands on a square band of
+    // its dialog colour (the page's, here) across the rounded head.
+    header: Label {
+        objectName: "saveDialogTitle"
+        text: dialog.title
+        visible: dialog.title.length > 0
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.pixelSize: 16
+        font.bold: true
+        color: App.textColor
+    }
 
     SaveDialogState {
         id: chooser

@@ -139,6 +139,14 @@ void FileDialogsTest::saveFileProposesTheNameInTheStartFolder()
     QVERIFY(footer);
     auto *band = footer->property("background").value<QQuickItem *>();
     QVERIFY(!band || !band->property("color").isValid() || band->property("color").value<QColor>().alpha() == 0);
+    // Nor across its head: the title stands on the dialog's ground, as drawn.
+    auto *head = d->property("header").value<QQuickItem *>();
+    QVERIFY(head);
+    QCOMPARE(head->property("text").toString(), QStringLiteral("PDF-i yadda saxla"));
+    QTRY_VERIFY(d->property("opened").toBool());
+    const QPoint besideTitle = head->mapToScene(QPointF(8, head->height() / 2)).toPoint();
+    const QColor groundColor = ground->property("color").value<QColor>();
+    QTRY_COMPARE(QColor(h->window()->grabWindow().pixel(besideTitle)), groundColor);
     QMetaObject::invokeMethod(d, "accept"); // the proposal as it stands
     QTRY_VERIFY(saved.has_value());
     QCOMPARE(saved->value_or(QString()), QDir(FileDialogs::startFolder()).filePath(QStringLiteral("qebz-5.pdf")));

@@ -4,6 +4,7 @@
 // both pages against the fake server, and a long late-fee table whose wrapped
 // lines are made only near the view and move nothing when made above it.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 #include "api_fixture.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void longPenaltyTableInPlace();
     void penaltyTitlesShowWhole_data();
     void penaltyTitlesShowWhole();
+    void penaltyTitlesShareTheirMiddle();
 };
 
 void OtherReportsTest::presetQueries_data()
@@ -441,6 +443,69 @@ void OtherReportsTest::penaltyTitlesShowWhole()
     QTRY_COMPARE(whole(), QString());
     QCOMPARE(titles.size(), 9);
     QVERIFY(titles.contains(QStringLiteral("Günlük %")));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The rows of a region of an image that hold ink: pixels far from the
+// region's first one (its ground). Gives the middle of the inked rows, or -1.
+static qreal inkMiddle(const QImage &shot, const QRect &region)
+{
+    const QRgb ground = shot.pixel(region.topLeft());
+    int top = -1;
+    int bottom = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(ground)) + qAbs(qGreen(p) - qGreen(ground)) + qAbs(qBlue(p) - qBlue(ground)) > 120) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+// A title shrunk to keep its words whole ("Günlük %") is drawn on the same
+// middle as the titles beside it, not at the top of its line.
+void OtherReportsTest::penaltyTitlesShareTheirMiddle()
+{
+    serve(penaltyPath, R"({"rows":[{"customer":"Aysel","number":"L-1","daily_rate":0.5,"overdue_days":3}]})");
+    QmlHarness h;
+    // As wide as the report pages leave it in a 1280 window.
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 900; height: 800; PenaltyReportScreen { anchors.fill: parent } }"),
+        900, 800));
+    QQuickItem *head = nullptr;
+    QTRY_VERIFY((head = Ui::item(h.window(), QStringLiteral("headLine"))) && head->isVisible() && head->height() > 0);
+    QQuickItem *shrunk = nullptr;
+    QQuickItem *beside = nullptr;
+    const auto find = [&] {
+        for (QQuickItem *cell : head->childItems()) {
+            for (QQuickItem *label : cell->childItems()) {
+                if (!label->inherits("QQuickText"))
+                    continue;
+                if (Ui::text(label) == QStringLiteral("Günlük %"))
+                    shrunk = label;
+                else if (Ui::text(label) == QStringLiteral("Gecikmə"))
+                    beside = label;
+            }
+        }
+        return shrunk && beside && shrunk->width() > 0 && beside->width() > 0;
+    };
+    QTRY_VERIFY(find());
+    const auto middles = [&] {
+        const QImage shot = h.window()->grabWindow();
+        const auto region = [&](QQuickItem *label) {
+            return label->mapRectToScene(QRectF(0, 0, label->width(), label->height())).toAlignedRect()
+                .intersected(shot.rect());
+        };
+        return qMakePair(inkMiddle(shot, region(shrunk)), inkMiddle(shot, region(beside)));
+    };
+    QTRY_VERIFY(middles().first > 0 && middles().second > 0);
+    const auto m = middles();
+    QVERIFY2(qAbs(m.first - m.second) <= 1.0,
+        qPrintable(QStringLiteral("\"Günlük %\" is drawn around y %1, \"Gecikmə\" around y %2").arg(m.first).arg(m.second)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

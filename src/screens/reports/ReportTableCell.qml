@@ -40,6 +40,9 @@ Item {
         maximumLineCount: box.wrap || box.header ? 1000 : 1
         fontSizeMode: box.header ? Text.HorizontalFit : Text.FixedSize
         minimumPixelSize: 9
+        // A shrunk title keeps the line of its full size: drawn in its
+        // middle, it stands level with the titles beside it.
+        verticalAlignment: Text.AlignVCenter
         font.pixelSize: box.header ? 11 : 12.5
         font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
         color: box.header || box.cell.muted ? App.subtextColor

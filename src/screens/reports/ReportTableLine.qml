@@ -22,6 +22,9 @@ Row {
             required property var modelData
             required property int index
             width: (tableLine.shares[index] || 0) * tableLine.unit
+            // The titles stand on the line's middle, a shrunk or wrapped one
+            // (a taller cell) as the others; the rows' cells keep to the top.
+            y: tableLine.header ? Math.round((tableLine.height - height) / 2) : 0
             cell: modelData
             wrap: tableLine.wrap
             header: tableLine.header
