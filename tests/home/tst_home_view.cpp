@@ -67,6 +67,18 @@ void HomeViewTest::shellInBothWidths()
     QCOMPARE(Ui::item(h.window(), QStringLiteral("bottomBar"))->isVisible(), !wide);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("themeButton"))->isVisible(), wide);
     QCOMPARE(headerTitle(h.window(), wide), QStringLiteral("Salam, Tural!"));
+    // The page area lies beside the side panel, or spans the window edge to
+    // edge under the app bar, which does too.
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    QQuickItem *sidebar = Ui::item(h.window(), QStringLiteral("sidebar"));
+    const QRectF pageArea = sceneRect(Ui::item(h.window(), QStringLiteral("pageArea")));
+    QCOMPARE(pageArea.left(), wide ? sceneRect(sidebar).right() + 12 : 0.0);
+    QCOMPARE(pageArea.right(), qreal(width));
+    if (!wide) {
+        QQuickItem *appBar = nullptr;
+        QTRY_VERIFY((appBar = Ui::item(h.window(), QStringLiteral("appBar"))));
+        QCOMPARE(sceneRect(appBar), QRectF(0, 0, width, appBar->height()));
+    }
     // The branch list arrives and the selector shows every branch.
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("branchLabel"))), QStringLiteral("Bütün filiallar"));

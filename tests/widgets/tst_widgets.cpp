@@ -806,8 +806,13 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral(R"(Item {
         property int picks: 0
+        property int logouts: 0
         ListModel { id: entries }
-        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel"; onSelect: picks++ }
+        AppShell {
+            objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel"
+            onSelect: picks++
+            onLogout: logouts++
+        }
         Component.onCompleted: {
             for (let i = 0; i < %1; ++i)
                 entries.append({ label: "Bölmə " + i, icon: "home", selectedIcon: "home" })
@@ -844,6 +849,29 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
         click(h.window(), more);
         QTRY_VERIFY(list->property("contentY").toReal() > list->property("originY").toReal() + 40);
         QCOMPARE(item(h, "shell")->parentItem()->property("picks").toInt(), 0);
+        // Pressed again and again where it shows, each press on the heels of
+        // the last, the arrow takes the entries to the end and goes; the
+        // presses that follow in its place reach nothing, neither an entry
+        // nor the buttons under the list, and the entries keep their place.
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        const QRectF listRect = shown;
+        for (const char *name : {"navMoreBelow", "navMoreAbove"}) {
+            QQuickItem *arrow = item(h, name);
+            const QPoint at = centre(arrow);
+            for (int press = 0; press < 12 && arrow->isVisible(); ++press) {
+                const qreal before = contentY();
+                QTest::mouseClick(h.window(), Qt::LeftButton, {}, at);
+                QTRY_VERIFY(contentY() != before || !arrow->isVisible());
+            }
+            QTRY_VERIFY(!arrow->isVisible());
+            const qreal end = contentY();
+            for (int press = 0; press < 3; ++press)
+                QTest::mouseClick(h.window(), Qt::LeftButton, {}, at);
+            QCOMPARE(contentY(), end);
+            QCOMPARE(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())), listRect);
+            QCOMPARE(item(h, "shell")->parentItem()->property("picks").toInt(), 0);
+            QCOMPARE(item(h, "shell")->parentItem()->property("logouts").toInt(), 0);
+        }
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(!item(h, "navMoreBelow")->isVisible());
         QVERIFY(item(h, "navMoreAbove")->isVisible());

@@ -42,7 +42,9 @@ Item {
         id: sidebar
         objectName: "sidebar"
         visible: shell.wide
-        x: 12
+        // Narrow, it takes no room at all: the bars and the page start at
+        // the window's left edge.
+        x: visible ? 12 : 0
         y: 12
         width: visible ? 120 : 0
         height: parent.height - 24
