@@ -48,6 +48,17 @@ Answer call(const QString &method, const QString &url, const QByteArray &token, 
     return a;
 }
 
+// Signs in to a demo server of the test's own with the demo password; the
+// session token, or nothing when the sign-in was refused.
+QByteArray signIn(const QString &base, const char *email)
+{
+    return Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
+                          json::object {{"email", email}, {"password", "demo1234"}})
+                          .body,
+        "token")
+        .toUtf8();
+}
+
 double num(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
 const json::value &at(const json::value &v, std::string_view key)
 {
@@ -976,11 +987,7 @@ void DemoFiguresTest::creditsOwedAreWhatThePanelExpects()
     DemoServer own;
     QVERIFY(own.start());
     const QString base = own.http().baseUrl();
-    const QByteArray token = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                                            json::object {{"email", "owner@varnel.az"}, {"password", "demo1234"}})
-                                            .body,
-        "token")
-                                 .toUtf8();
+    const QByteArray token = signIn(base, "owner@varnel.az");
     // Each instalment asks for what its parts add up to.
     for (const auto &c : own.collection("contracts"))
         for (const auto &r : rowsOf(at(c, "schedules")))
@@ -1004,14 +1011,7 @@ void DemoFiguresTest::depositInterestAccruesDayByDay()
     DemoServer own;
     QVERIFY(own.start());
     const QString base = own.http().baseUrl();
-    const auto loginAt = [&](const char *email) {
-        return Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                              json::object {{"email", email}, {"password", "demo1234"}})
-                              .body,
-            "token")
-            .toUtf8();
-    };
-    const Screens owner {base, loginAt("owner@varnel.az"), {}};
+    const Screens owner {base, signIn(base, "owner@varnel.az"), {}};
     // Worked out here per receipt: its amount times the days it has been held.
     const auto expected = [&](qint64 customer) {
         double amountDays = 0;
@@ -1039,7 +1039,7 @@ void DemoFiguresTest::depositInterestAccruesDayByDay()
     // Nəsirov's receipt and pay-out of today add nothing.
     const double before = interestDue(4);
     QVERIFY(before > 0);
-    const QByteArray cashier = loginAt("cashier@varnel.az");
+    const QByteArray cashier = signIn(base, "cashier@varnel.az");
     for (const auto &[direction, amount] : {std::pair {"in", 150.75}, std::pair {"out", 50.25}})
         QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/deposits"), cashier,
                      json::object {{"customer_id", 4}, {"direction", direction}, {"amount", amount}})
@@ -1073,11 +1073,7 @@ void DemoFiguresTest::journalsNewestFirstByTheirDay()
     DemoServer own;
     QVERIFY(own.start());
     const QString base = own.http().baseUrl();
-    const QByteArray cashier = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                                              json::object {{"email", "cashier@varnel.az"}, {"password", "demo1234"}})
-                                              .body,
-        "token")
-                                   .toUtf8();
+    const QByteArray cashier = signIn(base, "cashier@varnel.az");
     for (const char *path : {"/deposits", "/personal"}) {
         const QString url = base + QLatin1String(path);
         for (int back : {0, 6}) {
@@ -1110,15 +1106,8 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
     DemoServer own;
     QVERIFY(own.start());
     const QString base = own.http().baseUrl();
-    const auto loginAt = [&](const char *email) {
-        return Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                              json::object {{"email", email}, {"password", "demo1234"}})
-                              .body,
-            "token")
-            .toUtf8();
-    };
-    const QByteArray manager = loginAt("manager@varnel.az");
-    const Screens gence {base, loginAt("owner@varnel.az"), "2"};
+    const QByteArray manager = signIn(base, "manager@varnel.az");
+    const Screens gence {base, signIn(base, "owner@varnel.az"), "2"};
     const QString today = QStringLiteral("/cash/summary?from=%1&to=%1").arg(isoDay(m_today));
     const auto drawer = [&]() { return num(at(gence.data(QStringLiteral("/balance")), "cash"), "balance"); };
     const auto post = [&](const char *path, const json::value &body) {
@@ -1198,11 +1187,7 @@ void DemoFiguresTest::shiftExpectsTheDrawer()
     DemoServer own;
     QVERIFY(own.start());
     const QString base = own.http().baseUrl();
-    const QByteArray manager = Json::text(call(QStringLiteral("POST"), base + QStringLiteral("/login"), {},
-                                              json::object {{"email", "manager@varnel.az"}, {"password", "demo1234"}})
-                                              .body,
-        "token")
-                                   .toUtf8();
+    const QByteArray manager = signIn(base, "manager@varnel.az");
     const auto current = [&]() {
         return at(call(QStringLiteral("GET"), base + QStringLiteral("/cash/shifts"), manager).body, "current");
     };
