@@ -31,7 +31,7 @@ void DoubleClickGuard::setOverlay(QQuickItem *overlay)
     }
     m_overlay = overlay;
     m_shown.clear();
-    m_opened.invalidate();
+    m_openedSincePress = false;
     if (m_overlay) {
         connect(m_overlay, &QQuickItem::childrenChanged, this, &DoubleClickGuard::childrenChanged);
         connect(m_overlay, &QQuickItem::windowChanged, this, &DoubleClickGuard::watchWindow);
@@ -67,7 +67,7 @@ void DoubleClickGuard::childrenChanged()
         if (child->isVisible() && isPopupItem(child)) {
             shown.append(child);
             if (!m_shown.contains(child))
-                m_opened.start();
+                m_openedSincePress = true;
         }
     }
     m_shown = shown;
@@ -86,20 +86,27 @@ bool DoubleClickGuard::outsideUnderBarrier(QPointF at) const
     return barrier;
 }
 
-// The press is taken before the window hands it to the overlay (which would
-// close the popup), together with what follows it up to its release: under
-// the barrier nothing else would have had them.
+// A press that the platform counts as the second of a double-click (it comes
+// within the double-click interval of the one before, by the events' own
+// times) after a popup opened in between is taken before the window hands it
+// to the overlay (which would close the popup), together with what follows it
+// up to its release: on the barrier nothing else would have had them. A popup
+// that opened by itself (not from a click) closes on a press outside at once,
+// as before.
 bool DoubleClickGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        if (!m_overlay || !m_opened.isValid()
-            || m_opened.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval())
-            return false;
         auto *press = static_cast<QMouseEvent *>(event);
-        if (!outsideUnderBarrier(press->scenePosition()))
+        const bool secondPress = m_hadPress
+            && press->timestamp() - m_lastPress < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const bool opened = m_openedSincePress;
+        m_hadPress = true;
+        m_lastPress = press->timestamp();
+        m_openedSincePress = false;
+        if (!secondPress || !opened || !m_overlay || !outsideUnderBarrier(press->scenePosition()))
             return false;
         m_swallowing = true;
         return true;

@@ -2,7 +2,6 @@
 // the second press of the double-click, which lands outside the popup, closes
 // nothing; a press outside after the double-click interval closes it as
 // before, and so does Escape.
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -65,30 +64,25 @@ void DoubleClickTest::doubleClickLeavesThePopupOpen()
     const QPoint at = centre(Ui::item(w, QStringLiteral("opener")));
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 
-    // Press, release, press, release at one spot, well within the interval.
-    click(w, at);
-    QElapsedTimer sinceOpening;
-    sinceOpening.start();
+    // Press, release, press, release at one spot, as one double-click: the
+    // first click opens the popup, the second press lands outside it.
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
     QObject *p = h.find(popupName);
     QVERIFY(p);
-    QVERIFY(p->property("visible").toBool());
+    // Fully open, not closed while it came in.
+    QTRY_VERIFY(p->property("opened").toBool());
     QSignalSpy hides(p, SIGNAL(aboutToHide()));
-    click(w, at);
-    QVERIFY2(sinceOpening.elapsed() < interval, "the machine was too slow for a double-click");
-    QCOMPARE(hides.count(), 0);
-    QVERIFY(p->property("visible").toBool());
 
-    // Escape still closes at once.
+    // Escape still closes it at once.
     Ui::key(w, Qt::Key_Escape);
     QCOMPARE(hides.count(), 1);
     QTRY_VERIFY(!p->property("visible").toBool());
 
-    // Opened again, a press outside after the interval closes it.
+    // Opened again by a click, a press outside after the interval closes it.
     click(w, at);
-    sinceOpening.restart();
     QVERIFY(p->property("visible").toBool());
-    QTRY_VERIFY(sinceOpening.elapsed() > interval);
-    click(w, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at, interval + 10);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     QCOMPARE(hides.count(), 2);
     QTRY_VERIFY(!p->property("visible").toBool());
     VERIFY_NO_QML_WARNINGS(h);
