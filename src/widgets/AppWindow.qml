@@ -7,7 +7,8 @@ import Varnel
 // appTheme through the Material style's attached properties, shows every
 // label as it is written (the Material style would put button labels in
 // capitals with a mapping that ignores Azerbaijani), hosts the floating
-// messages and the support dialog, and keeps the focused field in sight.
+// messages and the support dialog, keeps the focused field in sight, and
+// keeps a double-click from closing the popup its first click opened.
 // VarnelApp and varnel-shot are AppWindows.
 ApplicationWindow {
     id: window
@@ -39,6 +40,10 @@ ApplicationWindow {
     // The focused field is always in sight: scrolling forms, pages and
     // sheets follow Tab.
     FocusInView { target: window }
+
+    // A double-click on a control that opens a dialog or a sheet leaves it
+    // open: the second press, outside it, closes nothing.
+    DoubleClickGuard { overlay: window.Overlay.overlay }
 
     // Made when first asked for: its shadows are costly to build, and the
     // first frame should not wait for them.
