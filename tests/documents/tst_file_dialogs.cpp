@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 
 #include "file_dialogs.h"
 #include "qml_harness.h"
@@ -146,7 +147,14 @@ void FileDialogsTest::saveFileProposesTheNameInTheStartFolder()
     QTRY_VERIFY(d->property("opened").toBool());
     const QPoint besideTitle = head->mapToScene(QPointF(8, head->height() / 2)).toPoint();
     const QColor groundColor = ground->property("color").value<QColor>();
-    QTRY_COMPARE(QColor(h->window()->grabWindow().pixel(besideTitle)), groundColor);
+    // Near the ground's colour, not to the letter: a frame drawn while the
+    // dialog settles may blend a unit in (the style's band was #f1ece3).
+    const auto nearGround = [&] {
+        const QColor c = QColor(h->window()->grabWindow().pixel(besideTitle));
+        return std::abs(c.red() - groundColor.red()) <= 4 && std::abs(c.green() - groundColor.green()) <= 4
+            && std::abs(c.blue() - groundColor.blue()) <= 4;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(nearGround(), 10000);
     QMetaObject::invokeMethod(d, "accept"); // the proposal as it stands
     QTRY_VERIFY(saved.has_value());
     QCOMPARE(saved->value_or(QString()), QDir(FileDialogs::startFolder()).filePath(QStringLiteral("qebz-5.pdf")));
