@@ -376,6 +376,26 @@ bool holdsSecretKey(const json::value &v)
     return false;
 }
 
+// A copy without the entries whose keys name a secret, at any depth (what
+// is kept of a refused change: it is only shown, never sent).
+json::value withoutSecrets(const json::value &v)
+{
+    if (v.is_object()) {
+        json::object out;
+        for (const auto &kv : v.get_object())
+            if (!isSecretKey(kv.key()))
+                out[kv.key()] = withoutSecrets(kv.value());
+        return out;
+    }
+    if (v.is_array()) {
+        json::array out;
+        for (const auto &e : v.get_array())
+            out.push_back(withoutSecrets(e));
+        return out;
+    }
+    return v;
+}
+
 // An answer kept in the cache, as it is stored: protected when it holds a
 // key that names a secret. Most answers carry none of the words anywhere, so
 // only those that do are parsed to look at their keys.
@@ -428,9 +448,15 @@ const char *createSql = "CREATE TABLE IF NOT EXISTS api_cache (key TEXT PRIMARY 
                         "updated_at TEXT NOT NULL);"
                         "CREATE TABLE IF NOT EXISTS mutation_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                         "method TEXT NOT NULL, path TEXT NOT NULL, body TEXT, tmp TEXT, "
-                        "owner TEXT, idempotency_key TEXT, set_aside_at TEXT);"
+                        "owner TEXT, idempotency_key TEXT, set_aside_at TEXT, queued_at TEXT, about TEXT);"
                         "CREATE TABLE IF NOT EXISTS credentials (email TEXT PRIMARY KEY, password_hash TEXT NOT NULL, "
                         "user_data TEXT NOT NULL, token TEXT NOT NULL);";
+
+// The changes the server refused during a replay, kept until their user has
+// seen them. Never sent again.
+const char *refusedSql = "CREATE TABLE IF NOT EXISTS refused_changes (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "owner TEXT, method TEXT NOT NULL, path TEXT NOT NULL, body TEXT, about TEXT, "
+                         "queued_at TEXT, refused_at TEXT NOT NULL, status INTEGER NOT NULL, reason TEXT NOT NULL);";
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
@@ -482,6 +508,17 @@ void upgradeFrom1()
                   << verifiers.size() << "verifiers protected";
 }
 
+// Version 2 to 3: when a change was queued and what it was about (kept with
+// a change the server refuses), and the table of refused changes. Changes
+// queued before have no time.
+void upgradeFrom2()
+{
+    exec("ALTER TABLE mutation_queue ADD COLUMN queued_at TEXT;"
+         "ALTER TABLE mutation_queue ADD COLUMN about TEXT;");
+    exec(refusedSql);
+    qCDebug(lcDb) << "upgraded from version 2";
+}
+
 // The database file and its journal files, readable by this user only. SQLite
 // gives the journal files it creates the mode of the database file.
 void restrictFiles(const QString &path)
@@ -523,14 +560,18 @@ void openOnWorker(const QString &path)
             }
             if (version == 0) {
                 exec(createSql);
-                exec("PRAGMA user_version=2");
+                exec(refusedSql);
+                exec("PRAGMA user_version=3");
                 qCDebug(lcDb) << "created the database, version" << Db::schemaVersion;
-            } else if (version == 1) {
-                // The plain verifiers replaced here leave no trace in freed space.
-                exec("PRAGMA secure_delete=ON");
-                upgradeFrom1();
-                exec("PRAGMA user_version=2");
-                upgraded = true;
+            } else if (version < Db::schemaVersion) {
+                if (version == 1) {
+                    // The plain verifiers replaced here leave no trace in freed space.
+                    exec("PRAGMA secure_delete=ON");
+                    upgradeFrom1();
+                    upgraded = true;
+                }
+                upgradeFrom2();
+                exec("PRAGMA user_version=3");
             }
             exec("COMMIT");
         } catch (...) {
@@ -729,14 +770,18 @@ QCoro::Task<> Db::enqueue(json::object change)
     const std::optional<QString> tmp = optionalText("tmp");
     const std::optional<QString> owner = optionalText("owner");
     const QString key = optionalText("idempotency_key").value_or(newIdempotencyKey());
+    const QString queuedAt = optionalText("queued_at").value_or(now());
+    std::optional<QString> about;
+    if (const json::value *a = change.if_contains("about"); a && a->is_object() && !a->get_object().empty())
+        about = Json::write(withoutSecrets(*a));
 
-    auto work = post<void>([method, path, body, tmp, owner, key] {
+    auto work = post<void>([method, path, body, tmp, owner, key, queuedAt, about] {
         if (!handle)
             return;
         // A queued change is committed durably before the caller goes on.
         DurableWrite durable;
-        Stmt s("INSERT INTO mutation_queue (method, path, body, tmp, owner, idempotency_key) "
-               "VALUES (?, ?, ?, ?, ?, ?)");
+        Stmt s("INSERT INTO mutation_queue (method, path, body, tmp, owner, idempotency_key, queued_at, about) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         s.bind(1, method);
         s.bind(2, path);
         const auto bindOptional = [&s](int i, const std::optional<QString> &v) {
@@ -749,6 +794,8 @@ QCoro::Task<> Db::enqueue(json::object change)
         bindOptional(4, tmp);
         bindOptional(5, owner);
         s.bind(6, key);
+        s.bind(7, queuedAt);
+        bindOptional(8, about);
         forgetCounts();
         s.run();
     });
@@ -922,6 +969,120 @@ QCoro::Task<qint64> Db::claimUnowned(QString owner)
         return claimed;
     });
     co_return co_await work;
+}
+
+QCoro::Task<qint64> Db::refuseQueueItem(
+    qint64 id, QString owner, QString path, std::optional<json::value> body, int status, QString reason)
+{
+    std::optional<QString> text;
+    if (body && !body->is_null())
+        text = Json::write(withoutSecrets(*body));
+    const QString stamp = now();
+    auto work = post<qint64>([id, owner, path, text, status, reason, stamp]() -> qint64 {
+        if (!handle)
+            return 0;
+        // The refusal is kept durably: it is the only trace of the change.
+        DurableWrite durable;
+        Stmt("BEGIN IMMEDIATE").run();
+        try {
+            {
+                Stmt s("INSERT INTO refused_changes (owner, method, path, body, about, queued_at, refused_at, status, "
+                       "reason) SELECT owner, method, ?, ?, about, queued_at, ?, ?, ? FROM mutation_queue WHERE id = ?");
+                s.bind(1, path);
+                if (text)
+                    s.bind(2, *text);
+                else
+                    s.bindNull(2);
+                s.bind(3, stamp);
+                s.bind(4, qint64(status));
+                s.bind(5, reason);
+                s.bind(6, id);
+                s.run();
+            }
+            removeOnWorker(id);
+            const qint64 left = countOnWorker(owner);
+            Stmt("COMMIT").run();
+            return left;
+        } catch (...) {
+            forgetCounts();
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    });
+    co_return co_await work;
+}
+
+QCoro::Task<json::array> Db::refusedChanges(QString owner)
+{
+    auto work = post<json::array>([owner]() -> json::array {
+        json::array out;
+        if (!handle)
+            return out;
+        Stmt s("SELECT id, method, path, body, about, queued_at, refused_at, status, reason FROM refused_changes "
+               "WHERE owner = ? ORDER BY id ASC");
+        s.bind(1, owner);
+        // A stored value that no longer reads is left out of what is shown
+        // of the change, never of the list.
+        const auto object = [](const QString &text) -> std::optional<json::value> {
+            try {
+                json::value v = Json::parse(text);
+                if (v.is_object())
+                    return v;
+            } catch (...) {
+            }
+            return std::nullopt;
+        };
+        while (s.step()) {
+            json::object row;
+            row["id"] = s.integer(0);
+            row["method"] = s.text(1).toStdString();
+            row["path"] = s.text(2).toStdString();
+            if (!s.isNull(3))
+                if (auto body = object(s.text(3)))
+                    row["body"] = std::move(*body);
+            if (!s.isNull(4))
+                if (auto about = object(s.text(4)))
+                    row["about"] = std::move(*about);
+            row["queued_at"] = s.isNull(5) ? json::value(nullptr) : json::value(s.text(5).toStdString());
+            row["refused_at"] = s.text(6).toStdString();
+            row["status"] = s.integer(7);
+            row["reason"] = s.text(8).toStdString();
+            out.push_back(std::move(row));
+        }
+        return out;
+    });
+    co_return co_await work;
+}
+
+QCoro::Task<qint64> Db::refusedCount(QString owner)
+{
+    auto work = post<qint64>([owner]() -> qint64 {
+        if (!handle)
+            return 0;
+        Stmt s("SELECT COUNT(*) FROM refused_changes WHERE owner = ?");
+        s.bind(1, owner);
+        return s.step() ? s.integer(0) : 0;
+    });
+    co_return co_await work;
+}
+
+QCoro::Task<> Db::dismissRefused(QString owner, std::optional<qint64> id)
+{
+    auto work = post<void>([owner, id] {
+        if (!handle)
+            return;
+        if (id) {
+            Stmt s("DELETE FROM refused_changes WHERE owner = ? AND id = ?");
+            s.bind(1, owner);
+            s.bind(2, *id);
+            s.run();
+        } else {
+            Stmt s("DELETE FROM refused_changes WHERE owner = ?");
+            s.bind(1, owner);
+            s.run();
+        }
+    });
+    co_await work;
 }
 
 QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJson, QString token)

@@ -19,8 +19,9 @@ class Db
 public:
     // 1: the first release. 2: a queued change names its user and carries an
     // idempotency key and the time it was set aside (unreadable); the offline
-    // sign-in verifier is stored protected.
-    static constexpr int schemaVersion = 2;
+    // sign-in verifier is stored protected. 3: a queued change carries when it
+    // was queued and what it is about; the changes the server refused are kept.
+    static constexpr int schemaVersion = 3;
 
     // Opens (or creates) varnel_rorozuv.db in the per-user application-support
     // folder, readable by this user only, and brings an older file up to
@@ -41,7 +42,9 @@ public:
 
     // change: method, path, body (an object, or null/absent), tmp (text, or
     // null/absent), owner (the user key of who made it; null/absent for a
-    // change of nobody known yet) and idempotency_key (made here when absent).
+    // change of nobody known yet), idempotency_key (made here when absent),
+    // queued_at (now when absent) and about (what the change is about as the
+    // screens showed it: contract, customer; optional).
     // Committed durably before the task completes.
     static QCoro::Task<> enqueue(json::object change);
 
@@ -73,6 +76,20 @@ public:
     // Gives the changes that name no user (queued by an older version of the
     // program) to this one; answers how many.
     static QCoro::Task<qint64> claimUnowned(QString owner);
+
+    // A change the server refused during a replay: it leaves the queue and is
+    // kept, with the path and body as they were sent (without the entries
+    // that name a secret) and the server's reason, until its user dismisses
+    // it; in one durable step. Answers the owner's changes left waiting.
+    static QCoro::Task<qint64> refuseQueueItem(
+        qint64 id, QString owner, QString path, std::optional<json::value> body, int status, QString reason);
+    // The owner's refused changes, oldest first: id, method, path, body (when
+    // it reads), about (when known), queued_at (null for a change queued by an
+    // older version), refused_at, status, reason.
+    static QCoro::Task<json::array> refusedChanges(QString owner);
+    static QCoro::Task<qint64> refusedCount(QString owner);
+    // Forgets one of the owner's refused changes, or all of them.
+    static QCoro::Task<> dismissRefused(QString owner, std::optional<qint64> id = std::nullopt);
 
     // A fresh idempotency key: a random UUID without braces.
     static QString newIdempotencyKey();

@@ -2,6 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "background.h"
+#include "change_about.h"
 #include "db.h"
 #include "errors.h"
 #include "offline_log.h"
@@ -25,6 +26,7 @@ struct State
     bool online = true;
     int pending = 0;
     int othersPending = 0;
+    int refused = 0;
     bool syncing = false;
     Offline::Hook hook;
     quint64 tmpCounter = 0;
@@ -137,6 +139,32 @@ bool Offline::online() { return state().online; }
 int Offline::pending() { return state().pending; }
 int Offline::othersPending() { return state().othersPending; }
 bool Offline::syncing() { return state().syncing; }
+int Offline::refused() { return state().refused; }
+
+void Offline::setRefused(int v)
+{
+    if (state().refused == v)
+        return;
+    state().refused = v;
+    Q_EMIT instance()->refusedChanged(v);
+}
+
+QCoro::Task<json::array> Offline::refusedChanges()
+{
+    const QString owner = userKey(Api::user());
+    if (owner.isEmpty())
+        co_return json::array();
+    co_return co_await Db::refusedChanges(owner);
+}
+
+QCoro::Task<> Offline::dismissRefused(std::optional<qint64> id)
+{
+    const QString owner = userKey(Api::user());
+    if (owner.isEmpty())
+        co_return;
+    co_await Db::dismissRefused(owner, id);
+    co_await refreshPending();
+}
 
 void Offline::setOnline(bool v)
 {
@@ -261,6 +289,7 @@ void Offline::resetForTesting()
     s.online = true;
     s.pending = 0;
     s.othersPending = 0;
+    s.refused = 0;
     s.syncing = false;
     s.hook = nullptr;
     s.learned.clear();
@@ -415,6 +444,16 @@ QCoro::Task<> Offline::enqueue(json::object change)
         if (changed)
             change["idempotency_key"] = Db::newIdempotencyKey().toStdString();
     }
+    if (!change.contains("queued_at"))
+        change["queued_at"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    if (!change.contains("about")) {
+        try {
+            const json::value *body = change.if_contains("body");
+            change["about"] = co_await ChangeAbout::lookUp(Json::text(change, "path"), body ? *body : json::value());
+        } catch (...) {
+            // only what it is shown as, should the server refuse it
+        }
+    }
     if (const json::value *owner = change.if_contains("owner"); !owner || owner->is_null()) {
         const QString me = userKey(Api::user());
         change["owner"] = me.isEmpty() ? json::value(nullptr) : json::value(me.toStdString());
@@ -429,15 +468,18 @@ QCoro::Task<> Offline::refreshPending()
     if (owner.isEmpty()) {
         setPending(0);
         setOthersPending(0);
+        setRefused(0);
         co_return;
     }
     const qint64 count = co_await Db::queueCount(owner);
     const qint64 all = co_await Db::queueCount();
+    const qint64 refusedCount = co_await Db::refusedCount(owner);
     // Read again: the session may have changed during the counts.
     if (userKey(Api::user()) != owner)
         co_return;
     setPending(int(count));
     setOthersPending(int(std::max<qint64>(all - count, 0)));
+    setRefused(int(refusedCount));
 }
 
 QCoro::Task<> Offline::followSession()
@@ -553,6 +595,9 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 
         bool sent = false;
         bool unreachable = false;
+        // An answer that is not the server's JSON (a network's sign-in page,
+        // a proxy's error page) says nothing of the change: it stays queued.
+        bool unreadable = false;
         int status = 0;
         QString message;
         json::value answer;
@@ -561,14 +606,16 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                 out = requestOf(i, method, path);
             auto sending = Api::sendPrepared(std::move(*out));
             answer = co_await sending;
-            sent = true;
+            sent = answer.is_null() || answer.is_object();
+            unreadable = !sent;
         } catch (const NetworkError &) {
             unreachable = true;
         } catch (const ApiError &e) {
             status = e.status();
             message = e.message();
-        } catch (const AppError &e) {
-            message = e.message(); // an answer that cannot be read
+            unreadable = !e.fromServer();
+        } catch (const FormatError &) {
+            unreadable = true;
         }
 
         if (sent) {
@@ -618,8 +665,10 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
             continue;
         }
 
-        if (unreachable) {
-            qCDebug(lcOffline) << "change" << rowId << "did not reach the server: replay stopped";
+        if (unreachable || unreadable) {
+            qCDebug(lcOffline) << "change" << rowId
+                               << (unreachable ? "did not reach the server" : "was answered by something else than the server")
+                               << ": replay stopped";
             mark(false);
             break;
         }
@@ -629,13 +678,21 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
         qCDebug(lcOffline) << "change" << rowId << "refused by the server, status" << status;
 
-        // The server refused the change: it leaves the queue, and the
-        // application shell tells the user which one and why.
-        auto removal = Db::removeQueueItemAndCount(rowId, owner);
+        // The server refused the change: it leaves the queue for the list of
+        // refused changes, which the application shell shows until the user
+        // has seen it.
+        const json::value *sentBody = change.if_contains("body");
+        std::optional<json::value> shownBody;
+        if (sentBody)
+            shownBody = state().learned.isEmpty() ? *sentBody : rewriteBody(*sentBody, state().learned);
+        auto refusal = Db::refuseQueueItem(rowId, owner, path, std::move(shownBody), status, message);
         makeAhead(i + 1);
-        const qint64 left = co_await removal;
-        if (userKey(Api::user()) == owner)
+        const qint64 left = co_await refusal;
+        const qint64 refusedCount = co_await Db::refusedCount(owner);
+        if (userKey(Api::user()) == owner) {
             setPending(int(left));
+            setRefused(int(refusedCount));
+        }
         done.append(path);
         Q_EMIT instance()->changeRejected(method, path, message);
     }

@@ -32,6 +32,9 @@ class Offline : public QObject
     // while nobody is signed in.
     Q_PROPERTY(int othersPending READ othersPending NOTIFY othersPendingChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
+    // The signed-in user's changes that the server refused during a replay,
+    // kept until the user dismisses them (never sent again).
+    Q_PROPERTY(int refused READ refused NOTIFY refusedChanged)
 
 public:
     static Offline *instance();
@@ -42,6 +45,13 @@ public:
     static int pending();
     static int othersPending();
     static bool syncing();
+    static int refused();
+
+    // The signed-in user's refused changes, oldest first (see
+    // Db::refusedChanges); empty while nobody is signed in.
+    static QCoro::Task<json::array> refusedChanges();
+    // Forgets one of them (by its id), or all of them when none is given.
+    static QCoro::Task<> dismissRefused(std::optional<qint64> id = std::nullopt);
 
     // Start-up: opens the database, moves older preference data into it,
     // counts the queue and follows the network monitor. A failure to open
@@ -119,11 +129,13 @@ Q_SIGNALS:
     void pendingChanged(int pending);
     void othersPendingChanged(int othersPending);
     void syncingChanged(bool syncing);
+    void refusedChanged(int refused);
     // A replay ended after changes left the queue (sent, or refused by the
     // server), with their paths in the order sent: what was loaded before
     // may be out of date. Not emitted by a replay that sent nothing.
     void changesSent(const QStringList &paths);
-    // The server refused a queued change during a replay; it was removed.
+    // The server refused a queued change during a replay; it left the queue
+    // and is kept among the refused changes.
     void changeRejected(const QString &method, const QString &path, const QString &message);
     // A queued change could not be read (its protected body no longer
     // opens, damaged JSON); it was set aside and will not be sent.
@@ -139,6 +151,7 @@ private:
     static void setSyncing(bool v);
     static void setPending(int v);
     static void setOthersPending(int v);
+    static void setRefused(int v);
     static void startReplay();
     // Starts, keeps or stops the timer of the next try, after every change
     // of the values it depends on.

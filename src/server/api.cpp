@@ -455,7 +455,14 @@ QCoro::Task<json::value> Api::sendPrepared(Outgoing out)
     Offline::mark(true);
     if (a.status < 200 || a.status > 299) {
         const QString message = co_await errorOf(a);
-        throw ApiError(message, a.status);
+        // The server's own answer is a JSON map; a page of something else on
+        // the way (a network's sign-in page, a proxy) is not.
+        bool fromServer = false;
+        try {
+            fromServer = Json::parse(decodeText(a.body, a.contentType)).is_object();
+        } catch (...) {
+        }
+        throw ApiError(message, a.status, fromServer);
     }
     co_return co_await decode(a);
 }

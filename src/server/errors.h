@@ -32,16 +32,22 @@ public:
 };
 
 // An answer of the server with an error status; the message is the server's.
+// `fromServer`: the answer was the server's JSON (a map); an error page of
+// something else on the way (a network's sign-in page, a proxy) is not.
 class ApiError : public AppError
 {
 public:
-    ApiError(QString message, int status) : AppError(std::move(message)), m_status(status) { }
+    ApiError(QString message, int status, bool fromServer = true)
+        : AppError(std::move(message)), m_status(status), m_fromServer(fromServer)
+    { }
     int status() const { return m_status; }
+    bool fromServer() const { return m_fromServer; }
     void raise() const override { throw *this; }
     ApiError *clone() const override { return new ApiError(*this); }
 
 private:
     int m_status;
+    bool m_fromServer;
 };
 
 // Text that is not JSON. `incomplete` when it breaks off inside a value, as

@@ -15,7 +15,7 @@ Rectangle {
 
     visible: wanted && shell.bannerShown
     implicitHeight: visible ? row.implicitHeight + 16 : 0
-    readonly property color tone: shell.online ? App.brandAmber : App.errorRed
+    readonly property color tone: shell.bannerAlarm ? App.errorRed : App.brandAmber
     color: App.tint(tone, 0.14)
 
     RowLayout {
@@ -25,7 +25,7 @@ Rectangle {
         anchors.rightMargin: 8
         spacing: 10
         AppIcon {
-            name: shell.online ? "cloud_sync" : "cloud_off"
+            name: shell.bannerIcon
             size: 20
             color: banner.tone
         }
@@ -54,6 +54,25 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
+            // Changes the server refused: how many; the list names them.
+            Label {
+                objectName: "syncBannerRefusedText"
+                visible: text !== ""
+                text: shell.refusedText
+                textFormat: Text.PlainText
+                color: App.errorRed
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+        Button {
+            objectName: "refusedShowButton"
+            visible: shell.refused > 0
+            flat: true
+            text: "Bax"
+            onClicked: shell.showRefused(banner)
         }
         Button {
             objectName: "syncNowButton"

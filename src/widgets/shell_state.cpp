@@ -2,6 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "offline.h"
+#include "refused_changes.h"
 
 ShellState::ShellState(QObject *parent) : QObject(parent)
 {
@@ -9,7 +10,23 @@ ShellState::ShellState(QObject *parent) : QObject(parent)
     connect(Offline::instance(), &Offline::pendingChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::syncingChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::othersPendingChanged, this, &ShellState::changed);
+    connect(Offline::instance(), &Offline::refusedChanged, this, &ShellState::changed);
 }
+
+int ShellState::refused() const { return Offline::refused(); }
+
+QString ShellState::refusedText() const { return RefusedChangesState::countText(refused()); }
+
+QString ShellState::bannerIcon() const
+{
+    if (!online())
+        return QStringLiteral("cloud_off");
+    if (pending() == 0 && refused() > 0)
+        return QStringLiteral("sync_problem");
+    return QStringLiteral("cloud_sync");
+}
+
+void ShellState::showRefused(QQuickItem *context) { RefusedChangesState::show(context); }
 
 bool ShellState::online() const { return Offline::online(); }
 int ShellState::pending() const { return Offline::pending(); }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
+
 // What the application shell shows of the connection and the queue: the sync
 // banner and the connection indicator, following Offline by themselves. The
 // count is the signed-in user's changes only; the banner also says how many
@@ -21,6 +23,14 @@ class ShellState : public QObject
     // The banner's line for other users' changes, or empty.
     Q_PROPERTY(int othersPending READ othersPending NOTIFY changed)
     Q_PROPERTY(QString othersText READ othersText NOTIFY changed)
+    // The changes the server refused (the user's, kept until dismissed): the
+    // banner's line for them, or empty; the list opens with showRefused().
+    Q_PROPERTY(int refused READ refused NOTIFY changed)
+    Q_PROPERTY(QString refusedText READ refusedText NOTIFY changed)
+    // The strip in the colour of a failure (offline, or only refused changes
+    // to tell) and its icon.
+    Q_PROPERTY(bool bannerAlarm READ bannerAlarm NOTIFY changed)
+    Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY changed)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
 
@@ -31,7 +41,11 @@ public:
     int pending() const;
     bool syncing() const;
     int othersPending() const;
-    bool bannerShown() const { return !online() || pending() > 0 || othersPending() > 0; }
+    int refused() const;
+    bool bannerShown() const { return !online() || pending() > 0 || othersPending() > 0 || refused() > 0; }
+    QString refusedText() const;
+    bool bannerAlarm() const { return !online() || (pending() == 0 && refused() > 0); }
+    QString bannerIcon() const;
     QString bannerText() const;
     QString othersText() const;
     bool bannerOffersSync() const { return online() && pending() > 0; }
@@ -39,6 +53,8 @@ public:
     QString badgeText() const { return pending() > 0 ? QString::number(pending()) : QString(); }
 
     Q_INVOKABLE void sync();
+    // Opens the list of refused changes over the item's window.
+    Q_INVOKABLE void showRefused(QQuickItem *context);
 
 Q_SIGNALS:
     void changed();

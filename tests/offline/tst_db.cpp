@@ -95,6 +95,7 @@ private Q_SLOTS:
     void offlineCredentials();
     void openFailureLeavesDatabaseClosed();
     void queuedChangeSurvivesKill();
+    void upgradeFromVersion2KeepsTheQueue();
 };
 
 void DbTest::closedDatabaseAnswersEmpty()
@@ -121,10 +122,11 @@ void DbTest::freshComputer()
     QVERIFY(await(Db::getQueue()).empty());
 
     RawDb raw;
-    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QStringLiteral("2")});
+    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QString::number(Db::schemaVersion)});
     QCOMPARE(
         raw.column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"),
-        (QStringList {QStringLiteral("api_cache"), QStringLiteral("mutation_queue"), QStringLiteral("credentials")}));
+        (QStringList {QStringLiteral("api_cache"), QStringLiteral("mutation_queue"), QStringLiteral("credentials"),
+            QStringLiteral("refused_changes")}));
     QCOMPARE(raw.column("PRAGMA journal_mode"), QStringList {QStringLiteral("wal")});
 
     // A second start on the same file keeps what is there.
@@ -458,6 +460,50 @@ void DbTest::queuedChangeSurvivesKill()
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(Json::text(q[0], "path"), QStringLiteral("/contracts/5/payments"));
     QCOMPARE(Json::number(q[0].as_object().at("body"), "amount"), std::optional<double>(120.5));
+}
+
+// A file of the previous version, with a change waiting: it is still there
+// after the upgrade, and can be refused and listed like a new one (without
+// the time it was made, which that version did not keep).
+void DbTest::upgradeFromVersion2KeepsTheQueue()
+{
+    await(Db::close());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Db::filePath() + suffix);
+    {
+        RawDb raw;
+        raw.exec("CREATE TABLE api_cache (key TEXT PRIMARY KEY, data TEXT NOT NULL, updated_at TEXT NOT NULL);"
+                 "CREATE TABLE mutation_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT NOT NULL, "
+                 "path TEXT NOT NULL, body TEXT, tmp TEXT, owner TEXT, idempotency_key TEXT, set_aside_at TEXT);"
+                 "CREATE TABLE credentials (email TEXT PRIMARY KEY, password_hash TEXT NOT NULL, "
+                 "user_data TEXT NOT NULL, token TEXT NOT NULL);"
+                 "INSERT INTO mutation_queue (method, path, body, tmp, owner, idempotency_key) VALUES "
+                 "('POST', '/contracts/5/payments', '{\"amount\":120.5}', NULL, '4', 'k-1');"
+                 "PRAGMA user_version=2;");
+    }
+    await(Db::init());
+    RawDb raw;
+    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QString::number(Db::schemaVersion)});
+    QCOMPARE(await(Db::queueCount(QStringLiteral("4"))), 1);
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(1));
+    QCOMPARE(Json::text(q[0], "idempotency_key"), QStringLiteral("k-1"));
+    QCOMPARE(await(Db::refusedCount(QStringLiteral("4"))), 0);
+
+    const qint64 left = await(Db::refuseQueueItem(Json::integer(q[0], "id").value_or(0), QStringLiteral("4"),
+        QStringLiteral("/contracts/5/payments"), json::parse(R"({"amount":120.5,"manager_password":"x"})"), 422,
+        QStringLiteral("Yox")));
+    QCOMPARE(left, 0);
+    const json::array refused = await(Db::refusedChanges(QStringLiteral("4")));
+    QCOMPARE(refused.size(), size_t(1));
+    QVERIFY(refused[0].as_object().at("queued_at").is_null());
+    QCOMPARE(Json::text(refused[0], "reason"), QStringLiteral("Yox"));
+    QCOMPARE(Json::write(refused[0].as_object().at("body")), QStringLiteral(R"({"amount":1.205E2})")); // no secret kept
+    QVERIFY(await(Db::getQueue()).empty());
+
+    // A change queued now carries its time.
+    await(Db::enqueue(change("DELETE", "/contracts/6")));
+    QVERIFY(!raw.column("SELECT queued_at FROM mutation_queue")[0].isEmpty());
 }
 
 VARNEL_TEST_MAIN(DbTest)

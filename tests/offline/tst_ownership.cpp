@@ -374,7 +374,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
     QVERIFY(uuid.match(Json::text(q[0], "idempotency_key")).hasMatch());
     QVERIFY(Json::text(q[0], "idempotency_key") != Json::text(q[1], "idempotency_key"));
     RawDb raw;
-    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {"2"});
+    QCOMPARE(raw.column("PRAGMA user_version"), QStringList {QString::number(Db::schemaVersion)});
     QVERIFY(!rawFileBytes().contains("$argon2id$")); // the verifier is protected now
 
     if (signedIn) {

@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Varnel
+
+// The changes the server refused during a replay, opened from the sync
+// banner's "Bax" (RefusedChangesState::show, by runPopup): each named with
+// its amount, its contract or customer, when it was made and the server's
+// reason, until the user takes it off the list. Closing the dialog keeps them.
+Dialog {
+    id: dialog
+    objectName: "refusedChangesDialog"
+    property PendingResult request
+
+    RefusedChangesState { id: list }
+
+    anchors.centerIn: parent
+    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
+    modal: true
+    Overlay.modal: ModalBarrier { }
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    onClosed: if (request) request.finish()
+
+    // Everything taken off the list: nothing is left to show.
+    Connections {
+        target: list
+        function onRowsChanged() {
+            if (!list.loading && list.rows.length === 0 && dialog.opened)
+                dialog.close()
+        }
+    }
+
+    padding: 24
+    topPadding: 16
+    background: Rectangle {
+        radius: 24
+        color: App.cardColor
+        border.width: App.dark ? 1 : 0
+        border.color: App.darkCardBorder
+    }
+
+    header: RowLayout {
+        spacing: 12
+        Rectangle {
+            Layout.leftMargin: 24
+            Layout.topMargin: 24
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 12
+            color: App.tint(App.errorRed, 0.16)
+            AppIcon {
+                anchors.centerIn: parent
+                name: "sync_problem"
+                size: 22
+                color: App.errorRed
+            }
+        }
+        Label {
+            objectName: "refusedTitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            Layout.rightMargin: 24
+            text: "Qəbul edilməyən əməliyyatlar"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: App.textColor
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label {
+            objectName: "refusedHint"
+            Layout.fillWidth: true
+            text: "Server bu əməliyyatları qəbul etmədi: onlar qeydə alınmayıb və yenidən göndərilməyəcək. "
+                  + "Lazım olanları yenidən edin."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: App.subtextColor
+        }
+        ListView {
+            id: rows
+            objectName: "refusedList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: contentHeight
+            implicitHeight: contentHeight
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: list.rows
+            ScrollBar.vertical: ScrollBar { policy: rows.contentHeight > rows.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            delegate: Rectangle {
+                id: row
+                objectName: "refusedRow"
+                required property var modelData
+                width: ListView.view.width
+                implicitHeight: rowBody.implicitHeight + 24
+                radius: 12
+                color: App.formFill
+                border.width: 1
+                border.color: App.formBorder
+
+                RowLayout {
+                    id: rowBody
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 8
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 2
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Label {
+                                objectName: "refusedRowTitle"
+                                Layout.fillWidth: true
+                                text: row.modelData.title
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 14
+                                font.weight: Font.Bold
+                                color: App.textColor
+                            }
+                            Label {
+                                objectName: "refusedRowAmount"
+                                visible: text !== ""
+                                text: row.modelData.amount
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                font.weight: Font.Bold
+                                color: App.textColor
+                            }
+                        }
+                        Label {
+                            objectName: "refusedRowSubject"
+                            visible: text !== ""
+                            Layout.fillWidth: true
+                            text: row.modelData.subject
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: App.textColor
+                        }
+                        Label {
+                            objectName: "refusedRowTime"
+                            visible: text !== ""
+                            Layout.fillWidth: true
+                            text: row.modelData.madeAt
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "refusedRowReason"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            text: "Səbəb: " + row.modelData.reason
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: App.errorRed
+                        }
+                    }
+                    ToolButton {
+                        objectName: "refusedRowDismiss"
+                        Layout.alignment: Qt.AlignTop
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Siyahıdan çıxar"
+                        Accessible.name: ToolTip.text
+                        contentItem: AppIcon {
+                            name: "close"
+                            size: 20
+                            color: App.subtextColor
+                        }
+                        onClicked: list.dismiss(row.modelData.id)
+                    }
+                }
+            }
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "refusedDismissAll"
+                visible: list.rows.length > 1
+                text: "Hamısını çıxar"
+                flat: true
+                onClicked: list.dismissAll()
+            }
+            Button {
+                objectName: "refusedClose"
+                DialogKeys.primary: true
+                text: "Bağla"
+                Material.background: App.brandAmber
+                Material.foreground: App.onFilled
+                onClicked: dialog.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,339 @@
+// What becomes of a queued change when the replay's answer is a refusal, or
+// is no answer of the server at all.
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+#include <sqlite3.h>
+
+#include "api.h"
+#include "api_fixture.h"
+#include "db.h"
+#include "offline.h"
+#include "qml_harness.h"
+#include "refused_changes.h"
+#include "shell_state.h"
+#include "test_env.h"
+#include "user_input.h"
+
+namespace {
+
+QString P(const char *path) { return QStringLiteral("/api/v1") + QLatin1String(path); }
+
+const char *contract5 = R"({"data":{"id":5,"number":"L-20260393","status":"active",)"
+                        R"("customer":{"id":31,"full_name":"Məlikova Aynur Rəşid"}}})";
+
+// Two payments of the cashier queued while the server cannot be reached, on
+// the contract whose page was loaded before.
+void queueTwoPayments(ApiFixture &fx)
+{
+    fx.server.reply(QStringLiteral("GET"), P("/contracts/5"), 200, json::parse(contract5));
+    await(Api::get(QStringLiteral("/contracts/5")));
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/contracts/5/payments"),
+        json::object {{"type", "interest"}, {"amount", 220.5}, {"notes", ""}}));
+    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "partial"}, {"amount", 50}}));
+    QCOMPARE(Offline::pending(), 2);
+    fx.server.restart();
+    fx.server.clearRequests();
+}
+
+// The program started again on the same database file.
+void restart()
+{
+    await(Db::close());
+    Offline::resetForTesting();
+    Offline::setSyncHook([] { return Api::sync(); });
+    await(Offline::init());
+}
+
+} // namespace
+
+class RefusedTest : public QObject
+{
+    Q_OBJECT
+    ApiFixture fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset();
+        fx.signIn(ApiFixture::user());
+        Offline::setSyncHook([] { return Api::sync(); });
+    }
+
+    void notTheServersAnswerKeepsTheChange_data();
+    void notTheServersAnswerKeepsTheChange();
+    void refusedChangesAreKeptAndListed();
+    void dismissal();
+    void refusedChangesAreTheUsersOwn();
+    void describedInWords_data();
+    void describedInWords();
+    void listOpensFromTheBanner();
+};
+
+// A network's sign-in page (or a proxy's error page) answers in place of the
+// server: nothing is said of the change, which stays queued, and the replay
+// stops as for a server out of reach.
+void RefusedTest::notTheServersAnswerKeepsTheChange_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("type");
+    const QByteArray page = "<!DOCTYPE html><html><body><form>Wi-Fi şəbəkəsinə daxil olun</form></body></html>";
+    QTest::newRow("200 html page") << 200 << page << QByteArray("text/html");
+    QTest::newRow("200 html page said to be json") << 200 << page << QByteArray("application/json");
+    QTest::newRow("200 json that is no map") << 200 << QByteArray(R"(["ok"])") << QByteArray("application/json");
+    QTest::newRow("403 html page") << 403 << page << QByteArray("text/html");
+    QTest::newRow("404 plain text") << 404 << QByteArray("Not Found") << QByteArray("text/plain");
+    QTest::newRow("502 html page") << 502 << page << QByteArray("text/html");
+}
+
+void RefusedTest::notTheServersAnswerKeepsTheChange()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, type);
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "interest"}, {"amount", 130.6}}));
+    await(Api::del(QStringLiteral("/contracts/9")));
+    fx.server.restart();
+    fx.server.clearRequests();
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"), Reply::raw(status, body, type));
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/9"), Reply::empty(204));
+    QSignalSpy refusedSignal(Offline::instance(), &Offline::changeRejected);
+
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 1); // the replay stopped at it
+    QCOMPARE(ApiFixture::queueLines(), (QStringList {"POST /contracts/5/payments", "DELETE /contracts/9"}));
+    QCOMPARE(Offline::pending(), 2);
+    QCOMPARE(Offline::refused(), 0);
+    QCOMPARE(refusedSignal.count(), 0);
+    QVERIFY(!Offline::online());
+    QVERIFY(!Offline::syncing());
+
+    // The server itself answers later: both go, in order, the first once.
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"), 201, json::parse(R"({"data":{"id":77}})"));
+    await(Api::sync());
+    QCOMPARE(ApiFixture::queueLines(), QStringList());
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), P("/contracts/5/payments")).size(), 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), P("/contracts/9")).size(), 1);
+    QCOMPARE(Offline::refused(), 0);
+}
+
+// The server refuses both payments: they leave the queue and stay listed,
+// named, through a restart, and are never sent again.
+void RefusedTest::refusedChangesAreKeptAndListed()
+{
+    queueTwoPayments(fx);
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
+        Reply::json(404, json::parse(R"({"message":"Müqavilə tapılmadı."})")));
+    ShellState shell;
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 2);
+    QCOMPARE(ApiFixture::queueLines(), QStringList());
+    QCOMPARE(Offline::pending(), 0);
+    QCOMPARE(Offline::refused(), 2);
+    QVERIFY(Offline::online());
+    QVERIFY(shell.bannerShown());
+    QVERIFY(shell.bannerAlarm());
+    QCOMPARE(shell.bannerText(), QString());
+    QCOMPARE(shell.refusedText(), QStringLiteral("2 əməliyyat qəbul edilmədi"));
+
+    const auto check = [] {
+        const json::array rows = await(Offline::refusedChanges());
+        QCOMPARE(rows.size(), size_t(2));
+        const QVariantMap first = RefusedChangesState::describe(rows[0]);
+        QCOMPARE(first.value("title").toString(), QStringLiteral("Aylıq ödəniş"));
+        QCOMPARE(first.value("amount").toString(), QStringLiteral("220,50 ₼"));
+        QCOMPARE(first.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+        QCOMPARE(first.value("reason").toString(), QStringLiteral("Müqavilə tapılmadı."));
+        const QDateTime made = QDateTime::fromString(first.value("madeAt").toString(), QStringLiteral("dd.MM.yyyy  HH:mm"));
+        QVERIFY2(made.isValid() && qAbs(made.secsTo(QDateTime::currentDateTime())) < 600,
+            qPrintable(first.value("madeAt").toString()));
+        const QVariantMap second = RefusedChangesState::describe(rows[1]);
+        QCOMPARE(second.value("title").toString(), QStringLiteral("Qismən ödəniş"));
+        QCOMPARE(second.value("amount").toString(), QStringLiteral("50,00 ₼"));
+        QCOMPARE(second.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    };
+    check();
+
+    // A restart: a new Db and Offline on the same file still list them.
+    restart();
+    QTRY_COMPARE(Offline::refused(), 2);
+    QCOMPARE(Offline::pending(), 0);
+    check();
+    QCOMPARE(shell.refusedText(), QStringLiteral("2 əməliyyat qəbul edilmədi"));
+
+    // Never sent again, by any replay.
+    fx.server.clearRequests();
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"), 201, json::parse(R"({"data":{"id":1}})"));
+    await(Api::sync());
+    Offline::mark(false);
+    Offline::mark(true);
+    QTest::qWait(100);
+    QVERIFY(!Offline::syncing());
+    QVERIFY(fx.server.requests().isEmpty());
+    QCOMPARE(Offline::refused(), 2);
+}
+
+void RefusedTest::dismissal()
+{
+    queueTwoPayments(fx);
+    fx.server.stop();
+    await(Api::del(QStringLiteral("/contracts/5")));
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("*"), P("/**"), Reply::json(422, json::parse(R"({"errors":{"amount":["Çox"]}})")));
+    await(Api::sync());
+    QCOMPARE(Offline::refused(), 3);
+
+    RefusedChangesState list;
+    QTRY_VERIFY(!list.loading());
+    QCOMPARE(list.rows().size(), 3);
+    QCOMPARE(list.rows()[2].toMap().value("title").toString(), QStringLiteral("Müqavilənin silinməsi"));
+    QCOMPARE(list.rows()[2].toMap().value("reason").toString(), QStringLiteral("Çox"));
+
+    // One by one,
+    const qint64 second = list.rows()[1].toMap().value("id").toLongLong();
+    list.dismiss(second);
+    QTRY_COMPARE(Offline::refused(), 2);
+    QTRY_COMPARE(list.rows().size(), 2);
+    QCOMPARE(list.rows()[1].toMap().value("title").toString(), QStringLiteral("Müqavilənin silinməsi"));
+    restart();
+    QTRY_COMPARE(Offline::refused(), 2);
+
+    // or all at once.
+    RefusedChangesState again;
+    QTRY_COMPARE(again.rows().size(), 2);
+    again.dismissAll();
+    QTRY_COMPARE(Offline::refused(), 0);
+    QTRY_COMPARE(again.rows().size(), 0);
+    ShellState shell;
+    QVERIFY(!shell.bannerShown());
+    QCOMPARE(shell.refusedText(), QString());
+    QCOMPARE(await(Db::refusedChanges(QStringLiteral("4"))).size(), size_t(0));
+}
+
+// Another user who signs in on this computer sees none of them; the user's
+// own are there again at the next sign-in.
+void RefusedTest::refusedChangesAreTheUsersOwn()
+{
+    queueTwoPayments(fx);
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
+        Reply::json(422, json::parse(R"({"message":"Yox"})")));
+    await(Api::sync());
+    QCOMPARE(Offline::refused(), 2);
+    await(Api::logout());
+    QTRY_COMPARE(Offline::refused(), 0);
+    json::object other = ApiFixture::user(true, true);
+    other["id"] = 1;
+    fx.signIn(other, QStringLiteral("tok-owner"));
+    QTRY_COMPARE(Offline::pending(), 0);
+    QCOMPARE(Offline::refused(), 0);
+    QVERIFY(await(Offline::refusedChanges()).empty());
+    RefusedChangesState list;
+    list.dismissAll(); // of the owner: none of the cashier's go
+    QTest::qWait(50);
+    await(Api::logout());
+    fx.signIn(ApiFixture::user());
+    QTRY_COMPARE(Offline::refused(), 2);
+}
+
+void RefusedTest::describedInWords_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("full close") << R"({"method":"POST","path":"/contracts/5/payments","body":{"type":"full","amount":1234.5},"about":{"contract":"L-7"}})"
+                                << "Tam bağlama" << "1 234,50 ₼" << "L-7";
+    QTest::newRow("deposit paid out") << R"({"method":"POST","path":"/deposits","body":{"customer_id":3,"direction":"out","amount":1000},"about":{"customer":"Məlikova Aynur"}})"
+                                      << "Depozitdən qaytarma" << "1 000,00 ₼" << "Məlikova Aynur";
+    QTest::newRow("deposit received") << R"({"method":"POST","path":"/deposits","body":{"direction":"in","amount":5}})"
+                                      << "Depozitə qəbul" << "5,00 ₼" << "";
+    QTest::newRow("personal account") << R"({"method":"POST","path":"/personal","body":{"direction":"out","amount":7}})"
+                                      << "Şəxsi hesabdan qaytarma" << "7,00 ₼" << "";
+    QTest::newRow("new customer") << R"({"method":"POST","path":"/customers","body":{"first_name":"Aysel"},"about":{"customer":"Quliyeva Aysel"}})"
+                                  << "Yeni müştəri" << "" << "Quliyeva Aysel";
+    QTest::newRow("customer edited") << R"({"method":"PUT","path":"/customers/3","body":{"phone":"050"}})"
+                                     << "Müştəri məlumatlarının dəyişdirilməsi" << "" << "";
+    QTest::newRow("payment cancelled") << R"({"method":"DELETE","path":"/contracts/5/payments/9"})"
+                                       << "Ödənişin ləğvi" << "" << "";
+    QTest::newRow("new contract") << R"({"method":"POST","path":"/contracts","body":{"credit_amount":800}})"
+                                  << "Yeni müqavilə" << "800,00 ₼" << "";
+    QTest::newRow("auction") << R"({"method":"POST","path":"/contracts/5/auction","body":{"sale_amount":90}})"
+                             << "Hərraca çıxarılma" << "90,00 ₼" << "";
+    QTest::newRow("cash out") << R"({"method":"POST","path":"/cash/movements","body":{"direction":"out","amount":12}})"
+                              << "Kassadan məxaric" << "12,00 ₼" << "";
+    QTest::newRow("expense") << R"({"method":"POST","path":"/expenses","body":{"amount":3.5}})"
+                             << "Xərc" << "3,50 ₼" << "";
+    QTest::newRow("anything else") << R"({"method":"PATCH","path":"/unknown/1","body":{}})"
+                                   << "Dəyişiklik" << "" << "";
+}
+
+void RefusedTest::describedInWords()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, title);
+    QFETCH(QString, amount);
+    QFETCH(QString, subject);
+    const QVariantMap row = RefusedChangesState::describe(Json::parse(change));
+    QCOMPARE(row.value("title").toString(), title);
+    QCOMPARE(row.value("amount").toString(), amount);
+    QCOMPARE(row.value("subject").toString(), subject);
+}
+
+// The banner counts them and its "Bax" opens the list, which names each and
+// takes them off one by one; no QML warning on the way.
+void RefusedTest::listOpensFromTheBanner()
+{
+    queueTwoPayments(fx);
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
+        Reply::json(404, json::parse(R"({"message":"Müqavilə tapılmadı."})")));
+    await(Api::sync());
+    QCOMPARE(Offline::refused(), 2);
+
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { SyncBanner { width: 900 } }"), 900, 700));
+    QQuickItem *line = Ui::item(h.window(), QStringLiteral("syncBannerRefusedText"));
+    QTRY_VERIFY(line && line->isVisible());
+    QCOMPARE(Ui::text(line), QStringLiteral("2 əməliyyat qəbul edilmədi"));
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("syncBannerText"))->isVisible());
+    QQuickItem *show = Ui::item(h.window(), QStringLiteral("refusedShowButton"));
+    QVERIFY(show && show->isVisible());
+    Ui::click(show);
+
+    QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("refusedRowReason")) != nullptr, true);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowReason"))->isVisible());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowTitle"))), QStringLiteral("Aylıq ödəniş"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowAmount"))), QStringLiteral("220,50 ₼"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowSubject"))),
+        QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowReason"))),
+        QStringLiteral("Səbəb: Müqavilə tapılmadı."));
+    QVERIFY(Ui::item(h.window(), QStringLiteral("refusedDismissAll"))->isVisible());
+
+    Ui::click(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
+    QTRY_COMPARE(Offline::refused(), 1);
+    QTRY_COMPARE(Ui::text(line), QStringLiteral("1 əməliyyat qəbul edilmədi"));
+    QTRY_COMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowTitle"))), QStringLiteral("Qismən ödəniş"));
+
+    // Closing the list keeps the rest.
+    Ui::click(Ui::item(h.window(), QStringLiteral("refusedClose")));
+    QTRY_VERIFY(!h.find(QStringLiteral("refusedChangesDialog")));
+    QCOMPARE(Offline::refused(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+
+    // The last one taken off closes the list and the banner goes.
+    Ui::click(show);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss"))->isVisible());
+    Ui::click(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
+    QTRY_COMPARE(Offline::refused(), 0);
+    QTRY_VERIFY(!h.find(QStringLiteral("refusedChangesDialog")));
+    QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("syncBanner"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+VARNEL_TEST_MAIN(RefusedTest)
+#include "tst_refused.moc"
