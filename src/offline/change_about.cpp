@@ -67,9 +67,13 @@ QCoro::Task<json::object> ChangeAbout::lookUp(QString path, json::value body)
 {
     json::object about;
     std::optional<qint64> customer;
+    // (Every read is awaited through a named task: GCC 12 mishandles
+    // temporaries inside a co_await expression.)
+    const auto cached = [](QString path) { return Offline::readCache(std::move(path)); };
     if (const auto contract = idAfter(path, QLatin1String("/contracts/"))) {
-        const std::optional<json::value> answer
-            = co_await Offline::readCache(QStringLiteral("/contracts/") + QString::number(*contract));
+        QCoro::Task<std::optional<json::value>> reading
+            = cached(QStringLiteral("/contracts/") + QString::number(*contract));
+        const std::optional<json::value> answer = co_await std::move(reading);
         if (const json::value *c = recordOf(answer)) {
             if (const json::value *number = Json::get(*c, "number"); number && number->is_string())
                 about["contract"] = number->get_string();
@@ -88,13 +92,17 @@ QCoro::Task<json::object> ChangeAbout::lookUp(QString path, json::value body)
         customer = Json::integer(body, "customer_id");
     if (customer && !about.contains("customer")) {
         QString name;
-        if (const json::value *c = recordOf(
-                co_await Offline::readCache(QStringLiteral("/customers/") + QString::number(*customer))))
+        QCoro::Task<std::optional<json::value>> reading
+            = cached(QStringLiteral("/customers/") + QString::number(*customer));
+        const std::optional<json::value> record = co_await std::move(reading);
+        if (const json::value *c = recordOf(record))
             name = nameOf(*c);
         for (const char *list : {"/deposits", "/personal"}) {
             if (!name.isEmpty())
                 break;
-            name = nameInAccounts(co_await Offline::readCache(QLatin1String(list)), *customer);
+            QCoro::Task<std::optional<json::value>> listReading = cached(QString::fromLatin1(list));
+            const std::optional<json::value> rows = co_await std::move(listReading);
+            name = nameInAccounts(rows, *customer);
         }
         if (!name.isEmpty())
             about["customer"] = name.toStdString();

@@ -448,8 +448,13 @@ QCoro::Task<> Offline::enqueue(json::object change)
         change["queued_at"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
     if (!change.contains("about")) {
         try {
-            const json::value *body = change.if_contains("body");
-            change["about"] = co_await ChangeAbout::lookUp(Json::text(change, "path"), body ? *body : json::value());
+            // (Awaited through a named task: GCC 12 mishandles temporaries
+            // inside a co_await expression.)
+            const json::value *given = change.if_contains("body");
+            json::value body = given ? *given : json::value();
+            QCoro::Task<json::object> looking = ChangeAbout::lookUp(Json::text(change, "path"), std::move(body));
+            json::object about = co_await std::move(looking);
+            change["about"] = std::move(about);
         } catch (...) {
             // only what it is shown as, should the server refuse it
         }

@@ -25,13 +25,9 @@ Dialog {
     onClosed: if (request) request.finish()
 
     // Everything taken off the list: nothing is left to show.
-    Connections {
-        target: list
-        function onRowsChanged() {
-            if (!list.loading && list.rows.length === 0 && dialog.opened)
-                dialog.close()
-        }
-    }
+    readonly property bool empty: !list.loading && list.rows.length === 0
+    onEmptyChanged: if (empty && visible) close()
+    onOpened: if (empty) close()
 
     padding: 24
     topPadding: 16
@@ -100,7 +96,7 @@ Dialog {
                 id: row
                 objectName: "refusedRow"
                 required property var modelData
-                width: ListView.view.width
+                width: rows.width
                 implicitHeight: rowBody.implicitHeight + 24
                 radius: 12
                 color: App.formFill

@@ -225,7 +225,9 @@ QCoro::Task<> RefusedChangesState::forget(std::optional<qint64> id)
 void RefusedChangesState::show(QQuickItem *context)
 {
     fireAndForget([](QPointer<QQuickItem> where) -> QCoro::Task<> {
-        if (where)
-            co_await runPopup(where, QStringLiteral("RefusedChangesDialog"), {});
+        if (!where)
+            co_return;
+        QCoro::Task<QVariant> shown = runPopup(where, QStringLiteral("RefusedChangesDialog"), QVariantMap());
+        co_await std::move(shown);
     }(context));
 }

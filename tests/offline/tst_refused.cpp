@@ -113,6 +113,10 @@ void RefusedTest::notTheServersAnswerKeepsTheChange()
     QVERIFY(!Offline::syncing());
 
     // The server itself answers later: both go, in order, the first once.
+    // (What answered in its place was not the server: the fake server forgets
+    // the keys it saw.)
+    fx.server.clearRoutes();
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/9"), Reply::empty(204));
     fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"), 201, json::parse(R"({"data":{"id":77}})"));
     await(Api::sync());
     QCOMPARE(ApiFixture::queueLines(), QStringList());
