@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -68,7 +69,10 @@ Dialog {
         }
     }
 
-    contentItem: ColumnLayout {
+    // Made as a property of its own and handed over as the content item: the
+    // parts of a deferred property such as contentItem cannot be named.
+    contentItem: body
+    readonly property Item body: ColumnLayout {
         spacing: 12
         Label {
             objectName: "refusedHint"
