@@ -8,6 +8,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "change_about.h"
 #include "db.h"
 #include "offline.h"
 #include "qml_harness.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void refusedChangesAreKeptAndListed();
     void dismissal();
     void refusedChangesAreTheUsersOwn();
+    void aboutFromWhatWasLoaded();
     void describedInWords_data();
     void describedInWords();
     void listOpensFromTheBanner();
@@ -241,6 +243,31 @@ void RefusedTest::refusedChangesAreTheUsersOwn()
     await(Api::logout());
     fx.signIn(ApiFixture::user());
     QTRY_COMPARE(Offline::refused(), 2);
+}
+
+// What a change is about comes from the pages loaded before it: the
+// contract's page, the customer's card, the deposit and personal lists.
+void RefusedTest::aboutFromWhatWasLoaded()
+{
+    await(Offline::cache(QStringLiteral("/contracts/5"), json::parse(contract5)));
+    await(Offline::cache(QStringLiteral("/customers/8"),
+        json::parse(R"({"data":{"id":8,"first_name":"Aysel","last_name":"Quliyeva"}})")));
+    await(Offline::cache(QStringLiteral("/deposits"),
+        json::parse(R"({"data":[{"customer_id":2,"customer":"Kərimov Murad"},{"customer_id":31,"customer":"Məlikova Aynur"}]})")));
+    const auto about = [](const char *path, const char *body) {
+        return Json::write(await(ChangeAbout::lookUp(QLatin1String(path), json::parse(body))));
+    };
+    QCOMPARE(about("/contracts/5/payments", R"({"amount":1})"),
+        QStringLiteral(R"({"contract":"L-20260393","customer":"Məlikova Aynur Rəşid"})"));
+    QCOMPARE(about("/contracts/5", "null"), QStringLiteral(R"({"contract":"L-20260393","customer":"Məlikova Aynur Rəşid"})"));
+    QCOMPARE(about("/contracts/6/payments", R"({"amount":1})"), QStringLiteral("{}")); // never loaded
+    QCOMPARE(about("/customers/8", R"({"phone":"050"})"), QStringLiteral(R"({"customer":"Quliyeva Aysel"})"));
+    QCOMPARE(about("/customers", R"({"first_name":"Nigar","last_name":"Əliyeva"})"),
+        QStringLiteral(R"({"customer":"Əliyeva Nigar"})"));
+    QCOMPARE(about("/deposits", R"({"customer_id":31,"direction":"out","amount":1000})"),
+        QStringLiteral(R"({"customer":"Məlikova Aynur"})"));
+    QCOMPARE(about("/personal", R"({"customer_id":8,"amount":5})"), QStringLiteral(R"({"customer":"Quliyeva Aysel"})"));
+    QCOMPARE(about("/contracts/5x/payments", R"({})"), QStringLiteral("{}"));
 }
 
 void RefusedTest::describedInWords_data()
