@@ -28,7 +28,9 @@ const char *staffAccounts = R"([
   {"id":9,"name":"Tural İsmayılov","email":"cashier@varnel.az","phone":"055","role":"cashier","branch_id":1,
    "branch_name":"Mərkəz filialı","is_active":false},
   {"id":10,"email":"x@varnel.az","role":"kassir_2","branch_id":3,"branch_name":"Sumqayıt filialı","is_active":true},
-  {"id":1,"name":"Sahib","email":"boss@varnel.az","role":"owner","branch_id":null,"is_active":true}
+  {"id":1,"name":"Sahib","email":"boss@varnel.az","role":"owner","branch_id":null,"is_active":true},
+  {"id":12,"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,
+   "branch_name":"Gəncə filialı","is_active":true}
 ])";
 
 const char *branches = R"({"data":[
@@ -150,7 +152,7 @@ void StaffTest::cards()
     StaffState s;
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     StaffRows *rows = s.rows();
-    QCOMPARE(rows->rowCount(), 5);
+    QCOMPARE(rows->rowCount(), 6);
     auto at = [rows](int row, int role) { return rows->data(rows->index(row), role); };
     // role_name wins, even for a built-in key; without it the label, else the key.
     QCOMPARE(at(0, StaffRows::BadgeRole).toString(), QStringLiteral("Baş menecer"));
@@ -377,6 +379,21 @@ void StaffTest::checksAndBodies_data()
         << "admin@varnel.az"
         << "-" << QStringList {} << ""
         << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":null,"is_active":true})";
+    QTest::newRow("non-owner, edit: an all-branch account with a branch of its own keeps both")
+        << false << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
+    QTest::newRow("owner, edit: an all-branch account with a branch of its own keeps both")
+        << true << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {"role:cashier", "role:admin"} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
+    QTest::newRow("owner, edit: another role of every branch has no branch")
+        << true << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {"role:auditor"} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"auditor","branch_id":null,"is_active":true})";
     QTest::newRow("owner, edit: a role nobody lists, on no branch, is kept")
         << true << 4 << "Sahib"
         << "boss@varnel.az"
@@ -598,7 +615,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
     // The reloaded list (from the cache) shows the account first, without its password.
     QTRY_COMPARE(s.phase(), StaffState::Shown);
-    QTRY_COMPARE(s.rows()->rowCount(), 6);
+    QTRY_COMPARE(s.rows()->rowCount(), 7);
     QCOMPARE(s.rows()->data(s.rows()->index(0), StaffRows::NameRole).toString(), QStringLiteral("Aysel"));
     QVERIFY(!Json::write(s.rows()->at(0)->record).contains(QStringLiteral("Gizli")));
     const std::optional<json::value> cached = await(Offline::readCache(QStringLiteral("/staff"), Offline::scope()));
@@ -629,6 +646,11 @@ void StaffTest::ownAccountKeepsItsRole_data()
         << 2 << "Operator"
         << "own"
         << R"({"name":"Tural İsmayılov","email":"cashier@varnel.az","phone":"055","role":"cashier","branch_id":1,"is_active":false})";
+    QTest::newRow("an admin with a branch of her own")
+        << R"({"id":12,"name":"Leyla","role":"admin","abilities":{"is_owner":false,"all_branches":true}})" << 5
+        << "Baş menecer"
+        << "own"
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
     QTest::newRow("the owner, a role nobody lists")
         << R"({"id":1,"name":"Sahib","role":"owner","abilities":{"is_owner":true,"all_branches":true}})" << 4
         << "Sahibkar"
@@ -689,7 +711,7 @@ void StaffTest::screenMainPath()
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), StaffState::Shown);
     QQuickItem *list = Ui::item(h.window(), QStringLiteral("staffList"));
-    QTRY_COMPARE(list->property("count").toInt(), 5);
+    QTRY_COMPARE(list->property("count").toInt(), 6);
     QTRY_VERIFY(rowAt(list, 3));
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 0), QStringLiteral("staffBadge"))), QStringLiteral("Baş menecer"));
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 3), QStringLiteral("staffAvatar"))), QStringLiteral("?"));

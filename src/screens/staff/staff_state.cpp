@@ -191,8 +191,9 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     m_email = Json::text(r, "email");
     m_phone = Json::text(r, "phone");
     m_role = Json::text(r, "role");
+    m_accountRole = m_role;
     m_branch = Json::integer(r, "branch_id");
-    m_boundToBranch = m_branch.has_value();
+    m_accountBranch = m_branch;
     m_branchName = Json::text(r, "branch_name");
     m_ownAccount = signedInAs(r);
     if (!m_branch && !Api::isOwner())
@@ -264,7 +265,7 @@ QCoro::Task<> StaffSheet::gather()
         if (listed != known.cend())
             m_roles.prepend(*listed);
         else
-            m_roles.prepend({m_role, StaffRoles::label(m_role), !m_boundToBranch});
+            m_roles.prepend({m_role, StaffRoles::label(m_role), !m_accountBranch});
     }
     Q_EMIT changed();
 }
@@ -312,8 +313,20 @@ QString StaffSheet::roleText() const
     return r->name.isEmpty() ? r->key : r->name;
 }
 
+std::optional<qint64> StaffSheet::keptBranch() const
+{
+    // An account of a role of every branch that has a branch of its own
+    // keeps it while it keeps its role: a save that touched neither changes
+    // neither.
+    if (!editing() || m_role != m_accountRole || !allBranchRole())
+        return std::nullopt;
+    return m_accountBranch;
+}
+
 QString StaffSheet::branchMode() const
 {
+    if (keptBranch())
+        return QStringLiteral("own");
     // A role of every branch is sent without one, whoever edits it.
     if (allBranchRole())
         return QStringLiteral("all");
@@ -339,8 +352,10 @@ int StaffSheet::branchIndex() const
 
 QString StaffSheet::branchText() const
 {
+    const std::optional<qint64> kept = keptBranch();
+    const std::optional<qint64> branch = kept ? kept : m_branch;
     const json::value *own = ownBranch();
-    if (!m_branch || (own && Json::integer(*own, "id") == m_branch)) {
+    if (!branch || (own && Json::integer(*own, "id") == branch)) {
         if (own)
             if (const json::value *name = held(*own, "name"); name && name->is_string())
                 return Json::str(name->get_string());
@@ -348,7 +363,7 @@ QString StaffSheet::branchText() const
     }
     // The account's own branch, which is the one sent.
     for (const Branch &b : m_branches)
-        if (b.id == *m_branch)
+        if (b.id == *branch)
             return b.name;
     return m_branchName.isEmpty() ? QStringLiteral("—") : m_branchName;
 }
@@ -417,7 +432,9 @@ StaffSheet::Checked StaffSheet::check() const
     body["email"] = m_email.trimmed().toStdString();
     body["phone"] = m_phone.trimmed().toStdString();
     body["role"] = m_role.toStdString();
-    if (everyBranch || !m_branch)
+    if (const std::optional<qint64> kept = keptBranch())
+        body["branch_id"] = *kept;
+    else if (everyBranch || !m_branch)
         body["branch_id"] = nullptr;
     else
         body["branch_id"] = *m_branch;

@@ -215,13 +215,17 @@ private:
     QCoro::Task<json::value> store(json::object body, bool editingNow);
     const OfferedRole *offered(const QString &key) const;
     bool allBranchRole() const;
+    // The branch an account of a role of every branch has and keeps, shown
+    // and sent while its role stays; none otherwise.
+    std::optional<qint64> keptBranch() const;
     void clearPassword();
 
     std::optional<json::value> m_id; // the account's id (an integer, or a temporary text)
     QString m_name, m_email, m_phone, m_password;
     QString m_role;
     std::optional<qint64> m_branch;
-    bool m_boundToBranch = false; // the account has a branch_id
+    QString m_accountRole;                 // the account's role and branch as listed
+    std::optional<qint64> m_accountBranch;
     bool m_ownAccount = false;    // the signed-in user's own
     QString m_branchName; // the account's branch_name, as listed
     bool m_active = true;
