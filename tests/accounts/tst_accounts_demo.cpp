@@ -122,15 +122,28 @@ void AccountsDemoTest::pickedDayDatesTheEntry()
 void AccountsDemoTest::payOutBeyondTheBalanceIsRefused()
 {
     signIn("cashier@varnel.az");
+    // The form's own check: more than it shows is not sent.
     DepositReceiptState f;
     openFor(f, 6);
     f.setDirection(QStringLiteral("out"));
     f.setAmount(QStringLiteral("1000000"));
     f.save(true);
-    QTRY_VERIFY(!f.saving() && toastCount() == 1);
+    QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(lastToastIsError());
+    QVERIFY(!f.saving());
+    // A form that shows more than the account holds: the server refuses it.
+    DepositReceiptState g;
+    g.classBegin();
+    g.setCustomerId(6);
+    g.setBalance(2000000);
+    g.componentComplete();
+    g.setDirection(QStringLiteral("out"));
+    g.setAmount(QStringLiteral("1000000"));
+    g.save(true);
+    QTRY_VERIFY(!g.saving() && toastCount() == 2);
     QCOMPARE(lastToast(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
     QVERIFY(lastToastIsError());
-    QCOMPARE(f.amount(), QStringLiteral("1000000"));
+    QCOMPARE(g.amount(), QStringLiteral("1000000"));
 }
 
 void AccountsDemoTest::personalJournalOfOneCustomer()

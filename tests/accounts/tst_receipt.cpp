@@ -84,6 +84,10 @@ private Q_SLOTS:
     void pickerFoldsLetters_data();
     void pickerFoldsLetters();
     void personalFormView();
+    void pickedCustomersBalance_data();
+    void pickedCustomersBalance();
+    void withdrawalBeyondBalance_data();
+    void withdrawalBeyondBalance();
 };
 
 void ReceiptTest::refusedAmounts_data()
@@ -181,6 +185,7 @@ void ReceiptTest::bodies()
     f->classBegin();
     f->setCustomerId(42);
     f->setCustomerName(QStringLiteral("Kərimov Murad"));
+    f->setBalance(1000);
     f->componentComplete();
     f->setDirection(direction);
     f->setAmount(amount);
@@ -262,7 +267,7 @@ void ReceiptTest::continueKeepsCustomerDirectionAndDate()
 {
     DepositReceiptState f;
     QSignalSpy closed(&f, &AccountReceiptState::closed);
-    openFor(f, 3, QStringLiteral("Günel"), 10, 0);
+    openFor(f, 3, QStringLiteral("Günel"), 100, 0);
     f.pickDate(QStringLiteral("2024-03-05"));
     f.setDirection(QStringLiteral("out"));
     f.setAmount(QStringLiteral("20"));
@@ -279,6 +284,8 @@ void ReceiptTest::continueKeepsCustomerDirectionAndDate()
     QCOMPARE(f.direction(), QStringLiteral("out"));
     QCOMPARE(f.customerId().toLongLong(), 3);
     QCOMPARE(f.dateText(), QStringLiteral("05.03.2024  00:00"));
+    // From the balance the operation left.
+    QCOMPARE(f.shownBalanceText(), QStringLiteral("80,00 ₼"));
 
     // The next operation goes out on its own.
     f.setAmount(QStringLiteral("5"));
@@ -287,6 +294,13 @@ void ReceiptTest::continueKeepsCustomerDirectionAndDate()
     QTRY_VERIFY(!f.saving());
     QCOMPARE(*Json::number(posts(false)[1].json(), "amount"), 5.0);
     QCOMPARE(Json::text(posts(false)[1].json(), "reason"), QString());
+    QCOMPARE(f.shownBalanceText(), QStringLiteral("75,00 ₼"));
+    f.setDirection(QStringLiteral("in"));
+    f.setAmount(QStringLiteral("0,50"));
+    f.save(false);
+    QTRY_COMPARE(posts(false).size(), 3);
+    QTRY_VERIFY(!f.saving());
+    QCOMPARE(f.shownBalanceText(), QStringLiteral("75,50 ₼"));
 }
 
 void ReceiptTest::failedSendKeepsWhatWasTyped()
@@ -416,7 +430,7 @@ void ReceiptTest::pickerOffersSavedCustomersOnly()
     f.chooseCustomer(1);
     QCOMPARE(f.customerIndex(), 1);
     QCOMPARE(f.customerId().toLongLong(), 9);
-    // The shown balance stays that of the opening.
+    // No accounts list opened the form: nothing is known held.
     QCOMPARE(f.shownBalanceText(), QStringLiteral("0,00 ₼"));
     QVERIFY(!f.balancePositive());
     f.setAmount(QStringLiteral("1"));
@@ -479,12 +493,18 @@ void ReceiptTest::depositFormView()
 {
     fx.server.reply(QStringLiteral("GET"), customersPath, 200,
         Json::parse(R"({"data":[{"id":5,"full_name":"Hüseynova Fidan"},{"id":9,"full_name":"Məlikova Nərmin"}]})"));
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/deposits"), 200,
+        Json::parse(R"({"data":[{"customer_id":5,"customer":"Hüseynova Fidan","balance":100}]})"));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/deposits/journal"), 200, json::object {{"data", json::array {}}});
     QmlHarness h;
-    QObject *root = h.create(QStringLiteral("DepositReceiptScreen { anchors.fill: parent }"), 900, 800);
+    QObject *root = h.create(
+        QStringLiteral("DepositReceiptScreen { anchors.fill: parent; listState: DepositsState { } }"), 900, 800);
     QVERIFY(root);
     QSignalSpy closed(root, SIGNAL(closed(bool)));
     auto *form = qobject_cast<DepositReceiptState *>(h.find(QStringLiteral("receiptForm")));
     QVERIFY(form);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/deposits/journal")).size(), 1);
     QCOMPARE(textOf(h, "receiptTitle"), QStringLiteral("Depozit sənədi"));
     QCOMPARE(textOf(h, "directionChip"), QStringLiteral("QƏBUL"));
     QCOMPARE(textOf(h, "currencyValue"), QStringLiteral("AZN"));
@@ -501,8 +521,17 @@ void ReceiptTest::depositFormView()
 
     form->chooseCustomer(0);
     QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QStringLiteral("Hüseynova Fidan"));
+    QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("100,00 ₼"));
     Ui::click(item(h, "directionOut"));
     QCOMPARE(textOf(h, "directionChip"), QStringLiteral("QAYTARMA"));
+    // More than she holds: refused on the form.
+    QMetaObject::invokeMethod(item(h, "amountField"), "selectAll");
+    Ui::type(item(h, "amountField"), QStringLiteral("100,01"));
+    Ui::click(item(h, "continueButton"));
+    QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(lastToastIsError());
+    QMetaObject::invokeMethod(item(h, "amountField"), "selectAll");
+    Ui::type(item(h, "amountField"), QStringLiteral("25,5"));
     Ui::type(item(h, "basisField"), QStringLiteral("Qaytarma"));
     Ui::click(item(h, "continueButton"));
     QTRY_COMPARE(posts(false).size(), 1);
@@ -512,6 +541,7 @@ void ReceiptTest::depositFormView()
     QTRY_COMPARE(textOf(h, "amountField"), QString());
     QCOMPARE(textOf(h, "basisField"), QString());
     QCOMPARE(closed.count(), 0);
+    QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("74,50 ₼"));
 
     // "Təsdiq et": saves and closes with true.
     Ui::type(item(h, "amountField"), QStringLiteral("3"));
@@ -564,12 +594,18 @@ void ReceiptTest::pickerNarrowsAsTyped()
         list.push_back(json::object {{"id", 1000 + i}, {"full_name", "Müştəri " + std::to_string(i)},
             {"fin", "F" + std::to_string(700000 + i)}});
     fx.server.reply(QStringLiteral("GET"), customersPath, 200, json::object {{"data", std::move(list)}});
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/deposits"), 200,
+        Json::parse(R"({"data":[{"customer_id":5,"customer":"Hüseynova Fidan","balance":100}]})"));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/deposits/journal"), 200, json::object {{"data", json::array {}}});
     QmlHarness h;
-    QObject *root = h.create(QStringLiteral("DepositReceiptScreen { anchors.fill: parent }"), 900, 800);
+    QObject *root = h.create(
+        QStringLiteral("DepositReceiptScreen { anchors.fill: parent; listState: DepositsState { } }"), 900, 800);
     QVERIFY(root);
     QSignalSpy closed(root, SIGNAL(closed(bool)));
     auto *form = qobject_cast<DepositReceiptState *>(h.find(QStringLiteral("receiptForm")));
     QVERIFY(form);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/deposits/journal")).size(), 1);
     QTRY_VERIFY(item(h, "customerPicker")->isVisible());
     QCOMPARE(form->customerOptions()->count(), customers);
     QQuickItem *picker = item(h, "customerPicker");
@@ -661,6 +697,133 @@ void ReceiptTest::personalFormView()
     QCOMPARE(lastToast(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ReceiptTest::pickedCustomersBalance_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("deposit") << false << false;
+    QTest::newRow("deposit, offline") << false << true;
+    QTest::newRow("personal") << true << false;
+    QTest::newRow("personal, offline") << true << true;
+}
+
+// A customer picked on a form opened without one: "Şəxsi hesabda" reads what
+// the accounts screen lists for that customer (online, or from the cache
+// offline), 0 for one it does not list, and 0 again once none is chosen.
+void ReceiptTest::pickedCustomersBalance()
+{
+    QFETCH(bool, personal);
+    QFETCH(bool, offline);
+    const QString base = pathOf(personal);
+    fx.server.reply(QStringLiteral("GET"), base, 200, Json::parse(R"({"data":[
+        {"customer_id":5,"customer":"Qasımov Elvin","balance":670},
+        {"customer_id":9,"customer":"Məlikova Nərmin","balance":800,"interest_due":2.1}],"total_balance":1470})"));
+    fx.server.reply(QStringLiteral("GET"), base + QStringLiteral("/journal"), 200,
+        json::object {{"data", json::array {}}});
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200,
+        Json::parse(R"({"data":[{"id":5,"full_name":"Qasımov Elvin"},{"id":9,"full_name":"Məlikova Nərmin"},
+            {"id":11,"full_name":"Rüstəmov Fərid"}]})"));
+    std::unique_ptr<AccountsState> list;
+    std::unique_ptr<AccountReceiptState> f;
+    const auto open = [&] {
+        f.reset();
+        list.reset();
+        if (personal) {
+            list = std::make_unique<PersonalState>();
+        } else {
+            list = std::make_unique<DepositsState>();
+        }
+        QTRY_VERIFY(!list->loading());
+        if (personal)
+            f = std::make_unique<PersonalReceiptState>();
+        else
+            f = std::make_unique<DepositReceiptState>();
+        f->setOpener(list.get());
+        openFor(*f, QVariant(), QString(), 0, 0);
+        QTRY_VERIFY(!f->loadingCustomers());
+    };
+    open();
+    if (offline) {
+        // Both lists read once online are in the cache; the server then goes.
+        fx.server.stop();
+        open();
+    }
+    QCOMPARE(f->customers().size(), 3);
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("0,00 ₼"));
+    f->chooseCustomer(0);
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("670,00 ₼"));
+    QVERIFY(f->balancePositive());
+    f->setCustomerQuery(QStringLiteral("Məl"));
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("0,00 ₼"));
+    f->chooseCustomer(0);
+    QCOMPARE(f->customerId().toLongLong(), 9);
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("802,10 ₼"));
+    f->setCustomerQuery(QString());
+    f->chooseCustomer(2);
+    QCOMPARE(f->customerId().toLongLong(), 11);
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("0,00 ₼"));
+    QVERIFY(!f->balancePositive());
+    if (offline)
+        fx.server.restart();
+}
+
+void ReceiptTest::withdrawalBeyondBalance_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("deposit, a qəpik beyond") << false << false << "802,11" << true;
+    QTest::newRow("deposit, offline, 1 000") << false << true << "1000" << true;
+    QTest::newRow("deposit, all of it") << false << false << "802,10" << false;
+    QTest::newRow("personal, offline, a qəpik beyond") << true << true << "802.11" << true;
+    QTest::newRow("personal, all of it offline") << true << true << "802,1" << false;
+}
+
+// A withdrawal beyond the balance the form shows is refused on the form in
+// the server's words, online and offline: nothing is sent, nothing queued.
+void ReceiptTest::withdrawalBeyondBalance()
+{
+    QFETCH(bool, personal);
+    QFETCH(bool, offline);
+    QFETCH(QString, amount);
+    QFETCH(bool, refused);
+    std::unique_ptr<AccountReceiptState> f;
+    if (personal)
+        f = std::make_unique<PersonalReceiptState>();
+    else
+        f = std::make_unique<DepositReceiptState>();
+    QSignalSpy closed(f.get(), &AccountReceiptState::closed);
+    openFor(*f, 9, QStringLiteral("Məlikova Nərmin"), 800, 2.1);
+    QCOMPARE(f->shownBalanceText(), QStringLiteral("802,10 ₼"));
+    if (offline)
+        fx.server.stop();
+    f->setDirection(QStringLiteral("out"));
+    f->setAmount(amount);
+    f->save(true);
+    if (refused) {
+        QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+        QVERIFY(lastToastIsError());
+        QVERIFY(!f->saving());
+        QTest::qWait(50);
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(f->amount(), amount);
+        QVERIFY(ApiFixture::queueLines().isEmpty());
+        if (!offline)
+            QVERIFY(posts(personal).isEmpty());
+        // Money received is never refused for the balance.
+        f->setDirection(QStringLiteral("in"));
+        f->save(true);
+    }
+    QTRY_COMPARE(closed.count(), 1);
+    if (offline) {
+        QCOMPARE(ApiFixture::queueLines(), QStringList {personal ? "POST /personal" : "POST /deposits"});
+        fx.server.restart();
+    } else {
+        QCOMPARE(posts(personal).size(), 1);
+    }
 }
 
 VARNEL_TEST_MAIN(ReceiptTest)

@@ -315,13 +315,36 @@ void CustomerFormTest::branchChoice()
     QCOMPARE(sent.as_object().size(), size_t(15)); // branch_id last, after the notify switch
     QCOMPARE(std::prev(sent.as_object().end())->key(), "branch_id");
 
-    // All branches chosen in the frame: nothing chosen, nothing sent.
+    // All branches chosen in the frame: the dropdown shows none, and the save
+    // asks for one rather than leave the customer to a branch not shown.
     Api::setBranchId(std::nullopt);
     CustomerCreateState all;
     all.start();
     QTRY_VERIFY(all.branchChoice());
     QCOMPARE(all.branchIndex(), -1);
     QVERIFY(!all.body().contains("branch_id"));
+    fillNames(all);
+    ToastQueue::instance()->resetForTesting();
+    QVERIFY(!await(all.saveTask()));
+    QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
+    all.chooseBranch(0);
+    QVERIFY(await(all.saveTask()));
+    QCOMPARE(Json::integer(fx.server.requests(QStringLiteral("POST"), createPath).at(1).json(), "branch_id"), 1);
+
+    // A frame's branch the list does not hold is not sent unseen either.
+    Api::setBranchId(9);
+    CustomerCreateState unseen;
+    unseen.start();
+    QTRY_VERIFY(unseen.branchChoice());
+    QCOMPARE(unseen.branchIndex(), -1);
+    QVERIFY(!unseen.body().contains("branch_id"));
+    fillNames(unseen);
+    ToastQueue::instance()->resetForTesting();
+    QVERIFY(!await(unseen.saveTask()));
+    QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
+    Api::setBranchId(std::nullopt);
 }
 
 void CustomerFormTest::branchListFailsSilently()

@@ -21,13 +21,16 @@ namespace {
 const QString staffPath = QStringLiteral("/api/v1/staff");
 const QString attachmentsPath = QStringLiteral("/api/v1/attachments");
 
-const char *fourAccounts = R"([
+const char *staffAccounts = R"([
   {"id":7,"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","role_name":"Baş menecer",
    "branch_id":null,"branch_name":null,"is_active":true},
   {"id":8,"name":"ərtoğrul Səfərli","email":"er@varnel.az","role":"admin","branch_id":null},
   {"id":9,"name":"Tural İsmayılov","email":"cashier@varnel.az","phone":"055","role":"cashier","branch_id":1,
    "branch_name":"Mərkəz filialı","is_active":false},
-  {"id":10,"email":"x@varnel.az","role":"kassir_2","branch_id":3,"branch_name":"Sumqayıt filialı","is_active":true}
+  {"id":10,"email":"x@varnel.az","role":"kassir_2","branch_id":3,"branch_name":"Sumqayıt filialı","is_active":true},
+  {"id":1,"name":"Sahib","email":"boss@varnel.az","role":"owner","branch_id":null,"is_active":true},
+  {"id":12,"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,
+   "branch_name":"Gəncə filialı","is_active":true}
 ])";
 
 const char *branches = R"({"data":[
@@ -97,7 +100,7 @@ class StaffTest : public QObject
 
     void serveAll()
     {
-        fx.server.reply(QStringLiteral("GET"), staffPath, 200, Json::parse(fourAccounts));
+        fx.server.reply(QStringLiteral("GET"), staffPath, 200, Json::parse(staffAccounts));
         fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200, Json::parse(branches));
         fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/roles"), 200, Json::parse(roles));
     }
@@ -136,7 +139,10 @@ private Q_SLOTS:
     void failedUploadSwitchesToEditing();
     void saveFailureKeepsInputs();
     void offlineAccountKeepsNoPassword();
+    void ownAccountKeepsItsRole_data();
+    void ownAccountKeepsItsRole();
     void screenMainPath();
+    void screenOwnAccount();
 };
 
 void StaffTest::cards()
@@ -146,7 +152,7 @@ void StaffTest::cards()
     StaffState s;
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     StaffRows *rows = s.rows();
-    QCOMPARE(rows->rowCount(), 4);
+    QCOMPARE(rows->rowCount(), 6);
     auto at = [rows](int row, int role) { return rows->data(rows->index(row), role); };
     // role_name wins, even for a built-in key; without it the label, else the key.
     QCOMPARE(at(0, StaffRows::BadgeRole).toString(), QStringLiteral("Baş menecer"));
@@ -246,17 +252,25 @@ void StaffTest::gathering()
     QCOMPARE(mine->branchMode(), QStringLiteral("own"));
     QCOMPARE(mine->branchText(), QStringLiteral("Mərkəz filialı"));
     QCOMPARE(mine->branchId(), std::optional<qint64>(1));
-    // Editing an all-branch account without a branch: its role is not offered
-    // either; the sheet starts as a new account's, at "cashier" on the own
-    // branch, and shows what it sends.
+    // Editing an all-branch account: its role, which this user may not give,
+    // is kept first and shown, with every branch; the roles offered follow.
     StaffSheet *everyBranch = open(other, 0);
     QVERIFY(everyBranch);
-    QCOMPARE(roleKeys(*everyBranch), (QStringList {"filial_muduru", "cashier", "appraiser"}));
-    QCOMPARE(everyBranch->roleIndex(), 1);
+    QCOMPARE(roleKeys(*everyBranch), (QStringList {"admin", "filial_muduru", "cashier", "appraiser"}));
+    QCOMPARE(everyBranch->roleIndex(), 0);
+    QCOMPARE(everyBranch->roles().at(0).toMap().value("name").toString(), QStringLiteral("Baş menecer"));
+    QCOMPARE(everyBranch->roleKey(), QStringLiteral("admin"));
+    QCOMPARE(everyBranch->branchMode(), QStringLiteral("all"));
+    QVERIFY(!everyBranch->property("roleFixed").toBool());
+    // Another role picked: the own branch, read-only; the kept one again: every branch.
+    everyBranch->pickRole(2);
     QCOMPARE(everyBranch->roleKey(), QStringLiteral("cashier"));
     QCOMPARE(everyBranch->branchMode(), QStringLiteral("own"));
     QCOMPARE(everyBranch->branchText(), QStringLiteral("Mərkəz filialı"));
     QCOMPARE(everyBranch->branchId(), std::optional<qint64>(1));
+    everyBranch->pickRole(0);
+    QCOMPARE(everyBranch->roleKey(), QStringLiteral("admin"));
+    QCOMPARE(everyBranch->branchMode(), QStringLiteral("all"));
     // An account of another branch shows that branch, the one it keeps.
     StaffSheet *elsewhere = open(other, 3);
     QVERIFY(elsewhere);
@@ -271,7 +285,7 @@ void StaffTest::gathering()
 void StaffTest::gatheringFailsSilently()
 {
     signInAs(true);
-    fx.server.reply(QStringLiteral("GET"), staffPath, 200, Json::parse(fourAccounts));
+    fx.server.reply(QStringLiteral("GET"), staffPath, 200, Json::parse(staffAccounts));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 500, Json::parse(R"({"message":"x"})"));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/roles"), 200, Json::parse(roles));
     StaffState s;
@@ -360,11 +374,31 @@ void StaffTest::checksAndBodies_data()
         << "er@varnel.az"
         << "-" << QStringList {"role:filial_muduru"} << ""
         << R"({"name":"Ərtoğrul","email":"er@varnel.az","phone":"","role":"filial_muduru","branch_id":1,"is_active":true})";
-    QTest::newRow("non-owner, edit: an all-branch account is saved as shown, cashier on the own branch")
+    QTest::newRow("non-owner, edit: an all-branch account keeps its role and every branch")
         << false << 0 << "Nigar Quliyeva"
         << "admin@varnel.az"
         << "-" << QStringList {} << ""
-        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"cashier","branch_id":1,"is_active":true})";
+        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":null,"is_active":true})";
+    QTest::newRow("non-owner, edit: an all-branch account with a branch of its own keeps both")
+        << false << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
+    QTest::newRow("owner, edit: an all-branch account with a branch of its own keeps both")
+        << true << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {"role:cashier", "role:admin"} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
+    QTest::newRow("owner, edit: another role of every branch has no branch")
+        << true << 5 << "Leyla Həsənova"
+        << "l@varnel.az"
+        << "-" << QStringList {"role:auditor"} << ""
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"auditor","branch_id":null,"is_active":true})";
+    QTest::newRow("owner, edit: a role nobody lists, on no branch, is kept")
+        << true << 4 << "Sahib"
+        << "boss@varnel.az"
+        << "-" << QStringList {} << ""
+        << R"({"name":"Sahib","email":"boss@varnel.az","phone":"","role":"owner","branch_id":null,"is_active":true})";
     QTest::newRow("non-owner, edit: an all-branch account given an offered role keeps the own branch")
         << false << 0 << "Nigar"
         << "admin@varnel.az"
@@ -422,7 +456,7 @@ void StaffTest::checksAndBodies()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
     if (row >= 0) {
-        const auto listed = Json::parse(fourAccounts).as_array()[size_t(row)];
+        const auto listed = Json::parse(staffAccounts).as_array()[size_t(row)];
         QCOMPARE(sent[0].path, staffPath + QLatin1Char('/') + QString::number(*Json::integer(listed, "id")));
     }
     QCOMPARE(lastToast(), row < 0 ? QStringLiteral("İşçi əlavə edildi") : QStringLiteral("Yeniləndi"));
@@ -581,7 +615,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
     // The reloaded list (from the cache) shows the account first, without its password.
     QTRY_COMPARE(s.phase(), StaffState::Shown);
-    QTRY_COMPARE(s.rows()->rowCount(), 5);
+    QTRY_COMPARE(s.rows()->rowCount(), 7);
     QCOMPARE(s.rows()->data(s.rows()->index(0), StaffRows::NameRole).toString(), QStringLiteral("Aysel"));
     QVERIFY(!Json::write(s.rows()->at(0)->record).contains(QStringLiteral("Gizli")));
     const std::optional<json::value> cached = await(Offline::readCache(QStringLiteral("/staff"), Offline::scope()));
@@ -593,6 +627,76 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QVERIFY(again);
     QVERIFY(!again->showImages());
     fx.server.restart();
+}
+
+void StaffTest::ownAccountKeepsItsRole_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("roleText");
+    QTest::addColumn<QString>("branchMode");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("the admin, a role only the owner gives")
+        << R"({"id":7,"name":"Nigar Quliyeva","role":"admin","abilities":{"is_owner":false,"all_branches":true}})"
+        << 0 << "Baş menecer"
+        << "all"
+        << R"({"name":"Nigar Quliyeva","email":"admin@varnel.az","phone":"050","role":"admin","branch_id":null,"is_active":true})";
+    QTest::newRow("a cashier of one branch, a role that may be given")
+        << R"({"id":9,"name":"Tural","role":"cashier","branch":{"id":1,"name":"Mərkəz filialı"},"abilities":{"is_owner":false,"all_branches":false}})"
+        << 2 << "Operator"
+        << "own"
+        << R"({"name":"Tural İsmayılov","email":"cashier@varnel.az","phone":"055","role":"cashier","branch_id":1,"is_active":false})";
+    QTest::newRow("an admin with a branch of her own")
+        << R"({"id":12,"name":"Leyla","role":"admin","abilities":{"is_owner":false,"all_branches":true}})" << 5
+        << "Baş menecer"
+        << "own"
+        << R"({"name":"Leyla Həsənova","email":"l@varnel.az","phone":"","role":"admin","branch_id":2,"is_active":true})";
+    QTest::newRow("the owner, a role nobody lists")
+        << R"({"id":1,"name":"Sahib","role":"owner","abilities":{"is_owner":true,"all_branches":true}})" << 4
+        << "Sahibkar"
+        << "all"
+        << R"({"name":"Sahib","email":"boss@varnel.az","phone":"","role":"owner","branch_id":null,"is_active":true})";
+}
+
+// Nobody changes their own role: the sheet of one's own account shows the
+// role and sends it as it is, and a save that touched nothing sends the
+// account unchanged.
+void StaffTest::ownAccountKeepsItsRole()
+{
+    QFETCH(QString, user);
+    QFETCH(int, row);
+    QFETCH(QString, roleText);
+    QFETCH(QString, branchMode);
+    QFETCH(QString, body);
+    fx.signIn(Json::parse(user).as_object());
+    ToastQueue::instance()->resetForTesting();
+    serveAll();
+    fx.server.reply(QStringLiteral("PATCH"), staffPath + QStringLiteral("/*"), 200, Json::parse("{}"));
+    StaffState s;
+    QTRY_COMPARE(s.phase(), StaffState::Shown);
+    StaffSheet *form = open(s, row);
+    QVERIFY(form);
+    QVERIFY(form->property("roleFixed").toBool());
+    QCOMPARE(form->property("roleText").toString(), roleText);
+    QCOMPARE(form->branchMode(), branchMode);
+    for (int i = 0; i < form->roles().size(); ++i)
+        form->pickRole(i);
+    const StaffSheet::Checked c = form->check();
+    QCOMPARE(c.refusal, QString());
+    QCOMPARE(bodyText(c.body), body);
+    QSignalSpy finished(form, &StaffSheet::finished);
+    form->save();
+    QVERIFY(finished.wait(5000));
+    const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
+    QCOMPARE(patched.size(), 1);
+    QCOMPARE(QString::fromUtf8(patched[0].body), body);
+    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+
+    // Another account of the same role stays for this user to change, as far
+    // as the user may give roles.
+    StaffSheet *other = open(s, 1);
+    QVERIFY(other);
+    QVERIFY(!other->property("roleFixed").toBool());
 }
 
 void StaffTest::screenMainPath()
@@ -607,7 +711,7 @@ void StaffTest::screenMainPath()
     QVERIFY(state);
     QTRY_COMPARE(state->phase(), StaffState::Shown);
     QQuickItem *list = Ui::item(h.window(), QStringLiteral("staffList"));
-    QTRY_COMPARE(list->property("count").toInt(), 4);
+    QTRY_COMPARE(list->property("count").toInt(), 6);
     QTRY_VERIFY(rowAt(list, 3));
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 0), QStringLiteral("staffBadge"))), QStringLiteral("Baş menecer"));
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 3), QStringLiteral("staffAvatar"))), QStringLiteral("?"));
@@ -664,6 +768,45 @@ void StaffTest::screenMainPath()
     QVERIFY(!Json::get(patchBody, "password"));
     QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
     QTRY_COMPARE(loads().size(), 3);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The admin's pencil on her own account: the role is shown fixed, not
+// offered, and a save that touched nothing sends it unchanged.
+void StaffTest::screenOwnAccount()
+{
+    fx.signIn(Json::parse(
+        R"({"id":7,"name":"Nigar Quliyeva","role":"admin","abilities":{"is_owner":false,"all_branches":true}})")
+                  .as_object());
+    ToastQueue::instance()->resetForTesting();
+    serveAll();
+    fx.server.reply(QStringLiteral("PATCH"), staffPath + QStringLiteral("/*"), 200, Json::parse("{}"));
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("StaffScreen { anchors.fill: parent }"), 900, 800));
+    auto *state = qobject_cast<StaffState *>(h.find(QStringLiteral("staffState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), StaffState::Shown);
+    QQuickItem *list = Ui::item(h.window(), QStringLiteral("staffList"));
+    QTRY_VERIFY(rowAt(list, 0));
+    Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("editButton")));
+    QTRY_VERIFY(h.find(QStringLiteral("staffSheet")));
+    QTRY_VERIFY(overlayItem(h, "saveButton") && overlayItem(h, "saveButton")->isVisible());
+    QTRY_COMPARE(h.find(QStringLiteral("staffSheet"))->property("slide").toReal(), 1.0);
+    QQuickItem *fixedRole = overlayItem(h, "fixedRoleField");
+    QVERIFY(fixedRole && fixedRole->isVisible());
+    QCOMPARE(Ui::text(Ui::item(fixedRole, QStringLiteral("fixedValue"))), QStringLiteral("Baş menecer"));
+    QVERIFY(!overlayItem(h, "roleBox")->isVisible());
+    QVERIFY(overlayItem(h, "allBranchesField")->isVisible());
+    QVERIFY(!overlayItem(h, "ownBranchField")->isVisible());
+    scrollSheetDown(h);
+    Ui::click(overlayItem(h, "saveButton"));
+    QTRY_VERIFY(!h.find(QStringLiteral("staffSheet")));
+    const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
+    QCOMPARE(patched.size(), 1);
+    QCOMPARE(patched[0].path, staffPath + QStringLiteral("/7"));
+    QCOMPARE(Json::text(patched[0].json(), "role"), QStringLiteral("admin"));
+    QVERIFY(patched[0].json().as_object().at("branch_id").is_null());
+    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -305,11 +305,17 @@ void DemoServer::installStaffRoutes()
         if (!role || (roleKey == QLatin1String("owner") && Json::text(stored, "role") != roleKey))
             return validation(QStringLiteral("role"), QStringLiteral("Rol tapılmadı."));
         const bool roleEveryBranch = Json::isTrue(*role, "all_branches");
-        if (roleEveryBranch && !isOwner(actor) && roleKey != Json::text(stored, "role"))
+        const bool sameRole = !creating && roleKey == Json::text(stored, "role");
+        if (roleEveryBranch && !isOwner(actor) && !sameRole)
             return message(403, QStringLiteral("Bu rolu yalnız sahibkar təyin edə bilər."));
         stored["role"] = roleKey.toStdString();
         if (roleEveryBranch) {
-            stored["branch_id"] = nullptr;
+            // No branch of its own, but for the one an account already has
+            // and is sent again with its role unchanged.
+            const json::value *sent = Json::get(body, "branch_id");
+            const bool kept = sameRole && (!sent || Json::integer(body, "branch_id") == Json::integer(stored, "branch_id"));
+            if (!kept)
+                stored["branch_id"] = nullptr;
         } else {
             std::optional<qint64> branch = Json::integer(body, "branch_id");
             if (!Json::get(body, "branch_id"))

@@ -1,5 +1,6 @@
 #include "account_receipt_state.h"
 
+#include "accounts_state.h"
 #include "api.h"
 #include "async.h"
 #include "errors.h"
@@ -138,8 +139,10 @@ void AccountReceiptState::setCustomerQuery(const QString &typed)
     if (!picking() || typed == m_options.query())
         return;
     m_options.setQuery(typed);
-    if (m_chosen && typed != m_chosenName)
+    if (m_chosen && typed != m_chosenName) {
         m_chosen.reset();
+        showHolding();
+    }
     Q_EMIT customerChanged();
 }
 
@@ -216,7 +219,27 @@ void AccountReceiptState::chooseCustomer(int row)
     m_chosenName = c->name;
     m_options.setQuery(m_chosenName);
     m_chosen = id;
+    showHolding();
     Q_EMIT customerChanged();
+}
+
+void AccountReceiptState::showHolding()
+{
+    // The accounts screen's list holds what the customer has in the
+    // account, as loaded, online or from the cache.
+    AccountsState::Holding held;
+    if (m_chosen)
+        if (const auto *list = qobject_cast<const AccountsState *>(opener()))
+            held = list->holdingOf(*m_chosen).value_or(AccountsState::Holding {});
+    m_balance = held.balance;
+    m_interest = held.interest;
+    Q_EMIT balanceChanged();
+}
+
+bool AccountReceiptState::beyondBalance(double amount) const
+{
+    // In cents, as the balance is kept.
+    return std::llround(amount * 100) > std::llround((m_balance + m_interest) * 100);
 }
 
 json::object AccountReceiptState::operation(qint64 customer, const QString &direction, double amount,
@@ -247,6 +270,12 @@ void AccountReceiptState::save(bool close)
         toast(QStringLiteral("Məbləğ daxil edin"), true);
         return;
     }
+    // More than the form shows the account holding is not paid out, online
+    // or offline: the server's own words, and nothing is sent or queued.
+    if (!incoming() && beyondBalance(amount)) {
+        toast(QStringLiteral("Balansda kifayət qədər vəsait yoxdur."), true);
+        return;
+    }
     fireAndForget(send(
         operation(*m_chosen, m_direction, amount, m_basis, m_note, m_datePicked ? m_date : QDateTime()), close));
 }
@@ -267,7 +296,11 @@ QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
     const bool sent = co_await std::move(sending);
     if (!sent || close || !self)
         co_return sent;
-    // The next operation, for the same customer, direction and date.
+    // The next operation, for the same customer, direction and date, from
+    // the balance this one leaves.
+    const double amount = Json::number(body, "amount").value_or(0);
+    self->m_balance += self->incoming() ? amount : -amount;
+    Q_EMIT self->balanceChanged();
     self->m_amount.clear();
     self->m_basis.clear();
     self->m_note.clear();

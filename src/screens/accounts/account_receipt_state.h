@@ -40,7 +40,9 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     Q_PROPERTY(bool picking READ picking NOTIFY customerChanged)
     // The customer row's text when not picking: the name, or "—".
     Q_PROPERTY(QString customerText READ customerText NOTIFY customerChanged)
-    // "Şəxsi hesabda": the opener's balance and interest; positive or not.
+    // "Şəxsi hesabda": the opener's balance and interest, or the picked
+    // customer's as the opener lists them; positive or not. A withdrawal
+    // beyond it is refused before anything is sent.
     Q_PROPERTY(QString shownBalanceText READ shownBalanceText NOTIFY balanceChanged)
     Q_PROPERTY(bool balancePositive READ balancePositive NOTIFY balanceChanged)
 
@@ -154,6 +156,11 @@ protected:
 
 private:
     QCoro::Task<> fetchCustomers();
+    // "Şəxsi hesabda" of the picked customer: what the opener's list holds
+    // for them; 0 with none picked.
+    void showHolding();
+    // A withdrawal of this amount is more than the form shows.
+    bool beyondBalance(double amount) const;
     QCoro::Task<bool> send(json::object body, bool close);
 
     QString m_path;

@@ -8,6 +8,19 @@ AccountsState::AccountsState(QString base, QObject *parent) : LoadState(parent),
 
 QString AccountsState::totalText() const { return money(m_total); }
 
+std::optional<AccountsState::Holding> AccountsState::holdingOf(qint64 customer) const
+{
+    if (!m_balancesRead)
+        return std::nullopt;
+    for (const QVariant &row : m_balances) {
+        const QVariantMap r = row.toMap();
+        const QVariant id = r.value(QStringLiteral("customerId"));
+        if (!id.isNull() && id.toLongLong() == customer)
+            return Holding {r.value(QStringLiteral("balance")).toDouble(), r.value(QStringLiteral("interest")).toDouble()};
+    }
+    return Holding {};
+}
+
 void AccountsState::receiptClosed(bool saved)
 {
     if (saved)
@@ -21,6 +34,7 @@ QCoro::Task<LoadState::Phase> AccountsState::fetch(LoadTicket &ticket)
     const Accounts::BalanceRows balances = co_await ticket(ListLoad::load<Accounts::BalanceRows>(m_base));
     m_balances = balances.rows();
     m_total = balances.total();
+    m_balancesRead = true;
     Q_EMIT balancesChanged();
 
     using Journal = Accounts::MovementRows<Accounts::Tones::Journal, Accounts::shownJournalEntries>;

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
@@ -28,6 +29,13 @@ public:
     QString totalText() const;
     QVariantList journal() const { return m_journal; }
     double total() const { return m_total; }
+    struct Holding
+    {
+        double balance = 0, interest = 0;
+    };
+    // A customer's balance and interest as the list shows them (nothing held
+    // for a customer it does not list); none before a list was read.
+    std::optional<Holding> holdingOf(qint64 customer) const;
 
     // The receipt form it opened has closed: a save loads again.
     Q_INVOKABLE void receiptClosed(bool saved);
@@ -48,4 +56,5 @@ private:
     QVariantList m_balances;
     QVariantList m_journal;
     double m_total = 0;
+    bool m_balancesRead = false;
 };

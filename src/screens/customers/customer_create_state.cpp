@@ -239,7 +239,11 @@ QCoro::Task<> CustomerCreateState::loadBranches()
             if (const auto id = Json::integer(b, "id"))
                 list.append(Branch {*id, textAt(b, "name")});
     m_branches = std::move(list);
+    // The branch of the frame, when the dropdown can show it: a branch is
+    // sent only as the dropdown shows it.
     m_branch = Api::branchId();
+    if (branchIndex() < 0)
+        m_branch.reset();
     Q_EMIT branchesChanged();
 }
 
@@ -252,6 +256,12 @@ QCoro::Task<bool> CustomerCreateState::saveTask()
     if (field(QStringLiteral("first_name")).trimmed().isEmpty()
         || field(QStringLiteral("last_name")).trimmed().isEmpty()) {
         toast(QStringLiteral("Ad və soyad mütləqdir"), true);
+        co_return false;
+    }
+    // The dropdown is shown with nothing in it (all branches in the frame):
+    // the customer is not left to a branch the form does not show.
+    if (branchChoice() && !m_branch) {
+        toast(QStringLiteral("Filial seçin"), true);
         co_return false;
     }
     const json::object sent = body();

@@ -327,8 +327,17 @@ Item {
                             onEdited: (typed) => sheet.form.phone = typed
                         }
 
+                        // One's own role is shown and kept.
+                        FixedField {
+                            objectName: "fixedRoleField"
+                            visible: sheet.form.roleFixed
+                            label: "Rol"
+                            icon: "badge"
+                            value: sheet.form.roleText
+                        }
                         ColumnLayout {
                             Layout.fillWidth: true
+                            visible: !sheet.form.roleFixed
                             spacing: 4
                             FieldLabel { text: "Rol" }
                             ComboBox {

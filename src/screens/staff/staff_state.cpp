@@ -31,6 +31,16 @@ const json::value *ownBranch()
     return b && b->is_object() ? b : nullptr;
 }
 
+// The account is the signed-in user's own.
+bool signedInAs(const json::value &account)
+{
+    const std::optional<json::object> &user = Api::user();
+    if (!user)
+        return false;
+    const std::optional<qint64> own = Json::integer(*user, "id");
+    return own && own == Json::integer(account, "id");
+}
+
 } // namespace
 
 QString StaffRoles::label(const QString &key)
@@ -181,8 +191,11 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     m_email = Json::text(r, "email");
     m_phone = Json::text(r, "phone");
     m_role = Json::text(r, "role");
+    m_accountRole = m_role;
     m_branch = Json::integer(r, "branch_id");
+    m_accountBranch = m_branch;
     m_branchName = Json::text(r, "branch_name");
+    m_ownAccount = signedInAs(r);
     if (!m_branch && !Api::isOwner())
         if (const json::value *b = ownBranch())
             m_branch = Json::integer(*b, "id");
@@ -238,22 +251,21 @@ QCoro::Task<> StaffSheet::gather()
     }
     if (!alive)
         co_return;
-    const QList<OfferedRole> all = m_roles;
+    const QList<OfferedRole> known = m_roles;
     if (!Api::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
-        const auto known
-            = std::find_if(all.cbegin(), all.cend(), [this](const OfferedRole &r) { return r.key == m_role; });
-        if (known != all.cend() && known->allBranches) {
-            // A role that covers every branch, which only the owner gives: the
-            // sheet starts as a new account's does, at "cashier" on the user's
-            // own branch, so that the role and branch shown are those sent.
-            m_role = QStringLiteral("cashier");
-        } else {
-            // A role /roles does not list keeps its place, first, so that the
-            // dropdown shows the role that is sent.
-            m_roles.prepend({m_role, StaffRoles::label(m_role), false});
-        }
+        // The account's own role, which this user may not give (one that
+        // covers every branch, for anyone but the owner) or /roles does not
+        // list: it stays the account's, first in the dropdown, and is sent
+        // as it is until another role is picked. A role nobody lists covers
+        // every branch when the account has none.
+        const auto listed
+            = std::find_if(known.cbegin(), known.cend(), [this](const OfferedRole &r) { return r.key == m_role; });
+        if (listed != known.cend())
+            m_roles.prepend(*listed);
+        else
+            m_roles.prepend({m_role, StaffRoles::label(m_role), !m_accountBranch});
     }
     Q_EMIT changed();
 }
@@ -293,11 +305,32 @@ int StaffSheet::roleIndex() const
     return -1;
 }
 
+QString StaffSheet::roleText() const
+{
+    const OfferedRole *r = offered(m_role);
+    if (!r)
+        return StaffRoles::label(m_role);
+    return r->name.isEmpty() ? r->key : r->name;
+}
+
+std::optional<qint64> StaffSheet::keptBranch() const
+{
+    // An account of a role of every branch that has a branch of its own
+    // keeps it while it keeps its role: a save that touched neither changes
+    // neither.
+    if (!editing() || m_role != m_accountRole || !allBranchRole())
+        return std::nullopt;
+    return m_accountBranch;
+}
+
 QString StaffSheet::branchMode() const
 {
-    if (!Api::isOwner())
+    if (keptBranch())
         return QStringLiteral("own");
-    return allBranchRole() ? QStringLiteral("all") : QStringLiteral("pick");
+    // A role of every branch is sent without one, whoever edits it.
+    if (allBranchRole())
+        return QStringLiteral("all");
+    return Api::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
 }
 
 QVariantList StaffSheet::branches() const
@@ -319,8 +352,10 @@ int StaffSheet::branchIndex() const
 
 QString StaffSheet::branchText() const
 {
+    const std::optional<qint64> kept = keptBranch();
+    const std::optional<qint64> branch = kept ? kept : m_branch;
     const json::value *own = ownBranch();
-    if (!m_branch || (own && Json::integer(*own, "id") == m_branch)) {
+    if (!branch || (own && Json::integer(*own, "id") == branch)) {
         if (own)
             if (const json::value *name = held(*own, "name"); name && name->is_string())
                 return Json::str(name->get_string());
@@ -328,7 +363,7 @@ QString StaffSheet::branchText() const
     }
     // The account's own branch, which is the one sent.
     for (const Branch &b : m_branches)
-        if (b.id == *m_branch)
+        if (b.id == *branch)
             return b.name;
     return m_branchName.isEmpty() ? QStringLiteral("—") : m_branchName;
 }
@@ -349,10 +384,13 @@ bool StaffSheet::showImages() const
 
 void StaffSheet::pickRole(int index)
 {
-    if (index < 0 || index >= m_roles.size())
+    // Nobody changes their own role.
+    if (m_ownAccount || index < 0 || index >= m_roles.size())
         return;
     m_role = m_roles[index].key;
-    if (m_roles[index].allBranches)
+    // The owner's branch dropdown starts empty after a role of every branch;
+    // anyone else's branch is their own and stays.
+    if (m_roles[index].allBranches && Api::isOwner())
         m_branch.reset();
     Q_EMIT changed();
 }
@@ -394,7 +432,9 @@ StaffSheet::Checked StaffSheet::check() const
     body["email"] = m_email.trimmed().toStdString();
     body["phone"] = m_phone.trimmed().toStdString();
     body["role"] = m_role.toStdString();
-    if (everyBranch || !m_branch)
+    if (const std::optional<qint64> kept = keptBranch())
+        body["branch_id"] = *kept;
+    else if (everyBranch || !m_branch)
         body["branch_id"] = nullptr;
     else
         body["branch_id"] = *m_branch;

@@ -118,8 +118,12 @@ class StaffSheet : public SendState
     // [{ key, name }] in the dropdown's order, and the item shown.
     Q_PROPERTY(QVariantList roles READ roles NOTIFY changed)
     Q_PROPERTY(int roleIndex READ roleIndex NOTIFY changed)
-    // "all" (a read-only "Bütün filiallar"), "pick" (the owner's dropdown of
-    // active branches) or "own" (read-only: the user's own branch).
+    // The signed-in user's own account: its role is shown, not offered.
+    Q_PROPERTY(bool roleFixed READ roleFixed NOTIFY modeChanged)
+    Q_PROPERTY(QString roleText READ roleText NOTIFY changed)
+    // "all" (a read-only "Bütün filiallar": a role of every branch), "pick"
+    // (the owner's dropdown of active branches) or "own" (read-only: the
+    // user's own branch, or the account's).
     Q_PROPERTY(QString branchMode READ branchMode NOTIFY changed)
     Q_PROPERTY(QVariantList branches READ branches NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY changed)
@@ -144,6 +148,9 @@ public:
     QString passwordLabel() const;
     QVariantList roles() const;
     int roleIndex() const;
+    bool roleFixed() const { return m_ownAccount; }
+    // The name of the role sent.
+    QString roleText() const;
     QString branchMode() const;
     QVariantList branches() const;
     int branchIndex() const;
@@ -161,8 +168,9 @@ public:
     // roles for anyone but the owner.
     QCoro::Task<> gather();
 
-    // The role at a dropdown position: sets the role, and clears the branch
-    // for a role that covers all branches.
+    // The role at a dropdown position: sets the role, and clears the owner's
+    // branch for a role that covers all branches. Nothing for the user's own
+    // account.
     Q_INVOKABLE void pickRole(int index);
     Q_INVOKABLE void pickBranch(int index);
     // The masked field's text; kept only in memory and never shown back.
@@ -207,12 +215,18 @@ private:
     QCoro::Task<json::value> store(json::object body, bool editingNow);
     const OfferedRole *offered(const QString &key) const;
     bool allBranchRole() const;
+    // The branch an account of a role of every branch has and keeps, shown
+    // and sent while its role stays; none otherwise.
+    std::optional<qint64> keptBranch() const;
     void clearPassword();
 
     std::optional<json::value> m_id; // the account's id (an integer, or a temporary text)
     QString m_name, m_email, m_phone, m_password;
     QString m_role;
     std::optional<qint64> m_branch;
+    QString m_accountRole;                 // the account's role and branch as listed
+    std::optional<qint64> m_accountBranch;
+    bool m_ownAccount = false;    // the signed-in user's own
     QString m_branchName; // the account's branch_name, as listed
     bool m_active = true;
     // A save runs: a released sheet goes once it ends.

@@ -61,6 +61,13 @@ QStringList lines(const QVariantList &rows)
     return out;
 }
 
+// Typed key by key into the window, as a keyboard does (ASCII only).
+void keys(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
 } // namespace
 
 class ContractEditTest : public QObject
@@ -104,6 +111,7 @@ private Q_SLOTS:
     void recalcExamples();
     void detailFetchesAgain();
     void screenMainPath();
+    void focusPassingRewritesNoAmount();
 };
 
 // ---- filling
@@ -308,11 +316,12 @@ void ContractEditTest::syncFromStored()
     s.terms()->setCommission(QStringLiteral("20"));
     QCOMPARE(s.terms()->credit(), QStringLiteral("920"));
     QCOMPARE(s.terms()->real(), QStringLiteral("900"));
-    // After the credit had the focus the credit drives.
-    s.terms()->creditFocused();
+    // After the credit was typed in the credit drives.
+    s.terms()->setCredit(QStringLiteral("921"));
+    QCOMPARE(s.terms()->real(), QStringLiteral("901"));
     s.terms()->setCommission(QStringLiteral("30"));
-    QCOMPARE(s.terms()->credit(), QStringLiteral("920"));
-    QCOMPARE(s.terms()->real(), QStringLiteral("890"));
+    QCOMPARE(s.terms()->credit(), QStringLiteral("921"));
+    QCOMPARE(s.terms()->real(), QStringLiteral("891"));
 
     // The mode switch recomputes at once.
     ContractEditState t;
@@ -338,7 +347,7 @@ void ContractEditTest::percentOfHundredShowsNoOldFigure()
     QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
     QCOMPARE(t.credit(), QString());
     QCOMPARE(s.recalc()->monthlyText(), money(0.0));
-    QVERIFY(t.realCaption().contains(QStringLiteral("komissiya (0,00 ₼)")));
+    QCOMPARE(t.realCaption(), QString());
     QCOMPARE(t.check(), std::optional<QString>(QStringLiteral("Komissiya faizi 100-dən az olmalıdır")));
     // Typed down to 10 %: the credit is worked out again.
     t.setCommission(QStringLiteral("10"));
@@ -441,24 +450,25 @@ void ContractEditTest::body()
     // Blanks: the rate as the whole number 45, no amount handed out as null,
     // an unreadable term as 1, an unreadable grace as 0; a percent commission
     // in money.
-    s.terms()->creditFocused();
     s.terms()->setRate(QStringLiteral(" "));
-    s.terms()->setReal(QStringLiteral(""));
     s.terms()->setTerm(QStringLiteral("x"));
     s.terms()->setGrace(QStringLiteral("1,5"));
     s.terms()->setCredit(QStringLiteral("1000"));
     s.terms()->setCommissionType(QStringLiteral("percent"));
     s.terms()->setCommission(QStringLiteral("10"));
-    s.terms()->setReal(QStringLiteral(""));
     b = s.body();
     QVERIFY(b.at("annual_rate").is_int64());
     QCOMPARE(b.at("annual_rate").as_int64(), 45);
-    QVERIFY(b.at("real_amount").is_null());
+    QCOMPARE(Json::number(b, "real_amount"), std::optional<double>(880));
     QCOMPARE(b.at("term_months").as_int64(), 1);
     QCOMPARE(b.at("grace_months").as_int64(), 0);
     QCOMPARE(Json::number(b, "commission"), std::optional<double>(100));
     s.terms()->setCommissionType(QStringLiteral("fixed"));
     QCOMPARE(Json::number(s.body(), "commission"), std::optional<double>(10));
+    // A record without an amount handed out sends null while nobody types one.
+    ContractEditState u;
+    u.setRecord(record(R"({"credit_amount":1000,"commission":10})"));
+    QVERIFY(u.body().at("real_amount").is_null());
     // A record with a text id goes to its own path, encoded.
     ContractEditState t;
     t.setRecord(record(R"({"id":"tmp 1/2"})"));
@@ -556,7 +566,6 @@ void ContractEditTest::recalc()
     ContractEditState s;
     s.setRecord(json::object {{"first_payment_date", first.toStdString()}, {"start_date", "2026-01-01"},
         {"payments", payments}, {"term_months", 6}, {"credit_amount", 1}});
-    s.terms()->creditFocused();
     s.terms()->setCredit(credit);
     s.terms()->setPenalty(penalty);
     const EditRecalc *r = s.recalc();
@@ -677,6 +686,40 @@ void ContractEditTest::screenMainPath()
     const json::value sent = fx.server.requests(QStringLiteral("PUT"), contractPath).first().json();
     QCOMPARE(Json::integer(sent, "term_months"), std::optional<qint64>(12));
     QCOMPARE(Json::text(sent, "appraiser_name"), QStringLiteral("həsən usta"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The amount handed out drives until the credit is typed in: the focus
+// passing through the credit field changes nothing.
+void ContractEditTest::focusPassingRewritesNoAmount()
+{
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("ContractEditScreen { anchors.fill: parent }"), 900, 900);
+    QVERIFY2(root, qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    root->setProperty("contractData", Json::toVariant(record(fullRecord)));
+    auto *s = qobject_cast<ContractEditState *>(h.find(QStringLiteral("contractEditState")));
+    QVERIFY(s);
+    auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };
+    QTRY_COMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1500"));
+    Ui::click(item("creditFieldInput"));
+    QTRY_VERIFY(item("creditFieldInput")->hasActiveFocus());
+    for (int i = 0; i < 16 && !item("commissionFieldInput")->hasActiveFocus(); ++i) {
+        QTest::keyClick(h.window(), Qt::Key_Tab);
+        QTest::qWait(10);
+    }
+    QVERIFY(item("commissionFieldInput")->hasActiveFocus());
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    keys(h.window(), "100");
+    // 1 400 handed out, fee 20, commission 100: the credit follows.
+    QVERIFY(s->terms()->realDriven());
+    QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1400"));
+    QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1520"));
+    // Typed in, the credit drives.
+    Ui::click(item("creditFieldInput"));
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    keys(h.window(), "1600");
+    QVERIFY(!s->terms()->realDriven());
+    QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1480"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

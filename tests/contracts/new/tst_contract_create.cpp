@@ -52,9 +52,9 @@ QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().te
 
 void waitLoaded(ContractCreateState &s) { QTRY_VERIFY(!s.loading()); }
 
-// Applies a script of steps to the terms, as a user types and moves the
-// focus: "credit=1000", "real=900", "commission=10", "fee=5", "term=6",
-// "rate=", "grace=1", "mode=percent", "focus=real", "focus=credit".
+// Applies a script of steps to the terms, as a user types: "credit=1000",
+// "real=900", "commission=10", "fee=5", "term=6", "rate=", "grace=1",
+// "mode=percent".
 void play(ContractTerms &t, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -76,13 +76,16 @@ void play(ContractTerms &t, const QString &script)
             t.setGrace(value);
         else if (key == QLatin1String("mode"))
             t.setCommissionType(value);
-        else if (step == QLatin1String("focus=real"))
-            t.realFocused();
-        else if (step == QLatin1String("focus=credit"))
-            t.creditFocused();
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
+}
+
+// Typed key by key into the window, as a keyboard does (ASCII only).
+void keys(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
 }
 
 } // namespace
@@ -156,6 +159,7 @@ private Q_SLOTS:
     void screenMainPath();
     void screenBranchChoice();
     void commissionModeShowsKeyboardFocus();
+    void focusPassingRewritesNoAmount();
 };
 
 // ---- the arithmetic
@@ -300,31 +304,34 @@ void ContractCreateTest::syncAsTyped_data()
     QTest::newRow("percent from the credit") << "mode=percent;commission=10;credit=1000"
                                              << "1000"
                                              << "900" << false;
-    QTest::newRow("handed out drives once focused") << "mode=percent;commission=10;focus=real;real=900"
-                                                    << "1000"
-                                                    << "900" << true;
-    QTest::newRow("handed out with a fee") << "commission=10;fee=5;focus=real;real=900"
+    QTest::newRow("handed out drives once typed") << "mode=percent;commission=10;real=900"
+                                                  << "1000"
+                                                  << "900" << true;
+    QTest::newRow("handed out with a fee") << "commission=10;fee=5;real=900"
                                            << "915"
                                            << "900" << true;
-    QTest::newRow("fee re-applies in the driving direction") << "credit=1000;focus=real;real=900;fee=50"
+    QTest::newRow("fee re-applies in the driving direction") << "credit=1000;real=900;fee=50"
                                                              << "950"
                                                              << "900" << true;
-    QTest::newRow("back to the credit") << "focus=real;real=900;focus=credit;commission=100"
-                                        << "900"
-                                        << "800" << false;
-    QTest::newRow("typing the handed out without its focus does not drive") << "credit=500;real=100"
-                                                                            << "500"
-                                                                            << "100" << false;
+    QTest::newRow("back to the credit") << "real=900;credit=950;commission=100"
+                                        << "950"
+                                        << "850" << false;
+    QTest::newRow("typing the handed out after the credit drives") << "credit=500;real=100"
+                                                                   << "100"
+                                                                   << "100" << true;
     QTest::newRow("negative real amount becomes 0") << "credit=100;commission=200"
                                                     << "100"
                                                     << "0" << false;
-    QTest::newRow("percent of 100 leaves no credit") << "credit=700;mode=percent;commission=100;focus=real;real=500"
+    QTest::newRow("percent of 100 leaves no credit") << "credit=700;mode=percent;commission=100;real=500"
                                                      << ""
                                                      << "500" << true;
-    QTest::newRow("term, rate and grace rewrite nothing") << "credit=1000;focus=real;real=700;term=12;rate=;grace=2"
+    QTest::newRow("percent of 100 leaves nothing handed out") << "credit=700;mode=percent;commission=100"
+                                                              << "700"
+                                                              << "" << false;
+    QTest::newRow("term, rate and grace rewrite nothing") << "credit=1000;real=700;term=12;rate=;grace=2"
                                                           << "700"
                                                           << "700" << true;
-    QTest::newRow("gross-up rounded") << "mode=percent;commission=3;focus=real;real=500"
+    QTest::newRow("gross-up rounded") << "mode=percent;commission=3;real=500"
                                       << "515.46"
                                       << "500" << true;
 }
@@ -395,20 +402,21 @@ void ContractCreateTest::percentOfHundredShowsNoOldFigure()
                 return x.value;
         return QString();
     };
-    play(t, QStringLiteral("mode=percent;commission=10;focus=real;real=500"));
+    play(t, QStringLiteral("mode=percent;commission=10;real=500"));
     QCOMPARE(t.credit(), QStringLiteral("555.56"));
     QCOMPARE(tile(QStringLiteral("Komissiya")), money(55.56));
     QCOMPARE(t.commissionMessage(), QString());
 
     // Typed on to 100: the reason under the field; neither the credit nor the
-    // commission shows a figure of the 10 % that is gone.
+    // commission shows a figure, of the 10 % that is gone or of the 100 %
+    // refused; the amount typed stays.
     t.setCommission(QStringLiteral("100"));
     QVERIFY(t.commissionInvalid());
     QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
     QCOMPARE(t.credit(), QString());
-    QCOMPARE(tile(QStringLiteral("Komissiya")), money(0.0));
+    QCOMPARE(tile(QStringLiteral("Komissiya")), QStringLiteral("—"));
     QCOMPARE(tile(QStringLiteral("Real verilən")), money(500.0));
-    QVERIFY(t.realCaption().contains(QStringLiteral("komissiya (0,00 ₼)")));
+    QCOMPARE(t.realCaption(), QString());
     // The save names the percent, not the credit it emptied.
     s.save();
     QCOMPARE(lastToast(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
@@ -421,12 +429,22 @@ void ContractCreateTest::percentOfHundredShowsNoOldFigure()
     QCOMPARE(t.commissionMessage(), QString());
     QCOMPARE(tile(QStringLiteral("Komissiya")), money(55.56));
 
-    // With the credit driving, the figures are those of the percent typed.
-    t.creditFocused();
+    // With the credit driving, nothing is worked out from a refused percent
+    // either: no commission of 1 500,00 ₼, no amount handed out of 0.
     play(t, QStringLiteral("credit=1000;commission=150"));
     QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
-    QCOMPARE(t.real(), QStringLiteral("0"));
-    QCOMPARE(tile(QStringLiteral("Komissiya")), money(1500.0));
+    QVERIFY(!t.realDriven());
+    QCOMPARE(t.credit(), QStringLiteral("1000"));
+    QCOMPARE(t.real(), QString());
+    QCOMPARE(tile(QStringLiteral("Komissiya")), QStringLiteral("—"));
+    QCOMPARE(tile(QStringLiteral("Real verilən")), QStringLiteral("—"));
+    QCOMPARE(t.realCaption(), QString());
+    t.setCommission(QStringLiteral("15"));
+    QCOMPARE(t.real(), QStringLiteral("850"));
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(150.0));
+    QCOMPARE(tile(QStringLiteral("Real verilən")), money(850.0));
+    QCOMPARE(t.realCaption(), QStringLiteral("Kredit − komissiya (") + money(150.0) + QStringLiteral(") − zərgər (")
+            + money(0.0) + QStringLiteral(")"));
 }
 
 void ContractCreateTest::termsChecks_data()
@@ -461,7 +479,7 @@ void ContractCreateTest::termsChecks_data()
                                          << "Mənfi məbləğ olmaz";
     QTest::newRow("negative fee") << "credit=1000;fee=-1"
                                   << "Mənfi məbləğ olmaz";
-    QTest::newRow("negative real") << "credit=1000;real=-50"
+    QTest::newRow("negative real") << "fee=100;real=-50"
                                    << "Mənfi məbləğ olmaz";
 }
 
@@ -837,7 +855,7 @@ void ContractCreateTest::body_data()
         << body(
                R"("credit_amount":1E3,"real_amount":8.8E2,"term_months":3,"annual_rate":4.5E1,"currency":"AZN","daily_penalty_rate":2E-1,"commission":1E2,"appraiser_fee":2E1)");
     QTest::newRow("unreadable grace and penalty")
-        << "credit=500,5;grace=x;penalty=abc;focus=real;real=400"
+        << "credit=500,5;grace=x;penalty=abc;real=400"
         << body(
                R"("credit_amount":4E2,"real_amount":4E2,"term_months":3,"annual_rate":4.5E1,"currency":"AZN","daily_penalty_rate":0E0,"commission":0E0,"appraiser_fee":0E0)");
 }
@@ -979,11 +997,13 @@ void ContractCreateTest::screenMainPath()
     Ui::click(item("commissionMode-percent"));
     QCOMPARE(s->terms()->commissionType(), QStringLiteral("percent"));
     QCOMPARE(Ui::text(Ui::item(item("commissionField"), QStringLiteral("fieldLabel"))), QStringLiteral("Komissiya %"));
-    // Focusing the amount handed out turns the direction round.
+    // Typing the amount handed out turns the direction round; the focus alone does not.
     Ui::click(item("realFieldInput"));
-    QTRY_VERIFY(s->terms()->realDriven());
+    QTest::qWait(30);
+    QVERIFY(!s->terms()->realDriven());
     QMetaObject::invokeMethod(item("realFieldInput"), "selectAll");
     Ui::type(item("realFieldInput"), QStringLiteral("900"));
+    QVERIFY(s->terms()->realDriven());
     QCOMPARE(s->terms()->credit(), QStringLiteral("900"));
     QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("900"));
     // A percent of 100: its reason under the field, and no credit left from
@@ -1093,6 +1113,79 @@ void ContractCreateTest::commissionModeShowsKeyboardFocus()
     QVERIFY(!ringOn(fixed));
     QTest::keyClick(h.window(), Qt::Key_Space);
     QTRY_COMPARE(s->terms()->commissionType(), QStringLiteral("percent"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// By keyboard: a credit typed, a percent of 100 that is refused, Tab on
+// through the amount handed out without typing in it, the percent corrected:
+// the credit typed stays, and the amount handed out follows it. While the
+// percent is refused nothing is worked out from it.
+void ContractCreateTest::focusPassingRewritesNoAmount()
+{
+    serveLists();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 900, 900));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };
+    QTRY_VERIFY(item("createBody")->isVisible());
+    const ContractTerms &t = *s->terms();
+    const auto tile = [&s](const QString &label) {
+        for (const LivePreview::Tile &x : s->preview()->tileList())
+            if (x.label == label)
+                return x.value;
+        return QString();
+    };
+    const auto tabUntil = [&h](QQuickItem *target, Qt::KeyboardModifiers modifiers) {
+        for (int i = 0; i < 16 && !target->hasActiveFocus(); ++i) {
+            QTest::keyClick(h.window(), Qt::Key_Tab, modifiers);
+            QTest::qWait(10);
+        }
+        return target->hasActiveFocus();
+    };
+
+    Ui::click(item("creditFieldInput"));
+    QTRY_VERIFY(item("creditFieldInput")->hasActiveFocus());
+    keys(h.window(), "1500,00");
+    QCOMPARE(t.credit(), QStringLiteral("1500,00"));
+    QCOMPARE(t.real(), QStringLiteral("1500"));
+    // "%", then 100 in place of the 0.
+    QVERIFY(tabUntil(item("commissionMode-percent"), Qt::NoModifier));
+    QTest::keyClick(h.window(), Qt::Key_Space);
+    QTRY_COMPARE(t.commissionType(), QStringLiteral("percent"));
+    QVERIFY(tabUntil(item("commissionFieldInput"), Qt::ShiftModifier));
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    keys(h.window(), "100");
+    QCOMPARE(t.commission(), QStringLiteral("100"));
+    QTRY_VERIFY(item("commissionMessage")->isVisible());
+    QCOMPARE(Ui::text(item("commissionMessage")), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    // No figure of the refused percent.
+    QCOMPARE(tile(QStringLiteral("Komissiya")), QStringLiteral("—"));
+    QCOMPARE(tile(QStringLiteral("Real verilən")), QStringLiteral("—"));
+    QCOMPARE(t.realCaption(), QString());
+    QCOMPARE(Ui::text(item("realFieldInput")), QString());
+
+    // On through the amount handed out, and past it, typing nothing.
+    QVERIFY(tabUntil(item("realFieldInput"), Qt::NoModifier));
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QTRY_VERIFY(!item("realFieldInput")->hasActiveFocus());
+    QVERIFY(!t.realDriven());
+
+    // Back to the commission, corrected to 2 key by key.
+    QVERIFY(tabUntil(item("commissionFieldInput"), Qt::ShiftModifier));
+    QTest::keyClick(h.window(), Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(h.window(), Qt::Key_Backspace);
+    keys(h.window(), "2");
+    QCOMPARE(t.commission(), QStringLiteral("2"));
+    QVERIFY(!item("commissionMessage")->isVisible());
+    QCOMPARE(t.credit(), QStringLiteral("1500,00"));
+    QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1500,00"));
+    QCOMPARE(t.real(), QStringLiteral("1470"));
+    QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1470"));
+    QCOMPARE(tile(QStringLiteral("Komissiya")), money(30.0));
+    QCOMPARE(tile(QStringLiteral("Real verilən")), money(1470.0));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -30,7 +30,6 @@ ColumnLayout {
             numeric: true
             text: block.terms.credit
             onEdited: (t) => block.terms.credit = t
-            onFocusedChanged: if (focused) block.terms.creditFocused()
         }
         FormField {
             objectName: "termField"
@@ -171,6 +170,5 @@ ColumnLayout {
         caption: block.terms.realCaption
         text: block.terms.real
         onEdited: (t) => block.terms.real = t
-        onFocusedChanged: if (focused) block.terms.realFocused()
     }
 }

@@ -339,8 +339,12 @@ void ContractCreateState::recalc()
     in.termMonths = m_terms.previewTermMonths();
     in.credit = m_terms.creditAmount();
     in.annualRate = m_terms.annualRate();
-    in.commission = m_terms.commissionAmount();
-    in.handedOut = m_terms.netDisbursed();
+    // A refused percent gives no commission, nor an amount handed out worked
+    // out from it; one the user typed is still shown.
+    const bool refused = m_terms.commissionInvalid();
+    in.commission = refused ? std::nullopt : std::optional<double>(m_terms.commissionAmount());
+    in.handedOut
+        = refused && !m_terms.realDriven() ? std::nullopt : std::optional<double>(m_terms.netDisbursed());
     in.pledgeValue = m_pledges.totalValue();
     if (const std::optional<QDate> today = ContractFields::todayForTesting())
         in.start = QDateTime(*today, QTime(0, 0));

@@ -15,6 +15,9 @@ void ContractTerms::setCredit(const QString &text)
     if (text == m_credit)
         return;
     m_credit = text;
+    // Typed by the user, not written by the synchronisation: the credit drives.
+    if (!m_syncing)
+        m_realDriven = false;
     syncRealFromCredit();
     notify();
 }
@@ -95,6 +98,8 @@ void ContractTerms::setReal(const QString &text)
     if (text == m_real)
         return;
     m_real = text;
+    if (!m_syncing)
+        m_realDriven = true;
     syncCreditFromReal();
     notify();
 }
@@ -109,9 +114,6 @@ void ContractTerms::notify()
 
 void ContractTerms::writeReal(const QString &text) { setReal(text); }
 void ContractTerms::writeCredit(const QString &text) { setCredit(text); }
-
-void ContractTerms::creditFocused() { setRealDriven(false); }
-void ContractTerms::realFocused() { setRealDriven(true); }
 
 void ContractTerms::setRealDriven(bool realDriven)
 {
@@ -145,7 +147,11 @@ void ContractTerms::syncRealFromCredit()
     if (m_syncing || m_realDriven)
         return;
     m_syncing = true;
-    writeReal(AmountSync::syncRealFromCredit(m_credit, m_commission, m_commissionType, m_appraiserFee));
+    // A refused percent leaves nothing to hand out that could be shown: the
+    // field is emptied, as the credit is in the other direction.
+    writeReal(commissionInvalid()
+            ? QString()
+            : AmountSync::syncRealFromCredit(m_credit, m_commission, m_commissionType, m_appraiserFee));
     m_syncing = false;
 }
 
@@ -190,6 +196,9 @@ QString ContractTerms::commissionMessage() const
 
 QString ContractTerms::realCaption() const
 {
+    // No figure of a refused percent; the field says why under it.
+    if (commissionInvalid())
+        return {};
     const QString commission = money(commissionAmount()), fee = money(appraiserFeeAmount());
     if (m_realDriven)
         return m_drivenCaptionLead + QStringLiteral(" · komissiya (") + commission + QStringLiteral(") + zərgər (")

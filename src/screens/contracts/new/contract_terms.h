@@ -14,11 +14,14 @@
 // currency and the amount really handed out, as the user types them.
 //
 // The credit and the amount handed out follow each other: whichever of the
-// two fields last had the focus drives the other, and a change of the
-// commission or the fee re-applies the rule in that direction. The new-contract
-// form starts with the credit driving; the edit form starts with the amount
-// handed out driving (setRealDriven) and re-applies at a mode switch
-// (reapplyOnModeSwitch).
+// two fields the user last typed in drives the other (the focus passing
+// through a field changes nothing), and a change of the commission or the
+// fee re-applies the rule in that direction. The new-contract form starts
+// with the credit driving; the edit form starts with the amount handed out
+// driving (setRealDriven) and re-applies at a mode switch
+// (reapplyOnModeSwitch). While a percent commission is refused, nothing is
+// worked out from it: the field that follows is empty and the caption names
+// no commission.
 class ContractTerms : public QObject
 {
     Q_OBJECT
@@ -63,7 +66,8 @@ public:
 
     // Each setter is the change of one field as the user makes it; the
     // credit, the amount handed out, the commission and the fee run the
-    // synchronisation.
+    // synchronisation, and typing the credit or the amount handed out makes
+    // it the one that drives.
     void setCredit(const QString &text);
     void setTerm(const QString &text);
     void setRate(const QString &text);
@@ -76,11 +80,6 @@ public:
     // One of the currencies; an empty choice is "AZN".
     void setCurrency(const QString &currency);
     void setReal(const QString &text);
-
-    // The focus reached the credit field (the credit drives from now on) or
-    // the field of the amount handed out (that amount drives).
-    Q_INVOKABLE void creditFocused();
-    Q_INVOKABLE void realFocused();
 
     // The terms of a stored contract, written as they stand: nothing is
     // synchronised until the user changes a field.
@@ -103,6 +102,7 @@ public:
     bool commissionInvalid() const;
     QString commissionMessage() const;
     bool realNotPositive() const { return netDisbursed() <= 0; }
+    // Empty while the commission is refused.
     QString realCaption() const;
     static QStringList currencies();
     QVariantList currencyOptions() const;

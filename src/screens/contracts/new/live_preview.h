@@ -97,8 +97,9 @@ public:
         int termMonths = 0;
         double credit = 0;
         double annualRate = 45;
-        double commission = 0;
-        double handedOut = 0;
+        // None while they cannot be worked out (a refused percent): "—".
+        std::optional<double> commission = 0.0;
+        std::optional<double> handedOut = 0.0;
         double pledgeValue = 0;
         std::optional<QDateTime> start; // now when absent
     };
