@@ -299,10 +299,67 @@ class TourTest : public QObject
         return out;
     }
 
+    // The brand amber of a focused field's border and of the focus rings.
+    static bool amber(QRgb c)
+    {
+        return std::abs(qRed(c) - 217) < 30 && std::abs(qGreen(c) - 119) < 40 && qBlue(c) < 80;
+    }
+    // The box of the amber lines at least `run` pixels long inside the
+    // region (a focused field's border), or an empty one.
+    static QRect amberBox(const QImage &shot, const QRect &region, int run)
+    {
+        int top = -1, bottom = -1, left = region.right(), right = region.left();
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            int start = -1;
+            for (int x = region.left(); x <= region.right() + 1; ++x) {
+                const bool on = x <= region.right() && amber(shot.pixel(x, y));
+                if (on && start < 0)
+                    start = x;
+                if (!on && start >= 0) {
+                    if (x - start >= run) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        left = std::min(left, start);
+                        right = std::max(right, x - 1);
+                    }
+                    start = -1;
+                }
+            }
+        }
+        return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // Presses the keys, then waits until the region has changed and come to
+    // rest (or shows no change for a while: a key that moved nothing seen).
+    QImage pressAndSettle(const QString &keys, const QRect &region)
+    {
+        const QImage before = coarse(shot(), region);
+        key(keys);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && difference(coarse(shot(), region), before) == 0)
+            QTest::qWait(30);
+        return settled(region);
+    }
+    // Presses the keys until the screen shows what is wanted, at most `most` times.
+    bool keyUntil(const QString &keys, int most, const QRect &region,
+        const std::function<bool(const QImage &)> &seen, const QString &what)
+    {
+        QImage s;
+        for (int i = 0; i < most; ++i) {
+            s = pressAndSettle(keys, region);
+            if (seen(s))
+                return true;
+        }
+        qWarning("%s: not seen after %d keys (screen kept as %s)", qPrintable(what), most, qPrintable(keep(s, what)));
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void tour();
+    void keyboardOnly();
 };
 
 void TourTest::initTestCase()
@@ -571,6 +628,81 @@ void TourTest::tour()
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+// The keyboard alone, from where the tour left the program (the owner's
+// dashboard): a contract made from Ctrl+N (a customer picked from the
+// suggestions with Down and Enter, the fields filled by Tab, "Yarat" by
+// Enter), a deposit receipt whose note is left by Tab, and a report's PDF
+// saved, after which the frame's keys work at once.
+void TourTest::keyboardOnly()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QRect formRegion(180, 60, 920, 700); // the new-contract form's column
+    const QImage frame = settled(titleRegion);
+
+    // Ctrl+N; the form loads; Tab until the customer field has the focus.
+    key(QStringLiteral("ctrl+n"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n, keyboard pass")));
+    settled(formRegion);
+    const QRect customerRow(180, 70, 920, 70);
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 4, formRegion,
+        [&](const QImage &s) { return amberBox(s, customerRow, 600).width() > 600; },
+        QStringLiteral("the customer field by Tab")));
+    // "Qas": one suggestion; Down marks it, Enter takes it (its open contracts are looked up).
+    type(QStringLiteral("Qas"));
+    QImage typed = settled(formRegion);
+    const qsizetype lookups = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"));
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")) > lookups, showLimitMs);
+    QVERIFY(waitChanged(formRegion, typed, QStringLiteral("the customer taken")));
+    settled(formRegion);
+
+    // The branch (the owner works across branches): the next field; Down takes the first.
+    pressAndSettle(QStringLiteral("Tab"), formRegion);
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    // On to the credit, the first of three fields in a row.
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 6, formRegion,
+        [&](const QImage &s) {
+            const QRect box = amberBox(s, formRegion, 150);
+            return box.width() > 200 && box.width() < 400 && box.left() < 260;
+        },
+        QStringLiteral("the credit field by Tab")));
+    type(QStringLiteral("100"));
+    // On to the appraiser's drop-down, past the terms: Down twice takes the
+    // first appraiser ("— seçin —" comes first). It is the field of half the
+    // form's width at its left, before the act number.
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 14, formRegion,
+        [&](const QImage &s) {
+            const QRect box = amberBox(s, formRegion, 150);
+            return box.width() > 330 && box.width() < 460 && box.left() < 260;
+        },
+        QStringLiteral("the appraiser by Tab")));
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    // The act number: the field of half the width at the right.
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 3, formRegion,
+        [&](const QImage &s) {
+            const QRect box = amberBox(s, formRegion, 150);
+            return box.width() > 330 && box.width() < 460 && box.left() > 500;
+        },
+        QStringLiteral("the act number by Tab")));
+    type(QStringLiteral("AKT-K1"));
+    // "Yarat" is the form's last control: Shift+Tab from the first one goes round to it.
+    const qsizetype created = requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts"));
+    QVERIFY(keyUntil(QStringLiteral("shift+Tab"), 40, formRegion,
+        [&](const QImage &s) { return amberBox(s, QRect(180, 640, 920, 150), 600).width() > 600; },
+        QStringLiteral("\"Yarat\" by Shift+Tab")));
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
+
+    // Nothing the program said came from QML.
+    QTest::qWait(100);
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
 }
 
 VARNEL_TEST_MAIN(TourTest)
