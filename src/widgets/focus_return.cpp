@@ -1,6 +1,7 @@
 #include "focus_return.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -13,14 +14,19 @@ QPointer<QQuickItem> &returned()
 bool isPopupItem(const QQuickItem *item) { return item->inherits("QQuickPopupItem"); }
 
 // The topmost item under a point of the scene that is shown, below `item`.
+// The overlay counts only by the popups in it.
 QQuickItem *deepestAt(QQuickItem *item, QPointF scenePoint)
 {
     if (!item->isVisible() || !item->isEnabled())
         return nullptr;
-    const QList<QQuickItem *> children = item->childItems(); // in stacking order, lowest first
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+        [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); }); // lowest first
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         if (QQuickItem *hit = deepestAt(*it, scenePoint))
             return hit;
+    if (item->inherits("QQuickOverlay"))
+        return nullptr;
     const QPointF at = item->mapFromScene(scenePoint);
     return item->contains(at) ? item : nullptr;
 }

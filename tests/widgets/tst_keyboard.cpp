@@ -358,7 +358,7 @@ void KeyboardTest::tabLeavesTextOfSeveralLines()
 {
     QFETCH(QString, field);
     QmlHarness h;
-    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"qml(AppWindow {
         Column {
             TextField { objectName: "before" }
             FormTextArea { id: formNotes; width: 300; label: "Qeyd (opsional)"; input.objectName: "formNotes" }
@@ -366,7 +366,7 @@ void KeyboardTest::tabLeavesTextOfSeveralLines()
             Switch { objectName: "active"; text: "Aktiv (dropdown-da göstərilir)" }
             Button { objectName: "save"; text: "Yadda saxla" }
         }
-    })"), 800, 600));
+    })qml"), 800, 600));
     QVERIFY(w);
     QQuickItem *notes = item(h, field.toUtf8().constData());
     QVERIFY(notes);
