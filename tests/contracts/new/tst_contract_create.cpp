@@ -1132,7 +1132,7 @@ void ContractCreateTest::screenByKeyboard()
 
     // A text that matches no one, left by Tab: said under the field.
     Ui::type(field, QStringLiteral("yox"));
-    QVERIFY(!popup->property("visible").toBool());
+    QTRY_VERIFY(!popup->property("visible").toBool()); // "y" alone had matches
     QCOMPARE(caption(), QString());
     Ui::key(w, Qt::Key_Tab);
     QVERIFY(!field->hasActiveFocus());
@@ -1177,8 +1177,12 @@ void ContractCreateTest::screenByKeyboard()
     QVERIFY(field->hasActiveFocus()); // Tab goes on from here
     Ui::key(w, Qt::Key_Tab);
     QCOMPARE(caption(), QString());
-    // With the list closed, Escape is the page's again.
+    // Back in, the list is offered again: the first Escape closes it, the
+    // next is the page's.
     field->forceActiveFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    Ui::key(w, Qt::Key_Escape);
+    QCOMPARE(around->property("escapes").toInt(), 0);
     Ui::key(w, Qt::Key_Escape);
     QCOMPARE(around->property("escapes").toInt(), 1);
 
