@@ -376,7 +376,7 @@ void PdfSheetTest::savedByTheKeysGivesTheFocusBack()
     QQuickItem *opener = Ui::item(w, QStringLiteral("exportButton"));
     QVERIFY(opener);
     opener->forceActiveFocus(Qt::TabFocusReason);
-    start(QStringLiteral("qebz-5.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/api/v1/contracts/5/receipt"));
+    start(QStringLiteral("qebz-5.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/contracts/5/receipt"));
     QObject *sheet = popup("pdfChoiceSheet");
     QVERIFY(sheet);
     QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
@@ -386,7 +386,8 @@ void PdfSheetTest::savedByTheKeysGivesTheFocusBack()
         Ui::key(w, Qt::Key_Tab);
     QCOMPARE(w->activeFocusItem(), download);
     Ui::key(w, Qt::Key_Return);
-    QVERIFY(popup("saveFileDialog"));
+    QTRY_VERIFY2(downloads() == 1, qPrintable(toasts().join(QLatin1Char('\n'))));
+    QVERIFY2(popup("saveFileDialog"), qPrintable(toasts().join(QLatin1Char('\n'))));
     QQuickItem *name = Ui::item(w, QStringLiteral("fileNameField"));
     QTRY_VERIFY(name && name->hasActiveFocus());
     const QString path = dir.path() + QStringLiteral("/qebz-klaviatura.pdf");
