@@ -7,8 +7,9 @@ import Varnel
 // appTheme through the Material style's attached properties, shows every
 // label as it is written (the Material style would put button labels in
 // capitals with a mapping that ignores Azerbaijani), hosts the floating
-// messages and the support dialog, keeps the focused field in sight, and
-// keeps a double-click from closing the popup its first click opened.
+// messages and the support dialog, keeps the focused field in sight,
+// keeps a double-click from closing the popup its first click opened, gives
+// the focus back when a popup closes and gives every control its desktop keys.
 // VarnelApp and varnel-shot are AppWindows.
 ApplicationWindow {
     id: window
@@ -44,6 +45,12 @@ ApplicationWindow {
     // A double-click on a control that opens a dialog or a sheet leaves it
     // open: the second press, outside it, closes nothing.
     DoubleClickGuard { overlay: window.Overlay.overlay }
+
+    // A closed dialog, sheet or file dialog gives the focus back to the
+    // control that opened it; Return presses the focused button, and Tab
+    // leaves a text of several lines.
+    FocusReturn { overlay: window.Overlay.overlay }
+    WindowKeys { target: window }
 
     // Made when first asked for: its shadows are costly to build, and the
     // first frame should not wait for them.

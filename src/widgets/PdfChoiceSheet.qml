@@ -44,6 +44,9 @@ BottomSheet {
                 id: choiceRow
                 required property var modelData
                 objectName: "pdfChoice-" + modelData.key
+                // A choice is a Tab stop, and Return takes it (a list's
+                // rows are none by default).
+                focusPolicy: Qt.StrongFocus
                 Layout.fillWidth: true
                 leftPadding: 24
                 rightPadding: 24

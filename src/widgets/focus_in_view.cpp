@@ -1,5 +1,7 @@
 #include "focus_in_view.h"
 
+#include "focus_return.h"
+
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QVarLengthArray>
@@ -120,8 +122,9 @@ void FocusInView::focusMoved()
     if (!item || item == m_last)
         return;
     m_last = item;
-    // A press of the pointer gave it: it is where the user points.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+    // A press of the pointer gave it: it is where the user points. Given back
+    // by a popup that closed: it is where the user left it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || FocusReturn::returning(item))
         return;
     reveal(item);
 }

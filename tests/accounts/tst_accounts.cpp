@@ -119,6 +119,7 @@ private Q_SLOTS:
     void balanceWithoutAnIdOpensNothing();
     void personalScreenMainPath();
     void longBalanceListsMakeAScreenful();
+    void receiptButtonByReturn();
 };
 
 void AccountsTest::emptyAnswersReadInOrder_data()
@@ -458,6 +459,28 @@ void AccountsTest::balanceWithoutAnIdOpensNothing()
     Ui::click(balanceRowOf(item(h, "depositsPage"), QStringLiteral("Nəsirov Orxan")));
     QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// "Qəbul / Qaytarma" focused by Tab: Return opens the receipt form, as Space does.
+void AccountsTest::receiptButtonByReturn()
+{
+    serve(depositsPath, R"({"data":[],"total_balance":0})");
+    serve(depositJournalPath, R"({"data":[]})");
+    serve(QStringLiteral("/api/v1/customers"), R"({"data":[]})");
+    QmlHarness h;
+    // The screen with its page stack, filling the program's window.
+    QString screen = QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }"));
+    screen.replace(0, 6, QStringLiteral("Item { anchors.fill: parent;"));
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral("AppWindow { %1 }").arg(screen), 1100, 800));
+    QVERIFY(w);
+    QTRY_VERIFY(item(h, "receiptButton") && item(h, "receiptButton")->isVisible());
+    QQuickItem *button = item(h, "receiptButton");
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(w->activeFocusItem(), button);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(item(h, "pages")->isVisible());
+    QTRY_VERIFY(item(h, "customerPicker"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

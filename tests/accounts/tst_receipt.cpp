@@ -88,6 +88,7 @@ private Q_SLOTS:
     void pickedCustomersBalance();
     void withdrawalBeyondBalance_data();
     void withdrawalBeyondBalance();
+    void depositFormByKeyboard();
 };
 
 void ReceiptTest::refusedAmounts_data()
@@ -824,6 +825,90 @@ void ReceiptTest::withdrawalBeyondBalance()
     } else {
         QCOMPARE(posts(personal).size(), 1);
     }
+}
+
+// The deposit form by the keyboard alone: the picker's suggestions follow
+// Down, Up, Enter and Escape, a picker left with a text but no choice says
+// so, Tab leaves the note (Enter there is a new line) for "Təsdiq et" and
+// "Yazıb davam", and Return presses the focused one.
+void ReceiptTest::depositFormByKeyboard()
+{
+    fx.server.reply(QStringLiteral("GET"), customersPath, 200,
+        Json::parse(R"({"data":[{"id":5,"full_name":"Hüseynova Fidan"},{"id":9,"full_name":"Məlikova Nərmin"},
+            {"id":11,"full_name":"Əliyeva Nigar"}]})"));
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        Item {
+            objectName: "around"
+            property int escapes: 0
+            anchors.fill: parent
+            Keys.onEscapePressed: escapes++
+            DepositReceiptScreen { anchors.fill: parent }
+        }
+    })"), 900, 800));
+    QVERIFY(w);
+    QObject *around = h.find(QStringLiteral("around"));
+    auto *form = qobject_cast<DepositReceiptState *>(h.find(QStringLiteral("receiptForm")));
+    QVERIFY(form && around);
+    QQuickItem *picker = item(h, "customerPicker");
+    QObject *popup = h.find(QStringLiteral("customerOptions"));
+    QTRY_VERIFY(picker->isVisible());
+    QTRY_VERIFY(item(h, "amountField")->hasActiveFocus());
+
+    // Left with a text and no choice: said under it.
+    Ui::type(picker, QStringLiteral("yoxdur"));
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(!picker->hasActiveFocus());
+    QTRY_VERIFY(item(h, "customerNote")->isVisible());
+    QCOMPARE(textOf(h, "customerNote"), QStringLiteral("Siyahıdan seçin"));
+
+    // Two suggestions; Down twice, Up once marks the first; Escape closes them alone.
+    picker->forceActiveFocus(Qt::BacktabFocusReason);
+    QVERIFY(!item(h, "customerNote")->isVisible());
+    QMetaObject::invokeMethod(picker, "selectAll");
+    Ui::type(picker, QStringLiteral("ova"));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    QQuickItem *list = item(h, "customerOptionList");
+    QCOMPARE(list->property("count").toInt(), 2);
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(around->property("escapes").toInt(), 0);
+    // Down again and Return: the second is taken.
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(form->customerId().toLongLong(), 9);
+    QCOMPARE(Ui::text(picker), QStringLiteral("Məlikova Nərmin"));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QVERIFY(picker->hasActiveFocus());
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(!item(h, "customerNote")->isVisible());
+
+    // The amount, the basis, the note; Tab leaves the note for the buttons.
+    Ui::type(item(h, "amountField"), QStringLiteral("70"));
+    Ui::type(item(h, "basisField"), QStringLiteral("Qəbul"));
+    Ui::key(w, Qt::Key_Tab);
+    QQuickItem *note = item(h, "noteField");
+    QCOMPARE(w->activeFocusItem(), note);
+    Ui::type(note, QStringLiteral("bir"));
+    Ui::key(w, Qt::Key_Return);
+    Ui::type(note, QStringLiteral("iki"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(Ui::text(note), QStringLiteral("bir\niki"));
+    QCOMPARE(w->activeFocusItem(), item(h, "confirmButton"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), item(h, "continueButton"));
+    // "Yazıb davam" by Return: saved, and the form stays.
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(posts(false).size(), 1);
+    QCOMPARE(Json::write(posts(false)[0].json()),
+        QStringLiteral(R"({"customer_id":9,"direction":"in","amount":7E1,"reason":"Qəbul","notes":"bir\niki"})"));
+    QTRY_COMPARE(textOf(h, "noteField"), QString());
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(ReceiptTest)

@@ -299,10 +299,67 @@ class TourTest : public QObject
         return out;
     }
 
+    // The brand amber of a focused field's border and of the focus rings.
+    static bool amber(QRgb c)
+    {
+        return std::abs(qRed(c) - 217) < 30 && std::abs(qGreen(c) - 119) < 40 && qBlue(c) < 80;
+    }
+    // The box of the amber lines at least `run` pixels long inside the
+    // region (a focused field's border), or an empty one.
+    static QRect amberBox(const QImage &shot, const QRect &region, int run)
+    {
+        int top = -1, bottom = -1, left = region.right(), right = region.left();
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            int start = -1;
+            for (int x = region.left(); x <= region.right() + 1; ++x) {
+                const bool on = x <= region.right() && amber(shot.pixel(x, y));
+                if (on && start < 0)
+                    start = x;
+                if (!on && start >= 0) {
+                    if (x - start >= run) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        left = std::min(left, start);
+                        right = std::max(right, x - 1);
+                    }
+                    start = -1;
+                }
+            }
+        }
+        return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // Presses the keys, then waits until the region has changed and come to
+    // rest (or shows no change for a while: a key that moved nothing seen).
+    QImage pressAndSettle(const QString &keys, const QRect &region)
+    {
+        const QImage before = coarse(shot(), region);
+        key(keys);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && difference(coarse(shot(), region), before) == 0)
+            QTest::qWait(30);
+        return settled(region);
+    }
+    // Presses the keys until the screen shows what is wanted, at most `most` times.
+    bool keyUntil(const QString &keys, int most, const QRect &region,
+        const std::function<bool(const QImage &)> &seen, const QString &what)
+    {
+        QImage s;
+        for (int i = 0; i < most; ++i) {
+            s = pressAndSettle(keys, region);
+            if (seen(s))
+                return true;
+        }
+        qWarning("%s: not seen after %d keys (screen kept as %s)", qPrintable(what), most, qPrintable(keep(s, what)));
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void tour();
+    void keyboardOnly();
 };
 
 void TourTest::initTestCase()
@@ -571,6 +628,130 @@ void TourTest::tour()
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+// The keyboard alone, from where the tour left the program (the owner's
+// dashboard): a contract made from Ctrl+N (a customer picked from the
+// suggestions with Down and Enter, the fields filled by Tab, "Yarat" by
+// Enter), a deposit receipt whose note is left by Tab, and a report's PDF
+// saved, after which the frame's keys work at once.
+void TourTest::keyboardOnly()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QRect formRegion(180, 60, 920, 730); // the new-contract form's column
+    const QImage frame = settled(titleRegion);
+
+    // Ctrl+N; once the form has loaded (the appraisers come last), Tab until
+    // the customer field shows the focus (the back arrow comes first).
+    const qsizetype appraiserLoads = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers"));
+    key(QStringLiteral("ctrl+n"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n, keyboard pass")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers")) > appraiserLoads, showLimitMs);
+    settled(formRegion);
+    const auto focusedBox = [&](const QImage &s) { return amberBox(s, formRegion, 150); };
+    const auto customerFocused = [&](const QImage &s) {
+        const QRect box = focusedBox(s);
+        return box.width() > 850 && box.top() < 80;
+    };
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 4, formRegion, customerFocused, QStringLiteral("the customer field by Tab")));
+    // "Qas": its suggestion; Down marks it and Enter takes it (the chosen
+    // customer's open contracts are then looked up).
+    type(QStringLiteral("Qas"));
+    const QImage typed = settled(formRegion);
+    const qsizetype lookups = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"));
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")) > lookups, showLimitMs);
+    QVERIFY(waitChanged(formRegion, typed, QStringLiteral("the customer taken")));
+    settled(formRegion);
+
+    // The branch (the owner works across branches) comes next: Down takes the first.
+    pressAndSettle(QStringLiteral("Tab"), formRegion);
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    // The credit: the wide field that begins the terms.
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 6, formRegion,
+        [&](const QImage &s) {
+            const QRect box = focusedBox(s);
+            return box.width() > 600 && box.width() < 720 && box.left() < 260;
+        },
+        QStringLiteral("the credit field by Tab")));
+    type(QStringLiteral("100"));
+    // The appraiser's drop-down, past the other terms: the field of half the
+    // form's width at its left, under the amount handed out. Down twice takes
+    // the first appraiser ("— seçin —" comes first).
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 16, formRegion,
+        [&](const QImage &s) {
+            const QRect box = focusedBox(s);
+            return box.width() > 330 && box.width() < 460 && box.left() < 260 && box.top() > 640;
+        },
+        QStringLiteral("the appraiser by Tab")));
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    pressAndSettle(QStringLiteral("Down"), formRegion);
+    // The act number: the field of half the width at the right, beside it.
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 3, formRegion,
+        [&](const QImage &s) {
+            const QRect box = focusedBox(s);
+            return box.width() > 330 && box.width() < 470 && box.left() > 600;
+        },
+        QStringLiteral("the act number by Tab")));
+    type(QStringLiteral("AKT-K1"));
+    // Back up the form to the customer field; "Yarat", the form's last
+    // control, lies two Shift+Tabs further back (past the back arrow).
+    QVERIFY(keyUntil(
+        QStringLiteral("shift+Tab"), 30, formRegion, customerFocused, QStringLiteral("back to the customer by Shift+Tab")));
+    pressAndSettle(QStringLiteral("shift+Tab"), formRegion);
+    pressAndSettle(QStringLiteral("shift+Tab"), formRegion);
+    const qsizetype created = requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts"));
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
+
+    // "Hesabatlar" (Ctrl+9): Tab until "PDF ixrac" shows the focus, Enter opens the choice.
+    key(QStringLiteral("ctrl+9"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+9")));
+    const QImage reports = settled(pageRegion);
+    const QRect pdfButton(1150, 92, 124, 54);
+    const auto changedPixels = [](const QImage &a, const QImage &b, const QRect &r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 12;
+            }
+        return n;
+    };
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 30, titleRegion.united(pdfButton),
+        [&](const QImage &s) { return changedPixels(s, reports, pdfButton) > 40; },
+        QStringLiteral("\"PDF ixrac\" by Tab")));
+    key(QStringLiteral("Return"));
+    // The sheet: its third choice, "PDF olaraq yüklə", by Tab and Enter.
+    QVERIFY(waitChanged(pageRegion, reports, QStringLiteral("the PDF choice sheet")));
+    const QImage sheet = settled(pageRegion);
+    for (int i = 0; i < 3; ++i)
+        pressAndSettle(QStringLiteral("Tab"), QRect(320, 520, 640, 280));
+    const qsizetype pdfs = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf"));
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf")) > pdfs, showLimitMs);
+    // The save dialog, its name field focused: a full path typed, Enter saves.
+    QVERIFY(waitChanged(pageRegion, sheet, QStringLiteral("the save dialog")));
+    settled(pageRegion);
+    const QString saved = m_dir.path() + QStringLiteral("/hesabat-klaviatura.pdf");
+    key(QStringLiteral("ctrl+a"));
+    type(saved);
+    key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), showLimitMs);
+    // The frame takes its keys at once: Ctrl+1 shows the first entry.
+    const QImage afterSave = settled(titleRegion);
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitChanged(titleRegion, afterSave, QStringLiteral("ctrl+1 after the saved PDF")));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the first entry after the saved PDF")));
+
+    // Nothing the program said came from QML.
+    QTest::qWait(100);
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
 }
 
 VARNEL_TEST_MAIN(TourTest)

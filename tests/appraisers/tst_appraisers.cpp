@@ -77,6 +77,7 @@ private Q_SLOTS:
     void deleteFailure();
     void screenMainPath();
     void screenWithoutRight();
+    void editorByKeyboard();
 };
 
 void AppraisersTest::cards()
@@ -426,6 +427,57 @@ void AppraisersTest::screenWithoutRight()
     Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("appraiserButton")));
     QTest::qWait(50);
     QVERIFY(!h.find(QStringLiteral("appraiserDialog")));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The editor by the keyboard alone: Tab leaves "Qeyd (opsional)" for the
+// switch and the buttons after it (Enter in it is a new line), Space turns
+// the switch, Return on the focused "Yadda saxla" saves.
+void AppraisersTest::editorByKeyboard()
+{
+    serve(threeAppraisers);
+    fx.server.reply(QStringLiteral("POST"), listPath, 200, Json::parse("{}"));
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { AppraisersScreen { anchors.fill: parent } }"), 900, 800));
+    QVERIFY(w);
+    auto *state = qobject_cast<AppraisersState *>(h.find(QStringLiteral("appraisersState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), AppraisersState::Shown);
+    Ui::click(item(h, "newAppraiserButton"));
+    QTRY_VERIFY(h.find(QStringLiteral("appraiserDialog")));
+    QTRY_VERIFY(overlayItem(h, "nameField")->hasActiveFocus());
+    Ui::type(overlayItem(h, "nameField"), QStringLiteral("Nigar Əliyeva"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), overlayItem(h, "phoneField"));
+    Ui::key(w, Qt::Key_Tab);
+    QQuickItem *notes = overlayItem(h, "notesField");
+    QCOMPARE(w->activeFocusItem(), notes);
+    Ui::type(notes, QStringLiteral("Qızıl"));
+    Ui::key(w, Qt::Key_Return);
+    Ui::type(notes, QStringLiteral("gümüş"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(Ui::text(notes), QStringLiteral("Qızıl\ngümüş"));
+    QCOMPARE(w->activeFocusItem(), overlayItem(h, "activeSwitch"));
+    Ui::key(w, Qt::Key_Space);
+    QVERIFY(!overlayItem(h, "activeSwitch")->property("checked").toBool());
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), overlayItem(h, "cancelButton"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), overlayItem(h, "saveButton"));
+    // And back by Shift+Tab, through the note, to the telephone.
+    for (int i = 0; i < 3; ++i)
+        Ui::key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w->activeFocusItem(), notes);
+    Ui::key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w->activeFocusItem(), overlayItem(h, "phoneField"));
+    QCOMPARE(Ui::text(notes), QStringLiteral("Qızıl\ngümüş"));
+    overlayItem(h, "saveButton")->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
+    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), listPath)[0].body),
+        QStringLiteral(R"({"name":"Nigar Əliyeva","phone":"","notes":"Qızıl\ngümüş","is_active":false})"));
+    QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -86,6 +86,16 @@ class PdfSheetTest : public QObject
         click(QStringLiteral("pdfChoice-") + QLatin1String(key));
     }
 
+    // The save dialog answers what the test says, without showing itself.
+    void answerSaveDialogs()
+    {
+        FileDialogs::setForTesting([this](const FileDialogs::Request &r) -> std::optional<QStringList> {
+            saveDialogs << r;
+            if (!savePath)
+                return std::nullopt;
+            return QStringList {*savePath};
+        });
+    }
     int downloads() const
     {
         return int(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/5/receipt")).size());
@@ -106,12 +116,7 @@ private Q_SLOTS:
                 throw AppError(QStringLiteral("printer dayandı"));
             return *printAnswer;
         });
-        FileDialogs::setForTesting([this](const FileDialogs::Request &r) -> std::optional<QStringList> {
-            saveDialogs << r;
-            if (!savePath)
-                return std::nullopt;
-            return QStringList {*savePath};
-        });
+        answerSaveDialogs();
     }
     void cleanupTestCase()
     {
@@ -136,7 +141,8 @@ private Q_SLOTS:
         savePath.reset();
         h = std::make_unique<QmlHarness>();
         QVERIFY(h->create(QStringLiteral(
-            "AppWindow { width: 900; height: 700; Item { objectName: \"screen\"; anchors.fill: parent } }")));
+            "AppWindow { width: 900; height: 700; Item { objectName: \"screen\"; anchors.fill: parent; "
+            "Button { objectName: \"exportButton\"; text: \"PDF ixrac\" } } }")));
         screen = qobject_cast<QQuickItem *>(h->find(QStringLiteral("screen")));
         QVERIFY(screen);
     }
@@ -157,6 +163,7 @@ private Q_SLOTS:
     void downloadWritesWhereTheUserChose();
     void screenGoneMeanwhileShowsNothing();
     void reachableFromQml();
+    void savedByTheKeysGivesTheFocusBack();
 };
 
 void PdfSheetTest::dismissedSheetLoadsNothing()
@@ -347,6 +354,50 @@ void PdfSheetTest::reachableFromQml()
     choose("view");
     QTRY_COMPARE(opened.size(), 1);
     QVERIFY(opened[0].toLocalFile().endsWith(QLatin1String("/qebz-5.pdf")));
+}
+
+// "PDF olaraq yüklə" and the program's own save dialog, by the keys: once
+// the file is written, the focus is back on the button that asked for the
+// document, with its ring, so that the window's keys reach the page at once.
+void PdfSheetTest::savedByTheKeysGivesTheFocusBack()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the system's own dialog");
+#endif
+    const QByteArray oldHome = qgetenv("HOME");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    FileDialogs::setForTesting({});
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        answerSaveDialogs();
+    });
+    QQuickWindow *w = h->window();
+    QQuickItem *opener = Ui::item(w, QStringLiteral("exportButton"));
+    QVERIFY(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    start(QStringLiteral("qebz-5.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/contracts/5/receipt"));
+    QObject *sheet = popup("pdfChoiceSheet");
+    QVERIFY(sheet);
+    QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    QQuickItem *download = Ui::item(w, QStringLiteral("pdfChoice-download"));
+    QVERIFY(download);
+    for (int tabs = 0; tabs < 5 && w->activeFocusItem() != download; ++tabs)
+        Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), download);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY2(downloads() == 1, qPrintable(toasts().join(QLatin1Char('\n'))));
+    QVERIFY2(popup("saveFileDialog"), qPrintable(toasts().join(QLatin1Char('\n'))));
+    QQuickItem *name = Ui::item(w, QStringLiteral("fileNameField"));
+    QTRY_VERIFY(name && name->hasActiveFocus());
+    const QString path = dir.path() + QStringLiteral("/qebz-klaviatura.pdf");
+    QMetaObject::invokeMethod(name, "selectAll");
+    Ui::type(name, path);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(done);
+    QVERIFY(QFile::exists(path));
+    QTRY_COMPARE(w->activeFocusItem(), opener);
+    QVERIFY(opener->property("visualFocus").toBool());
 }
 
 VARNEL_TEST_MAIN(PdfSheetTest)

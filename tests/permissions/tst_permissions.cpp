@@ -95,6 +95,7 @@ private Q_SLOTS:
     void screenAfterFailedLoad();
     void enterCreatesTheRole_data();
     void enterCreatesTheRole();
+    void deleteRoleByKeyboard();
 };
 
 void PermissionsTest::tableForAnswers_data()
@@ -481,6 +482,47 @@ void PermissionsTest::enterCreatesTheRole()
     QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
         QStringLiteral(R"({"name":"Baş kassir","all_branches":false})"));
     QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A role deleted by the keyboard alone: Return on the focused bin opens the
+// confirmation, Tab reaches "Sil", Return on it deletes; Escape first closes
+// the confirmation and gives the focus back to the bin.
+void PermissionsTest::deleteRoleByKeyboard()
+{
+    serve(table);
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("**"), 200, Json::parse("{}"));
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { PermissionsScreen { anchors.fill: parent } }"), 900, 1400));
+    QVERIFY(w);
+    auto *state = qobject_cast<PermissionsState *>(h.find(QStringLiteral("permissionsState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), PermissionsState::Shown);
+    QTRY_VERIFY(item(h, QStringLiteral("roleCard_custom_1")));
+    QQuickItem *bin = Ui::item(item(h, QStringLiteral("roleCard_custom_1")), QStringLiteral("deleteRoleButton"));
+    QVERIFY(bin);
+    const auto dialogShown = [&] {
+        return item(h, QStringLiteral("deleteConfirm")) && item(h, QStringLiteral("deleteConfirm"))->isVisible();
+    };
+    bin->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(dialogShown());
+    QCOMPARE(Ui::text(item(h, QStringLiteral("deleteTitle"))), QStringLiteral("\"custom_1\" silinsin?"));
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!dialogShown());
+    QTRY_COMPARE(w->activeFocusItem(), bin);
+
+    Ui::key(w, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(dialogShown());
+    QQuickItem *yes = item(h, QStringLiteral("deleteConfirm"));
+    for (int tabs = 0; tabs < 4 && w->activeFocusItem() != yes; ++tabs)
+        Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), yes);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
+    QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
+    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,6 +1,7 @@
 // The keyboard in the shared controls: the focused field is kept in sight of
-// every view that scrolls around it (forms, sheets, lists), and Enter presses
-// the main button of a dialog or a sheet.
+// every view that scrolls around it (forms, sheets, lists), Enter presses the
+// focused button or the main button of a dialog or a sheet, Tab leaves a text
+// of several lines, and a closed popup gives the focus back to its opener.
 #include <QQuickItem>
 #include <QtTest>
 
@@ -53,6 +54,12 @@ private Q_SLOTS:
     void enterPressesTheMainButton_data();
     void enterPressesTheMainButton();
     void enterInASheet();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void tabLeavesTextOfSeveralLines_data();
+    void tabLeavesTextOfSeveralLines();
+    void focusComesBackToTheOpener_data();
+    void focusComesBackToTheOpener();
 };
 
 void KeyboardTest::shift_data()
@@ -260,6 +267,211 @@ void KeyboardTest::enterInASheet()
     w->setProperty("busy", false);
     Ui::key(w, Qt::Key_Return);
     QCOMPARE(w->property("sent").toInt(), 2);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed"); // the counter that goes up, or none
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("page button, Return") << "pageButton" << int(Qt::Key_Return) << none << "page";
+    QTest::newRow("page button, keypad Enter") << "pageButton" << int(Qt::Key_Enter) << keypad << "page";
+    QTest::newRow("tool button (a bin)") << "bin" << int(Qt::Key_Return) << none << "bin";
+    QTest::newRow("self-drawn button") << "tile" << int(Qt::Key_Return) << none << "tile";
+    QTest::newRow("with Ctrl") << "pageButton" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "";
+    QTest::newRow("a switch is not pressed") << "pageSwitch" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("a field is not a button") << "pageLine" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("dialog without a main button") << "confirm" << int(Qt::Key_Return) << none << "confirm";
+    QTest::newRow("its other button") << "cancel" << int(Qt::Key_Enter) << keypad << "cancel";
+}
+
+// Return and the keypad's Enter press the button with the focus, as Space
+// does, on a page and in a dialog with no main button; a check control or a
+// field is no button.
+void KeyboardTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        id: root
+        property var counts: ({ page: 0, bin: 0, tile: 0, confirm: 0, cancel: 0 })
+        function count(name) { const c = root.counts; c[name]++; root.counts = c }
+        Column {
+            TextField { objectName: "pageLine" }
+            Button { objectName: "pageButton"; text: "Yarat"; onClicked: root.count("page") }
+            ToolButton { objectName: "bin"; text: "Sil"; onClicked: root.count("bin") }
+            Switch { objectName: "pageSwitch"; text: "Aktiv" }
+            Rectangle {
+                objectName: "tile"
+                width: 60; height: 60
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Kamera"
+                Keys.onSpacePressed: root.count("tile")
+            }
+        }
+        Popup {
+            objectName: "dialog"
+            parent: Overlay.overlay
+            modal: true
+            focus: true
+            contentItem: Row {
+                Button { objectName: "cancel"; text: "Ləğv"; onClicked: root.count("cancel") }
+                Button { objectName: "confirm"; text: "Sil"; onClicked: root.count("confirm") }
+            }
+        }
+    })"), 800, 600));
+    QVERIFY(w);
+    if (focus == QLatin1String("confirm") || focus == QLatin1String("cancel")) {
+        QObject *dialog = h.find(QStringLiteral("dialog"));
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+    }
+    QQuickItem *target = item(h, focus.toUtf8().constData());
+    target->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(w->activeFocusItem(), target);
+    Ui::key(w, key, Qt::KeyboardModifiers(modifiers));
+    const QVariantMap counts = w->property("counts").toMap();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        QVERIFY2(it.value().toInt() == (it.key() == pressed ? 1 : 0), qPrintable(it.key()));
+    QCOMPARE(item(h, "pageSwitch")->property("checked").toBool(), false);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::tabLeavesTextOfSeveralLines_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("the forms' text area") << "formNotes";
+    QTest::newRow("a bare text area") << "bareNotes";
+}
+
+// Tab and Shift+Tab leave a text of several lines for the controls after
+// and before it, typing no tab; Enter stays a new line.
+void KeyboardTest::tabLeavesTextOfSeveralLines()
+{
+    QFETCH(QString, field);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"qml(AppWindow {
+        Column {
+            TextField { objectName: "before" }
+            FormTextArea { id: formNotes; width: 300; label: "Qeyd (opsional)"; input.objectName: "formNotes" }
+            TextArea { objectName: "bareNotes"; width: 300 }
+            Switch { objectName: "active"; text: "Aktiv (dropdown-da göstərilir)" }
+            Button { objectName: "save"; text: "Yadda saxla" }
+        }
+    })qml"), 800, 600));
+    QVERIFY(w);
+    QQuickItem *notes = item(h, field.toUtf8().constData());
+    QVERIFY(notes);
+    Ui::type(notes, QStringLiteral("bir"));
+    Ui::key(w, Qt::Key_Return);
+    Ui::type(notes, QStringLiteral("iki"));
+    QCOMPARE(Ui::text(notes), QStringLiteral("bir\niki"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(Ui::text(notes), QStringLiteral("bir\niki"));
+    QVERIFY(!notes->hasActiveFocus());
+    QQuickItem *next = field == QLatin1String("formNotes") ? item(h, "bareNotes") : item(h, "active");
+    QCOMPARE(w->activeFocusItem(), next);
+    // Shift+Tab back into it, and on to what comes before it.
+    Ui::key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w->activeFocusItem(), notes);
+    Ui::key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(Ui::text(notes), QStringLiteral("bir\niki"));
+    QCOMPARE(w->activeFocusItem(), field == QLatin1String("formNotes") ? item(h, "before") : item(h, "formNotes"));
+    // From the last note on to the switch and the button.
+    item(h, "bareNotes")->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), item(h, "active"));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), item(h, "save"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::focusComesBackToTheOpener_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("button clicked, Escape") << "openButton" << false << "escape";
+    QTest::newRow("button by Tab and Return, Escape") << "openButton" << true << "escape";
+    QTest::newRow("button clicked, the dialog's button") << "openButton" << false << "button";
+    QTest::newRow("self-drawn tile clicked, Escape") << "tile" << false << "escape";
+    QTest::newRow("self-drawn tile by keyboard, the dialog's button") << "tile" << true << "button";
+}
+
+// A popup that closes gives the focus back to the control that opened it
+// (with its ring when that came by keyboard), and the page under it does
+// not move: not to the field that had the focus before, far down the page.
+void KeyboardTest::focusComesBackToTheOpener()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QString, closeBy);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        id: root
+        Flickable {
+            objectName: "page"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight
+            Column {
+                id: column
+                spacing: 40
+                Button { objectName: "openButton"; text: "Kamera"; onClicked: dialog.open() }
+                Rectangle {
+                    objectName: "tile"
+                    width: 60; height: 60
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Keys.onSpacePressed: dialog.open()
+                    TapHandler { onTapped: dialog.open() }
+                }
+                Repeater { model: 20; TextField { required property int index; objectName: "field" + index } }
+            }
+        }
+        Dialog {
+            id: dialog
+            objectName: "dialog"
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            TextField { objectName: "inDialog"; focus: true }
+            footer: Button { objectName: "closeDialog"; text: "Bağla"; onClicked: dialog.close() }
+        }
+    })"), 700, 500));
+    QVERIFY(w);
+    QObject *page = h.find(QStringLiteral("page"));
+    QObject *dialog = h.find(QStringLiteral("dialog"));
+    // The last field had the focus, far down; then the page is scrolled back up.
+    item(h, "field19")->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(page->property("contentY").toReal() > 100);
+    page->setProperty("contentY", 0);
+    QQuickItem *control = item(h, opener.toUtf8().constData());
+    if (byKeyboard) {
+        control->forceActiveFocus(Qt::TabFocusReason);
+        Ui::key(w, opener == QLatin1String("tile") ? Qt::Key_Space : Qt::Key_Return);
+    } else {
+        Ui::click(control);
+    }
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QTRY_VERIFY(item(h, "inDialog")->hasActiveFocus());
+    if (closeBy == QLatin1String("escape"))
+        Ui::key(w, Qt::Key_Escape);
+    else
+        Ui::click(item(h, "closeDialog"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTest::qWait(50);
+    QCOMPARE(w->activeFocusItem(), control);
+    QCOMPARE(page->property("contentY").toReal(), 0.0);
+    if (opener == QLatin1String("openButton"))
+        QCOMPARE(control->property("visualFocus").toBool(), byKeyboard);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

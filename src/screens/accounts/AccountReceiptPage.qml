@@ -291,17 +291,26 @@ Page {
                             onTextEdited: page.form.customerQuery = text
 
                             CustomerOptionsPopup {
+                                id: customerOptions
                                 objectName: "customerOptions"
                                 y: customerPicker.height
                                 width: customerPicker.width
                                 options: page.form.customerOptions
+                                input: customerPicker
+                                chosen: page.form.customerChosen
                                 active: customerPicker.activeFocus && customerPicker.visible
-                                onPicked: (row) => {
-                                    page.form.chooseCustomer(row)
-                                    customerPicker.focus = false
-                                }
+                                onPicked: (row) => page.form.chooseCustomer(row)
                             }
                         }
+                    }
+                    Label {
+                        objectName: "customerNote"
+                        visible: text !== ""
+                        Layout.alignment: Qt.AlignRight
+                        text: customerOptions.note
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: App.dangerRed
                     }
                     Divider { }
                     InfoRow {

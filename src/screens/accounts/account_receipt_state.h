@@ -63,6 +63,7 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     // (name or FİN) to those it offers; picking one puts its name in the field.
     Q_PROPERTY(QString customerQuery READ customerQuery WRITE setCustomerQuery NOTIFY customerChanged)
     Q_PROPERTY(CustomerOptions *customerOptions READ customerOptions CONSTANT)
+    Q_PROPERTY(bool customerChosen READ customerChosen NOTIFY customerChanged)
     Q_PROPERTY(bool loadingCustomers READ loadingCustomers NOTIFY customersChanged)
 
     // The three inputs.
@@ -110,6 +111,7 @@ public:
     // leaves no customer chosen.
     void setCustomerQuery(const QString &typed);
     CustomerOptions *customerOptions() { return &m_options; }
+    bool customerChosen() const { return m_chosen.has_value(); }
     bool loadingCustomers() const { return m_loadingCustomers; }
     std::optional<qint64> chosen() const { return m_chosen; }
 

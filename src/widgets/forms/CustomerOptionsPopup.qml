@@ -6,19 +6,35 @@ import Varnel
 
 // The customers a search field offers for what is typed in it (a
 // CustomerOptions model), in a list under the field while `active` (the
-// field has the focus) and the list is not empty; a tap picks one.
+// field has the focus) and the list is not empty; a tap picks one, and so
+// do the keys (SuggestionKeys: Down, Up, Enter, Escape). `note` is the text
+// for under a field left with a text but nothing `chosen`.
 //   CustomerOptionsPopup { y: field.height; width: field.width; options: form.customerOptions
+//                          input: field; chosen: form.customerChosen
 //                          active: field.activeFocus; onPicked: (row) => form.chooseCustomer(row) }
 Popup {
     id: popup
     // The CustomerOptions to list.
     property var options
     property bool active: false
-    // The option at this row of the model was tapped.
+    // The field typed in, and whether something has been chosen for it.
+    property Item input
+    property bool chosen: false
+    readonly property string note: keys.note
+    // The option at this row of the model was taken.
     signal picked(int row)
 
+    SuggestionKeys {
+        id: keys
+        input: popup.input
+        count: optionList.count
+        chosen: popup.chosen
+        onPicked: (row) => popup.picked(row)
+        onChanged: if (keys.current >= 0) optionList.positionViewAtIndex(keys.current, ListView.Contain)
+    }
+
     height: Math.min(280, optionList.contentHeight + topPadding + bottomPadding)
-    visible: popup.active && optionList.count > 0
+    visible: popup.active && keys.open
     padding: 4
     focus: false
     closePolicy: Popup.NoAutoClose
@@ -36,6 +52,7 @@ Popup {
         objectName: "customerOptionList"
         clip: true
         model: popup.options
+        currentIndex: keys.current
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
         delegate: ItemDelegate {
@@ -49,7 +66,9 @@ Popup {
             focusPolicy: Qt.NoFocus
             topPadding: 6
             bottomPadding: 6
-            onClicked: popup.picked(option.index)
+            // The one the keys moved to.
+            highlighted: option.ListView.isCurrentItem
+            onClicked: keys.pick(option.index)
             contentItem: ColumnLayout {
                 spacing: 0
                 Label {

@@ -160,6 +160,7 @@ private Q_SLOTS:
     void screenBranchChoice();
     void commissionModeShowsKeyboardFocus();
     void focusPassingRewritesNoAmount();
+    void screenByKeyboard();
 };
 
 // ---- the arithmetic
@@ -1186,6 +1187,125 @@ void ContractCreateTest::focusPassingRewritesNoAmount()
     QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1470"));
     QCOMPARE(tile(QStringLiteral("Komissiya")), money(30.0));
     QCOMPARE(tile(QStringLiteral("Real verilən")), money(1470.0));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The form by its keys: the customer's suggestions follow Down, Up, Enter and
+// Escape (which closes them and nothing else), a field left with a text but
+// no choice says so, Return presses the focused "Yarat", and the appraiser
+// drop-down takes its keys.
+void ContractCreateTest::screenByKeyboard()
+{
+    serveLists();
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        Item {
+            objectName: "around"
+            property int escapes: 0
+            anchors.fill: parent
+            focus: true
+            Keys.onEscapePressed: escapes++
+            ContractCreateScreen { anchors.fill: parent }
+        }
+    })"), 900, 900));
+    QVERIFY(w);
+    QObject *around = h.find(QStringLiteral("around"));
+    QObject *screen = h.find(QStringLiteral("ContractCreateScreen"));
+    QVERIFY(around && screen);
+    QSignalSpy closed(screen, SIGNAL(closed(bool)));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    auto item = [&](const char *name) { return Ui::item(w, QLatin1String(name)); };
+    QTRY_VERIFY(item("createBody")->isVisible());
+    QQuickItem *field = item("customerFieldInput");
+    QObject *popup = h.find(QStringLiteral("customerOptions"));
+    QVERIFY(field && popup);
+    const auto caption = [&] { return Ui::text(Ui::item(item("customerField"), QStringLiteral("fieldCaption"))); };
+
+    // A text that matches no one, left by Tab: said under the field.
+    Ui::type(field, QStringLiteral("yox"));
+    QTRY_VERIFY(!popup->property("visible").toBool()); // "y" alone had matches
+    QCOMPARE(caption(), QString());
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(!field->hasActiveFocus());
+    QCOMPARE(caption(), QStringLiteral("Siyahıdan seçin"));
+    QVERIFY(item("customerField")->property("invalid").toBool());
+
+    // Back in, another text: three suggestions.
+    field->forceActiveFocus(Qt::BacktabFocusReason);
+    QCOMPARE(caption(), QString());
+    QMetaObject::invokeMethod(field, "selectAll");
+    Ui::type(field, QStringLiteral("ov"));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    QQuickItem *list = item("customerOptionList");
+    QCOMPARE(list->property("count").toInt(), 3);
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+    // Down marks the first, then the next; Up goes back; the marked one is drawn so.
+    Ui::key(w, Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    Ui::key(w, Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    Ui::key(w, Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
+    auto *marked = list->property("currentItem").value<QQuickItem *>();
+    QVERIFY(marked && marked->property("highlighted").toBool());
+    // Escape closes the suggestions and nothing else.
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QVERIFY(field->hasActiveFocus());
+    QCOMPARE(around->property("escapes").toInt(), 0);
+    QCOMPARE(s->customerId(), std::nullopt);
+    // Down shows them again; the keypad's Enter takes the marked one.
+    Ui::key(w, Qt::Key_Down);
+    QTRY_VERIFY(popup->property("visible").toBool());
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(s->customerId(), std::optional<qint64>(2));
+    QCOMPARE(Ui::text(field), QStringLiteral("Kərimov Murad"));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QVERIFY(field->hasActiveFocus()); // Tab goes on from here
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(caption(), QString());
+    // Back in, the list is offered again: the first Escape closes it, the
+    // next is the page's.
+    field->forceActiveFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    Ui::key(w, Qt::Key_Escape);
+    QCOMPARE(around->property("escapes").toInt(), 0);
+    Ui::key(w, Qt::Key_Escape);
+    QCOMPARE(around->property("escapes").toInt(), 1);
+
+    // The appraiser drop-down: Space opens it, Down marks, Return takes; Escape closes it alone.
+    QQuickItem *appraiser = item("appraiserFieldBox");
+    scrollTo(appraiser);
+    appraiser->forceActiveFocus(Qt::TabFocusReason);
+    QObject *choices = appraiser->property("popup").value<QObject *>();
+    QVERIFY(choices);
+    Ui::key(w, Qt::Key_Space);
+    QTRY_VERIFY(choices->property("opened").toBool());
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Down);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!choices->property("visible").toBool());
+    QCOMPARE(s->appraisers()->name(), QStringLiteral("Səbinə Rzayeva"));
+    Ui::key(w, Qt::Key_Space);
+    QTRY_VERIFY(choices->property("opened").toBool());
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!choices->property("visible").toBool());
+    QCOMPARE(around->property("escapes").toInt(), 1);
+    QCOMPARE(s->appraisers()->name(), QStringLiteral("Səbinə Rzayeva"));
+
+    // Return on the focused "Yarat" presses it: the first check that fails says so.
+    QQuickItem *create = item("createButton");
+    scrollTo(create);
+    create->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    QCOMPARE(closed.count(), 0);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -90,18 +90,20 @@ Page {
                 hint: "Ad və ya FİN yazın..."
                 icon: "search"
                 text: form.customerText
+                caption: customerOptions.note
+                invalid: customerOptions.note !== ""
                 onEdited: (t) => form.customerText = t
 
                 CustomerOptionsPopup {
+                    id: customerOptions
                     objectName: "customerOptions"
                     y: customerField.height - customerField.spacing
                     width: Math.min(500, customerField.width)
                     options: form.customerOptions
+                    input: customerField.input
+                    chosen: form.customerChosen
                     active: customerField.focused
-                    onPicked: (row) => {
-                        form.chooseCustomer(row)
-                        customerField.input.focus = false
-                    }
+                    onPicked: (row) => form.chooseCustomer(row)
                 }
             }
 

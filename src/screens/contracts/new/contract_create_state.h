@@ -39,6 +39,7 @@ class ContractCreateState : public LoadState
     Q_PROPERTY(CustomerOptions *customerOptions READ customerOptions CONSTANT)
     Q_PROPERTY(QString customerText READ customerText WRITE setCustomerText NOTIFY customerChanged)
     Q_PROPERTY(QVariant customerId READ customerIdValue NOTIFY customerChanged)
+    Q_PROPERTY(bool customerChosen READ customerChosen NOTIFY customerChanged)
     // The warning about the chosen customer's open contracts.
     Q_PROPERTY(bool hasOpenContracts READ hasOpenContracts NOTIFY openContractsChanged)
     Q_PROPERTY(QString openContractsTitle READ openContractsTitle NOTIFY openContractsChanged)
@@ -70,6 +71,7 @@ public:
     void setCustomerText(const QString &text);
     std::optional<qint64> customerId() const { return m_customerId; }
     QVariant customerIdValue() const { return m_customerId ? QVariant(*m_customerId) : QVariant(); }
+    bool customerChosen() const { return m_customerId.has_value(); }
     // An option of the customer field, by its row among the options shown.
     Q_INVOKABLE void chooseCustomer(int row);
     void chooseCustomerId(qint64 id, const QString &display);

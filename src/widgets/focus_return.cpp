@@ -1,0 +1,155 @@
+#include "focus_return.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace {
+
+QPointer<QQuickItem> &returned()
+{
+    static QPointer<QQuickItem> item;
+    return item;
+}
+
+bool isPopupItem(const QQuickItem *item) { return item->inherits("QQuickPopupItem"); }
+
+// The topmost item under a point of the scene that is shown, below `item`.
+// The overlay counts only by the popups in it.
+QQuickItem *deepestAt(QQuickItem *item, QPointF scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+        [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); }); // lowest first
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (QQuickItem *hit = deepestAt(*it, scenePoint))
+            return hit;
+    if (item->inherits("QQuickOverlay"))
+        return nullptr;
+    const QPointF at = item->mapFromScene(scenePoint);
+    return item->contains(at) ? item : nullptr;
+}
+
+// The control a press on this item presses: the item or the nearest one
+// around it that Tab stops at.
+QQuickItem *tabStopOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item->activeFocusOnTab())
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+FocusReturn::FocusReturn(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool FocusReturn::returning(const QQuickItem *item) { return item && returned() == item; }
+
+void FocusReturn::setOverlay(QQuickItem *overlay)
+{
+    if (overlay == m_overlay)
+        return;
+    if (m_overlay) {
+        disconnect(m_overlay, nullptr, this, nullptr);
+        for (QQuickItem *child : m_overlay->childItems())
+            disconnect(child, nullptr, this, nullptr);
+    }
+    m_overlay = overlay;
+    m_shown.clear();
+    if (m_overlay) {
+        connect(m_overlay, &QQuickItem::childrenChanged, this, &FocusReturn::childrenChanged);
+        connect(m_overlay, &QQuickItem::windowChanged, this, &FocusReturn::watchWindow);
+        childrenChanged();
+    }
+    watchWindow();
+    Q_EMIT overlayChanged();
+}
+
+void FocusReturn::watchWindow()
+{
+    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_pressed = nullptr;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+// The press that may open a popup, kept until a key is pressed.
+bool FocusReturn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QQuickItem *hit = deepestAt(m_window->contentItem(), press->scenePosition());
+        m_pressed = tabStopOf(hit);
+    } else if (event->type() == QEvent::KeyPress) {
+        m_pressed = nullptr;
+    }
+    return false;
+}
+
+QQuickItem *FocusReturn::opener() const
+{
+    QQuickItem *focus = m_window ? m_window->activeFocusItem() : nullptr;
+    if (m_pressed && m_pressed != focus && m_pressed->isVisible())
+        return m_pressed;
+    return focus;
+}
+
+// A popup's item newly shown in the overlay is a popup opening; it is put
+// there before it takes the focus.
+void FocusReturn::childrenChanged()
+{
+    if (!m_overlay)
+        return;
+    QList<QQuickItem *> shown;
+    for (QQuickItem *child : m_overlay->childItems()) {
+        connect(child, &QQuickItem::visibleChanged, this, &FocusReturn::childrenChanged, Qt::UniqueConnection);
+        if (!child->isVisible() || !isPopupItem(child))
+            continue;
+        shown.append(child);
+        QObject *popup = child->parent();
+        if (m_shown.contains(child) || !popup || !popup->inherits("QQuickPopup"))
+            continue;
+        Opener o;
+        o.item = opener();
+        o.popupItem = child;
+        o.visual = o.item && o.item->property("visualFocus").toBool();
+        if (o.item && (o.item == m_window->contentItem() || child->isAncestorOf(o.item)))
+            o.item = nullptr;
+        m_openers.insert(popup, o);
+        connect(popup, SIGNAL(aboutToHide()), this, SLOT(popupHiding()), Qt::UniqueConnection);
+        connect(popup, &QObject::destroyed, this, [this, popup] { m_openers.remove(popup); });
+    }
+    m_shown = shown;
+}
+
+// The popup starts to close: while the focus is in it or nowhere, it goes
+// back to the popup's opener.
+void FocusReturn::popupHiding()
+{
+    const Opener o = m_openers.take(sender());
+    if (!m_window || !o.item || !o.popupItem || o.item->window() != m_window)
+        return;
+    if (!o.item->isVisible() || !o.item->isEnabled() || o.popupItem->isAncestorOf(o.item))
+        return;
+    QQuickItem *focus = m_window->activeFocusItem();
+    // Nothing has it but a scope around the opener, or it is still in the popup.
+    const bool lost = !focus || focus->isAncestorOf(o.item) || focus == o.popupItem
+        || o.popupItem->isAncestorOf(focus);
+    if (!lost)
+        return;
+    returned() = o.item;
+    o.item->forceActiveFocus(o.visual ? Qt::TabFocusReason : Qt::PopupFocusReason);
+    returned() = nullptr;
+}

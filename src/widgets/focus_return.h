@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+// When a dialog, a sheet or a file dialog of the window closes, the focus
+// goes back to the control that opened it, and the page around it stays
+// where it is. The toolkit on its own gives it to the last field that had it
+// outside the popup, or to nothing at all, and the window's keys (Escape,
+// Ctrl+1, Alt+Left) then reach no page.
+// The control that opened a popup is the one with the focus when it opened,
+// or the control the pointer pressed just before (one that takes the focus
+// by Tab only, such as a self-drawn tile). It gets the focus back as it had
+// it: with its focus ring when that came by keyboard. Nothing is given back
+// when the focus has moved on by itself (a popup that never took it) or the
+// control has gone or is hidden or disabled meanwhile. Every popup of the
+// window is covered: those the code awaits, the save dialog, a page's own.
+//   AppWindow { FocusReturn { overlay: window.Overlay.overlay } }
+class FocusReturn : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
+
+public:
+    explicit FocusReturn(QObject *parent = nullptr);
+
+    QQuickItem *overlay() const { return m_overlay; }
+    void setOverlay(QQuickItem *overlay);
+
+    // Whether the focus is being given back to this item by a popup that
+    // closes (FocusInView then leaves the views around it as they are).
+    static bool returning(const QQuickItem *item);
+
+Q_SIGNALS:
+    void overlayChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void popupHiding();
+
+private:
+    struct Opener
+    {
+        QPointer<QQuickItem> item;
+        QPointer<QQuickItem> popupItem;
+        bool visual = false; // its focus had come by keyboard
+    };
+
+    void watchWindow();
+    void childrenChanged();
+    QQuickItem *opener() const;
+
+    QPointer<QQuickItem> m_overlay;
+    QPointer<QQuickWindow> m_window;
+    QList<QQuickItem *> m_shown; // popup items seen shown last; compared, never used
+    QHash<QObject *, Opener> m_openers; // by popup
+    QPointer<QQuickItem> m_pressed; // the Tab stop under the last press, until a key
+};
