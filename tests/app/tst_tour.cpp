@@ -616,20 +616,19 @@ void TourTest::tabReachesTheShell()
     if (ringAt < 0 || std::abs(ringAt - first) > 12)
         QFAIL(qPrintable(QStringLiteral("Tab never reached the first entry: ") + keep(shot(), QStringLiteral("tab-panel"))));
     // Nine Tabs more: the tenth entry.
+    // (The entries scroll to show the ringed one: the ring moves, or the entries do.)
+    const QRect entries(navX - 36, 90, 72, 620);
     for (int n = 2; n <= 10; ++n) {
+        const QImage before = settled(entries);
         key(QStringLiteral("Tab"));
-        const int before = ringAt;
-        QElapsedTimer moved;
-        moved.start();
-        while (moved.elapsed() < showLimitMs && (ringAt = ringedEntry(shot())) == before)
-            QTest::qWait(30);
-        if (ringAt < 0 || ringAt == before)
-            QFAIL(qPrintable(QStringLiteral("the ring did not move to entry %1: ").arg(n) + keep(shot(), QStringLiteral("tab-entry"))));
+        QVERIFY(waitChanged(entries, before, QStringLiteral("Tab to entry %1").arg(n)));
+        if (ringedEntry(settled(entries)) < 0)
+            QFAIL(qPrintable(QStringLiteral("no ring on entry %1: ").arg(n) + keep(shot(), QStringLiteral("tab-entry"))));
     }
-    ringAt = ringedEntry(settled(QRect(10, 90, 130, 620)));
+    ringAt = ringedEntry(settled(entries));
     key(QStringLiteral("Return"));
     QVERIFY(waitChanged(titleRegion, start, QStringLiteral("the tenth entry by Return")));
-    const QImage tenth = settled(QRect(10, 90, 130, 620));
+    const QImage tenth = settled(entries);
     if (std::abs(chosenEntry(tenth) - ringAt) > 12)
         QFAIL(qPrintable(QStringLiteral("the entry opened is not the ringed one: ") + keep(tenth, QStringLiteral("tab-tenth"))));
 
