@@ -172,8 +172,8 @@ Item {
                         x: parent.width - width / 2 - 3
                         y: -height / 2 + 3
                         text: "Sil"
-                        // Space or Return: the delegate goes once the key is handled.
-                        onClicked: Qt.callLater(fieldState.remove, thumb.index)
+                        // Space or Return (the pointer's click goes to the MouseArea below).
+                        onClicked: fieldState.remove(thumb.index)
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 2
