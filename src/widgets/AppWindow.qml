@@ -42,6 +42,9 @@ ApplicationWindow {
     // sheets follow Tab.
     FocusInView { target: window }
 
+    // Every button shows the focus that came by Tab: a ring round it.
+    FocusRings { target: window }
+
     // A double-click on a control that opens a dialog or a sheet leaves it
     // open: the second press, outside it, closes nothing.
     DoubleClickGuard { overlay: window.Overlay.overlay }

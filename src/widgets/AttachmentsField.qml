@@ -164,22 +164,29 @@ Item {
                         }
                     }
 
-                    Rectangle {
+                    PlainButton {
+                        id: removeButton
                         objectName: "attachmentRemove-" + thumb.index
                         width: field.compact ? 18 : 22
                         height: width
-                        radius: width / 2
                         x: parent.width - width / 2 - 3
                         y: -height / 2 + 3
-                        color: App.onFilled
-                        border.width: 1
-                        border.color: App.removeButtonBorder
-                        opacity: fieldState.busy ? 0.5 : 1
-                        AppIcon {
-                            anchors.centerIn: parent
-                            name: "cancel"
-                            size: parent.width + 2
-                            color: App.errorRed
+                        text: "Sil"
+                        // Space or Return (the pointer's click goes to the MouseArea below).
+                        onClicked: fieldState.remove(thumb.index)
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: App.onFilled
+                            border.width: 1
+                            border.color: App.removeButtonBorder
+                            opacity: fieldState.busy ? 0.5 : 1
+                            AppIcon {
+                                anchors.centerIn: parent
+                                name: "cancel"
+                                size: parent.width + 2
+                                color: App.errorRed
+                            }
                         }
                         // A MouseArea, not a TapHandler: the tap removes its own delegate.
                         MouseArea {
@@ -188,6 +195,7 @@ Item {
                             cursorShape: Qt.PointingHandCursor
                             onClicked: fieldState.remove(thumb.index)
                         }
+                        FocusRing { control: removeButton; radius: width / 2 + 3 }
                     }
                 }
             }
@@ -197,17 +205,24 @@ Item {
                     { key: "add", icon: "add_photo_alternate", label: "Əlavə et" },
                     { key: "camera", icon: "photo_camera", label: "Kamera" }
                 ] : []
-                delegate: Rectangle {
+                delegate: PlainButton {
                     id: tile
                     required property var modelData
                     objectName: "attachmentsTile-" + modelData.key
                     width: field.tileSize
                     height: field.tileSize
-                    radius: field.tileRadius
-                    color: App.amberPanelFill
-                    border.width: 1
-                    border.color: App.tint(App.brandAmber, 0.45)
+                    text: modelData.label
                     opacity: fieldState.busy ? 0.5 : 1
+                    onClicked: tile.modelData.key === "add" ? fieldState.pick() : fieldState.capture()
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: field.tileRadius
+                        color: App.amberPanelFill
+                        border.width: 1
+                        border.color: App.tint(App.brandAmber, 0.45)
+                    }
+                    FocusRing { control: tile; radius: field.tileRadius + 3 }
 
                     Column {
                         anchors.centerIn: parent
@@ -227,9 +242,6 @@ Item {
                             font.weight: Font.DemiBold
                             color: App.brandAmber
                         }
-                    }
-                    TapHandler {
-                        onTapped: tile.modelData.key === "add" ? fieldState.pick() : fieldState.capture()
                     }
                 }
             }

@@ -55,6 +55,7 @@ RowLayout {
             onClicked: shell.sync()
             ToolTip.visible: hovered
             ToolTip.text: shell.syncing ? "Sinxronlaşır…" : "Məlumatları sinxronla"
+            Accessible.name: ToolTip.text
             contentItem: Item {
                 AppIcon {
                     anchors.centerIn: parent

@@ -11,8 +11,10 @@ import Varnel
 Rectangle {
     id: ring
     required property T.Control control
+    // What it goes round: its parent, or a sibling (a control's background).
+    property Item around: parent
     objectName: "focusRing"
-    anchors.fill: parent
+    anchors.fill: around
     anchors.margins: -3
     visible: ring.control ? ring.control.visualFocus : false
     color: "transparent"

@@ -18,16 +18,24 @@ Item {
             font.pixelSize: 12
             color: App.faintText
         }
-        Label {
+        PlainButton {
+            id: link
             objectName: "poweredByLink"
             text: App.supportWebName
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            font.weight: Font.Bold
-            font.underline: true
-            color: App.brandAmber
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            TapHandler { onTapped: App.openUrl(App.supportWebUrl) }
+            implicitWidth: linkText.implicitWidth
+            implicitHeight: linkText.implicitHeight
+            Accessible.role: Accessible.Link
+            onClicked: App.openUrl(App.supportWebUrl)
+            Label {
+                id: linkText
+                text: link.text
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                font.underline: true
+                color: App.brandAmber
+            }
+            FocusRing { control: link; radius: 6 }
         }
     }
 }

@@ -281,6 +281,29 @@ class TourTest : public QObject
         return top < 0 ? -1 : (top + bottom) / 2;
     }
 
+    // The keyboard's focus ring round a side-panel entry's icon box (brand
+    // amber just outside the box's left edge, where nothing else is amber):
+    // its middle, or -1 when no entry shows it.
+    static int ringedEntry(const QImage &shot)
+    {
+        int top = -1, bottom = -1;
+        for (int y = 90; y < shot.height() - 20; ++y) {
+            bool amber = false;
+            for (int x = navX - 31; x <= navX - 25 && !amber; ++x) {
+                const QRgb c = shot.pixel(x, y);
+                amber = qRed(c) > 170 && qGreen(c) > 80 && qGreen(c) < 160 && qBlue(c) < 90;
+            }
+            if (amber) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            } else if (top >= 0 && y - bottom > 6) {
+                break;
+            }
+        }
+        return top < 0 || bottom - top < 20 ? -1 : (top + bottom) / 2;
+    }
+
     qsizetype requests(const QString &method, const QString &path)
     {
         return m_demo.http().requests(method, path).size();
@@ -360,6 +383,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void tour();
     void keyboardOnly();
+    void tabReachesTheShell();
 };
 
 void TourTest::initTestCase()
@@ -752,6 +776,69 @@ void TourTest::keyboardOnly()
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
+}
+
+// By the keyboard alone, from the dashboard where the tour ended: Tab goes
+// through the page's controls and on into the side panel, whose entries it
+// rings one after another; the tenth entry ("Xərclər") opens by Return; on
+// through the shell's buttons to the branch selector, whose menu opens by
+// Return and chooses the first branch by the arrows and Return.
+void TourTest::tabReachesTheShell()
+{
+    const QImage start = settled(titleRegion);
+    // Round to the side panel's first entry, the chosen one ("Panel"):
+    // wherever the tour left the focus, Tab comes round to it.
+    const int first = chosenEntry(start);
+    int ringAt = -1;
+    for (int tabs = 0; tabs < 160 && (ringAt < 0 || std::abs(ringAt - first) > 12); ++tabs) {
+        key(QStringLiteral("Tab"));
+        ringAt = ringedEntry(settled(QRect(10, 90, 130, 620)));
+    }
+    if (ringAt < 0 || std::abs(ringAt - first) > 12)
+        QFAIL(qPrintable(QStringLiteral("Tab never reached the first entry: ") + keep(shot(), QStringLiteral("tab-panel"))));
+    // Nine Tabs more: the tenth entry.
+    // (The entries scroll to show the ringed one: the ring moves, or the entries do.)
+    const QRect entries(navX - 36, 90, 72, 620);
+    for (int n = 2; n <= 10; ++n) {
+        const QImage before = settled(entries);
+        key(QStringLiteral("Tab"));
+        QVERIFY(waitChanged(entries, before, QStringLiteral("Tab to entry %1").arg(n)));
+        if (ringedEntry(settled(entries)) < 0)
+            QFAIL(qPrintable(QStringLiteral("no ring on entry %1: ").arg(n) + keep(shot(), QStringLiteral("tab-entry"))));
+    }
+    ringAt = ringedEntry(settled(entries));
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(titleRegion, start, QStringLiteral("the tenth entry by Return")));
+    const QImage tenth = settled(entries);
+    if (std::abs(chosenEntry(tenth) - ringAt) > 12)
+        QFAIL(qPrintable(QStringLiteral("the entry opened is not the ringed one: ") + keep(tenth, QStringLiteral("tab-tenth"))));
+
+    // On past the other seven entries, the support and sign-out buttons, the
+    // profile, the version, the theme and the sync buttons: the branch selector.
+    for (int i = 0; i < 7 + 6 + 1; ++i)
+        key(QStringLiteral("Tab"));
+    const QRect selector(1040, 8, 240, 64);
+    const QRect menuRegion(1000, 60, 280, 200);
+    const QImage closed = settled(menuRegion);
+    const QImage label = settled(selector);
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(menuRegion, closed, QStringLiteral("the branch menu by Return")));
+    settled(menuRegion);
+    const qsizetype sent = m_demo.http().requests().size();
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    QVERIFY(waitSame(menuRegion, closed, QStringLiteral("the branch menu closed")));
+    QVERIFY(waitChanged(selector, label, QStringLiteral("the branch chosen")));
+    // The pages of the branch load again, for it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_demo.http().requests().size() > sent, showLimitMs);
+    const RecordedRequest last = m_demo.http().requests().constLast();
+    QVERIFY2(!last.header("X-Branch-Id").isEmpty(), qPrintable(last.path));
+
+    QTest::qWait(100);
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
 }
 
 VARNEL_TEST_MAIN(TourTest)

@@ -299,6 +299,8 @@ Page {
                 }
 
                 SwitchDelegate {
+                    // A row of a list takes no focus of its own; this one is a form's switch.
+                    focusPolicy: Qt.StrongFocus
                     objectName: "notifySwitch"
                     Layout.fillWidth: true
                     leftPadding: 4

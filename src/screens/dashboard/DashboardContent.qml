@@ -49,6 +49,7 @@ Flickable {
                     Layout.fillWidth: true
                     background: null
                     placeholderText: list.dash.searchHint
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     selectByMouse: true
@@ -63,6 +64,7 @@ Flickable {
                     onClicked: list.dash.search()
                     ToolTip.visible: hovered
                     ToolTip.text: "Axtar"
+                    Accessible.name: ToolTip.text
                     contentItem: AppIcon {
                         name: "arrow_forward"
                         size: 22
@@ -98,8 +100,9 @@ Flickable {
                                                      + tiles.countMinimum + tileLabel.implicitHeight)
                     padding: 14
                     radius: 20
-                    Item {
-                        TapHandler { onTapped: list.dash.openTile(tile.index) }
+                    PlainButton {
+                        text: tile.modelData.label
+                        onClicked: list.dash.openTile(tile.index)
                         Rectangle {
                             id: tileIcon
                             objectName: "tileIcon"
@@ -306,13 +309,14 @@ Flickable {
                     }
                     Repeater {
                         model: list.dash.recent
-                        delegate: Item {
+                        delegate: PlainButton {
                             id: recentRow
                             required property var modelData
                             objectName: "recentRow"
                             Layout.fillWidth: true
                             implicitHeight: 44
-                            TapHandler { onTapped: list.dash.follow("contracts") }
+                            text: recentRow.modelData.title
+                            onClicked: list.dash.follow("contracts")
                             RowLayout {
                                 anchors.fill: parent
                                 spacing: 10
@@ -385,9 +389,10 @@ Flickable {
                 Layout.preferredWidth: list.wide ? (list.inner - 14) * 2 / 5 : list.inner
                 Layout.alignment: Qt.AlignTop
                 padding: 16
-                Item {
+                PlainButton {
                     implicitHeight: goldColumn.implicitHeight
-                    TapHandler { onTapped: list.dash.follow("gold") }
+                    text: "Qızıl qiymətləri"
+                    onClicked: list.dash.follow("gold")
                     ColumnLayout {
                         id: goldColumn
                         width: parent.width

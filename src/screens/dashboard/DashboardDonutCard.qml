@@ -11,9 +11,10 @@ AppCard {
     signal tapped()
     padding: 16
 
-    Item {
+    PlainButton {
         implicitHeight: column.implicitHeight
-        TapHandler { onTapped: card.tapped() }
+        text: card.donut.title
+        onClicked: card.tapped()
         ColumnLayout {
             id: column
             width: parent.width

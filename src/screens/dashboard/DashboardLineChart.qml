@@ -10,9 +10,10 @@ AppCard {
     required property DashboardState dash
     padding: 16
 
-    Item {
+    PlainButton {
         implicitHeight: column.implicitHeight
-        TapHandler { onTapped: card.dash.follow("chart") }
+        text: "Aylıq ödənişlər"
+        onClicked: card.dash.follow("chart")
         ColumnLayout {
             id: column
             width: parent.width

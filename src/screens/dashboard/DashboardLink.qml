@@ -10,11 +10,13 @@ AbstractButton {
     implicitHeight: 32
     leftPadding: 4
     rightPadding: 4
+    text: "Hamısı"
+    Accessible.name: text
     FocusRing { control: link; radius: 8 }
     contentItem: RowLayout {
         spacing: 2
         Label {
-            text: "Hamısı"
+            text: link.text
             textFormat: Text.PlainText
             color: App.brandAmber
             font.weight: Font.DemiBold

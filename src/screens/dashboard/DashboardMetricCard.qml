@@ -6,7 +6,7 @@ import Varnel
 
 // One key metric: its icon and change badge, the value and the label; the
 // coloured style sits on the violet-to-blue gradient.
-Item {
+PlainButton {
     id: card
     required property var modelData
     required property var look
@@ -15,7 +15,8 @@ Item {
 
     implicitHeight: column.implicitHeight + 32
 
-    TapHandler { onTapped: card.tapped() }
+    text: card.modelData.label
+    onClicked: card.tapped()
 
     AppCard {
         anchors.fill: parent

@@ -37,6 +37,18 @@ Item {
         color: App.surfaceColor
     }
 
+    // The page comes first of all that takes the keyboard focus: Tab goes
+    // through the page's own controls, then the side panel's (or the bars'),
+    // then the header's, and round to the page again.
+    Item {
+        id: bodyHost
+        objectName: "pageArea"
+        anchors.left: topArea.left
+        anchors.right: parent.right
+        anchors.top: banner.bottom
+        anchors.bottom: shell.wide ? parent.bottom : bottomBar.top
+    }
+
     // ---- wide: the side panel
     Rectangle {
         id: sidebar
@@ -109,8 +121,10 @@ Item {
                     clip: true
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
-                    // Only the list of the layout shown makes its delegates.
+                    // Only the list of the layout shown makes its delegates;
+                    // all of them, so that Tab meets every entry.
                     model: shell.wide ? shell.items : null
+                    cacheBuffer: 100 * count
                     readonly property bool overflows: navBox.overflows
                     // Scrolls by most of what is shown, up (-1) or down (1).
                     function page(direction) {
@@ -131,9 +145,10 @@ Item {
                     delegate: NavButton {
                         id: entry
                         required property int index
-                        required label
-                        required icon
-                        required selectedIcon
+                        required property var model
+                        label: model.label
+                        iconName: model.icon
+                        selectedIconName: model.selectedIcon
                         objectName: "nav_" + label
                         width: navList.width
                         chosen: index === shell.selectedIndex
@@ -158,6 +173,7 @@ Item {
                 onClicked: App.showSupportDialog()
                 ToolTip.visible: hovered
                 ToolTip.text: "Dəstək xidməti"
+                Accessible.name: ToolTip.text
                 contentItem: AppIcon { name: "headset_mic"; size: 22; color: App.brandAmber }
             }
             ToolButton {
@@ -166,39 +182,54 @@ Item {
                 onClicked: shell.logout()
                 ToolTip.visible: hovered
                 ToolTip.text: "Çıxış"
+                Accessible.name: ToolTip.text
                 contentItem: AppIcon { name: "logout"; size: 22; color: App.subtextColor }
             }
-            Rectangle {
+            PlainButton {
+                id: avatar
                 objectName: "avatar"
                 Layout.alignment: Qt.AlignHCenter
-                width: 36
-                height: 36
-                radius: 18
-                color: App.tint(App.brandAmber, 0.18)
-                Label {
-                    anchors.centerIn: parent
-                    text: shell.initial
-                    textFormat: Text.PlainText
-                    color: App.brandAmber
-                    font.weight: Font.Bold
-                }
-                HoverHandler { id: avatarHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: shellActions.showProfile(shell) }
-                ToolTip.visible: avatarHover.hovered
+                implicitWidth: 36
+                implicitHeight: 36
+                text: "Profilim"
+                onClicked: shellActions.showProfile(shell)
+                ToolTip.visible: hovered
                 ToolTip.text: "Profilim"
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 18
+                    color: App.tint(App.brandAmber, 0.18)
+                    Label {
+                        anchors.centerIn: parent
+                        text: shell.initial
+                        textFormat: Text.PlainText
+                        color: App.brandAmber
+                        font.weight: Font.Bold
+                    }
+                }
+                FocusRing { control: avatar; radius: 21 }
             }
-            Label {
+            PlainButton {
+                id: versionButton
                 objectName: "versionLabel"
                 Layout.alignment: Qt.AlignHCenter
+                implicitWidth: versionText.implicitWidth + 8
+                implicitHeight: versionText.implicitHeight + 4
                 text: App.versionText
-                textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: App.subtextColor
-                opacity: 0.7
-                HoverHandler { id: versionHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: shellActions.checkForUpdate(shell) }
-                ToolTip.visible: versionHover.hovered
+                Accessible.description: "Yenilikləri yoxla"
+                onClicked: shellActions.checkForUpdate(shell)
+                ToolTip.visible: hovered
                 ToolTip.text: "Yenilikləri yoxla"
+                Label {
+                    id: versionText
+                    anchors.centerIn: parent
+                    text: App.versionText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10
+                    color: App.subtextColor
+                    opacity: 0.7
+                }
+                FocusRing { control: versionButton; radius: 6 }
             }
         }
     }
@@ -257,6 +288,7 @@ Item {
                     onClicked: App.toggleTheme()
                     ToolTip.visible: hovered
                     ToolTip.text: App.dark ? "Açıq rejim" : "Qaranlıq rejim"
+                    Accessible.name: ToolTip.text
                     contentItem: AppIcon {
                         name: App.dark ? "light_mode" : "dark_mode"
                         size: 22
@@ -293,15 +325,6 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: shell.wide ? 12 : 0
         anchors.top: topArea.bottom
-    }
-
-    Item {
-        id: bodyHost
-        objectName: "pageArea"
-        anchors.left: topArea.left
-        anchors.right: parent.right
-        anchors.top: banner.bottom
-        anchors.bottom: shell.wide ? parent.bottom : bottomBar.top
     }
 
     // ---- narrow: the bottom navigation bar
@@ -357,6 +380,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: shell.sized && !shell.wide ? shell.items : null
+            // Every destination is made, so that Tab meets each.
+            cacheBuffer: 100 * count
             // Scrolls by most of what is shown, back (-1) or on (1).
             function page(direction) {
                 sidePager.to = Math.max(originX, Math.min(originX + contentWidth - width,
@@ -373,13 +398,14 @@ Item {
             }
             onChosenChanged: reveal()
             onCountChanged: reveal()
-            delegate: Item {
+            delegate: PlainButton {
                 id: dest
                 required property int index
-                required property string label
-                required property string icon
-                required property string selectedIcon
+                required property var model
+                readonly property string label: model.label
                 objectName: "dest_" + label
+                text: label
+                onClicked: shell.select(dest.index)
                 width: Math.max(bottomBar.entryWidth, destinations.width / Math.max(1, destinations.count))
                 height: destinations.height
                 readonly property bool chosen: index === shell.selectedIndex
@@ -392,9 +418,12 @@ Item {
                         height: 30
                         radius: 15
                         color: dest.chosen ? App.tint(App.brandAmber, 0.22) : "transparent"
+                        // The bar cuts what lies beyond its sides: the ring
+                        // goes round the icon's pill.
+                        FocusRing { control: dest; radius: 18 }
                         AppIcon {
                             anchors.centerIn: parent
-                            name: dest.chosen ? dest.selectedIcon : dest.icon
+                            name: dest.chosen ? dest.model.selectedIcon : dest.model.icon
                             size: 22
                             color: dest.chosen ? App.textColor : App.subtextColor
                         }
@@ -411,7 +440,6 @@ Item {
                         color: dest.chosen ? App.textColor : App.subtextColor
                     }
                 }
-                TapHandler { onTapped: shell.select(dest.index) }
             }
         }
     }

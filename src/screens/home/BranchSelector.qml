@@ -25,15 +25,25 @@ Item {
         color: App.selectorShadow
     }
 
-    Rectangle {
+    // A button named by the branch it shows; a click, Space or Return opens the menu.
+    PlainButton {
         id: box
         objectName: "branchSelector"
         implicitWidth: row.implicitWidth + 24
         height: parent.height
-        radius: 14
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
+        text: root.home.branchLabel
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.description: "Filial"
+        onClicked: menu.popup(box, 0, box.height + 4)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: App.cardColor
+            border.width: App.dark ? 1 : 0
+            border.color: App.darkCardBorder
+        }
+        FocusRing { control: box; radius: 17 }
 
         RowLayout {
             id: row
@@ -53,9 +63,7 @@ Item {
             AppIcon { name: "expand_more"; size: 18; color: App.subtextColor }
         }
 
-        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: menu.popup(box, 0, box.height + 4) }
-        ToolTip.visible: hover.hovered && !menu.visible
+        ToolTip.visible: box.hovered && !menu.visible
         ToolTip.text: "Filial"
     }
 

@@ -44,6 +44,7 @@ ToolBar {
             implicitWidth: 36
             ToolTip.visible: hovered
             ToolTip.text: "Profilim"
+            Accessible.name: ToolTip.text
             onClicked: bar.shell.showProfile()
             contentItem: AppIcon { name: "account_circle"; size: 22; color: App.appBarForeground }
         }
@@ -53,12 +54,14 @@ ToolBar {
             onClicked: App.showSupportDialog()
             ToolTip.visible: hovered
             ToolTip.text: "Dəstək"
+            Accessible.name: ToolTip.text
             contentItem: AppIcon { name: "headset_mic"; size: 22; color: App.brandAmber }
         }
         ToolButton {
             objectName: "narrowLogoutButton"
             implicitWidth: 36
             onClicked: bar.shell.logout()
+            Accessible.name: "Çıxış"
             contentItem: AppIcon { name: "logout"; size: 22; color: App.appBarForeground }
         }
     }

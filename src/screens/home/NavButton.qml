@@ -3,14 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel
 
-// One entry of the side panel: a rounded icon box above its label.
-Item {
+// One entry of the side panel: a rounded icon box above its label; a button
+// named by its label, opened by a click, Space or Return.
+PlainButton {
     id: button
     property string label
-    property string icon
-    property string selectedIcon
+    property string iconName
+    property string selectedIconName
     property bool chosen: false
     signal picked()
+    text: label
+    onClicked: picked()
 
     implicitWidth: 104
     implicitHeight: column.implicitHeight + 12
@@ -26,10 +29,13 @@ Item {
             implicitWidth: 52
             implicitHeight: 36
             radius: 12
-            color: button.chosen ? App.navChosenBox : (hover.hovered ? App.navHover : "transparent")
+            color: button.chosen ? App.navChosenBox : (button.hovered ? App.navHover : "transparent")
+            // The side panel's list cuts what lies beyond its sides: the ring
+            // goes round the icon box.
+            FocusRing { control: button; radius: 15 }
             AppIcon {
                 anchors.centerIn: parent
-                name: button.chosen ? button.selectedIcon : button.icon
+                name: button.chosen ? button.selectedIconName : button.iconName
                 size: 22
                 color: button.chosen ? App.navChosenIcon : App.subtextColor
             }
@@ -46,7 +52,4 @@ Item {
             color: button.chosen ? App.navChosenLabel : App.subtextColor
         }
     }
-
-    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-    TapHandler { onTapped: button.picked() }
 }

@@ -144,16 +144,23 @@ Page {
                         }
                     }
 
-                    Label {
+                    PlainButton {
+                        id: forgotLink
                         objectName: "forgotLink"
                         text: "Şifrəni unutmusunuz?"
-                        textFormat: Text.PlainText
-                        color: App.signInRed
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
+                        implicitWidth: forgotText.implicitWidth
+                        implicitHeight: forgotText.implicitHeight
                         Layout.alignment: Qt.AlignRight
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
-                        TapHandler { onTapped: App.showSupportDialog() }
+                        onClicked: App.showSupportDialog()
+                        Label {
+                            id: forgotText
+                            text: forgotLink.text
+                            textFormat: Text.PlainText
+                            color: App.signInRed
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
+                        FocusRing { control: forgotLink; radius: 6 }
                     }
 
                     Rectangle {

@@ -107,6 +107,8 @@ BottomSheet {
             }
 
             SwitchDelegate {
+                // A row of a list takes no focus of its own; this one is a form's switch.
+                focusPolicy: Qt.StrongFocus
                 objectName: "profilePasswordSwitch"
                 Layout.fillWidth: true
                 leftPadding: 0

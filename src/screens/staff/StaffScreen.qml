@@ -403,6 +403,8 @@ Item {
                         }
 
                         SwitchDelegate {
+                            // A row of a list takes no focus of its own; this one is a form's switch.
+                            focusPolicy: Qt.StrongFocus
                             objectName: "activeSwitch"
                             Layout.fillWidth: true
                             leftPadding: 4

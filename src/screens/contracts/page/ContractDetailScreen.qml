@@ -273,9 +273,12 @@ Page {
                     }
                     AppIcon { name: "arrow_forward"; color: App.onFilled; size: 22 }
                 }
-                TapHandler {
+                // Over the whole card: a click, Tab and Space or Return open it.
+                PlainButton {
                     objectName: "paymentButtonTap"
-                    onTapped: page.openPayment()
+                    anchors.fill: parent
+                    text: "Ödəniş qəbul et"
+                    onClicked: page.openPayment()
                 }
             }
 
