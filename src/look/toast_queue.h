@@ -34,6 +34,9 @@ public:
 
     static ToastQueue *instance();
 
+    // A failure to reach the server (errors.h: isConnectionFailureText) is
+    // told once: not queued while another such message is shown or waits, as
+    // when every page fails together on a change of branch while offline.
     void post(const QString &text, bool error, const QString &field = {});
 
     bool showing() const { return m_showing; }
@@ -64,6 +67,9 @@ private:
     ToastQueue();
     void showNext();
     void hide();
+    // Once the server answers again, what waits of its connection failures
+    // no longer holds: it is dropped.
+    void dropConnectionFailures();
 
     Message m_current;
     bool m_showing = false;
