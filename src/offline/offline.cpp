@@ -260,12 +260,14 @@ QCoro::Task<> Offline::probe(Try kind)
     if (kind == Try::Silence && !s.online)
         co_return;
     s.probing = true;
+    const quint64 answersBefore = s.answers;
     // Any answer, an error status included, marks the server reachable
     // and so starts the replay. (The token sent may be one the server no
     // longer knows, as after a sign-in made offline: its 401 counts too.)
     const bool reached = co_await Api::reach(Api::checkTimeout());
     s.probing = false;
-    if (!reached) {
+    // An answer to another request meanwhile says as much as one to this.
+    if (!reached && s.answers == answersBefore) {
         if (kind == Try::Timer)
             s.nextRetry = std::min(s.nextRetry * 2, s.longestRetry);
         qCDebug(lcOffline) << "the server cannot be reached; next try in" << s.nextRetry.count() << "ms";
