@@ -22,8 +22,10 @@ ToastQueue::ToastQueue()
     connect(&m_display, &QTimer::timeout, this, &ToastQueue::hide);
     connect(&m_gap, &QTimer::timeout, this, &ToastQueue::showNext);
     connect(Offline::instance(), &Offline::onlineChanged, this, [this](bool online) {
-        if (online)
+        if (online) {
             dropConnectionFailures();
+            m_connectionTold = false;
+        }
     });
 }
 
@@ -53,9 +55,11 @@ void ToastQueue::post(const QString &text, bool error, const QString &field)
     m_posted.append(m);
     if (m_posted.size() > 200)
         m_posted.removeFirst();
-    if (connectionFailure(m)
-        && ((m_showing && connectionFailure(m_current)) || std::any_of(m_waiting.cbegin(), m_waiting.cend(), connectionFailure)))
-        return;
+    if (connectionFailure(m)) {
+        if (m_connectionTold)
+            return;
+        m_connectionTold = true;
+    }
     m_waiting.append(m);
     if (!m_showing && !m_gap.isActive())
         showNext();
@@ -97,6 +101,7 @@ void ToastQueue::resetForTesting()
     m_posted.clear();
     m_current = {};
     m_showing = false;
+    m_connectionTold = false;
     Q_EMIT changed();
 }
 

@@ -35,8 +35,9 @@ public:
     static ToastQueue *instance();
 
     // A failure to reach the server (errors.h: isConnectionFailureText) is
-    // told once: not queued while another such message is shown or waits, as
-    // when every page fails together on a change of branch while offline.
+    // told once until the server answers again (the sync banner says the
+    // rest), not once per page, as when the pages made anew on a change of
+    // branch while offline fail one after another.
     void post(const QString &text, bool error, const QString &field = {});
 
     bool showing() const { return m_showing; }
@@ -77,4 +78,6 @@ private:
     QList<Message> m_posted;
     QTimer m_display;
     QTimer m_gap;
+    // A connection failure was queued since the server last answered.
+    bool m_connectionTold = false;
 };

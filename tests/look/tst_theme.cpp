@@ -714,6 +714,17 @@ void ThemeTest::connectionFailuresToldOnce()
     toast(refused, true);
     QCOMPARE(q->text(), refused);
     QCOMPARE(q->waiting(), (QList<ToastQueue::Message> {{QStringLiteral("Müştəri yadda saxlanıldı"), false}}));
+    // Nor again after it has gone, while the server still does not answer
+    // (pages made later fail later).
+    q->setTimingForTesting(10, 10);
+    QTRY_VERIFY(!q->showing() && q->waiting().isEmpty());
+    q->setTimingForTesting(60000, 20);
+    toast(refused, true);
+    QVERIFY(!q->showing());
+    Offline::mark(true);
+    Offline::mark(false);
+    toast(refused, true);
+    QCOMPARE(q->text(), refused);
 
     // Waiting behind another message when the server answers again.
     q->resetForTesting();
