@@ -3,8 +3,15 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 
+#include "errors.h"
+#include "offline.h"
 #include "toast_placement.h"
+
+namespace {
+bool connectionFailure(const ToastQueue::Message &m) { return m.error && isConnectionFailureText(m.text); }
+} // namespace
 
 ToastQueue::ToastQueue()
 {
@@ -14,6 +21,20 @@ ToastQueue::ToastQueue()
     m_gap.setInterval(gapMs);
     connect(&m_display, &QTimer::timeout, this, &ToastQueue::hide);
     connect(&m_gap, &QTimer::timeout, this, &ToastQueue::showNext);
+    connect(Offline::instance(), &Offline::onlineChanged, this, [this](bool online) {
+        if (online) {
+            dropConnectionFailures();
+            m_connectionTold = false;
+        }
+    });
+}
+
+void ToastQueue::dropConnectionFailures()
+{
+    const qsizetype before = m_waiting.size();
+    m_waiting.removeIf(connectionFailure);
+    if (m_waiting.size() != before)
+        Q_EMIT changed();
 }
 
 ToastQueue *ToastQueue::instance()
@@ -34,6 +55,11 @@ void ToastQueue::post(const QString &text, bool error, const QString &field)
     m_posted.append(m);
     if (m_posted.size() > 200)
         m_posted.removeFirst();
+    if (connectionFailure(m)) {
+        if (m_connectionTold)
+            return;
+        m_connectionTold = true;
+    }
     m_waiting.append(m);
     if (!m_showing && !m_gap.isActive())
         showNext();
@@ -75,6 +101,7 @@ void ToastQueue::resetForTesting()
     m_posted.clear();
     m_current = {};
     m_showing = false;
+    m_connectionTold = false;
     Q_EMIT changed();
 }
 

@@ -34,6 +34,10 @@ public:
 
     static ToastQueue *instance();
 
+    // A failure to reach the server (errors.h: isConnectionFailureText) is
+    // told once until the server answers again (the sync banner says the
+    // rest), not once per page, as when the pages made anew on a change of
+    // branch while offline fail one after another.
     void post(const QString &text, bool error, const QString &field = {});
 
     bool showing() const { return m_showing; }
@@ -64,6 +68,9 @@ private:
     ToastQueue();
     void showNext();
     void hide();
+    // Once the server answers again, what waits of its connection failures
+    // no longer holds: it is dropped.
+    void dropConnectionFailures();
 
     Message m_current;
     bool m_showing = false;
@@ -71,4 +78,6 @@ private:
     QList<Message> m_posted;
     QTimer m_display;
     QTimer m_gap;
+    // A connection failure was queued since the server last answered.
+    bool m_connectionTold = false;
 };

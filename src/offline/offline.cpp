@@ -37,9 +37,10 @@ struct State
     // The tries of the server while changes wait (see followRetry()).
     QTimer *retryTimer = nullptr;
     std::chrono::milliseconds firstRetry = 10s;
-    std::chrono::milliseconds longestRetry = 120s;
+    std::chrono::milliseconds longestRetry = 60s;
     std::chrono::milliseconds nextRetry = 10s;
     bool probing = false;
+    quint64 answers = 0;
 };
 
 State &state()
@@ -117,7 +118,7 @@ Offline::Offline()
 {
     state().retryTimer = new QTimer(this);
     state().retryTimer->setSingleShot(true);
-    connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe()); });
+    connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe(Try::Timer)); });
     // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
     connect(Api::notifier(), &ApiSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
 }
@@ -242,8 +243,10 @@ void Offline::followRetry()
         s.nextRetry = s.firstRetry;
     if (!s.retryTimer)
         return;
-    // Only a session can send the changes; only the hook replays them.
-    const bool wanted = !s.online && s.pending > 0 && !s.syncing && s.hook && Api::token();
+    // Tried whether or not changes wait, so that the state shown follows the
+    // server; only while someone is signed in (the sign-in screen asks the
+    // server itself) and once start-up has set the hook.
+    const bool wanted = !s.online && !s.syncing && s.hook && Api::token();
     if (!wanted) {
         s.retryTimer->stop();
         return;
@@ -253,31 +256,52 @@ void Offline::followRetry()
         s.retryTimer->start(s.nextRetry);
 }
 
-QCoro::Task<> Offline::probe()
+QCoro::Task<> Offline::tryServer()
+{
+    if (state().online)
+        co_return;
+    co_await probe(Try::Press);
+}
+
+quint64 Offline::answerCount() { return state().answers; }
+
+void Offline::serverSilent(quint64 answersWhenSent)
 {
     State &s = state();
-    if (s.probing || s.syncing || s.online || s.pending == 0 || !s.hook || !Api::token()) {
+    // An answer since the request left: the server is there, only slow with this one.
+    if (!s.online || s.answers != answersWhenSent || s.probing || !s.hook)
+        return;
+    qCDebug(lcOffline) << "no answer for a while: the server is tried";
+    fireAndForget(probe(Try::Silence));
+}
+
+QCoro::Task<> Offline::probe(Try kind)
+{
+    State &s = state();
+    // A try under way answers for this one too (and sets the next try).
+    if (s.probing)
+        co_return;
+    if (kind == Try::Timer && (s.syncing || s.online || !s.hook || !Api::token())) {
         followRetry();
         co_return;
     }
+    if (kind == Try::Silence && !s.online)
+        co_return;
     s.probing = true;
-    bool reached = true;
-    try {
-        // Any answer, an error status included, marks the server reachable
-        // and so starts the replay.
-        co_await Api::raw(QStringLiteral("GET"), QStringLiteral("/me"));
-    } catch (const NetworkError &) {
-        reached = false;
-    } catch (...) {
-        // the server answered
-    }
+    const quint64 answersBefore = s.answers;
+    // Any answer, an error status included, marks the server reachable
+    // and so starts the replay. (The token sent may be one the server no
+    // longer knows, as after a sign-in made offline: its 401 counts too.)
+    const bool reached = co_await Api::reach(Api::checkTimeout());
     s.probing = false;
-    if (!reached) {
-        s.nextRetry = std::min(s.nextRetry * 2, s.longestRetry);
-        qCDebug(lcOffline) << "the server still cannot be reached; next try in" << s.nextRetry.count() << "ms";
+    // An answer to another request meanwhile says as much as one to this.
+    if (!reached && s.answers == answersBefore) {
+        if (kind == Try::Timer)
+            s.nextRetry = std::min(s.nextRetry * 2, s.longestRetry);
+        qCDebug(lcOffline) << "the server cannot be reached; next try in" << s.nextRetry.count() << "ms";
         mark(false);
     } else {
-        qCDebug(lcOffline) << "the server answers again";
+        qCDebug(lcOffline) << "the server answers";
     }
     followRetry();
 }
@@ -295,9 +319,10 @@ void Offline::resetForTesting()
     s.learned.clear();
     s.watching = false;
     s.firstRetry = 10s;
-    s.longestRetry = 120s;
+    s.longestRetry = 60s;
     s.nextRetry = 10s;
     s.probing = false;
+    s.answers = 0;
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -332,6 +357,8 @@ QCoro::Task<> Offline::init()
 
 void Offline::mark(bool reachable)
 {
+    if (reachable)
+        ++state().answers;
     const bool was = state().online;
     setOnline(reachable);
     if (reachable && !was && state().pending > 0)

@@ -62,15 +62,28 @@ public:
     // are sent at once (through the hook), whatever the flag said before.
     static void replayIfPending();
 
-    // While the signed-in user's changes wait and the last request did not
-    // reach the server, a light request (GET /me) tries it again on its own,
-    // first after `first`, then after twice the last wait up to `longest`
-    // (10 s to 2 min); never while a replay runs. Its answer marks the server
-    // reachable, which replays the queue. Tests shorten the waits.
+    // While someone is signed in and the server counts as unreachable, a
+    // light request (GET /me, answered within Api::checkTimeout()) tries it
+    // again on its own, whether or not changes wait: first after `first`,
+    // then after twice the last wait up to `longest` (10 s to 1 min, so that
+    // the server's return shows within a minute); never while a replay runs.
+    // Its answer marks the server reachable, which replays the queue. Tests
+    // shorten the waits.
     static void setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest);
     // The wait before the next try (the first one again once the server answers).
     static std::chrono::milliseconds retryInterval();
     static bool retryScheduled();
+    // The same try at once (the sync button while nothing of the user's
+    // waits); nothing while the server counts as reachable. Ends with it.
+    static QCoro::Task<> tryServer();
+    // How many answers of the server this process has seen (every
+    // mark(true)). A request takes it when it leaves; when it has had no
+    // answer for Api::stallDelay(), serverSilent() with that number tries the
+    // server at once, unless it answered something since: when that try gets
+    // no answer either, the server counts as unreachable, and the reads that
+    // wait on it are answered from the cache.
+    static quint64 answerCount();
+    static void serverSilent(quint64 answersWhenSent);
 
     // Whose data a read or a change is: the signed-in user (its key, empty
     // while nobody is signed in) and the branch sent with the request (none
@@ -125,6 +138,10 @@ public:
     static void resetForTesting();
 
 Q_SIGNALS:
+    // The server counts as reachable again (true: an answer of the server
+    // after an outage, or the network monitor reporting a connection after
+    // none) or no longer (false: a request, a try or the monitor found it
+    // out). While it is false, reads are answered from the cache.
     void onlineChanged(bool online);
     void pendingChanged(int pending);
     void othersPendingChanged(int othersPending);
@@ -156,5 +173,8 @@ private:
     // Starts, keeps or stops the timer of the next try, after every change
     // of the values it depends on.
     static void followRetry();
-    static QCoro::Task<> probe();
+    // A try of the server: by the timer (a failure doubles the wait), by a
+    // press, or for a request that met a silent server.
+    enum class Try { Timer, Press, Silence };
+    static QCoro::Task<> probe(Try kind);
 };

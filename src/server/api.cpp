@@ -37,6 +37,8 @@ struct State
     QList<QPair<QString, bool>> modules; // only the switches read or set
     std::chrono::milliseconds timeout = 15s;
     std::chrono::milliseconds rateWindow = 30s;
+    std::chrono::milliseconds checkTimeout = 3s;
+    std::optional<std::chrono::milliseconds> stallDelay = 2s;
 };
 
 State &state()
@@ -132,28 +134,51 @@ const QString Api::noConnectionMessage
 const QString Api::tooLargeMessage = QStringLiteral("Serverin cavabı çox böyükdür");
 
 namespace {
-const QString cutShortMessage = QStringLiteral("Serverin cavabı yarımçıq gəldi");
+const QString cutShortMessage = answerCutShortMessage();
 }
 
 // ---------------------------------------------------------------- plumbing
 
+namespace {
+// A read not sent because the server counts as unreachable.
+NetworkError notReached() { return NetworkError(networkFailureMessage(QNetworkReply::UnknownNetworkError), false); }
+} // namespace
+
 QString Api::baseUrl() { return Installation::settings().apiBaseUrl; }
+
+namespace {
+QNetworkAccessManager *makeNetwork()
+{
+    auto *n = new QNetworkAccessManager;
+    n->setCookieJar(new NoCookies(n));
+    // Redirects stay on the server they started from, so the token never
+    // travels to another host; certificate errors are never ignored.
+    n->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return n;
+}
+} // namespace
 
 QNetworkAccessManager &Api::network()
 {
-    static QNetworkAccessManager *nam = [] {
-        auto *n = new QNetworkAccessManager;
-        n->setCookieJar(new NoCookies(n));
-        // Redirects stay on the server they started from, so the token never
-        // travels to another host; certificate errors are never ignored.
-        n->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-        return n;
-    }();
+    static QNetworkAccessManager *nam = makeNetwork();
+    return *nam;
+}
+
+QNetworkAccessManager &Api::checkNetwork()
+{
+    static QNetworkAccessManager *nam = makeNetwork();
     return *nam;
 }
 
 std::chrono::milliseconds Api::timeout() { return state().timeout; }
 void Api::setTimeoutForTesting(std::chrono::milliseconds t) { state().timeout = t; }
+std::chrono::milliseconds Api::checkTimeout() { return state().checkTimeout; }
+std::optional<std::chrono::milliseconds> Api::stallDelay() { return state().stallDelay; }
+void Api::setCheckTimesForTesting(std::optional<std::chrono::milliseconds> stall, std::chrono::milliseconds check)
+{
+    state().stallDelay = stall;
+    state().checkTimeout = check;
+}
 std::chrono::milliseconds Api::rateWindow() { return state().rateWindow; }
 void Api::setRateWindowForTesting(std::chrono::milliseconds w) { state().rateWindow = w; }
 
@@ -166,6 +191,8 @@ void Api::resetForTesting()
     s.modules.clear();
     s.timeout = 15s;
     s.rateWindow = 30s;
+    s.checkTimeout = 3s;
+    s.stallDelay = 2s;
 }
 
 ApiSignals *Api::notifier()
@@ -201,7 +228,7 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
         && reply->operation() != QNetworkAccessManager::HeadOperation)
         ++changesSent();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    enum class Cut { None, TimedOut, TooLarge, TooSlow };
+    enum class Cut { None, TimedOut, TooLarge, TooSlow, Released };
     Cut cut = Cut::None;
     Answer a;
     qint64 sent = 0;
@@ -282,19 +309,36 @@ QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
         rate.start(int(std::max<qint64>(window / 10, 10)));
     }
 
+    // A request of the offline layer that meets a silent server has the
+    // server checked; a read ends as soon as the server counts as unreachable.
+    QTimer stall;
+    if (const auto delay = stallDelay(); bounds.watched && delay) {
+        stall.setSingleShot(true);
+        const quint64 sentAt = Offline::answerCount();
+        QObject::connect(&stall, &QTimer::timeout, &guard, [sentAt] { Offline::serverSilent(sentAt); });
+        stall.start(*delay);
+    }
+    if (bounds.released)
+        QObject::connect(Offline::instance(), &Offline::onlineChanged, &guard, [&stop](bool online) {
+            if (!online)
+                stop(Cut::Released);
+        });
+
     if (!reply->isFinished())
         co_await reply;
     whole.stop();
     rate.stop();
+    stall.stop();
     take(); // what arrived with the end
     switch (cut) {
     case Cut::TimedOut:
-        throw NetworkError(
-            QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(bounds.total->count() / 1000.0), true);
+        throw NetworkError(timedOutMessage(*bounds.total), true);
     case Cut::TooLarge:
         throw NetworkError(tooLargeMessage, false);
     case Cut::TooSlow:
-        throw NetworkError(QStringLiteral("Server cavab vermir: bağlantı çox yavaşdır"), false);
+        throw NetworkError(tooSlowMessage(), false);
+    case Cut::Released:
+        throw NetworkError(networkFailureMessage(QNetworkReply::UnknownNetworkError), false);
     case Cut::None:
         break;
     }
@@ -451,7 +495,8 @@ QCoro::Task<json::value> Api::sendPrepared(Outgoing out)
     else
         reply = nam.get(req);
 
-    const Answer a = co_await send(reply, {timeout()});
+    const bool read = reply->operation() == QNetworkAccessManager::GetOperation;
+    const Answer a = co_await send(reply, {timeout(), maxAnswerBytes, true, read});
     Offline::mark(true);
     if (a.status < 200 || a.status > 299) {
         const QString message = co_await errorOf(a);
@@ -467,6 +512,19 @@ QCoro::Task<json::value> Api::sendPrepared(Outgoing out)
     co_return co_await decode(a);
 }
 
+QCoro::Task<bool> Api::reach(std::chrono::milliseconds bound)
+{
+    QNetworkReply *reply = checkNetwork().get(request(QStringLiteral("/me"), headers(true)));
+    try {
+        co_await send(reply, {bound});
+    } catch (const NetworkError &e) {
+        qCDebug(lcApi).noquote() << "the server did not answer the check:" << e.message();
+        co_return false;
+    }
+    Offline::mark(true);
+    co_return true;
+}
+
 // ---------------------------------------------------------------- reads and changes
 
 QCoro::Task<json::value> Api::get(QString path)
@@ -474,15 +532,21 @@ QCoro::Task<json::value> Api::get(QString path)
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
     std::exception_ptr failure;
-    try {
-        json::value v = co_await raw(QStringLiteral("GET"), path);
-        co_await Offline::cache(path, v, scope);
-        co_return v;
-    } catch (const NetworkError &e) {
-        qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
-        failure = std::current_exception();
+    if (Offline::online()) {
+        try {
+            json::value v = co_await raw(QStringLiteral("GET"), path);
+            co_await Offline::cache(path, v, scope);
+            co_return v;
+        } catch (const NetworkError &e) {
+            qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
+            failure = std::current_exception();
+        }
+        Offline::mark(false);
+    } else {
+        // Known to be unreachable: the cache answers at once, and only
+        // Offline's check waits on the server.
+        failure = std::make_exception_ptr(notReached());
     }
-    Offline::mark(false);
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (cached)
         co_return std::move(*cached);
@@ -534,7 +598,7 @@ QCoro::Task<Api::SharedAnswer> Api::sharedRead(QString path)
                           std::shared_ptr<bool> cached) -> QCoro::Task<> {
             Outcome<Answer> out;
             try {
-                out.value = co_await send(reply, {timeout()});
+                out.value = co_await send(reply, {timeout(), maxAnswerBytes, true, true});
             } catch (...) {
                 out.error = std::current_exception();
             }
@@ -559,6 +623,10 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     bool lengthChecked = false;
     std::shared_ptr<bool> cachedOnce;
     try {
+        // Known to be unreachable: the cache answers at once, and only
+        // Offline's check waits on the server.
+        if (!Offline::online())
+            throw notReached();
         // send() takes the answer over piece by piece as it arrives, so the
         // text is never held twice.
         SharedAnswer shared = co_await sharedRead(path);
@@ -940,10 +1008,13 @@ QCoro::Task<> Api::offlineLogin(QString email, QString password)
 
 QCoro::Task<> Api::logout()
 {
+    // Sign-out never hangs on the server: after the limit, or once the server
+    // counts as unreachable, it goes on locally; while it is known to be
+    // unreachable the limit is the quick check's.
+    const std::chrono::milliseconds limit = Offline::online() ? timeout() : checkTimeout();
     QNetworkReply *reply = network().post(request(QStringLiteral("/logout"), headers(true)), QByteArray());
     try {
-        // Sign-out never hangs on the server: after the limit it goes on locally.
-        co_await send(reply, {timeout()});
+        co_await send(reply, {limit, maxAnswerBytes, true, true});
     } catch (...) {
         qCDebug(lcApi).noquote() << "sign-out was not confirmed by the server:" << currentErrorText();
     }
@@ -965,7 +1036,17 @@ QCoro::Task<> Api::refreshMe()
     }
 }
 
-QCoro::Task<> Api::sync() { co_await Offline::drain(); }
+QCoro::Task<> Api::sync()
+{
+    // Nothing of this user's to send while the server counts as unreachable:
+    // the press tries the server at once rather than at the next try. (With
+    // changes waiting, the replay's first change is that try.)
+    if (!Offline::online() && Offline::pending() == 0) {
+        co_await Offline::tryServer();
+        co_return;
+    }
+    co_await Offline::drain();
+}
 
 // ---------------------------------------------------------------- gates
 

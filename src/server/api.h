@@ -90,8 +90,19 @@ public:
     // ---- for the program and its tests
     static QString baseUrl();
     static QNetworkAccessManager &network();
+    // The quick check's own connections, so that it never waits behind the
+    // requests whose silence it is asked about.
+    static QNetworkAccessManager &checkNetwork();
     static std::chrono::milliseconds timeout();
     static void setTimeoutForTesting(std::chrono::milliseconds t);
+    // The light check of whether the server answers at all (Offline's tries,
+    // and the one a read starts when the server has been silent for
+    // stallDelay) waits checkTimeout for its answer; so does sign-out while
+    // the server is known to be unreachable. No stall delay: no such check.
+    static std::chrono::milliseconds checkTimeout();
+    static std::optional<std::chrono::milliseconds> stallDelay();
+    static void setCheckTimesForTesting(
+        std::optional<std::chrono::milliseconds> stall, std::chrono::milliseconds check);
     // The requests without a time-out end when less than minimumRateBytes
     // arrived (or left) over the last window.
     static std::chrono::milliseconds rateWindow();
@@ -144,6 +155,10 @@ private:
     static void persist(std::optional<QString> token, std::optional<json::object> user);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
+    // The quick check: GET /me with the session's headers, answered within
+    // `bound`. True on any answer (an error status included), which marks the
+    // server reachable; false when none came.
+    static QCoro::Task<bool> reach(std::chrono::milliseconds bound);
 
     // Sends one request and awaits its end within its bounds: the whole time
     // when one is given, else the minimum rate; and the answer's size.
@@ -158,6 +173,13 @@ private:
     {
         std::optional<std::chrono::milliseconds> total; // none: the minimum rate instead
         qint64 maxBytes = maxAnswerBytes;
+        // A request of the offline layer: a silence of stallDelay() has the
+        // server checked (Offline::serverSilent).
+        bool watched = false;
+        // Ends at once, as a request that did not reach the server, when the
+        // server is marked unreachable meanwhile (a read, which the cache then
+        // answers; sign-out, which goes on locally).
+        bool released = false;
     };
     static QCoro::Task<Answer> send(QNetworkReply *reply, Bounds bounds);
     // The answer of a GET for getText(), shared by the reads of one address

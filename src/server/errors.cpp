@@ -1,6 +1,7 @@
 #include "errors.h"
 
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 AppError::AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) { }
 
@@ -13,6 +14,34 @@ QString networkFailureMessage(int networkError)
     default:
         return QStringLiteral("Serverə qoşulmaq mümkün olmadı");
     }
+}
+
+QString timedOutMessage(std::chrono::milliseconds limit)
+{
+    return QStringLiteral("Server %1 saniyə ərzində cavab vermədi").arg(double(limit.count()) / 1000.0);
+}
+
+QString tooSlowMessage() { return QStringLiteral("Server cavab vermir: bağlantı çox yavaşdır"); }
+
+QString answerCutShortMessage() { return QStringLiteral("Serverin cavabı yarımçıq gəldi"); }
+
+bool isConnectionFailureText(QString text)
+{
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const QString &p : {QStringLiteral("Xəta: "), QStringLiteral("Exception: ")}) {
+            if (text.startsWith(p)) {
+                text.remove(0, p.size());
+                stripped = true;
+            }
+        }
+    }
+    if (text == networkFailureMessage(QNetworkReply::HostNotFoundError)
+        || text == networkFailureMessage(QNetworkReply::UnknownNetworkError) || text == tooSlowMessage()
+        || text == answerCutShortMessage())
+        return true;
+    static const QRegularExpression timedOut(QStringLiteral("^Server [0-9]+(\\.[0-9]+)? saniyə ərzində cavab vermədi$"));
+    return timedOut.match(text).hasMatch();
 }
 
 QString errorText(const std::exception &e)

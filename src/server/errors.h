@@ -2,6 +2,7 @@
 
 #include <QException>
 #include <QString>
+#include <chrono>
 
 // Every failure in the program is an exception carrying a message text.
 // The text form ("Exception: " and the message) is what screens show.
@@ -84,6 +85,14 @@ private:
 // connect (refused, unreachable, closed, a failed secure handshake). The
 // argument is a QNetworkReply::NetworkError.
 QString networkFailureMessage(int networkError);
+// The request layer's other words for a request that did not reach the
+// server: its time-out, a line too slow to go on, an answer cut short.
+QString timedOutMessage(std::chrono::milliseconds limit);
+QString tooSlowMessage();
+QString answerCutShortMessage();
+// Whether a message as a screen shows it ("Exception: " and the message,
+// perhaps after "Xəta: ") is one of those: the server could not be reached.
+bool isConnectionFailureText(QString text);
 
 // The text form of any exception as the screens show it.
 QString errorText(const std::exception &e);

@@ -489,8 +489,11 @@ void ListLoadTest::keptPartThroughTheCache()
     QVERIFY_THROWS_EXCEPTION(
         NetworkError, await(ListLoad::keepRecords(QStringLiteral("/other"), everyThousandth)));
 
-    // A text that is no JSON fails as Api::get fails, and keeps nothing.
+    // A text that is no JSON fails as Api::get fails, and keeps nothing. (The
+    // server is back once it answers the sync button's check: reads go to it.)
     fx.server.restart();
+    await(Api::sync());
+    QVERIFY(Offline::online());
     serve("{\"data\":[{\"id\":1},");
     QVERIFY_THROWS_EXCEPTION(AppError, await(ListLoad::keepRecords(QStringLiteral("/things"), everyThousandth)));
     QCOMPARE(cached(), QString::fromUtf8(large));

@@ -12,6 +12,8 @@
 #include "qml_harness.h"
 #include "dashboard_figures.h"
 #include "dashboard_state.h"
+#include "db.h"
+#include "offline.h"
 #include "search_prefs.h"
 #include "test_env.h"
 #include "user_input.h"
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void emptyAndAbsent();
     void failedLoads_data();
     void failedLoads();
+    void cachedFiguresWhenTheServerIsSilent();
     void optionalReadsFailSilently_data();
     void optionalReadsFailSilently();
     void auditOnlyWithRight_data();
@@ -430,6 +433,37 @@ void DashboardTest::failedLoads()
     waitDone(s);
     QCOMPARE(s.phase(), LoadState::Failed);
     QCOMPARE(s.error(), error);
+}
+
+// A server that takes connections and answers nothing: the page shows the
+// figures it had within a few seconds, not after each of its five reads has
+// waited for its own time-out one after another.
+void DashboardTest::cachedFiguresWhenTheServerIsSilent()
+{
+    using namespace std::chrono_literals;
+    serveAll();
+    {
+        DashboardState first;
+        waitDone(first);
+        QCOMPARE(first.phase(), LoadState::Shown);
+    }
+    Db::finishPending();
+    Offline::setSyncHook([] { return Api::sync(); });
+    Api::setCheckTimesForTesting(100ms, 300ms);
+    fx.server.clearRoutes();
+    fx.server.clearRequests();
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    QElapsedTimer t;
+    t.start();
+    DashboardState s;
+    waitDone(s);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()))); // each read's time-out is 5 s
+    QCOMPARE(s.phase(), LoadState::Shown);
+    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"5", "2", "40", "7"}));
+    QCOMPARE(texts(s.gold(), "label"), (QStringList {"916", "585", "Gümüş 925"}));
+    QVERIFY(!Offline::online());
+    // Only the first read and the check met the server.
+    QCOMPARE(fx.server.requests().size(), 2);
 }
 
 void DashboardTest::optionalReadsFailSilently_data()

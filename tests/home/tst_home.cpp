@@ -56,6 +56,7 @@ private Q_SLOTS:
     void signOut();
     void syncBanner_data();
     void syncBanner();
+    void pillFollowsTheServer();
 };
 
 void HomeTest::entriesByRoleAndModules_data()
@@ -329,6 +330,34 @@ void HomeTest::syncBanner()
     QCOMPARE(shell.pillText(), pill);
     QCOMPARE(shell.badgeText(), queued ? QString::number(queued) : QString());
     QCOMPARE(changes.count(), queued + (reachable ? 0 : 1));
+}
+
+// Signed in, nothing queued, the server gone and back: the pill reads
+// "Aktiv" again and the banner goes without a press; the sync button tries
+// the server at once.
+void HomeTest::pillFollowsTheServer()
+{
+    using namespace std::chrono_literals;
+    fx.signIn(ApiFixture::user());
+    Offline::setSyncHook([] { return Api::sync(); });
+    Offline::setRetryIntervalsForTesting(50ms, 200ms);
+    ShellState shell;
+    fx.server.stop();
+    Offline::mark(false);
+    QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
+    QCOMPARE(shell.bannerText(), QStringLiteral("Oflayn rejim — internet yoxdur"));
+    QTest::qWait(120);
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/me"), 200, json::object {{"data", ApiFixture::user()}});
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 3000);
+    QVERIFY(!shell.bannerShown());
+
+    // The next try is far off: the button does not wait for it.
+    Offline::setRetryIntervalsForTesting(1h, 1h);
+    Offline::mark(false);
+    QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
+    shell.sync();
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 2000);
 }
 
 VARNEL_TEST_MAIN(HomeTest)

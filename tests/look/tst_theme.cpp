@@ -13,6 +13,7 @@
 #include "color_scheme.h"
 #include "errors.h"
 #include "installation.h"
+#include "offline.h"
 #include "url_launcher.h"
 #include "test_env.h"
 #include "theme.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void openUrlOpensOwnFilesOnly();
 
     void toastsOneAfterAnother();
+    void connectionFailuresToldOnce();
     void supportContactsAreSettingsOfTheInstallation();
     void facadeTakesAbsentValues();
     void fontsAreInstalled();
@@ -692,6 +694,48 @@ void ThemeTest::toastsOneAfterAnother()
     const QList<ToastQueue::Message> expected {
         {QStringLiteral("Yadda saxlanıldı"), false}, {QStringLiteral("Xəta: <b>server</b>"), true}};
     QCOMPARE(q->posted(), expected);
+    q->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
+}
+
+// Pages that fail together for want of the server (a change of branch while
+// offline) say so in one message, not one each; what still waits of them is
+// dropped once the server answers again.
+void ThemeTest::connectionFailuresToldOnce()
+{
+    ToastQueue *q = ToastQueue::instance();
+    q->setTimingForTesting(60000, 20); // nothing moves on by itself here
+    Offline::mark(false);
+    const QString refused = QStringLiteral("Exception: Serverə qoşulmaq mümkün olmadı");
+    toast(refused, true);
+    toast(refused, true);
+    toast(QStringLiteral("Exception: Server 15 saniyə ərzində cavab vermədi"), true);
+    toast(QStringLiteral("Xəta: Exception: Server tapılmadı"), true);
+    toast(QStringLiteral("Müştəri yadda saxlanıldı"));
+    toast(refused, true);
+    QCOMPARE(q->text(), refused);
+    QCOMPARE(q->waiting(), (QList<ToastQueue::Message> {{QStringLiteral("Müştəri yadda saxlanıldı"), false}}));
+    // Nor again after it has gone, while the server still does not answer
+    // (pages made later fail later).
+    q->setTimingForTesting(10, 10);
+    QTRY_VERIFY(!q->showing() && q->waiting().isEmpty());
+    q->setTimingForTesting(60000, 20);
+    toast(refused, true);
+    QVERIFY(!q->showing());
+    Offline::mark(true);
+    Offline::mark(false);
+    toast(refused, true);
+    QCOMPARE(q->text(), refused);
+
+    // Waiting behind another message when the server answers again.
+    q->resetForTesting();
+    toast(QStringLiteral("Müştəri yadda saxlanıldı"));
+    toast(refused, true);
+    toast(QStringLiteral("Exception: Məbləğ düzgün deyil"), true);
+    QCOMPARE(q->waiting().size(), 2);
+    Offline::mark(true);
+    QCOMPARE(q->text(), QStringLiteral("Müştəri yadda saxlanıldı"));
+    QCOMPARE(q->waiting(), (QList<ToastQueue::Message> {{QStringLiteral("Exception: Məbləğ düzgün deyil"), true}}));
+    q->resetForTesting();
     q->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
 }
 

@@ -47,6 +47,9 @@ private Q_SLOTS:
     void replayStarts_data();
     void replayStarts();
     void serverTriedAgainWhileChangesWait();
+    void serverTriedWhateverWaits_data();
+    void serverTriedWhateverWaits();
+    void syncButtonTriesTheServerAtOnce();
     void learnedIdsReachStoredAndLaterChanges();
     void olderPreferenceDataMoves();
     void killDuringReplayLosesNothing();
@@ -219,15 +222,16 @@ void OfflineTest::replayStarts()
         await(Offline::enqueue(change("DELETE", "/contracts/2")));
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
+    // (A change: a read goes to the cache while the server counts as unreachable.)
     if (trigger == QLatin1String("answer")) {
         Offline::mark(false);
-        await(Api::get(QStringLiteral("/dashboard")));
+        await(Api::del(QStringLiteral("/contracts/9")));
     } else if (trigger == QLatin1String("answer-online")) {
         await(Api::get(QStringLiteral("/dashboard")));
     } else if (trigger == QLatin1String("sign-in")) {
         Offline::mark(false);
         await(Api::logout());
-        await(Api::get(QStringLiteral("/dashboard")));
+        await(Api::del(QStringLiteral("/contracts/9")));
         QVERIFY(Offline::online());
         QCOMPARE(hookCalls, 0);
         fx.signIn(ApiFixture::user());
@@ -286,13 +290,96 @@ void OfflineTest::serverTriedAgainWhileChangesWait()
     QVERIFY(!Offline::retryScheduled());
     QCOMPARE(Offline::retryInterval(), 40ms); // from the start again after the next outage
 
-    // Nobody signed in, or nothing waiting: nothing is tried.
+    // Nobody signed in: nothing is tried (the sign-in asks the server itself).
     await(Offline::enqueue(change("DELETE", "/contracts/3")));
     Offline::mark(false);
     QVERIFY(Offline::retryScheduled());
     await(Api::logout());
     Offline::mark(false);
     QVERIFY(!Offline::retryScheduled());
+}
+
+// The connection state follows the server by itself, whether the user's own
+// changes wait, another user's, or none, and also after a sign-in made
+// offline (with the token of the last online sign-in, which the server may
+// no longer know: any answer counts).
+void OfflineTest::serverTriedWhateverWaits_data()
+{
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<bool>("offlineSignIn");
+    QTest::newRow("nothing") << "none" << false;
+    QTest::newRow("another user's change") << "other" << false;
+    QTest::newRow("the user's own change") << "own" << false;
+    QTest::newRow("signed in offline, nothing") << "none" << true;
+    QTest::newRow("signed in offline, the user's own change") << "own" << true;
+}
+
+void OfflineTest::serverTriedWhateverWaits()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QString, waiting);
+    QFETCH(bool, offlineSignIn);
+    Offline::setRetryIntervalsForTesting(40ms, 160ms);
+    if (waiting == QLatin1String("other")) {
+        json::object c = change("DELETE", "/contracts/7");
+        c["owner"] = "99";
+        await(Offline::enqueue(std::move(c)));
+        QCOMPARE(Offline::othersPending(), 1);
+    } else if (waiting == QLatin1String("own")) {
+        await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    }
+    fx.server.stop();
+    if (offlineSignIn) {
+        await(Api::logout());
+        await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
+        QVERIFY(Api::token());
+    } else {
+        Offline::mark(false);
+    }
+    QVERIFY(!Offline::online());
+    QVERIFY(Offline::retryScheduled());
+    // Tries that meet nothing keep the state.
+    QTRY_COMPARE(Offline::retryInterval(), 160ms);
+    QVERIFY(!Offline::online());
+
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
+    if (offlineSignIn)
+        fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::json(401, json::object {{"message", "Unauthenticated."}}));
+    else
+        fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
+    QTRY_VERIFY_WITH_TIMEOUT(Offline::online(), 3000);
+    QVERIFY(!Offline::retryScheduled());
+    const auto tries = fx.server.requests(QStringLiteral("GET"), P("/me"));
+    QCOMPARE(tries.size(), 1);
+    QCOMPARE(tries.first().header("Authorization"), QByteArray("Bearer tok-1"));
+    if (waiting == QLatin1String("own"))
+        QTRY_COMPARE(Offline::pending(), 0);
+    if (waiting == QLatin1String("other")) {
+        QCOMPARE(Offline::othersPending(), 1); // never sent by anyone else
+        QVERIFY(fx.server.requests(QStringLiteral("DELETE"), P("/contracts/7")).isEmpty());
+    }
+}
+
+// "Məlumatları sinxronla" while the server cannot be reached and nothing
+// waits: the server is tried at once, not at the next try.
+void OfflineTest::syncButtonTriesTheServerAtOnce()
+{
+    using namespace std::chrono_literals;
+    Api::setCheckTimesForTesting(std::nullopt, 300ms);
+    fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::hang());
+    Offline::mark(false);
+    QElapsedTimer t;
+    t.start();
+    await(Api::sync());
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!Offline::online());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 1);
+
+    fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
+    await(Api::sync());
+    QVERIFY(Offline::online());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 2);
 }
 
 void OfflineTest::learnedIdsReachStoredAndLaterChanges()

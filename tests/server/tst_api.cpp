@@ -58,6 +58,9 @@ private Q_SLOTS:
     void droppedFailuresAreLoggedWithoutSecrets();
     void readsFallBackToTheExactCachedPath();
     void timeOutCountsAsUnreachable();
+    void readsWhileOfflineGoToTheCacheAtOnce();
+    void silentServerTurnsWaitingReadsToTheCache();
+    void signOutWhileOfflineIsShort();
     void serverErrorsNeverQueue();
     void offlineWrites_data();
     void offlineWrites();
@@ -295,10 +298,14 @@ void ApiTest::readsFallBackToTheExactCachedPath()
     QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::get(QStringLiteral("/empty"))));
     QCOMPARE(onlineSpy.count(), 1); // notified on the change only
 
+    // The server answers again (here to the sync button's check): reads go to it.
     fx.server.restart();
-    await(Api::get(QStringLiteral("/contracts")));
+    await(Api::sync());
     QVERIFY(Offline::online());
     QCOMPARE(onlineSpy.count(), 2);
+    fx.server.clearRequests();
+    await(Api::get(QStringLiteral("/contracts")));
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/contracts")).size(), 1);
 }
 
 void ApiTest::timeOutCountsAsUnreachable()
@@ -318,6 +325,108 @@ void ApiTest::timeOutCountsAsUnreachable()
     const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
     QVERIFY(Json::isTrue(v, "_offline"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
+}
+
+// While the server is known to be unreachable, a read is answered from the
+// cache without waiting on the server, and one with nothing cached fails at
+// once; once the server answers again, reads go to it again.
+void ApiTest::readsWhileOfflineGoToTheCacheAtOnce()
+{
+    fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::parse(R"({"data":[{"id":1}]})"));
+    await(Api::get(QStringLiteral("/contracts")));
+    QByteArray text;
+    const Api::TextReader reader = [&text](QByteArray t) -> QCoro::Task<> {
+        text = t;
+        co_return;
+    };
+    await(Api::getText(QStringLiteral("/contracts"), reader));
+    Db::finishPending();
+
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    Offline::mark(false);
+    fx.server.clearRequests();
+    text.clear();
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))), QStringLiteral(R"({"data":[{"id":1}]})"));
+    await(Api::getText(QStringLiteral("/contracts"), reader));
+    QCOMPARE(text, QByteArray(R"({"data":[{"id":1}]})"));
+    QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/contracts/5"))); }),
+        QStringLiteral("Exception: Serverə qoşulmaq mümkün olmadı"));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::getText(QStringLiteral("/contracts/5"), reader)));
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(fx.server.requests().isEmpty());
+
+    // The server answers again (here a change's answer): reads go to it.
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"v", 2}});
+    await(Api::del(QStringLiteral("/contracts/9")));
+    QVERIFY(Offline::online());
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))), QStringLiteral(R"({"v":2})"));
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/contracts")).size(), 1);
+}
+
+// A server that takes connections and answers nothing: once it has been
+// silent for a moment, a quick check asks whether it answers at all; when it
+// does not, the reads waiting on it are answered from the cache at once, long
+// before their own time-out. A server that answers the check only takes its
+// time: the read waits for its answer.
+void ApiTest::silentServerTurnsWaitingReadsToTheCache()
+{
+    fx.signIn(ApiFixture::user());
+    Offline::setSyncHook([] { return Api::sync(); });
+    fx.server.reply(QStringLiteral("GET"), P("/dashboard"), 200, json::object {{"v", 1}});
+    await(Api::get(QStringLiteral("/dashboard")));
+    Db::finishPending();
+    Api::setCheckTimesForTesting(100ms, 300ms);
+
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    QElapsedTimer t;
+    t.start();
+    auto cached = Api::get(QStringLiteral("/dashboard"));
+    auto uncached = Api::get(QStringLiteral("/contracts/5"));
+    QCOMPARE(Json::write(await(std::move(cached))), QStringLiteral(R"({"v":1})"));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(std::move(uncached)));
+    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed()))); // the time-out is 5 s
+    QVERIFY(!Offline::online());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 1);
+
+    // Slow, but alive.
+    fx.server.clearRoutes();
+    fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
+    fx.server.reply(QStringLiteral("GET"), P("/dashboard"), Reply::json(200, json::object {{"v", 2}}).after(900));
+    Offline::mark(true);
+    fx.server.clearRequests();
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/dashboard")))), QStringLiteral(R"({"v":2})"));
+    QVERIFY(Offline::online());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 1);
+}
+
+// Sign-out while the server is known to be unreachable waits on it no longer
+// than the quick check does; one that meets a silent server goes on once the
+// check finds it silent.
+void ApiTest::signOutWhileOfflineIsShort()
+{
+    fx.signIn(ApiFixture::user());
+    Offline::setSyncHook([] { return Api::sync(); });
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Offline::mark(false);
+    QElapsedTimer t;
+    t.start();
+    await(Api::logout());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!Api::token());
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), P("/logout")).size(), 1);
+
+    fx.signIn(ApiFixture::user());
+    QVERIFY(Offline::online());
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    Api::setCheckTimesForTesting(100ms, 200ms);
+    t.restart();
+    await(Api::logout());
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!Api::token());
+    QVERIFY(!Offline::online());
 }
 
 void ApiTest::serverErrorsNeverQueue()

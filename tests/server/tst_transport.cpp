@@ -239,6 +239,9 @@ void TransportTest::answersCutShortAreNetworkFailures()
     QVERIFY(!Offline::online());
     QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/list")))).value_or(QString()),
         QStringLiteral(R"({"data":[1]})"));
+    // The server answers again (here to the sync button's check): reads go to it.
+    await(Api::sync());
+    QVERIFY(Offline::online());
     QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/other"))); }),
         QStringLiteral("network: Serverin cavabı yarımçıq gəldi"));
     QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/other")))));
@@ -322,11 +325,17 @@ void TransportTest::listsReadAsTextMeetTheSameChecks()
     QCOMPARE(await(Offline::readCacheText(QStringLiteral("/things"))).value_or(QByteArray()),
         QByteArray(R"({"data":[{"name":"kept"}]})"));
 
+    // The server answers again (here to the sync button's check): reads go to it.
+    await(Api::sync());
+    QVERIFY(Offline::online());
     // Too large: the same.
     fx.server.replyOnce(QStringLiteral("GET"), P("/things"), Reply::filler(200, qint64(70) << 20));
     await(Api::getText(QStringLiteral("/things"), reader));
     QCOMPARE(names, QStringList {QStringLiteral("kept")});
 
+    // The server answers again (here to the sync button's check): reads go to it.
+    await(Api::sync());
+    QVERIFY(Offline::online());
     // 1e400: unreadable, and not kept.
     fx.server.replyOnce(QStringLiteral("GET"), P("/things"),
         Reply::raw(200, R"({"data":[{"name":"x","credit_amount":1e400}]})", "application/json"));

@@ -38,6 +38,9 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
     Api::resetForTesting();
     Offline::resetForTesting();
     Api::setTimeoutForTesting(timeout);
+    // No check of a silent server beside the requests a test counts, unless
+    // the test asks for it.
+    Api::setCheckTimesForTesting(std::nullopt, Api::checkTimeout());
     monitor = new ManualNetworkMonitor;
     NetworkMonitor::install(monitor);
     await(Db::close());
