@@ -680,7 +680,8 @@ void DemoFiguresTest::auctionedContractOwesNothing()
 
     // Every auctioned contract in the list owes nothing, the seeded ones too.
     int auctioned = 0;
-    for (const auto &listed : rowsOf(screens("owner@varnel.az", {}).data(QStringLiteral("/contracts")))) {
+    const json::value everyContract = screens("owner@varnel.az", {}).data(QStringLiteral("/contracts"));
+    for (const auto &listed : rowsOf(everyContract)) {
         if (Json::text(listed, "status") != QLatin1String("auctioned"))
             continue;
         ++auctioned;
@@ -695,7 +696,7 @@ void DemoFiguresTest::auctionedContractOwesNothing()
     const json::value report = screens("owner@varnel.az", {}).data(QStringLiteral("/reports/penalty?") + range);
     bool seen = false;
     QSet<QString> soldNumbers;
-    for (const auto &listed : rowsOf(screens("owner@varnel.az", {}).data(QStringLiteral("/contracts"))))
+    for (const auto &listed : rowsOf(everyContract))
         if (Json::text(listed, "status") == QLatin1String("auctioned"))
             soldNumbers.insert(Json::text(listed, "number"));
     for (const auto &r : rowsOf(at(report, "rows"))) {
