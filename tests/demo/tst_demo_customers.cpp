@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "api.h"
+#include "api_fixture.h"
+#include "offline.h"
 #include "demo_server.h"
 #include "qml_harness.h"
 #include "customer_create_state.h"
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void refusedWrites();
     void createListCardEditThroughTheScreens();
     void finNamesOnePerson();
+    void newCustomersCountedHoweverTheyArrive();
 
 private:
     DemoServer m_server;
@@ -312,6 +315,52 @@ void DemoCustomersTest::finNamesOnePerson()
     // A customer keeps their own FİN through an edit.
     QCOMPARE(send("PUT", path, "z99k9p9 ").status, 200);
     QCOMPARE(send("PUT", QStringLiteral("/customers/11"), "G13K3P8").status, 200);
+}
+
+void DemoCustomersTest::newCustomersCountedHoweverTheyArrive()
+{
+    // The dashboard's "Yeni müştərilər" counts the customers added this
+    // month, none of them with a contract yet: one made online, and one made
+    // while the server could not be reached and sent later by the replay.
+    ApiFixture fx; // a local database for the queue
+    fx.reset();
+    QmlHarness::useServer(m_server.http());
+    await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
+    Api::setBranchId(2);
+    const QByteArray token = login(m_base, "owner@varnel.az");
+    const auto newThisMonth = [&](const QByteArray &branch) {
+        const Answer a = call(QStringLiteral("GET"), m_base + QStringLiteral("/dashboard"), token, {}, branch);
+        return Json::integer(*Json::get(a.body, "data"), "customers_month").value_or(-1);
+    };
+    const qint64 gence = newThisMonth("2"), everywhere = newThisMonth({});
+    const qint64 centre = newThisMonth("1");
+    QVERIFY(gence >= 0);
+
+    CustomerCreateState online;
+    online.start();
+    QTRY_VERIFY(online.branchChoice());
+    online.setField(QStringLiteral("last_name"), QStringLiteral("Onlaynova"));
+    online.setField(QStringLiteral("first_name"), QStringLiteral("Aynur"));
+    QVERIFY(await(online.saveTask()));
+    QCOMPARE(newThisMonth("2"), gence + 1);
+
+    CustomerCreateState offline;
+    offline.start();
+    QTRY_VERIFY(offline.branchChoice());
+    offline.setField(QStringLiteral("last_name"), QStringLiteral("Oflaynova"));
+    offline.setField(QStringLiteral("first_name"), QStringLiteral("Səbinə"));
+    m_server.http().stop();
+    QVERIFY(await(offline.saveTask()));
+    QCOMPARE(Offline::pending(), 1);
+    QVERIFY(m_server.http().restart());
+    await(Api::sync());
+    QCOMPARE(Offline::pending(), 0);
+    QVERIFY(names(call(QStringLiteral("GET"), m_base + QStringLiteral("/customers"), token, {}, "2"))
+                .contains(QStringLiteral("Oflaynova Səbinə")));
+    QCOMPARE(newThisMonth("2"), gence + 2);
+    QCOMPARE(newThisMonth({}), everywhere + 2);
+    QCOMPARE(newThisMonth("1"), centre);
+    Api::setBranchId(std::nullopt);
 }
 
 VARNEL_TEST_MAIN(DemoCustomersTest)

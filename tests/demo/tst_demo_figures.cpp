@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <ctime>
 
+#include "contract_detail_state.h"
 #include "demo_server.h"
 #include "loan_calc.h"
 #include "payment_accept_state.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void branchStaffReachOnlyTheirBranch_data();
     void branchStaffReachOnlyTheirBranch();
     void contractThroughItsLife();
+    void auctionedContractOwesNothing();
     void paymentsSettleAsThePagePreviews_data();
     void paymentsSettleAsThePagePreviews();
     void paidInterestOutlivesAnExtension();
@@ -630,6 +632,92 @@ void DemoFiguresTest::contractThroughItsLife()
     QCOMPARE(num(at(desk, "data"), "closing"), cash());
 }
 
+void DemoFiguresTest::auctionedContractOwesNothing()
+{
+    // A contract of Gəncə behind with its payments and a late fee, sold at
+    // auction by its manager: the sale settles it. Its page, the contract
+    // list and the late-fee report then say it owes nothing, as the balance
+    // report and the finance panel count it.
+    const QByteArray token = login("manager@varnel.az");
+    const Screens owner = screens("owner@varnel.az", "2");
+    qint64 id = 0;
+    for (const auto &c : m_server.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 2 && Json::text(c, "status") == QLatin1String("overdue")
+            && num(c, "penalty_amount") > 0) {
+            id = *Json::integer(c, "id");
+            break;
+        }
+    QVERIFY(id);
+    const auto record = [&]() { return owner.data(QStringLiteral("/contracts/%1").arg(id)); };
+    const json::value before = record();
+    QVERIFY(num(before, "remaining_debt") > 0);
+    const QString number = Json::text(before, "number");
+    const double principal0 = num(at(owner.data(QStringLiteral("/balance")), "credits"), "total_principal");
+
+    const Answer sold = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/auction").arg(id), token,
+        json::object {{"sale_amount", 2500}, {"notes", ""}});
+    QCOMPARE(sold.status, 200);
+    const json::value c = record();
+    QCOMPARE(Json::text(c, "status"), QStringLiteral("auctioned"));
+    QCOMPARE(Json::text(c, "status_label"), QStringLiteral("Hərrac"));
+    for (const char *key : {"remaining_debt", "penalty_amount", "current_debt", "overdue_days"})
+        QVERIFY2(num(c, key) == 0, key);
+    for (const auto &r : rowsOf(at(c, "schedules")))
+        QVERIFY2(num(r, "penalty_days") == 0 && num(r, "penalty_amount") == 0, qPrintable(Json::write(r)));
+    // The page: no late fee, no current debt in red, no late-fee breakdown;
+    // the schedule's last line owes 0.
+    for (const QVariant &row : ContractDetailState::figureRowsOf(c)) {
+        const QVariantMap m = row.toMap();
+        QVERIFY2(!m.value(QStringLiteral("alert")).toBool(), qPrintable(m.value(QStringLiteral("label")).toString()));
+        if (m.value(QStringLiteral("label")) == QLatin1String("Qalıq borc"))
+            QCOMPARE(m.value(QStringLiteral("value")).toString(), money(0));
+    }
+    QVERIFY(!PenaltyBreakdown::from(c));
+    QCOMPARE(ScheduleTable::from(at(c, "schedules"), c).remaining, 0.0);
+    // The balance report counted its principal out.
+    QCOMPARE(num(at(owner.data(QStringLiteral("/balance")), "credits"), "total_principal"),
+        cents(principal0 - num(before, "remaining_debt")));
+
+    // Every auctioned contract in the list owes nothing, the seeded ones too.
+    int auctioned = 0;
+    const json::value everyContract = screens("owner@varnel.az", {}).data(QStringLiteral("/contracts"));
+    for (const auto &listed : rowsOf(everyContract)) {
+        if (Json::text(listed, "status") != QLatin1String("auctioned"))
+            continue;
+        ++auctioned;
+        for (const char *key : {"remaining_debt", "penalty_amount", "current_debt"})
+            QVERIFY2(num(listed, key) == 0, qPrintable(Json::text(listed, "number") + QLatin1Char(' ') + key));
+    }
+    QVERIFY(auctioned > 1);
+
+    // The late-fee report: what it owed is written off at the sale, and no
+    // auctioned contract owes a fee at the end of any period.
+    const QString range = QStringLiteral("from=2024-01-01&to=%1").arg(isoDay(m_today));
+    const json::value report = screens("owner@varnel.az", {}).data(QStringLiteral("/reports/penalty?") + range);
+    bool seen = false;
+    QSet<QString> soldNumbers;
+    for (const auto &listed : rowsOf(everyContract))
+        if (Json::text(listed, "status") == QLatin1String("auctioned"))
+            soldNumbers.insert(Json::text(listed, "number"));
+    for (const auto &r : rowsOf(at(report, "rows"))) {
+        if (!soldNumbers.contains(Json::text(r, "number")))
+            continue;
+        QVERIFY2(num(r, "closing") == 0, qPrintable(Json::write(r)));
+        if (Json::text(r, "number") == number) {
+            seen = true;
+            QVERIFY(num(r, "written_off") >= num(before, "penalty_amount"));
+        }
+    }
+    QVERIFY(seen);
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const json::value todays = owner.data(QStringLiteral("/reports/penalty?") + today);
+    for (const auto &r : rowsOf(at(todays, "rows")))
+        if (Json::text(r, "number") == number) {
+            QCOMPARE(num(r, "closing"), 0.0);
+            QCOMPARE(num(r, "written_off"), cents(num(r, "opening") + num(r, "accrued") - num(r, "collected")));
+        }
+}
+
 void DemoFiguresTest::paymentsSettleAsThePagePreviews_data()
 {
     // Each payment as a share of the monthly payment; a share below 0 is
@@ -949,7 +1037,8 @@ void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
 void DemoFiguresTest::cashRowsDatedByWhatTheyHold()
 {
     // A line of the cash report sums one kind of movement: it carries the day
-    // its movements fell on, or the period when they fell on several days.
+    // its movements fell on, or the period when they fell on several days,
+    // each day written with its year.
     const Screens s = screens("owner@varnel.az", {});
     const QDate from = m_monthStart.addMonths(-1), to = m_monthStart.addDays(-1);
     const QString range = QStringLiteral("from=%1&to=%2").arg(isoDay(from), isoDay(to));
@@ -967,7 +1056,8 @@ void DemoFiguresTest::cashRowsDatedByWhatTheyHold()
         QVERIFY(!days.isEmpty());
         const QString expected = days.size() == 1
             ? days.begin()->toString(QStringLiteral("dd.MM.yyyy"))
-            : from.toString(QStringLiteral("dd.MM")) + QStringLiteral(" — ") + to.toString(QStringLiteral("dd.MM"));
+            : from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" — ")
+                + to.toString(QStringLiteral("dd.MM.yyyy"));
         QCOMPARE(Json::text(r, "date"), expected);
         severalDays += days.size() > 1;
     }

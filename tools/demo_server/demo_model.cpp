@@ -177,6 +177,9 @@ void DemoServer::settle(json::object &c)
 {
     const QString status = text(c, "status");
     const bool closed = status == QLatin1String("closed");
+    // The sale of an auctioned pledge settles the contract: it owes nothing
+    // more, neither principal nor late fees, though its instalments were not paid.
+    const bool sold = status == QLatin1String("auctioned");
     const bool pending = status == QLatin1String("pending");
     const QDate until = feesUntil(c);
     const double rate = num(c, "daily_penalty_rate");
@@ -192,11 +195,12 @@ void DemoServer::settle(json::object &c)
         const QDate end = paid ? dayOf(text(row, "paid_at")) : until;
         const int days = pending || !due.isValid() || !end.isValid() ? 0 : int(std::max<qint64>(0, due.daysTo(end)));
         const double fee = pending ? 0 : accruedFee(row, rate, end);
-        const double owed = closed ? 0 : std::max(0.0, cents(fee - num(row, "fee_paid") - num(row, "fee_waived")));
+        const double owed
+            = closed || sold ? 0 : std::max(0.0, cents(fee - num(row, "fee_paid") - num(row, "fee_waived")));
         // A paid instalment shows its late days only while it still owes their fee.
-        row["penalty_days"] = paid && owed <= 0 ? 0 : days;
+        row["penalty_days"] = (paid && owed <= 0) || sold ? 0 : days;
         row["penalty_amount"] = owed;
-        if (!paid) {
+        if (!paid && !sold) {
             remaining += principalLeft(row);
             overdueDays = std::max(overdueDays, days);
         }
@@ -206,9 +210,9 @@ void DemoServer::settle(json::object &c)
     for (const json::value &p : listOf(c, "payments"))
         paidTotal += num(p, "amount");
     c["total_paid"] = cents(paidTotal);
-    c["remaining_debt"] = closed ? 0.0 : cents(remaining);
+    c["remaining_debt"] = closed || sold ? 0.0 : cents(remaining);
     c["penalty_amount"] = cents(penalty);
-    c["current_debt"] = closed ? 0.0 : cents(remaining + penalty);
+    c["current_debt"] = closed || sold ? 0.0 : cents(remaining + penalty);
     c["overdue_days"] = isOpenStatus(status) ? overdueDays : 0;
     if (isOpenStatus(status)) {
         const char *now = overdueDays > 0 ? "overdue" : truth(c, "is_extended") ? "extended" : "active";

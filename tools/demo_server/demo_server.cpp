@@ -352,6 +352,58 @@ QList<Part> multipartParts(const RecordedRequest &req)
 
 void DemoServer::installAttachmentRoutes()
 {
+    // What the log says of a picture: whose it is and which record it belongs to.
+    const auto ownerOf = [this](const StoredFile &f) {
+        json::object data;
+        QString whose;
+        const auto customerName = [this](const json::object &c) -> json::value {
+            if (const std::optional<qint64> id = Json::integer(c, "customer_id"))
+                if (const json::object *cu = find("customers", *id))
+                    return cu->at("full_name");
+            return nullptr;
+        };
+        if (f.type == QLatin1String("customer")) {
+            whose = QStringLiteral("Müştərinin şəkli");
+            if (const json::object *cu = find("customers", f.owner))
+                data["name"] = cu->at("full_name");
+        } else if (f.type == QLatin1String("user")) {
+            whose = QStringLiteral("İşçinin şəkli");
+            if (const json::object *s = find("staff", f.owner))
+                data["name"] = s->at("name");
+        } else if (f.type == QLatin1String("contract")) {
+            whose = QStringLiteral("Müqavilənin şəkli");
+            if (const json::object *c = find("contracts", f.owner)) {
+                data["number"] = c->at("number");
+                data["customer"] = customerName(*c);
+            }
+        } else if (f.type == QLatin1String("pledge")) {
+            whose = QStringLiteral("Girovun şəkli");
+            for (const auto &cv : collection("contracts")) {
+                const json::value *pledges = Json::get(cv, "pledges");
+                if (!pledges || !pledges->is_array())
+                    continue;
+                for (const auto &p : pledges->as_array()) {
+                    if (Json::integer(p, "id") != f.owner)
+                        continue;
+                    QStringList what;
+                    for (const char *key : {"type_label", "karat_label"})
+                        if (const QString t = Json::text(p, key).trimmed(); !t.isEmpty())
+                            what << t;
+                    if (!what.isEmpty())
+                        whose += QStringLiteral(": ") + what.join(QStringLiteral(" · "));
+                    data["number"] = cv.as_object().at("number");
+                    data["customer"] = customerName(cv.as_object());
+                }
+            }
+        } else {
+            whose = QStringLiteral("Şəkil");
+        }
+        if (!f.name.trimmed().isEmpty())
+            whose += QStringLiteral(" · ") + f.name.trimmed();
+        data["description"] = whose.toStdString();
+        return data;
+    };
+
     route(QStringLiteral("GET"), QStringLiteral("/attachments"), [this](const RecordedRequest &req, json::object &) {
         const QString type = req.queryValue(QStringLiteral("type"));
         const qint64 owner = req.queryValue(QStringLiteral("id")).toLongLong();
@@ -367,7 +419,8 @@ void DemoServer::installAttachmentRoutes()
         return Reply::json(200, out);
     });
 
-    route(QStringLiteral("POST"), QStringLiteral("/attachments"), [this](const RecordedRequest &req, json::object &) {
+    route(QStringLiteral("POST"), QStringLiteral("/attachments"),
+        [this, ownerOf](const RecordedRequest &req, json::object &staff) {
         QString type;
         qint64 owner = 0;
         QList<Part> files;
@@ -387,15 +440,21 @@ void DemoServer::installAttachmentRoutes()
             m_files.insert(id, StoredFile {type, owner, p.body, QString::fromUtf8(p.fileName)});
             created.push_back(json::object {
                 {"id", id}, {"url", (m_http.origin() + QStringLiteral("/files/%1").arg(id)).toStdString()}});
+            recordAudit(req, staff, QStringLiteral("create"), QStringLiteral("Attachment"), json::value(id),
+                ownerOf(m_files[id]));
         }
         return Reply::json(201, json::object {{"data", created}});
     });
 
-    route(
-        QStringLiteral("DELETE"), QStringLiteral("/attachments/*"), [this](const RecordedRequest &req, json::object &) {
+    route(QStringLiteral("DELETE"), QStringLiteral("/attachments/*"),
+        [this, ownerOf](const RecordedRequest &req, json::object &staff) {
             const qint64 id = req.path.section(QLatin1Char('/'), -1).toLongLong();
-            if (!m_files.remove(id))
+            const auto file = m_files.constFind(id);
+            if (file == m_files.constEnd())
                 return message(404, QStringLiteral("Fayl tapılmadı."));
+            recordAudit(
+                req, staff, QStringLiteral("delete"), QStringLiteral("Attachment"), json::value(id), ownerOf(*file));
+            m_files.remove(id);
             return message(200, QStringLiteral("Fayl silindi."));
         });
 

@@ -174,6 +174,11 @@ private:
     void recordChange(const RecordedRequest &req, const json::object &staff, const std::optional<json::object> &before,
         const Reply &answer);
     std::optional<json::object> recordBefore(const RecordedRequest &req);
+    // A logged value as people know it (a customer or a branch by name).
+    json::value auditValue(const QString &key, const json::value &v);
+    // The fields the log keeps of a record of that kind, in the keys the log names.
+    // Empty values are left out unless `withBlanks`.
+    json::object auditView(const QString &entity, const json::object &record, bool withBlanks = false);
     void installDepositRoutes();
     void installReportRoutes();
     void installDashboardRoutes();

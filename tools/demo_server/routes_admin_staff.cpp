@@ -135,7 +135,110 @@ bool everyBranch(const json::object &user)
     return a && Json::isTrue(*a, "all_branches");
 }
 
+// A value the log leaves out: nothing, or an empty text.
+bool blank(const json::value &v)
+{
+    return v.is_null() || (v.is_string() && Json::str(v.get_string()).trimmed().isEmpty());
+}
+
+const char *const expenseCategories[][2] = {{"rent", "İcarə"}, {"salary", "Əmək haqqı"},
+    {"utilities", "Kommunal (işıq/su/qaz)"}, {"communication", "Rabitə / internet"}, {"tax", "Vergi / rüsum"},
+    {"security", "Mühafizə"}, {"maintenance", "Təmir / xidmət"}, {"supplies", "Ofis ləvazimatı"},
+    {"transport", "Nəqliyyat"}, {"other", "Digər"}};
+
+QString categoryLabel(const QString &code)
+{
+    for (const auto &c : expenseCategories)
+        if (code == QLatin1String(c[0]))
+            return QString::fromUtf8(c[1]);
+    return code;
+}
+
+QString sourceLabel(const QString &code)
+{
+    if (code == QLatin1String("other_income"))
+        return QStringLiteral("Sair gəlir");
+    if (code == QLatin1String("other_expense"))
+        return QStringLiteral("Sair xərc");
+    if (code == QLatin1String("adjustment"))
+        return QStringLiteral("Korreksiya");
+    return code;
+}
+
+// An expense as its list names it: the category, whom it was paid to and its code.
+QString expenseTitle(const json::object &e)
+{
+    QString title = Json::text(e, "category_label", categoryLabel(Json::text(e, "category")));
+    if (const QString payee = Json::text(e, "payee").trimmed(); !payee.isEmpty())
+        title += QStringLiteral(" → ") + payee;
+    if (const QString code = Json::text(e, "code").trimmed(); !code.isEmpty())
+        title += QStringLiteral("  [") + code + QLatin1Char(']');
+    return title;
+}
+
 } // namespace
+
+json::value DemoServer::auditValue(const QString &key, const json::value &v)
+{
+    // Records are named as people know them: a customer by name, a branch by its name.
+    const bool customer = key == QLatin1String("customer_id") || key == QLatin1String("customer");
+    if ((customer || key == QLatin1String("branch_id")) && v.is_int64())
+        if (const json::object *r = find(customer ? "customers" : "branches", v.get_int64()))
+            return json::value(Json::text(*r, customer ? "full_name" : "name").toStdString());
+    return v;
+}
+
+json::object DemoServer::auditView(const QString &entity, const json::object &record, bool withBlanks)
+{
+    json::object out;
+    const auto put = [&](std::string_view key, const json::value &v) {
+        if (!v.is_object() && !v.is_array() && (withBlanks || !blank(v)))
+            out[key] = v;
+    };
+    if (entity == QLatin1String("Expense")) {
+        put("category", json::value(categoryLabel(Json::text(record, "category")).toStdString()));
+        for (const char *key : {"amount", "note"})
+            if (const json::value *v = record.if_contains(key))
+                put(key, *v);
+        if (const json::value *v = record.if_contains("spent_at"))
+            put("payment_date", *v);
+        if (const json::value *v = record.if_contains("branch_id"))
+            put("branch_id", auditValue(QStringLiteral("branch_id"), *v));
+        return out;
+    }
+    for (const auto &kv : record) {
+        const QString key = Json::str(kv.key());
+        if (key == QLatin1String("number") || key == QLatin1String("name") || key == QLatin1String("id"))
+            continue;
+        if (key == QLatin1String("customer_id"))
+            put("customer", auditValue(key, kv.value()));
+        else if (key == QLatin1String("branch_id"))
+            put("branch_id", auditValue(key, kv.value()));
+        else if (key == QLatin1String("source") && entity == QLatin1String("CashMovement"))
+            put("source", json::value(sourceLabel(Json::asText(kv.value())).toStdString()));
+        else if (key == QLatin1String("middle_name"))
+            put("father_name", kv.value());
+        else if (key == QLatin1String("first_payment_date"))
+            put("payment_date", kv.value());
+        else if (key == QLatin1String("waive_penalty")) {
+            if (kv.value().is_bool() && kv.value().get_bool())
+                put("reason", json::value("Dəbbə silindi"));
+        } else if (entity == QLatin1String("Customer")
+            && (key == QLatin1String("address") || key == QLatin1String("factual_address"))) {
+            // One address line: the registered address, and where the
+            // customer lives when that is elsewhere.
+            const QString registered = Json::text(record, "address").trimmed();
+            const QString lives = Json::text(record, "factual_address").trimmed();
+            QString line = registered;
+            if (!lives.isEmpty() && lives != registered)
+                line = registered.isEmpty() ? QStringLiteral("faktiki: ") + lives
+                                            : registered + QStringLiteral(" · faktiki: ") + lives;
+            put("address", json::value(line.toStdString()));
+        } else
+            put(kv.key(), kv.value());
+    }
+    return out;
+}
 
 void DemoServer::recordAudit(const RecordedRequest &req, const json::object &staff, const QString &action,
     const QString &entity, const json::value &entityId, json::object data)
@@ -152,21 +255,26 @@ void DemoServer::recordAudit(const RecordedRequest &req, const json::object &sta
     if (!entityId.is_null())
         entry["entity_id"] = entityId;
     // Secrets never reach the log, whichever route recorded the entry.
+    // Nothing empty is logged: a field left empty has no line, and an
+    // emptied one shows its side as missing.
     json::object clean;
     for (const auto &kv : data) {
         const QString key = Json::str(kv.key());
         if (key == QLatin1String("changes") && kv.value().is_object()) {
             json::object changes;
             for (const auto &c : kv.value().get_object()) {
+                const QString field = Json::str(c.key());
                 json::object change;
                 for (const char *side : {"old", "new"})
-                    if (const json::value *v = Json::get(c.value(), side))
-                        change[side] = logged(Json::str(c.key()), *v);
-                changes[c.key()] = change;
+                    if (const json::value *v = Json::get(c.value(), side); v && !blank(*v))
+                        change[side] = logged(field, auditValue(field, *v));
+                if (!change.empty())
+                    changes[c.key()] = change;
             }
-            clean["changes"] = changes;
-        } else {
-            clean[kv.key()] = logged(key, kv.value());
+            if (!changes.empty())
+                clean["changes"] = changes;
+        } else if (!blank(kv.value())) {
+            clean[kv.key()] = logged(key, auditValue(key, kv.value()));
         }
     }
     entry["data"] = clean;
@@ -215,27 +323,51 @@ void DemoServer::recordChange(const RecordedRequest &req, const json::object &st
             data[key] = *v;
         else if (before && before->contains(key) && before->at(key).is_string())
             data[key] = before->at(key);
+    // A payment is named by its contract's number, an expense as its list names it.
+    if (t.entity == QLatin1String("Payment") || (t.entity == QLatin1String("Contract") && !data.contains("number")))
+        if (const std::optional<qint64> contract = idSegment(req.path, 4))
+            if (const json::object *c = find("contracts", *contract))
+                data["number"] = c->at("number");
+    // A customer by their name.
+    if (!data.contains("name") && t.entity == QLatin1String("Customer")) {
+        if (const json::value *v = Json::get(*record, "full_name"); v && v->is_string())
+            data["name"] = *v;
+        else if (before && before->contains("full_name"))
+            data["name"] = before->at("full_name");
+    }
+    if (t.entity == QLatin1String("Expense")) {
+        if (before)
+            data["name"] = expenseTitle(*before).toStdString();
+        else if (record->is_object())
+            data["name"] = expenseTitle(record->get_object()).toStdString();
+    }
 
     const json::value body = req.json();
-    if (before && body.is_object() && !t.collection.empty() && t.id) {
-        // An edit: what changed, from the stored record before to after.
+    if (before && body.is_object() && !t.collection.empty() && t.id && req.method != QLatin1String("DELETE")) {
+        // An edit: what changed of the fields sent, from the stored record
+        // before to after, in the keys the log names them by.
         const json::object *after = find(t.collection, *t.id);
+        // (Empty values kept, so that a field emptied shows as a change.)
+        const json::object sent = auditView(t.entity, body.get_object(), true);
+        const json::object was = auditView(t.entity, *before, true);
+        const json::object is = after ? auditView(t.entity, *after, true) : sent;
         json::object changes;
         for (const auto &kv : body.get_object()) {
-            const json::value *old = before->if_contains(kv.key());
-            const json::value *now = after ? after->if_contains(kv.key()) : &kv.value();
+            if (!secretKey(Json::str(kv.key())))
+                continue;
+            if (!blank(kv.value()))
+                changes[kv.key()] = json::object {{"new", hidden}};
+        }
+        for (const auto &kv : sent) {
+            if (secretKey(Json::str(kv.key())))
+                continue;
+            const json::value *old = was.if_contains(kv.key());
+            const json::value *now = is.if_contains(kv.key());
             if (!now)
                 now = &kv.value();
-            if (secretKey(Json::str(kv.key()))) {
-                if (!kv.value().is_null() && !(kv.value().is_string() && kv.value().get_string().empty()))
-                    changes[kv.key()] = json::object {{"new", hidden}};
-                continue;
-            }
-            if (now->is_object() || now->is_array())
-                continue;
             if (!old || *old != *now) {
                 json::object change;
-                if (old && !old->is_null())
+                if (old)
                     change["old"] = *old;
                 change["new"] = *now;
                 changes[kv.key()] = change;
@@ -243,10 +375,13 @@ void DemoServer::recordChange(const RecordedRequest &req, const json::object &st
         }
         if (!changes.empty())
             data["changes"] = changes;
+    } else if (before && req.method == QLatin1String("DELETE") && t.entity == QLatin1String("Expense")) {
+        // What was deleted.
+        for (const auto &kv : auditView(t.entity, *before))
+            data[kv.key()] = kv.value();
     } else if (body.is_object()) {
-        for (const auto &kv : body.get_object())
-            if (!kv.value().is_object() && !kv.value().is_array() && kv.key() != "number" && kv.key() != "name")
-                data[kv.key()] = kv.value();
+        for (const auto &kv : auditView(t.entity, body.get_object()))
+            data[kv.key()] = kv.value();
     }
     recordAudit(req, staff, t.action, t.entity, entityId, std::move(data));
 }

@@ -198,11 +198,13 @@ void DemoServer::installCashRoutes()
                 {"system_total", drawerAt(*branch, QDateTime::currentDateTime())},
                 {"opened_at", stamp(QDateTime::currentDateTime())}, {"closed_at", nullptr}, {"status", "open"},
                 {"actual_closing", nullptr}, {"difference", nullptr}, {"notes", ""}});
+            recordAudit(req, staff, QStringLiteral("create"), QStringLiteral("CashShift"), list.back().at("id"),
+                json::object {{"opening", *opening}});
             return ok(list.back());
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/cash/shifts/close"),
-        [deskBranch, noBranch, openShiftOf, expectedOf](const RecordedRequest &req, json::object &staff) {
+        [this, deskBranch, noBranch, openShiftOf, expectedOf](const RecordedRequest &req, json::object &staff) {
             const std::optional<qint64> branch = deskBranch(req, staff);
             if (!branch)
                 return noBranch();
@@ -221,6 +223,9 @@ void DemoServer::installCashRoutes()
             (*shift)["difference"] = cents(*counted - expected);
             (*shift)["status"] = "closed";
             (*shift)["notes"] = Json::text(body, "notes").toStdString();
+            recordAudit(req, staff, QStringLiteral("update"), QStringLiteral("CashShift"), shift->at("id"),
+                json::object {{"opening", shift->at("opening_balance")}, {"expected", expected},
+                    {"actual", *counted}, {"difference", shift->at("difference")}, {"notes", shift->at("notes")}});
             return ok(*shift);
         });
 
@@ -306,15 +311,14 @@ void DemoServer::installCashRoutes()
             }
             // Each line also as the finance panel lists it: a dated sum, dated
             // by its day when all it holds fell on one day, else by the
-            // period's first and last day (as the panel names a range).
+            // period's first and last day, every day written the same way.
+            const QString dayFormat = QStringLiteral("dd.MM.yyyy");
             for (size_t i = 0; i < rows.size(); ++i) {
                 json::object &r = rows[i].as_object();
                 const double net = cents(Json::number(r, "in").value_or(0) - Json::number(r, "out").value_or(0));
                 const auto [first, last] = spans[i];
-                const QString dayMonth
-                    = from.year() == to.year() ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yyyy");
-                r["date"] = (first == last ? first.toString(QStringLiteral("dd.MM.yyyy"))
-                                           : from.toString(dayMonth) + QStringLiteral(" — ") + to.toString(dayMonth))
+                r["date"] = (first == last ? first.toString(dayFormat)
+                                           : from.toString(dayFormat) + QStringLiteral(" — ") + to.toString(dayFormat))
                                 .toStdString();
                 json::value label = r.at("label"); // copied: a new key may move the object's storage
                 r["description"] = std::move(label);

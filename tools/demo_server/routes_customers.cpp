@@ -57,6 +57,22 @@ bool open(const json::value &contract)
 
 void DemoServer::installCustomerRoutes()
 {
+    // Each seeded customer came in with their first contract: added that day.
+    for (auto &cv : collection("customers")) {
+        json::object &cu = cv.as_object();
+        if (cu.contains("created_at"))
+            continue;
+        QString first;
+        for (const auto &c : collection("contracts"))
+            if (Json::integer(c, "customer_id") == Json::integer(cu, "id")) {
+                const QString start = Json::text(c, "start_date");
+                if (!start.isEmpty() && (first.isEmpty() || start < first))
+                    first = start;
+            }
+        if (!first.isEmpty())
+            cu["created_at"] = (first + QStringLiteral(" 09:00:00")).toStdString();
+    }
+
     // A FİN names one person: a create or an edit that gives a FİN another
     // customer holds (whatever its case and the blanks around it) is refused.
     const auto finTaken = [this](const json::value &body, qint64 self) -> std::optional<Reply> {
@@ -194,6 +210,7 @@ void DemoServer::installCustomerRoutes()
             c["branch_id"] = branch.value_or(Json::integer(staff, "branch_id").value_or(1));
             c["is_blacklisted"] = false;
             c["blacklist_reason"] = "";
+            c["created_at"] = nowText().toStdString();
             collection("customers").push_back(c);
             json::object o {{"message", "Müştəri yaradıldı."}, {"data", shown(c, false)}};
             return Reply::json(201, o);

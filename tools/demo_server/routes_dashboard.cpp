@@ -3,6 +3,7 @@
 // status and this month's payments by type, all over the request's branches.
 #include "demo_server.h"
 
+#include <QDate>
 #include <QMap>
 #include <cmath>
 #include <utility>
@@ -29,7 +30,6 @@ void DemoServer::installDashboardRoutes()
         double monthly[6] = {0, 0, 0, 0, 0, 0}; // oldest first
         QMap<QString, double> byType;
         QStringList typeOrder;
-        QHash<qint64, int> firstMonthOf; // customer -> month of their first contract
         qint64 overdue = 0, dueSoon = 0, active = 0, passive = 0, running = 0;
         qint64 statusCounts[4] = {0, 0, 0, 0}; // active, overdue, extended, closed
         for (const auto &cv : collection("contracts")) {
@@ -60,13 +60,6 @@ void DemoServer::installDashboardRoutes()
                 if (status == QLatin1String(shown[i]))
                     ++statusCounts[i];
 
-            const QDate start = QDate::fromString(Json::text(c, "start_date"), Qt::ISODate);
-            if (const std::optional<qint64> customer = Json::integer(c, "customer_id"); customer && start.isValid()) {
-                const int m = monthIndex(start);
-                if (!firstMonthOf.contains(*customer) || firstMonthOf[*customer] > m)
-                    firstMonthOf[*customer] = m;
-            }
-
             const json::value *payments = c.if_contains("payments");
             if (!payments || !payments->is_array())
                 continue;
@@ -86,10 +79,17 @@ void DemoServer::installDashboardRoutes()
                 }
             }
         }
+        // New customers: those added in the month, whether or not they have
+        // a contract yet, however the form reached the server.
         qint64 customersMonth = 0, customersPrev = 0;
-        for (int m : std::as_const(firstMonthOf)) {
-            customersMonth += m == thisMonth ? 1 : 0;
-            customersPrev += m == thisMonth - 1 ? 1 : 0;
+        for (const auto &cu : collection("customers")) {
+            if (!inScope(branch, cu))
+                continue;
+            const QDate added = QDate::fromString(Json::text(cu, "created_at").left(10), Qt::ISODate);
+            if (!added.isValid())
+                continue;
+            customersMonth += monthIndex(added) == thisMonth ? 1 : 0;
+            customersPrev += monthIndex(added) == thisMonth - 1 ? 1 : 0;
         }
 
         auto cents = [](double v) { return std::round(v * 100) / 100; };

@@ -310,11 +310,20 @@ void DemoServer::installMoreReportRoutes()
                     return cents(sum);
                 };
                 const QDate ever(2000, 1, 1);
+                // The sale of an auctioned pledge settles the contract: the fees
+                // it still owed then are written off on the day of the auction.
+                double soldOff = 0;
+                if (Json::text(c, "status") == QLatin1String("auctioned") && until.isValid())
+                    soldOff = std::max(
+                        0.0, cents(accruedBy(until) - settledIn(ever, until, false) - settledIn(ever, until, true)));
+                const auto writtenOffIn = [&](const QDate &from, const QDate &to) {
+                    return cents(settledIn(from, to, true) + (until >= from && until <= to ? soldOff : 0));
+                };
                 const double open
-                    = cents(accruedBy(before) - settledIn(ever, before, false) - settledIn(ever, before, true));
+                    = cents(accruedBy(before) - settledIn(ever, before, false) - writtenOffIn(ever, before));
                 const double grew = cents(accruedBy(range.second) - accruedBy(before));
                 const double got = settledIn(range.first, range.second, false);
-                const double lost = settledIn(range.first, range.second, true);
+                const double lost = writtenOffIn(range.first, range.second);
                 const double close = cents(open + grew - got - lost);
                 if (open == 0 && grew == 0 && got == 0 && lost == 0)
                     continue;
