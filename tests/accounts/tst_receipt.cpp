@@ -235,6 +235,7 @@ void ReceiptTest::pickedDateIsSent()
     if (!picked.isEmpty())
         f->pickDate(picked);
     f->setAmount(QStringLiteral("10"));
+    const QDateTime pressed = QDateTime::currentDateTime().addSecs(-1);
     f->save(true);
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(posts(personal).size(), 1);
@@ -243,13 +244,17 @@ void ReceiptTest::pickedDateIsSent()
     for (const auto &kv : body.as_object())
         keys << Json::str(kv.key());
     QStringList expected {"customer_id", "direction", "amount", "reason", "notes"};
-    if (picked.isEmpty()) {
-        QCOMPARE(keys, expected);
-        return;
-    }
     QCOMPARE(keys, expected << QStringLiteral("occurred_at"));
     QVERIFY(Json::get(body, "occurred_at")->is_string());
     const QString text = Json::text(body, "occurred_at");
+    if (picked.isEmpty()) {
+        // The moment it was made, in the picked date's form: a receipt kept
+        // offline and sent after midnight keeps its day.
+        QVERIFY2(text.size() > 19 && text.at(10) == QLatin1Char('T'), qPrintable(text));
+        const QDateTime sent = QDateTime::fromString(text, Qt::ISODate);
+        QVERIFY2(sent >= pressed && sent <= QDateTime::currentDateTime(), qPrintable(text));
+        return;
+    }
     // The local midnight of that day, with the offset that makes it one moment.
     QVERIFY2(text.startsWith(picked + QStringLiteral("T00:00:00")), qPrintable(text));
     QVERIFY2(text.size() > 19, qPrintable(text));
@@ -646,6 +651,8 @@ void ReceiptTest::personalFormView()
     QCOMPARE(textOf(h, "customerValue"), QStringLiteral("Rüstəmov Fərid"));
     QVERIFY(!item(h, "customerPicker")->isVisible());
     QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("105,00 ₼"));
+    // Amounts are written with a decimal comma, here as on the deposit form.
+    QCOMPARE(item(h, "amountField")->property("placeholderText").toString(), QStringLiteral("0,00"));
     QVERIFY(!item(h, "continueButton")->isVisible());
     QCOMPARE(textOf(h, "confirmLabel"), QStringLiteral("Qəbul et"));
     Ui::click(item(h, "directionOut"));
