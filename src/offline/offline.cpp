@@ -44,18 +44,19 @@ struct State
     QHash<qint64, QString> delivered;
 };
 
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
 int deliveredOf(const QString &owner)
 {
     int n = 0;
     for (auto it = state().delivered.cbegin(); it != state().delivered.cend(); ++it)
         n += it.value() == owner;
     return n;
-}
-
-State &state()
-{
-    static State s;
-    return s;
 }
 
 qint64 microsSinceEpoch()

@@ -19,8 +19,9 @@ QString DbError::words() const
     case SqliteCode::readonly:
         return QStringLiteral("verilənlər bazasının faylına yazmaq olmur (yalnız oxunur)");
     case SqliteCode::perm:
+        return QStringLiteral("verilənlər bazasının faylına giriş icazəsi yoxdur");
     case SqliteCode::cantopen:
-        return QStringLiteral("verilənlər bazasının faylı açılmadı (icazə yoxdur)");
+        return QStringLiteral("verilənlər bazasının faylı açılmadı");
     case SqliteCode::ioerr:
         return QStringLiteral("diskə yazmaq və ya diskdən oxumaq mümkün olmadı");
     case SqliteCode::corrupt:
