@@ -600,7 +600,8 @@ QString keepDamagedAside(const QString &path)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = stem + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
     if (!QFile::rename(path, target))
-        throw DbError(QStringLiteral("DatabaseException(the damaged file could not be set aside)"));
+        // Opened by another program: it stays as it is, and damaged.
+        throw DbError(QStringLiteral("DatabaseException(the damaged file could not be set aside)"), SQLITE_CORRUPT);
     for (const char *suffix : {"-wal", "-journal"})
         if (QFileInfo::exists(path + QLatin1String(suffix)))
             QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));

@@ -22,6 +22,16 @@ using namespace DepositFixtures;
 
 namespace {
 
+// A receipt's body without the moment it was made (sent with every receipt,
+// checked by pickedDateIsSent): what the user typed and chose.
+QString typedPart(const json::value &body)
+{
+    json::object o = body.as_object();
+    if (!o.erase("occurred_at"))
+        return QStringLiteral("(no occurred_at)");
+    return Json::write(o);
+}
+
 const QString customersPath = QStringLiteral("/api/v1/customers");
 
 template<typename Form> void openFor(Form &f, QVariant id, const QString &name, double balance, double interest)
@@ -199,7 +209,8 @@ void ReceiptTest::bodies()
     QStringList keys;
     for (const auto &kv : body.as_object())
         keys << Json::str(kv.key());
-    QCOMPARE(keys, (QStringList {"customer_id", "direction", "amount", "reason", "notes"}));
+    // The moment it was made goes last (pickedDateIsSent).
+    QCOMPARE(keys, (QStringList {"customer_id", "direction", "amount", "reason", "notes", "occurred_at"}));
     QVERIFY(Json::get(body, "customer_id")->is_int64());
     QCOMPARE(*Json::integer(body, "customer_id"), 42);
     QCOMPARE(Json::text(body, "direction"), direction);
@@ -511,7 +522,7 @@ void ReceiptTest::depositFormView()
     Ui::type(item(h, "basisField"), QStringLiteral("Qaytarma"));
     Ui::click(item(h, "continueButton"));
     QTRY_COMPARE(posts(false).size(), 1);
-    QCOMPARE(Json::write(posts(false)[0].json()),
+    QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":5,"direction":"out","amount":2.55E1,"reason":"Qaytarma","notes":""})"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
     QTRY_COMPARE(textOf(h, "amountField"), QString());
@@ -633,7 +644,7 @@ void ReceiptTest::pickerNarrowsAsTyped()
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     Ui::click(item(h, "confirmButton"));
     QTRY_COMPARE(posts(false).size(), 1);
-    QCOMPARE(Json::write(posts(false)[0].json()),
+    QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":3718,"direction":"in","amount":4E1,"reason":"","notes":""})"));
     QTRY_COMPARE(closed.count(), 1);
     VERIFY_NO_QML_WARNINGS(h);
@@ -663,7 +674,7 @@ void ReceiptTest::personalFormView()
     Ui::click(item(h, "confirmButton"));
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toBool(), true);
-    QCOMPARE(Json::write(posts(true)[0].json()),
+    QCOMPARE(typedPart(posts(true)[0].json()),
         QStringLiteral(R"({"customer_id":12,"direction":"out","amount":7.25E0,"reason":"","notes":"geri"})"));
     QCOMPARE(lastToast(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());

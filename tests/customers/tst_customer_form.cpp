@@ -383,7 +383,10 @@ void CustomerFormTest::imagesAfterCreation()
         QVERIFY(sent[0].body.contains("a.jpg"));
         QVERIFY(sent[1].body.contains("b.jpg"));
     }
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    // The record the offline queue answers with waits: it says so.
+    QCOMPARE(toasts(),
+        QStringList {answer.contains(QLatin1String("_offline")) ? "notice: Oflayn — internet gələndə sinxron olunacaq"
+                                                                 : "green: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::failureKeepsTheForm()
