@@ -18,6 +18,8 @@ Dialog {
     modal: true
     title: "Diqqət"
     standardButtons: Dialog.Ok
+    // The update dialog waits until this one is closed.
+    onClosed: Startup.problemClosed()
     Label {
         width: parent.width
         text: Startup.problem

@@ -1,12 +1,14 @@
 #include "startup.h"
 #include "api.h"
 #include "async.h"
+#include "db.h"
 #include "errors.h"
 #include "installation.h"
 #include "offline.h"
 #include "print_helper.h"
 #include "theme.h"
 #include "secret_store.h"
+#include "startup_notice.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -32,6 +34,7 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         s->m_problem = s->m_problem.isEmpty() ? text : s->m_problem + QStringLiteral("\n\n") + text;
     };
     instance()->m_problem.clear();
+    StartupNotice::release();
     // Settings of the installation that were refused: the program goes on
     // with its built-in values and says so, rather than talk in silence to a
     // server other than the one the installer meant.
@@ -70,11 +73,13 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         prepareWindow();
     try {
         co_await opening;
+    } catch (const DbError &e) {
+        addProblem(databaseNotOpenedText(e.words()));
     } catch (...) {
-        addProblem(QStringLiteral("Lokal verilənlər bazası açılmadı: %1\nProqram oflayn keş, "
-                                  "növbə və oflayn giriş olmadan işləyir.")
-                       .arg(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
+        addProblem(databaseNotOpenedText(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
     }
+    if (const QString kept = Db::damagedFileKeptAs(); !kept.isEmpty())
+        addProblem(damagedDatabaseText(kept));
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
@@ -84,6 +89,10 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         told = true;
         QObject::connect(Offline::instance(), &Offline::changeRejected, instance(),
             [](const QString &, const QString &, const QString &message) { toast(message, true); });
+        // A change the server took whose row stayed in the queue: it was sent, once.
+        QObject::connect(Offline::instance(), &Offline::sentChangeNotRemoved, instance(), [](const QString &why) {
+            toast(sentNotRemovedText(why), true);
+        });
         // A queued change that could not be read has been set aside: said once, when it is found.
         QObject::connect(Offline::instance(), &Offline::changeSetAside, instance(),
             [](qint64) { toast(QStringLiteral("Bir dəyişiklik oxunmadı və göndərilmədi"), true); });
@@ -95,8 +104,35 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         fireAndForget(Api::refreshMe());
         fireAndForget(Offline::drain());
     }
+    // The dialog that says so comes first: the update check waits for it.
+    if (!instance()->m_problem.isEmpty())
+        StartupNotice::hold();
     instance()->m_windowShown = true;
     showWindow();
+}
+
+QString Startup::databaseNotOpenedText(const QString &why)
+{
+    return QStringLiteral("Lokal verilənlər bazası açılmadı: %1.\nProqram oflayn keş, növbə və oflayn giriş olmadan işləyir.")
+        .arg(why);
+}
+
+QString Startup::damagedDatabaseText(const QString &keptAs)
+{
+    return QStringLiteral("Lokal verilənlər bazasının faylı zədələnmişdi. O, \"%1\" adı ilə saxlanıldı və yeni baza "
+                          "yaradıldı. Köhnə faylda göndərilməyi gözləyən dəyişikliklər "
+                          "varsa, onlar serverə göndərilmədi: onları yenidən daxil edin. Keşlənmiş məlumatlar və oflayn giriş internet "
+                          "olanda yenidən yığılır.")
+        .arg(QDir::toNativeSeparators(keptAs));
+}
+
+void Startup::problemClosed() { StartupNotice::release(); }
+
+QString Startup::sentNotRemovedText(const QString &why)
+{
+    return QStringLiteral("Dəyişiklik serverə göndərildi, amma lokal növbədən silinmədi: %1. "
+                          "O, bir daha göndərilməyəcək.")
+        .arg(why);
 }
 
 QString Startup::keySetAsideText(const QString &keptAs)

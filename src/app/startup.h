@@ -29,8 +29,16 @@ public:
     static QCoro::Task<> run(std::function<void()> showWindow, std::function<void()> prepareWindow = nullptr);
 
     QString problem() const { return m_problem; }
+    // The dialog that said the problem was closed: what waited for it may open.
+    Q_INVOKABLE void problemClosed();
     // What the user is told when the key file could not be read.
     static QString keySetAsideText(const QString &keptAs);
+    // A change sent whose row could not be removed from the queue, and why.
+    static QString sentNotRemovedText(const QString &why);
+    // The local database could not be opened, and why, in words.
+    static QString databaseNotOpenedText(const QString &why);
+    // A damaged database file was set aside (its new name) and a new one made.
+    static QString damagedDatabaseText(const QString &keptAs);
     static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
 
 private:

@@ -61,6 +61,7 @@ QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
 QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
 QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
+QColor AppFacade::noticeAmber() const { return rgba(Palette::noticeAmber); }
 QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
 QColor AppFacade::moneyInGreen() const { return rgba(Palette::moneyInGreen); }
 QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }

@@ -41,6 +41,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor deepAmber READ deepAmber CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreen CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+    Q_PROPERTY(QColor noticeAmber READ noticeAmber CONSTANT)
     Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
     Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
     Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
@@ -159,6 +160,7 @@ public:
     QColor deepAmber() const;
     QColor successGreen() const;
     QColor errorRed() const;
+    QColor noticeAmber() const;
     QColor dangerRed() const;
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;

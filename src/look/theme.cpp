@@ -188,6 +188,7 @@ void toastAbout(const QString &field, const QString &message, bool error)
 {
     ToastQueue::instance()->post(message, error, field);
 }
+void toastNotice(const QString &message, const QString &field) { ToastQueue::instance()->postNotice(message, field); }
 
 QCoro::Task<> openUrl(const QString &link)
 {

@@ -22,6 +22,7 @@ constexpr QRgb lightAmber = 0xFFFBBF24;     // theme button's sun, selected side
 constexpr QRgb deepAmber = 0xFF92400E;      // link text of the support dialog
 constexpr QRgb successGreen = 0xFF16A34A;   // toast, statusColor active, reachable
 constexpr QRgb errorRed = 0xFFF87171;       // toast, statusColor overdue, unreachable
+constexpr QRgb noticeAmber = 0xFFB45309;    // toast of a change kept to be sent later (white text on it)
 constexpr QRgb dangerRed = 0xFFDC2626;      // warnings on forms, amounts not above 0, loan-to-value over its limit, the
                                             // delete action, remaining debt, charged late fees
 constexpr QRgb moneyInGreen = 0xFF15803D;   // money received: cash report, cash movements, balanced count
@@ -226,6 +227,9 @@ constexpr double wideWidth = 820.0;
 void toast(const QString &message, bool error = false);
 // A message about a field, named by its objectName: the toast leaves it in sight.
 void toastAbout(const QString &field, const QString &message, bool error = true);
+// A notice (amber): what happened is neither a success nor a failure, such as
+// a change kept to be sent once the server answers.
+void toastNotice(const QString &message, const QString &field = {});
 
 // Hands a link to the system (browser, dialler, WhatsApp, PDF viewer). Only
 // https links with a host, tel links of digits, and local files that this

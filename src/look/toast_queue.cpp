@@ -49,9 +49,15 @@ ToastQueue *ToastQueue::instance()
     return q;
 }
 
-void ToastQueue::post(const QString &text, bool error, const QString &field)
+void ToastQueue::post(const QString &text, bool error, const QString &field) { append(Message {text, error, field}); }
+
+void ToastQueue::postNotice(const QString &text, const QString &field)
 {
-    const Message m {text, error, field};
+    append(Message {text, false, field, true});
+}
+
+void ToastQueue::append(Message m)
+{
     m_posted.append(m);
     if (m_posted.size() > 200)
         m_posted.removeFirst();

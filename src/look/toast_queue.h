@@ -11,7 +11,7 @@ class QQuickItem;
 // The queue behind toast(): one floating message at a time, each shown for
 // four seconds, the next one after the earlier has gone. The view
 // (widgets/ToastHost.qml, hosted by the root window) only shows `text` in
-// green or red while `showing` is true.
+// green, red or, for a notice, amber while `showing` is true.
 class ToastQueue : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ class ToastQueue : public QObject
     Q_PROPERTY(bool showing READ showing NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool error READ error NOTIFY changed)
+    // Neither a success nor a failure: a change kept to be sent later.
+    Q_PROPERTY(bool notice READ notice NOTIFY changed)
 
 public:
     struct Message
@@ -29,6 +31,7 @@ public:
         // The objectName of the field (or group of fields) the message is
         // about, which the toast then leaves in sight; empty for none.
         QString field;
+        bool notice = false;
         bool operator==(const Message &) const = default;
     };
 
@@ -39,10 +42,12 @@ public:
     // rest), not once per page, as when the pages made anew on a change of
     // branch while offline fail one after another.
     void post(const QString &text, bool error, const QString &field = {});
+    void postNotice(const QString &text, const QString &field = {});
 
     bool showing() const { return m_showing; }
     QString text() const { return m_current.text; }
     bool error() const { return m_current.error; }
+    bool notice() const { return m_current.notice; }
     QString field() const { return m_current.field; }
     // How far above the window's foot the view puts a toast of this size so
     // that it covers no button of the host's window, nor the focused field or
@@ -66,6 +71,7 @@ Q_SIGNALS:
 
 private:
     ToastQueue();
+    void append(Message m);
     void showNext();
     void hide();
     // Once the server answers again, what waits of its connection failures

@@ -169,16 +169,17 @@ const QString allOwners = QStringLiteral("\x01*");
 [[noreturn]] void fail(const char *what)
 {
     const QString detail = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database");
-    throw DbError(QStringLiteral("DatabaseException(%1: %2)").arg(QString::fromLatin1(what), detail));
+    throw DbError(QStringLiteral("DatabaseException(%1: %2)").arg(QString::fromLatin1(what), detail),
+        handle ? sqlite3_errcode(handle) : 0);
 }
 
 void exec(const char *sql)
 {
     char *err = nullptr;
-    if (sqlite3_exec(handle, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        throw DbError(QStringLiteral("DatabaseException(%1)").arg(msg));
+        throw DbError(QStringLiteral("DatabaseException(%1)").arg(msg), rc);
     }
 }
 
@@ -527,21 +528,51 @@ void restrictFiles(const QString &path)
         PrivateFiles::restrictFile(path + QLatin1String(suffix));
 }
 
-void openOnWorker(const QString &path)
+// A database file cut short (a copy broken off, a disk that lost its end):
+// its header counts more pages than the file holds. SQLite would open it and
+// fail only where a statement reaches a missing page. The header's count
+// holds only when its "valid for" number equals the change counter.
+bool cutShort(const QString &path)
 {
-    if (handle)
-        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return false; // SQLite tells these apart itself
+    const auto be = [&h](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(h[at + i]);
+        return v;
+    };
+    const qint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const quint32 pages = be(28, 4);
+    if (pages == 0 || be(24, 4) != be(92, 4))
+        return false;
+    return qint64(pages) * pageSize > f.size();
+}
+
+// The file put aside by the last opening because it was damaged; set on the
+// worker before the opening's answer, read after it.
+QString damagedKeptAs;
+
+void openFile(const QString &path)
+{
     PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path))
         PrivateFiles::createFile(path); // empty is a new database to SQLite
     restrictFiles(path);
+    if (cutShort(path))
+        throw DbError(QStringLiteral("DatabaseException(the file is shorter than its header says)"), SQLITE_CORRUPT);
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(
             p.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+        const int code = handle ? sqlite3_errcode(handle) : SQLITE_NOMEM;
         closeHandle();
-        throw DbError(QStringLiteral("DatabaseException(open failed: %1)").arg(msg));
+        throw DbError(QStringLiteral("DatabaseException(open failed: %1)").arg(msg), code);
     }
     try {
         sqlite3_busy_timeout(handle, 5000);
@@ -578,6 +609,12 @@ void openOnWorker(const QString &path)
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        // The tables that hold the user's own data are read whole once: a
+        // file cut short or overwritten shows here, not at the first replay.
+        for (const char *sql : {"SELECT COUNT(*) FROM mutation_queue", "SELECT COUNT(*) FROM credentials"}) {
+            Stmt s(sql);
+            s.run();
+        }
         if (upgraded) {
             // The old pages go from the main file now, not at some later checkpoint.
             exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -590,6 +627,44 @@ void openOnWorker(const QString &path)
     restrictFiles(path);
     forgetCounts();
     openFlag = true;
+}
+
+// Moves a damaged database file (and its journal files) out of the way under
+// a dated name beside it, so that what can still be read of it stays.
+// Answers the new name of the file.
+QString keepDamagedAside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".damaged-");
+    QString target = stem + stamp + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
+    if (!QFile::rename(path, target))
+        // Opened by another program: it stays as it is, and damaged.
+        throw DbError(QStringLiteral("DatabaseException(the damaged file could not be set aside)"), SQLITE_CORRUPT);
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return target;
+}
+
+void openOnWorker(const QString &path)
+{
+    if (handle)
+        return;
+    damagedKeptAs.clear();
+    try {
+        openFile(path);
+    } catch (const DbError &e) {
+        if (!e.damaged())
+            throw;
+        qCDebug(lcDb) << "the database file is damaged:" << e.message() << "- it is set aside and a new one made";
+        const QString kept = keepDamagedAside(path);
+        openFile(path);
+        damagedKeptAs = kept;
+    }
 }
 
 // A queued row's body as the replay sends it; nothing when it cannot be read.
@@ -621,6 +696,8 @@ QString Db::filePath()
 
 bool Db::isOpen() { return openFlag; }
 
+QString Db::damagedFileKeptAs() { return damagedKeptAs; }
+
 void Db::finishPending()
 {
     // Bounded: an answer that does not come must not keep a program whose
@@ -641,6 +718,15 @@ QCoro::Task<> Db::init()
 {
     const QString path = filePath();
     auto work = post<void>([path] { openOnWorker(path); });
+    co_await work;
+}
+
+QCoro::Task<> Db::execForTesting(QByteArray sql)
+{
+    auto work = post<void>([sql] {
+        if (handle)
+            exec(sql.constData());
+    });
     co_await work;
 }
 

@@ -27,8 +27,14 @@ public:
     // folder, readable by this user only, and brings an older file up to
     // schemaVersion without losing what it holds. Throws DbError when the file
     // cannot be opened or set up.
+    // A file that is damaged (cut short, overwritten: SQLite finds no
+    // database in it, or a malformed one) is set aside under a dated name
+    // beside it and a new database made in its place.
     static QCoro::Task<> init();
     static bool isOpen();
+    // The name under which the last init() set a damaged file aside; empty
+    // when it found none.
+    static QString damagedFileKeptAs();
     static QString filePath();
 
     // The cache's key is the caller's: Offline scopes it by user and branch.
@@ -109,6 +115,10 @@ public:
     // ends, rather than being dropped with its coroutine never resumed. It
     // waits 5 seconds at most.
     static void finishPending();
+
+    // Runs a statement on the open database (tests make the disk full with
+    // max_page_count, or the file read-only with query_only).
+    static QCoro::Task<> execForTesting(QByteArray sql);
 
     // Closes the database (tests re-open it, or simulate a start without one).
     static QCoro::Task<> close();

@@ -41,12 +41,25 @@ struct State
     std::chrono::milliseconds nextRetry = 10s;
     bool probing = false;
     quint64 answers = 0;
+    // Changes the server has taken whose rows could not be removed (a full
+    // disk, a read-only file): never sent again by this process nor counted
+    // as waiting; their removal is tried again at each replay. Row id to owner.
+    QHash<qint64, QString> delivered;
 };
+
 
 State &state()
 {
     static State s;
     return s;
+}
+
+int deliveredOf(const QString &owner)
+{
+    int n = 0;
+    for (auto it = state().delivered.cbegin(); it != state().delivered.cend(); ++it)
+        n += it.value() == owner;
+    return n;
 }
 
 qint64 microsSinceEpoch()
@@ -323,6 +336,7 @@ void Offline::resetForTesting()
     s.nextRetry = 10s;
     s.probing = false;
     s.answers = 0;
+    s.delivered.clear();
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -503,13 +517,13 @@ QCoro::Task<> Offline::refreshPending()
         setRefused(0);
         co_return;
     }
-    const qint64 count = co_await Db::queueCount(owner);
-    const qint64 all = co_await Db::queueCount();
+    const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
+    const qint64 all = co_await Db::queueCount() - state().delivered.size();
     const qint64 refusedCount = co_await Db::refusedCount(owner);
     // Read again: the session may have changed during the counts.
     if (userKey(Api::user()) != owner)
         co_return;
-    setPending(int(count));
+    setPending(int(std::max<qint64>(count, 0)));
     setOthersPending(int(std::max<qint64>(all - count, 0)));
     setRefused(int(refusedCount));
 }
@@ -578,7 +592,23 @@ QCoro::Task<> Offline::drain()
 
 QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 {
+    // Rows of changes already taken by the server go now if the disk lets them.
+    for (const qint64 id : state().delivered.keys()) {
+        try {
+            co_await Db::removeQueueItem(id);
+            state().delivered.remove(id);
+        } catch (const DbError &) {
+            // still kept out of the replay
+        }
+    }
     Db::QueueRead read = co_await Db::readQueue(owner);
+    if (!state().delivered.isEmpty()) {
+        json::array left;
+        for (json::value &c : read.changes)
+            if (!state().delivered.contains(Json::integer(c, "id").value_or(0)))
+                left.push_back(std::move(c));
+        read.changes = std::move(left);
+    }
     // Each unreadable change is told once: it has left the queue for good.
     for (const qint64 id : std::as_const(read.setAside))
         Q_EMIT instance()->changeSetAside(id);
@@ -689,9 +719,25 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
             // removal without counting the queue again.
             auto removal = Db::removeQueueItemAndCount(rowId, owner);
             makeAhead(i + 1);
-            const qint64 left = co_await removal;
-            if (userKey(Api::user()) == owner)
-                setPending(int(left));
+            std::optional<qint64> left;
+            std::optional<QString> notRemoved;
+            try {
+                left = co_await removal;
+            } catch (const DbError &e) {
+                notRemoved = e.words();
+            }
+            if (notRemoved) {
+                // The server has it: it must not go again, nor wait in the
+                // banner. Should the row outlive this process, its next
+                // sending carries the same idempotency key, which the server
+                // answers without applying it twice.
+                qCDebug(lcOffline) << "sent change" << rowId << "could not be removed from the queue";
+                state().delivered.insert(rowId, owner);
+                Q_EMIT instance()->sentChangeNotRemoved(*notRemoved);
+                co_await refreshPending();
+            } else if (userKey(Api::user()) == owner) {
+                setPending(int(*left));
+            }
             done.append(path);
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
             continue;

@@ -154,6 +154,10 @@ Q_SIGNALS:
     // The server refused a queued change during a replay; it left the queue
     // and is kept among the refused changes.
     void changeRejected(const QString &method, const QString &path, const QString &message);
+    // The server took a queued change but its row could not be removed from
+    // the local queue (`why` in words: "diskdə yer yoxdur"). It is not sent
+    // again by this process and no longer counts as waiting.
+    void sentChangeNotRemoved(const QString &why);
     // A queued change could not be read (its protected body no longer
     // opens, damaged JSON); it was set aside and will not be sent.
     void changeSetAside(qint64 id);

@@ -135,6 +135,8 @@ const QString Api::tooLargeMessage = QStringLiteral("Serverin cavabı çox böy�
 
 namespace {
 const QString cutShortMessage = answerCutShortMessage();
+// An answer that is not the server's JSON (a network's sign-in page, a proxy's error page).
+const QString unreadableAnswerMessage = QStringLiteral("Serverin cavabı oxunmadı");
 }
 
 // ---------------------------------------------------------------- plumbing
@@ -688,6 +690,7 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
     // the server applies it once however often it arrives.
     const QString key = Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
+    bool unreadable = false;
     try {
         std::optional<json::value> b;
         if (body)
@@ -696,9 +699,20 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
     } catch (const NetworkError &e) {
         qCDebug(lcApi).noquote() << method << pathForLog(path)
                                  << "did not reach the server, kept for later:" << e.message();
+    } catch (const FormatError &) {
+        // Something answered that is not the server (a network's sign-in
+        // page, a proxy): whether the change was applied is not known. It is
+        // kept and sent again with the same key, which the server applies
+        // once however often it arrives.
+        qCDebug(lcApi).noquote() << method << pathForLog(path) << "answered with no JSON, kept for later";
+        unreadable = true;
     }
     Offline::mark(false);
-    co_return co_await offlineWrite(method, path, body, key, scope);
+    json::value answer = co_await offlineWrite(method, path, body, key, scope);
+    if (unreadable && answer.is_object())
+        answer.get_object()["message"]
+            = (unreadableAnswerMessage + QStringLiteral(" — dəyişiklik saxlanıldı, yenidən göndəriləcək")).toStdString();
+    co_return answer;
 }
 
 QCoro::Task<json::value> Api::post(QString path, json::object body)
@@ -736,11 +750,12 @@ QCoro::Task<json::value> Api::offlineWrite(
     // Without a database there is nowhere to keep the change: say so rather
     // than pretend it will be sent later.
     if (!Db::isOpen())
-        throw AppError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanıla bilmədi: "
-                                      "lokal verilənlər bazası açılmayıb."));
+        throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanıla bilmədi: "
+                                        "lokal verilənlər bazası açılmayıb."));
 
     json::value answer = json::object {{"_offline", true}, {"message", "Oflayn — internet gələndə sinxron olunacaq"}};
     std::optional<QString> tmp;
+    std::optional<json::object> provisional;
     if (method == QLatin1String("POST")
         && (path == QLatin1String("/customers") || path == QLatin1String("/contracts")
             || path == QLatin1String("/staff"))) {
@@ -748,13 +763,18 @@ QCoro::Task<json::value> Api::offlineWrite(
         json::object record = body ? *body : json::object();
         record["id"] = tmp->toStdString();
         record["_offline"] = true;
+        // The list shows a customer by the name the server makes of the
+        // typed ones; until then, the same name made here.
+        if (path == QLatin1String("/customers") && !record.contains("full_name"))
+            if (const QString name = customerName(record); !name.isEmpty())
+                record["full_name"] = name.toStdString();
         // Neither the answer nor the cache keeps a password typed into the form.
         json::object shown = withoutPasswords(record).as_object();
         if (path == QLatin1String("/staff"))
             answer = shown;
         else
             answer = json::object {{"data", shown}};
-        co_await optimisticInsert(path, std::move(shown), scope);
+        provisional = std::move(shown);
     }
 
     json::object change;
@@ -771,8 +791,87 @@ QCoro::Task<json::value> Api::offlineWrite(
     // Sent later only with the token of the user who made it.
     change["owner"] = scope.user.isEmpty() ? json::value(nullptr) : json::value(scope.user.toStdString());
     change["idempotency_key"] = idempotencyKey.toStdString();
-    co_await Offline::enqueue(std::move(change));
+    // Kept first: what is shown of the change follows only once it is kept.
+    std::optional<QString> notKept;
+    try {
+        co_await Offline::enqueue(std::move(change));
+    } catch (const DbError &e) {
+        notKept = e.words();
+    }
+    if (notKept)
+        throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: %1.").arg(*notKept));
+    if (provisional)
+        co_await optimisticInsert(path, std::move(*provisional), scope);
+    else if (body && method == QLatin1String("PUT") && isCustomerPath(path))
+        co_await optimisticUpdate(path, withoutPasswords(*body).as_object(), scope);
     co_return answer;
+}
+
+bool Api::isCustomerPath(const QString &path)
+{
+    static const QString prefix = QStringLiteral("/customers/");
+    return path.startsWith(prefix) && path.size() > prefix.size() && !path.mid(prefix.size()).contains(QLatin1Char('/'))
+        && !path.contains(QLatin1Char('?'));
+}
+
+QString Api::customerName(const json::object &record)
+{
+    QStringList parts;
+    for (const char *key : {"last_name", "first_name", "middle_name"})
+        if (const QString t = Json::text(record, key).trimmed(); !t.isEmpty())
+            parts << t;
+    return parts.join(QLatin1Char(' '));
+}
+
+QCoro::Task<> Api::optimisticUpdate(QString path, json::object changed, Offline::Scope scope)
+{
+    const auto merge = [&changed](json::object &record) {
+        for (const auto &kv : changed)
+            record[kv.key()] = kv.value();
+        if (changed.contains("first_name") || changed.contains("last_name") || changed.contains("middle_name"))
+            if (const QString name = customerName(record); !name.isEmpty())
+                record["full_name"] = name.toStdString();
+    };
+    // The record's own page, as last read: its record under `data`, or the answer itself.
+    if (std::optional<json::value> cached = co_await Offline::readCache(path, scope); cached && cached->is_object()) {
+        json::value *data = cached->get_object().if_contains("data");
+        if (data && data->is_object())
+            merge(data->get_object());
+        else if (!data)
+            merge(cached->get_object());
+        co_await Offline::cache(path, std::move(*cached), scope);
+    }
+    // Its row in the whole list, when the list was read: the same id at the end of the path.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || path.contains(QLatin1Char('?')))
+        co_return;
+    const QString list = path.left(slash);
+    const QString idText = QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+    std::optional<json::value> cached = co_await Offline::readCache(list, scope);
+    if (!cached)
+        co_return;
+    json::array *rows = cached->is_array() ? &cached->get_array() : nullptr;
+    if (!rows && cached->is_object())
+        if (json::value *data = cached->get_object().if_contains("data"); data && data->is_array())
+            rows = &data->get_array();
+    if (!rows)
+        co_return;
+    bool found = false;
+    for (json::value &row : *rows) {
+        const json::value *id = row.is_object() ? row.get_object().if_contains("id") : nullptr;
+        if (!id)
+            continue;
+        const QString rowId = id->is_string() ? Json::str(id->get_string())
+            : id->is_int64()                  ? QString::number(id->get_int64())
+            : id->is_uint64()                 ? QString::number(id->get_uint64())
+                                              : QString();
+        if (rowId == idText) {
+            merge(row.get_object());
+            found = true;
+        }
+    }
+    if (found)
+        co_await Offline::cache(list, std::move(*cached), scope);
 }
 
 QCoro::Task<> Api::optimisticInsert(QString path, json::object record, Offline::Scope scope)
@@ -950,6 +1049,7 @@ QCoro::Task<> Api::login(QString email, QString password)
     bool unreachable = false;
     Answer a;
     json::value v;
+    bool unreadable = false;
     try {
         a = co_await send(network().post(req, Json::writeUtf8(body)), {timeout()});
         if (a.status == 200)
@@ -957,7 +1057,12 @@ QCoro::Task<> Api::login(QString email, QString password)
     } catch (const NetworkError &e) {
         qCDebug(lcApi).noquote() << "sign-in did not reach the server, trying the offline sign-in:" << e.message();
         unreachable = true;
+    } catch (const FormatError &) {
+        unreadable = true;
     }
+    if (unreadable)
+        throw AppError(unreadableAnswerMessage + QStringLiteral(": giriş alınmadı. Serverin ünvanını yoxlayın "
+                                                                "və ya bir azdan yenidən cəhd edin."));
     if (unreachable) {
         co_await offlineLogin(email, password);
         co_return;
@@ -995,7 +1100,15 @@ QCoro::Task<> Api::login(QString email, QString password)
 QCoro::Task<> Api::offlineLogin(QString email, QString password)
 {
     Offline::mark(false);
-    const std::optional<json::object> row = co_await Db::verifyCredentials(email, password);
+    std::optional<json::object> row;
+    std::optional<QString> unread;
+    try {
+        row = co_await Db::verifyCredentials(email, password);
+    } catch (const DbError &e) {
+        unread = e.words();
+    }
+    if (unread)
+        throw LocalError(QStringLiteral("Server əlçatan deyil, oflayn giriş də mümkün olmadı: %1.").arg(*unread));
     if (!row)
         throw AppError(noConnectionMessage);
     json::value user = Json::parse(Json::text(*row, "user_data"));

@@ -152,6 +152,14 @@ private:
     static QCoro::Task<json::value> offlineWrite(
         QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope);
     static QCoro::Task<> optimisticInsert(QString path, json::object record, Offline::Scope scope);
+    // A customer's record edited offline (PUT of /customers/<id>): what was
+    // typed is put into the cached record of that path and into its row of
+    // the cached list above it, so that both show it until the server's
+    // answer replaces them.
+    static QCoro::Task<> optimisticUpdate(QString path, json::object changed, Offline::Scope scope);
+    // A customer's name as the server makes it: last, first and middle name.
+    static QString customerName(const json::object &record);
+    static bool isCustomerPath(const QString &path);
     static void persist(std::optional<QString> token, std::optional<json::object> user);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);

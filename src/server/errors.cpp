@@ -5,6 +5,45 @@
 
 AppError::AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) { }
 
+// SQLite's primary result codes, as its header numbers them (the request
+// layer does not include SQLite).
+namespace SqliteCode {
+constexpr int perm = 3, busy = 5, locked = 6, nomem = 7, readonly = 8, ioerr = 10, corrupt = 11, full = 13,
+              cantopen = 14, notadb = 26;
+}
+
+QString DbError::words() const
+{
+    switch (m_code & 0xff) {
+    case SqliteCode::full:
+        return QStringLiteral("diskdə yer yoxdur");
+    case SqliteCode::readonly:
+        return QStringLiteral("verilənlər bazasının faylına yazmaq olmur (yalnız oxunur)");
+    case SqliteCode::perm:
+        return QStringLiteral("verilənlər bazasının faylına giriş icazəsi yoxdur");
+    case SqliteCode::cantopen:
+        return QStringLiteral("verilənlər bazasının faylı açılmadı");
+    case SqliteCode::ioerr:
+        return QStringLiteral("diskə yazmaq və ya diskdən oxumaq mümkün olmadı");
+    case SqliteCode::corrupt:
+    case SqliteCode::notadb:
+        return QStringLiteral("verilənlər bazasının faylı zədələnib");
+    case SqliteCode::busy:
+    case SqliteCode::locked:
+        return QStringLiteral("verilənlər bazası başqa proqramın əlindədir");
+    case SqliteCode::nomem:
+        return QStringLiteral("yaddaş çatmadı");
+    default:
+        return QStringLiteral("lokal verilənlər bazasının xətası (%1)").arg(message());
+    }
+}
+
+bool DbError::damaged() const
+{
+    const int c = m_code & 0xff;
+    return c == SqliteCode::corrupt || c == SqliteCode::notadb;
+}
+
 QString networkFailureMessage(int networkError)
 {
     switch (networkError) {

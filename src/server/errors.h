@@ -12,7 +12,7 @@ public:
     explicit AppError(QString message);
 
     QString message() const { return m_message; }
-    QString text() const { return QStringLiteral("Exception: ") + m_message; }
+    virtual QString text() const { return QStringLiteral("Exception: ") + m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
     void raise() const override { throw *this; }
@@ -24,12 +24,32 @@ private:
 };
 
 // A failure of the local database (SQL, storage, an unreadable stored value).
+// `code` is SQLite's primary result code (0 when the failure is not SQLite's).
 class DbError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit DbError(QString message, int code = 0) : AppError(std::move(message)), m_code(code) { }
+    int code() const { return m_code; }
+    // What became of the database's work, in words: "diskdə yer yoxdur".
+    QString words() const;
+    // The file itself is damaged (or is no database).
+    bool damaged() const;
     void raise() const override { throw *this; }
     DbError *clone() const override { return new DbError(*this); }
+
+private:
+    int m_code;
+};
+
+// A failure of this computer (its disk, its database) said in words of the
+// program's own: shown as it is, without the "Exception: " of the server's.
+class LocalError : public AppError
+{
+public:
+    using AppError::AppError;
+    QString text() const override { return message(); }
+    void raise() const override { throw *this; }
+    LocalError *clone() const override { return new LocalError(*this); }
 };
 
 // An answer of the server with an error status; the message is the server's.

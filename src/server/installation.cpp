@@ -6,7 +6,14 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
-#ifndef VARNEL_DEFAULT_API_BASE_URL
+// A build made for one pawnshop is given its server's address here
+// (-DVARNEL_DEFAULT_API_BASE_URL=...) and needs no file. Without it the
+// address below only holds the place: the file beside the program must name
+// the server, and a start without one says so.
+#ifdef VARNEL_DEFAULT_API_BASE_URL
+constexpr bool builtInServer = true;
+#else
+constexpr bool builtInServer = false;
 #define VARNEL_DEFAULT_API_BASE_URL "https://api.varnel-rorozuv.az/api/v1"
 #endif
 #ifndef VARNEL_DEFAULT_UPDATE_BASE_URL
@@ -92,9 +99,12 @@ QStringList load(const QString &file)
         return problems;
     };
     const QFileInfo info(file);
-    if (!info.exists())
-        return done();
     const QString name = QDir::toNativeSeparators(file);
+    if (!info.exists()) {
+        if (!builtInServer)
+            problems << QStringLiteral("%1 faylı yoxdur: serverin ünvanı verilməyib.").arg(name);
+        return done();
+    }
     const auto refuseFile = [&](const QString &why) {
         problems << QStringLiteral("%1 faylı oxunmadı: %2.").arg(name, why);
         return done();
@@ -133,6 +143,8 @@ QStringList load(const QString &file)
             refuseValue(key, QStringLiteral("mətn olmalıdır"));
 
     const QString api = trimSlash(Json::text(doc, "api_base_url").trimmed());
+    if (!doc.get_object().contains("api_base_url") && !builtInServer)
+        problems << QStringLiteral("api_base_url verilməyib: serverin ünvanı yoxdur.");
     if (values.contains("api_base_url")) {
         if (const QString why = refusal(api, QStringLiteral("/api/v1")); why.isEmpty())
             s.apiBaseUrl = api;

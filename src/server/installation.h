@@ -25,7 +25,9 @@ const Settings &settings();
 constexpr qint64 maxFileBytes = 64 * 1024;
 
 // Reads the file when it exists. A file that cannot be read, or a value that
-// is not acceptable, is refused (the default stays) and reported in the
+// is not acceptable, is refused; a build without a server address of its own
+// also refuses a missing file, or one that names no api_base_url, since the
+// program would talk to no server. Each is refused (the default stays) and reported in the
 // answer, one line per problem, in the words the start-up dialog shows; the
 // same lines stay in settings().problems.
 QStringList load(const QString &file);

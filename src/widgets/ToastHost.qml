@@ -4,8 +4,8 @@ import QtQuick.Controls.Material.impl
 import Varnel
 
 // The view of the floating messages (toast): the message of App.toasts as
-// plain text at the foot of the window, on success green, or on error red
-// for an error. The root window hosts one; it lies above pages,
+// plain text at the foot of the window, on success green, on error red
+// for an error, or on amber for a notice (a change kept to be sent later). The root window hosts one; it lies above pages,
 // sheets and dialogs and takes no input. It covers no button: it rises
 // above a form's buttons, or above a bottom sheet, at its foot, and follows
 // them while it is shown.
@@ -66,7 +66,7 @@ Item {
             width: parent.width
             height: message.implicitHeight + 28
             radius: 8
-            color: App.toasts.error ? App.errorRed : App.successGreen
+            color: App.toasts.error ? App.errorRed : App.toasts.notice ? App.noticeAmber : App.successGreen
 
             Label {
                 id: message

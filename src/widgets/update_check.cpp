@@ -14,6 +14,7 @@
 #include "url_launcher.h"
 #include "theme.h"
 #include "qml_popup.h"
+#include "startup_notice.h"
 
 namespace {
 
@@ -165,7 +166,11 @@ QCoro::Task<> automaticCheckForUpdate(QQuickItem *context)
     QPointer<QQuickItem> item(context);
     auto check = checkForUpdate();
     const std::optional<json::object> manifest = co_await check;
-    if (manifest && item && item->isVisible())
+    if (!manifest)
+        co_return;
+    // After the start-up's own message, never over it.
+    co_await StartupNotice::cleared();
+    if (item && item->isVisible())
         showUpdateDialog(item, *manifest);
 }
 

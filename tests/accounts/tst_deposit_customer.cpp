@@ -62,6 +62,7 @@ private Q_SLOTS:
     void failedRequestChangesNothing();
     void pageView();
     void pageWithoutACustomerSaysWhy();
+    void pageNeverLoadedSaysOnlyThatItFailed();
 };
 
 void DepositCustomerTest::bothRequestsGoTogether()
@@ -285,6 +286,31 @@ void DepositCustomerTest::pageWithoutACustomerSaysWhy()
     QTest::qWait(50);
     QVERIFY(fx.server.requests(QStringLiteral("GET"), contractsPath).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("GET"), journalPath).isEmpty());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Offline, a customer's page never opened before has nothing to show: it
+// says so, and neither counts nor "none" of lists it never read.
+void DepositCustomerTest::pageNeverLoadedSaysOnlyThatItFailed()
+{
+    fx.server.stop();
+    QmlHarness h;
+    QObject *root = h.create(QStringLiteral("DepositCustomerDetail { anchors.fill: parent; customerId: 9; "
+                                            "customerName: 'Məlikova Nərmin'; balance: 800; interest: 0 }"),
+        900, 760);
+    QVERIFY(root);
+    auto *s = qobject_cast<DepositCustomerDetailState *>(h.find(QStringLiteral("accountState")));
+    QVERIFY(s);
+    QTRY_COMPARE(s->phase(), LoadState::Failed);
+    QCOMPARE(s->error(), QStringLiteral("Xəta: Exception: Serverə qoşulmaq mümkün olmadı"));
+    QTRY_VERIFY(item(h, "errorText")->isVisible());
+    QCOMPARE(textOf(h, "errorText"), s->error());
+    QVERIFY(!item(h, "accountTabs")->isVisible());
+    QVERIFY(!item(h, "noContracts")->isVisible());
+    QVERIFY(!item(h, "noMovements")->isVisible());
+    QCOMPARE(toastCount(), 0);
+    // The figures its opener handed over stay: they were read.
+    QCOMPARE(textOf(h, "balanceFigureValue"), QStringLiteral("800,00 ₼"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -22,6 +22,16 @@ using namespace DepositFixtures;
 
 namespace {
 
+// A receipt's body without the moment it was made (sent with every receipt,
+// checked by pickedDateIsSent): what the user typed and chose.
+QString typedPart(const json::value &body)
+{
+    json::object o = body.as_object();
+    if (!o.erase("occurred_at"))
+        return QStringLiteral("(no occurred_at)");
+    return Json::write(o);
+}
+
 const QString customersPath = QStringLiteral("/api/v1/customers");
 
 template<typename Form> void openFor(Form &f, QVariant id, const QString &name, double balance, double interest)
@@ -205,7 +215,8 @@ void ReceiptTest::bodies()
     QStringList keys;
     for (const auto &kv : body.as_object())
         keys << Json::str(kv.key());
-    QCOMPARE(keys, (QStringList {"customer_id", "direction", "amount", "reason", "notes"}));
+    // The moment it was made goes last (pickedDateIsSent).
+    QCOMPARE(keys, (QStringList {"customer_id", "direction", "amount", "reason", "notes", "occurred_at"}));
     QVERIFY(Json::get(body, "customer_id")->is_int64());
     QCOMPARE(*Json::integer(body, "customer_id"), 42);
     QCOMPARE(Json::text(body, "direction"), direction);
@@ -241,6 +252,7 @@ void ReceiptTest::pickedDateIsSent()
     if (!picked.isEmpty())
         f->pickDate(picked);
     f->setAmount(QStringLiteral("10"));
+    const QDateTime pressed = QDateTime::currentDateTime().addSecs(-1);
     f->save(true);
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(posts(personal).size(), 1);
@@ -249,13 +261,17 @@ void ReceiptTest::pickedDateIsSent()
     for (const auto &kv : body.as_object())
         keys << Json::str(kv.key());
     QStringList expected {"customer_id", "direction", "amount", "reason", "notes"};
-    if (picked.isEmpty()) {
-        QCOMPARE(keys, expected);
-        return;
-    }
     QCOMPARE(keys, expected << QStringLiteral("occurred_at"));
     QVERIFY(Json::get(body, "occurred_at")->is_string());
     const QString text = Json::text(body, "occurred_at");
+    if (picked.isEmpty()) {
+        // The moment it was made, in the picked date's form: a receipt kept
+        // offline and sent after midnight keeps its day.
+        QVERIFY2(text.size() > 19 && text.at(10) == QLatin1Char('T'), qPrintable(text));
+        const QDateTime sent = QDateTime::fromString(text, Qt::ISODate);
+        QVERIFY2(sent >= pressed && sent <= QDateTime::currentDateTime(), qPrintable(text));
+        return;
+    }
     // The local midnight of that day, with the offset that makes it one moment.
     QVERIFY2(text.startsWith(picked + QStringLiteral("T00:00:00")), qPrintable(text));
     QVERIFY2(text.size() > 19, qPrintable(text));
@@ -536,7 +552,7 @@ void ReceiptTest::depositFormView()
     Ui::type(item(h, "basisField"), QStringLiteral("Qaytarma"));
     Ui::click(item(h, "continueButton"));
     QTRY_COMPARE(posts(false).size(), 1);
-    QCOMPARE(Json::write(posts(false)[0].json()),
+    QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":5,"direction":"out","amount":2.55E1,"reason":"Qaytarma","notes":""})"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
     QTRY_COMPARE(textOf(h, "amountField"), QString());
@@ -665,7 +681,7 @@ void ReceiptTest::pickerNarrowsAsTyped()
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     Ui::click(item(h, "confirmButton"));
     QTRY_COMPARE(posts(false).size(), 1);
-    QCOMPARE(Json::write(posts(false)[0].json()),
+    QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":3718,"direction":"in","amount":4E1,"reason":"","notes":""})"));
     QTRY_COMPARE(closed.count(), 1);
     VERIFY_NO_QML_WARNINGS(h);
@@ -683,6 +699,8 @@ void ReceiptTest::personalFormView()
     QCOMPARE(textOf(h, "customerValue"), QStringLiteral("Rüstəmov Fərid"));
     QVERIFY(!item(h, "customerPicker")->isVisible());
     QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("105,00 ₼"));
+    // Amounts are written with a decimal comma, here as on the deposit form.
+    QCOMPARE(item(h, "amountField")->property("placeholderText").toString(), QStringLiteral("0,00"));
     QVERIFY(!item(h, "continueButton")->isVisible());
     QCOMPARE(textOf(h, "confirmLabel"), QStringLiteral("Qəbul et"));
     Ui::click(item(h, "directionOut"));
@@ -693,7 +711,7 @@ void ReceiptTest::personalFormView()
     Ui::click(item(h, "confirmButton"));
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toBool(), true);
-    QCOMPARE(Json::write(posts(true)[0].json()),
+    QCOMPARE(typedPart(posts(true)[0].json()),
         QStringLiteral(R"({"customer_id":12,"direction":"out","amount":7.25E0,"reason":"","notes":"geri"})"));
     QCOMPARE(lastToast(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());

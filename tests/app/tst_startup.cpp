@@ -78,6 +78,7 @@ private Q_SLOTS:
     void storedSessionReplaysInOrder();
     void storedSessionWhileUnreachable();
     void databaseThatCannotOpen();
+    void damagedDatabaseIsSetAsideAndSaidOnce();
     void refusedChangeIsShownInRed();
     void firstPage_data();
     void firstPage();
@@ -166,6 +167,44 @@ void StartupTest::databaseThatCannotOpen()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void StartupTest::damagedDatabaseIsSetAsideAndSaidOnce()
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Db::filePath() + suffix);
+    {
+        QFile f(Db::filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'z')); // overwritten: no database in it
+    }
+    Seen seen;
+    await(runStartup(&seen));
+    QVERIFY(seen.shown);
+    QVERIFY(seen.dbOpen); // a new one, so the cache and the queue work
+    const QString kept = Db::damagedFileKeptAs();
+    QVERIFY(QFile::exists(kept));
+    const QString problem = Startup::instance()->problem();
+    QCOMPARE(problem, Startup::damagedDatabaseText(kept));
+    // In words: the kept file by name, and that what waited in it was not sent.
+    QVERIFY(problem.contains(QDir::toNativeSeparators(kept)));
+    QVERIFY(problem.contains(QStringLiteral("serverə göndərilmədi")));
+    QVERIFY(!problem.contains(QLatin1String("DatabaseException")));
+
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { }")));
+    QObject *dialog = h.window()->findChild<QObject *>(QStringLiteral("startupProblem"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+
+    // The next start opens the new file and says nothing.
+    await(Db::close());
+    Seen again;
+    await(runStartup(&again));
+    QVERIFY(again.dbOpen);
+    QVERIFY(Startup::instance()->problem().isEmpty());
+    QFile::remove(kept);
 }
 
 void StartupTest::refusedChangeIsShownInRed()

@@ -1,6 +1,6 @@
 // The shared sender of the forms: who reports a success (the opener, or the
 // form itself when it has none), what a dismissed or destroyed form still
-// shows, and the queued change's own message where money moves.
+// shows, and the queued change's own notice in place of any success.
 #include <QtTest>
 
 #include "api.h"
@@ -34,7 +34,7 @@ QStringList toasts()
 {
     QStringList out;
     for (const auto &t : ToastQueue::instance()->posted())
-        out << (t.error ? QStringLiteral("error: ") : QString()) + t.text;
+        out << (t.error ? QStringLiteral("error: ") : t.notice ? QStringLiteral("notice: ") : QString()) + t.text;
     return out;
 }
 
@@ -78,7 +78,9 @@ void SendStateTest::whoReports_data()
     QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0;
     QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
     QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
-    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {queued} << 1 << 1;
+    // Kept in the queue: it says that it waits, as a notice, never the success.
+    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 1;
+    QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
     // A form without an opener reports while it exists.
     QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 0;
     QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 0;

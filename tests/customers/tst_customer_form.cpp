@@ -34,7 +34,8 @@ QStringList toasts()
 {
     QStringList out;
     for (const auto &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
+        out << (m.error ? QStringLiteral("red: ") : m.notice ? QStringLiteral("notice: ") : QStringLiteral("green: "))
+                + m.text;
     return out;
 }
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void failureKeepsTheForm();
     void retryAfterFailedUploadCreatesNoSecondCustomer();
     void offlineCreation();
+    void offlineEditShowsWhatWasTyped();
     void onePressOneRequest();
     void screenCreates();
     void screenEdits();
@@ -404,7 +406,10 @@ void CustomerFormTest::imagesAfterCreation()
         QVERIFY(sent[0].body.contains("a.jpg"));
         QVERIFY(sent[1].body.contains("b.jpg"));
     }
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    // The record the offline queue answers with waits: it says so.
+    QCOMPARE(toasts(),
+        QStringList {answer.contains(QLatin1String("_offline")) ? "notice: Oflayn — internet gələndə sinxron olunacaq"
+                                                                 : "green: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::failureKeepsTheForm()
@@ -463,17 +468,55 @@ void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
 
 void CustomerFormTest::offlineCreation()
 {
+    // The list was read before: the customer made offline goes on top of it.
+    fx.server.reply(QStringLiteral("GET"), createPath, 200, Json::parse(R"({"data":[{"id":3,"full_name":"Əliyev Orxan"}]})"));
+    await(Api::get(QStringLiteral("/customers")));
     fx.server.stop();
     CustomerCreateState s;
     s.start();
     fillNames(s);
+    s.setField(QStringLiteral("middle_name"), QStringLiteral(" Vaqif qızı "));
     s.images()->append(image("a.jpg"));
     QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    // It waits, and says so as a notice: the server has not added it.
+    QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /customers"});
     QCOMPARE(s.images()->count(), 1); // nothing uploaded for a temporary id
+    // The provisional row shows the name typed, as the server makes it.
+    const json::value list = await(Api::get(QStringLiteral("/customers")));
+    QCOMPARE(Json::text(list.at("data").as_array().at(0), "full_name"), QStringLiteral("Əhmədova Aysel Vaqif qızı"));
+    QCOMPARE(Json::text(list.at("data").as_array().at(1), "full_name"), QStringLiteral("Əliyev Orxan"));
+}
+
+void CustomerFormTest::offlineEditShowsWhatWasTyped()
+{
+    // The card and the list were read before the server went away.
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/42"), 200,
+        json::value(json::object {{"data", Json::parse(storedRecord)}}));
+    fx.server.reply(QStringLiteral("GET"), createPath, 200,
+        Json::parse(R"({"data":[{"id":7,"full_name":"Başqa","phone":"1"},{"id":42,"full_name":"Əhmədova Aysel","phone":"+994 50 300 45 60"}]})"));
+    await(Api::get(QStringLiteral("/customers/42")));
+    await(Api::get(QStringLiteral("/customers")));
+    fx.server.stop();
+    CustomerCreateState s;
+    s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
+    s.start();
+    s.setField(QStringLiteral("phone"), QStringLiteral("+994 55 222 33 44"));
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"PUT /customers/42"});
+    // The card and the list, read offline, show the new phone.
+    const json::value card = await(Api::get(QStringLiteral("/customers/42")));
+    QCOMPARE(Json::text(card.at("data"), "phone"), QStringLiteral("+994 55 222 33 44"));
+    QCOMPARE(Json::text(card.at("data"), "full_name"), QStringLiteral("Əhmədova Aysel"));
+    QCOMPARE(Json::text(card.at("data"), "fin"), QStringLiteral("53K0P9Q"));
+    const json::value list = await(Api::get(QStringLiteral("/customers")));
+    QCOMPARE(Json::text(list.at("data").as_array().at(1), "phone"), QStringLiteral("+994 55 222 33 44"));
+    QCOMPARE(Json::text(list.at("data").as_array().at(0), "phone"), QStringLiteral("1"));
 }
 
 void CustomerFormTest::onePressOneRequest()

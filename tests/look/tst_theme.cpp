@@ -750,7 +750,7 @@ void ThemeTest::supportContactsAreSettingsOfTheInstallation()
     const Installation::Settings before = Installation::settings();
     QTemporaryFile f;
     QVERIFY(f.open());
-    f.write(R"({"support_web_name": "destek.example.az", "support_web_url": "https://destek.example.az",
+    f.write(R"({"api_base_url": "https://pawn.example.az/api/v1", "support_web_name": "destek.example.az", "support_web_url": "https://destek.example.az",
                "support_phone": "012 345 67 89", "support_person": "Leyla Quliyeva"})");
     f.close();
     QVERIFY(Installation::load(f.fileName()).isEmpty());

@@ -94,6 +94,9 @@ private Q_SLOTS:
     void removalAnswersTheExactCount();
     void offlineCredentials();
     void openFailureLeavesDatabaseClosed();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
+    void storageFailuresInWords();
     void queuedChangeSurvivesKill();
     void upgradeFromVersion2KeepsTheQueue();
 };
@@ -434,6 +437,96 @@ void DbTest::openFailureLeavesDatabaseClosed()
     qputenv("XDG_DATA_HOME", saved);
     await(Db::init());
     QVERIFY(Db::isOpen());
+}
+
+void DbTest::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut in half") << "cut";
+    QTest::newRow("overwritten with other bytes") << "garbage";
+    QTest::newRow("its first page overwritten") << "header";
+}
+
+void DbTest::damagedFileIsSetAside()
+{
+    QFETCH(QString, damage);
+    reopenFresh();
+    // A file of many pages with a change waiting in it.
+    await(Db::enqueue(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}})));
+    for (int i = 0; i < 200; ++i)
+        await(Db::cacheResponse(QStringLiteral("/page/%1").arg(i), QString(2000, QLatin1Char('x'))));
+    await(Db::enqueue(change("POST", "/contracts/8/payments", json::object {{"amount", 50.0}})));
+    await(Db::close()); // the log is folded into the file
+    QVERIFY(!QFile::exists(Db::filePath() + QStringLiteral("-wal")));
+    QByteArray bytes;
+    {
+        QFile f(Db::filePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        bytes = f.readAll();
+        QVERIFY(bytes.size() > 200 * 2000);
+        if (damage == QLatin1String("cut")) {
+            QVERIFY(f.resize(bytes.size() / 2));
+        } else {
+            QByteArray other(damage == QLatin1String("header") ? 4096 : int(bytes.size()), '\x5a');
+            f.seek(0);
+            f.write(other);
+        }
+    }
+    const QByteArray damaged = [] {
+        QFile f(Db::filePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // It opens: a new file, and the damaged one kept beside it, byte for byte.
+    await(Db::init());
+    QVERIFY(Db::isOpen());
+    const QString kept = Db::damagedFileKeptAs();
+    QVERIFY2(!kept.isEmpty(), "the damaged file was not set aside");
+    QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(Db::filePath()).absolutePath());
+    QVERIFY2(QFileInfo(kept).fileName().startsWith(QStringLiteral("varnel_rorozuv.damaged-")
+                 + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))),
+        qPrintable(kept));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), damaged);
+    QCOMPARE(await(Db::queueCount()), 0);
+    await(Db::enqueue(change("POST", "/x", json::object {{"a", 1}})));
+    QCOMPARE(await(Db::queueCount()), 1);
+
+    // Said once: the next start opens the new file as it is.
+    await(Db::close());
+    await(Db::init());
+    QVERIFY(Db::damagedFileKeptAs().isEmpty());
+    QCOMPARE(await(Db::queueCount()), 1);
+    QFile::remove(kept);
+}
+
+void DbTest::storageFailuresInWords()
+{
+    reopenFresh();
+    await(Db::enqueue(change("POST", "/a", json::object {{"a", 1}})));
+    // A full disk: the file may not grow.
+    await(Db::execForTesting("PRAGMA max_page_count=1"));
+    const json::object big = json::object {{"note", std::string(20000, 'n')}};
+    try {
+        await(Db::enqueue(change("POST", "/b", big)));
+        QFAIL("a full disk took the change");
+    } catch (const DbError &e) {
+        QCOMPARE(e.words(), QStringLiteral("diskdə yer yoxdur"));
+    }
+    await(Db::execForTesting("PRAGMA max_page_count=1073741823"));
+    // A file that may only be read.
+    await(Db::execForTesting("PRAGMA query_only=1"));
+    try {
+        await(Db::enqueue(change("POST", "/c", json::object {{"c", 1}})));
+        QFAIL("a read-only file took the change");
+    } catch (const DbError &e) {
+        QCOMPARE(e.words(), QStringLiteral("verilənlər bazasının faylına yazmaq olmur (yalnız oxunur)"));
+    }
+    await(Db::execForTesting("PRAGMA query_only=0"));
+    // Nothing that was kept is lost.
+    QCOMPARE(await(Db::queueCount()), 1);
 }
 
 void DbTest::queuedChangeSurvivesKill()

@@ -6,6 +6,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "db.h"
+#include "errors.h"
 #include "offline.h"
 #include "network_monitor.h"
 #include "secret_store.h"
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void learnedIdsReachStoredAndLaterChanges();
     void olderPreferenceDataMoves();
     void killDuringReplayLosesNothing();
+    void fullDiskSaysWhatBecameOfTheChange();
+    void sentChangeWhoseRowStaysIsNotSentAgain();
 };
 
 void OfflineTest::temporaryIdsBecomeServerIds()
@@ -462,6 +465,59 @@ void OfflineTest::killDuringReplayLosesNothing()
 
     await(Db::init());
     QCOMPARE(ApiFixture::queueLines(), (QStringList {"DELETE /contracts/2", "DELETE /contracts/3"}));
+}
+
+void OfflineTest::fullDiskSaysWhatBecameOfTheChange()
+{
+    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    fx.server.stop();
+    // The disk is full: the file may not grow by a page.
+    await(Db::execForTesting("PRAGMA max_page_count=1"));
+    json::object body {{"amount", 220.5}, {"notes", std::string(20000, 'n')}};
+    QString shown;
+    try {
+        await(Api::post(QStringLiteral("/contracts/7/payments"), body));
+    } catch (...) {
+        shown = currentErrorText();
+    }
+    await(Db::execForTesting("PRAGMA max_page_count=1073741823"));
+    // Said in words, without the "Exception: " of the server's messages.
+    QCOMPARE(shown, QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: diskdə yer yoxdur."));
+    // What was kept before stays kept.
+    QCOMPARE(ApiFixture::queueLines(), QStringList {"DELETE /contracts/2"});
+    QCOMPARE(Offline::pending(), 1);
+}
+
+void OfflineTest::sentChangeWhoseRowStaysIsNotSentAgain()
+{
+    await(Offline::enqueue(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}})));
+    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    QCOMPARE(Offline::pending(), 2);
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/7/payments"), 201, json::object {{"data", json::object {{"id", 1}}}});
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/3"), Reply::empty(204));
+    QSignalSpy notRemoved(Offline::instance(), &Offline::sentChangeNotRemoved);
+    // The file can no longer be written: the rows of what was sent stay.
+    await(Db::execForTesting("PRAGMA query_only=1"));
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 2);
+    QCOMPARE(notRemoved.count(), 2);
+    QCOMPARE(notRemoved.first().first().toString(),
+        QStringLiteral("verilənlər bazasının faylına yazmaq olmur (yalnız oxunur)"));
+    // Nothing waits any more, so the banner does not say it is being sent.
+    QCOMPARE(Offline::pending(), 0);
+    QVERIFY(!Offline::syncing());
+
+    // A later replay sends neither again.
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 2);
+    QCOMPARE(Offline::pending(), 0);
+
+    // Once the file can be written, their rows go.
+    await(Db::execForTesting("PRAGMA query_only=0"));
+    await(Api::sync());
+    QCOMPARE(fx.server.requests().size(), 2);
+    QCOMPARE(ApiFixture::queueLines(), QStringList());
+    QCOMPARE(Offline::pending(), 0);
 }
 
 VARNEL_TEST_MAIN(OfflineTest)

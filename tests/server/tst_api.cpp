@@ -65,6 +65,7 @@ private Q_SLOTS:
     void offlineWrites_data();
     void offlineWrites();
     void offlineWriteWithoutDatabaseFails();
+    void changeAnsweredWithoutJsonIsKept();
     void signInOnline();
     void signInRefusedOrMalformed_data();
     void signInRefusedOrMalformed();
@@ -543,6 +544,25 @@ void ApiTest::offlineWriteWithoutDatabaseFails()
     QVERIFY(!text.contains(QLatin1String("Oflayn")));
 }
 
+void ApiTest::changeAnsweredWithoutJsonIsKept()
+{
+    fx.signIn(ApiFixture::user());
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
+        Reply::raw(200, "<html><body>Şəbəkəyə giriş</body></html>", "text/html"));
+    const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}}));
+    // Whether the server took it is not known: it is kept, and the user is told so.
+    QVERIFY(Json::isTrue(answer, "_offline"));
+    QCOMPARE(Json::text(answer, "message"),
+        QStringLiteral("Serverin cavabı oxunmadı — dəyişiklik saxlanıldı, yenidən göndəriləcək"));
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(q.size(), size_t(1));
+    QCOMPARE(Json::text(q[0], "path"), QStringLiteral("/contracts/5/payments"));
+    // Sent again with the key of the first try: the server applies it once.
+    const RecordedRequest sent = fx.server.requests(QStringLiteral("POST"), P("/contracts/5/payments")).first();
+    QCOMPARE(Json::text(q[0], "idempotency_key").toUtf8(), sent.header("Idempotency-Key"));
+    QCOMPARE(Offline::pending(), 1);
+}
+
 void ApiTest::signInOnline()
 {
     Api::setBranchId(9);
@@ -593,6 +613,10 @@ void ApiTest::signInRefusedOrMalformed_data()
                               << "Serverin cavabı oxunmadı: token və ya istifadəçi yoxdur";
     QTest::newRow("user not a map") << 200 << QByteArray(R"({"token":"t","user":[]})")
                                     << "Serverin cavabı oxunmadı: token və ya istifadəçi yoxdur";
+    // A network's sign-in page in place of the server: said in words, not as the JSON reader's English.
+    QTest::newRow("a page that is not JSON")
+        << 200 << QByteArray("<html><body>Wi-Fi giriş</body></html>")
+        << "Serverin cavabı oxunmadı: giriş alınmadı. Serverin ünvanını yoxlayın və ya bir azdan yenidən cəhd edin.";
 }
 
 void ApiTest::signInRefusedOrMalformed()

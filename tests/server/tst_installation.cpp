@@ -7,6 +7,7 @@
 
 #include "api_fixture.h"
 #include "startup.h"
+#include "startup_notice.h"
 #include "installation.h"
 #include "qml_harness.h"
 #include "test_env.h"
@@ -98,8 +99,17 @@ void InstallationTest::filesAndValues_data()
                           "update_base_url": "https://u:p@up.example.az/files"})")
         << "https://pawn.example.az/api/v1"
         << "update_base_url qəbul edilmədi: ünvanda istifadəçi adı və ya şifrə olmamalıdır";
-    QTest::newRow("a support text of the wrong type") << "file" << QByteArray(R"({"support_phone": 123})") << "-"
-                                                      << "support_phone qəbul edilmədi: mətn olmalıdır";
+    QTest::newRow("a support text of the wrong type")
+        << "file" << QByteArray(R"({"api_base_url": "https://pawn.example.az/api/v1", "support_phone": 123})")
+        << "https://pawn.example.az/api/v1"
+        << "support_phone qəbul edilmədi: mətn olmalıdır";
+    // Without a server of its own the program would talk to no server: a file
+    // that names none is refused like an unreadable one.
+    QTest::newRow("an empty object") << "file" << QByteArray("{}") << "-"
+                                     << "api_base_url verilməyib: serverin ünvanı yoxdur.";
+    QTest::newRow("only the update server")
+        << "file" << QByteArray(R"({"update_base_url": "https://up.example.az"})") << "-"
+        << "api_base_url verilməyib: serverin ünvanı yoxdur.";
     QTest::newRow("not JSON") << "file" << QByteArray("{api_base_url: x}") << "-"
                               << "JSON deyil";
     QTest::newRow("not an object") << "file" << QByteArray("[]") << "-"
@@ -117,7 +127,7 @@ void InstallationTest::filesAndValues_data()
                                           << "adi fayl deyil";
 #endif
     QTest::newRow("no file") << "none" << QByteArray() << "-"
-                             << "";
+                             << "installation.json faylı yoxdur: serverin ünvanı verilməyib.";
 }
 
 void InstallationTest::filesAndValues()
@@ -182,6 +192,11 @@ void InstallationTest::refusedValueIsShownWhenTheWindowOpens()
     QVERIFY2(texts.contains(QStringLiteral("api_base_url qəbul edilmədi: ünvanda istifadəçi adı və ya şifrə")),
         qPrintable(texts));
     QVERIFY(!texts.contains(QLatin1String("gizli"))); // the password in the address is not repeated
+    // What waits for it (the update dialog) may open once it is closed.
+    QVERIFY(StartupNotice::held());
+    QMetaObject::invokeMethod(dialog, "accept");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_VERIFY(!StartupNotice::held());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -8,6 +8,7 @@
 #include "url_launcher.h"
 #include "qml_harness.h"
 #include "test_env.h"
+#include "startup_notice.h"
 #include "toast_queue.h"
 #include "update_check.h"
 #include "user_input.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void installerLinkGoesOutOnlyWhenSafe_data();
     void installerLinkGoesOutOnlyWhenSafe();
     void versionLabelRunsTheCheck();
+    void automaticCheckWaitsForTheStartupMessage();
     void downloadButtonIsDrawn();
 };
 
@@ -331,6 +333,28 @@ void UpdateCheckTest::installerLinkGoesOutOnlyWhenSafe()
         QCOMPARE(opened.first(), QUrl(url));
     // Not mandatory: the dialog closes either way.
     QTRY_VERIFY(!h->find(QStringLiteral("updateDialog")));
+}
+
+void UpdateCheckTest::automaticCheckWaitsForTheStartupMessage()
+{
+    serve(Reply::json(200, manifest("2.5.0")));
+    openWindow();
+    // The start-up's own message (refused settings, a database set aside) is open.
+    StartupNotice::hold();
+    bool checked = false;
+    auto check = [&]() -> QCoro::Task<> {
+        co_await automaticCheckForUpdate(screen);
+        checked = true;
+    };
+    QCoro::Task<> running = check();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
+    QTest::qWait(100);
+    QVERIFY(!checked);
+    QVERIFY(!h->find(QStringLiteral("updateDialog")));
+    // Closed: the update dialog follows it, not the other way round.
+    StartupNotice::release();
+    QTRY_VERIFY(checked);
+    QVERIFY(dialog());
 }
 
 void UpdateCheckTest::versionLabelRunsTheCheck()

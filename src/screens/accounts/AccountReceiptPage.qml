@@ -367,7 +367,7 @@ Page {
                                 font.pixelSize: 26
                                 font.weight: Font.Bold
                                 color: App.textColor
-                                placeholderText: page.personal ? "0.00" : "0,00"
+                                placeholderText: "0,00"
                                 placeholderTextColor: App.subtextColor
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 selectByMouse: true

@@ -214,6 +214,8 @@ Page {
             id: tabs
             objectName: "accountTabs"
             Layout.fillWidth: true
+            // Lists that never loaded have no counts to show.
+            visible: account.phase !== LoadState.Failed
             Material.accent: App.brandAmber
             TabButton {
                 objectName: "contractsTab"
@@ -270,9 +272,21 @@ Page {
                 running: visible
             }
 
+            Label {
+                objectName: "errorText"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 48)
+                visible: account.phase === LoadState.Failed
+                text: account.error
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: App.textColor
+            }
+
             StackLayout {
                 anchors.fill: parent
-                visible: account.phase !== LoadState.Loading
+                visible: account.phase !== LoadState.Loading && account.phase !== LoadState.Failed
                 currentIndex: tabs.currentIndex
 
                 // The contracts.

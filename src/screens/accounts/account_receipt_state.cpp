@@ -276,8 +276,11 @@ void AccountReceiptState::save(bool close)
         toast(QStringLiteral("Balansda kifayət qədər vəsait yoxdur."), true);
         return;
     }
-    fireAndForget(send(
-        operation(*m_chosen, m_direction, amount, m_basis, m_note, m_datePicked ? m_date : QDateTime()), close));
+    // Without a picked date, the moment it was made: a receipt kept offline
+    // and sent after midnight keeps its own day.
+    fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note,
+                           m_datePicked ? m_date : QDateTime::currentDateTime()),
+        close));
 }
 
 QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
@@ -287,7 +290,6 @@ QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
     Options options;
     options.success = successText(incoming());
     // Kept in the offline queue: say so, not that the account took it.
-    options.offline = Offline::OwnMessage;
     // "Yazıb davam" leaves the form without a result: the opener stays as it is.
     options.reload = close;
     m_closeAfter = close;

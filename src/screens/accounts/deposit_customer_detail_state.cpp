@@ -193,12 +193,19 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
         contracts.append(contractRow(c));
     m_contracts = std::move(contracts);
     m_movements = journal.rows();
+    m_listsLoaded = true;
     Q_EMIT listsChanged();
     co_return Shown;
 }
 
 void DepositCustomerDetailState::failed(const QString &text)
 {
+    // Lists never loaded are not empty lists: the page says only that it
+    // could not load, and claims no count and no "none".
+    if (!m_listsLoaded && m_customer) {
+        LoadState::failed(text);
+        return;
+    }
     toast(text, true);
     setPhase(Shown);
 }

@@ -13,7 +13,8 @@
 // One customer's deposit account: the figures its opener handed over (they
 // stay as they were while the page is open), the customer's contracts and
 // the account's movements, both asked at once. A failure changes neither
-// list and shows a red toast.
+// list and shows a red toast; before the lists were ever loaded it leaves the
+// page Failed, with the failure in place of the lists.
 class DepositCustomerDetailState : public LoadState, public QQmlParserStatus
 {
     Q_OBJECT
@@ -85,6 +86,8 @@ protected:
 
 private:
     std::optional<qint64> m_customer;
+    // The lists have been loaded once for this customer.
+    bool m_listsLoaded = false;
     double m_balance = 0;
     double m_interest = 0;
     bool m_complete = false;

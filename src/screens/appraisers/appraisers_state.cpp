@@ -127,7 +127,7 @@ void AppraisersState::remove(int row)
         return;
     const QString path = QStringLiteral("/appraisers/") + QString::number(*r->id);
     fireAndForget(
-        m_send->sendDeletion(path, {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
+        m_send->sendDeletion(path, {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the dialog
@@ -194,7 +194,6 @@ QCoro::Task<bool> AppraiserEditor::send(json::object body)
     };
     Options options;
     // No message: the dialog closes and the list loads again.
-    options.offline = Offline::Success;
     options.reload = false;
     options.readyAgain = true;
     return SendState::send(std::move(request), std::move(options));

@@ -240,7 +240,6 @@ QCoro::Task<bool> BranchEditor::send(json::object body)
     };
     Options options;
     options.success = id ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi");
-    options.offline = Offline::Success;
     QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
     const bool sent = co_await std::move(sending);
     if (sent && alive)

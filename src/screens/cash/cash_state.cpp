@@ -299,7 +299,6 @@ QCoro::Task<> CashState::send(QString path, json::object body, QString success)
     SendState::Options options;
     options.success = std::move(success);
     // Kept in the offline queue: say so, not that the desk took it.
-    options.offline = SendState::Offline::OwnMessage;
     QCoro::Task<bool> sending = m_send->sendAndReady(std::move(request), std::move(options));
     co_await std::move(sending);
 }

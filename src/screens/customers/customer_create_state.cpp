@@ -267,10 +267,10 @@ QCoro::Task<bool> CustomerCreateState::saveTask()
     const json::object sent = body();
     const bool editing = editMode();
     Request request = [this, sent, editing]() { return store(sent, editing); };
-    // A customer kept in the offline queue counts as saved.
+    // A customer kept in the offline queue closes the form as a saved one
+    // does; its toast says that it waits.
     QCoro::Task<bool> sending = send(std::move(request),
         {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"),
-            .offline = Offline::Success,
             .reload = false});
     co_return co_await std::move(sending);
 }

@@ -222,7 +222,7 @@ void ExpensesState::remove(qint64 id)
         return;
     // Kept in the offline queue: say so, not that the expense went.
     fireAndForget(m_send->sendDeletion(QStringLiteral("/expenses/") + QString::number(id),
-        {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::OwnMessage}));
+        {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the add sheet
@@ -325,7 +325,6 @@ QCoro::Task<bool> ExpenseForm::send()
     Options options;
     options.success = QStringLiteral("Xərc əlavə edildi");
     // Kept in the offline queue: say so, not that the expense was recorded.
-    options.offline = Offline::OwnMessage;
     // A form that nobody closed after its success takes the next expense.
     options.readyAgain = true;
     QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));

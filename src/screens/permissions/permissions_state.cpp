@@ -180,7 +180,6 @@ QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Request r
     SendState::Options options;
     options.success = std::move(success);
     // A change kept in the offline queue reports as done.
-    options.offline = SendState::Offline::Success;
     options.reload = reload;
     return sender->sendAndReady(std::move(request), std::move(options));
 }
@@ -213,5 +212,5 @@ void PermissionsState::sendNextDeletion()
         return;
     const QString key = m_waitingDeletions.takeFirst();
     fireAndForget(m_roleSend->sendDeletion(
-        deletePath(key), {.success = QStringLiteral("Silindi"), .offline = SendState::Offline::Success}));
+        deletePath(key), {.success = QStringLiteral("Silindi")}));
 }

@@ -146,7 +146,6 @@ QCoro::Task<bool> ProfileState::saveTask()
     Request request = [sent]() { return put(sent); };
     Options options;
     // No message: saved, or kept for later while offline, the sheet closes.
-    options.offline = Offline::Success;
     options.reload = false;
     return send(std::move(request), std::move(options));
 }

@@ -338,9 +338,10 @@ QCoro::Task<> SettingsState::saveSettings()
     const QString path = QStringLiteral("/settings") + query();
     const json::object sent = body();
     SendState::Request request = [path, sent]() { return Api::put(path, sent); };
-    // Kept for later while the server cannot be reached: that counts as saved.
+    // Kept for later while the server cannot be reached: the form takes it as
+    // saved, and its toast says that it waits.
     QCoro::Task<bool> sending = m_send->sendAndReady(
-        std::move(request), {.success = savedText, .offline = SendState::Offline::Success, .reload = false});
+        std::move(request), {.success = savedText, .reload = false});
     co_await std::move(sending);
 }
 
@@ -497,7 +498,6 @@ QCoro::Task<> SettingsState::sendGold()
     SendState::Request request = [sent]() { return Api::post(QStringLiteral("/gold-prices"), sent); };
     QCoro::Task<bool> sending = m_goldSend->sendAndReady(
         std::move(request), {.success = goldSavedText,
-            .offline = SendState::Offline::Success,
             .reload = false,
             .about = QStringLiteral("goldFields")});
     co_await std::move(sending);

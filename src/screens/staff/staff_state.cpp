@@ -464,7 +464,6 @@ QCoro::Task<> StaffSheet::send(json::object body)
     m_running = true;
     QCoro::Task<bool> sending = SendState::send(std::move(request),
         {.success = editingNow ? QStringLiteral("Yeniləndi") : QStringLiteral("İşçi əlavə edildi"),
-            .offline = Offline::Success,
             .readyAgain = true});
     co_await std::move(sending);
     if (!alive)

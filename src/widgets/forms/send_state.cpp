@@ -24,11 +24,12 @@ void SendState::setBusy(bool busy)
 
 QString SendState::successText(const json::value &answer, const Options &options)
 {
-    if (options.offline == Offline::OwnMessage)
-        if (const std::optional<QString> queued = offlineMarkerText(answer))
-            return *queued;
+    if (const std::optional<QString> queued = offlineMarkerText(answer))
+        return *queued;
     return options.success;
 }
+
+bool SendState::isQueued(const json::value &answer) { return offlineMarkerText(answer).has_value(); }
 
 QCoro::Task<bool> SendState::sendAndReady(Request request, Options options)
 {
@@ -85,8 +86,10 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;
-    if (const QString text = successText(answer, options); !text.isEmpty())
-        toastAbout(options.about, text, false);
+    if (isQueued(answer))
+        toastNotice(successText(answer, options), options.about);
+    else if (!options.success.isEmpty())
+        toastAbout(options.about, options.success, false);
     if (options.after) {
         QCoro::Task<> next = options.after(answer);
         co_await std::move(next);

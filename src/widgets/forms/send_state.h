@@ -15,7 +15,8 @@
 // form is busy (its sending button disabled: one press, one request). On
 // success the form is asked to close (closeRequested) and then, while the
 // screen that opened it still exists, the green toast is shown and that
-// screen loads again. On failure the form is no longer busy and, only while
+// screen loads again. A change kept in the offline queue says that it waits,
+// in an amber notice, never that it was done. On failure the form is no longer busy and, only while
 // it is still open, the red toast shows the failure's text; the form keeps
 // its input. The form may be dismissed or destroyed while its request runs:
 // the request still completes, a success still reports and reloads the
@@ -35,17 +36,12 @@ class SendState : public QObject
 public:
     using QObject::QObject;
 
-    // What a successful answer shows.
-    enum class Offline {
-        Success,    // the offline marker counts as the success: its text is shown
-        OwnMessage, // money moved: the marker's own message is shown instead
-    };
-
     struct Options
     {
-        QString success = {};                  // the green toast; none when empty
-        Offline offline = Offline::OwnMessage; // how a queued change reports
-        bool reload = true;                    // whether the opener loads again
+        // The green toast; none when empty. A change kept in the offline
+        // queue never shows it: it shows the queue's own notice (successText).
+        QString success = {};
+        bool reload = true; // whether the opener loads again
         // The objectName of the field (or fields) the change is made in: its
         // toasts leave them in sight (toastAbout).
         QString about = {};
@@ -88,9 +84,11 @@ public:
     // The DELETE of `path`, sent so.
     QCoro::Task<bool> sendDeletion(const QString &path, Options options);
 
-    // What the success toast says for an answer: the offline marker's own
-    // message where money moves and the answer is the marker, else `success`.
+    // What the toast says for an answer: the offline marker's own message
+    // (a change that waits, shown as a notice) when the answer is the
+    // marker, else `success`.
     static QString successText(const json::value &answer, const Options &options);
+    static bool isQueued(const json::value &answer);
 
 Q_SIGNALS:
     void busyChanged();

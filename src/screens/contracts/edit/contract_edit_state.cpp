@@ -296,7 +296,6 @@ QCoro::Task<bool> ContractEditState::saveTask()
     Request request = [to, sent]() { return Api::put(to, sent); };
     Options options;
     options.success = QStringLiteral("Müqavilə yeniləndi");
-    options.offline = Offline::Success;
     // The page closes with true and the contract page loads again then.
     options.reload = false;
     QCoro::Task<bool> sending = send(std::move(request), std::move(options));

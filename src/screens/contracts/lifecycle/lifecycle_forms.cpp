@@ -217,7 +217,6 @@ QCoro::Task<bool> ExtensionForm::send()
     if (checked.body)
         options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
             + QStringLiteral(" ay uzadıldı");
-    options.offline = Offline::Success;
     QCoro::Task<bool> sending = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options));
     co_return co_await std::move(sending);
 }
@@ -241,7 +240,6 @@ QCoro::Task<bool> AuctionForm::send()
 {
     Options options;
     options.success = QStringLiteral("Hərraca çıxarıldı");
-    options.offline = Offline::Success;
     QCoro::Task<bool> sending = postChecked(QStringLiteral("/auction"), check(), std::move(options));
     co_return co_await std::move(sending);
 }
@@ -267,7 +265,6 @@ QCoro::Task<bool> ApprovalForm::send()
     Request request = [contractId, note]() { return Api::requestApproval(contractId, note); };
     Options options;
     options.success = QStringLiteral("Müdriyyətə göndərildi");
-    options.offline = Offline::Success;
     options.reload = false;
     QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
     co_return co_await std::move(sending);

@@ -135,7 +135,6 @@ QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
     Request request = [sent]() { return Api::post(QStringLiteral("/appraisers"), sent); };
     Options options;
     // No message: the dialog closes, with the record or queued.
-    options.offline = Offline::Success;
     options.reload = false;
     options.after = [this](json::value answer) { return hand(std::move(answer)); };
     return send(std::move(request), std::move(options));

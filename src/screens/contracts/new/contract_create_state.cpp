@@ -282,7 +282,7 @@ QCoro::Task<bool> ContractCreateState::saveTask()
     SendState::Request request = [this, sent]() { return create(sent); };
     // A contract kept in the offline queue counts as made.
     return m_send->send(std::move(request),
-        {.success = QStringLiteral("Müqavilə yaradıldı"), .offline = SendState::Offline::Success, .reload = false});
+        {.success = QStringLiteral("Müqavilə yaradıldı"), .reload = false});
 }
 
 QCoro::Task<json::value> ContractCreateState::create(json::object body)

@@ -626,7 +626,7 @@ QCoro::Task<> ContractDetailState::deleteContract()
     // While offline the deletion is queued and answered with the offline
     // marker: that counts as done too. The page closes instead of loading.
     QCoro::Task<bool> sending = m_send->sendDeletion(
-        path, {.success = QStringLiteral("Müqavilə silindi"), .offline = SendState::Offline::Success, .reload = false});
+        path, {.success = QStringLiteral("Müqavilə silindi"), .reload = false});
     if (co_await std::move(sending) && alive)
         Q_EMIT deleted();
 }
@@ -689,6 +689,6 @@ QCoro::Task<> ContractDetailState::deletePayment(int index)
     // queued and says so (the marker's own message), and the reload shows the
     // contract as last loaded.
     QCoro::Task<bool> sending = m_send->sendDeletion(
-        *path, {.success = QStringLiteral("Ödəniş ləğv edildi"), .offline = SendState::Offline::OwnMessage});
+        *path, {.success = QStringLiteral("Ödəniş ləğv edildi")});
     co_await std::move(sending);
 }

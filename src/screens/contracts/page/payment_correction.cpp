@@ -81,7 +81,6 @@ QCoro::Task<bool> PaymentCorrectionForm::send()
     Options options;
     options.success = QStringLiteral("Ödəniş yeniləndi");
     // The amount of a payment changes: a queued correction says so.
-    options.offline = Offline::OwnMessage;
     QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
     co_return co_await std::move(sending);
 }
