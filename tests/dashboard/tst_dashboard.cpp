@@ -784,6 +784,7 @@ void DashboardTest::failedLoadIsRetriedByPulling_data()
     QTest::addColumn<QString>("gesture");
     QTest::newRow("drag") << "drag";
     QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel, one notch") << "notch";
     QTest::newRow("touchpad") << "touchpad";
 }
 
@@ -808,6 +809,8 @@ void DashboardTest::failedLoadIsRetriedByPulling()
         QTest::mouseRelease(h.window(), Qt::LeftButton, {}, from + QPoint(0, 300), 16);
     } else if (gesture == QLatin1String("wheel")) {
         Ui::wheel(h.window(), from, 4);
+    } else if (gesture == QLatin1String("notch")) {
+        Ui::wheel(h.window(), from, 1);
     } else {
         Ui::swipe(h.window(), from, 10, 10);
     }
@@ -821,6 +824,7 @@ void DashboardTest::shownPageIsReloadedByPulling_data()
 {
     QTest::addColumn<QString>("gesture");
     QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel, one notch") << "notch";
     QTest::newRow("wheel after scrolling back") << "wheel back";
     QTest::newRow("touchpad") << "touchpad";
 }
@@ -855,6 +859,8 @@ void DashboardTest::shownPageIsReloadedByPulling()
         Ui::wheel(h.window(), at, 4);
     } else if (gesture == QLatin1String("wheel")) {
         Ui::wheel(h.window(), at, 4);
+    } else if (gesture == QLatin1String("notch")) {
+        Ui::wheel(h.window(), at, 1);
     } else {
         Ui::swipe(h.window(), at, 10, 10);
     }
