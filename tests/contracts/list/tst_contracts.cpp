@@ -727,10 +727,11 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
     QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
     Ui::key(h.window(), Qt::Key_2, Qt::ControlModifier);
     QTRY_COMPARE(Ui::text(item(h, "headerTitle")), QStringLiteral("Müqavilələr"));
-    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
-    QVERIFY(state);
+    ContractsState *state = nullptr;
+    QTRY_VERIFY((state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")))));
     QTRY_VERIFY(state->phase() == ContractsState::Shown && !state->loading());
-    QQuickItem *list = item(h, "contractList");
+    QQuickItem *list = nullptr;
+    QTRY_VERIFY((list = item(h, "contractList")));
     QTRY_COMPARE(list->property("count").toInt(), 1);
     const qsizetype reads = fx.server.requests(QStringLiteral("GET"), listPath).size();
 
