@@ -727,8 +727,11 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
     QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
     Ui::key(h.window(), Qt::Key_2, Qt::ControlModifier);
     QTRY_COMPARE(Ui::text(item(h, "headerTitle")), QStringLiteral("Müqavilələr"));
-    ContractsState *state = nullptr;
-    QTRY_VERIFY((state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")))));
+    // The frame's page, made in the background: its state is found through it.
+    QQuickItem *page = nullptr;
+    QTRY_VERIFY((page = item(h, "ContractsScreen")));
+    auto *state = page->findChild<ContractsState *>(QStringLiteral("contractsState"));
+    QVERIFY(state);
     QTRY_VERIFY(state->phase() == ContractsState::Shown && !state->loading());
     QQuickItem *list = nullptr;
     QTRY_VERIFY((list = item(h, "contractList")));
@@ -755,7 +758,7 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
     QTRY_VERIFY(!state->loading());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), reads + 1);
     for (const char *search : {"Qasımova", "20260393"}) {
-        state->setSearch(QLatin1String(search));
+        state->setSearch(QString::fromUtf8(search));
         QCOMPARE(shownNumbers(*state), QStringList {QStringLiteral("L-20260393")});
     }
     VERIFY_NO_QML_WARNINGS(h);
