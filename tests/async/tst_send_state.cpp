@@ -79,10 +79,11 @@ void SendStateTest::whoReports_data()
     QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
     QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
     QTest::newRow("opener, queued") << true << "" << 0 << QStringList {queued} << 1 << 1;
-    // A form without an opener reports while it exists.
-    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 0;
-    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 0;
-    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 0;
+    // A form without an opener reports while it exists; the page that
+    // loaded follows the change the server took all the same.
+    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 1;
+    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 1;
+    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 1;
 }
 
 void SendStateTest::whoReports()
