@@ -2,22 +2,97 @@
 #include "async.h"
 #include "errors.h"
 #include "offline.h"
+#include "api.h"
+
+#include <QQuickItem>
+
+LoadRenewals *LoadRenewals::instance()
+{
+    static LoadRenewals *r = new LoadRenewals;
+    return r;
+}
 
 LoadState::LoadState(QObject *parent) : QObject(parent)
 {
-    connect(Offline::instance(), &Offline::changesSent, this, &LoadState::followReplay);
+    connect(Offline::instance(), &Offline::changesSent, this, &LoadState::outdate);
+    connect(Api::notifier(), &ApiSignals::changeTaken, this, &LoadState::outdate);
+    connect(LoadRenewals::instance(), &LoadRenewals::renewAll, this, &LoadState::outdate);
+    connect(Offline::instance(), &Offline::onlineChanged, this, &LoadState::followOnline);
 }
 
 void LoadState::reload() { fireAndForget(load()); }
 
 QCoro::Task<> LoadState::load() { return run(false); }
 
-void LoadState::followReplay()
+void LoadState::renewAll() { Q_EMIT LoadRenewals::instance()->renewAll(); }
+
+void LoadState::outdate()
 {
-    if (!m_started || !reloadsAfterReplay())
+    if (!m_started || !reloadsAfterChange())
         return;
+    m_outdated = true;
+    queueRenewal();
+}
+
+void LoadState::followOnline(bool online)
+{
+    // Shown from the cache, or failed, while the server was away. A load on
+    // its way ends after this answer, and its own outcome counts.
+    if (online && m_withoutServer && m_running == 0)
+        outdate();
+}
+
+// Once the signals of this turn are in (a change and the replay it started,
+// the sync button after its replay), so that they make one load.
+void LoadState::queueRenewal()
+{
+    if (m_renewalQueued)
+        return;
+    m_renewalQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_renewalQueued = false;
+            renew();
+        },
+        Qt::QueuedConnection);
+}
+
+void LoadState::renew()
+{
+    // A load that started since (the page's own reload) has it already.
+    if (!m_outdated)
+        return;
+    if (!inSight())
+        return; // when it is shown again
     // What is shown stays until the new answer replaces it.
     fireAndForget(run(m_phase == Shown || m_phase == Empty));
+}
+
+QQuickItem *LoadState::view()
+{
+    // A state made in QML belongs to the item it is declared in.
+    for (QObject *o = parent(); o; o = o->parent())
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            return item;
+    return nullptr;
+}
+
+bool LoadState::inSight()
+{
+    QQuickItem *item = view();
+    if (!item)
+        return true; // no page: nothing to wait for
+    if (!m_watching) {
+        m_watching = true;
+        connect(item, &QQuickItem::visibleChanged, this, [this] {
+            if (m_outdated)
+                queueRenewal();
+        });
+    }
+    // Visible with every item above it: the page of the chosen entry, the
+    // page on top of the stack.
+    return item->isVisible();
 }
 
 QCoro::Task<> LoadState::run(bool quiet)
@@ -25,6 +100,8 @@ QCoro::Task<> LoadState::run(bool quiet)
     if (!canLoad())
         co_return;
     m_started = true;
+    // What this load reads is as new as anything the state waited for.
+    m_outdated = false;
     LoadTicket ticket = m_loads.start(this);
     if (showsLoading() && !quiet)
         setPhase(Loading);
@@ -57,10 +134,13 @@ QCoro::Task<> LoadState::run(bool quiet)
     }
     if (!ticket.current())
         co_return;
+    m_withoutServer = !Offline::online();
     if (ok)
         setPhase(shown);
-    else
+    else if (!quiet)
         failed(failure);
+    // A renewal that failed leaves what was shown; the next change, or the
+    // server's return, tries again.
 }
 
 void LoadState::failed(const QString &text) { setPhase(Failed, QStringLiteral("Xəta: ") + text); }

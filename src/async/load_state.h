@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+
+class QQuickItem;
 #include <optional>
 #include <utility>
 
@@ -90,12 +92,17 @@ private:
 // and answers the phase to show. A failure becomes Failed with "Xəta: " and
 // the failure's text, unless the subclass handles it in failed().
 //
-// Once it has loaded, a state loads again by itself after a replay of the
-// offline queue sent changes (Offline::changesSent): what it shows may be
-// what those changes altered. While something is shown that load keeps it
-// in place, without the progress indicator, until the new answer replaces
-// it. A state that holds what the user typed over its load answers false to
-// reloadsAfterReplay().
+// Once it has loaded, a state loads again by itself when what it shows may
+// be out of date: the server took a change (one sent online, through the
+// request layer, or a replay of the offline queue that sent changes), the
+// user asked for fresh data (the sync button), or the server answers again
+// after its last load was answered without it (from the cache, or failed).
+// The state in sight loads at once, one that is not (a page of another
+// entry, a page under a full page) when it is next shown; signals that come
+// together make one load. While something is shown that load keeps it in
+// place, without the progress indicator, until the new answer replaces it;
+// when it fails, what was shown stays. A state that holds what the user
+// typed over its load answers false to reloadsAfterChange().
 class LoadState : public QObject
 {
     Q_OBJECT
@@ -125,6 +132,12 @@ public:
     // A load to its end (tests and callers that wait for it).
     QCoro::Task<> load();
 
+    // Every state that has loaded loads again, as after a change the server
+    // took: the ones in sight at once, the others when next shown.
+    static void renewAll();
+    // Whether this state waits to load again (a change came while it was not in sight).
+    bool outdated() const { return m_outdated; }
+
 Q_SIGNALS:
     void phaseChanged();
     // A load started or ended (whether or not it shows the indicator).
@@ -143,19 +156,40 @@ protected:
     // runs; a screen that keeps its rows over a reload answers false once
     // something is shown.
     virtual bool showsLoading() const { return true; }
-    // Whether a replay that sent changes loads this state again; a form whose
+    // Whether a change the server took loads this state again; a form whose
     // load would put back what the user has typed since answers false.
-    virtual bool reloadsAfterReplay() const { return true; }
+    virtual bool reloadsAfterChange() const { return true; }
 
     void setPhase(Phase phase, const QString &error = {});
 
 private:
     QCoro::Task<> run(bool quiet);
-    void followReplay();
+    // What is shown may be out of date: load again, now or when next shown.
+    void outdate();
+    void followOnline(bool online);
+    void queueRenewal();
+    void renew();
+    // The item the state belongs to (the page that made it), or none.
+    QQuickItem *view();
+    bool inSight();
 
     Phase m_phase = Loading;
     QString m_error;
     LoadSeries m_loads;
     int m_running = 0;
-    bool m_started = false; // a load has started: there is something to renew
+    bool m_started = false;     // a load has started: there is something to renew
+    bool m_outdated = false;    // to load again once in sight
+    bool m_renewalQueued = false;
+    bool m_withoutServer = false; // the last load ended while the server could not be reached
+    bool m_watching = false;    // following the view's visibility
+};
+
+// Carries LoadState::renewAll() to every state.
+class LoadRenewals : public QObject
+{
+    Q_OBJECT
+public:
+    static LoadRenewals *instance();
+Q_SIGNALS:
+    void renewAll();
 };

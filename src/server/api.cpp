@@ -695,7 +695,9 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
         std::optional<json::value> b;
         if (body)
             b = json::value(*body);
-        co_return co_await raw(method, path, b, key);
+        json::value answer = co_await raw(method, path, b, key);
+        Q_EMIT notifier()->changeTaken(method, path);
+        co_return answer;
     } catch (const NetworkError &e) {
         qCDebug(lcApi).noquote() << method << pathForLog(path)
                                  << "did not reach the server, kept for later:" << e.message();

@@ -20,7 +20,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Tells listeners (the QML facade, the home frame) that the session, the
-// chosen branch or the module switches changed.
+// chosen branch or the module switches changed, and the loaded pages that
+// the server took a change.
 class ApiSignals : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ Q_SIGNALS:
     void sessionChanged();
     void branchChanged();
     void modulesChanged();
+    // A change of the request layer (POST, PUT, PATCH, DELETE) reached the
+    // server and was taken (an answer of 200 to 299): what was read before
+    // may no longer be so. A change kept for later, or refused, says nothing.
+    void changeTaken(const QString &method, const QString &path);
 };
 
 // The one process-wide way to the server: the session, the chosen branch, the

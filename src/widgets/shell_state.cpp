@@ -1,6 +1,7 @@
 #include "shell_state.h"
 #include "api.h"
 #include "async.h"
+#include "load_state.h"
 #include "offline.h"
 #include "refused_changes.h"
 
@@ -52,4 +53,20 @@ QString ShellState::othersText() const
         + QStringLiteral(" əməliyyatı gözləyir (o yenidən daxil olanda göndəriləcək)");
 }
 
-void ShellState::sync() { fireAndForget(Api::sync()); }
+void ShellState::sync() { fireAndForget(syncAndRenew()); }
+
+QCoro::Task<> ShellState::syncAndRenew()
+{
+    // The queue first, so that the pages read what it sent; then every page
+    // reads again what it shows (the one in sight at once), whatever the
+    // replay did.
+    std::exception_ptr failure;
+    try {
+        co_await Api::sync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    LoadState::renewAll();
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -52,9 +53,13 @@ public:
     QString pillText() const { return online() ? QStringLiteral("Aktiv") : QStringLiteral("Deaktiv"); }
     QString badgeText() const { return pending() > 0 ? QString::number(pending()) : QString(); }
 
+    // "Məlumatları sinxronla" and "İndi sinxronla": the queue is sent, and
+    // the pages load again what they show.
     Q_INVOKABLE void sync();
     // Opens the list of refused changes over the item's window.
     Q_INVOKABLE void showRefused(QQuickItem *context);
+    // The same, to its end.
+    static QCoro::Task<> syncAndRenew();
 
 Q_SIGNALS:
     void changed();

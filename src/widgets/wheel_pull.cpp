@@ -65,11 +65,11 @@ bool WheelPull::take(const QWheelEvent &event)
     if (!m_enabled || !m_flickable)
         return false;
     // Upwards: the content would come down. A touchpad gives pixels, a
-    // wheel notches; a horizontal turn is no pull.
+    // wheel notches, each the whole pull; a horizontal turn is no pull.
     const QPoint pixels = event.pixelDelta();
     const QPoint angle = event.angleDelta();
-    const qreal dy = !pixels.isNull() ? pixels.y() : angle.y() / 120.0 * notchPixels;
-    const qreal dx = !pixels.isNull() ? pixels.x() : angle.x() / 120.0 * notchPixels;
+    const qreal dy = !pixels.isNull() ? pixels.y() : qreal(angle.y()) / notchAngle * m_threshold;
+    const qreal dx = !pixels.isNull() ? pixels.x() : qreal(angle.x()) / notchAngle * m_threshold;
     if (std::abs(dx) > std::abs(dy))
         return false;
     m_rest.start();

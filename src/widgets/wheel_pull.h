@@ -10,12 +10,14 @@ class QQuickItem;
 class QWheelEvent;
 
 // The pull-down gesture of a list made with a mouse wheel or a touchpad:
-// turning the wheel upwards (or sliding two fingers down) while the list
-// stands still at its top gathers a distance, as far as a held drag would
-// have pulled it; reaching `threshold` asks for a refresh once. The distance
-// falls back to nothing when the wheel rests for a moment, turns the other
-// way, or the list leaves its top. It only watches the list's wheel events
-// and never takes them. PullToRefresh shows `pull` as it shows a drag.
+// turning the wheel upwards by one notch while the list stands still at its
+// top pulls it as far as `threshold` and asks for a refresh, as a person
+// turns a wheel; a notch turned again after a rest asks again. A touchpad's
+// slide of two fingers down (or a wheel that turns in parts of a notch)
+// gathers its distance up to `threshold`. The distance falls back to
+// nothing when the wheel rests for a moment, turns the other way, or the
+// list leaves its top. It only watches the list's wheel events and never
+// takes them. PullToRefresh shows `pull` as it shows a drag.
 class WheelPull : public QObject
 {
     Q_OBJECT
@@ -26,11 +28,12 @@ class WheelPull : public QObject
     Q_PROPERTY(qreal pull READ pull NOTIFY pullChanged)
 
 public:
-    // A wheel's notch (120 eighths of a degree) counts as this many pixels.
-    static constexpr qreal notchPixels = 24;
+    // A wheel's notch: 120 eighths of a degree, the whole pull.
+    static constexpr int notchAngle = 120;
     // The rest after which the gathered distance is dropped, and after a
     // refresh the rest that must pass before the wheel can gather again (so
-    // that a touchpad's coasting does not ask twice).
+    // that a touchpad's coasting, or the quick notches of one turn, do not
+    // ask twice).
     static constexpr int restMs = 350;
 
     explicit WheelPull(QObject *parent = nullptr);

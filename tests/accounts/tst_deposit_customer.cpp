@@ -63,6 +63,8 @@ private Q_SLOTS:
     void pageView();
     void pageWithoutACustomerSaysWhy();
     void pageNeverLoadedSaysOnlyThatItFailed();
+    void headerFollowsAReceiptMadeFromThePage_data();
+    void headerFollowsAReceiptMadeFromThePage();
 };
 
 void DepositCustomerTest::bothRequestsGoTogether()
@@ -312,6 +314,50 @@ void DepositCustomerTest::pageNeverLoadedSaysOnlyThatItFailed()
     // The figures its opener handed over stay: they were read.
     QCOMPARE(textOf(h, "balanceFigureValue"), QStringLiteral("800,00 ₼"));
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DepositCustomerTest::headerFollowsAReceiptMadeFromThePage_data()
+{
+    QTest::addColumn<QString>("row"); // the customer's balance row after the receipt, or none
+    QTest::addColumn<QStringList>("figures"); // balance, total
+    QTest::addColumn<bool>("hasInterest");
+    QTest::newRow("a withdrawal") << R"({"customer_id":4,"customer":"Qasımova Leyla","balance":2200,"interest_due":32.36})"
+                                  << QStringList {"2 200,00 ₼", "2 232,36 ₼"} << true;
+    QTest::newRow("the interest paid out") << R"({"customer_id":4,"balance":3500.5,"interest_due":0})"
+                                           << QStringList {"3 500,50 ₼", "3 500,50 ₼"} << false;
+    QTest::newRow("nothing held any more") << "" << QStringList {"0,00 ₼", "0,00 ₼"} << false;
+}
+
+// The header shows the opener's figures at first and follows a receipt made
+// from the page ("Əməliyyat", then the form closed): it agrees with the
+// balances list, as the journal below it does.
+void DepositCustomerTest::headerFollowsAReceiptMadeFromThePage()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, figures);
+    QFETCH(bool, hasInterest);
+    const QString balancesPath = QStringLiteral("/api/v1/deposits");
+    serve(contractsPath, R"({"data":[]})");
+    serve(journalPath, R"({"data":[{"direction":"in","amount":2500}]})");
+    DepositCustomerDetailState s;
+    open(s, 4, 2500, 32.36);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.balanceText(), QStringLiteral("2 500,00 ₼"));
+    QCOMPARE(s.totalText(), QStringLiteral("2 532,36 ₼"));
+    // The first load takes the opener's figures and asks for no balances.
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), balancesPath).size(), 0);
+
+    const QString rows = row.isEmpty() ? QString() : QLatin1Char(',') + row;
+    fx.server.reply(QStringLiteral("GET"), balancesPath, 200,
+        Json::parse(QStringLiteral(R"({"total_balance":9000,"data":[{"customer_id":5,"balance":700}%1]})").arg(rows)));
+    serve(journalPath, R"({"data":[{"direction":"out","amount":300},{"direction":"in","amount":2500}]})");
+    QSignalSpy figuresChanged(&s, &DepositCustomerDetailState::openerChanged);
+    s.receiptClosed();
+    QTRY_VERIFY(!s.loading());
+    QTRY_COMPARE(s.movements().size(), 2);
+    QCOMPARE((QStringList {s.balanceText(), s.totalText()}), figures);
+    QCOMPARE(s.hasInterest(), hasInterest);
+    QCOMPARE(figuresChanged.size(), 1);
 }
 
 VARNEL_TEST_MAIN(DepositCustomerTest)

@@ -377,7 +377,9 @@ void ReceiptTest::openerLoadsAgain_data()
     QTest::addColumn<int>("closed");
     QTest::addColumn<int>("reloads");
     QTest::newRow("Təsdiq et") << true << 200 << false << "Depozitə qəbul edildi" << 1 << 1;
-    QTest::newRow("Yazıb davam") << false << 200 << false << "Depozitə qəbul edildi" << 0 << 0;
+    // The form stays for the next receipt; the list under it follows the
+    // receipt the server took, as every loaded page does.
+    QTest::newRow("Yazıb davam") << false << 200 << false << "Depozitə qəbul edildi" << 0 << 1;
     QTest::newRow("left while saving, success") << true << 200 << true << "Depozitə qəbul edildi" << 0 << 1;
     QTest::newRow("left while saving, failure") << true << 422 << true << "" << 0 << 0;
 }

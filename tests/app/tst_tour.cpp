@@ -382,6 +382,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void tour();
+    void changesShowAtOnce();
     void keyboardOnly();
     void tabReachesTheShell();
 };
@@ -652,6 +653,144 @@ void TourTest::tour()
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+// Where tour() left the program (the owner on the dashboard): a contract
+// made through Ctrl+N is in the list when the form has gone, with no drag;
+// a deposit receipt made on a customer's account shows in the account's
+// header and, when "Kassa" is next opened, in the drawer; one notch of the
+// wheel at the desk's top loads it again.
+void TourTest::changesShowAtOnce()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QString contracts = QStringLiteral("/api/v1/contracts");
+    // A request of the form's, and the turn of the wheel, can be lost by a
+    // loaded X server now and then: a click that changed nothing is made again.
+    const auto clickUntil = [this](QPoint at, const QRect &region, const QString &what) {
+        const QImage before = settled(region);
+        for (int tries = 0; tries < 3; ++tries) {
+            clickAt(at);
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 3000) {
+                if (difference(coarse(shot(), region), coarse(before, region)) > changedAbove)
+                    return true;
+                QTest::qWait(30);
+            }
+        }
+        qWarning("%s: nothing changed (screen kept as %s)", qPrintable(what), qPrintable(keep(shot(), what)));
+        return false;
+    };
+
+    // The list, newest first.
+    moveTo({700, 60});
+    const QImage before = settled(titleRegion);
+    key(QStringLiteral("ctrl+2"));
+    QVERIFY(waitChanged(titleRegion, before, QStringLiteral("the contract list")));
+    const QImage list = settled(pageTop);
+
+    // Ctrl+N, once the form has loaded its choices: the appraiser, the act
+    // number, the amount and the branch first, the customer last (picking
+    // one shows the warning about the customer's open contract above the
+    // fields).
+    const qsizetype choices = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers"));
+    key(QStringLiteral("ctrl+n"));
+    QVERIFY(waitChanged(fullPageRegion, list, QStringLiteral("the new-contract form")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers")) > choices, showLimitMs);
+    // (Its progress ring turns until the fields are shown.)
+    const QRect formTop(200, 60, 880, 140);
+    const QImage form = settled(QRect(0, 60, 1280, 740));
+    QVERIFY(clickUntil({393, 720}, QRect(200, 590, 390, 150), QStringLiteral("the appraisers' list")));
+    settled(QRect(200, 590, 390, 150)); // the list has come in
+    clickAt({393, 659}); // the first appraiser
+    clickAt({862, 717});
+    type(QStringLiteral("T-TUR-1"));
+    clickAt({540, 404});
+    type(QStringLiteral("1000"));
+    QVERIFY(clickUntil({640, 160}, QRect(200, 150, 880, 150), QStringLiteral("the branches' list")));
+    settled(QRect(200, 150, 880, 150));
+    clickAt({640, 176}); // "Mərkəz filialı"
+    clickAt({640, 97});
+    const QImage noCustomer = settled(QRect(200, 110, 500, 60));
+    type(QStringLiteral("Cavid"));
+    QVERIFY(waitChanged(QRect(200, 110, 500, 60), noCustomer, QStringLiteral("the customer's suggestion")));
+    settled(QRect(200, 110, 500, 60));
+    clickAt({400, 140});
+    QVERIFY(waitChanged(formTop, form, QStringLiteral("the customer picked")));
+    // Down to "Yarat".
+    moveTo({1150, 500});
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("25"), QStringLiteral("--delay"),
+        QStringLiteral("30"), QStringLiteral("5")});
+    settled(QRect(0, 60, 1280, 740));
+    const qsizetype made = requests(QStringLiteral("POST"), contracts);
+    const qsizetype reads = requests(QStringLiteral("GET"), contracts);
+    clickAt({640, 742});
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), contracts) == made + 1, showLimitMs);
+    // The form goes by itself; the list shows the new contract at its top.
+    QVERIFY(waitSame(titleRegion, list, QStringLiteral("back on the list")));
+    QVERIFY(waitChanged(pageTop, list, QStringLiteral("the new contract in the list")));
+    QVERIFY(requests(QStringLiteral("GET"), contracts) > reads);
+
+    // The desk as it stands, then a receipt on Nəsirov's account.
+    const QRect report(720, 95, 544, 300);
+    key(QStringLiteral("ctrl+4"));
+    QVERIFY(waitChanged(titleRegion, list, QStringLiteral("the cash desk")));
+    const QImage desk = settled(pageRegion);
+    key(QStringLiteral("ctrl+5"));
+    QVERIFY(waitChanged(titleRegion, desk, QStringLiteral("the deposits")));
+    const QImage deposits = settled(pageRegion);
+    QVERIFY(clickUntil({430, 276}, fullPageRegion, QStringLiteral("Nəsirov's deposit account")));
+    const QRect header(0, 60, 1280, 70);
+    const QImage account = settled(QRect(0, 0, 1280, 300));
+    QVERIFY(clickUntil({1215, 30}, QRect(0, 60, 1280, 300), QStringLiteral("the receipt form")));
+    settled(QRect(0, 0, 1280, 800));
+    type(QStringLiteral("1000,50")); // the amount has the focus
+    const qsizetype received = requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"));
+    clickAt({508, 759}); // "Təsdiq et"
+    QTRY_VERIFY_WITH_TIMEOUT(
+        requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits")) == received + 1, showLimitMs);
+    // Back on the account: its header has the new balance.
+    QElapsedTimer t;
+    t.start();
+    bool followed = false;
+    while (!followed && t.elapsed() < showLimitMs) {
+        followed = difference(coarse(shot(), header), coarse(account, header)) > changedAbove;
+        QTest::qWait(50);
+    }
+    if (!followed)
+        QFAIL(qPrintable(QStringLiteral("the account's header kept its figures: ") + keep(shot(), QStringLiteral("header"))));
+    clickAt({24, 30}); // the back arrow
+    QVERIFY(waitSame(titleRegion, deposits, QStringLiteral("back on the deposits")));
+
+    // "Kassa" next: the receipt is in the drawer, with no drag.
+    const QString summary = QStringLiteral("/api/v1/cash/summary");
+    key(QStringLiteral("ctrl+4"));
+    QVERIFY(waitChanged(report, desk, QStringLiteral("the drawer after the receipt")));
+    settled(pageRegion);
+
+    // One notch of the wheel at the desk's top loads it again.
+    const qsizetype loads = requests(QStringLiteral("GET"), summary);
+    for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), summary) <= loads; ++turn) {
+        wheelUp({700, 300}, 1);
+        QElapsedTimer w;
+        w.start();
+        while (w.elapsed() < 5000 && requests(QStringLiteral("GET"), summary) <= loads)
+            QTest::qWait(50);
+    }
+    if (requests(QStringLiteral("GET"), summary) <= loads)
+        QFAIL(qPrintable(QStringLiteral("one notch of the wheel on the desk sent nothing: ") + keep(shot(), QStringLiteral("notch"))));
+
+    key(QStringLiteral("Escape"));
+    // Back to the first entry, where the passes after this one start.
+    const QImage lastPage = settled(titleRegion);
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitChanged(titleRegion, lastPage, QStringLiteral("back to the dashboard")));
+    settled(pageRegion);
+    QTest::qWait(100);
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended on the way");
 }
 
 // The keyboard alone, from where the tour left the program (the owner's

@@ -1,7 +1,11 @@
-// The shared loader after a replay of the offline queue: what has loaded
-// loads again by itself, keeping what it shows meanwhile; a state that never
+// The shared loader once the server took a change (online, or in a replay
+// of the offline queue), on the sync button and when the server answers
+// again after an outage: what has loaded loads again by itself, keeping what
+// it shows meanwhile, the state in sight at once and one out of sight when
+// it is next shown, signals of one turn making one load; a state that never
 // loaded, or one that holds what the user typed, is left as it is; a replay
-// that sent nothing loads nothing.
+// that sent nothing, a change kept for later and a refused one load nothing.
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -9,6 +13,7 @@
 #include "api_fixture.h"
 #include "load_state.h"
 #include "offline.h"
+#include "shell_state.h"
 #include "test_env.h"
 
 namespace {
@@ -31,7 +36,7 @@ protected:
         figure = Json::text(answer, "figure");
         co_return Shown;
     }
-    bool reloadsAfterReplay() const override { return !m_holdsTyped; }
+    bool reloadsAfterChange() const override { return !m_holdsTyped; }
 
 private:
     bool m_holdsTyped;
@@ -55,6 +60,12 @@ private Q_SLOTS:
     }
 
     void replayThatSentReloadsWhatLoaded();
+    void changeTakenOnlineReloadsWhatLoaded();
+    void pageOutOfSightReloadsWhenShown();
+    void signalsOfOneTurnMakeOneLoad();
+    void syncButtonReloadsThePageInSight();
+    void shownFromTheCacheReloadsOnceTheServerAnswers();
+    void failedRenewalKeepsWhatIsShown();
 };
 
 void LoadStateTest::replayThatSentReloadsWhatLoaded()
@@ -106,6 +117,179 @@ void LoadStateTest::replayThatSentReloadsWhatLoaded()
     QCOMPARE(sent.size(), 2);
     QTRY_COMPARE(shown.loads, 3);
     QCOMPARE(form.loads, 1);
+}
+
+// A change sent while the server answers, as a form sends it: the pages
+// that loaded read again at once, the form keeps what it holds; a change the
+// server refuses, or one kept for later, reads nothing.
+void LoadStateTest::changeTakenOnlineReloadsWhatLoaded()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("before"));
+    Screen shown;
+    Screen form(true);
+    Screen neverLoaded;
+    shown.reload();
+    form.reload();
+    QTRY_COMPARE(shown.phase(), LoadState::Shown);
+    QTRY_COMPARE(form.phase(), LoadState::Shown);
+    QTRY_VERIFY(!shown.loading());
+
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {{"data", json::object {{"id", 7}}}});
+    QSignalSpy phases(&shown, &LoadState::phaseChanged);
+    await(Api::post(QStringLiteral("/things"), json::object {{"amount", 50}}));
+    QTRY_COMPARE(shown.figure, QStringLiteral("after"));
+    QTRY_VERIFY(!shown.loading());
+    QCOMPARE(shown.loads, 2);
+    QCOMPARE(phases.size(), 0); // no progress indicator in between
+    QCOMPARE(form.loads, 1);
+    QCOMPARE(form.figure, QStringLiteral("before"));
+    QCOMPARE(neverLoaded.loads, 0);
+
+    // Refused: nothing changed on the server.
+    fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/things/3"), 422,
+        json::object {{"message", "Olmaz"}});
+    QVERIFY_THROWS_EXCEPTION(ApiError, await(Api::del(QStringLiteral("/things/3"))));
+    // Kept for later: nothing changed on the server yet.
+    fx.server.stop();
+    await(Api::put(QStringLiteral("/things/3"), json::object {{"amount", 5}}));
+    QCOMPARE(Offline::pending(), 1);
+    QTest::qWait(100);
+    QCOMPARE(shown.loads, 2);
+}
+
+// A page of another entry, or under a full page, is out of sight: a change
+// leaves it as it is until it is shown again, and then it reads once.
+void LoadStateTest::pageOutOfSightReloadsWhenShown()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("before"));
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    QQuickItem frame;
+    QQuickItem page(&frame);
+    auto *hidden = new Screen;
+    hidden->setParent(&page);
+    hidden->reload();
+    QTRY_COMPARE(hidden->phase(), LoadState::Shown);
+    QTRY_VERIFY(!hidden->loading());
+    frame.setVisible(false);
+
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
+    await(Api::post(QStringLiteral("/things"), json::object {}));
+    await(Api::post(QStringLiteral("/things"), json::object {}));
+    QTest::qWait(100);
+    QCOMPARE(hidden->loads, 1);
+    QVERIFY(hidden->outdated());
+    QCOMPARE(hidden->figure, QStringLiteral("before"));
+
+    frame.setVisible(true);
+    QTRY_COMPARE(hidden->figure, QStringLiteral("after"));
+    QTRY_VERIFY(!hidden->loading());
+    QCOMPARE(hidden->loads, 2);
+    QVERIFY(!hidden->outdated());
+    // Hidden and shown again with nothing new: nothing to read.
+    frame.setVisible(false);
+    frame.setVisible(true);
+    QTest::qWait(100);
+    QCOMPARE(hidden->loads, 2);
+}
+
+// Changes that come together (and the replay after one) make one load, and
+// a page that reloads itself after its change reads once.
+void LoadStateTest::signalsOfOneTurnMakeOneLoad()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("before"));
+    Screen shown;
+    shown.reload();
+    QTRY_VERIFY(shown.phase() == LoadState::Shown && !shown.loading());
+
+    Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/things"));
+    Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/things"));
+    Q_EMIT Offline::instance()->changesSent({QStringLiteral("/things")});
+    LoadState::renewAll();
+    QTRY_COMPARE(shown.loads, 2);
+    QTRY_VERIFY(!shown.loading());
+    QTest::qWait(100);
+    QCOMPARE(shown.loads, 2);
+
+    // The page's own reload right after its change is the load it needed.
+    Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/things"));
+    shown.reload();
+    QTRY_VERIFY(!shown.loading());
+    QTest::qWait(100);
+    QCOMPARE(shown.loads, 3);
+}
+
+// "Məlumatları sinxronla" with nothing queued still reads the page in sight
+// again; with changes queued the replay and the button make one load.
+void LoadStateTest::syncButtonReloadsThePageInSight()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("before"));
+    Screen shown;
+    shown.reload();
+    QTRY_VERIFY(shown.phase() == LoadState::Shown && !shown.loading());
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
+    await(ShellState::syncAndRenew());
+    QTRY_COMPARE(shown.figure, QStringLiteral("after"));
+    QTRY_VERIFY(!shown.loading());
+    QCOMPARE(shown.loads, 2);
+
+    fx.server.stop();
+    await(Api::post(QStringLiteral("/things"), json::object {}));
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    await(ShellState::syncAndRenew());
+    QCOMPARE(Offline::pending(), 0);
+    QTRY_COMPARE(shown.loads, 3);
+    QTRY_VERIFY(!shown.loading());
+    QTest::qWait(100);
+    QCOMPARE(shown.loads, 3);
+}
+
+// After an outage a page answered from the cache reads again once the server
+// answers any request; one the server answered does not.
+void LoadStateTest::shownFromTheCacheReloadsOnceTheServerAnswers()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("kept"));
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/other"), 200, figure("other"));
+    Screen fromCache;
+    fromCache.reload();
+    QTRY_VERIFY(fromCache.phase() == LoadState::Shown && !fromCache.loading());
+
+    fx.server.stop();
+    fromCache.reload();
+    QTRY_VERIFY(!fromCache.loading());
+    QVERIFY(!Offline::online());
+    QCOMPARE(fromCache.figure, QStringLiteral("kept"));
+    QCOMPARE(fromCache.loads, 2);
+
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("fresh"));
+    Screen online; // loads with the server back, then stays
+    online.reload();
+    QTRY_COMPARE(fromCache.figure, QStringLiteral("fresh"));
+    QTRY_VERIFY(!fromCache.loading() && !online.loading());
+    QCOMPARE(fromCache.loads, 3);
+    QTest::qWait(100);
+    QCOMPARE(online.loads, 1);
+}
+
+// A renewal that fails (the server errs) leaves what was shown, without the
+// error page; the next one shows the answer.
+void LoadStateTest::failedRenewalKeepsWhatIsShown()
+{
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("before"));
+    Screen shown;
+    shown.reload();
+    QTRY_VERIFY(shown.phase() == LoadState::Shown && !shown.loading());
+    fx.server.reply(QStringLiteral("GET"), path, 500, json::object {{"message", "Xəta"}});
+    LoadState::renewAll();
+    QTRY_COMPARE(shown.loads, 2);
+    QTRY_VERIFY(!shown.loading());
+    QCOMPARE(shown.phase(), LoadState::Shown);
+    QCOMPARE(shown.figure, QStringLiteral("before"));
+    fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
+    LoadState::renewAll();
+    QTRY_COMPARE(shown.figure, QStringLiteral("after"));
 }
 
 VARNEL_TEST_MAIN(LoadStateTest)

@@ -81,10 +81,11 @@ void SendStateTest::whoReports_data()
     // Kept in the queue: it says that it waits, as a notice, never the success.
     QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 1;
     QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
-    // A form without an opener reports while it exists.
-    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 0;
-    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 0;
-    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 0;
+    // A form without an opener reports while it exists; the page that
+    // loaded follows the change the server took all the same.
+    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 1;
+    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 1;
+    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 1;
 }
 
 void SendStateTest::whoReports()

@@ -100,6 +100,9 @@ private Q_SLOTS:
     void refusedChangeKeepsItsDialog();
     void enterSendsTheDialog_data();
     void enterSendsTheDialog();
+    void followsWhatTheServerTook_data();
+    void followsWhatTheServerTook();
+    void oneNotchOfTheWheelReloads();
 };
 
 void CashTest::loadsThreeReadsInOrder()
@@ -955,6 +958,73 @@ void CashTest::enterSendsTheDialog()
         250.0);
     QTest::qWait(100);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::followsWhatTheServerTook_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a deposit receipt taken") << "receipt";
+    QTest::newRow("the server back after an outage") << "outage";
+}
+
+// The desk reads its drawer again once the server took a change made
+// elsewhere (a deposit receipt moves the drawer), and, shown from the cache
+// while the server was away, once the server answers again (here a contract
+// opened); what it showed stays until the answer replaces it.
+void CashTest::followsWhatTheServerTook()
+{
+    QFETCH(QString, after);
+    serveEmpty();
+    serve(summaryPath, R"({"data":{"opening":30000,"total_in":3856.11,"total_out":0,"closing":34569.42,"rows":[]}})");
+    CashState s;
+    waitLoaded(s);
+    QCOMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 569,42 ₼"));
+    if (after == QLatin1String("outage")) {
+        // Shown from the cache while the server cannot be reached.
+        fx.server.stop();
+        s.reload();
+        waitLoaded(s);
+        QVERIFY(!Offline::online());
+        QCOMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 569,42 ₼"));
+        fx.server.restart();
+    }
+    const int before = reads();
+    serve(summaryPath, R"({"data":{"opening":30000,"total_in":3845,"total_out":0,"closing":34580.53,"rows":[]}})");
+    QSignalSpy phases(&s, &LoadState::phaseChanged);
+    if (after == QLatin1String("receipt")) {
+        fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"), 200, json::object {});
+        await(Api::post(QStringLiteral("/deposits"), json::object {{"customer_id", 4}, {"amount", 1000.5}}));
+    } else {
+        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7"), 200, json::object {});
+        await(Api::get(QStringLiteral("/contracts/7")));
+    }
+    QTRY_COMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 580,53 ₼"));
+    waitLoaded(s);
+    QCOMPARE(reads(), before + 1);
+    QCOMPARE(phases.size(), 0); // shown all along
+}
+
+// The page at its top: one notch of the wheel upwards, as a person turns
+// it, loads the desk again; a second one after a rest loads it once more.
+void CashTest::oneNotchOfTheWheelReloads()
+{
+    serveEmpty();
+    serve(summaryPath, R"({"data":{"opening":1000,"total_in":200,"total_out":50,"closing":1150,"rows":[]}})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CashScreen { anchors.fill: parent }"), 1100, 900));
+    auto *s = qobject_cast<CashState *>(h.find(QStringLiteral("cashState")));
+    QVERIFY(s);
+    QTRY_VERIFY(s->phase() == CashState::Shown && !s->loading());
+    QTRY_VERIFY(item(h, "cashPage")->isVisible());
+    QCOMPARE(reads(), 1);
+    for (const QPointF at : {QPointF(550, 300), QPointF(300, 700)}) {
+        const int before = reads();
+        Ui::wheel(h.window(), at, 1);
+        QTRY_COMPARE(reads(), before + 1);
+        QTRY_VERIFY(!s->loading());
+        QTest::qWait(500);
+    }
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -818,6 +818,7 @@ void DashboardTest::failedLoadIsRetriedByPulling_data()
     QTest::addColumn<QString>("gesture");
     QTest::newRow("drag") << "drag";
     QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel, one notch") << "notch";
     QTest::newRow("touchpad") << "touchpad";
 }
 
@@ -842,6 +843,8 @@ void DashboardTest::failedLoadIsRetriedByPulling()
         QTest::mouseRelease(h.window(), Qt::LeftButton, {}, from + QPoint(0, 300), 16);
     } else if (gesture == QLatin1String("wheel")) {
         Ui::wheel(h.window(), from, 4);
+    } else if (gesture == QLatin1String("notch")) {
+        Ui::wheel(h.window(), from, 1);
     } else {
         Ui::swipe(h.window(), from, 10, 10);
     }
@@ -855,6 +858,7 @@ void DashboardTest::shownPageIsReloadedByPulling_data()
 {
     QTest::addColumn<QString>("gesture");
     QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel, one notch") << "notch";
     QTest::newRow("wheel after scrolling back") << "wheel back";
     QTest::newRow("touchpad") << "touchpad";
 }
@@ -889,6 +893,8 @@ void DashboardTest::shownPageIsReloadedByPulling()
         Ui::wheel(h.window(), at, 4);
     } else if (gesture == QLatin1String("wheel")) {
         Ui::wheel(h.window(), at, 4);
+    } else if (gesture == QLatin1String("notch")) {
+        Ui::wheel(h.window(), at, 1);
     } else {
         Ui::swipe(h.window(), at, 10, 10);
     }

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void allPagesLoadWithTheHub();
     void layoutByWidthKeepsTheChoice();
     void pagesKeepTheirState();
+    void chipBarScrollsWithTheWheel_data();
+    void chipBarScrollsWithTheWheel();
     void firstFrame();
 };
 
@@ -125,6 +127,46 @@ void ReportsHubTest::layoutByWidthKeepsTheChoice()
     QTRY_VERIFY(chips->isVisible());
     QVERIFY(Ui::item(h.window(), QStringLiteral("hubChip_4"))->property("chosen").toBool());
     QVERIFY(Ui::item(h.window(), QStringLiteral("CustomerSettlementScreen"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ReportsHubTest::chipBarScrollsWithTheWheel_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("700") << 700;
+    QTest::newRow("500") << 500;
+}
+
+// On a narrow window the chips that do not fit are reached by the wheel and
+// the touchpad, as the bottom bar's entries are: on towards the last chip
+// ("Sair gəlirlər"), back, and no further than the ends.
+void ReportsHubTest::chipBarScrollsWithTheWheel()
+{
+    QFETCH(int, width);
+    serveAll();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: %1; height: 800; ReportsHubScreen { anchors.fill: parent } }")
+                         .arg(width),
+        width, 800));
+    QQuickItem *bar = Ui::item(h.window(), QStringLiteral("hubChipBar"));
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->property("contentWidth").toReal() > bar->width());
+    QQuickItem *last = Ui::item(h.window(), QStringLiteral("hubChip_5"));
+    const auto lastShown = [&] {
+        const QRectF r = last->mapRectToItem(bar, QRectF(0, 0, last->width(), last->height()));
+        return r.left() >= 0 && r.right() <= bar->width();
+    };
+    QVERIFY(!lastShown());
+    const auto x = [bar] { return bar->property("contentX").toReal(); };
+    const QPointF over = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+    Ui::wheel(h.window(), over, -10); // downwards: on towards the last chips
+    QTRY_VERIFY(lastShown());
+    QCOMPARE(x(), bar->property("contentWidth").toReal() - bar->width());
+    const qreal end = x();
+    Ui::wheel(h.window(), over, 1); // upwards: back
+    QTRY_VERIFY(x() < end);
+    Ui::swipe(h.window(), over, 30, 20); // a touchpad's slide, back to the start
+    QTRY_COMPARE(x(), 0.0);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

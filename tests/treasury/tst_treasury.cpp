@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include "api.h"
 #include "api_fixture.h"
 #include "app_facade.h"
 #include "json_util.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void screenMainPath();
     void screenLinesUp_data();
     void screenLinesUp();
+    void followsAChangeTheServerTook();
 };
 
 void TreasuryTest::readsSevenAnswersForThePeriod()
@@ -551,6 +553,23 @@ void TreasuryTest::screenLinesUp()
     QTRY_COMPARE(sceneRect(Ui::item(w, QStringLiteral("customerRow1Name"))).left(),
         sceneRect(Ui::item(w, QStringLiteral("customerRow0Name"))).left());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A deposit receipt taken at the desk moves the drawer: the panel reads its
+// figures again, so that "Kassa balansı" agrees with the cash desk.
+void TreasuryTest::followsAChangeTheServerTook()
+{
+    serveAll();
+    TreasuryState s;
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.figures().cashBalance, 5000.0);
+    fx.server.reply(QStringLiteral("GET"), prefix + QStringLiteral("/balance"), 200,
+        Json::parse(R"({"data":{"cash":{"balance":6000.5},"credits":{"total_principal":2500,"total_interest":900}}})"));
+    fx.server.reply(QStringLiteral("POST"), prefix + QStringLiteral("/deposits"), 200, json::object {});
+    await(Api::post(QStringLiteral("/deposits"), json::object {{"customer_id", 4}, {"amount", 1000.5}}));
+    QTRY_COMPARE(s.figures().cashBalance, 6000.5);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(loads(QStringLiteral("/balance")), 2);
 }
 
 QTEST_MAIN(TreasuryTest)

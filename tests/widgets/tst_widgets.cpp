@@ -10,6 +10,7 @@
 #include "url_launcher.h"
 #include "qml_harness.h"
 #include "user_input.h"
+#include "wheel_pull.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void pullToRefresh();
     void pullToRefreshByWheel_data();
     void pullToRefreshByWheel();
+    void pullToRefreshNotchByNotch();
     void sidePanelShowsThatItScrolls_data();
     void sidePanelShowsThatItScrolls();
     void shellBringsTheChosenEntryIntoView_data();
@@ -636,8 +638,8 @@ void WidgetsTest::pullToRefreshByWheel_data()
     QTest::addColumn<int>("amount"); // notches, or pixels a step over ten steps
     QTest::addColumn<int>("startY"); // where the list stands first
     QTest::addColumn<int>("refreshes");
-    QTest::newRow("wheel, a short turn") << "wheel" << 2 << 0 << 0;
-    QTest::newRow("wheel, as far as a drag") << "wheel" << 3 << 0 << 1;
+    QTest::newRow("wheel, one notch") << "wheel" << 1 << 0 << 1;
+    QTest::newRow("wheel, a quick turn of three") << "wheel" << 3 << 0 << 1;
     QTest::newRow("wheel, turned on") << "wheel" << 12 << 0 << 1;
     QTest::newRow("wheel, downwards") << "wheel" << -6 << 0 << 0;
     QTest::newRow("wheel, list not at its top") << "wheel" << 6 << 400 << 0;
@@ -646,8 +648,9 @@ void WidgetsTest::pullToRefreshByWheel_data()
     QTest::newRow("touchpad, list not at its top") << "touchpad" << 8 << 400 << 0;
 }
 
-// A desktop user pulls with the wheel or the touchpad: upwards at the list's
-// top, about as far as a drag, asks once and shows the same indicator.
+// A desktop user pulls with the wheel or the touchpad: one notch upwards at
+// the list's top, or a slide about as far as a drag, asks once and shows the
+// same indicator.
 void WidgetsTest::pullToRefreshByWheel()
 {
     QFETCH(QString, device);
@@ -679,6 +682,33 @@ void WidgetsTest::pullToRefreshByWheel()
     if (amount > 0 && startY == 0)
         QVERIFY(w->property("mostPull").toReal() > 0);
     QTRY_COMPARE(item(h, "refreshIndicator")->isVisible(), false);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// At the pace a person turns a wheel: a notch, a rest, another notch asks
+// twice; the quick notches of one turn ask once.
+void WidgetsTest::pullToRefreshNotchByNotch()
+{
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 400; height: 600
+        property int refreshes: 0
+        ListView { id: list; objectName: "list"; anchors.fill: parent; model: 40
+                   delegate: Label { required property int index; width: 400; height: 40; text: "Sıra " + index } }
+        PullToRefresh { flickable: list; anchors.fill: list; onRefresh: refreshes++ }
+    })")));
+    QVERIFY(w);
+    const QPointF at(200, 300);
+    Ui::wheel(w, at, 1);
+    QTRY_COMPARE(w->property("refreshes").toInt(), 1);
+    QTest::qWait(WheelPull::restMs + 400);
+    Ui::wheel(w, at, 1);
+    QTRY_COMPARE(w->property("refreshes").toInt(), 2);
+    QTest::qWait(WheelPull::restMs + 400);
+    Ui::wheel(w, at, 4);
+    QTRY_COMPARE(w->property("refreshes").toInt(), 3);
+    QTest::qWait(WheelPull::restMs + 400);
+    QCOMPARE(w->property("refreshes").toInt(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -169,8 +169,16 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
         = Api::get(QStringLiteral("/contracts?customer_id=") + id + QStringLiteral("&per_page=100"));
     using Journal = Accounts::MovementRows<Accounts::Tones::Page>;
     QCoro::Task<Journal> journalCall = ListLoad::load<Journal>(QStringLiteral("/deposits/journal?customer_id=") + id);
+    // The figures of the header come from the opener at first; every later
+    // load (after a receipt made from the page, a pull, a change the server
+    // took) reads them with the lists, so that they agree with the journal.
+    const bool withFigures = std::exchange(m_loadedOnce, true);
+    std::optional<QCoro::Task<json::value>> balancesCall;
+    if (withFigures)
+        balancesCall.emplace(Api::get(QStringLiteral("/deposits")));
     std::exception_ptr failure;
     json::value contractsAnswer;
+    json::value balancesAnswer;
     Journal journal;
     try {
         contractsAnswer = co_await std::move(contractsCall);
@@ -183,6 +191,14 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
         if (!failure)
             failure = std::current_exception();
     }
+    if (balancesCall) {
+        try {
+            balancesAnswer = co_await std::move(*balancesCall);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     if (!ticket.current())
         throw Superseded {};
     if (failure)
@@ -191,9 +207,24 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     QVariantList contracts;
     for (const auto &c : listOf(contractsAnswer))
         contracts.append(contractRow(c));
+    std::optional<std::pair<double, double>> figures;
+    if (withFigures) {
+        // The customer's row; none left means nothing is held any more.
+        figures.emplace(0, 0);
+        for (const auto &row : listOf(balancesAnswer))
+            if (Json::integer(row, "customer_id") == m_customer) {
+                figures.emplace(figure(row, "balance"), figure(row, "interest_due"));
+                break;
+            }
+    }
     m_contracts = std::move(contracts);
     m_movements = journal.rows();
     m_listsLoaded = true;
+    if (figures && (figures->first != m_balance || figures->second != m_interest)) {
+        m_balance = figures->first;
+        m_interest = figures->second;
+        Q_EMIT openerChanged();
+    }
     Q_EMIT listsChanged();
     co_return Shown;
 }

@@ -10,11 +10,12 @@
 #include "json_util.h"
 #include "load_state.h"
 
-// One customer's deposit account: the figures its opener handed over (they
-// stay as they were while the page is open), the customer's contracts and
-// the account's movements, both asked at once. A failure changes neither
-// list and shows a red toast; before the lists were ever loaded it leaves the
-// page Failed, with the failure in place of the lists.
+// One customer's deposit account: the figures its opener handed over (read
+// again with every later load, so that they follow a receipt made from the
+// page), the customer's contracts and the account's movements, asked at
+// once. A failure changes neither list and shows a red toast; before the
+// lists were ever loaded it leaves the page Failed, with the failure in
+// place of the lists.
 class DepositCustomerDetailState : public LoadState, public QQmlParserStatus
 {
     Q_OBJECT
@@ -91,6 +92,7 @@ private:
     double m_balance = 0;
     double m_interest = 0;
     bool m_complete = false;
+    bool m_loadedOnce = false; // a load has started: the next ones read the figures
     QVariantList m_contracts;
     QVariantList m_movements;
 };

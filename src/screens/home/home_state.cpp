@@ -2,6 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "screen_registry.h"
+#include "shell_state.h"
 #include "update_check.h"
 
 #include <QHash>
@@ -396,7 +397,7 @@ QCoro::Task<> HomeState::logoutTask()
         Q_EMIT loggedOut();
 }
 
-void HomeState::syncNow() { fireAndForget(Api::sync()); }
+void HomeState::syncNow() { fireAndForget(ShellState::syncAndRenew()); }
 
 bool HomeState::handleKey(int key, int modifiers)
 {

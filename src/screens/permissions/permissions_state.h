@@ -93,8 +93,8 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
-    // Toggles not saved yet would be put back: a replay leaves them.
-    bool reloadsAfterReplay() const override { return false; }
+    // Toggles not saved yet would be put back: a change taken leaves them.
+    bool reloadsAfterChange() const override { return false; }
     // A red toast; the page keeps what it held, and the save is refused
     // until a load succeeds.
     void failed(const QString &text) override;

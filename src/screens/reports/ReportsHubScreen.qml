@@ -141,6 +141,8 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // The wheel and the touchpad move the chips sideways, as the bottom bar's entries.
+        WheelAcross { flickable: chipBar }
 
         Row {
             id: chips

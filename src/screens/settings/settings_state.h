@@ -154,8 +154,8 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
-    // Typed values and gold prices would be put back: a replay leaves them.
-    bool reloadsAfterReplay() const override { return false; }
+    // Typed values and gold prices would be put back: a change taken leaves them.
+    bool reloadsAfterChange() const override { return false; }
     // Nothing is shown but the page; the save stays refused.
     void failed(const QString &text) override;
 

@@ -180,12 +180,14 @@ void LifecycleTest::bodies_data()
         << "auction" << QVariantMap {{"saleAmount", "1 050,75"}} << "/api/v1/contracts/7/auction"
         << R"({"sale_amount":1.05075E3,"notes":""})"
         << "Hərraca çıxarıldı" << true;
+    // The request for approval reloads nothing itself; the page follows the
+    // change the server took, as every loaded page does.
     QTest::newRow("approval, blank note") << "approval" << QVariantMap {{"note", "   "}} << "/api/v1/approvals"
                                           << R"({"contract_id":7})"
-                                          << "Müdriyyətə göndərildi" << false;
+                                          << "Müdriyyətə göndərildi" << true;
     QTest::newRow("approval, note") << "approval" << QVariantMap {{"note", " bax \n"}} << "/api/v1/approvals"
                                     << R"({"contract_id":7,"note":"bax"})"
-                                    << "Müdriyyətə göndərildi" << false;
+                                    << "Müdriyyətə göndərildi" << true;
 }
 
 namespace {

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void screenStates();
     void screenWithALongList();
     void contractMadeOfflineShowsFirst();
+    void listUnderTheCtrlNFormHoldsTheNewContract();
 };
 
 void ContractsTest::rowTexts_data()
@@ -710,6 +711,57 @@ void ContractsTest::contractMadeOfflineShowsFirst()
     QSignalSpy opened(&s, &ContractsState::openContract);
     s.open(0);
     QCOMPARE(opened.count(), 0);
+}
+
+// As the cashier, on "Müqavilələr": Ctrl+N, a contract created, back. The
+// list holds the new contract and finds it by name and number; it read
+// nothing while the form covered it, and once when it showed again.
+void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
+{
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
+    serve(R"({"data":[{"id":1,"number":"L-20260392","status":"active","customer":{"full_name":"Əhmədova Aynur"},
+        "credit_amount":1500,"term_months":6}]})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickItem *stack = item(h, "pageStack");
+    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem *>());
+    Ui::key(h.window(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(Ui::text(item(h, "headerTitle")), QStringLiteral("Müqavilələr"));
+    // The frame's page, made in the background: its state is found through it.
+    QQuickItem *page = nullptr;
+    QTRY_VERIFY((page = item(h, "ContractsScreen")));
+    auto *state = page->findChild<ContractsState *>(QStringLiteral("contractsState"));
+    QVERIFY(state);
+    QTRY_VERIFY(state->phase() == ContractsState::Shown && !state->loading());
+    QQuickItem *list = nullptr;
+    QTRY_VERIFY((list = item(h, "contractList")));
+    QTRY_COMPARE(list->property("count").toInt(), 1);
+    const qsizetype reads = fx.server.requests(QStringLiteral("GET"), listPath).size();
+
+    Ui::key(h.window(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    auto *form = stack->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+    // "Yarat": the server takes the contract.
+    fx.server.reply(QStringLiteral("POST"), listPath, 201,
+        Json::parse(R"({"data":{"id":2,"number":"L-20260393","act_number":"A-393"}})"));
+    serve(R"({"data":[{"id":2,"number":"L-20260393","status":"active","customer":{"full_name":"Qasımova Leyla"},
+        "credit_amount":1000,"term_months":6},{"id":1,"number":"L-20260392","status":"active",
+        "customer":{"full_name":"Əhmədova Aynur"},"credit_amount":1500,"term_months":6}]})");
+    await(Api::post(QStringLiteral("/contracts"), json::object {{"customer_id", 9}, {"credit_amount", 1000}}));
+    QTest::qWait(100);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), reads);
+    QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, true));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_COMPARE(list->property("count").toInt(), 2);
+    QTRY_VERIFY(!state->loading());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), reads + 1);
+    for (const char *search : {"Qasımova", "20260393"}) {
+        state->setSearch(QString::fromUtf8(search));
+        QCOMPARE(shownNumbers(*state), QStringList {QStringLiteral("L-20260393")});
+    }
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(ContractsTest)

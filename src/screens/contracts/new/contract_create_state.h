@@ -136,8 +136,8 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
-    // A form being filled: a replay does not load its choices again.
-    bool reloadsAfterReplay() const override { return false; }
+    // A form being filled: a change taken does not load its choices again.
+    bool reloadsAfterChange() const override { return false; }
 
 private:
     // Computes the live calculation afresh from the terms and the pledges.
