@@ -404,12 +404,13 @@ void AccountsTest::depositsScreenMainPath()
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
     QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 1);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads);
+    // (The page's header reads its figures again from the balances.)
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 1);
 
     // Closing the account page loads the list again.
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 1);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
 
     // The floating button: the form asks for the customer; a save that

@@ -925,7 +925,7 @@ void ReceiptTest::depositFormByKeyboard()
     // "Yazıb davam" by Return: saved, and the form stays.
     Ui::key(w, Qt::Key_Return);
     QTRY_COMPARE(posts(false).size(), 1);
-    QCOMPARE(Json::write(posts(false)[0].json()),
+    QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":9,"direction":"in","amount":7E1,"reason":"Qəbul","notes":"bir\niki"})"));
     QTRY_COMPARE(textOf(h, "noteField"), QString());
     VERIFY_NO_QML_WARNINGS(h);

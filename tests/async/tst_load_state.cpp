@@ -11,6 +11,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "async.h"
 #include "load_state.h"
 #include "offline.h"
 #include "shell_state.h"
@@ -246,7 +247,7 @@ void LoadStateTest::syncButtonReloadsThePageInSight()
 }
 
 // After an outage a page answered from the cache reads again once the server
-// answers any request; one the server answered does not.
+// answers (here the check of the sync button); one the server answered does not.
 void LoadStateTest::shownFromTheCacheReloadsOnceTheServerAnswers()
 {
     fx.server.reply(QStringLiteral("GET"), path, 200, figure("kept"));
@@ -264,6 +265,8 @@ void LoadStateTest::shownFromTheCacheReloadsOnceTheServerAnswers()
 
     fx.server.restart();
     fx.server.reply(QStringLiteral("GET"), path, 200, figure("fresh"));
+    fireAndForget(Offline::tryServer());
+    QTRY_VERIFY(Offline::online());
     Screen online; // loads with the server back, then stays
     online.reload();
     QTRY_COMPARE(fromCache.figure, QStringLiteral("fresh"));

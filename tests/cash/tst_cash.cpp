@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "qml_harness.h"
 #include "cash_state.h"
 #include "test_env.h"
@@ -970,8 +971,8 @@ void CashTest::followsWhatTheServerTook_data()
 
 // The desk reads its drawer again once the server took a change made
 // elsewhere (a deposit receipt moves the drawer), and, shown from the cache
-// while the server was away, once the server answers again (here a contract
-// opened); what it showed stays until the answer replaces it.
+// while the server was away, once the server answers again (here to the sync
+// button's check); what it showed stays until the answer replaces it.
 void CashTest::followsWhatTheServerTook()
 {
     QFETCH(QString, after);
@@ -996,8 +997,8 @@ void CashTest::followsWhatTheServerTook()
         fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"), 200, json::object {});
         await(Api::post(QStringLiteral("/deposits"), json::object {{"customer_id", 4}, {"amount", 1000.5}}));
     } else {
-        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7"), 200, json::object {});
-        await(Api::get(QStringLiteral("/contracts/7")));
+        await(Offline::tryServer());
+        QVERIFY(Offline::online());
     }
     QTRY_COMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 580,53 ₼"));
     waitLoaded(s);

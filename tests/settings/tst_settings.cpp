@@ -581,7 +581,7 @@ void SettingsTest::apiKeysAreProtectedAtRest()
     QVERIFY(!raw.contains("callmebot_apikey"));
 
     // The server gone: the protected answer is read back, and a save is
-    // queued (a success) with its keys protected too.
+    // queued (it says that it waits) with its keys protected too.
     fx.server.stop();
     SettingsState offline;
     waitLoaded(offline);
@@ -589,7 +589,7 @@ void SettingsTest::apiKeysAreProtectedAtRest()
     QCOMPARE(offline.field(QStringLiteral("callmebot_apikey_2")), QStringLiteral("KEY-TWO-772"));
     offline.setField(QStringLiteral("callmebot_apikey_1"), QStringLiteral("NEW-KEY-990"));
     await(offline.saveSettings());
-    QCOMPARE(lastToast(), SettingsState::savedText);
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QVERIFY(!lastToastIsError());
     QCOMPARE(ApiFixture::queueLines(), QStringList({QStringLiteral("PUT /settings?branch_id=1")}));
     raw = rawDatabaseBytes();

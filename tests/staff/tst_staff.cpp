@@ -612,7 +612,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QSignalSpy finished(form, &StaffSheet::finished);
     form->save();
     QVERIFY(finished.wait(10000));
-    QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     // The reloaded list (from the cache) shows the account first, without its password.
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     QTRY_COMPARE(s.rows()->rowCount(), 7);

@@ -355,7 +355,7 @@ Item {
             onOpened: nameField.input.forceActiveFocus()
             onClosed: {
                 if (dialog.saved)
-                    book.reload()
+                    form.reloadAfterChange(book)
                 dialog.destroy()
             }
             background: Rectangle {

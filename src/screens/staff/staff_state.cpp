@@ -508,8 +508,8 @@ QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
             clearPassword();
             Q_EMIT passwordCleared();
             Q_EMIT modeChanged();
-            if (LoadState *list = opener())
-                list->reload();
+            // The list shows it: the server took the account, so the list
+            // loads again by itself.
         }
         throw;
     }

@@ -83,6 +83,8 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     // Unless it stays open for its next change.
     if (options.readyAgain && self && self->m_open)
         self->setBusy(false);
+    if (self)
+        self->m_taken = !isQueued(answer);
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;
@@ -99,4 +101,10 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     if (options.reload && opener)
         opener->reload();
     co_return true;
+}
+
+void SendState::reloadAfterChange(LoadState *page)
+{
+    if (page && !m_taken)
+        page->reload();
 }

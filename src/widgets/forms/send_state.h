@@ -67,6 +67,10 @@ public:
 
     // The form was closed (İmtina, a tap outside, a drag, Escape).
     Q_INVOKABLE void dismissed();
+    // After this form's change, for a page that is not its opener: the page
+    // loads again when the change waits in the offline queue; one the server
+    // took has every page that has loaded load again by itself.
+    Q_INVOKABLE void reloadAfterChange(LoadState *page);
 
     // A form that stays open after a success for its next change (a
     // screen's own dialogs, "Yazıb davam") takes a press again.
@@ -101,6 +105,7 @@ protected:
 
 private:
     bool m_busy = false;
+    bool m_taken = false; // the last change reached the server (not the queue)
     bool m_open = true;
     QPointer<LoadState> m_opener;
 };

@@ -504,7 +504,7 @@ void ContractEditTest::saveAndFailure()
     QCOMPARE(sent.size(), 2);
     QCOMPARE(Json::integer(sent.last().json(), "term_months"), std::optional<qint64>(9));
 
-    // Offline the change is queued and counts as saved.
+    // Offline the change is queued and says that it waits.
     ToastQueue::instance()->resetForTesting();
     ContractEditState q;
     q.setOpener(&opener);
@@ -513,7 +513,7 @@ void ContractEditTest::saveAndFailure()
     QSignalSpy qClosing(&q, &SendState::closeRequested);
     q.save();
     QTRY_COMPARE(qClosing.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yeniləndi"));
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("PUT /contracts/7")});
     fx.server.restart();
 }

@@ -382,12 +382,10 @@ void LifecycleTest::offline_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("queued");
-    // Where money moves, the queued change says so; elsewhere it counts as done.
+    // Every queued change says that it waits, never that it was done.
     QTest::newRow("quick payment") << "quick" << offlineText << "POST /contracts/7/payments";
     QTest::newRow("full close") << "close" << offlineText << "POST /contracts/7/payments";
-    QTest::newRow("extension") << "extend"
-                               << "Müqavilə +1 ay uzadıldı"
-                               << "POST /contracts/7/extend";
+    QTest::newRow("extension") << "extend" << offlineText << "POST /contracts/7/extend";
 }
 
 void LifecycleTest::offline()

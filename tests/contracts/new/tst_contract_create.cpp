@@ -957,7 +957,7 @@ void ContractCreateTest::offlineSaveUploadsNothing()
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts")});
     fx.server.restart();
     QTest::qWait(50);
