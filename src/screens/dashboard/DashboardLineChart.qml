@@ -13,9 +13,12 @@ AppCard {
     Item {
         implicitHeight: column.implicitHeight
         TapHandler { onTapped: card.dash.follow("chart") }
+        // Beside the donuts the card is as tall as they are: the chart takes
+        // the height its header leaves.
         ColumnLayout {
             id: column
             width: parent.width
+            height: Math.max(implicitHeight, parent.height)
             spacing: 12
             RowLayout {
                 Layout.fillWidth: true
@@ -75,7 +78,9 @@ AppCard {
                 }
             }
             Item {
+                objectName: "chartArea"
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredHeight: 190
                 Label {
                     objectName: "chartEmpty"
