@@ -340,7 +340,10 @@ QCoro::Task<> SettingsState::saveSettings()
     SendState::Request request = [path, sent]() { return Api::put(path, sent); };
     // Kept for later while the server cannot be reached: that counts as saved.
     QCoro::Task<bool> sending = m_send->sendAndReady(
-        std::move(request), {.success = savedText, .offline = SendState::Offline::Success, .reload = false});
+        std::move(request), {.success = savedText,
+            .offline = SendState::Offline::Success,
+            .reload = false,
+            .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
 
@@ -479,7 +482,7 @@ QCoro::Task<> SettingsState::sendGold()
             continue;
         const std::optional<double> price = Readers::typed(m_gold[i]);
         if (!price || *price <= 0) {
-            toastAbout(goldFieldName(karats()[i]), goldRefusedText(karats()[i]));
+            toastAbout(QStringLiteral("goldCard"), goldRefusedText(karats()[i]));
             co_return;
         }
         json::object row;
@@ -489,7 +492,7 @@ QCoro::Task<> SettingsState::sendGold()
         prices.push_back(std::move(row));
     }
     if (prices.empty()) {
-        toastAbout(QStringLiteral("goldFields"), goldEmptyText);
+        toastAbout(QStringLiteral("goldCard"), goldEmptyText);
         co_return;
     }
     json::object sent;
@@ -499,6 +502,6 @@ QCoro::Task<> SettingsState::sendGold()
         std::move(request), {.success = goldSavedText,
             .offline = SendState::Offline::Success,
             .reload = false,
-            .about = QStringLiteral("goldFields")});
+            .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }
