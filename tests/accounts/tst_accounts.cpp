@@ -438,7 +438,8 @@ void AccountsTest::journalKeepsTheTimeWhole()
     serve(depositsPath, R"({"data":[{"customer_id":1,"customer":"Əhmədova Aysel","balance":100}],"total_balance":100})");
     serve(depositJournalPath, R"({"data":[{"direction":"in","customer":"Əhmədova Aysel",
         "label":"Qızıl satışından qalıq","notes":"müştərinin xahişi ilə əmanət hesabına keçirildi, qəbz verildi",
-        "occurred_at":"2024-12-14T10:07:00Z","amount":1200}]})");
+        "occurred_at":"2024-12-14T10:07:00Z","amount":1200},{"direction":"in","customer":"Əhmədova Aysel",
+        "label":"Depozitə qəbul","occurred_at":"2024-12-05T10:07:00Z","amount":800}]})");
     QmlHarness h;
     QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1024 - 104, 640));
     QTRY_VERIFY(item(h, "depositsPage")->isVisible());
@@ -450,6 +451,16 @@ void AccountsTest::journalKeepsTheTimeWhole()
     QVERIFY2(when->width() >= when->implicitWidth() - 0.5, qPrintable(QString::number(when->width())));
     QVERIFY(!when->property("truncated").toBool());
     QVERIFY(item(h, "journalLine")->property("truncated").toBool());
+    // A short one shows whole.
+    QQuickItem *shortLine = nullptr;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (i->objectName() == QStringLiteral("journalLine") && Ui::text(i) == QStringLiteral("Depozitə qəbul"))
+            shortLine = i;
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    QTRY_VERIFY((walk(h.window()->contentItem()), shortLine));
+    QVERIFY(!shortLine->property("truncated").toBool());
     // It lies within its row, left of the amount.
     QQuickItem *amount = item(h, "journalAmount");
     QVERIFY(when->mapToScene(QPointF(when->width(), 0)).x() <= amount->mapToScene(QPointF(0, 0)).x());

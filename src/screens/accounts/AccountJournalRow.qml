@@ -46,7 +46,7 @@ RowLayout {
             Label {
                 objectName: "journalLine"
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 visible: text !== ""
                 text: row.entry.lineWhat ?? ""
                 textFormat: Text.PlainText
@@ -57,13 +57,14 @@ RowLayout {
             }
             Label {
                 objectName: "journalWhen"
+                Layout.fillWidth: true
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 text: ((row.entry.lineWhat ?? "") !== "" ? " · " : "") + (row.entry.lineWhen ?? "")
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 font.pixelSize: 12
                 color: App.subtextColor
             }
-            Item { Layout.fillWidth: true }
         }
     }
     Label {
