@@ -63,8 +63,9 @@ QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
 QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
 QColor AppFacade::noticeAmber() const { return rgba(Palette::noticeAmber); }
 QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
-QColor AppFacade::moneyInGreen() const { return rgba(Palette::moneyInGreen); }
-QColor AppFacade::moneyOutRed() const { return rgba(Palette::moneyOutRed); }
+QColor AppFacade::moneyInGreen() const { return byBrightness(Palette::moneyInGreen, Palette::moneyInGreenDark); }
+QColor AppFacade::moneyOutRed() const { return byBrightness(Palette::moneyOutRed, Palette::moneyOutRedDark); }
+QColor AppFacade::amberText() const { return byBrightness(Palette::amberTextLight, Palette::amberTextDark); }
 QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
 QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
 QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }

@@ -43,8 +43,8 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
     Q_PROPERTY(QColor noticeAmber READ noticeAmber CONSTANT)
     Q_PROPERTY(QColor dangerRed READ dangerRed CONSTANT)
-    Q_PROPERTY(QColor moneyInGreen READ moneyInGreen CONSTANT)
-    Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
+    Q_PROPERTY(QColor moneyInGreen READ moneyInGreen NOTIFY themeChanged)
+    Q_PROPERTY(QColor moneyOutRed READ moneyOutRed NOTIFY themeChanged)
     Q_PROPERTY(QColor onFilled READ onFilled CONSTANT)
     Q_PROPERTY(QColor darkAmber READ darkAmber CONSTANT)
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
@@ -126,6 +126,7 @@ class AppFacade : public QObject
     Q_PROPERTY(QColor formBorder READ formBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor choiceBorder READ choiceBorder NOTIFY themeChanged)
     Q_PROPERTY(QColor popupBorder READ popupBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor amberText READ amberText NOTIFY themeChanged)
 
     // The Material icon font: Text { font.family: App.iconFont; text: "person" }.
     Q_PROPERTY(QString iconFont READ iconFont CONSTANT)
@@ -164,6 +165,7 @@ public:
     QColor dangerRed() const;
     QColor moneyInGreen() const;
     QColor moneyOutRed() const;
+    QColor amberText() const;
     QColor onFilled() const;
     QColor darkAmber() const;
     QColor brightGreen() const;

@@ -129,7 +129,7 @@ QCoro::Task<> AppThemeNotifier::toggle()
 }
 
 QColor textColor(bool dark) { return QColor::fromRgba(dark ? Palette::lightText : Palette::darkInk); }
-QColor subtextColor(bool dark) { return dark ? QColor::fromRgba(Palette::greyText) : QColor::fromRgbF(0, 0, 0, 0.54f); }
+QColor subtextColor(bool dark) { return dark ? QColor::fromRgba(Palette::greyText) : QColor::fromRgbF(0, 0, 0, 0.6f); }
 QColor cardColor(bool dark) { return dark ? QColor::fromRgba(Palette::darkCard) : QColor(Qt::white); }
 QColor surfaceColor(bool dark) { return QColor::fromRgba(dark ? Palette::darkBackground : Palette::warmBackground); }
 QColor textColor() { return textColor(appTheme().isDark()); }
@@ -206,6 +206,19 @@ QCoro::Task<> openUrl(const QUrl &url)
         co_return;
     // Whether some application took it is not reported.
     (void)UrlLauncher::open(url);
+}
+
+QCoro::Task<> openUrl(const QString &link, const QString &nothingOpens)
+{
+    if (link.isEmpty())
+        co_return;
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid())
+        throw AppError(QStringLiteral("FormatException: ") + url.errorString());
+    if (!mayHandOver(url))
+        co_return;
+    if (!UrlLauncher::open(url))
+        toast(nothingOpens, true);
 }
 
 void allowOwnFile(const QString &path) { ownFiles().insert(canonicalLocal(path)); }

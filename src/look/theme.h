@@ -140,6 +140,11 @@ constexpr QRgb navChosenBoxLight = darkInk, navChosenBoxDark = 0xFF5C4218;
 constexpr QRgb solidButtonLight = darkInk, solidButtonDark = brandAmber;
 constexpr QRgb navChosenIconLight = lightAmber, navChosenIconDark = 0xFFFFFFFF;
 constexpr QRgb navChosenLabelLight = darkInk, navChosenLabelDark = 0xFFFFFFFF;
+// Amber text on an amber tint (the branch codes, the search's counts, the
+// active chips): deep amber on light grounds, light amber on dark ones.
+constexpr QRgb amberTextLight = deepAmber, amberTextDark = lightAmber;
+// Money in and out on a dark card: the lighter green and red.
+constexpr QRgb moneyInGreenDark = 0xFF4ADE80, moneyOutRedDark = 0xFFF87171;
 constexpr QRgb formFillLight = 0x0A000000, formFillDark = 0x0DFFFFFF;           // form inputs: black 4 % / white 5 %
 constexpr QRgb formBorderLight = 0x1A000000, formBorderDark = 0x1AFFFFFF;       // their border: black / white at 10 %
 constexpr QRgb choiceBorderLight = 0x24000000, choiceBorderDark = 0x24FFFFFF;   // an unchosen choice button: at 14 %
@@ -239,6 +244,10 @@ QCoro::Task<> openUrl(const QString &link);
 // The same for a link the program built itself, e.g. QUrl::fromLocalFile(path)
 // (a path with blanks is no valid link text until it is percent-encoded).
 QCoro::Task<> openUrl(const QUrl &url);
+// The same, saying `nothingOpens` in a toast when no application took the link.
+QCoro::Task<> openUrl(const QString &link, const QString &nothingOpens);
+// What the WhatsApp reminders say when nothing opens their link.
+inline const QString whatsAppMissingText = QStringLiteral("WhatsApp açılmadı — müştəriyə özünüz yazın");
 // Marks a local file that the program wrote (a PDF to show) as one openUrl may open.
 void allowOwnFile(const QString &path);
 

@@ -47,6 +47,11 @@ bool isTextInput(const QQuickItem *item)
 {
     return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
 }
+// What a form shows the user: its fields, choosers, labels and hints.
+bool isFormPart(const QQuickItem *item)
+{
+    return isTextInput(item) || item->inherits("QQuickText") || item->inherits("QQuickControl");
+}
 
 struct Walk
 {
@@ -58,7 +63,9 @@ struct Walk
     QList<QRectF> found;
 
     // clip: the part of the window through which the item's ancestors show it.
-    void visit(const QQuickItem *item, QRectF clip, qreal opacity, bool inPopup)
+    // inField: within the item the message is about, whose every field,
+    // label and hint stays in sight.
+    void visit(const QQuickItem *item, QRectF clip, qreal opacity, bool inPopup, bool inField = false)
     {
         if (item == host || !item->isVisible())
             return;
@@ -74,15 +81,16 @@ struct Walk
             if (popup && box.bottom() >= window.bottom() - 1)
                 found.append(seen);
             else if (isButton(item) || (inPopup && isDelegateRow(item)) || item == focused
-                || (!field.isEmpty() && item->objectName() == field))
+                || (!field.isEmpty() && item->objectName() == field) || (inField && isFormPart(item)))
                 found.append(seen);
         }
+        inField = inField || (!field.isEmpty() && item->objectName() == field);
         if (item->clip())
             clip &= box;
         if (clip.isEmpty())
             return;
         for (const QQuickItem *child : item->childItems())
-            visit(child, clip, opacity, inPopup || popup);
+            visit(child, clip, opacity, inPopup || popup, inField);
     }
 };
 

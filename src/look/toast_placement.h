@@ -27,7 +27,8 @@ qreal gapAbove(const QList<QRectF> &inTheWay, QSizeF window, QSizeF toast);
 // What a toast at the foot must not cover in the window of the host (its
 // own items left out): every button shown, the choices of a popup, the
 // bottom sheets, the text field with the keyboard focus and the items named
-// `field` (the field a message is about), each where it can be seen.
+// `field` (the field or form a message is about) with every field, label
+// and hint inside it, each where it can be seen.
 QList<QRectF> inTheWay(const QQuickItem *host, const QString &field = {});
 
 } // namespace ToastPlacement

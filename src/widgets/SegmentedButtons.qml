@@ -99,8 +99,11 @@ Control {
                             spacing: 6
                             AppIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                visible: (segment.selected && group.showSelectedIcon) || (segment.modelData.icon !== undefined && !segment.selected)
-                                name: segment.selected && group.showSelectedIcon ? "check" : (segment.modelData.icon || "")
+                                // A segment with an icon of its own keeps it when chosen;
+                                // one without shows the tick.
+                                readonly property bool own: !!segment.modelData.icon
+                                visible: own || (segment.selected && group.showSelectedIcon)
+                                name: own ? segment.modelData.icon : "check"
                                 size: 18
                                 color: segment.tone
                             }

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void journalRows_data();
     void journalRows();
     void journalShowsTheFirstSixty();
+    void journalKeepsTheTimeWhole();
     void failedStepKeepsWhatWasRead_data();
     void failedStepKeepsWhatWasRead();
     void personalFilter();
@@ -429,6 +430,42 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// At 1024 px (the side panel's width taken) the journal's long label and
+// notes give way to the date and time, which stay whole.
+void AccountsTest::journalKeepsTheTimeWhole()
+{
+    serve(depositsPath, R"({"data":[{"customer_id":1,"customer":"Əhmədova Aysel","balance":100}],"total_balance":100})");
+    serve(depositJournalPath, R"({"data":[{"direction":"in","customer":"Əhmədova Aysel",
+        "label":"Qızıl satışından qalıq","notes":"müştərinin xahişi ilə əmanət hesabına keçirildi, qəbz verildi",
+        "occurred_at":"2024-12-14T10:07:00Z","amount":1200},{"direction":"in","customer":"Əhmədova Aysel",
+        "label":"Depozitə qəbul","occurred_at":"2024-12-05T10:07:00Z","amount":800}]})");
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::withPages(QStringLiteral("DepositsScreen { anchors.fill: parent }")), 1024 - 104, 640));
+    QTRY_VERIFY(item(h, "depositsPage")->isVisible());
+    QTRY_COMPARE(textOf(h, "journalAmount"), QStringLiteral("+1 200,00 ₼"));
+    QQuickItem *when = item(h, "journalWhen");
+    QVERIFY(when);
+    QTRY_VERIFY(when->width() > 0);
+    QVERIFY(Ui::text(when).endsWith(localTime(2024, 12, 14, 10, 7)));
+    QVERIFY2(when->width() >= when->implicitWidth() - 0.5, qPrintable(QString::number(when->width())));
+    QVERIFY(!when->property("truncated").toBool());
+    QVERIFY(item(h, "journalLine")->property("truncated").toBool());
+    // A short one shows whole.
+    QQuickItem *shortLine = nullptr;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (i->objectName() == QStringLiteral("journalLine") && Ui::text(i) == QStringLiteral("Depozitə qəbul"))
+            shortLine = i;
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    QTRY_VERIFY((walk(h.window()->contentItem()), shortLine));
+    QVERIFY(!shortLine->property("truncated").toBool());
+    // It lies within its row, left of the amount.
+    QQuickItem *amount = item(h, "journalAmount");
+    QVERIFY(when->mapToScene(QPointF(when->width(), 0)).x() <= amount->mapToScene(QPointF(0, 0)).x());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void roleColours();
     void openDarkColoursKeepTheirContrast_data();
     void openDarkColoursKeepTheirContrast();
+    void textReadsOnItsGround_data();
+    void textReadsOnItsGround();
     void solidButtonsStandOutOfTheirGround_data();
     void solidButtonsStandOutOfTheirGround();
     void screensWriteNoColoursOfTheirOwn();
@@ -266,7 +268,7 @@ void ThemeTest::coloursByBrightness()
     QCOMPARE(textColor(false).rgba(), 0xFF1F2430u);
     QCOMPARE(subtextColor(true).rgba(), 0xFF9CA3AFu);
     QCOMPARE(subtextColor(false).red(), 0);
-    QCOMPARE(subtextColor(false).alphaF(), 0.54f);
+    QCOMPARE(subtextColor(false).alphaF(), 0.6f); // 4.5:1 on the warm page
     QCOMPARE(cardColor(true).rgba(), 0xFF1E222Au);
     QCOMPARE(cardColor(false).rgba(), 0xFFFFFFFFu);
     QCOMPARE(surfaceColor(true).rgba(), 0xFF15181Eu);
@@ -386,6 +388,53 @@ void ThemeTest::openDarkColoursKeepTheirContrast()
         under = over(facadeColour(tint), under);
     const double ratio = contrast(over(facadeColour(text), under), under);
     QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
+// Every text colour of the palette on every ground the screens lay it on
+// (a tint laid over the card or page), at least 4.5:1 in both themes.
+void ThemeTest::textReadsOnItsGround_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("tint");   // laid over the ground; empty for none
+    QTest::addColumn<QByteArray>("ground"); // opaque
+    QTest::addColumn<bool>("dark");
+    struct Pair {
+        const char *text, *tint, *ground;
+    };
+    const Pair pairs[] = {
+        {"textColor", "", "cardColor"},
+        {"textColor", "", "surfaceColor"},
+        {"textColor", "", "pageBackground"},
+        {"subtextColor", "", "cardColor"},
+        {"subtextColor", "", "surfaceColor"},
+        {"subtextColor", "", "pageBackground"},
+        // The branch codes, the search's counts, the active chips.
+        {"amberText", "amberTint", "cardColor"},
+        {"amberText", "amberTint", "pageBackground"},
+        {"amberText", "amberBadgeTint", "cardColor"},
+        {"paidText", "", "paidRowTint"},
+        {"paidText", "", "cardColor"},
+        {"penaltyText", "", "cardColor"},
+        {"errorBoxText", "errorBoxBackground", "cardColor"},
+        {"moneyInGreen", "", "cardColor"},
+        {"moneyOutRed", "", "cardColor"},
+        {"navChosenLabel", "", "cardColor"},
+        {"appBarForeground", "", "appBarBackground"},
+    };
+    for (const bool dark : {false, true}) {
+        for (const Pair &p : pairs) {
+            QTest::addRow("%s on %s%s%s, %s", p.text, p.tint, *p.tint ? " over " : "", p.ground,
+                dark ? "dark" : "light")
+                << QByteArray(p.text) << QByteArray(p.tint) << QByteArray(p.ground) << dark;
+        }
+    }
+}
+
+void ThemeTest::textReadsOnItsGround()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY2(AppFacade::instance()->metaObject()->indexOfProperty(text) >= 0, text.constData());
+    openDarkColoursKeepTheirContrast();
 }
 
 void ThemeTest::solidButtonsStandOutOfTheirGround_data()

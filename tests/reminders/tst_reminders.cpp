@@ -9,6 +9,8 @@
 #include "qml_harness.h"
 #include "reminders_state.h"
 #include "test_env.h"
+#include "theme.h"
+#include "toast_queue.h"
 #include "url_launcher.h"
 #include "user_input.h"
 
@@ -97,6 +99,7 @@ private Q_SLOTS:
         fx.reset();
         fx.signIn(ApiFixture::user());
         opened.clear();
+        ToastQueue::instance()->resetForTesting();
         UrlLauncher::setForTesting([this](const QUrl &u) {
             opened.append(u);
             return true;
@@ -269,6 +272,14 @@ void RemindersTest::remindOpensWhatsApp()
     const QString text = QUrlQuery(u).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
     QCOMPARE(text, RemindersState::message(Json::parse(threeRows).at("data").at(0)));
     QVERIFY(text.contains(QStringLiteral("412,50 ₼")));
+    QVERIFY(ToastQueue::instance()->posted().isEmpty());
+
+    // A computer where nothing takes the link says so.
+    UrlLauncher::setForTesting([](const QUrl &) { return false; });
+    s.remind(0);
+    QTRY_COMPARE(ToastQueue::instance()->posted().size(), 1);
+    QCOMPARE(ToastQueue::instance()->posted().last().text, whatsAppMissingText);
+    QVERIFY(ToastQueue::instance()->posted().last().error);
 }
 
 void RemindersTest::failedLoad_data()

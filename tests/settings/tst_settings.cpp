@@ -533,11 +533,9 @@ void SettingsTest::goldSave()
         QVERIFY(sent.isEmpty());
         QTEST(lastToast(), "refusal");
         QVERIFY(lastToastIsError());
-        // The message names the field it is about (or the four), which its toast leaves in sight.
-        QFETCH(QString, refusal);
-        const QString karat = refusal.section(QLatin1Char(' '), 0, 0);
-        QCOMPARE(ToastQueue::instance()->posted().last().field,
-            karat.toInt() > 0 ? SettingsState::goldFieldName(karat.toInt()) : QStringLiteral("goldFields"));
+        // The message names the card of the prices, whose fields, hint and
+        // currency its toast leaves in sight.
+        QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldCard"));
         QCOMPARE(s.goldInputs(), inputs); // kept as typed
         QVERIFY(!s.goldSaving());
         return;
@@ -545,7 +543,7 @@ void SettingsTest::goldSave()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(Json::write(sent[0].json()), body);
     QCOMPARE(lastToast(), SettingsState::goldSavedText);
-    QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldFields"));
+    QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldCard"));
     QVERIFY(!lastToastIsError());
     QCOMPARE(s.goldInputs(), inputs); // kept as typed, not loaded again
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), goldPath).size(), 2);

@@ -308,6 +308,18 @@ void WidgetsTest::toastCoversNoButton_data()
             Repeater { model: ["999", "750", "585", "375"]; TextField { width: 164 } } }
         Button { text: "Qiymətləri yenilə"; x: 520; y: 530; width: 220; height: 48 })")
                                  << false << "main";
+    // A form of the window's height, named by the message: its hint, the
+    // label of its chooser and its fields stay in sight, though the form
+    // leaves no room above it.
+    QTest::newRow("the fields, labels and hints of a named form") << QStringLiteral(R"(
+        Column { objectName: "form"; x: 40; y: 40; width: 720; height: 520; spacing: 8
+            Item { width: 1; height: 420 }
+            Row { spacing: 12
+                Label { objectName: "main"; text: "Əyar üzrə qram qiymətini daxil edin" }
+                Label { text: "Valyuta" } }
+            Row { spacing: 8
+                Repeater { model: ["999", "750", "585", "375"]; TextField { width: 164 } } } })")
+                                 << false << "form";
 }
 
 // A toast lies clear of the buttons at the foot for its four seconds: the
@@ -875,9 +887,22 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
             if (entry->isVisible() && r.intersects(shown))
                 QVERIFY2(!(r & shown).intersects(arrow), qPrintable(entry->objectName()));
         }
+        // Beside an arrow an entry shows whole or not at all, at rest at
+        // either end and after a press.
+        const auto wholeOrNone = [list, content] {
+            const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            for (QQuickItem *entry : content->childItems()) {
+                const QRectF r = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+                if (entry->isVisible() && r.intersects(shown) && (r & shown).height() < r.height() - 0.5)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(wholeOrNone());
         QTest::qWait(50);
         click(h.window(), more);
         QTRY_VERIFY(list->property("contentY").toReal() > list->property("originY").toReal() + 40);
+        QTRY_VERIFY(wholeOrNone());
         QCOMPARE(item(h, "shell")->parentItem()->property("picks").toInt(), 0);
         // Pressed again and again where it shows, each press on the heels of
         // the last, the arrow takes the entries to the end and goes; the
@@ -894,6 +919,7 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
                 QTRY_VERIFY(contentY() != before || !arrow->isVisible());
             }
             QTRY_VERIFY(!arrow->isVisible());
+            QTRY_VERIFY(wholeOrNone());
             const qreal end = contentY();
             for (int press = 0; press < 3; ++press)
                 QTest::mouseClick(h.window(), Qt::LeftButton, {}, at);

@@ -39,15 +39,32 @@ RowLayout {
             font.weight: Font.Medium
             color: App.textColor
         }
-        Label {
-            objectName: "journalLine"
+        // The label and notes give way; the date and time stay whole.
+        RowLayout {
             Layout.fillWidth: true
-            text: row.entry.line ?? ""
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 12
-            color: App.subtextColor
+            spacing: 0
+            Label {
+                objectName: "journalLine"
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                visible: text !== ""
+                text: row.entry.lineWhat ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: App.subtextColor
+            }
+            Label {
+                objectName: "journalWhen"
+                Layout.fillWidth: true
+                Layout.minimumWidth: Math.ceil(implicitWidth)
+                text: ((row.entry.lineWhat ?? "") !== "" ? " · " : "") + (row.entry.lineWhen ?? "")
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: App.subtextColor
+            }
         }
     }
     Label {

@@ -111,7 +111,9 @@ QVariantMap balanceRow(const json::value &b)
     };
 }
 
-QString movementLine(const json::value &m)
+// The label and notes of a movement, and its date and time: a narrow row
+// cuts the first and keeps the second whole.
+QString movementWhat(const json::value &m)
 {
     QStringList parts;
     for (const std::string_view key : {"label", "notes"}) {
@@ -119,9 +121,19 @@ QString movementLine(const json::value &m)
         if (!part.isEmpty())
             parts << part;
     }
-    const json::value *at = Json::get(m, "occurred_at");
-    parts << (at ? formatDateTime(*at) : QString());
     return parts.join(QStringLiteral(" · "));
+}
+
+QString movementWhen(const json::value &m)
+{
+    const json::value *at = Json::get(m, "occurred_at");
+    return at ? formatDateTime(*at) : QString();
+}
+
+QString movementLine(const json::value &m)
+{
+    const QString what = movementWhat(m);
+    return what.isEmpty() ? movementWhen(m) : what + QStringLiteral(" · ") + movementWhen(m);
 }
 
 QVariantMap movementRow(const json::value &m, Tones tones)
@@ -132,6 +144,8 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("title"), directionWord(in)},
         {QStringLiteral("customer"), textAt(m, "customer")},
         {QStringLiteral("line"), movementLine(m)},
+        {QStringLiteral("lineWhat"), movementWhat(m)},
+        {QStringLiteral("lineWhen"), movementWhen(m)},
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
         {QStringLiteral("tone"), directionColor(in, tones)},
     };

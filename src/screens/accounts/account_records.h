@@ -52,6 +52,9 @@ QVariantMap balanceRow(const json::value &balance);
 // A journal entry's second line: the trimmed label and notes when not
 // empty and always the entry's time, joined by " · ".
 QString movementLine(const json::value &movement);
+// Its two parts: the label and notes (lineWhat), the time (lineWhen).
+QString movementWhat(const json::value &movement);
+QString movementWhen(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
 // customer, line, amountText (sign and money) and tone.
 QVariantMap movementRow(const json::value &movement, Tones tones);

@@ -135,7 +135,7 @@ Item {
                                     anchors.centerIn: parent
                                     name: "person"
                                     size: 24
-                                    color: card.active ? App.deepAmber : App.grey
+                                    color: card.active ? App.amberText : App.grey
                                 }
                             }
                             ColumnLayout {
@@ -196,6 +196,7 @@ Item {
                                 Menu {
                                     id: menu
                                     objectName: "appraiserMenu"
+                                    margins: 8
                                     MenuItem {
                                         objectName: "editItem"
                                         text: "Düzəliş"

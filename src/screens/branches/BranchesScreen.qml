@@ -143,7 +143,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.pixelSize: 11
                                 font.weight: Font.Bold
-                                color: App.deepAmber
+                                color: App.amberText
                             }
                         }
                         Item { Layout.fillWidth: true }
@@ -522,27 +522,34 @@ Item {
                         implicitHeight: 1
                         color: App.divider
                     }
-                    Switch {
-                        id: activeSwitch
-                        objectName: "activeSwitch"
+                    // Its text at the left, the switch at the row's right.
+                    RowLayout {
                         Layout.fillWidth: true
-                        checked: form.active
-                        onToggled: form.active = checked
-                        Material.accent: App.brandAmber
-                        contentItem: Column {
-                            leftPadding: activeSwitch.indicator.width + activeSwitch.spacing
+                        spacing: 12
+                        Column {
+                            Layout.fillWidth: true
                             Label {
+                                width: parent.width
                                 text: "Aktiv"
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 color: App.textColor
                             }
                             Label {
+                                width: parent.width
                                 text: "Deaktiv filial seçicidə görünmür"
                                 textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
                                 font.pixelSize: 12
                                 color: App.subtextColor
                             }
+                        }
+                        Switch {
+                            id: activeSwitch
+                            objectName: "activeSwitch"
+                            checked: form.active
+                            onToggled: form.active = checked
+                            Material.accent: App.brandAmber
                         }
                     }
 

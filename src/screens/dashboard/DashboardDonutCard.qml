@@ -120,6 +120,9 @@ AppCard {
                                 textFormat: Text.PlainText
                                 color: App.textColor
                                 font.pixelSize: 12
+                                // A long name wraps rather than losing its end.
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
                                 elide: Text.ElideRight
                             }
                             Label {

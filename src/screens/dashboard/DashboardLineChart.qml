@@ -14,9 +14,12 @@ AppCard {
         implicitHeight: column.implicitHeight
         text: "Aylıq ödənişlər"
         onClicked: card.dash.follow("chart")
+        // Beside the donuts the card is as tall as they are: the chart takes
+        // the height its header leaves.
         ColumnLayout {
             id: column
             width: parent.width
+            height: Math.max(implicitHeight, parent.height)
             spacing: 12
             RowLayout {
                 Layout.fillWidth: true
@@ -76,7 +79,9 @@ AppCard {
                 }
             }
             Item {
+                objectName: "chartArea"
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredHeight: 190
                 Label {
                     objectName: "chartEmpty"

@@ -157,7 +157,6 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 16
-        anchors.rightMargin: 16
         visible: !root.loading
         model: book.rows
         spacing: 8
@@ -175,7 +174,8 @@ Item {
             required property string amountText
             required property string confirmText
             objectName: "expenseRow"
-            width: ListView.view.width
+            // The scroll bar stands in the margin at the right, beside the cards.
+            width: ListView.view.width - 16
             padding: 14
 
             RowLayout {

@@ -117,7 +117,19 @@ Item {
                     anchors.top: parent.top
                     anchors.topMargin: navBox.overflows ? moreAbove.height : 0
                     anchors.bottom: parent.bottom
-                    anchors.bottomMargin: navBox.overflows ? moreBelow.height : 0
+                    // Scrolled, it shows whole entries only: its height is a
+                    // whole number of them and it comes to rest on an entry's
+                    // edge, so no entry is cut beside an arrow.
+                    anchors.bottomMargin: navBox.overflows
+                                          ? navBox.height - anchors.topMargin - wholeHeight : 0
+                    readonly property real step: count > 0 ? (contentHeight + spacing) / count : 0
+                    readonly property real wholeHeight: {
+                        const room = navBox.height - moreAbove.height - moreBelow.height
+                        if (step <= 0)
+                            return room
+                        return Math.max(1, Math.floor((room + spacing) / step)) * step - spacing
+                    }
+                    snapMode: ListView.SnapToItem
                     clip: true
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
@@ -128,8 +140,12 @@ Item {
                     readonly property bool overflows: navBox.overflows
                     // Scrolls by most of what is shown, up (-1) or down (1).
                     function page(direction) {
+                        const by = step > 0 ? Math.max(1, Math.round(height * 0.75 / step)) * step
+                                            : height * 0.75
+                        const from = step > 0 ? originY + Math.round((contentY - originY) / step) * step
+                                              : contentY
                         pager.to = Math.max(originY, Math.min(originY + contentHeight - height,
-                                                              contentY + direction * height * 0.75))
+                                                              from + direction * by))
                         pager.restart()
                     }
                     NumberAnimation { id: pager; target: navList; property: "contentY"; duration: 200; easing.type: Easing.OutCubic }

@@ -70,6 +70,8 @@ Item {
     Menu {
         id: menu
         objectName: "branchMenu"
+        // Clear of the window's edges.
+        margins: 8
     }
 
     Instantiator {

@@ -95,6 +95,7 @@ Item {
                     id: daysMenu
                     objectName: "daysMenu"
                     y: horizon.height
+                    margins: 8
                     Instantiator {
                         model: listHead.reminders.dayChoices
                         delegate: MenuItem {

@@ -171,5 +171,5 @@ void RemindersState::remind(int index)
 {
     const QString link = reminderLink(index);
     if (!link.isEmpty())
-        fireAndForget(openUrl(link));
+        fireAndForget(openUrl(link, whatsAppMissingText));
 }

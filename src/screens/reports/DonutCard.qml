@@ -102,8 +102,10 @@ AppCard {
                             Layout.fillWidth: true
                             text: line.modelData.label
                             textFormat: Text.PlainText
+                            // A long name wraps rather than losing its end.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
                             elide: Text.ElideRight
-                            maximumLineCount: 1
                             font.pixelSize: 13
                             color: App.textColor
                         }

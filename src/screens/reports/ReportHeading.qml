@@ -62,10 +62,17 @@ RowLayout {
         contentItem: AppIcon { name: "arrow_back"; size: 22; color: App.brandAmber }
     }
     ToolButton {
+        id: refreshButton
         objectName: "refreshButton"
-        ToolTip.visible: hovered
-        ToolTip.text: "Yenilə"
         onClicked: heading.refresh()
         contentItem: AppIcon { name: "refresh"; size: 22; color: App.brandAmber }
+        // Below the button: above it lies the window's header with the
+        // branch selector.
+        ToolTip {
+            objectName: "refreshTip"
+            visible: refreshButton.hovered
+            text: "Yenilə"
+            y: refreshButton.height + 4
+        }
     }
 }

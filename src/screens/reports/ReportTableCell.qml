@@ -5,7 +5,8 @@ import Varnel
 // One cell of a report table: `cell` as a report state makes it ({ text,
 // bold, color, muted, dot }); one line cut with an ellipsis unless `wrap`.
 // A column's title is never cut: it wraps between its words where its
-// column is too narrow, shrunk a little first (to 9 px at least).
+// column is too narrow, and shrinks (to 9 px at least) only where a word
+// of it does not fit.
 Item {
     id: box
     property var cell: ({})
@@ -26,6 +27,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         color: box.cell.dot !== undefined ? box.cell.dot : "transparent"
     }
+    TextMetrics {
+        id: widestWord
+        font: label.font
+        text: box.header ? (box.cell.text || "").split(" ").reduce((a, b) => b.length > a.length ? b : a, "") : ""
+    }
     Label {
         id: label
         anchors.left: dot.visible ? dot.right : parent.left
@@ -38,7 +44,9 @@ Item {
         elide: box.wrap || box.header ? Text.ElideNone : Text.ElideRight
         wrapMode: box.wrap || box.header ? Text.Wrap : Text.NoWrap
         maximumLineCount: box.wrap || box.header ? 1000 : 1
-        fontSizeMode: box.header ? Text.HorizontalFit : Text.FixedSize
+        // Shrunk only when a word of it does not fit: otherwise it wraps at
+        // the size of the other titles.
+        fontSizeMode: box.header && widestWord.advanceWidth > width ? Text.HorizontalFit : Text.FixedSize
         minimumPixelSize: 9
         // A shrunk title keeps the line of its full size: drawn in its
         // middle, it stands level with the titles beside it.

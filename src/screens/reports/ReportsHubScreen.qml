@@ -104,10 +104,13 @@ Item {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                objectName: "hubEntrySub_" + tile.index
                                 text: tile.modelData.sub
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
+                                // Shrinks to show the whole line in a narrow panel.
                                 maximumLineCount: 1
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
                                 font.pixelSize: 11
                                 color: App.subtextColor
                             }

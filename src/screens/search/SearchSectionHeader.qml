@@ -32,7 +32,7 @@ RowLayout {
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Bold
-            color: App.deepAmber
+            color: App.amberText
         }
     }
     Item { Layout.fillWidth: true }

@@ -341,7 +341,7 @@ QCoro::Task<> SettingsState::saveSettings()
     // Kept for later while the server cannot be reached: the form takes it as
     // saved, and its toast says that it waits.
     QCoro::Task<bool> sending = m_send->sendAndReady(
-        std::move(request), {.success = savedText, .reload = false});
+        std::move(request), {.success = savedText, .reload = false, .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
 
@@ -480,7 +480,7 @@ QCoro::Task<> SettingsState::sendGold()
             continue;
         const std::optional<double> price = Readers::typed(m_gold[i]);
         if (!price || *price <= 0) {
-            toastAbout(goldFieldName(karats()[i]), goldRefusedText(karats()[i]));
+            toastAbout(QStringLiteral("goldCard"), goldRefusedText(karats()[i]));
             co_return;
         }
         json::object row;
@@ -490,7 +490,7 @@ QCoro::Task<> SettingsState::sendGold()
         prices.push_back(std::move(row));
     }
     if (prices.empty()) {
-        toastAbout(QStringLiteral("goldFields"), goldEmptyText);
+        toastAbout(QStringLiteral("goldCard"), goldEmptyText);
         co_return;
     }
     json::object sent;
@@ -499,6 +499,6 @@ QCoro::Task<> SettingsState::sendGold()
     QCoro::Task<bool> sending = m_goldSend->sendAndReady(
         std::move(request), {.success = goldSavedText,
             .reload = false,
-            .about = QStringLiteral("goldFields")});
+            .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }

@@ -249,8 +249,7 @@ void ContractDetailState::remind()
 {
     if (customerPhone(m_contract).isEmpty())
         return;
-    // Nothing is reported when the system cannot open the link.
-    fireAndForget(openUrl(reminderLink(m_contract)));
+    fireAndForget(openUrl(reminderLink(m_contract), whatsAppMissingText));
 }
 
 QString ContractDetailState::realText(double v)

@@ -142,7 +142,7 @@ public:
     // The WhatsApp reminder's message and its click-to-chat link.
     static QString reminderText(const json::value &contract);
     static QString reminderLink(const json::value &contract);
-    // "WhatsApp xatırlat": hands the link to the system; reports nothing.
+    // "WhatsApp xatırlat": hands the link to the system; says so when nothing took it.
     Q_INVOKABLE void remind();
 
     // One payment of the loaded record (nullptr past the end), and its path
