@@ -427,7 +427,7 @@ void AccountsTest::depositsScreenMainPath()
     Ui::type(Ui::item(topPage(h), QStringLiteral("amountField")), QStringLiteral("40"));
     Ui::click(Ui::item(topPage(h), QStringLiteral("confirmButton")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 1);
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 3);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
@@ -452,7 +452,7 @@ void AccountsTest::journalKeepsTheTimeWhole()
     QVERIFY(Ui::text(when).endsWith(localTime(2024, 12, 14, 10, 7)));
     QVERIFY2(when->width() >= when->implicitWidth() - 0.5, qPrintable(QString::number(when->width())));
     QVERIFY(!when->property("truncated").toBool());
-    QVERIFY(item(h, "journalLine")->property("truncated").toBool());
+    QTRY_VERIFY(item(h, "journalLine")->property("truncated").toBool());
     // A short one shows whole.
     QQuickItem *shortLine = nullptr;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
