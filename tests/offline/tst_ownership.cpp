@@ -378,7 +378,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
     QVERIFY(!rawFileBytes().contains("$argon2id$")); // the verifier is protected now
 
     if (signedIn) {
-        QCOMPARE(Offline::pending(), 2);
+        QTRY_COMPARE(Offline::pending(), 2);
         QCOMPARE(ownedQueue(), (QStringList {"4 POST /contracts/5/payments", "4 DELETE /contracts/6"}));
     } else {
         // Nobody to give them to yet: they wait for the next user who signs in.
