@@ -729,18 +729,9 @@ void TourTest::changesShowAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), contracts) == made + 1, showLimitMs);
     // The form goes by itself; the list shows the new contract at its top.
     QVERIFY(waitSame(titleRegion, list, QStringLiteral("back on the list")));
-    if (!waitChanged(pageTop, list, QStringLiteral("the new contract in the list"))) {
-        // Known: in the whole program the list behind the form can show the
-        // new contract late. Kept as a skip, so that the passes after this
-        // one start from the dashboard as they expect.
-        const QString kept = keep(list, QStringLiteral("list-before"));
-        const QImage here = settled(titleRegion);
-        key(QStringLiteral("ctrl+1"));
-        waitChanged(titleRegion, here, QStringLiteral("back to the dashboard"));
-        settled(pageRegion);
-        QSKIP(qPrintable(QStringLiteral("the new contract was not in the list in time (the list before: ") + kept
-            + QLatin1Char(')')));
-    }
+    // The rows' names and numbers: a new row on top moves every text there
+    // (the search field and the chips above them stay as they were).
+    QVERIFY(waitChanged(QRect(230, 280, 420, 260), list, QStringLiteral("the new contract in the list")));
     QVERIFY(requests(QStringLiteral("GET"), contracts) > reads);
 
     // The desk as it stands, then a receipt on Nəsirov's account.
@@ -771,7 +762,9 @@ void TourTest::changesShowAtOnce()
     }
     if (!followed)
         QFAIL(qPrintable(QStringLiteral("the account's header kept its figures: ") + keep(shot(), QStringLiteral("header"))));
-    clickAt({24, 30}); // the back arrow
+    // The back arrow, once the receipt form has gone from the screen.
+    settled(QRect(0, 0, 1280, 800));
+    QVERIFY(clickUntil({24, 30}, titleRegion, QStringLiteral("the back arrow")));
     QVERIFY(waitSame(titleRegion, deposits, QStringLiteral("back on the deposits")));
 
     // "Kassa" next: the receipt is in the drawer, with no drag.
@@ -792,10 +785,9 @@ void TourTest::changesShowAtOnce()
     if (requests(QStringLiteral("GET"), summary) <= loads)
         QFAIL(qPrintable(QStringLiteral("one notch of the wheel on the desk sent nothing: ") + keep(shot(), QStringLiteral("notch"))));
 
-    key(QStringLiteral("Escape"));
-    // Back to the first entry, where the passes after this one start.
+    // Escape: back to the first entry, where the passes after this one start.
     const QImage lastPage = settled(titleRegion);
-    key(QStringLiteral("ctrl+1"));
+    key(QStringLiteral("Escape"));
     QVERIFY(waitChanged(titleRegion, lastPage, QStringLiteral("back to the dashboard")));
     settled(pageRegion);
     QTest::qWait(100);
