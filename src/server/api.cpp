@@ -690,6 +690,12 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
     // the server applies it once however often it arrives.
     const QString key = Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
+    if (!Offline::online()) {
+        // Known to be unreachable: kept at once rather than after the
+        // server's time-out. Offline's own check of the server (or the sync
+        // button's) finds it again, and the queue goes then.
+        co_return co_await offlineWrite(method, path, body, key, scope);
+    }
     bool unreadable = false;
     try {
         std::optional<json::value> b;

@@ -402,8 +402,10 @@ void ExpensesTest::addOutcome()
     QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /expenses"});
 
-    // A sheet that goes while its request runs shows nothing.
+    // A sheet that goes while its request runs shows nothing (the server
+    // back, as its check finds it).
     fx.server.restart();
+    Offline::mark(true);
     fx.server.reply(QStringLiteral("POST"), listPath, Reply::json(200, json::object {}).after(150));
     ToastQueue::instance()->resetForTesting();
     auto *gone = new ExpenseForm;

@@ -225,16 +225,17 @@ void OfflineTest::replayStarts()
         await(Offline::enqueue(change("DELETE", "/contracts/2")));
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
-    // (A change: a read goes to the cache while the server counts as unreachable.)
+    // (The check of the server: a read goes to the cache, and a change to
+    // the queue, while the server counts as unreachable.)
     if (trigger == QLatin1String("answer")) {
         Offline::mark(false);
-        await(Api::del(QStringLiteral("/contracts/9")));
+        await(Offline::tryServer());
     } else if (trigger == QLatin1String("answer-online")) {
         await(Api::get(QStringLiteral("/dashboard")));
     } else if (trigger == QLatin1String("sign-in")) {
         Offline::mark(false);
         await(Api::logout());
-        await(Api::del(QStringLiteral("/contracts/9")));
+        await(Offline::tryServer());
         QVERIFY(Offline::online());
         QCOMPARE(hookCalls, 0);
         fx.signIn(ApiFixture::user());

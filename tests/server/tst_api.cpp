@@ -59,6 +59,7 @@ private Q_SLOTS:
     void readsFallBackToTheExactCachedPath();
     void timeOutCountsAsUnreachable();
     void readsWhileOfflineGoToTheCacheAtOnce();
+    void changesWhileOfflineAreKeptAtOnce();
     void silentServerTurnsWaitingReadsToTheCache();
     void signOutWhileOfflineIsShort();
     void serverErrorsNeverQueue();
@@ -358,12 +359,49 @@ void ApiTest::readsWhileOfflineGoToTheCacheAtOnce()
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(fx.server.requests().isEmpty());
 
-    // The server answers again (here a change's answer): reads go to it.
+    // The server answers again (here its check): reads go to it.
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"v", 2}});
-    await(Api::del(QStringLiteral("/contracts/9")));
+    await(Offline::tryServer());
     QVERIFY(Offline::online());
     QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))), QStringLiteral(R"({"v":2})"));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/contracts")).size(), 1);
+}
+
+// While the server is known to be unreachable, a change is kept at once,
+// without waiting on the server's time-out; once the server answers the
+// check, the queue is sent in order.
+void ApiTest::changesWhileOfflineAreKeptAtOnce()
+{
+    fx.signIn(ApiFixture::user());
+    Offline::setSyncHook([] { return Api::sync(); });
+    fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
+    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Offline::mark(false);
+    fx.server.clearRequests();
+    QElapsedTimer t;
+    t.start();
+    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(Json::isTrue(v, "_offline"));
+    QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
+
+    // The server back: the next change is kept too; once the check finds
+    // the server, the queue goes in order.
+    fx.server.clearRoutes();
+    fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
+    fx.server.reply(
+        QStringLiteral("POST"), P("/contracts/1/payments"), 201, json::object {{"data", json::object {{"id", 7}}}});
+    QVERIFY(Json::isTrue(
+        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 20}})), "_offline"));
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
+    await(Offline::tryServer());
+    QVERIFY(Offline::online());
+    QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).size(), 2, 5000);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments"));
+    QCOMPARE(Json::number(sent[0].json(), "amount"), std::optional<double>(10));
+    QCOMPARE(Json::number(sent[1].json(), "amount"), std::optional<double>(20));
+    QTRY_VERIFY_WITH_TIMEOUT(ApiFixture::queueLines().isEmpty(), 5000);
 }
 
 // A server that takes connections and answers nothing: once it has been
