@@ -114,7 +114,8 @@ class StaffTest : public QObject
     {
         QSignalSpy ready(&s, &StaffState::sheetReady);
         s.editSheet(row);
-        if (!ready.wait(5000))
+        // (A sheet whose reads come from the cache can be ready before the wait starts.)
+        if (ready.isEmpty() && !ready.wait(5000))
             return nullptr;
         return ready.first().first().value<StaffSheet *>();
     }
@@ -624,12 +625,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     // Its images wait: an account without a server id gets none.
     QVERIFY(fx.server.requests(QStringLiteral("POST"), attachmentsPath).isEmpty());
     StaffSheet *again = open(s, 0);
-    // Known: offline, the sheet of an account just made offline can fail to
-    // open (a read it makes then waits on the stopped server).
-    if (!again) {
-        fx.server.restart();
-        QSKIP("the sheet of the account made offline did not open");
-    }
+    QVERIFY(again);
     QVERIFY(!again->showImages());
     fx.server.restart();
 }
