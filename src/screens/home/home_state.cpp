@@ -2,13 +2,12 @@
 #include "api.h"
 #include "async.h"
 #include "first_frame.h"
+#include "initials.h"
 #include "screen_registry.h"
 #include "shell_state.h"
 #include "update_check.h"
 
 #include <QHash>
-#include <QLocale>
-#include <QTextBoundaryFinder>
 
 // ---------------------------------------------------------------- the model
 
@@ -280,16 +279,7 @@ QString HomeState::subtitle() const
 
 QString HomeState::userName() const { return Api::user() ? Json::text(*Api::user(), "name") : QString(); }
 
-QString HomeState::initial() const
-{
-    const QString name = userName();
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    // Azerbaijani capitals: i becomes İ.
-    return QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan).toUpper(name.left(end > 0 ? end : 1));
-}
+QString HomeState::initial() const { return avatarInitial(userName()); }
 
 bool HomeState::branchSelectorShown() const { return Api::allBranches() && !m_branches.empty(); }
 
