@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
-class QQuickItem;
 
 // Pages pushed over the current one (the contract detail, full-page forms),
 // shown by the root window's page stack: `Pages.push(component, properties)`.

@@ -166,20 +166,26 @@ QString money(double amount)
 
 QString money(qint64 amount) { return money(double(amount)); }
 
-QColor statusColor(const QString &status)
+QColor statusColor(ContractStatus::Kind kind)
 {
-    if (status == QLatin1String("active"))
+    switch (kind) {
+    case ContractStatus::Kind::Active:
         return QColor::fromRgba(Palette::successGreen);
-    if (status == QLatin1String("overdue"))
+    case ContractStatus::Kind::Overdue:
         return QColor::fromRgba(Palette::errorRed);
-    if (status == QLatin1String("closed"))
+    case ContractStatus::Kind::Closed:
         return QColor::fromRgba(Palette::grey);
-    if (status == QLatin1String("extended"))
+    case ContractStatus::Kind::Extended:
         return QColor::fromRgba(Palette::orange);
-    if (status == QLatin1String("auctioned"))
+    case ContractStatus::Kind::Auctioned:
         return QColor::fromRgba(Palette::blue);
+    case ContractStatus::Kind::Other:
+        break;
+    }
     return QColor::fromRgba(Palette::blueGrey);
 }
+
+QColor statusColor(const QString &status) { return statusColor(ContractStatus::kindOf(status)); }
 
 bool isWide(double width) { return width >= wideWidth; } // false for NaN
 

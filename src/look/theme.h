@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "color_scheme.h"
+#include "contract_status.h"
 
 // What every screen shares for its look and its texts: the
 // colours, the two themes and the light/dark switch, the money format, the
@@ -220,7 +221,10 @@ QString money(double amount);
 QString money(qint64 amount);
 inline QString money(int amount) { return money(qint64(amount)); }
 
-// The colour of a contract status (an absent status is a null text).
+// The colour of a contract status, chosen by its kind: green, red, orange,
+// grey, blue, and blue-grey for any other status or none.
+QColor statusColor(ContractStatus::Kind kind);
+// The colour of a status key as sent (an absent status is a null text).
 QColor statusColor(const QString &status);
 
 // True when the window is at least 820 logical pixels wide; NaN is narrow.

@@ -5,6 +5,7 @@
 
 #include "account_records.h"
 #include "api.h"
+#include "contract_status.h"
 #include "errors.h"
 #include "readers.h"
 #include "theme.h"
@@ -102,21 +103,6 @@ void DepositCustomerDetailState::componentComplete()
     reload();
 }
 
-QString DepositCustomerDetailState::statusLabel(const QString &status)
-{
-    if (status == QLatin1String("active"))
-        return QStringLiteral("Aktiv");
-    if (status == QLatin1String("overdue"))
-        return QStringLiteral("Gecikmiş");
-    if (status == QLatin1String("closed"))
-        return QStringLiteral("Bağlı");
-    if (status == QLatin1String("extended"))
-        return QStringLiteral("Uzadılmış");
-    if (status == QLatin1String("auctioned"))
-        return QStringLiteral("Hərrac");
-    return status;
-}
-
 QString DepositCustomerDetailState::shortDate(const json::value *value)
 {
     if (!value || value->is_null())
@@ -139,7 +125,8 @@ QString DepositCustomerDetailState::shortDate(const json::value *value)
 
 QVariantMap DepositCustomerDetailState::contractRow(const json::value &c)
 {
-    const QString status = Json::text(c, "status");
+    // The page names a status itself; the server's label is not shown here.
+    const ContractStatus status = ContractStatus::of(c);
     const json::value *start = Json::get(c, "start_date");
     const json::value *end = Json::get(c, "end_date");
     const bool hasStart = start && !start->is_null();
@@ -149,9 +136,9 @@ QVariantMap DepositCustomerDetailState::contractRow(const json::value &c)
     return {
         {QStringLiteral("number"),
             number && number->is_string() ? Json::str(number->get_string()) : QStringLiteral("—")},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("statusLabel"), statusLabel(status)},
-        {QStringLiteral("statusColor"), statusColor(status)},
+        {QStringLiteral("status"), status.key()},
+        {QStringLiteral("statusLabel"), status.ownLabel()},
+        {QStringLiteral("statusColor"), statusColor(status.kind())},
         {QStringLiteral("creditText"), money(figure(c, "credit_amount"))},
         {QStringLiteral("rateText"), Accounts::rateText(figure(c, "annual_rate"), false) + QLatin1Char('%')},
         {QStringLiteral("termText"), QString::number(qint64(std::trunc(term))) + QStringLiteral(" ay")},

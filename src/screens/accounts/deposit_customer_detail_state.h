@@ -69,8 +69,6 @@ public:
     // The receipt form opened by "Əməliyyat" has closed, saved or not.
     Q_INVOKABLE void receiptClosed() { reload(); }
 
-    // The page's own status words; any other status as it is.
-    static QString statusLabel(const QString &status);
     // "05.03.2024" for a date or date-time text as written; "—" when
     // absent; any other text unchanged.
     static QString shortDate(const json::value *value);

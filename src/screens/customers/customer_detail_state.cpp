@@ -1,6 +1,7 @@
 #include "customer_detail_state.h"
 #include "api.h"
 #include "async.h"
+#include "contract_status.h"
 #include "customer_record.h"
 #include "errors.h"
 #include "theme.h"
@@ -123,8 +124,7 @@ QVariantMap CustomerDetailState::contractRow(const json::value &contract)
     QString subtitle = QStringLiteral("Cari borc: ") + money(amountOf(contract, "current_debt"));
     if (days >= 1)
         subtitle += QStringLiteral(" · ") + QString::number(days) + QStringLiteral(" gün gecikib");
-    const QString status = textAt(contract, "status");
-    const QString label = textAt(contract, "status_label");
+    const ContractStatus status(textAt(contract, "status"), textAt(contract, "status_label"));
     const std::optional<qint64> id = Json::integer(contract, "id");
     return {
         {QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
@@ -133,8 +133,8 @@ QVariantMap CustomerDetailState::contractRow(const json::value &contract)
         {QStringLiteral("title"), number + QStringLiteral(" · ") + money(amountOf(contract, "credit_amount"))},
         {QStringLiteral("subtitle"), subtitle},
         {QStringLiteral("late"), days >= 1},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("statusText"), label.isEmpty() ? status : label},
+        {QStringLiteral("status"), status.key()},
+        {QStringLiteral("statusText"), status.chipText()},
     };
 }
 

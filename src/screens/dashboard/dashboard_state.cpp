@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "contract_status.h"
 #include "dashboard_figures.h"
 #include "errors.h"
 #include "list_load.h"
@@ -313,7 +314,7 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
                 number + QStringLiteral(" · ") + money(Json::number(c, "credit_amount").value_or(0))},
             {QStringLiteral("percent"), percentText(share)},
             {QStringLiteral("share"), share},
-            {QStringLiteral("color"), statusColor(Json::text(c, "status"))},
+            {QStringLiteral("color"), statusColor(ContractStatus::of(c).kind())},
         });
     }
 

@@ -1,14 +1,13 @@
 #include "home_state.h"
 #include "api.h"
 #include "async.h"
+#include "first_frame.h"
+#include "initials.h"
 #include "screen_registry.h"
 #include "shell_state.h"
 #include "update_check.h"
 
 #include <QHash>
-#include <QLocale>
-#include <QQuickWindow>
-#include <QTextBoundaryFinder>
 
 // ---------------------------------------------------------------- the model
 
@@ -107,7 +106,11 @@ QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id)
 
 } // namespace
 
-HomeState::HomeState(QObject *parent) : QObject(parent) { rebuild(); }
+HomeState::HomeState(QObject *parent) : QObject(parent), m_firstFrame(new FirstFrame(this))
+{
+    connect(m_firstFrame, &FirstFrame::shown, this, &HomeState::firstFrameShown);
+    rebuild();
+}
 
 QString HomeState::greetingName(const QString &name)
 {
@@ -221,20 +224,7 @@ void HomeState::makePagesAfterFirstFrame(QQuickItem *view)
     if (!view)
         return;
     m_view = view;
-    const auto watch = [this](QQuickWindow *window) {
-        QObject::disconnect(m_windowWatch);
-        connect(window, &QQuickWindow::frameSwapped, this, &HomeState::firstFrameShown,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    };
-    if (view->window()) {
-        watch(view->window());
-        return;
-    }
-    // Not in a window yet: its first frame comes once it is put into one.
-    m_windowWatch = connect(view, &QQuickItem::windowChanged, this, [watch](QQuickWindow *window) {
-        if (window)
-            watch(window);
-    });
+    m_firstFrame->setItem(view);
 }
 
 void HomeState::firstFrameShown()
@@ -289,16 +279,7 @@ QString HomeState::subtitle() const
 
 QString HomeState::userName() const { return Api::user() ? Json::text(*Api::user(), "name") : QString(); }
 
-QString HomeState::initial() const
-{
-    const QString name = userName();
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    // Azerbaijani capitals: i becomes İ.
-    return QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan).toUpper(name.left(end > 0 ? end : 1));
-}
+QString HomeState::initial() const { return avatarInitial(userName()); }
 
 bool HomeState::branchSelectorShown() const { return Api::allBranches() && !m_branches.empty(); }
 

@@ -12,6 +12,8 @@
 
 #include "json_util.h"
 
+class FirstFrame;
+
 // One navigation entry of the home frame.
 struct NavEntry
 {
@@ -146,8 +148,8 @@ private:
     NavEntryModel m_model;
     int m_index = 0;
     json::array m_branches;
-    bool m_pagesFollow = false; // after the first frame
-    QString m_pending;          // the page being made in the background
-    QMetaObject::Connection m_windowWatch;
+    bool m_pagesFollow = false;  // after the first frame
+    QString m_pending;           // the page being made in the background
+    FirstFrame *m_firstFrame;    // tells when the frame's first frame is on screen
     QPointer<QQuickItem> m_view; // the frame, for the update dialog
 };

@@ -41,8 +41,9 @@ Page {
             Layout.fillHeight: true
             Layout.preferredWidth: 1
 
-            FirstFrameShown {
+            FirstFrame {
                 id: firstFrame
+                item: brandPanel
             }
 
             Rectangle {
@@ -56,7 +57,7 @@ Page {
                 id: brandLoader
                 objectName: "brandPanelLoader"
                 anchors.fill: parent
-                active: page.twoPanels && firstFrame.shown
+                active: page.twoPanels && firstFrame.hasShown
                 asynchronous: true
                 sourceComponent: VarnelAnimatedPanel {
                     onSupport: App.showSupportDialog()

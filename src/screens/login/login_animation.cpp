@@ -667,33 +667,6 @@ QSGNode *VarnelBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     return root;
 }
 
-// ---- the first frame
-
-FirstFrameShown::FirstFrameShown(QQuickItem *parent) : QQuickItem(parent) { }
-
-void FirstFrameShown::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change != ItemSceneChange || m_shown)
-        return;
-    QObject::disconnect(m_swap);
-    if (!value.window)
-        return;
-    // The frame may be handed over on the render thread: the answer is
-    // given on this one.
-    m_swap = connect(
-        value.window, &QQuickWindow::frameSwapped, this,
-        [this] {
-            if (m_shown)
-                return;
-            QObject::disconnect(m_swap);
-            m_shown = true;
-            Q_EMIT shownChanged();
-        },
-        Qt::QueuedConnection);
-    value.window->update();
-}
-
 // ---- the logo's glow
 
 HeroGlow::HeroGlow(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }

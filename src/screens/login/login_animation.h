@@ -129,29 +129,6 @@ private:
     int m_framesDrawn = 0;
 };
 
-// Turns true once its window has shown a frame with it: what can wait for
-// the screen's first picture is made after it.
-class FirstFrameShown : public QQuickItem
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
-
-public:
-    explicit FirstFrameShown(QQuickItem *parent = nullptr);
-    bool shown() const { return m_shown; }
-
-Q_SIGNALS:
-    void shownChanged();
-
-protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-
-private:
-    bool m_shown = false;
-    QMetaObject::Connection m_swap;
-};
-
 // The soft golden glow around the floating logo's box (a blurred box shadow),
 // made once per size; the panel sets its opacity each frame.
 class HeroGlow : public QQuickPaintedItem

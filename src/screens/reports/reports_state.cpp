@@ -6,6 +6,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "contract_status.h"
 #include "errors.h"
 #include "print_helper.h"
 #include "theme.h"
@@ -185,12 +186,11 @@ ReportsState::View ReportsState::read(const json::value &report)
 
     // The status donut: the three counts above 0, coloured by their place among those shown.
     QList<Donut::Item> statuses;
-    const std::pair<const char *, const char *> statusTable[]
-        = {{"Aktiv", "active"}, {"Gecikmiş", "overdue"}, {"Bağlı", "closed"}};
-    for (const auto &[label, key] : statusTable) {
-        const double n = count(sum, key);
+    using Kind = ContractStatus::Kind;
+    for (const Kind kind : {Kind::Active, Kind::Overdue, Kind::Closed}) {
+        const double n = count(sum, ContractStatus::keyOf(kind).toStdString());
         if (n > 0)
-            statuses << Donut::Item {QString::fromUtf8(label), n};
+            statuses << Donut::Item {ContractStatus::labelOf(kind), n};
     }
     const QList<QRgb> statusPalette {Palette::successGreen, Palette::errorRed, Palette::brandAmber, Palette::greyText};
     s.statusDonut = Donut::of(statuses, statusPalette).toVariant(statuses);

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "api.h"
+#include "contract_status.h"
 #include "errors.h"
 #include "pledge_vocabulary.h"
 #include "reports_state.h"
@@ -199,10 +200,9 @@ void PawnReportState::read(const json::value &answer)
                 detail += QStringLiteral(" · ") + phone;
             if (const json::value *closedAt = Json::get(r, "closed_at"); closedAt && !closedAt->is_null())
                 detail += QStringLiteral(" · ") + ReportText::of(*closedAt);
-            const QString status = ReportText::at(r, "status");
+            const ContractStatus status(ReportText::at(r, "status"));
             rows << QVariantList {contractIdOf(r), ReportText::at(r, "customer"), detail, QString(), QString(),
-                status == QLatin1String("auctioned") ? QStringLiteral("Hərrac") : QStringLiteral("Bağlı"),
-                QVariant::fromValue(statusColor(status))};
+                status.closedLabel(), QVariant::fromValue(statusColor(status.kind()))};
         }
     } else {
         figures << figure(QStringLiteral("Girov sayı"), ReportText::at(totals, "count", QStringLiteral("0")))

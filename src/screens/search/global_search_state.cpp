@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "api.h"
+#include "contract_status.h"
 #include "customer_record.h"
 #include "customer_rows.h"
 #include "errors.h"
@@ -66,9 +67,10 @@ SearchHitRow SearchHitRow::contract(const json::value &record)
         parts << QStringLiteral("Akt: ") + act;
     parts << money(Json::number(record, "credit_amount").value_or(0));
     r.subtitle = parts.join(QStringLiteral(" · "));
-    r.status = CustomerRecords::textAt(record, "status");
-    const QString label = CustomerRecords::textAt(record, "status_label");
-    r.statusText = label.isEmpty() ? r.status : label;
+    const ContractStatus status(
+        CustomerRecords::textAt(record, "status"), CustomerRecords::textAt(record, "status_label"));
+    r.status = status.key();
+    r.statusText = status.chipText();
     r.contractId = Json::integer(record, "id");
     return r;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "contract_status.h"
 #include "errors.h"
 #include "json_util.h"
 #include "readers.h"
@@ -23,10 +24,11 @@ const json::value &at(const json::value &v, std::string_view key)
 
 double num(const json::value &v, std::string_view key) { return lenientNumber(at(v, key)); }
 
-bool statusIs(const json::value &contract, std::string_view status)
+// The kind of a contract's status; a status that is no text is Other.
+ContractStatus::Kind statusOf(const json::value &contract)
 {
     const json::value &s = at(contract, "status");
-    return s.is_string() && std::string_view(s.get_string()) == status;
+    return s.is_string() ? ContractStatus::kindOf(std::string_view(s.get_string())) : ContractStatus::Kind::Other;
 }
 
 // The text a value gives when it is not a number: a text as it is, anything
@@ -220,7 +222,7 @@ std::vector<const json::value *> activeContracts(const json::array &contracts)
     std::vector<const json::value *> active;
     active.reserve(contracts.size());
     for (const auto &c : contracts)
-        if (statusIs(c, "active") || statusIs(c, "overdue") || statusIs(c, "extended"))
+        if (ContractStatus::isOpen(statusOf(c)))
             active.push_back(&c);
     return active;
 }
@@ -267,7 +269,7 @@ FinanceFigures computeParts(const Parts &items)
         f.outstanding += num(*c, "remaining_debt");
     }
     for (const auto &c : *items.contracts)
-        if (statusIs(c, "overdue"))
+        if (statusOf(c) == ContractStatus::Kind::Overdue)
             f.overdueSum += num(c, "remaining_debt");
 
     f.cashBalance = num(atIn(*items.balance, "cash"), "balance");
@@ -353,7 +355,7 @@ std::vector<PortfolioRow> customerPortfolio(const json::array &contracts)
         row.payable += num(*c, "total_payable");
         row.paid += num(*c, "total_paid");
         row.remaining += num(*c, "remaining_debt");
-        if (statusIs(*c, "overdue"))
+        if (statusOf(*c) == ContractStatus::Kind::Overdue)
             row.overdue = true;
     }
     std::stable_sort(rows.begin(), rows.end(),

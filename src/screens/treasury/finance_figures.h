@@ -68,7 +68,7 @@ FinanceFigures compute(const FinanceAnswers &answers);
 
 // The expected inflow of the active contracts over the next `days` days.
 double forecast(const std::vector<const json::value *> &active, int days);
-// The active contracts (status "active", "overdue" or "extended"), in order.
+// The active contracts (those whose status is open: ContractStatus::isOpen), in order.
 std::vector<const json::value *> activeContracts(const json::array &contracts);
 // One row per customer of the active contracts, largest remaining debt first.
 std::vector<PortfolioRow> customerPortfolio(const json::array &contracts);

@@ -62,13 +62,6 @@ std::optional<QDate> ContractEditState::parseDate(const QString &text)
     return std::nullopt;
 }
 
-const std::vector<ContractEditState::StatusEntry> &ContractEditState::statuses()
-{
-    static const std::vector<StatusEntry> all {{"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"extended", "Uzadılmış"},
-        {"closed", "Bağlı"}, {"auctioned", "Hərrac"}};
-    return all;
-}
-
 // ---- the record
 
 void ContractEditState::setContractData(const QVariant &data)
@@ -94,7 +87,7 @@ void ContractEditState::setRecord(const json::value &record)
     m_status = textOr(record, "status", {});
     // A blank status is sent as the default one.
     if (m_status.trimmed().isEmpty())
-        m_status = QStringLiteral("active");
+        m_status = ContractStatus::keyOf(ContractStatus::Kind::Active);
     m_fields.start = parseDate(textOr(record, "start_date", {})).value_or(ContractFields::today());
     m_fields.firstPayment = parseDate(textOr(record, "first_payment_date", {}))
                                 .value_or(ContractFields::firstOfNextMonth(m_fields.start));
@@ -208,10 +201,9 @@ QVariantList ContractEditState::statusOptions() const
 {
     QVariantList out;
     bool known = false;
-    for (const StatusEntry &s : statuses()) {
-        known = known || m_status == QLatin1String(s.value);
-        out.append(QVariantMap {{QStringLiteral("value"), QString::fromUtf8(s.value)},
-            {QStringLiteral("text"), QString::fromUtf8(s.label)}});
+    for (const ContractStatus::Choice &s : ContractStatus::formChoices()) {
+        known = known || m_status == s.key;
+        out.append(QVariantMap {{QStringLiteral("value"), s.key}, {QStringLiteral("text"), s.label}});
     }
     // A status outside the five is offered as it stands, so that the entry
     // shown is the one sent.
@@ -222,9 +214,9 @@ QVariantList ContractEditState::statusOptions() const
 
 int ContractEditState::statusIndex() const
 {
-    const auto &all = statuses();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (m_status == QLatin1String(all[i].value))
+    const QList<ContractStatus::Choice> all = ContractStatus::formChoices();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (m_status == all[i].key)
             return int(i);
     return int(all.size());
 }
@@ -235,7 +227,7 @@ void ContractEditState::chooseStatus(int index)
     if (index < 0 || index >= options.size())
         return;
     const QString value = options.at(index).toMap().value(QStringLiteral("value")).toString();
-    m_status = value.isEmpty() ? QStringLiteral("active") : value;
+    m_status = value.isEmpty() ? ContractStatus::keyOf(ContractStatus::Kind::Active) : value;
     Q_EMIT fieldsChanged();
 }
 

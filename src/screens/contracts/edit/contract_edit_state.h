@@ -9,6 +9,7 @@
 
 #include "contract_choices.h"
 #include "contract_fields.h"
+#include "contract_status.h"
 #include "contract_terms.h"
 #include "edit_recalc.h"
 #include "json_util.h"
@@ -102,12 +103,6 @@ public:
     // A stored date: an ISO date or date-time reduced to its day; none when
     // blank or unreadable.
     static std::optional<QDate> parseDate(const QString &text);
-    struct StatusEntry
-    {
-        const char *value;
-        const char *label;
-    };
-    static const std::vector<StatusEntry> &statuses();
 
 Q_SIGNALS:
     void recordChanged();
@@ -124,6 +119,6 @@ private:
     QVariant m_recordVariant;
     ContractFields m_fields;
     QString m_notes;
-    QString m_status = QStringLiteral("active");
+    QString m_status = ContractStatus::keyOf(ContractStatus::Kind::Active);
     LoadSeries m_appraiserLoads;
 };

@@ -1,4 +1,5 @@
 #include "contract_rows.h"
+#include "contract_status.h"
 #include "errors.h"
 #include "theme.h"
 
@@ -127,7 +128,7 @@ QString ContractRowData::avatar(qsizetype i) const
 QString ContractRowData::chipText(qsizetype i) const
 {
     const Row &r = m_rows.at(i);
-    return m_words.at(r.label ? r.label : r.status);
+    return ContractStatus(m_words.at(r.status), m_words.at(r.label)).chipText();
 }
 
 QList<int> ContractRowData::matching(const QString &search, const QString &status) const

@@ -1,6 +1,7 @@
 #include "contracts_state.h"
 #include "api.h"
 #include "async.h"
+#include "contract_status.h"
 #include "list_load.h"
 
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
@@ -11,12 +12,10 @@ ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 
 QVariantList ContractsState::chips() const
 {
-    static const std::pair<const char *, const char *> table[]
-        = {{"", "Hamısı"}, {"active", "Aktiv"}, {"overdue", "Gecikmiş"}, {"pending", "Gözləyən"}, {"closed", "Bağlı"}};
-    QVariantList out;
-    for (const auto &[key, label] : table)
-        out.append(QVariantMap {
-            {QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("label"), QString::fromUtf8(label)}});
+    QVariantList out {
+        QVariantMap {{QStringLiteral("key"), QStringLiteral("")}, {QStringLiteral("label"), QStringLiteral("Hamısı")}}};
+    for (const ContractStatus::Choice &c : ContractStatus::listFilters())
+        out.append(QVariantMap {{QStringLiteral("key"), c.key}, {QStringLiteral("label"), c.label}});
     return out;
 }
 

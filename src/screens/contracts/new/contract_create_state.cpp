@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "contract_status.h"
 #include "errors.h"
 #include "theme.h"
 
@@ -169,8 +170,7 @@ QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, LoadTic
             const json::value *customer = Json::get(c, "customer");
             if (!customer || Json::integer(*customer, "id") != customerId)
                 continue;
-            const QString status = Json::text(c, "status");
-            if (status == QLatin1String("active") || status == QLatin1String("overdue"))
+            if (ContractStatus::of(c).warnsOnNewContract())
                 open.push_back(c);
         }
     m_openContracts = std::move(open);

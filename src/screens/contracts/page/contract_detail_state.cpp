@@ -160,22 +160,13 @@ bool ContractDetailState::canDelete() const { return Api::isOwner(); }
 bool ContractDetailState::canPrint() const { return Api::can(QStringLiteral("documents.print")); }
 
 QString ContractDetailState::number() const { return Json::text(m_contract, "number"); }
-QString ContractDetailState::status() const { return Json::text(m_contract, "status"); }
+QString ContractDetailState::status() const { return m_status.key(); }
 
-QString ContractDetailState::statusText() const
-{
-    const QString label = Json::text(m_contract, "status_label");
-    return label.isEmpty() ? status() : label;
-}
-
-bool ContractDetailState::isOpenStatus(const QString &s)
-{
-    return s == QLatin1String("active") || s == QLatin1String("overdue") || s == QLatin1String("extended");
-}
+QString ContractDetailState::statusText() const { return m_status.chipText(); }
 
 bool ContractDetailState::paymentsOffered() const
 {
-    return isOpenStatus(status()) && Api::can(QStringLiteral("payments.accept"));
+    return m_status.isOpen() && Api::can(QStringLiteral("payments.accept"));
 }
 
 QString ContractDetailState::customerPhone(const json::value &contract)
@@ -187,7 +178,7 @@ QString ContractDetailState::customerPhone(const json::value &contract)
 QStringList ContractDetailState::actionKeys(const json::value &contract)
 {
     QStringList keys;
-    if (isOpenStatus(Json::text(contract, "status"))) {
+    if (ContractStatus::of(contract).isOpen()) {
         if (Api::can(QStringLiteral("payments.accept")))
             keys << QStringLiteral("quickPay") << QStringLiteral("fullClose") << QStringLiteral("extend")
                  << QStringLiteral("auction");
@@ -607,6 +598,7 @@ QCoro::Task<LoadState::Phase> ContractDetailState::fetch(LoadTicket &ticket)
         throw AppError(QStringLiteral("Müqavilə tapılmadı"));
     checkFigures(*data);
     m_contract = *data;
+    m_status = ContractStatus::of(m_contract);
     m_contractVariant = Json::toVariant(m_contract);
     m_breakdown = PenaltyBreakdown::from(m_contract);
     Q_EMIT contractChanged();

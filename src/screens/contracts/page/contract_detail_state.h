@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "contract_status.h"
 #include "load_state.h"
 #include "send_state.h"
 #include <optional>
@@ -135,8 +136,6 @@ public:
     // The action card's keys for a record under the session's permissions:
     // "quickPay", "fullClose", "extend", "auction", "approval", "remind".
     static QStringList actionKeys(const json::value &contract);
-    // A contract in which money can still move: active, overdue, extended.
-    static bool isOpenStatus(const QString &status);
     // The customer's phone, trimmed; blanks only are no phone.
     static QString customerPhone(const json::value &contract);
     // The WhatsApp reminder's message and its click-to-chat link.
@@ -221,6 +220,7 @@ private:
     SendState *m_send;
     bool m_paymentOpening = false;
     json::value m_contract;
+    ContractStatus m_status; // of m_contract
     QVariant m_contractVariant;
     std::optional<PenaltyBreakdown> m_breakdown;
 };

@@ -21,9 +21,8 @@ void FirstFrame::watch(QQuickWindow *window)
     QObject::disconnect(m_frameWatch);
     if (!window || m_done)
         return;
-    // The item's arrival in the window makes it draw a frame. Queued: the
-    // signal comes from the render thread, and the work it starts belongs to
-    // this one.
+    // Queued: the frame may be handed over on the render thread, and the
+    // work it starts belongs to this one.
     m_frameWatch = connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
@@ -35,4 +34,6 @@ void FirstFrame::watch(QQuickWindow *window)
             Q_EMIT shown();
         },
         Qt::QueuedConnection);
+    // An item that draws nothing of its own may not make the window draw.
+    window->update();
 }
