@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "async.h"
+#include "money_text.h"
 #include "print_helper.h"
+#include "server_pdf.h"
 #include "theme.h"
+#include "url_launcher.h"
 
 namespace {
-
-QColor rgba(QRgb v) { return QColor::fromRgba(v); }
-QColor byBrightness(QRgb light, QRgb dark) { return rgba(appTheme().isDark() ? dark : light); }
 
 QColor withAlpha(QColor c, double alpha)
 {
@@ -51,117 +51,13 @@ ColorScheme AppFacade::scheme() const { return appTheme().theme().scheme; }
 QColor AppFacade::pageBackground() const { return appTheme().theme().pageBackground; }
 QColor AppFacade::appBarBackground() const { return appTheme().theme().appBarBackground; }
 QColor AppFacade::appBarForeground() const { return appTheme().theme().appBarForeground; }
-QColor AppFacade::textColor() const { return ::textColor(); }
-QColor AppFacade::subtextColor() const { return ::subtextColor(); }
-QColor AppFacade::cardColor() const { return ::cardColor(); }
-QColor AppFacade::surfaceColor() const { return ::surfaceColor(); }
-
-QColor AppFacade::brandAmber() const { return rgba(Palette::brandAmber); }
-QColor AppFacade::lightAmber() const { return rgba(Palette::lightAmber); }
-QColor AppFacade::deepAmber() const { return rgba(Palette::deepAmber); }
-QColor AppFacade::successGreen() const { return rgba(Palette::successGreen); }
-QColor AppFacade::errorRed() const { return rgba(Palette::errorRed); }
-QColor AppFacade::noticeAmber() const { return rgba(Palette::noticeAmber); }
-QColor AppFacade::dangerRed() const { return rgba(Palette::dangerRed); }
-QColor AppFacade::moneyInGreen() const { return byBrightness(Palette::moneyInGreen, Palette::moneyInGreenDark); }
-QColor AppFacade::moneyOutRed() const { return byBrightness(Palette::moneyOutRed, Palette::moneyOutRedDark); }
-QColor AppFacade::amberText() const { return byBrightness(Palette::amberTextLight, Palette::amberTextDark); }
-QColor AppFacade::onFilled() const { return rgba(Palette::onFilled); }
-QColor AppFacade::darkAmber() const { return rgba(Palette::darkAmber); }
-QColor AppFacade::brightGreen() const { return rgba(Palette::brightGreen); }
-QColor AppFacade::whatsAppGreen() const { return rgba(Palette::whatsAppGreen); }
-QColor AppFacade::darkInk() const { return rgba(Palette::darkInk); }
-QColor AppFacade::warmBackground() const { return rgba(Palette::warmBackground); }
-QColor AppFacade::darkCardBorder() const { return rgba(Palette::darkCardBorder); }
-QColor AppFacade::alertRed() const { return rgba(Palette::alertRed); }
-QColor AppFacade::warningAmber() const { return rgba(Palette::warningAmber); }
-QColor AppFacade::neutralGrey() const { return rgba(Palette::grey); }
-QColor AppFacade::signInRed() const { return rgba(Palette::signInRed); }
-QColor AppFacade::viewerBackground() const { return rgba(Palette::viewerBackground); }
-QColor AppFacade::viewerHint() const { return rgba(Palette::greyText); }
-QColor AppFacade::cameraStage() const { return rgba(Palette::cameraStage); }
-QColor AppFacade::cameraSpinner() const { return rgba(Palette::cameraSpinner); }
-QColor AppFacade::cameraMessage() const { return rgba(Palette::cameraMessage); }
-QColor AppFacade::barrier() const { return rgba(Palette::barrier); }
-QColor AppFacade::cardShadow() const { return rgba(Palette::cardShadow); }
-QColor AppFacade::selectorShadow() const { return rgba(Palette::selectorShadow); }
-QColor AppFacade::toastShadow() const { return rgba(Palette::toastShadow); }
-QColor AppFacade::elevationFar() const { return rgba(Palette::elevationFar); }
-QColor AppFacade::elevationNear() const { return rgba(Palette::elevationNear); }
-QColor AppFacade::indicatorShadow() const { return rgba(Palette::indicatorShadow); }
-QColor AppFacade::pressShade() const { return rgba(Palette::pressShade); }
-QColor AppFacade::navHover() const { return rgba(Palette::navHover); }
-QColor AppFacade::removeButtonBorder() const { return rgba(Palette::removeButtonBorder); }
-QColor AppFacade::supportSurface() const { return rgba(Palette::supportSurface); }
-QColor AppFacade::supportCaption() const { return rgba(Palette::supportCaption); }
-QColor AppFacade::supportHint() const { return rgba(Palette::supportHint); }
-QColor AppFacade::errorBoxBackground() const { return rgba(Palette::errorBoxBackground); }
-QColor AppFacade::lateRowTint() const { return rgba(Palette::lateRowTint); }
-QColor AppFacade::debtRowTint() const { return rgba(Palette::debtRowTint); }
-QColor AppFacade::lateHeadTint() const { return rgba(Palette::lateHeadTint); }
-QColor AppFacade::amberTint() const { return rgba(Palette::amberTint); }
-QColor AppFacade::amberBadgeTint() const { return rgba(Palette::amberBadgeTint); }
-QColor AppFacade::greyTint() const { return rgba(Palette::greyTint); }
-QColor AppFacade::bannerSubtext() const { return rgba(Palette::bannerSubtext); }
-QColor AppFacade::supportCloseHover() const { return rgba(Palette::darkInk).lighter(120); }
-QColor AppFacade::supportClosePressed() const { return rgba(Palette::darkInk).lighter(140); }
-QColor AppFacade::signInBackground() const
+QColor AppFacade::supportCloseHover() const { return QColor::fromRgba(Palette::darkInk).lighter(120); }
+QColor AppFacade::supportClosePressed() const { return QColor::fromRgba(Palette::darkInk).lighter(140); }
+QColor AppFacade::profileAvatarFill() const
 {
-    return byBrightness(Palette::signInBackgroundLight, Palette::signInBackgroundDark);
+    return over(::cardColor(), withAlpha(QColor::fromRgba(Palette::brandAmber), 0.15));
 }
-QColor AppFacade::brandPanelBackground() const
-{
-    return byBrightness(Palette::brandPanelLight, Palette::brandPanelDark);
-}
-QColor AppFacade::errorBoxText() const { return byBrightness(Palette::errorBoxTextLight, Palette::errorBoxTextDark); }
-QColor AppFacade::fieldFill() const { return byBrightness(Palette::fieldFillLight, Palette::fieldFillDark); }
-QColor AppFacade::fieldBorder() const { return byBrightness(Palette::fieldBorderLight, Palette::fieldBorderDark); }
-QColor AppFacade::controlBorder() const
-{
-    return byBrightness(Palette::controlBorderLight, Palette::controlBorderDark);
-}
-QColor AppFacade::divider() const { return byBrightness(Palette::dividerLight, Palette::dividerDark); }
-QColor AppFacade::reportLine() const { return byBrightness(Palette::reportLine, Palette::darkCardBorder); }
-QColor AppFacade::amberPanelFill() const
-{
-    return byBrightness(Palette::amberPanelFillLight, Palette::amberTint);
-}
-QColor AppFacade::profileAvatarFill() const { return over(::cardColor(), withAlpha(rgba(Palette::brandAmber), 0.15)); }
 QColor AppFacade::cellHover() const { return withAlpha(scheme().onSurface, 0.08); }
-QColor AppFacade::financeGreen() const { return rgba(Palette::financeGreen); }
-QColor AppFacade::financeViolet() const { return rgba(Palette::financeViolet); }
-QColor AppFacade::financeGrid() const { return byBrightness(Palette::chartGridLight, Palette::financeGridDark); }
-QColor AppFacade::photoPlaceholder() const
-{
-    return byBrightness(Palette::photoPlaceholderLight, Palette::photoPlaceholderDark);
-}
-QColor AppFacade::tableHeadTint() const
-{
-    return byBrightness(Palette::tableHeadTintLight, Palette::tableHeadTintDark);
-}
-QColor AppFacade::paidRowTint() const { return byBrightness(Palette::paidRowTintLight, Palette::paidRowTintDark); }
-QColor AppFacade::paidText() const { return byBrightness(Palette::paidTextLight, Palette::paidTextDark); }
-QColor AppFacade::penaltyText() const { return byBrightness(Palette::penaltyTextLight, Palette::penaltyTextDark); }
-QColor AppFacade::navChosenBox() const { return byBrightness(Palette::navChosenBoxLight, Palette::navChosenBoxDark); }
-QColor AppFacade::solidButton() const { return byBrightness(Palette::solidButtonLight, Palette::solidButtonDark); }
-QColor AppFacade::navChosenIcon() const
-{
-    return byBrightness(Palette::navChosenIconLight, Palette::navChosenIconDark);
-}
-QColor AppFacade::navChosenLabel() const
-{
-    return byBrightness(Palette::navChosenLabelLight, Palette::navChosenLabelDark);
-}
-QColor AppFacade::faintText() const { return byBrightness(Palette::faintTextLight, Palette::faintTextDark); }
-QColor AppFacade::formFill() const { return byBrightness(Palette::formFillLight, Palette::formFillDark); }
-QColor AppFacade::formBorder() const { return byBrightness(Palette::formBorderLight, Palette::formBorderDark); }
-QColor AppFacade::choiceBorder() const { return byBrightness(Palette::choiceBorderLight, Palette::choiceBorderDark); }
-QColor AppFacade::popupBorder() const { return byBrightness(Palette::popupBorderLight, Palette::popupBorderDark); }
-QColor AppFacade::orange() const { return rgba(Palette::orange); }
-QColor AppFacade::grey() const { return rgba(Palette::grey); }
-QColor AppFacade::blue() const { return rgba(Palette::blue); }
-QColor AppFacade::deepPurple() const { return rgba(Palette::deepPurple); }
-QColor AppFacade::closeGreen() const { return rgba(Palette::closeGreen); }
 QString AppFacade::iconFont() const { return Theme::iconFontFamily(); }
 
 QString AppFacade::supportWebName() const { return Support::webName(); }

@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include "api.h"
 #include "errors.h"
 #include "file_dialogs.h"
 #include "pdf_printing.h"
@@ -15,11 +14,6 @@
 #include "url_launcher.h"
 #include "theme.h"
 #include "qml_popup.h"
-
-PdfLoader serverPdf(const QString &path)
-{
-    return [path] { return Api::getBytes(path); };
-}
 
 namespace PdfFiles {
 

@@ -3,16 +3,11 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <functional>
 #include <optional>
 
+#include "server_pdf.h"
+
 class QQuickItem;
-
-// Loads a document's PDF bytes when the user has chosen what to do with it.
-using PdfLoader = std::function<QCoro::Task<QByteArray>()>;
-
-// The loader of a server document: Api::getBytes of the path.
-PdfLoader serverPdf(const QString &path);
 
 // The one way a document leaves the program. A bottom sheet over the item's
 // window offers to view ("Bax"), print ("Çap et") or save ("PDF olaraq
@@ -21,6 +16,7 @@ PdfLoader serverPdf(const QString &path);
 // happens once the item is gone.
 //   fileName: the proposed name, such as "muqavile-5.pdf"
 //   title:    the document's name in the sheet and the loading error ("Qəbz")
+// The loader is serverPdf(path) for a document of the server (server_pdf.h).
 // Bind the loader to a variable before awaiting (no lambda inside co_await).
 QCoro::Task<> printOrDownloadPdf(QQuickItem *context, QString fileName, QString title, PdfLoader loader);
 

@@ -9,9 +9,6 @@
 #include <QSet>
 #include <QUrl>
 
-#include <charconv>
-#include <cmath>
-
 #include "errors.h"
 #include "installation.h"
 #include "url_launcher.h"
@@ -38,21 +35,6 @@ ThemeData makeTheme(bool dark)
         t.appBarForeground = t.scheme.onSurface;
     }
     return t;
-}
-
-// Inserts a blank before every complete group of three digits, counted from
-// the right, where a digit stands on both sides.
-QString groupDigits(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    out.reserve(n + n / 3);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(' ');
-        out += digits[i];
-    }
-    return out;
 }
 
 QSet<QString> &ownFiles()
@@ -128,43 +110,14 @@ QCoro::Task<> AppThemeNotifier::toggle()
     co_return;
 }
 
-QColor textColor(bool dark) { return QColor::fromRgba(dark ? Palette::lightText : Palette::darkInk); }
-QColor subtextColor(bool dark) { return dark ? QColor::fromRgba(Palette::greyText) : QColor::fromRgbF(0, 0, 0, 0.6f); }
-QColor cardColor(bool dark) { return dark ? QColor::fromRgba(Palette::darkCard) : QColor(Qt::white); }
-QColor surfaceColor(bool dark) { return QColor::fromRgba(dark ? Palette::darkBackground : Palette::warmBackground); }
+QColor textColor(bool dark) { return QColor::fromRgba(Palette::textColor.in(dark)); }
+QColor subtextColor(bool dark) { return QColor::fromRgba(Palette::subtextColor.in(dark)); }
+QColor cardColor(bool dark) { return QColor::fromRgba(Palette::cardColor.in(dark)); }
+QColor surfaceColor(bool dark) { return QColor::fromRgba(Palette::surfaceColor.in(dark)); }
 QColor textColor() { return textColor(appTheme().isDark()); }
 QColor subtextColor() { return subtextColor(appTheme().isDark()); }
 QColor cardColor() { return cardColor(appTheme().isDark()); }
 QColor surfaceColor() { return surfaceColor(appTheme().isDark()); }
-
-QString money(double amount)
-{
-    if (!std::isfinite(amount))
-        return QStringLiteral("—");
-    const bool negative = amount < 0;
-    const double a = std::fabs(amount);
-    QString whole, cents;
-    // A tie at the hundredths is exact only for odd multiples of 1/8 (100/8 = 12.5);
-    // those go away from zero. Every other value is rounded exactly to the nearest.
-    const double eighths = a * 8.0;
-    if (eighths < 9007199254740992.0 && eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0) {
-        const qint64 n = qint64(eighths);
-        const qint64 c = (25 * n + 1) / 2;
-        whole = QString::number(c / 100);
-        cents = QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
-    } else {
-        char buf[400];
-        const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 2);
-        const QString fixed = QString::fromLatin1(buf, r.ptr - buf);
-        const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-        whole = fixed.left(dot);
-        cents = fixed.mid(dot + 1);
-    }
-    return (negative ? QStringLiteral("-") : QString()) + groupDigits(whole) + QLatin1Char(',') + cents
-        + QStringLiteral(" \u20BC");
-}
-
-QString money(qint64 amount) { return money(double(amount)); }
 
 QColor statusColor(ContractStatus::Kind kind)
 {
@@ -228,30 +181,6 @@ QCoro::Task<> openUrl(const QString &link, const QString &nothingOpens)
 }
 
 void allowOwnFile(const QString &path) { ownFiles().insert(canonicalLocal(path)); }
-
-QString phoneDigits(const QString &phone)
-{
-    QString d;
-    for (const QChar ch : phone)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            d += ch;
-    if (d.startsWith(QLatin1String("00")))
-        d.remove(0, 2);
-    if (!d.startsWith(QLatin1String("994"))) {
-        if (d.startsWith(QLatin1Char('0')))
-            d = QStringLiteral("994") + d.mid(1);
-        else if (d.size() == 9)
-            d = QStringLiteral("994") + d;
-    }
-    return d;
-}
-
-QString waMeUrl(const QString &phone, const QString &message)
-{
-    // RFC 2396's unreserved marks stay as they are, besides letters and digits.
-    const QByteArray text = QUrl::toPercentEncoding(message, "!*'()");
-    return QStringLiteral("https://wa.me/") + phoneDigits(phone) + QStringLiteral("?text=") + QString::fromLatin1(text);
-}
 
 namespace Support {
 QString webName() { return Installation::value("support_web_name", QStringLiteral("varnel-rorozuv.az")); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <functional>
 
-// The hand-over of a link to the system's application (browser, dialler,
-// WhatsApp, PDF viewer). openUrl (theme.h) decides which links may go; this
-// layer only hands them over. Tests replace it to see what would be opened.
+// The links the program gives the system's applications (browser, dialler,
+// WhatsApp, PDF viewer): those it builds itself from a phone number, and the
+// hand-over. openUrl (theme.h) decides which links may go; this layer only
+// hands them over. Tests replace the hand-over to see what would be opened.
 namespace UrlLauncher {
 
 // Answers whether the system took the link.
@@ -16,3 +18,10 @@ using Handler = std::function<bool(const QUrl &)>;
 void setForTesting(Handler handler);
 
 } // namespace UrlLauncher
+
+// The phone number as click-to-chat and telephone links want it: digits only,
+// without a leading 00, with 994 in place of a leading 0 or in front of a
+// nine-digit number; any other number unchanged.
+QString phoneDigits(const QString &phone);
+// WhatsApp's click-to-chat link: https://wa.me/<digits>?text=<message as a URL component>.
+QString waMeUrl(const QString &phone, const QString &message);

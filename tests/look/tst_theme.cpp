@@ -327,7 +327,7 @@ void ThemeTest::roleColours_data()
     row("signInRed", 0xFFEF4444, 0xFFEF4444);
     row("darkAmber", 0xFFB45309, 0xFFB45309);
     row("cameraStage", 0xFF111111, 0xFF111111);
-    row("neutralGrey", 0xFF9E9E9E, 0xFF9E9E9E);
+    row("grey", 0xFF9E9E9E, 0xFF9E9E9E);
     row("onFilled", 0xFFFFFFFF, 0xFFFFFFFF);
     row("supportSurface", 0xFFFFFFFF, 0xFFFFFFFF);
     row("barrier", 0x8A000000, 0x8A000000);

@@ -48,7 +48,7 @@ QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLitera
 QColor directionColor(bool in, Tones tones)
 {
     if (tones == Tones::Journal)
-        return QColor::fromRgba(in ? Palette::moneyInGreen : Palette::moneyOutRed);
+        return QColor::fromRgba(in ? Palette::moneyInGreen.light : Palette::moneyOutRed.light);
     return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed);
 }
 

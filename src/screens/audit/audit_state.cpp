@@ -148,7 +148,7 @@ QString AuditText::actionLabel(const QString &action)
 QColor AuditText::actionColor(const QString &action)
 {
     if (action == QLatin1String("create"))
-        return QColor::fromRgba(Palette::moneyInGreen);
+        return QColor::fromRgba(Palette::moneyInGreen.light);
     if (action == QLatin1String("update"))
         return QColor::fromRgba(Palette::darkAmber);
     if (action == QLatin1String("auction"))

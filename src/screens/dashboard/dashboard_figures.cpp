@@ -159,7 +159,7 @@ QString actionLabel(const QString &action)
 QColor actionTextColor(const QString &action)
 {
     if (action == QLatin1String("create"))
-        return QColor::fromRgba(Palette::moneyInGreen);
+        return QColor::fromRgba(Palette::moneyInGreen.light);
     if (action == QLatin1String("update"))
         return QColor::fromRgba(Palette::darkAmber);
     if (action == QLatin1String("delete"))

@@ -46,7 +46,7 @@ struct Tile
 const Tile tileList[] = {
     {"Gecikənlər", "overdue_count", "overdue", "warning", Palette::dangerRed},
     {"Ödəniş vaxtı çatanlar", "due_soon_count", "due_soon", "schedule", Palette::darkAmber},
-    {"Aktiv kreditlər", "active_count", "active", "trending_up", Palette::moneyInGreen},
+    {"Aktiv kreditlər", "active_count", "active", "trending_up", Palette::moneyInGreen.light},
     {"Passiv kreditlər", "passive_count", "passive", "inventory_2", Palette::passiveSlate},
 };
 

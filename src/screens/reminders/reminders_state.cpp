@@ -3,6 +3,7 @@
 #include "async.h"
 #include "reminder_rows.h"
 #include "theme.h"
+#include "url_launcher.h"
 
 using namespace ReminderRows;
 

@@ -40,7 +40,7 @@ Item {
                 visible: image.status === Image.Error
                 name: "person"
                 size: 40
-                color: App.neutralGrey
+                color: App.grey
             }
             MouseArea {
                 anchors.fill: parent

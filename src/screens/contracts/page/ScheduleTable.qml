@@ -102,7 +102,7 @@ Flickable {
                             anchors.centerIn: parent
                             visible: !entry.summary
                             name: entry.modelData.paid ? "check_circle" : "radio_button_unchecked"
-                            color: entry.modelData.paid ? App.successGreen : App.neutralGrey
+                            color: entry.modelData.paid ? App.successGreen : App.grey
                             size: 18
                         }
                     }

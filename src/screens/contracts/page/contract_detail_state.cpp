@@ -6,6 +6,7 @@
 #include "pledge_vocabulary.h"
 #include "print_helper.h"
 #include "theme.h"
+#include "url_launcher.h"
 
 #include <QHash>
 #include <QLocale>
