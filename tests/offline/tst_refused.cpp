@@ -333,6 +333,8 @@ void RefusedTest::listOpensFromTheBanner()
     QQuickItem *show = Ui::item(h.window(), QStringLiteral("refusedShowButton"));
     QVERIFY(show && show->isVisible());
     Ui::click(show);
+    QTRY_VERIFY(h.find(QStringLiteral("refusedChangesDialog"))
+        && h.find(QStringLiteral("refusedChangesDialog"))->property("opened").toBool());
 
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("refusedRowReason")) != nullptr, true);
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowReason"))->isVisible());
@@ -355,8 +357,11 @@ void RefusedTest::listOpensFromTheBanner()
     QCOMPARE(Offline::refused(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 
-    // The last one taken off closes the list and the banner goes.
+    // The last one taken off closes the list and the banner goes (a click
+    // while the list still opens can be lost: it is made once it is open).
     Ui::click(show);
+    QTRY_VERIFY(h.find(QStringLiteral("refusedChangesDialog"))
+        && h.find(QStringLiteral("refusedChangesDialog"))->property("opened").toBool());
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss"))->isVisible());
     Ui::click(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
