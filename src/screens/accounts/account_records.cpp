@@ -45,12 +45,7 @@ QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringL
 
 QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
 
-QColor directionColor(bool in, Tones tones)
-{
-    if (tones == Tones::Journal)
-        return QColor::fromRgba(in ? Palette::moneyInGreen.light : Palette::moneyOutRed.light);
-    return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed);
-}
+QColor directionColor(bool in) { return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed); }
 
 void checkBalance(const json::value &b)
 {
@@ -139,7 +134,7 @@ QString movementLine(const json::value &m)
 QVariantMap movementRow(const json::value &m, Tones tones)
 {
     const bool in = incoming(m);
-    return {
+    QVariantMap row {
         {QStringLiteral("incoming"), in},
         {QStringLiteral("title"), directionWord(in)},
         {QStringLiteral("customer"), textAt(m, "customer")},
@@ -147,8 +142,10 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("lineWhat"), movementWhat(m)},
         {QStringLiteral("lineWhen"), movementWhen(m)},
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
-        {QStringLiteral("tone"), directionColor(in, tones)},
     };
+    if (tones == Tones::Page)
+        row.insert(QStringLiteral("tone"), directionColor(in));
+    return row;
 }
 
 void BalanceRows::append(const json::value &balance)

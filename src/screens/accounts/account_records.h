@@ -18,7 +18,9 @@ namespace Accounts {
 constexpr int shownJournalEntries = 60;
 
 // The two places money directions are drawn in: the accounts' journal
-// cards, and the account page and receipt forms.
+// cards, which take the theme's money colours by the entry's direction
+// (App.moneyInGreen, App.moneyOutRed), and the account page and receipt
+// forms, whose colours are fixed (directionColor).
 enum class Tones { Journal, Page };
 
 // "in" is money received into the account; every other value is money paid
@@ -28,7 +30,8 @@ bool incoming(const json::value &movement);
 QString directionWord(bool in);
 // "+" / "−" (U+2212).
 QString directionSign(bool in);
-QColor directionColor(bool in, Tones tones);
+// The account page's colour of a direction.
+QColor directionColor(bool in);
 
 // A balance record's keys checked: customer_id an integer, customer a
 // text, the figures numbers; fails with an AppError.
@@ -56,7 +59,7 @@ QString movementLine(const json::value &movement);
 QString movementWhat(const json::value &movement);
 QString movementWhen(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
-// customer, line, amountText (sign and money) and tone.
+// customer, line, amountText (sign and money) and, on the account page, tone.
 QVariantMap movementRow(const json::value &movement, Tones tones);
 
 // The balances of an accounts answer as the screen shows them (balanceRow),
