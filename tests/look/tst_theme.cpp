@@ -328,10 +328,10 @@ const QMap<QByteArray, DrawnText> &drawnTexts()
     static const QMap<QByteArray, DrawnText> texts {
         {"AccountJournalRow.journalAmount:in",
             {QStringLiteral("AccountJournalRow"),
-                Accounts::movementRow(Json::parse(R"({"direction":"in","amount":1})"), Accounts::Tones::Journal)}},
+                Accounts::movementRow(Json::parse(R"({"direction":"in","amount":1})"))}},
         {"AccountJournalRow.journalAmount:out",
             {QStringLiteral("AccountJournalRow"),
-                Accounts::movementRow(Json::parse(R"({"direction":"out","amount":1})"), Accounts::Tones::Journal)}},
+                Accounts::movementRow(Json::parse(R"({"direction":"out","amount":1})"))}},
     };
     return texts;
 }
@@ -406,6 +406,11 @@ void ThemeTest::openDarkColoursKeepTheirContrast_data()
     QTest::newRow("Ödənilib on a card") << QByteArray("paidText") << QByteArray() << QByteArray("cardColor") << true;
     QTest::newRow("Dəbbə pulu on a card")
         << QByteArray("penaltyText") << QByteArray() << QByteArray("cardColor") << true;
+    // A customer's account page: its movements' amounts.
+    QTest::newRow("account page's money in on a card")
+        << QByteArray("accountInGreen") << QByteArray() << QByteArray("cardColor") << true;
+    QTest::newRow("account page's money out on a card")
+        << QByteArray("accountOutRed") << QByteArray() << QByteArray("cardColor") << true;
     QTest::newRow("sign-in error, dark") << QByteArray("errorBoxText") << QByteArray("errorBoxBackground")
                                          << QByteArray("cardColor") << true;
     QTest::newRow("sign-in error, light")

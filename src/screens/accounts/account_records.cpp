@@ -45,8 +45,6 @@ QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringL
 
 QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
 
-QColor directionColor(bool in) { return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed); }
-
 void checkBalance(const json::value &b)
 {
     const json::value *id = Json::get(b, "customer_id");
@@ -131,10 +129,10 @@ QString movementLine(const json::value &m)
     return what.isEmpty() ? movementWhen(m) : what + QStringLiteral(" · ") + movementWhen(m);
 }
 
-QVariantMap movementRow(const json::value &m, Tones tones)
+QVariantMap movementRow(const json::value &m)
 {
     const bool in = incoming(m);
-    QVariantMap row {
+    return {
         {QStringLiteral("incoming"), in},
         {QStringLiteral("title"), directionWord(in)},
         {QStringLiteral("customer"), textAt(m, "customer")},
@@ -143,9 +141,6 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("lineWhen"), movementWhen(m)},
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
     };
-    if (tones == Tones::Page)
-        row.insert(QStringLiteral("tone"), directionColor(in));
-    return row;
 }
 
 void BalanceRows::append(const json::value &balance)
@@ -167,13 +162,13 @@ void BalanceRows::around(const json::value &answer)
 
 void MovementRowsBase::notAList() { fail("data"); }
 
-void MovementRowsBase::add(const json::value &movement, Tones tones, qsizetype limit)
+void MovementRowsBase::add(const json::value &movement, qsizetype limit)
 {
     if (!movement.is_object())
         fail("data");
     m_failure.check([&] { checkMovement(movement); });
     if (!m_failure.failed() && m_rows.size() < limit)
-        m_rows.append(movementRow(movement, tones));
+        m_rows.append(movementRow(movement));
 }
 
 } // namespace Accounts
