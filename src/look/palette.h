@@ -100,6 +100,10 @@ constexpr QRgb badgeOrangeText = 0xFFEA580C, badgeOrangeFill = 0xFFFFF7ED; // da
     /* (count difference); on a dark card the lighter green and red. */                                                \
     PAIR(moneyInGreen, 0xFF15803D, 0xFF4ADE80)                                                                         \
     PAIR(moneyOutRed, 0xFFDC2626, 0xFFF87171)                                                                          \
+    /* The same on a customer's account page, whose look fixes their light */                                          \
+    /* green and red; in the dark the cards' lighter ones. */                                                          \
+    PAIR(accountInGreen, successGreen, 0xFF4ADE80)                                                                     \
+    PAIR(accountOutRed, dangerRed, 0xFFF87171)                                                                         \
     /* Amber text on an amber tint (the branch codes, the search's counts, the */                                      \
     /* active chips): deep amber on light grounds, light amber on dark ones. */                                        \
     PAIR(amberText, deepAmber, lightAmber)                                                                             \

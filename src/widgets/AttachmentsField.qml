@@ -104,7 +104,7 @@ Item {
                     Image {
                         id: picture
                         anchors.fill: parent
-                        source: thumb.modelData.source
+                        source: thumb.modelData.thumbnail
                         sourceSize.width: field.tileSize * 2
                         sourceSize.height: field.tileSize * 2
                         fillMode: Image.PreserveAspectCrop

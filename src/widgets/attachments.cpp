@@ -16,6 +16,7 @@
 #include "theme.h"
 #include "camera_capture.h"
 #include "picked_image_provider.h"
+#include "thumbnails.h"
 
 namespace AttachmentLimits {
 
@@ -189,14 +190,18 @@ QVariantList AttachmentsFieldState::items() const
         for (const json::value &a : m_stored) {
             const QString url = Json::text(a, "url");
             const bool allowed = imageAddressAllowed(url);
-            out << QVariantMap {
-                {QStringLiteral("source"), allowed ? url : QString()}, {QStringLiteral("broken"), !allowed}};
+            out << QVariantMap {{QStringLiteral("source"), allowed ? url : QString()},
+                {QStringLiteral("thumbnail"), allowed ? ServerThumbnailProvider::source(url) : QString()},
+                {QStringLiteral("broken"), !allowed}};
         }
         return out;
     }
     const AttachmentsController *list = m_controller ? m_controller.data() : &m_own;
-    for (int i = 0; i < list->count(); ++i)
-        out << QVariantMap {{QStringLiteral("source"), list->imageSource(i)}, {QStringLiteral("broken"), false}};
+    for (int i = 0; i < list->count(); ++i) {
+        const QString source = list->imageSource(i);
+        out << QVariantMap {{QStringLiteral("source"), source}, {QStringLiteral("thumbnail"), source},
+            {QStringLiteral("broken"), false}};
+    }
     return out;
 }
 
@@ -214,7 +219,11 @@ void AttachmentsFieldState::setBusy(bool busy)
 void AttachmentsFieldState::report(const QString &text) { toast(text, true); }
 
 // Before the thumbnails ask for their images.
-void AttachmentsFieldState::classBegin() { PickedImageProvider::installIn(qmlEngine(this)); }
+void AttachmentsFieldState::classBegin()
+{
+    PickedImageProvider::installIn(qmlEngine(this));
+    ServerThumbnailProvider::installIn(qmlEngine(this));
+}
 
 void AttachmentsFieldState::componentComplete() { start(); }
 

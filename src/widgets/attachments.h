@@ -111,8 +111,9 @@ class AttachmentsFieldState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    // The thumbnails in order: { source, broken } where source is the
-    // address to draw from (empty when it may not be loaded: broken).
+    // The thumbnails in order: { source, thumbnail, broken } where source is
+    // the address to draw the whole image from and thumbnail the one to draw
+    // its thumbnail from (both empty when it may not be loaded: broken).
     Q_PROPERTY(QVariantList items READ items NOTIFY changed)
 
 public:

@@ -2,9 +2,10 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QQmlEngine>
+
+#include "thumbnails.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ QImage PickedImageProvider::requestImage(const QString &id, QSize *size, const Q
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && requestedSize.isValid() && !requestedSize.isEmpty()) {
-        // Scaled down so that the image covers the requested size (thumbnails crop).
-        const QSize scaled = full.scaled(requestedSize, Qt::KeepAspectRatioByExpanding);
-        if (scaled.width() < full.width())
-            reader.setScaledSize(scaled);
-    }
-    const QImage image = reader.read();
+    const QImage image = Thumbnails::decode(&buffer, requestedSize);
     if (size)
         *size = image.size();
     return image;

@@ -7,7 +7,7 @@ class QQmlEngine;
 
 // Draws collected images (held as bytes, not yet uploaded) for QML:
 // "image://varnel-picked/<serial>". Thumbnails ask for a small sourceSize and
-// are decoded straight at that size. Loads run on Qt Quick's image threads.
+// are decoded at that size (Thumbnails::decode). Loads run on Qt Quick's image threads.
 class PickedImageProvider : public QQuickImageProvider
 {
 public:

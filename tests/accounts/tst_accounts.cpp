@@ -64,6 +64,18 @@ json::value balancesOf(int n)
     return json::object {{"data", std::move(list)}, {"total_balance", 1000}};
 }
 
+// The items with this objectName below an item, in the visual tree's order.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *c : root->childItems()) {
+        if (c->objectName() == name)
+            out << c;
+        out << itemsNamed(c, name);
+    }
+    return out;
+}
+
 // The balance rows made below an item, and the one of a customer.
 QList<QQuickItem *> madeBalanceRows(QQuickItem *root)
 {
@@ -104,6 +116,7 @@ private Q_SLOTS:
         fx.signIn(ApiFixture::user());
         ToastQueue::instance()->resetForTesting();
     }
+    void cleanup() { appTheme().setMode(AppThemeNotifier::Mode::Light); }
 
     void emptyAnswersReadInOrder_data();
     void emptyAnswersReadInOrder();
@@ -119,6 +132,8 @@ private Q_SLOTS:
     void depositsScreenMainPath();
     void balanceWithoutAnIdOpensNothing();
     void personalScreenMainPath();
+    void journalAmountsTakeTheThemesMoneyColours_data();
+    void journalAmountsTakeTheThemesMoneyColours();
     void longBalanceListsMakeAScreenful();
     void receiptButtonByReturn();
 };
@@ -237,7 +252,8 @@ void AccountsTest::journalRows()
     QCOMPARE(r["amountText"].toString(), amount);
     QCOMPARE(r["incoming"].toBool(), in);
     QCOMPARE(r["title"].toString(), in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"));
-    QCOMPARE(r["tone"].value<QColor>(), in ? journalGreen : journalRed);
+    // The journal card draws the theme's money colour by the direction.
+    QVERIFY(!r.contains("tone"));
     QVERIFY(amount.startsWith(in ? QChar(u'+') : QChar(u'\u2212')));
 }
 
@@ -569,6 +585,45 @@ void AccountsTest::personalScreenMainPath()
 }
 
 VARNEL_TEST_MAIN(AccountsTest)
+void AccountsTest::journalAmountsTakeTheThemesMoneyColours_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Depozit jurnalı") << QStringLiteral("DepositsScreen") << depositJournalPath;
+    QTest::newRow("Şəxsi hesab jurnalı") << QStringLiteral("PersonalScreen") << personalJournalPath;
+}
+
+// The amounts of the journal, money in and out, in the light theme's green and
+// red on the light card, and in the dark theme's on the dark card at once
+// when it is switched on (that they read there: the theme test's
+// textReadsOnItsGround).
+void AccountsTest::journalAmountsTakeTheThemesMoneyColours()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, path);
+    serve(path == depositJournalPath ? depositsPath : personalPath, R"({"data":[],"total_balance":0})");
+    serve(path, R"({"data":[{"direction":"in","customer":"A","amount":600,"occurred_at":"2024-03-05T10:07:00Z"},
+        {"direction":"out","customer":"B","amount":50,"occurred_at":"2024-03-05T11:07:00Z"}]})");
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::withPages(screen + QStringLiteral(" { anchors.fill: parent }")), 1100, 800));
+    QTRY_COMPARE(itemsNamed(h.window()->contentItem(), QStringLiteral("journalAmount")).size(), 2);
+    const QList<QQuickItem *> amounts = itemsNamed(h.window()->contentItem(), QStringLiteral("journalAmount"));
+    QQuickItem *card = item(h, "journalCard");
+    const auto colourOf = [](QQuickItem *i) { return i->property("color").value<QColor>(); };
+    const struct {
+        bool dark;
+        QRgb in, out;
+    } themes[] = {{false, 0xFF15803D, 0xFFDC2626}, {true, 0xFF4ADE80, 0xFFF87171}};
+    for (const auto &theme : themes) {
+        appTheme().setMode(theme.dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+        const QColor ground = card->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QCOMPARE(ground, cardColor(theme.dark));
+        QCOMPARE(colourOf(amounts[0]).rgba(), theme.in);
+        QCOMPARE(colourOf(amounts[1]).rgba(), theme.out);
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void AccountsTest::longBalanceListsMakeAScreenful()
 {
     fx.server.reply(QStringLiteral("GET"), depositsPath, 200, balancesOf(3000));

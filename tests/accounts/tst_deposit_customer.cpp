@@ -51,6 +51,7 @@ private Q_SLOTS:
         fx.signIn(ApiFixture::user());
         ToastQueue::instance()->resetForTesting();
     }
+    void cleanup() { appTheme().setMode(AppThemeNotifier::Mode::Light); }
 
     void bothRequestsGoTogether();
     void headerFigures_data();
@@ -183,11 +184,10 @@ void DepositCustomerTest::movementCards()
         QStringLiteral("Depozitə qəbul · ")
             + QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC).toLocalTime().toString("dd.MM HH:mm"));
     QCOMPARE(in["amountText"].toString(), QStringLiteral("+5 000,00 ₼"));
-    QCOMPARE(in["tone"].value<QColor>(), QColor::fromRgba(0xFF16A34A));
+    QVERIFY(!in.contains("tone")); // the page colours it by the theme
     QCOMPARE(out["title"].toString(), QStringLiteral("Qaytarma"));
     QCOMPARE(out["line"].toString(), QStringLiteral("nağd · "));
     QCOMPARE(out["amountText"].toString(), QStringLiteral("−1 200,00 ₼"));
-    QCOMPARE(out["tone"].value<QColor>(), QColor::fromRgba(0xFFDC2626));
     QCOMPARE(s.movementsTab(), QStringLiteral("Depozitlər (2)"));
 }
 
@@ -262,6 +262,11 @@ void DepositCustomerTest::pageView()
     QTRY_VERIFY(item(h, "movementList")->isVisible());
     QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Qaytarma"));
     QCOMPARE(textOf(h, "movementAmount"), QStringLiteral("−1 200,00 ₼"));
+    // The page's red on the light card, the lighter one on the dark card
+    // once the theme is switched.
+    QCOMPARE(item(h, "movementAmount")->property("color").value<QColor>(), QColor::fromRgba(0xFFDC2626));
+    appTheme().setMode(AppThemeNotifier::Mode::Dark);
+    QCOMPARE(item(h, "movementAmount")->property("color").value<QColor>(), QColor::fromRgba(0xFFF87171));
 
     Ui::click(item(h, "txButton"));
     QCOMPARE(tx.count(), 1);

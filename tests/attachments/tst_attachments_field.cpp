@@ -17,6 +17,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "attachments.h"
+#include "palette_png.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void collectingFieldShowsThePendingImages();
     void fullFieldOffersNoTiles();
     void thumbnailOpensTheViewer();
+    void paletteThumbnailIsDrawnLikeItsFullColourTwin_data();
+    void paletteThumbnailIsDrawnLikeItsFullColourTwin();
     void addTileUploadsInStoredMode();
     void cameraTileWithoutCamera();
     void cameraPictureIsCollected_data();
@@ -215,6 +218,55 @@ void AttachmentsFieldTest::thumbnailOpensTheViewer()
     QCOMPARE(viewer->property("width").toReal(), h.window()->width() - 40.0); // 20 pixels inside the window
     click(h, QStringLiteral("attachmentViewerClose"));
     QTRY_VERIFY(!viewer->property("visible").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void AttachmentsFieldTest::paletteThumbnailIsDrawnLikeItsFullColourTwin_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("stored");
+    for (const PalettePng::Case &c : PalettePng::cases()) {
+        for (const bool stored : {true, false})
+            QTest::addRow("%s, %s", qPrintable(c.name), stored ? "stored" : "chosen") << c.png << stored;
+    }
+}
+
+// A pledge's palette picture in the contract page's compact row: its
+// thumbnail is drawn as the same picture in full colour is, not as speckles.
+void AttachmentsFieldTest::paletteThumbnailIsDrawnLikeItsFullColourTwin()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(bool, stored);
+    const QByteArray twin = PalettePng::fullColourTwin(png);
+    AttachmentsController photos;
+    QmlHarness h;
+    if (stored) {
+        const std::string origin = fx.server.origin().toStdString();
+        fx.server.reply(QStringLiteral("GET"), attachments, 200,
+            json::array {json::object {{"id", 1}, {"url", origin + "/files/1"}},
+                json::object {{"id", 2}, {"url", origin + "/files/2"}}});
+        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/files/1"), Reply::raw(200, png, "image/png"));
+        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/files/2"), Reply::raw(200, twin, "image/png"));
+        QVERIFY(field(h, QStringLiteral("entityType: \"pledge\"; entityId: 5; compact: true; maxCount: 20")));
+    } else {
+        photos.append(PickedImage {png, QStringLiteral("a.png")});
+        photos.append(PickedImage {twin, QStringLiteral("b.png")});
+        h.engine().rootContext()->setContextProperty(QStringLiteral("photos"), &photos);
+        QVERIFY(field(h, QStringLiteral("entityType: \"pledge\"; controller: photos; compact: true; maxCount: 20")));
+    }
+    QTRY_VERIFY(item(h, QStringLiteral("attachmentThumb-1")));
+    QQuickItem *tiles[] = {item(h, QStringLiteral("attachmentThumb-0")), item(h, QStringLiteral("attachmentThumb-1"))};
+    for (QQuickItem *tile : tiles)
+        QTRY_COMPARE(tile->childItems().first()->property("status").toInt(), 1);
+    const QImage shot = h.window()->grabWindow();
+    // Inside the rounded corners, the border and the remove button.
+    const auto inside = [&shot](QQuickItem *tile) {
+        return shot.copy(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()))
+                             .adjusted(12, 12, -12, -12)
+                             .toRect());
+    };
+    const int difference = PalettePng::largestDifference(inside(tiles[0]), inside(tiles[1]));
+    QVERIFY2(difference <= 3, qPrintable(QString::number(difference)));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,6 +1,8 @@
 // money, statusColor, isWide, waMeUrl, the colours and themes,
 // the light/dark switch, openUrl's policy, the toast queue and the facade.
 #include <QDirIterator>
+#include <QQmlContext>
+#include <QQuickItem>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -14,6 +16,10 @@
 #include "errors.h"
 #include "installation.h"
 #include "offline.h"
+#include "qml_harness.h"
+#include "user_input.h"
+#include "account_records.h"
+#include "json_util.h"
 #include "url_launcher.h"
 #include "test_env.h"
 #include "theme.h"
@@ -309,6 +315,39 @@ QColor over(const QColor &top, const QColor &ground)
         top.blueF() * a + ground.blueF() * (1 - a));
 }
 
+// Texts of a screen's row whose colour is not named here: the row drawn in
+// the current theme with an entry as its state makes it, the colour read back
+// from the text. Named "<row type>.<text>:<entry>".
+struct DrawnText
+{
+    QString row;
+    QVariantMap entry;
+};
+const QMap<QByteArray, DrawnText> &drawnTexts()
+{
+    static const QMap<QByteArray, DrawnText> texts {
+        {"AccountJournalRow.journalAmount:in",
+            {QStringLiteral("AccountJournalRow"),
+                Accounts::movementRow(Json::parse(R"({"direction":"in","amount":1})"))}},
+        {"AccountJournalRow.journalAmount:out",
+            {QStringLiteral("AccountJournalRow"),
+                Accounts::movementRow(Json::parse(R"({"direction":"out","amount":1})"))}},
+    };
+    return texts;
+}
+
+QColor drawnColour(const QByteArray &text)
+{
+    const DrawnText drawn = drawnTexts().value(text);
+    QmlHarness h;
+    h.engine().rootContext()->setContextProperty(QStringLiteral("drawnEntry"), drawn.entry);
+    if (!h.create(drawn.row + QStringLiteral(" { entry: drawnEntry }")))
+        return {};
+    const QString name = QString::fromLatin1(text.mid(text.indexOf('.') + 1, text.indexOf(':') - text.indexOf('.') - 1));
+    QQuickItem *label = Ui::item(h.window(), name);
+    return label && h.warnings().isEmpty() ? label->property("color").value<QColor>() : QColor();
+}
+
 } // namespace
 
 void ThemeTest::roleColours_data()
@@ -367,6 +406,11 @@ void ThemeTest::openDarkColoursKeepTheirContrast_data()
     QTest::newRow("Ödənilib on a card") << QByteArray("paidText") << QByteArray() << QByteArray("cardColor") << true;
     QTest::newRow("Dəbbə pulu on a card")
         << QByteArray("penaltyText") << QByteArray() << QByteArray("cardColor") << true;
+    // A customer's account page: its movements' amounts.
+    QTest::newRow("account page's money in on a card")
+        << QByteArray("accountInGreen") << QByteArray() << QByteArray("cardColor") << true;
+    QTest::newRow("account page's money out on a card")
+        << QByteArray("accountOutRed") << QByteArray() << QByteArray("cardColor") << true;
     QTest::newRow("sign-in error, dark") << QByteArray("errorBoxText") << QByteArray("errorBoxBackground")
                                          << QByteArray("cardColor") << true;
     QTest::newRow("sign-in error, light")
@@ -416,8 +460,12 @@ void ThemeTest::textReadsOnItsGround_data()
         {"paidText", "", "cardColor"},
         {"penaltyText", "", "cardColor"},
         {"errorBoxText", "errorBoxBackground", "cardColor"},
+        // Money in and out: the cash desk's figures and movements.
         {"moneyInGreen", "", "cardColor"},
         {"moneyOutRed", "", "cardColor"},
+        // The amounts of the deposits' and the personal accounts' journals, on their card.
+        {"AccountJournalRow.journalAmount:in", "", "cardColor"},
+        {"AccountJournalRow.journalAmount:out", "", "cardColor"},
         {"navChosenLabel", "", "cardColor"},
         {"appBarForeground", "", "appBarBackground"},
     };
@@ -433,8 +481,19 @@ void ThemeTest::textReadsOnItsGround_data()
 void ThemeTest::textReadsOnItsGround()
 {
     QFETCH(QByteArray, text);
-    QVERIFY2(AppFacade::instance()->metaObject()->indexOfProperty(text) >= 0, text.constData());
-    openDarkColoursKeepTheirContrast();
+    if (!drawnTexts().contains(text)) {
+        QVERIFY2(AppFacade::instance()->metaObject()->indexOfProperty(text) >= 0, text.constData());
+        openDarkColoursKeepTheirContrast();
+        return;
+    }
+    QFETCH(QByteArray, ground);
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    const QColor colour = drawnColour(text);
+    QVERIFY2(colour.isValid(), text.constData());
+    const QColor under = facadeColour(ground);
+    const double ratio = contrast(over(colour, under), under);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 void ThemeTest::solidButtonsStandOutOfTheirGround_data()

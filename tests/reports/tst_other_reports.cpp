@@ -5,6 +5,7 @@
 // lines are made only near the view and move nothing when made above it.
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJSValue>
 #include <QtTest>
 
 #include "api_fixture.h"
@@ -408,10 +409,14 @@ void OtherReportsTest::penaltyTitlesShowWhole_data()
     QTest::newRow("beside the side panel of a 1024 window") << 904;
     QTest::newRow("1280 window") << 1160;
     QTest::newRow("narrow") << 520;
+    // The report page beside the navigation and the hub's list of reports.
+    QTest::newRow("report page of a 1024 window") << 669;
+    QTest::newRow("report page of a 1280 window") << 925;
 }
 
 // Each column's title shows whole, the narrowest ("Günlük %") included: on
-// more lines where its column is narrow, never cut.
+// more lines where its column is narrow, never cut, never broken inside a
+// word, and every title at the same size.
 void OtherReportsTest::penaltyTitlesShowWhole()
 {
     QFETCH(int, width);
@@ -436,6 +441,11 @@ void OtherReportsTest::penaltyTitlesShowWhole()
                     return QStringLiteral("%1: %2×%3 in %4×%5").arg(Ui::text(label))
                         .arg(label->property("contentWidth").toReal()).arg(label->property("contentHeight").toReal())
                         .arg(label->width()).arg(head->height());
+                const int size = label->property("fontInfo").value<QJSValue>().property(QStringLiteral("pixelSize")).toInt();
+                const int words = int(Ui::text(label).split(QLatin1Char(' ')).size());
+                if (size != 11 || label->property("lineCount").toInt() > words)
+                    return QStringLiteral("%1: %2 px on %3 lines in %4").arg(Ui::text(label)).arg(size)
+                        .arg(label->property("lineCount").toInt()).arg(label->width());
             }
         }
         return {};

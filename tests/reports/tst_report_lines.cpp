@@ -1,14 +1,16 @@
 // The packed rows of the report tables and lists: every kind of cell reads
 // back as the map the table shows, in every position of lines of several
 // widths; tints come back exactly; the list rows give back each role's values
-// as they were given (texts in any script, bools, values of other kinds); and
-// the wrapped lines' heights follow the lines they are given.
+// as they were given (texts in any script, bools, values of other kinds); the
+// wrapped lines' heights follow the lines they are given; and the columns
+// share the width without becoming narrower than their titles' words.
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QtTest>
 
 #include "period_report.h"
+#include "report_columns.h"
 #include "report_line_heights.h"
 #include "report_lines.h"
 #include "report_rows.h"
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void listRowsKeepTheirValues_data();
     void listRowsKeepTheirValues();
     void heightsFollowTheLines();
+    void columnsKeepTheirTitlesWidth_data();
+    void columnsKeepTheirTitlesWidth();
 };
 
 void ReportLinesTest::cellReadsBack_data()
@@ -253,6 +257,32 @@ void ReportLinesTest::heightsFollowTheLines()
     QCOMPARE(heights.heights(), (QList<qreal> {ReportLineHeights::minCell + ReportLineHeights::linePadding}));
     heights.setLines(nullptr);
     QVERIFY(heights.heights().isEmpty());
+}
+
+void ReportLinesTest::columnsKeepTheirTitlesWidth_data()
+{
+    QTest::addColumn<QList<qreal>>("shares");
+    QTest::addColumn<QList<qreal>>("least");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<QList<qreal>>("widths");
+    QTest::newRow("every column wide enough: the shares")
+        << QList<qreal> {3, 1, 1} << QList<qreal> {30, 20, 20} << qreal(500) << QList<qreal> {300, 100, 100};
+    QTest::newRow("a narrow column at its least, the others by their shares")
+        << QList<qreal> {2, 2, 1} << QList<qreal> {10, 10, 60} << qreal(260) << QList<qreal> {100, 100, 60};
+    QTest::newRow("one given way makes another too narrow")
+        << QList<qreal> {4, 1, 1} << QList<qreal> {10, 60, 49} << qreal(300) << QList<qreal> {191, 60, 49};
+    QTest::newRow("the least widths exceed the width: the shares")
+        << QList<qreal> {1, 1} << QList<qreal> {80, 80} << qreal(100) << QList<qreal> {50, 50};
+    QTest::newRow("no width") << QList<qreal> {1, 1} << QList<qreal> {0, 0} << qreal(0) << QList<qreal> {0, 0};
+}
+
+void ReportLinesTest::columnsKeepTheirTitlesWidth()
+{
+    QFETCH(QList<qreal>, shares);
+    QFETCH(QList<qreal>, least);
+    QFETCH(qreal, width);
+    QFETCH(QList<qreal>, widths);
+    QCOMPARE(ReportColumns::share(shares, least, width), widths);
 }
 
 VARNEL_TEST_MAIN(ReportLinesTest)

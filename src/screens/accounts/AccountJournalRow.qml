@@ -7,9 +7,9 @@ import Varnel
 // customer, the label, notes and time, and the signed amount.
 RowLayout {
     id: row
-    // { incoming, customer, line, amountText, tone }
+    // { incoming, customer, lineWhat, lineWhen, amountText }
     property var entry: ({})
-    readonly property color tone: entry.tone ?? App.textColor
+    readonly property color tone: entry.incoming ? App.moneyInGreen : App.moneyOutRed
     objectName: "journalRow"
     spacing: 12
 

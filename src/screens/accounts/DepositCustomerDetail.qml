@@ -428,7 +428,7 @@ Page {
                         delegate: AppCard {
                             id: movement
                             required property var modelData
-                            readonly property color tone: modelData.tone
+                            readonly property color tone: modelData.incoming ? App.accountInGreen : App.accountOutRed
                             objectName: "movementCard"
                             width: ListView.view.width
                             padding: 14

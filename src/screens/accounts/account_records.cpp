@@ -45,13 +45,6 @@ QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringL
 
 QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
 
-QColor directionColor(bool in, Tones tones)
-{
-    if (tones == Tones::Journal)
-        return QColor::fromRgba(in ? Palette::moneyInGreen.light : Palette::moneyOutRed.light);
-    return QColor::fromRgba(in ? Palette::successGreen : Palette::dangerRed);
-}
-
 void checkBalance(const json::value &b)
 {
     const json::value *id = Json::get(b, "customer_id");
@@ -136,7 +129,7 @@ QString movementLine(const json::value &m)
     return what.isEmpty() ? movementWhen(m) : what + QStringLiteral(" · ") + movementWhen(m);
 }
 
-QVariantMap movementRow(const json::value &m, Tones tones)
+QVariantMap movementRow(const json::value &m)
 {
     const bool in = incoming(m);
     return {
@@ -147,7 +140,6 @@ QVariantMap movementRow(const json::value &m, Tones tones)
         {QStringLiteral("lineWhat"), movementWhat(m)},
         {QStringLiteral("lineWhen"), movementWhen(m)},
         {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
-        {QStringLiteral("tone"), directionColor(in, tones)},
     };
 }
 
@@ -170,13 +162,13 @@ void BalanceRows::around(const json::value &answer)
 
 void MovementRowsBase::notAList() { fail("data"); }
 
-void MovementRowsBase::add(const json::value &movement, Tones tones, qsizetype limit)
+void MovementRowsBase::add(const json::value &movement, qsizetype limit)
 {
     if (!movement.is_object())
         fail("data");
     m_failure.check([&] { checkMovement(movement); });
     if (!m_failure.failed() && m_rows.size() < limit)
-        m_rows.append(movementRow(movement, tones));
+        m_rows.append(movementRow(movement));
 }
 
 } // namespace Accounts

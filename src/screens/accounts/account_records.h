@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,10 +16,6 @@ namespace Accounts {
 // How many journal entries the account screens draw.
 constexpr int shownJournalEntries = 60;
 
-// The two places money directions are drawn in: the accounts' journal
-// cards, and the account page and receipt forms.
-enum class Tones { Journal, Page };
-
 // "in" is money received into the account; every other value is money paid
 // out of it.
 bool incoming(const json::value &movement);
@@ -28,7 +23,6 @@ bool incoming(const json::value &movement);
 QString directionWord(bool in);
 // "+" / "−" (U+2212).
 QString directionSign(bool in);
-QColor directionColor(bool in, Tones tones);
 
 // A balance record's keys checked: customer_id an integer, customer a
 // text, the figures numbers; fails with an AppError.
@@ -56,8 +50,11 @@ QString movementLine(const json::value &movement);
 QString movementWhat(const json::value &movement);
 QString movementWhen(const json::value &movement);
 // What a journal row shows: incoming, title (the direction's word),
-// customer, line, amountText (sign and money) and tone.
-QVariantMap movementRow(const json::value &movement, Tones tones);
+// customer, line, amountText (sign and money). The views colour it by
+// `incoming` with the theme's money colours (App.moneyInGreen and
+// App.moneyOutRed in the journals, App.accountInGreen and App.accountOutRed
+// on the account page).
+QVariantMap movementRow(const json::value &movement);
 
 // The balances of an accounts answer as the screen shows them (balanceRow),
 // with the answer's `total_balance` (absent or null counts as 0), read when
@@ -94,18 +91,18 @@ public:
     const QVariantList &rows() const { return m_rows; }
 
 protected:
-    void add(const json::value &movement, Tones tones, qsizetype limit);
+    void add(const json::value &movement, qsizetype limit);
 
 private:
     QVariantList m_rows;
     ListLoad::LaterFailure m_failure;
 };
 
-template<Tones tones, qsizetype limit = std::numeric_limits<qsizetype>::max()>
+template<qsizetype limit = std::numeric_limits<qsizetype>::max()>
 class MovementRows : public MovementRowsBase
 {
 public:
-    void append(const json::value &movement) { add(movement, tones, limit); }
+    void append(const json::value &movement) { add(movement, limit); }
 };
 
 } // namespace Accounts

@@ -37,7 +37,7 @@ QCoro::Task<LoadState::Phase> AccountsState::fetch(LoadTicket &ticket)
     m_balancesRead = true;
     Q_EMIT balancesChanged();
 
-    using Journal = Accounts::MovementRows<Accounts::Tones::Journal, Accounts::shownJournalEntries>;
+    using Journal = Accounts::MovementRows<Accounts::shownJournalEntries>;
     const Journal journal
         = co_await ticket(ListLoad::load<Journal>(m_base + QStringLiteral("/journal") + journalQuery()));
     m_journal = journal.rows();

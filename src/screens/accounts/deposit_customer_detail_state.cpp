@@ -154,7 +154,7 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     // Both go out together; each is awaited to its end before anything counts.
     QCoro::Task<json::value> contractsCall
         = Api::get(QStringLiteral("/contracts?customer_id=") + id + QStringLiteral("&per_page=100"));
-    using Journal = Accounts::MovementRows<Accounts::Tones::Page>;
+    using Journal = Accounts::MovementRows<>;
     QCoro::Task<Journal> journalCall = ListLoad::load<Journal>(QStringLiteral("/deposits/journal?customer_id=") + id);
     // The figures of the header come from the opener at first; every later
     // load (after a receipt made from the page, a pull, a change the server

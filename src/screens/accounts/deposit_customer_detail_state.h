@@ -36,7 +36,7 @@ class DepositCustomerDetailState : public LoadState, public QQmlParserStatus
     // [{ number, status, statusLabel, statusColor, creditText, rateText,
     //    termText, monthlyText, datesText (empty: no date line) }]
     Q_PROPERTY(QVariantList contracts READ contracts NOTIFY listsChanged)
-    // [{ incoming, title, line, amountText, tone }]
+    // [{ incoming, title, line, amountText }]
     Q_PROPERTY(QVariantList movements READ movements NOTIFY listsChanged)
     Q_PROPERTY(QString contractsTab READ contractsTab NOTIFY listsChanged)
     Q_PROPERTY(QString movementsTab READ movementsTab NOTIFY listsChanged)

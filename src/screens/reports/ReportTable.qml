@@ -8,7 +8,9 @@ import Varnel
 // A long table makes only the lines near the visible part of the page: lines
 // that do not wrap are all of one height; lines that wrap get their heights
 // from their texts' layout before they are made (ReportLineHeights), so that
-// nothing moves when a line above the view is made.
+// nothing moves when a line above the view is made. The columns keep their
+// shares of the width, each at least as wide as its title's longest word
+// (ReportColumns), so that every title is drawn at the same size.
 AppCard {
     id: table
     // [{ title, share }], the lines (each { cells, tint? }), [cells].
@@ -42,8 +44,23 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 cells: table.titles
                 shares: table.shares
+                widths: columnWidths.widths
                 header: true
             }
+        }
+        // A title cell, for the titles' font.
+        ReportTableCell {
+            id: titleFont
+            visible: false
+            header: true
+        }
+        ReportColumns {
+            id: columnWidths
+            shares: table.shares
+            titles: table.columns.map(c => c.title)
+            width: headLine.width
+            font: titleFont.font
+            designMetrics: titleFont.renderType !== Text.NativeRendering
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: table.lineColor }
         // A cell as the lines make them, for the font of lines that wrap.
@@ -55,6 +72,7 @@ AppCard {
             id: lineHeights
             lines: table.wrap ? table.rows : null
             shares: table.shares
+            widths: columnWidths.widths
             width: table.wrap ? lines.width - 28 : 0
             font: cellFont.font
             designMetrics: cellFont.renderType !== Text.NativeRendering
@@ -78,6 +96,7 @@ AppCard {
                 line: modelData
                 position: row
                 shares: table.shares
+                widths: columnWidths.widths
                 wrap: table.wrap
                 tappable: table.tappable
                 lineColor: table.lineColor
@@ -99,6 +118,7 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 cells: table.totals
                 shares: table.shares
+                widths: columnWidths.widths
                 wrap: table.wrap
             }
         }

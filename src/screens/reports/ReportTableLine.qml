@@ -2,11 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel
 
-// A line of a report table: its cells by their shares of the width.
+// A line of a report table: its cells by their shares of the width, or as
+// wide as `widths` says (the table's ReportColumns).
 Row {
     id: tableLine
     property var cells: []
     property var shares: []
+    property list<real> widths: []
     property bool wrap: false
     property bool header: false
     readonly property real unit: {
@@ -21,7 +23,8 @@ Row {
         delegate: ReportTableCell {
             required property var modelData
             required property int index
-            width: (tableLine.shares[index] || 0) * tableLine.unit
+            width: index < tableLine.widths.length ? tableLine.widths[index]
+                                                   : (tableLine.shares[index] || 0) * tableLine.unit
             // The titles stand on the line's middle, a shrunk or wrapped one
             // (a taller cell) as the others; the rows' cells keep to the top.
             y: tableLine.header ? Math.round((tableLine.height - height) / 2) : 0

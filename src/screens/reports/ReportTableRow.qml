@@ -1,7 +1,7 @@
 import QtQuick
 import Varnel
 
-// One line of a report table below its headers: the cells by their shares,
+// One line of a report table below its headers: the cells by their shares (or widths),
 // on the row's tint, a faint divider at its foot, tappable when the table is.
 Rectangle {
     id: row
@@ -9,6 +9,7 @@ Rectangle {
     property var line: ({})
     property int position: 0
     property var shares: []
+    property list<real> widths: []
     property bool wrap: false
     property bool tappable: false
     property color lineColor: App.divider
@@ -24,6 +25,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         cells: row.line.cells || []
         shares: row.shares
+        widths: row.widths
         wrap: row.wrap
     }
     Rectangle {

@@ -80,6 +80,14 @@ void ReportLineHeights::setWidth(qreal width)
     changed(false);
 }
 
+void ReportLineHeights::setWidths(const QList<qreal> &widths)
+{
+    if (widths == m_widths)
+        return;
+    m_widths = widths;
+    changed(false);
+}
+
 void ReportLineHeights::setFont(const QFont &font)
 {
     m_font = font;
@@ -141,7 +149,8 @@ QList<qreal> ReportLineHeights::heights() const
         const PackedLines &lines = m_lines->lines();
         qreal line = minCell;
         for (int i = 0, cells = lines.cellCount(row); i < cells; ++i) {
-            const qreal width = shares.value(i) * unit - 6 - (lines.dotted(row, i) ? 14 : 0);
+            const qreal cell = i < m_widths.size() ? m_widths[i] : shares.value(i) * unit;
+            const qreal width = cell - 6 - (lines.dotted(row, i) ? 14 : 0);
             // The text where it lies: the measures' cache copies the texts it keeps.
             const QStringView text = lines.text(row, i);
             line = std::max(line, textHeight(QString::fromRawData(text.data(), text.size()), lines.bold(row, i), width));

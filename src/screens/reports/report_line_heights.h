@@ -15,8 +15,8 @@
 // places every line exactly from the start, and making the lines above the
 // visible part (while scrolling up) moves nothing.
 //
-// A line is laid out as ReportTableRow lays it: each cell as wide as its
-// share of `width` (the line's width), its text 6 pixels narrower (and 14
+// A line is laid out as ReportTableRow lays it: each cell as wide as
+// `widths` says, else its share of `width` (the line's width), its text 6 pixels narrower (and 14
 // more with a dot), wrapped at word boundaries or anywhere, in `font` (bold
 // cells in its extra-bold weight); a cell is at least 18 high, and a line 20
 // higher than its highest cell.
@@ -28,6 +28,8 @@ class ReportLineHeights : public QObject
     Q_PROPERTY(ReportLines *lines READ lines WRITE setLines NOTIFY heightsChanged)
     Q_PROPERTY(QVariantList shares READ shares WRITE setShares NOTIFY heightsChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY heightsChanged)
+    // The cells' widths where the table gives them (ReportColumns); empty: by their shares.
+    Q_PROPERTY(QList<qreal> widths READ widths WRITE setWidths NOTIFY heightsChanged)
     // The cells' font (a cell's label's own font).
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY heightsChanged)
     // Whether the labels use the font's design metrics (the scene graph's own
@@ -47,6 +49,8 @@ public:
     void setShares(const QVariantList &shares);
     qreal width() const { return m_width; }
     void setWidth(qreal width);
+    QList<qreal> widths() const { return m_widths; }
+    void setWidths(const QList<qreal> &widths);
     QFont font() const { return m_font; }
     void setFont(const QFont &font);
     bool designMetrics() const { return m_designMetrics; }
@@ -73,6 +77,7 @@ private:
     QPointer<ReportLines> m_lines;
     QVariantList m_shares;
     qreal m_width = 0;
+    QList<qreal> m_widths;
     QFont m_font, m_bold;
     bool m_designMetrics = true;
     mutable QHash<QString, Natural> m_natural[2]; // by weight: plain, bold
