@@ -970,7 +970,12 @@ void TourTest::keyboardOnly()
     key(QStringLiteral("ctrl+a"));
     type(saved);
     key(QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), showLimitMs);
+    QElapsedTimer saving;
+    saving.start();
+    while (!QFile::exists(saved) && saving.elapsed() < showLimitMs)
+        QTest::qWait(50);
+    if (!QFile::exists(saved))
+        QFAIL(qPrintable(QStringLiteral("the PDF was not saved: ") + keep(shot(), QStringLiteral("pdf-saved"))));
     // The frame takes its keys at once: Ctrl+1 shows the first entry.
     const QImage afterSave = settled(titleRegion);
     key(QStringLiteral("ctrl+1"));
