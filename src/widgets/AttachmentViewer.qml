@@ -92,6 +92,7 @@ Popup {
 
         RoundButton {
             objectName: "attachmentViewerClose"
+            Accessible.name: "Bağla"
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 8

@@ -139,8 +139,14 @@ Item {
                         border.width: 1
                         border.color: App.tint(App.subtextColor, 0.35)
                     }
-                    TapHandler {
-                        onTapped: if (thumb.modelData.source.length > 0) viewer.show(thumb.modelData.source)
+                    // A click, Tab and Space or Return show the picture large.
+                    PlainButton {
+                        id: thumbButton
+                        objectName: "attachmentOpen-" + thumb.index
+                        anchors.fill: parent
+                        text: "Şəkil " + (thumb.index + 1)
+                        onClicked: if (thumb.modelData.source.length > 0) viewer.show(thumb.modelData.source)
+                        FocusRing { control: thumbButton; radius: field.tileRadius + 3 }
                     }
 
                     Rectangle {

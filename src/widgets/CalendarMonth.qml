@@ -31,6 +31,7 @@ ColumnLayout {
         AbstractButton {
             id: yearToggle
             objectName: "calendarYearToggle"
+            text: view.dates.monthTitle
             implicitHeight: 40
             implicitWidth: implicitContentWidth + 8
             onClicked: view.choosingYear = !view.choosingYear
@@ -58,6 +59,7 @@ ColumnLayout {
 
         ToolButton {
             objectName: "calendarPrevious"
+            Accessible.name: ToolTip.text
             visible: !view.choosingYear
             enabled: view.dates.canShowPrevious
             onClicked: view.dates.showPrevious()
@@ -67,6 +69,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "calendarNext"
+            Accessible.name: ToolTip.text
             visible: !view.choosingYear
             enabled: view.dates.canShowNext
             onClicked: view.dates.showNext()
@@ -109,6 +112,7 @@ ColumnLayout {
                         required property var modelData
                         required property int index
                         objectName: modelData.inMonth ? "day-" + modelData.date : ""
+                        text: day.modelData.inMonth ? day.modelData.date : ""
                         width: view.cell
                         height: view.cell
                         enabled: modelData.enabled

@@ -71,6 +71,7 @@ Popup {
             }
             ToolButton {
                 objectName: "cameraClose"
+                Accessible.name: ToolTip.text
                 ToolTip.visible: hovered
                 ToolTip.text: "Bağla"
                 contentItem: AppIcon { name: "close" }
@@ -114,6 +115,7 @@ Popup {
 
         Button {
             objectName: "cameraShoot"
+            text: "Çək"
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             enabled: camera.canShoot

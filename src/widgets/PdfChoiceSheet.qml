@@ -44,6 +44,7 @@ BottomSheet {
                 id: choiceRow
                 required property var modelData
                 objectName: "pdfChoice-" + modelData.key
+                text: choiceRow.modelData.label
                 // A choice is a Tab stop, and Return takes it (a list's
                 // rows are none by default).
                 focusPolicy: Qt.StrongFocus

@@ -85,6 +85,7 @@ Dialog {
             spacing: 4
             ToolButton {
                 objectName: "folderUp"
+                Accessible.name: "Üst qovluq"
                 enabled: !chooser.atRoot
                 onClicked: chooser.up()
                 contentItem: AppIcon { name: "arrow_upward"; size: 20; color: App.textColor }
@@ -121,6 +122,10 @@ Dialog {
                     required property int index
                     required property var modelData
                     objectName: "entry_" + modelData.name
+                    focusPolicy: Qt.StrongFocus
+                    text: row.modelData.name
+                    // Inside the row: the list cuts what lies beyond its sides.
+                    FocusRing { control: row; anchors.margins: 1; radius: 4 }
                     width: entries.width
                     height: 40
                     onClicked: chooser.pick(row.index)

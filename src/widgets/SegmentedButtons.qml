@@ -53,6 +53,7 @@ Control {
                     readonly property bool first: index === 0
                     readonly property bool last: index === group.segmentCount - 1
                     objectName: "segment-" + String(modelData.value)
+                    text: segment.modelData.label !== undefined ? String(segment.modelData.label) : ""
 
                     width: group.segmentCount > 0 ? group.width / group.segmentCount : 0
                     height: group.height

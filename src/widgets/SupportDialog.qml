@@ -106,8 +106,12 @@ Popup {
                     font.weight: Font.DemiBold
                     font.underline: true
                     color: App.deepAmber
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    TapHandler { onTapped: App.openUrl(App.supportWebUrl) }
+                    PlainButton {
+                        objectName: "supportWebButton"
+                        anchors.fill: parent
+                        text: App.supportWebName
+                        onClicked: App.openUrl(App.supportWebUrl)
+                    }
                 }
             }
         }

@@ -5,8 +5,8 @@ import Varnel
 
 // One row of the support dialog (_SupportRow): the icon in brand amber on a
 // pale amber square, the caption above the value, and, only when the row has
-// an action, a faint open-in-new icon. The whole row reacts to a tap with
-// its action; a row without action does nothing.
+// an action, a faint open-in-new icon. The whole row is a button for its
+// action; a row without action does nothing and is no Tab stop.
 Item {
     id: row
     property string icon
@@ -27,7 +27,7 @@ Item {
             anchors.fill: parent
             radius: parent.radius
             color: App.pressShade
-            opacity: tap.pressed ? 0.06 : (hover.hovered ? 0.03 : 0)
+            opacity: tap.pressed ? 0.06 : (tap.hovered ? 0.03 : 0)
             visible: row.hasAction
         }
     }
@@ -84,15 +84,16 @@ Item {
         }
     }
 
-    HoverHandler {
-        id: hover
-        enabled: row.hasAction
-        cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
+    // A row with an action is a button over the whole row: a click, Tab and
+    // Space or Return take it.
+    PlainButton {
         id: tap
-        enabled: row.hasAction
+        objectName: "supportRowButton"
+        anchors.fill: parent
+        visible: row.hasAction
+        text: row.label + ": " + row.value
         // Called through call(): a property holds the function.
-        onTapped: row.action.call(row)
+        onClicked: row.action.call(row)
+        FocusRing { control: tap; radius: 19 }
     }
 }

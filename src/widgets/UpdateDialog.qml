@@ -119,6 +119,7 @@ Dialog {
             Button {
                 id: download
                 objectName: "updateDownload"
+                text: "Yüklə"
                 highlighted: true
                 Material.accent: App.brandAmber
                 onClicked: {

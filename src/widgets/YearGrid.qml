@@ -20,6 +20,7 @@ GridView {
         id: yearCell
         required property var modelData
         objectName: "year-" + modelData.year
+        text: String(yearCell.modelData.year)
         width: yearGrid.cellWidth
         height: yearGrid.cellHeight
         onClicked: {

@@ -18,6 +18,12 @@ class QQuickItem;
 // - Tab and Shift+Tab leave a text of several lines for the next or the
 //   previous control, in the order Tab follows elsewhere; Enter stays a new
 //   line in it.
+// - Tab and Shift+Tab go through the rows of a list view (ListView,
+//   GridView) in their order, the view making and showing the row they
+//   reach, as it makes only the rows on screen: into the list at its first
+//   row (its last one from below; where that row is not made, the list being
+//   scrolled far, the first or last one in sight), from a row to the next,
+//   and out of the list past its last row (before its first one).
 //   AppWindow { WindowKeys { target: window } }
 class WindowKeys : public QObject
 {
@@ -35,6 +41,9 @@ public:
     static bool isButton(const QQuickItem *item);
     // Whether Tab on this item would type a tab character.
     static bool takesTab(const QQuickItem *item);
+    // Where Tab (forward) or Shift+Tab takes the focus from this item: the
+    // next item of the focus chain, the rows of list views in their order.
+    static QQuickItem *tabTarget(QQuickItem *from, bool forward);
 
 Q_SIGNALS:
     void targetChanged();

@@ -5,20 +5,26 @@
 // and round again; the entries and the branch selector open by Return and
 // Space; the controls that forms draw themselves are reached on their
 // screens; and what Tab reaches is a named control to the platform's
-// accessibility interface.
+// accessibility interface. On every screen, each button in it (the rows
+// that open something included) is reached by Tab and named in words.
 #include <QAccessible>
+#include <QDirIterator>
+#include <QFile>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "api.h"
 #include "api_fixture.h"
 #include "demo_server.h"
+#include "focus_rings.h"
 #include "home_state.h"
 #include "page_stack.h"
 #include "qml_harness.h"
 #include "screen_registry.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "window_keys.h"
 
 namespace {
 
@@ -65,8 +71,9 @@ QList<QQuickItem *> tabRound(QQuickWindow *w, int limit = 400)
     return {};
 }
 
-// Tab until the item with this objectName has the focus; false when it is not met.
-bool tabTo(QQuickWindow *w, const QString &objectName, int limit = 400)
+// Tab until the item with this objectName has the focus; false when it is
+// not met. (The way round passes every row of the page's list.)
+bool tabTo(QQuickWindow *w, const QString &objectName, int limit = 1000)
 {
     for (int i = 0; i < limit; ++i) {
         if (w->activeFocusItem() && w->activeFocusItem()->objectName() == objectName)
@@ -80,6 +87,68 @@ bool visibleItem(QQuickWindow *w, const QString &objectName)
 {
     QQuickItem *i = Ui::item(w, objectName);
     return i && i->isVisible();
+}
+
+// Whether the item is a button to the user: one that the window rings, or a
+// self-drawn one pressed by Return.
+bool isButton(const QQuickItem *item) { return FocusRings::wants(item) || WindowKeys::isButton(item); }
+
+// What the accessibility interface says of a control that is no named
+// control: its role when that is none, or its name when that holds no word;
+// empty when it is a named control.
+QString unnamedBecause(QQuickItem *item)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
+    if (!a) {
+        // As when a screen reader starts: the controls made since then (a
+        // list's rows, a page loaded) tell what they are too. (Where there
+        // is no platform for it, as offscreen, a control made while the
+        // interface is active does not learn it by itself.)
+        QAccessible::setActive(true);
+        a = QAccessible::queryAccessibleInterface(item);
+    }
+    if (!a)
+        return QStringLiteral("no accessible interface");
+    const QAccessible::Role role = a->role();
+    if (role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Pane)
+        return QStringLiteral("role %1").arg(int(role));
+    QString name = a->text(QAccessible::Name);
+    // A control without a name of its own gives the interface its text (a
+    // drop-down its choice), once that interface is active on a platform;
+    // offscreen there is none, and the name stays empty: what it would say.
+    if (name.isEmpty() && item->inherits("QQuickComboBox"))
+        name = item->property("displayText").toString();
+    else if (name.isEmpty() && item->inherits("QQuickAbstractButton"))
+        name = item->property("text").toString();
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return QStringLiteral("named \"%1\"").arg(name);
+    return QString();
+}
+
+// The row of the list view whose delegate holds the item, or -1.
+int rowIndex(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p && p->parentItem(); p = p->parentItem()) {
+        QQuickItem *view = p->parentItem()->parentItem();
+        if (view && view->inherits("QQuickItemView")
+            && view->property("contentItem").value<QQuickItem *>() == p->parentItem()) {
+            int index = -1;
+            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index),
+                Q_ARG(qreal, p->x() + p->width() / 2), Q_ARG(qreal, p->y() + p->height() / 2));
+            return index;
+        }
+    }
+    return -1;
+}
+
+void collectButtons(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    if (!root->isVisible())
+        return;
+    if (root->isEnabled() && root->width() > 0 && root->height() > 0 && isButton(root))
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        collectButtons(child, out);
 }
 
 } // namespace
@@ -125,7 +194,11 @@ private Q_SLOTS:
         await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
         Api::loadModules();
     }
-    void cleanup() { await(Api::logout()); }
+    void cleanup()
+    {
+        QAccessible::setActive(false);
+        await(Api::logout());
+    }
 
     void pageFirstThenTheShell_data();
     void pageFirstThenTheShell();
@@ -133,6 +206,9 @@ private Q_SLOTS:
     void formControlsAreReached_data();
     void formControlsAreReached();
     void reachedControlsAreNamed();
+    void everyButtonIsReachedAndNamed_data();
+    void everyButtonIsReachedAndNamed();
+    void nothingActsOnATapAlone();
 };
 
 void TabOrderTest::pageFirstThenTheShell_data()
@@ -305,6 +381,143 @@ void TabOrderTest::reachedControlsAreNamed()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     VERIFY_NO_QML_WARNINGS(h);
     QAccessible::setActive(false);
+}
+
+void TabOrderTest::everyButtonIsReachedAndNamed_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const NavEntry &e : HomeState::entriesFor())
+        QTest::newRow(qPrintable(e.label)) << e.page + QStringLiteral(" { }");
+    QTest::newRow("contract page") << QStringLiteral("ContractDetailScreen { contractId: 102 }");
+    QTest::newRow("payment") << QStringLiteral("PaymentAcceptScreen { contractId: 104 }");
+    QTest::newRow("new contract") << QStringLiteral("ContractCreateScreen { }");
+    QTest::newRow("filtered contracts")
+        << QStringLiteral("ContractFilterScreen { filterKey: \"overdue\"; title: \"Gecikmiş\" }");
+    QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { }");
+    QTest::newRow("customer card") << QStringLiteral("CustomerDetailScreen { customer: ({ id: 4 }) }");
+    QTest::newRow("global search") << QStringLiteral("GlobalSearchScreen { }");
+    QTest::newRow("deposit account") << QStringLiteral("DepositCustomerDetail { customerId: 4 }");
+    QTest::newRow("deposit receipt") << QStringLiteral("DepositReceiptScreen { }");
+    QTest::newRow("advance receipt") << QStringLiteral("PersonalReceiptScreen { }");
+    for (const char *report : {"BalanceScreen", "CustomerSettlementScreen", "IncomeReportScreen",
+             "PenaltyReportScreen", "RorozuvReportsScreen", "ReportsScreen"})
+        QTest::newRow(report) << QString::fromLatin1(report) + QStringLiteral(" { }");
+    QTest::newRow("sign-in") << QStringLiteral("LoginScreen { }");
+    QTest::newRow("support dialog") << QStringLiteral("Item { Component.onCompleted: App.showSupportDialog() }");
+}
+
+// Each screen as the owner sees it, loaded: Tab comes round through every
+// button in it, each a control named in words to the accessibility
+// interface (an icon's button by what its tooltip or its meaning says).
+void TabOrderTest::everyButtonIsReachedAndNamed()
+{
+    QFETCH(QString, screen);
+    QmlHarness h;
+    QString page = QmlHarness::asFirstPage(screen);
+    page.insert(page.indexOf(u'{') + 1, QStringLiteral(" anchors.fill: parent;"));
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 1280; height: 800; %1 }").arg(page), 1280, 800));
+    QQuickWindow *w = h.window();
+    const auto buttons = [w] {
+        QList<QQuickItem *> out;
+        collectButtons(w->contentItem(), out);
+        return out;
+    };
+    // Loaded: no button comes or goes for a while.
+    qsizetype count = -1;
+    QElapsedTimer loading, still;
+    loading.start();
+    while (loading.elapsed() < 15000 && (count < 0 || still.elapsed() < 600)) {
+        const qsizetype now = buttons().size();
+        if (now != count) {
+            count = now;
+            still.start();
+        }
+        QTest::qWait(50);
+    }
+
+    // Round from the first control: until the focus is on it again (a list's
+    // delegates serve one row, then another: on it in the same row).
+    Ui::key(w, Qt::Key_Tab);
+    QQuickItem *start = w->activeFocusItem();
+    QVERIFY2(start, "Tab reaches nothing");
+    const int startRow = rowIndex(start);
+    QSet<QQuickItem *> met {start};
+    QStringList unnamed;
+    bool round = false;
+    for (int i = 0; i < 1500 && !round; ++i) {
+        Ui::key(w, Qt::Key_Tab);
+        QQuickItem *now = w->activeFocusItem();
+        QVERIFY2(now, "the focus went nowhere");
+        round = now == start && rowIndex(now) == startRow;
+        met << now;
+        const QString why = isButton(now) ? unnamedBecause(now) : QString();
+        if (!why.isEmpty())
+            unnamed << nameOf(now) + QStringLiteral(": ") + why;
+    }
+    QVERIFY2(round, "Tab does not come round");
+    unnamed.removeDuplicates();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("unnamed:\n") + unnamed.join(u'\n')));
+    // Buttons that Tab leaves alone: the deposit account's contract cards,
+    // which act on nothing, and the suggestions under a field, which the
+    // arrows choose from the field.
+    const QStringList inert {QStringLiteral("contractCard"), QStringLiteral("customerOption")};
+    const auto isInert = [&](const QQuickItem *b) {
+        for (const QQuickItem *p = b; p; p = p->parentItem())
+            if (!p->objectName().isEmpty())
+                return inert.contains(p->objectName());
+        return false;
+    };
+    QStringList missed;
+    for (QQuickItem *b : buttons())
+        if (!met.contains(b) && !isInert(b))
+            missed << nameOf(b) + QStringLiteral(" (") + QString::fromLatin1(b->metaObject()->className())
+                    + QLatin1Char(')');
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not reached by Tab:\n") + missed.join(u'\n')));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// What acts when clicked is a button (a PlainButton, a control), never an
+// item with a TapHandler or a MouseArea that Tab passes by. A tap handler of
+// the sources acts only to put the focus in its field, or stands beside the
+// Tab stop that does the same (a check box's label), or moves nothing that
+// Tab needs (the side panel's arrows, which scroll the entries that Tab
+// reaches one by one), or lies inside a button as its pointer's area.
+void TabOrderTest::nothingActsOnATapAlone()
+{
+    const QStringList besideATabStop {
+        QStringLiteral("screens/contracts/payments/PaymentAcceptScreen.qml"), // the waiver's label, by its check box
+        QStringLiteral("widgets/forms/CheckRow.qml"),                         // the row's text, by its check box
+        QStringLiteral("screens/home/NavMore.qml"),                           // the entries' arrows
+        QStringLiteral("widgets/AttachmentsField.qml"),                       // inside the remove button
+    };
+    const QRegularExpression handler(QStringLiteral(R"((?:^|[\s:;{])(TapHandler|MouseArea)\s*\{)"));
+    const QRegularExpression acts(QStringLiteral(R"((?:^|[\s;{])(onTapped|onClicked|onPressed|onReleased)\s*:)"));
+    const QString src = QStringLiteral(VARNEL_SOURCE_DIR "/src/");
+    QStringList found;
+    QDirIterator it(src, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = path.mid(src.size());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = handler.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch open = m.next();
+            // The handler's block, to its closing brace.
+            int depth = 1;
+            qsizetype end = open.capturedEnd();
+            for (; end < text.size() && depth > 0; ++end)
+                depth += text[end] == u'{' ? 1 : text[end] == u'}' ? -1 : 0;
+            const QString block = text.mid(open.capturedEnd(), end - open.capturedEnd());
+            if (!acts.match(block).hasMatch() || block.contains(QLatin1String("forceActiveFocus()")))
+                continue;
+            if (besideATabStop.contains(file))
+                continue;
+            const int line = int(text.left(open.capturedStart(1)).count(u'\n')) + 1;
+            found << QStringLiteral("%1:%2 %3").arg(file).arg(line).arg(open.captured(1));
+        }
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("acts on a tap, not a button:\n") + found.join(u'\n')));
 }
 
 VARNEL_TEST_MAIN(TabOrderTest)

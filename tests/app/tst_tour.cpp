@@ -327,6 +327,18 @@ class TourTest : public QObject
     {
         return std::abs(qRed(c) - 217) < 30 && std::abs(qGreen(c) - 119) < 40 && qBlue(c) < 80;
     }
+    // A toast of success (its green) over a part of the region.
+    static bool toastOver(const QImage &shot, const QRect &region)
+    {
+        int green = 0;
+        for (int y = region.top(); y <= region.bottom(); y += 2)
+            for (int x = region.left(); x <= region.right(); x += 2) {
+                const QRgb c = shot.pixel(x, y);
+                green += std::abs(qRed(c) - 22) < 20 && std::abs(qGreen(c) - 163) < 25 && std::abs(qBlue(c) - 74) < 25;
+            }
+        return green > 100;
+    }
+
     // The box of the amber lines at least `run` pixels long inside the
     // region (a focused field's border), or an empty one.
     static QRect amberBox(const QImage &shot, const QRect &region, int run)
@@ -873,6 +885,58 @@ void TourTest::keyboardOnly()
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
 
+    // "Depozit" (Ctrl+5): Tab until "Qəbul / Qaytarma" shows its ring, Return
+    // opens the receipt form with the amount focused; Tab on to the note.
+    key(QStringLiteral("ctrl+5"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+5, keyboard pass")));
+    const QImage deposits = settled(pageRegion);
+    const QRect receiptButton(1066, 716, 204, 72);
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 45, QRect(0, 0, 1280, 800),
+        [&](const QImage &s) { return amberBox(s, receiptButton, 150).isValid(); },
+        QStringLiteral("\"Qəbul / Qaytarma\" by Tab")));
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(fullPageRegion, deposits, QStringLiteral("the receipt form by Return")));
+    settled(QRect(0, 0, 1280, 800));
+    // The toast of the contract made lies over the foot of the form a while.
+    QElapsedTimer toastTime;
+    toastTime.start();
+    while (toastOver(shot(), QRect(300, 600, 680, 200)) && toastTime.elapsed() < showLimitMs)
+        QTest::qWait(50);
+    settled(QRect(0, 0, 1280, 800));
+    // The note's underline (amber while it has the focus), its text (right of
+    // where the cursor stands at its start) and the ring of "Təsdiq et".
+    const QRect noteLine(330, 670, 620, 20);
+    const QRect noteText(342, 620, 600, 40);
+    const QRect confirmRing(310, 730, 398, 58);
+    const auto noteFocused = [&](const QImage &s) { return amberBox(s, noteLine, 300).isValid(); };
+    const auto confirmFocused = [&](const QImage &s) { return amberBox(s, confirmRing, 300).isValid(); };
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 4, QRect(320, 360, 640, 340), noteFocused, QStringLiteral("the note by Tab")));
+    const QImage emptyNote = settled(noteText);
+    type(QStringLiteral("Tur qeydi"));
+    QVERIFY(waitChanged(noteText, emptyNote, QStringLiteral("the note typed")));
+    // The cursor to the text's start, where a tab typed would push it right.
+    key(QStringLiteral("Home"));
+    const QImage typedNote = settled(noteText);
+    // Tab leaves the note, its text as it was, for "Təsdiq et".
+    const QImage left = pressAndSettle(QStringLiteral("Tab"), confirmRing);
+    if (noteFocused(left) || !confirmFocused(left))
+        QFAIL(qPrintable(QStringLiteral("Tab did not leave the note for \"Təsdiq et\": ") + keep(left, QStringLiteral("note-tab"))));
+    QVERIFY(waitSame(noteText, typedNote, QStringLiteral("the note's text after Tab")));
+    // Shift+Tab comes back into it.
+    const QImage back = pressAndSettle(QStringLiteral("shift+Tab"), noteLine);
+    if (!noteFocused(back) || confirmFocused(back))
+        QFAIL(qPrintable(QStringLiteral("Shift+Tab did not come back to the note: ") + keep(back, QStringLiteral("note-backtab"))));
+    QVERIFY(waitSame(noteText, typedNote, QStringLiteral("the note's text after Shift+Tab")));
+    // Escape closes the form unsent; Ctrl+1 brings the dashboard back.
+    const qsizetype receipts = requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits"));
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, deposits, QStringLiteral("the deposits after Escape")));
+    QCOMPARE(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits")), receipts);
+    settled(pageRegion);
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the receipt form")));
+    settled(pageRegion);
+
     // "Hesabatlar" (Ctrl+9): Tab until "PDF ixrac" shows the focus, Enter opens the choice.
     key(QStringLiteral("ctrl+9"));
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+9")));
@@ -906,7 +970,12 @@ void TourTest::keyboardOnly()
     key(QStringLiteral("ctrl+a"));
     type(saved);
     key(QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), showLimitMs);
+    QElapsedTimer saving;
+    saving.start();
+    while (!QFile::exists(saved) && saving.elapsed() < showLimitMs)
+        QTest::qWait(50);
+    if (!QFile::exists(saved))
+        QFAIL(qPrintable(QStringLiteral("the PDF was not saved: ") + keep(shot(), QStringLiteral("pdf-saved"))));
     // The frame takes its keys at once: Ctrl+1 shows the first entry.
     const QImage afterSave = settled(titleRegion);
     key(QStringLiteral("ctrl+1"));

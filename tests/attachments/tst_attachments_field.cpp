@@ -218,6 +218,12 @@ void AttachmentsFieldTest::thumbnailOpensTheViewer()
     QCOMPARE(viewer->property("width").toReal(), h.window()->width() - 40.0); // 20 pixels inside the window
     click(h, QStringLiteral("attachmentViewerClose"));
     QTRY_VERIFY(!viewer->property("visible").toBool());
+    // By the keyboard: Tab reaches the thumbnail, Return opens it.
+    QQuickItem *thumb = item(h, QStringLiteral("attachmentOpen-0"));
+    QVERIFY(thumb && thumb->activeFocusOnTab());
+    thumb->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(h.window(), Qt::Key_Return);
+    QTRY_VERIFY(viewer->property("opened").toBool());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -232,6 +232,14 @@ void BalanceReportTest::screenMainPath()
     QQuickItem *debts = Ui::item(h.window(), QStringLiteral("section_2"));
     Ui::click(Ui::item(debts, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(debts, QStringLiteral("sectionEmpty"))->isVisible());
+    // By the keyboard: a header is a Tab stop that Space and Return close and open.
+    QQuickItem *header = Ui::item(deposits, QStringLiteral("sectionHeaderButton"));
+    QVERIFY(header && header->activeFocusOnTab());
+    header->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(h.window(), Qt::Key_Space);
+    QTRY_VERIFY(!Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
+    Ui::key(h.window(), Qt::Key_Return);
+    QTRY_VERIFY(Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -301,6 +301,15 @@ void SettlementReportTest::screenMainPath()
     Ui::click(Ui::item(h.window(), QStringLiteral("preset_week")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 4);
     waitLoaded(*s);
+    // By the keyboard: a row is a Tab stop that Return opens.
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("tableRow_0")));
+    QQuickItem *row = Ui::item(Ui::item(h.window(), QStringLiteral("tableRow_0")), QStringLiteral("tableRowButton"));
+    QVERIFY(row && row->activeFocusOnTab());
+    row->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(h.window(), Qt::Key_Return);
+    QTRY_COMPARE(s->view(), QStringLiteral("ledger"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("backButton")));
+    QTRY_COMPARE(s->view(), QStringLiteral("summary"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -2,7 +2,8 @@
 // fields, filled against the demo server, still show their names at the
 // field; and no text field of the sources is named by a placeholder only
 // (a placeholder disappears as soon as the field holds text), search boxes
-// aside.
+// aside; no button of the sources that Tab reaches is without a name in
+// words (an icon's button named by its tooltip or its meaning).
 #include <QDirIterator>
 #include <QFile>
 #include <QQuickItem>
@@ -85,6 +86,49 @@ QString withoutComments(QString text)
     return text;
 }
 
+
+// A block's own lines: its text from `from` (just after its opening brace)
+// to its closing brace, outside the blocks nested in it.
+QString ownLines(const QString &text, qsizetype from)
+{
+    QString own;
+    int depth = 1;
+    for (qsizetype i = from; i < text.size() && depth > 0; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == QLatin1Char('\\'))
+                    ++i;
+            if (depth == 1)
+                own += text.mid(start, i - start + 1);
+            continue;
+        }
+        if (c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char('}'))
+            --depth;
+        else if (depth == 1)
+            own += c;
+    }
+    return own;
+}
+
+// Every QML file of the sources, its comments blanked out, by its path below src/.
+QList<std::pair<QString, QString>> sources()
+{
+    const QString src = QStringLiteral(VARNEL_SOURCE_DIR "/src/");
+    QList<std::pair<QString, QString>> out;
+    QDirIterator it(src, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out.append({path.mid(src.size()), withoutComments(QString::fromUtf8(f.readAll()))});
+    }
+    return out;
+}
+
 } // namespace
 
 class FieldNamesTest : public QObject
@@ -98,6 +142,7 @@ private Q_SLOTS:
     void namesStayWhenFilled_data();
     void namesStayWhenFilled();
     void noPlaceholderIsAFieldsOnlyName();
+    void noButtonIsWithoutAName();
 };
 
 void FieldNamesTest::initTestCase()
@@ -229,27 +274,7 @@ void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
             const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), open.capturedStart(1)) + 1;
             if (inlineComponent.match(text.mid(lineStart, open.capturedStart(1) - lineStart)).hasMatch())
                 continue;
-            // The block's own lines: its text outside nested blocks.
-            QString own;
-            int depth = 1;
-            for (qsizetype i = open.capturedEnd(); i < text.size() && depth > 0; ++i) {
-                const QChar c = text[i];
-                if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    const qsizetype start = i;
-                    for (++i; i < text.size() && text[i] != c; ++i)
-                        if (text[i] == QLatin1Char('\\'))
-                            ++i;
-                    if (depth == 1)
-                        own += text.mid(start, i - start + 1);
-                    continue;
-                }
-                if (c == QLatin1Char('{'))
-                    ++depth;
-                else if (c == QLatin1Char('}'))
-                    --depth;
-                else if (depth == 1)
-                    own += c;
-            }
+            const QString own = ownLines(text, open.capturedEnd());
             ++fields;
             const int line = int(text.left(open.capturedStart(1)).count(QLatin1Char('\n'))) + 1;
             const QString where = QStringLiteral("%1:%2 %3").arg(file).arg(line).arg(type);
@@ -269,6 +294,70 @@ void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     // An entry of the lists that no longer matches a field goes.
     QVERIFY2(allowed.isEmpty(), qPrintable(allowed.join(QLatin1Char('\n'))));
+}
+
+// Every button, switch and check box of the sources that Tab reaches gets a
+// name from its own lines: a text in words or figures (a glyph such as "‹"
+// is none), or
+// an Accessible.name. A row's delegate (ItemDelegate) counts once it is a
+// Tab stop; a drop-down's entries are not.
+void FieldNamesTest::noButtonIsWithoutAName()
+{
+    const QRegularExpression opening(QStringLiteral(
+        R"((?:^|[\s:;{])(Button|ToolButton|RoundButton|TabButton|AbstractButton|PlainButton|ItemDelegate|CheckBox|Switch|RadioButton|SwitchDelegate|CheckDelegate)\s*\{)"));
+    const QRegularExpression text(QStringLiteral(R"re((?:^|[\s;{])text\s*:\s*(.*))re"));
+    const QRegularExpression accessibleName(QStringLiteral(R"((?:^|[\s;{])Accessible\.name\s*:)"));
+    const QRegularExpression noFocus(QStringLiteral(R"((?:^|[\s;{])focusPolicy\s*:\s*Qt\.NoFocus\s*(?:$|[;\n]))"));
+    const QRegularExpression someFocus(QStringLiteral(R"((?:^|[\s;{])focusPolicy\s*:)"));
+    const QRegularExpression literal(QStringLiteral(R"re(^"([^"]*)"\s*(?:$|;))re"));
+    const QRegularExpression inlineComponent(QStringLiteral(R"(^\s*component\s+(\w+)\s*:\s*$)"));
+    QStringList found;
+    int buttons = 0;
+    for (const auto &[file, source] : sources()) {
+        for (auto m = opening.globalMatch(source); m.hasNext();) {
+            const QRegularExpressionMatch open = m.next();
+            const QString type = open.captured(1);
+            const QString own = ownLines(source, open.capturedEnd());
+            if (noFocus.match(own).hasMatch())
+                continue;
+            if (type == QLatin1String("ItemDelegate") && !someFocus.match(own).hasMatch())
+                continue; // no Tab stop of its own
+            ++buttons;
+            const auto named = [&](const QString &lines) {
+                if (accessibleName.match(lines).hasMatch())
+                    return true;
+                const QRegularExpressionMatch t = text.match(lines);
+                const QString value = t.captured(1).section(QLatin1Char('\n'), 0, 0).trimmed();
+                const QRegularExpressionMatch quoted = literal.match(value);
+                const QString said = quoted.captured(1);
+                return t.hasMatch()
+                    && (quoted.hasMatch() ? std::any_of(said.begin(), said.end(), [](QChar c) { return c.isLetterOrNumber(); })
+                                          : !value.isEmpty());
+            };
+            if (named(own))
+                continue;
+            // An inline component of the file: named where each use names it.
+            const qsizetype lineStart = source.lastIndexOf(QLatin1Char('\n'), open.capturedStart(1)) + 1;
+            const QRegularExpressionMatch component
+                = inlineComponent.match(source.mid(lineStart, open.capturedStart(1) - lineStart));
+            if (component.hasMatch()) {
+                const QRegularExpression use(
+                    QStringLiteral(R"((?:^|[\s:;{])%1\s*\{)").arg(component.captured(1)));
+                int uses = 0, namedUses = 0;
+                for (auto u = use.globalMatch(source); u.hasNext(); ++uses)
+                    namedUses += named(ownLines(source, u.next().capturedEnd()));
+                if (uses > 0 && namedUses == uses)
+                    continue;
+            }
+            const QRegularExpressionMatch t = text.match(own);
+            const QString value = t.captured(1).section(QLatin1Char('\n'), 0, 0).trimmed();
+            const int line = int(source.left(open.capturedStart(1)).count(QLatin1Char('\n'))) + 1;
+            found << QStringLiteral("%1:%2 %3%4").arg(file).arg(line).arg(type,
+                         t.hasMatch() ? QStringLiteral(" (text: ") + value + QLatin1Char(')') : QString());
+        }
+    }
+    QVERIFY(buttons > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("without a name:\n") + found.join(QLatin1Char('\n'))));
 }
 
 VARNEL_TEST_MAIN(FieldNamesTest)

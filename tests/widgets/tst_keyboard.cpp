@@ -1,7 +1,8 @@
 // The keyboard in the shared controls: the focused field is kept in sight of
 // every view that scrolls around it (forms, sheets, lists), Enter presses the
 // focused button or the main button of a dialog or a sheet, Tab leaves a text
-// of several lines, and a closed popup gives the focus back to its opener.
+// of several lines and goes through the rows of a long list in their order,
+// and a closed popup gives the focus back to its opener.
 #include <QQuickItem>
 #include <QtTest>
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void tabLeavesTextOfSeveralLines_data();
     void tabLeavesTextOfSeveralLines();
+    void tabGoesThroughTheRows_data();
+    void tabGoesThroughTheRows();
     void focusComesBackToTheOpener_data();
     void focusComesBackToTheOpener();
 };
@@ -391,6 +394,143 @@ void KeyboardTest::tabLeavesTextOfSeveralLines()
     QCOMPARE(w->activeFocusItem(), item(h, "active"));
     Ui::key(w, Qt::Key_Tab);
     QCOMPARE(w->activeFocusItem(), item(h, "save"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::tabGoesThroughTheRows_data()
+{
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("row"); // the type of a row, then what it sets of its own
+    QTest::newRow("delegates reused") << true << false << QStringLiteral("PlainButton");
+    QTest::newRow("delegates made anew") << false << false << QStringLiteral("PlainButton");
+    QTest::newRow("with a header") << true << true << QStringLiteral("PlainButton");
+    QTest::newRow("rows of item delegates") << true << false
+                                            << QStringLiteral("ItemDelegate focusPolicy: Qt.StrongFocus");
+}
+
+// A list of many rows makes only those in sight, in no order of their own
+// (reused, or made again when scrolled back): Tab goes into it at its first
+// row (after its header), through every row in order, the list following,
+// and out past the last one; Shift+Tab comes back the same way. Scrolled
+// far, Tab goes in where the list is seen; Return presses the row.
+void KeyboardTest::tabGoesThroughTheRows()
+{
+    QFETCH(bool, reuse);
+    QFETCH(bool, header);
+    QFETCH(QString, row);
+    QmlHarness h;
+    // The row: its type, then what it sets besides its place and its action.
+    const QString rowType = row.section(u' ', 0, 0);
+    const QString rowOwn = row.section(u' ', 1);
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"qml(AppWindow {
+        id: window
+        property int lastPressed: -1
+        Column {
+            TextField { objectName: "before" }
+            ListView {
+                id: rows
+                objectName: "rows"
+                width: 300
+                height: 200
+                clip: true
+                spacing: 4
+                reuseItems: %1
+                model: 300
+                header: %2
+                delegate: %3 {
+                    required property int index
+                    objectName: "row" + index
+                    text: "Sətir " + index
+                    width: 300
+                    height: 40
+                    onClicked: window.lastPressed = index
+                    %4
+                }
+            }
+            Button { objectName: "after"; text: "Sonra" }
+        }
+        Component { id: heading; Button { objectName: "heading"; text: "Hamısı" } }
+    })qml")
+                                                                    .arg(reuse ? QStringLiteral("true") : QStringLiteral("false"),
+                                                                        header ? QStringLiteral("heading") : QStringLiteral("null"),
+                                                                        rowType, rowOwn),
+        800, 600));
+    QVERIFY(w);
+    QQuickItem *list = item(h, "rows");
+    QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    const auto focused = [w] { return w->activeFocusItem() ? w->activeFocusItem()->objectName() : QString(); };
+    const auto made = [content] {
+        int n = 0;
+        for (const QQuickItem *child : content->childItems())
+            n += child->isVisible();
+        return n;
+    };
+    const auto back = [w] { Ui::key(w, Qt::Key_Backtab, Qt::ShiftModifier); };
+
+    // In from the field before it, through all its rows, out to the button after it.
+    item(h, "before")->forceActiveFocus(Qt::TabFocusReason);
+    if (header) {
+        Ui::key(w, Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("heading"));
+    }
+    int mostMade = 0;
+    for (int i = 0; i < 300; ++i) {
+        Ui::key(w, Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("row%1").arg(i));
+        QVERIFY2(hidden(w->activeFocusItem()).isEmpty(), qPrintable(hidden(w->activeFocusItem())));
+        mostMade = std::max(mostMade, made());
+    }
+    QVERIFY2(mostMade < 30, qPrintable(QString::number(mostMade)));
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("after"));
+    // Back into it at its last row, then up through the rows.
+    back();
+    QCOMPARE(focused(), QStringLiteral("row299"));
+    for (int i = 298; i >= 280; --i) {
+        back();
+        QCOMPARE(focused(), QStringLiteral("row%1").arg(i));
+    }
+    Ui::key(w, Qt::Key_Return);
+    QCOMPARE(w->property("lastPressed").toInt(), 280);
+    w->setProperty("lastPressed", -1);
+    Ui::key(w, Qt::Key_Space);
+    QCOMPARE(w->property("lastPressed").toInt(), 280);
+
+    // From the first row, Shift+Tab leaves the list (by its header).
+    list->setProperty("contentY", list->property("originY").toReal());
+    item(h, "before")->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < (header ? 2 : 1); ++i)
+        Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("row0"));
+    back();
+    QCOMPARE(focused(), header ? QStringLiteral("heading") : QStringLiteral("before"));
+    if (header) {
+        back();
+        QCOMPARE(focused(), QStringLiteral("before"));
+        VERIFY_NO_QML_WARNINGS(h);
+        return;
+    }
+
+    // Scrolled far down: in where the rows are seen, the list staying there.
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 150), Q_ARG(int, 0 /* ListView.Beginning */));
+    const qreal scrolled = list->property("contentY").toReal();
+    item(h, "before")->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("row150"));
+    QCOMPARE(list->property("contentY").toReal(), scrolled);
+    // (the rows above it are those before it)
+    back();
+    QCOMPARE(focused(), QStringLiteral("row149"));
+    list->setProperty("contentY", scrolled);
+    item(h, "after")->forceActiveFocus(Qt::TabFocusReason);
+    back();
+    const QString lastSeen = focused();
+    QVERIFY2(lastSeen.startsWith(QLatin1String("row")) && lastSeen.mid(3).toInt() > 150
+            && lastSeen.mid(3).toInt() < 160,
+        qPrintable(lastSeen));
+    // (moved no more than to show that row whole)
+    QVERIFY(std::abs(list->property("contentY").toReal() - scrolled) < 60);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

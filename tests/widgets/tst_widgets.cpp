@@ -248,6 +248,20 @@ void WidgetsTest::supportRowWithoutAction()
     QCOMPARE(w->property("taps").toInt(), 0);
     click(w, acting);
     QCOMPARE(w->property("taps").toInt(), 1);
+    // By the keyboard: only the row with an action is a Tab stop, pressed by
+    // Space and Return.
+    QQuickItem *reached = nullptr;
+    for (int i = 0; i < 4 && !reached; ++i) {
+        Ui::key(w, Qt::Key_Tab);
+        QVERIFY(!plain->isAncestorOf(w->activeFocusItem()));
+        if (acting->isAncestorOf(w->activeFocusItem()))
+            reached = w->activeFocusItem();
+    }
+    QVERIFY(reached);
+    Ui::key(w, Qt::Key_Space);
+    QCOMPARE(w->property("taps").toInt(), 2);
+    Ui::key(w, Qt::Key_Return);
+    QCOMPARE(w->property("taps").toInt(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

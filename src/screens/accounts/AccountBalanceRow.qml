@@ -13,6 +13,8 @@ ItemDelegate {
     property color nameColor: App.textColor
     default property alias end: endSlot.data
     objectName: "balanceRow"
+    focusPolicy: Qt.StrongFocus
+    text: row.balance.customer ?? ""
     leftPadding: 4
     rightPadding: 4
     topPadding: 8

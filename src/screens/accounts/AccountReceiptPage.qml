@@ -36,6 +36,7 @@ Page {
             spacing: 8
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: {
@@ -94,6 +95,7 @@ Page {
         property string label
         property string iconName
         property color tone
+        text: label
         readonly property bool chosen: page.form.direction === value
         readonly property color shade: chosen ? tone : App.subtextColor
         Layout.fillWidth: true
@@ -216,6 +218,7 @@ Page {
                         AbstractButton {
                             id: dateRow
                             objectName: "dateRow"
+                            text: "Tarix"
                             implicitWidth: implicitContentWidth
                             implicitHeight: implicitContentHeight + 8
                             onClicked: picker.openAt(page.form.day)
@@ -458,6 +461,7 @@ Page {
 
         Button {
             objectName: "confirmButton"
+            text: page.personal ? page.form.confirmText : "Təsdiq et"
             Layout.fillWidth: true
             Layout.preferredWidth: 3
             Layout.preferredHeight: page.personal ? 54 : 50
@@ -502,6 +506,7 @@ Page {
 
         Button {
             objectName: "continueButton"
+            text: "Yazıb davam"
             visible: !page.personal
             Layout.fillWidth: true
             Layout.preferredWidth: 2

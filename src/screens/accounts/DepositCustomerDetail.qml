@@ -43,6 +43,7 @@ Page {
             spacing: 8
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed()
@@ -71,6 +72,7 @@ Page {
             }
             Button {
                 objectName: "txButton"
+                text: "Əməliyyat"
                 Material.background: App.brandAmber
                 Material.foreground: App.onFilled
                 Material.elevation: 0

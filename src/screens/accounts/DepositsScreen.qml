@@ -206,6 +206,7 @@ Item {
 
     RoundButton {
         objectName: "receiptButton"
+        text: "Qəbul / Qaytarma"
         visible: root.loaded
         anchors.right: parent.right
         anchors.bottom: parent.bottom

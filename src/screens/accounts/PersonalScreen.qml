@@ -59,6 +59,7 @@ Item {
 
             Button {
                 objectName: "receiptButton"
+                text: "Qəbul / Qaytarma"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 Material.background: App.successGreen
@@ -175,6 +176,7 @@ Item {
                                 onClicked: advance.toggleFilter(balanceRow.row)
                                 ToolButton {
                                     objectName: "rowReceiptButton"
+                                    Accessible.name: ToolTip.text
                                     implicitWidth: 40
                                     implicitHeight: 40
                                     ToolTip.visible: hovered
@@ -217,6 +219,7 @@ Item {
                             }
                             Button {
                                 objectName: "clearFilterButton"
+                                text: "Filtri sıfırla"
                                 visible: advance.filtered
                                 flat: true
                                 Material.foreground: App.brandAmber

@@ -111,7 +111,11 @@ Item {
                     ItemDelegate {
                         id: cardButton
                         objectName: "appraiserButton"
+                        focusPolicy: Qt.StrongFocus
+                        text: card.name
                         padding: 12
+                        // Inside the card: the list cuts what lies beyond its sides.
+                        FocusRing { control: cardButton; anchors.margins: 1; radius: card.radius - 1 }
                         leftPadding: 14
                         rightPadding: 6
                         enabled: card.manageable
@@ -183,6 +187,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "appraiserMenuButton"
+                                Accessible.name: "Əməliyyatlar"
                                 visible: card.manageable
                                 implicitWidth: 40
                                 implicitHeight: 40
@@ -235,6 +240,7 @@ Item {
     // "Yeni zərgər".
     RoundButton {
         objectName: "newAppraiserButton"
+        text: "Yeni zərgər"
         visible: book.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -435,6 +441,7 @@ Item {
                     }
                     Button {
                         objectName: "saveButton"
+                        text: "Yadda saxla"
                         DialogKeys.primary: true
                         enabled: !form.saving
                         highlighted: true

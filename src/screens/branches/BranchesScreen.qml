@@ -205,6 +205,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "editButton"
+                    Accessible.name: "Düzəliş"
                     visible: card.editable
                     implicitWidth: 44
                     implicitHeight: 44
@@ -227,6 +228,7 @@ Item {
 
     RoundButton {
         objectName: "newBranchButton"
+        text: "Yeni filial"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
@@ -358,6 +360,7 @@ Item {
                         onEdited: (t) => form.phone = t
                         ToolButton {
                             objectName: "addPhoneButton"
+                            Accessible.name: ToolTip.text
                             implicitWidth: 44
                             implicitHeight: 44
                             ToolTip.visible: hovered
@@ -381,6 +384,7 @@ Item {
                             onEdited: (typed) => form.phones.setText(extra.index, typed)
                             ToolButton {
                                 objectName: "removePhoneButton"
+                                Accessible.name: ToolTip.text
                                 implicitWidth: 44
                                 implicitHeight: 44
                                 ToolTip.visible: hovered
@@ -443,6 +447,7 @@ Item {
                         onEdited: (t) => form.managerPhone = t
                         ToolButton {
                             objectName: "addManagerPhoneButton"
+                            Accessible.name: ToolTip.text
                             implicitWidth: 44
                             implicitHeight: 44
                             ToolTip.visible: hovered
@@ -466,6 +471,7 @@ Item {
                             onEdited: (typed) => form.managerPhones.setText(managerExtra.index, typed)
                             ToolButton {
                                 objectName: "removePhoneButton"
+                                Accessible.name: ToolTip.text
                                 implicitWidth: 44
                                 implicitHeight: 44
                                 ToolTip.visible: hovered
@@ -547,6 +553,7 @@ Item {
                         Switch {
                             id: activeSwitch
                             objectName: "activeSwitch"
+                            Accessible.name: "Aktiv"
                             checked: form.active
                             onToggled: form.active = checked
                             Material.accent: App.brandAmber
@@ -555,6 +562,7 @@ Item {
 
                     Button {
                         objectName: "saveButton"
+                        text: form.saveLabel
                         DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 4

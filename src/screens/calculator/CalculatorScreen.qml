@@ -217,6 +217,7 @@ Item {
                                         required property var modelData
                                         readonly property bool chosen: (modelData.key === "percent") === calc.percentMode
                                         objectName: "mode_" + modelData.key
+                                        Accessible.name: modelData.key === "percent" ? "Faiz" : "Manat"
                                         width: 40
                                         height: 36
                                         onClicked: modelData.key === "percent" ? calc.choosePercent() : calc.chooseMoney()
@@ -297,6 +298,7 @@ Item {
                     Button {
                         id: clearButton
                         objectName: "clearButton"
+                        text: "Təmizlə"
                         Layout.fillWidth: true
                         flat: true
                         onClicked: calc.clear()
@@ -368,6 +370,8 @@ Item {
                     ItemDelegate {
                         id: scheduleHeader
                         objectName: "scheduleHeader"
+                        focusPolicy: Qt.StrongFocus
+                        text: calc.scheduleTitle
                         Layout.fillWidth: true
                         padding: 16
                         onClicked: calc.toggleSchedule()

@@ -275,6 +275,7 @@ Item {
                             }
                             Button {
                                 objectName: "rangeButton"
+                                text: desk.rangeText
                                 flat: true
                                 Material.foreground: App.brandAmber
                                 leftPadding: 10
@@ -532,6 +533,7 @@ Item {
     RoundButton {
         id: movementButton
         objectName: "movementButton"
+        text: "Mədaxil / Məxaric"
         visible: root.loaded
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -29,6 +29,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed(false)
@@ -70,6 +71,7 @@ Page {
         id: iconButton
         property string iconName
         property string tip
+        Accessible.name: iconButton.tip
         implicitWidth: 44
         implicitHeight: 44
         ToolTip.visible: hovered && tip !== ""
@@ -160,6 +162,7 @@ Page {
                 AbstractButton {
                     id: dateBox
                     objectName: "issueDateBox"
+                    text: "Pasport verilmə tarixi"
                     Layout.fillWidth: true
                     implicitHeight: 56
                     onClicked: picker.openAt(form.pickerInitialDate)
@@ -193,6 +196,7 @@ Page {
                 ComboBox {
                     id: branchBox
                     objectName: "branchBox"
+                    Accessible.name: "Filial"
                     visible: form.branchChoice
                     Layout.fillWidth: true
                     implicitHeight: 56
@@ -326,6 +330,7 @@ Page {
                 Button {
                     id: saveButton
                     objectName: "saveButton"
+                    text: form.buttonText
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.preferredHeight: 52

@@ -30,6 +30,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed()
@@ -45,6 +46,7 @@ Page {
             }
             ToolButton {
                 objectName: "editAction"
+                Accessible.name: ToolTip.text
                 visible: card.canEdit
                 enabled: !card.editBusy
                 ToolTip.visible: hovered
@@ -228,6 +230,8 @@ Page {
                         ItemDelegate {
                             id: rowButton
                             objectName: "contractRowButton"
+                            focusPolicy: Qt.StrongFocus
+                            text: row.modelData.title
                             padding: 12
                             onClicked: card.openContractAt(row.index)
                             background: Rectangle {

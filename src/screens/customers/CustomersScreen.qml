@@ -26,6 +26,7 @@ Item {
 
         Button {
             objectName: "newCustomerButton"
+            text: "Yeni müştəri"
             visible: customers.canCreate
             Layout.fillWidth: true
             Layout.preferredHeight: 52
@@ -90,6 +91,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "searchButton"
+                    Accessible.name: "Axtar"
                     implicitWidth: 40
                     implicitHeight: 40
                     onClicked: customers.reload()
@@ -161,7 +163,11 @@ Item {
                     ItemDelegate {
                         id: rowButton
                         objectName: "customerRowButton"
+                        focusPolicy: Qt.StrongFocus
+                        text: rowCard.title
                         padding: 12
+                        // Inside the card: the list cuts what lies beyond its sides.
+                        FocusRing { control: rowButton; anchors.margins: 1; radius: rowCard.radius - 1 }
                         leftPadding: 14
                         onClicked: customers.open(rowCard.index)
                         background: Rectangle {

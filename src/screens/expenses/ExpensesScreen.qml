@@ -58,6 +58,7 @@ Item {
                     id: chip
                     required property var modelData
                     objectName: "chip_" + modelData.key
+                    text: chip.modelData.label
                     height: 36
                     leftPadding: 16
                     rightPadding: 16
@@ -215,6 +216,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "expenseDelete"
+                    Accessible.name: ToolTip.text
                     visible: card.canDelete
                     enabled: !book.busy
                     implicitWidth: 40
@@ -257,6 +259,7 @@ Item {
     // "Yeni xərc": there also while a load runs.
     RoundButton {
         objectName: "newExpenseButton"
+        text: "Yeni xərc"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
@@ -480,6 +483,7 @@ Item {
 
                     Button {
                         objectName: "dateButton"
+                        text: form.dateText
                         flat: true
                         Layout.topMargin: 4
                         Material.foreground: App.brandAmber
@@ -506,6 +510,7 @@ Item {
 
                     Button {
                         objectName: "addButton"
+                        text: "Əlavə et"
                         DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6

@@ -134,6 +134,7 @@ Page {
 
                         ToolButton {
                             objectName: "eyeButton"
+                            Accessible.name: login.passwordVisible ? "Şifrəni gizlət" : "Şifrəni göstər"
                             implicitWidth: 40
                             implicitHeight: 40
                             onClicked: login.togglePasswordVisible()
@@ -199,6 +200,7 @@ Page {
                     Button {
                         id: signIn
                         objectName: "signInButton"
+                        text: "Daxil ol"
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         implicitHeight: 54

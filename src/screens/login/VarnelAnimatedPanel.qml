@@ -124,7 +124,7 @@ Item {
             anchors.fill: parent
             radius: 14
             color: App.onFilled
-            opacity: cardTap.pressed ? 0.12 : (cardHover.hovered ? 0.05 : 0)
+            opacity: cardTap.pressed ? 0.12 : (cardTap.hovered ? 0.05 : 0)
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
 
@@ -174,10 +174,14 @@ Item {
             }
         }
 
-        HoverHandler { id: cardHover; cursorShape: Qt.PointingHandCursor }
-        TapHandler {
+        // Over the whole card: a click, Tab and Space or Return open it.
+        PlainButton {
             id: cardTap
-            onTapped: panel.support()
+            objectName: "brandSupportButton"
+            anchors.fill: parent
+            text: "Dəstək"
+            onClicked: panel.support()
+            FocusRing { control: cardTap; radius: 17 }
         }
     }
 }

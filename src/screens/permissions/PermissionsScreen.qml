@@ -57,6 +57,7 @@ Item {
                 }
                 Button {
                     objectName: "addRoleButton"
+                    text: "Yeni səlahiyyət"
                     flat: true
                     Material.foreground: App.brandAmber
                     onClicked: addDialog.open()
@@ -170,6 +171,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "deleteRoleButton"
+                                Accessible.name: ToolTip.text
                                 visible: card.deletable
                                 implicitWidth: 40
                                 implicitHeight: 40
@@ -200,6 +202,7 @@ Item {
                                 }
                                 Switch {
                                     objectName: "switch_" + card.roleKey + "_" + switchRow.modelData.feature
+                                    Accessible.name: switchRow.modelData.label
                                     checked: switchRow.modelData.on
                                     Material.accent: App.brandAmber
                                     onToggled: table.setAllowed(card.index, switchRow.modelData.feature, checked)
@@ -212,6 +215,7 @@ Item {
 
             Button {
                 objectName: "saveButton"
+                text: "Yadda saxla"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 implicitHeight: 52

@@ -161,6 +161,7 @@ BottomSheet {
             Button {
                 id: saveButton
                 objectName: "profileSave"
+                text: "Yadda saxla"
                 DialogKeys.primary: true
                 Layout.fillWidth: true
                 Layout.topMargin: 4

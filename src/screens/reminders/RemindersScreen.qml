@@ -150,6 +150,7 @@ Item {
                     Button {
                         id: openButton
                         objectName: "openContractButton"
+                        text: "Müqavilə"
                         width: buttons.unit
                         flat: true
                         onClicked: reminders.open(card.index)
@@ -181,6 +182,7 @@ Item {
                     Button {
                         id: whatsApp
                         objectName: "whatsAppButton"
+                        text: card.remindText
                         width: buttons.unit * 2
                         enabled: card.hasPhone
                         Material.background: App.whatsAppGreen

@@ -72,6 +72,7 @@ Item {
             Button {
                 id: horizon
                 objectName: "daysButton"
+                Accessible.name: ToolTip.text
                 flat: true
                 ToolTip.visible: hovered
                 ToolTip.text: "Gün aralığı"

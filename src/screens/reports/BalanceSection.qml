@@ -29,7 +29,13 @@ AppCard {
             objectName: "sectionHeader"
             Layout.fillWidth: true
             implicitHeight: headerRow.implicitHeight + 28
-            TapHandler { onTapped: sectionCard.toggled() }
+            // A click, Tab and Space or Return open and close the section.
+            PlainButton {
+                objectName: "sectionHeaderButton"
+                anchors.fill: parent
+                text: sectionCard.section.title || ""
+                onClicked: sectionCard.toggled()
+            }
             RowLayout {
                 id: headerRow
                 anchors.fill: parent

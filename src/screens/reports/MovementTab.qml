@@ -76,6 +76,7 @@ Item {
 
             Button {
                 objectName: "rangeButton"
+                text: tabState.rangeText
                 flat: true
                 Material.foreground: App.brandAmber
                 onClicked: rangePicker.openAt(tabState.fromDate, tabState.toDate)

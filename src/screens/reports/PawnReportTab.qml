@@ -129,7 +129,12 @@ Item {
                 ItemDelegate {
                     id: rowButton
                     objectName: "reportRowButton"
+                    // A row that names no contract opens nothing.
+                    focusPolicy: card.contractId !== undefined ? Qt.StrongFocus : Qt.NoFocus
+                    text: card.title
                     padding: 14
+                    // Inside the card: the list cuts what lies beyond its sides.
+                    FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
                     hoverEnabled: card.contractId !== undefined
                     onClicked: tabState.open(card.index)
                     background: Rectangle {

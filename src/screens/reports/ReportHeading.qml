@@ -55,6 +55,7 @@ RowLayout {
     }
     ToolButton {
         objectName: "backButton"
+        Accessible.name: ToolTip.text
         visible: heading.showBack
         ToolTip.visible: hovered
         ToolTip.text: heading.backTip
@@ -64,6 +65,7 @@ RowLayout {
     ToolButton {
         id: refreshButton
         objectName: "refreshButton"
+        Accessible.name: "Yenilə"
         onClicked: heading.refresh()
         contentItem: AppIcon { name: "refresh"; size: 22; color: App.brandAmber }
         // Below the button: above it lies the window's header with the

@@ -65,6 +65,7 @@ Item {
                     }
                     Button {
                         id: dateButton
+                        text: slot.modelData.text
                         visible: slot.modelData.key !== "dash"
                         objectName: slot.modelData.key + "DateButton"
                         flat: true

@@ -34,8 +34,13 @@ Rectangle {
         height: 1
         color: App.tint(row.lineColor, 0.5)
     }
-    TapHandler {
-        enabled: row.tappable
-        onTapped: row.tapped(row.position)
+    // A line of a table that opens something is a button: a click, Tab and
+    // Space or Return open it; named by its first cell.
+    PlainButton {
+        objectName: "tableRowButton"
+        anchors.fill: parent
+        visible: row.tappable
+        text: row.line.cells && row.line.cells.length > 0 ? row.line.cells[0].text : ""
+        onClicked: row.tapped(row.position)
     }
 }

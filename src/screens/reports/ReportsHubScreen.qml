@@ -65,6 +65,8 @@ Item {
                     required property int index
                     readonly property bool chosen: hub.selected === index
                     objectName: "hubEntry_" + index
+                    focusPolicy: Qt.StrongFocus
+                    text: tile.modelData.label
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
@@ -160,6 +162,7 @@ Item {
                     required property int index
                     readonly property bool chosen: hub.selected === index
                     objectName: "hubChip_" + index
+                    text: chip.modelData.label
                     height: 36
                     leftPadding: 12
                     rightPadding: 14

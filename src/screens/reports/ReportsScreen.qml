@@ -56,6 +56,7 @@ Item {
                             id: chip
                             required property var modelData
                             objectName: "preset_" + modelData.key
+                            text: chip.modelData.label
                             height: 36
                             leftPadding: 16
                             rightPadding: 16
@@ -86,6 +87,7 @@ Item {
                 Button {
                     id: exportButton
                     objectName: "exportButton"
+                    text: "PDF ixrac"
                     Layout.alignment: Qt.AlignTop
                     enabled: screenState.canExport
                     Material.background: App.brandAmber
@@ -137,6 +139,7 @@ Item {
                         id: dateButton
                         required property var modelData
                         objectName: modelData.key + "DateButton"
+                        text: dateButton.modelData.text
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         flat: true

@@ -43,6 +43,7 @@ Item {
                         required property var modelData
                         required property int index
                         objectName: "tab_" + modelData.key
+                        text: tabButton.modelData.label
                         // The card's inner width, shared: nothing here depends on the tabs' own widths.
                         width: root.narrow ? implicitWidth : (root.width - 32) / 5
                         leftPadding: 14

@@ -32,6 +32,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed()
@@ -91,6 +92,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "runButton"
+                    Accessible.name: "Axtar"
                     implicitWidth: 40
                     implicitHeight: 40
                     onClicked: finder.run()

@@ -19,7 +19,11 @@ AppCard {
     ItemDelegate {
         id: tileButton
         objectName: "hitButton"
+        focusPolicy: Qt.StrongFocus
+        text: tile.title
         padding: 12
+        // Inside the tile: the list cuts what lies beyond its sides.
+        FocusRing { control: tileButton; anchors.margins: 1; radius: tile.radius - 1 }
         leftPadding: 14
         onClicked: tile.opened()
         background: Rectangle {

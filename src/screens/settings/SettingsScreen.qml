@@ -120,6 +120,7 @@ Item {
         property bool busy: false
         property string iconName: ""
         property string label
+        text: sendButton.label
         enabled: !busy
         implicitHeight: 48
         background: Rectangle {
@@ -331,6 +332,7 @@ Item {
                         }
                         Switch {
                             objectName: "module_" + moduleRow.modelData.key
+                            Accessible.name: moduleRow.modelData.label
                             checked: moduleRow.modelData.on
                             onToggled: settings.setModule(moduleRow.modelData.key, checked)
                         }

@@ -28,6 +28,7 @@ Item {
 
         Button {
             objectName: "newStaffButton"
+            text: "Yeni işçi"
             Layout.fillWidth: true
             implicitHeight: 52
             highlighted: true
@@ -182,6 +183,7 @@ Item {
                         }
                         ToolButton {
                             objectName: "editButton"
+                            Accessible.name: ToolTip.text
                             implicitWidth: 40
                             implicitHeight: 40
                             ToolTip.visible: hovered
@@ -439,6 +441,7 @@ Item {
 
                         Button {
                             objectName: "saveButton"
+                            text: sheet.form.buttonText
                             DialogKeys.primary: true
                             Layout.fillWidth: true
                             Layout.topMargin: 4

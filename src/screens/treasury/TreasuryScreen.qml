@@ -36,6 +36,7 @@ Item {
         id: infoButton
         property string info
         property color tint: App.subtextColor
+        Accessible.name: "Ətraflı"
         implicitWidth: 32
         implicitHeight: 32
         padding: 4
@@ -684,6 +685,7 @@ Item {
                                 }
                                 ToolButton {
                                     objectName: "netInfo"
+                                    Accessible.name: "Ətraflı"
                                     implicitWidth: 28
                                     implicitHeight: 28
                                     padding: 2

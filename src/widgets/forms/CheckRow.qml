@@ -42,6 +42,7 @@ Item {
     CheckBox {
         id: box
         objectName: "checkBox"
+        Accessible.name: row.title
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked

@@ -8,6 +8,7 @@ AbstractButton {
     id: box
     property string label
     property string date
+    text: label
 
     implicitHeight: 56
     implicitWidth: 150

@@ -52,6 +52,7 @@ Rectangle {
     ComboBox {
         id: combo
         objectName: field.objectName !== "" ? field.objectName + "Box" : ""
+        Accessible.name: field.label
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

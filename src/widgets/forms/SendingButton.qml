@@ -11,6 +11,7 @@ Button {
     property string label
     property color fill: App.moneyInGreen
     property bool busy: false
+    text: button.label
 
     enabled: !busy
     DialogKeys.primary: true

@@ -34,6 +34,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed(false)
@@ -299,6 +300,7 @@ Page {
             // 14. "Yadda saxla".
             Button {
                 objectName: "saveButton"
+                text: "Yadda saxla"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
                 enabled: !form.busy

@@ -41,6 +41,7 @@ AppCard {
                     required property var modelData
                     readonly property color tint: card.colorOf(modelData.key)
                     objectName: "action_" + modelData.key
+                    text: action.modelData.label
                     padding: 10
                     leftPadding: 14
                     rightPadding: 16

@@ -34,6 +34,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed()
@@ -128,7 +129,11 @@ Page {
                         ItemDelegate {
                             id: rowButton
                             objectName: "filterRowButton"
+                            focusPolicy: Qt.StrongFocus
+                            text: card.modelData.title
                             anchors.fill: parent
+                            // Inside the card: the list cuts what lies beyond its sides.
+                            FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
                             onClicked: filter.open(card.index)
                             background: Rectangle {
                                 radius: card.radius

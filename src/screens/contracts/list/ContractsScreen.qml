@@ -95,6 +95,7 @@ Item {
 
         Button {
             objectName: "newContractButton"
+            text: "Yeni müqavilə"
             visible: screenState.canCreate
             Layout.fillWidth: true
             Layout.preferredHeight: 52
@@ -160,6 +161,7 @@ Item {
                 // reaches the button), and the field has it afterwards.
                 ToolButton {
                     objectName: "clearSearchButton"
+                    Accessible.name: "Təmizlə"
                     visible: screenState.search !== ""
                     implicitWidth: 40
                     implicitHeight: 40
@@ -192,6 +194,7 @@ Item {
                 required property var modelData
                 readonly property bool selected: modelData.key === screenState.statusFilter
                 objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
+                text: chip.modelData.label
                 height: chips.height
                 leftPadding: 16
                 rightPadding: 16
@@ -248,7 +251,11 @@ Item {
                     ItemDelegate {
                         id: rowButton
                         objectName: "contractRowButton"
+                        focusPolicy: Qt.StrongFocus
+                        text: card.title
                         padding: 14
+                        // Inside the card: the list cuts what lies beyond its sides.
+                        FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
                         onClicked: {
                             root.tappedRow = card.index
                             root.tappedOffset = card.y - list.contentY

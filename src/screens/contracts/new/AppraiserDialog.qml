@@ -63,6 +63,7 @@ Dialog {
         }
         Button {
             objectName: "appraiserAdd"
+            text: "Əlavə et"
             DialogKeys.primary: true
             enabled: !dialogState.busy
             highlighted: true

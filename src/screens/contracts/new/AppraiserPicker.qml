@@ -25,6 +25,7 @@ RowLayout {
 
     ToolButton {
         objectName: "addAppraiserButton"
+        Accessible.name: ToolTip.text
         implicitWidth: 44
         implicitHeight: 44
         ToolTip.visible: hovered

@@ -29,6 +29,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed(false)
@@ -301,6 +302,7 @@ Page {
                 }
                 Button {
                     objectName: "addPledgeButton"
+                    text: "Əlavə et"
                     flat: true
                     Material.foreground: App.brandAmber
                     onClicked: form.pledges.append()
@@ -340,6 +342,7 @@ Page {
             // 10. "Yarat".
             Button {
                 objectName: "createButton"
+                text: "Yarat"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
                 enabled: !form.saving

@@ -77,6 +77,7 @@ ColumnLayout {
                     required property int index
                     readonly property bool current: block.terms.commissionType === modelData.value
                     objectName: "commissionMode-" + modelData.value
+                    Accessible.name: modelData.value === "percent" ? "Faiz" : "Manat"
                     implicitWidth: 42
                     implicitHeight: 48
                     onClicked: block.terms.commissionType = modelData.value

@@ -102,6 +102,8 @@ AppCard {
 
             ItemDelegate {
                 objectName: "scheduleToggle"
+                focusPolicy: Qt.StrongFocus
+                text: card.preview.scheduleTitle
                 Layout.fillWidth: true
                 leftPadding: 0
                 rightPadding: 0

@@ -39,6 +39,7 @@ AppCard {
                 }
                 ToolButton {
                     objectName: "removePledgeButton"
+                    Accessible.name: ToolTip.text
                     visible: card.forms.count > 1
                     implicitWidth: 44
                     implicitHeight: 44

@@ -42,10 +42,15 @@ Item {
                 size: 40
                 color: App.grey
             }
-            MouseArea {
+            // A click, Tab and Space or Return show the photo large; its
+            // ring lies inside the frame, which cuts what lies beyond it.
+            PlainButton {
+                id: photoButton
+                objectName: "customerPhotoButton"
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                text: "Müştəri"
                 onClicked: viewer.open()
+                FocusRing { control: photoButton; anchors.margins: 2; radius: 10 }
             }
         }
         Label {
@@ -86,6 +91,7 @@ Item {
             }
         }
         ToolButton {
+            Accessible.name: "Bağla"
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12

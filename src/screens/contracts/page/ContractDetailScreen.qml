@@ -70,6 +70,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: page.closed(false)
@@ -82,6 +83,7 @@ Page {
             }
             ToolButton {
                 objectName: "editAction"
+                Accessible.name: ToolTip.text
                 visible: detail.canEdit
                 enabled: !detail.busy
                 ToolTip.visible: hovered
@@ -91,6 +93,7 @@ Page {
             }
             ToolButton {
                 objectName: "deleteAction"
+                Accessible.name: ToolTip.text
                 visible: detail.canDelete
                 ToolTip.visible: hovered
                 ToolTip.text: "Müqaviləni sil"
@@ -99,6 +102,7 @@ Page {
             }
             ToolButton {
                 objectName: "receiptAction"
+                Accessible.name: ToolTip.text
                 visible: detail.canPrint
                 enabled: !detail.busy
                 ToolTip.visible: hovered
@@ -108,6 +112,7 @@ Page {
             }
             ToolButton {
                 objectName: "documentAction"
+                Accessible.name: ToolTip.text
                 visible: detail.canPrint
                 enabled: !detail.busy
                 ToolTip.visible: hovered
@@ -497,6 +502,7 @@ Page {
                         }
                         ToolButton {
                             objectName: "paymentReceipt"
+                            Accessible.name: ToolTip.text
                             visible: detail.canPrint && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Qəbz çap et"
@@ -505,6 +511,7 @@ Page {
                         }
                         ToolButton {
                             objectName: "paymentEdit"
+                            Accessible.name: ToolTip.text
                             visible: detail.canEditPayments && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Düzəliş"
@@ -513,6 +520,7 @@ Page {
                         }
                         ToolButton {
                             objectName: "paymentCancel"
+                            Accessible.name: ToolTip.text
                             visible: detail.canEditPayments && paymentRow.modelData.hasId
                             ToolTip.visible: hovered
                             ToolTip.text: "Ləğv et"
@@ -616,6 +624,7 @@ Page {
                     }
                     Button {
                         objectName: "correctionSave"
+                        text: "Yadda saxla"
                         DialogKeys.primary: true
                         Layout.fillWidth: true
                         Layout.topMargin: 6

@@ -43,6 +43,7 @@ Page {
             spacing: 8
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: "Geri"
                 text: "‹"
                 font.pixelSize: 22
                 onClicked: {
@@ -239,6 +240,7 @@ Page {
                         CheckBox {
                             id: waiveBox
                             objectName: "waiveBox"
+                            Accessible.name: "Dəbbə borcları silinsin"
                             checked: payment.waive
                             onToggled: payment.waive = checked
                         }
@@ -495,6 +497,7 @@ Page {
                 Material.background: App.moneyInGreen
                 Material.foreground: App.onFilled
                 onClicked: payment.submit(page)
+                text: "Qəbul et"
                 contentItem: Item {
                     implicitHeight: 24
                     Label {
