@@ -12,7 +12,11 @@
 #include <QThreadStorage>
 #include <QUrl>
 
+#include "attachments.h"
 #include "installation.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace Thumbnails {
 
@@ -69,6 +73,11 @@ QImage decode(QIODevice *device, const QSize &requested)
 
 namespace {
 
+// A stored attachment is at most AttachmentLimits::maxBytes; twice that is
+// room enough for what a server makes of it.
+constexpr qint64 largestAnswer = 2 * AttachmentLimits::maxBytes;
+constexpr std::chrono::milliseconds transferTimeout {15000};
+
 // One network access manager for each of Qt Quick's image threads, as Qt
 // Quick keeps one for its own loads there; it goes with its thread.
 QNetworkAccessManager &network()
@@ -92,8 +101,17 @@ public:
         }
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
+        // Bounded as the request layer's reads are: a stalled transfer ends,
+        // and an answer far larger than any attachment is not read to its end.
+        request.setTransferTimeout(int(transferTimeout.count()));
         m_reply = network().get(request);
         connect(m_reply, &QNetworkReply::finished, this, &ThumbnailResponse::arrived);
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (m_reply && std::max(received, total) > largestAnswer) {
+                m_tooLarge = true;
+                m_reply->abort();
+            }
+        });
     }
 
     ~ThumbnailResponse() override
@@ -122,7 +140,10 @@ private:
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (m_tooLarge) {
+            m_error = QStringLiteral("The image of %1 is larger than an attachment may be")
+                          .arg(reply->url().toDisplayString(QUrl::RemoveQuery));
+        } else if (reply->error() != QNetworkReply::NoError) {
             m_error = reply->errorString();
         } else {
             QByteArray bytes = reply->readAll();
@@ -138,6 +159,7 @@ private:
 
     QSize m_requested;
     QPointer<QNetworkReply> m_reply;
+    bool m_tooLarge = false;
     QImage m_image;
     QString m_error;
 };

@@ -12,6 +12,7 @@
 #include "palette_png.h"
 #include "picked_image_provider.h"
 #include "test_env.h"
+#include "attachments.h"
 #include "thumbnails.h"
 
 namespace {
@@ -112,6 +113,12 @@ void ThumbnailsTest::serverThumbnailsLoadOnlyAllowedAddresses()
     QCOMPARE(fx.server.requests().size(), 2);
     for (const RecordedRequest &r : fx.server.requests())
         QVERIFY(!r.hasHeader("Authorization"));
+
+    // An answer far larger than any attachment is not taken.
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/files/3"),
+        Reply::raw(200, QByteArray(2 * AttachmentLimits::maxBytes + 4096, 'x'), "image/png"));
+    QVERIFY(fromServer(fx.server.origin() + QStringLiteral("/files/3"), &error).isNull());
+    QVERIFY2(error.contains(QLatin1String("larger than an attachment")), qPrintable(error));
 }
 
 VARNEL_TEST_MAIN(ThumbnailsTest)
