@@ -66,6 +66,7 @@
 #include <unistd.h>
 
 #include "api.h"
+#include "transport.h"
 #include "db.h"
 #include "app_main.h"
 #include "app_startup.h"
@@ -671,7 +672,7 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     // Decoding and filling on their own, from the same text (after the peak
     // was read: this keeps a second list in memory for a while).
     QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(Api::baseUrl() + QStringLiteral("/contracts")));
+    QNetworkRequest req(QUrl(Transport::baseUrl() + QStringLiteral("/contracts")));
     req.setRawHeader("Authorization", "Bearer " + Api::token().value_or(QString()).toUtf8());
     const qint64 asked = sinceStart.nsecsElapsed();
     std::unique_ptr<QNetworkReply> reply(nam.get(req));

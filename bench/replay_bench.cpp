@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "db.h"
 #include "offline.h"
@@ -64,7 +65,7 @@ double replayOnce(ApiFixture &fx)
 
 double bareOnce(ApiFixture &fx)
 {
-    QNetworkAccessManager &nam = Api::network();
+    QNetworkAccessManager &nam = Transport::network();
     // The queued changes' keys were made when they were queued, before the
     // replay's clock started: these are made before this loop's.
     QList<QByteArray> keys;

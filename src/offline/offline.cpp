@@ -8,6 +8,7 @@
 #include "offline_log.h"
 #include "preference_store.h"
 #include "network_monitor.h"
+#include "transport.h"
 
 #include <QDateTime>
 #include <QQmlEngine>
@@ -45,6 +46,15 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
+
+    // From the first use of the offline layer on, it learns of the server's
+    // answers through the transport and is asked when a request meets a
+    // silent server.
+    State()
+    {
+        Transport::setWatch({[] { Offline::mark(true); }, [] { return Offline::answerCount(); },
+            [](quint64 answersWhenSent) { Offline::serverSilent(answersWhenSent); }});
+    }
 };
 
 
@@ -186,6 +196,10 @@ void Offline::setOnline(bool v)
         return;
     state().online = v;
     Q_EMIT instance()->onlineChanged(v);
+    // The reads still waiting on the server are answered from the cache
+    // now, and sign-out goes on locally.
+    if (!v)
+        Transport::releaseWaiting();
     followRetry();
 }
 
@@ -305,7 +319,7 @@ QCoro::Task<> Offline::probe(Try kind)
     // Any answer, an error status included, marks the server reachable
     // and so starts the replay. (The token sent may be one the server no
     // longer knows, as after a sign-in made offline: its 401 counts too.)
-    const bool reached = co_await Api::reach(Api::checkTimeout());
+    const bool reached = co_await Transport::reach(Transport::checkTimeout());
     s.probing = false;
     // An answer to another request meanwhile says as much as one to this.
     if (!reached && s.answers == answersBefore) {
@@ -628,11 +642,11 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         std::optional<json::value> rewritten;
         if (body && !state().learned.isEmpty())
             body = &rewritten.emplace(rewriteBody(*body, state().learned));
-        return Api::prepare(method, path, body, Json::text(queue[i], "idempotency_key"));
+        return Transport::prepare(method, path, body, Json::text(queue[i], "idempotency_key"));
     };
     // The request of the change after the one being removed, made while the
     // database removes it; it is sent only once that removal is committed.
-    std::optional<Api::Outgoing> ahead;
+    std::optional<Transport::Outgoing> ahead;
     const auto makeAhead = [&](size_t next) {
         if (next >= queue.size())
             return;
@@ -643,7 +657,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
     };
     for (size_t i = 0; i < queue.size(); ++i) {
-        std::optional<Api::Outgoing> out = std::exchange(ahead, std::nullopt);
+        std::optional<Transport::Outgoing> out = std::exchange(ahead, std::nullopt);
         // Sent with the token of the user who made them, and no other: a
         // session that changed meanwhile stops the replay.
         if (userKey(Api::user()) != owner || !Api::token()) {
@@ -666,7 +680,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         try {
             if (!out)
                 out = requestOf(i, method, path);
-            auto sending = Api::sendPrepared(std::move(*out));
+            auto sending = Transport::sendPrepared(std::move(*out));
             answer = co_await sending;
             sent = answer.is_null() || answer.is_object();
             unreadable = !sent;

@@ -63,7 +63,7 @@ public:
     static void replayIfPending();
 
     // While someone is signed in and the server counts as unreachable, a
-    // light request (GET /me, answered within Api::checkTimeout()) tries it
+    // light request (GET /me, answered within Transport::checkTimeout()) tries it
     // again on its own, whether or not changes wait: first after `first`,
     // then after twice the last wait up to `longest` (10 s to 1 min, so that
     // the server's return shows within a minute); never while a replay runs.
@@ -78,7 +78,7 @@ public:
     static QCoro::Task<> tryServer();
     // How many answers of the server this process has seen (every
     // mark(true)). A request takes it when it leaves; when it has had no
-    // answer for Api::stallDelay(), serverSilent() with that number tries the
+    // answer for Transport::stallDelay(), serverSilent() with that number tries the
     // server at once, unless it answered something since: when that try gets
     // no answer either, the server counts as unreachable, and the reads that
     // wait on it are answered from the cache.

@@ -1,7 +1,7 @@
 #include "api.h"
 #include "api_log.h"
+#include "transport.h"
 #include "db.h"
-#include "installation.h"
 #include "offline.h"
 #include "offline_log.h"
 #include "async.h"
@@ -9,19 +9,12 @@
 #include "password_verifier.h"
 #include "secret_store.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSettings>
-#include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
-#include <deque>
 
 using namespace std::chrono_literals;
 
@@ -35,10 +28,6 @@ struct State
     std::optional<json::object> user;
     std::optional<qint64> branchId;
     QList<QPair<QString, bool>> modules; // only the switches read or set
-    std::chrono::milliseconds timeout = 15s;
-    std::chrono::milliseconds rateWindow = 30s;
-    std::chrono::milliseconds checkTimeout = 3s;
-    std::optional<std::chrono::milliseconds> stallDelay = 2s;
 };
 
 State &state()
@@ -47,63 +36,12 @@ State &state()
     return s;
 }
 
-// Changes sent so far (every request but a read), so that a read asked for
-// after a change never takes the answer of one that was on its way before.
-quint64 &changesSent()
-{
-    static quint64 n = 0;
-    return n;
-}
-
-// The server's cookies are not kept: every request carries exactly the
-// headers the program sets.
-class NoCookies : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-};
-
 void writePref(const QString &key, const QVariant &value)
 {
     QSettings s;
     s.setValue(key, value);
     s.sync();
 }
-
-bool hasStatus(QNetworkReply *reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }
-
-// The HTTP client's own failure, as opposed to the errors that only restate
-// an error status or a redirect that was not followed. A transport error
-// after the status line (a body cut short, a broken chunked stream) is one.
-bool transportFailed(QNetworkReply *reply)
-{
-    if (!hasStatus(reply))
-        return true;
-    const QNetworkReply::NetworkError e = reply->error();
-    if (e == QNetworkReply::NoError || e == QNetworkReply::InsecureRedirectError
-        || e == QNetworkReply::TooManyRedirectsError)
-        return false;
-    // The network layer's and the proxy's errors, and a broken protocol;
-    // the others (content, operation, server) name the status.
-    const int code = int(e);
-    return (code >= 1 && code <= 199) || e == QNetworkReply::ProtocolFailure;
-}
-
-// An error text taken from an answer is cut to a length a message can show.
-QString cutErrorText(QString text)
-{
-    if (text.size() > Api::maxErrorTextLength) {
-        text.truncate(Api::maxErrorTextLength);
-        if (text.back().isHighSurrogate())
-            text.chop(1);
-    }
-    return text;
-}
-
-// One value as text for an error message: a text as it is, anything else as JSON.
-QString asText(const json::value &v) { return v.is_string() ? Json::str(v.get_string()) : Json::write(v); }
 
 // Removes the password keys at any depth (a provisional record kept in the cache).
 json::value withoutPasswords(const json::value &v)
@@ -131,58 +69,6 @@ json::value withoutPasswords(const json::value &v)
 
 const QString Api::noConnectionMessage
     = QStringLiteral("İnternet bağlantısı yoxdur. Bağlantını yoxlayıb yenidən cəhd edin.");
-const QString Api::tooLargeMessage = QStringLiteral("Serverin cavabı çox böyükdür");
-
-namespace {
-const QString cutShortMessage = answerCutShortMessage();
-// An answer that is not the server's JSON (a network's sign-in page, a proxy's error page).
-const QString unreadableAnswerMessage = QStringLiteral("Serverin cavabı oxunmadı");
-}
-
-// ---------------------------------------------------------------- plumbing
-
-namespace {
-// A read not sent because the server counts as unreachable.
-NetworkError notReached() { return NetworkError(networkFailureMessage(QNetworkReply::UnknownNetworkError), false); }
-} // namespace
-
-QString Api::baseUrl() { return Installation::settings().apiBaseUrl; }
-
-namespace {
-QNetworkAccessManager *makeNetwork()
-{
-    auto *n = new QNetworkAccessManager;
-    n->setCookieJar(new NoCookies(n));
-    // Redirects stay on the server they started from, so the token never
-    // travels to another host; certificate errors are never ignored.
-    n->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    return n;
-}
-} // namespace
-
-QNetworkAccessManager &Api::network()
-{
-    static QNetworkAccessManager *nam = makeNetwork();
-    return *nam;
-}
-
-QNetworkAccessManager &Api::checkNetwork()
-{
-    static QNetworkAccessManager *nam = makeNetwork();
-    return *nam;
-}
-
-std::chrono::milliseconds Api::timeout() { return state().timeout; }
-void Api::setTimeoutForTesting(std::chrono::milliseconds t) { state().timeout = t; }
-std::chrono::milliseconds Api::checkTimeout() { return state().checkTimeout; }
-std::optional<std::chrono::milliseconds> Api::stallDelay() { return state().stallDelay; }
-void Api::setCheckTimesForTesting(std::optional<std::chrono::milliseconds> stall, std::chrono::milliseconds check)
-{
-    state().stallDelay = stall;
-    state().checkTimeout = check;
-}
-std::chrono::milliseconds Api::rateWindow() { return state().rateWindow; }
-void Api::setRateWindowForTesting(std::chrono::milliseconds w) { state().rateWindow = w; }
 
 void Api::resetForTesting()
 {
@@ -191,340 +77,13 @@ void Api::resetForTesting()
     s.user.reset();
     s.branchId.reset();
     s.modules.clear();
-    s.timeout = 15s;
-    s.rateWindow = 30s;
-    s.checkTimeout = 3s;
-    s.stallDelay = 2s;
+    Transport::resetForTesting();
 }
 
 ApiSignals *Api::notifier()
 {
     static ApiSignals *n = new ApiSignals;
     return n;
-}
-
-QList<QPair<QByteArray, QByteArray>> Api::headers(bool json)
-{
-    QList<QPair<QByteArray, QByteArray>> h;
-    h.append({QByteArray("Accept"), QByteArray("application/json")});
-    if (json)
-        h.append({QByteArray("Content-Type"), QByteArray("application/json")});
-    if (state().token)
-        h.append({QByteArray("Authorization"), "Bearer " + state().token->toUtf8()});
-    if (state().branchId)
-        h.append({QByteArray("X-Branch-Id"), QByteArray::number(*state().branchId)});
-    return h;
-}
-
-QNetworkRequest Api::request(const QString &path, const QList<QPair<QByteArray, QByteArray>> &headers)
-{
-    QNetworkRequest req(QUrl(baseUrl() + path));
-    for (const auto &h : headers)
-        req.setRawHeader(h.first, h.second);
-    return req;
-}
-
-QCoro::Task<Api::Answer> Api::send(QNetworkReply *reply, Bounds bounds)
-{
-    if (reply->operation() != QNetworkAccessManager::GetOperation
-        && reply->operation() != QNetworkAccessManager::HeadOperation)
-        ++changesSent();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    enum class Cut { None, TimedOut, TooLarge, TooSlow, Released };
-    Cut cut = Cut::None;
-    Answer a;
-    qint64 sent = 0;
-    qint64 received = 0;
-    // Every connection below ends with this frame. A cut is carried out from
-    // the event loop, never inside one of the reply's own signals.
-    QObject guard;
-    const auto stop = [&cut, reply](Cut why) {
-        if (cut != Cut::None)
-            return;
-        cut = why;
-        QMetaObject::invokeMethod(
-            reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
-    };
-
-    // The size: refused by its Content-Length before any of it is read, else
-    // counted as it arrives.
-    // Each piece goes straight into the body and leaves the reply's buffer,
-    // so that the answer is never held twice.
-    const auto take = [&] {
-        constexpr qint64 piece = 256 * 1024;
-        while (cut == Cut::None) {
-            const qint64 n = std::min(reply->bytesAvailable(), piece);
-            if (n <= 0)
-                break;
-            if (a.body.size() + n > bounds.maxBytes) {
-                stop(Cut::TooLarge);
-                break;
-            }
-            const qsizetype at = a.body.size();
-            a.body.resize(at + qsizetype(n));
-            const qint64 got = reply->read(a.body.data() + at, n);
-            a.body.resize(at + qsizetype(std::max<qint64>(got, 0)));
-            if (got <= 0)
-                break;
-        }
-        received = std::max(received, qint64(a.body.size()));
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &guard, [&] {
-        bool ok = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && length > bounds.maxBytes)
-            stop(Cut::TooLarge);
-        else if (ok && length > 0 && a.body.isEmpty())
-            a.body.reserve(length);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &guard, take);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &guard,
-        [&received](qint64 bytes, qint64) { received = std::max(received, bytes); });
-    QObject::connect(
-        reply, &QNetworkReply::uploadProgress, &guard, [&sent](qint64 bytes, qint64) { sent = std::max(sent, bytes); });
-
-    // The time: the whole request within its limit, or, for the requests
-    // without one, at least minimumRateBytes moving (either way) over the
-    // last window, so that a large document still comes on a slow line while
-    // a server that drips a byte now and then is cut off.
-    QTimer whole;
-    QTimer rate;
-    QElapsedTimer clock;
-    std::deque<std::pair<qint64, qint64>> samples; // (ms since the start, bytes moved)
-    if (bounds.total) {
-        whole.setSingleShot(true);
-        QObject::connect(&whole, &QTimer::timeout, &guard, [&stop] { stop(Cut::TimedOut); });
-        whole.start(*bounds.total);
-    } else {
-        const qint64 window = rateWindow().count();
-        clock.start();
-        samples.emplace_back(0, 0);
-        QObject::connect(&rate, &QTimer::timeout, &guard, [&, window] {
-            const qint64 now = clock.elapsed();
-            const qint64 moved = sent + received;
-            samples.emplace_back(now, moved);
-            while (samples.size() > 1 && samples[1].first <= now - window)
-                samples.pop_front();
-            if (samples.front().first <= now - window && moved - samples.front().second < minimumRateBytes)
-                stop(Cut::TooSlow);
-        });
-        rate.start(int(std::max<qint64>(window / 10, 10)));
-    }
-
-    // A request of the offline layer that meets a silent server has the
-    // server checked; a read ends as soon as the server counts as unreachable.
-    QTimer stall;
-    if (const auto delay = stallDelay(); bounds.watched && delay) {
-        stall.setSingleShot(true);
-        const quint64 sentAt = Offline::answerCount();
-        QObject::connect(&stall, &QTimer::timeout, &guard, [sentAt] { Offline::serverSilent(sentAt); });
-        stall.start(*delay);
-    }
-    if (bounds.released)
-        QObject::connect(Offline::instance(), &Offline::onlineChanged, &guard, [&stop](bool online) {
-            if (!online)
-                stop(Cut::Released);
-        });
-
-    if (!reply->isFinished())
-        co_await reply;
-    whole.stop();
-    rate.stop();
-    stall.stop();
-    take(); // what arrived with the end
-    switch (cut) {
-    case Cut::TimedOut:
-        throw NetworkError(timedOutMessage(*bounds.total), true);
-    case Cut::TooLarge:
-        throw NetworkError(tooLargeMessage, false);
-    case Cut::TooSlow:
-        throw NetworkError(tooSlowMessage(), false);
-    case Cut::Released:
-        throw NetworkError(networkFailureMessage(QNetworkReply::UnknownNetworkError), false);
-    case Cut::None:
-        break;
-    }
-    if (transportFailed(reply))
-        throw NetworkError(hasStatus(reply) ? cutShortMessage : networkFailureMessage(reply->error()), false);
-    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    a.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    // The HTTP client may take a connection closed inside a body as the
-    // body's end, so a stated length is checked here. (A decompressed body
-    // has lost its Content-Length; 204 and 304 carry no body.)
-    const QByteArray declared = reply->rawHeader("Content-Length");
-    if (!declared.isEmpty() && reply->rawHeader("Content-Encoding").isEmpty() && a.status != 204 && a.status != 304) {
-        bool ok = false;
-        if (declared.trimmed().toLongLong(&ok) != a.body.size() || !ok)
-            throw NetworkError(cutShortMessage, false);
-        a.lengthChecked = true;
-    }
-    co_return a;
-}
-
-QString Api::decodeText(const QByteArray &body, const QByteArray &contentType)
-{
-    const QByteArray type = contentType.toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at >= 0) {
-        QByteArray charset = type.mid(at + 8);
-        const qsizetype end = charset.indexOf(';');
-        if (end >= 0)
-            charset.truncate(end);
-        charset = charset.trimmed();
-        if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
-            charset = charset.mid(1, charset.size() - 2);
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
-        return QString::fromUtf8(body);
-    }
-    if (type.startsWith("application/json"))
-        return QString::fromUtf8(body);
-    return QString::fromLatin1(body);
-}
-
-QString Api::err(int status, const QByteArray &body, const QByteArray &contentType)
-{
-    const QString fallback = QStringLiteral("Xəta (%1)").arg(status);
-    json::value v;
-    try {
-        v = Json::parse(decodeText(body, contentType));
-    } catch (...) {
-        return fallback;
-    }
-    if (!v.is_object())
-        return fallback;
-    const json::object &o = v.get_object();
-    if (const json::value *errors = o.if_contains("errors");
-        errors && errors->is_object() && !errors->get_object().empty()) {
-        const json::value &first = errors->get_object().begin()->value();
-        if (first.is_array()) {
-            if (first.get_array().empty())
-                return fallback;
-            return cutErrorText(asText(first.get_array().front()));
-        }
-        if (first.is_string())
-            return cutErrorText(Json::str(first.get_string()));
-        return fallback;
-    }
-    if (const json::value *m = o.if_contains("message"); m && m->is_string())
-        return cutErrorText(Json::str(m->get_string()));
-    return fallback;
-}
-
-QCoro::Task<json::value> Api::decode(Answer a)
-{
-    const auto work = [a] {
-        // UTF-8 as it came (the usual case) is parsed where it lies, without
-        // a wide copy of the text and a second narrow one.
-        const QByteArray text = utf8Text(a.body, a.contentType);
-        if (text.isEmpty())
-            return json::value();
-        try {
-            return Json::parse(text);
-        } catch (const FormatError &e) {
-            // Without a length to check, text that breaks off inside a value
-            // is an answer cut short on its way (a chunked stream without its
-            // end, a closed connection), not a server's wrong JSON.
-            if (e.incomplete() && !a.lengthChecked)
-                throw NetworkError(cutShortMessage, false);
-            throw;
-        }
-    };
-    if (a.body.size() <= backgroundDecodeBytes)
-        co_return work();
-    // Handed over behind a pointer: the future's result is copied out, and a
-    // copy of a large tree would take this thread as long as the parse.
-    auto decoding = runInBackground([work] { return std::make_shared<json::value>(work()); });
-    const std::shared_ptr<json::value> decoded = co_await settle(decoding);
-    co_return std::move(*decoded);
-}
-
-QCoro::Task<QString> Api::errorOf(Answer a)
-{
-    const auto work = [a] { return err(a.status, a.body, a.contentType); };
-    if (a.body.size() <= backgroundDecodeBytes)
-        co_return work();
-    auto reading = runInBackground(work);
-    co_return co_await settle(reading);
-}
-
-Api::Outgoing Api::prepare(QString method, QString path, const json::value *body, std::optional<QString> idempotencyKey)
-{
-    Outgoing out;
-    out.payload = body ? Json::writeUtf8(*body) : QByteArray();
-    QList<QPair<QByteArray, QByteArray>> h = headers(true);
-    if (idempotencyKey)
-        h.append({QByteArray("Idempotency-Key"), idempotencyKey->toUtf8()});
-    out.request = request(path, h);
-    out.token = state().token;
-    out.branchId = state().branchId;
-    out.method = std::move(method);
-    out.path = std::move(path);
-    out.idempotencyKey = std::move(idempotencyKey);
-    return out;
-}
-
-QCoro::Task<json::value> Api::raw(
-    QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
-{
-    Outgoing out = prepare(std::move(method), std::move(path), body ? &*body : nullptr, std::move(idempotencyKey));
-    auto sending = sendPrepared(std::move(out));
-    co_return co_await sending;
-}
-
-QCoro::Task<json::value> Api::sendPrepared(Outgoing out)
-{
-    if (out.token != state().token || out.branchId != state().branchId) {
-        QList<QPair<QByteArray, QByteArray>> h = headers(true);
-        if (out.idempotencyKey)
-            h.append({QByteArray("Idempotency-Key"), out.idempotencyKey->toUtf8()});
-        out.request = request(out.path, h);
-    }
-    const QString &method = out.method;
-    const QNetworkRequest &req = out.request;
-    const QByteArray &payload = out.payload;
-    QNetworkAccessManager &nam = network();
-    QNetworkReply *reply = nullptr;
-    if (method == QLatin1String("POST"))
-        reply = nam.post(req, payload);
-    else if (method == QLatin1String("PUT"))
-        reply = nam.put(req, payload);
-    else if (method == QLatin1String("PATCH"))
-        reply = nam.sendCustomRequest(req, "PATCH", payload);
-    else if (method == QLatin1String("DELETE"))
-        reply = nam.deleteResource(req);
-    else
-        reply = nam.get(req);
-
-    const bool read = reply->operation() == QNetworkAccessManager::GetOperation;
-    const Answer a = co_await send(reply, {timeout(), maxAnswerBytes, true, read});
-    Offline::mark(true);
-    if (a.status < 200 || a.status > 299) {
-        const QString message = co_await errorOf(a);
-        // The server's own answer is a JSON map; a page of something else on
-        // the way (a network's sign-in page, a proxy) is not.
-        bool fromServer = false;
-        try {
-            fromServer = Json::parse(decodeText(a.body, a.contentType)).is_object();
-        } catch (...) {
-        }
-        throw ApiError(message, a.status, fromServer);
-    }
-    co_return co_await decode(a);
-}
-
-QCoro::Task<bool> Api::reach(std::chrono::milliseconds bound)
-{
-    QNetworkReply *reply = checkNetwork().get(request(QStringLiteral("/me"), headers(true)));
-    try {
-        co_await send(reply, {bound});
-    } catch (const NetworkError &e) {
-        qCDebug(lcApi).noquote() << "the server did not answer the check:" << e.message();
-        co_return false;
-    }
-    Offline::mark(true);
-    co_return true;
 }
 
 // ---------------------------------------------------------------- reads and changes
@@ -536,7 +95,7 @@ QCoro::Task<json::value> Api::get(QString path)
     std::exception_ptr failure;
     if (Offline::online()) {
         try {
-            json::value v = co_await raw(QStringLiteral("GET"), path);
+            json::value v = co_await Transport::raw(QStringLiteral("GET"), path);
             co_await Offline::cache(path, v, scope);
             co_return v;
         } catch (const NetworkError &e) {
@@ -547,73 +106,12 @@ QCoro::Task<json::value> Api::get(QString path)
     } else {
         // Known to be unreachable: the cache answers at once, and only
         // Offline's check waits on the server.
-        failure = std::make_exception_ptr(notReached());
+        failure = std::make_exception_ptr(Transport::notReached());
     }
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (cached)
         co_return std::move(*cached);
     std::rethrow_exception(failure);
-}
-
-QByteArray Api::utf8Text(QByteArray body, const QByteArray &contentType)
-{
-    const QByteArray type = contentType.toLower();
-    const bool bom = body.startsWith("\xEF\xBB\xBF");
-    if (!bom && !type.contains("charset=") && type.startsWith("application/json"))
-        return body;
-    if (!bom && (type.contains("charset=utf-8") || type.contains("charset=\"utf-8\"")))
-        return body;
-    return decodeText(body, contentType).toUtf8();
-}
-
-QCoro::Task<Api::SharedAnswer> Api::sharedRead(QString path)
-{
-    // Pages that load together ask for the same long list (the contract list,
-    // the dashboard and the finance panel): one transfer serves every read of
-    // the same address, user and branch asked for while it is on its way and
-    // no change was sent since it started, and its text is cached once.
-    struct UnderWay
-    {
-        QFuture<Outcome<Answer>> answer;
-        quint64 changes;
-        std::shared_ptr<bool> cached;
-    };
-    static QHash<QString, UnderWay> underWay;
-    const QNetworkRequest req = request(path, headers(true));
-    const QString key = req.url().toString() + QLatin1Char('\n') + state().token.value_or(QString())
-        + QLatin1Char('\n') + (state().branchId ? QString::number(*state().branchId) : QString());
-    QFuture<Outcome<Answer>> answer;
-    std::shared_ptr<bool> cached;
-    if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == changesSent()) {
-        answer = it->answer;
-        cached = it->cached;
-    } else {
-        auto promise = std::make_shared<QPromise<Outcome<Answer>>>();
-        promise->start();
-        answer = promise->future();
-        cached = std::make_shared<bool>(false);
-        underWay.insert(key, UnderWay {answer, changesSent(), cached});
-        QNetworkReply *reply = network().get(req);
-        // The transfer waits while this much is waiting to be taken over.
-        reply->setReadBufferSize(512 * 1024);
-        fireAndForget([](QNetworkReply *reply, std::shared_ptr<QPromise<Outcome<Answer>>> promise, QString key,
-                          std::shared_ptr<bool> cached) -> QCoro::Task<> {
-            Outcome<Answer> out;
-            try {
-                out.value = co_await send(reply, {timeout(), maxAnswerBytes, true, true});
-            } catch (...) {
-                out.error = std::current_exception();
-            }
-            if (auto it = underWay.find(key); it != underWay.end() && it->cached == cached)
-                underWay.erase(it);
-            promise->addResult(std::move(out));
-            promise->finish();
-        }(reply, promise, key, cached));
-    }
-    Outcome<Answer> out = co_await answer;
-    if (out.error)
-        std::rethrow_exception(out.error);
-    co_return SharedAnswer {std::move(*out.value), std::move(cached)};
 }
 
 QCoro::Task<> Api::getText(QString path, TextReader read)
@@ -628,19 +126,19 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
         // Known to be unreachable: the cache answers at once, and only
         // Offline's check waits on the server.
         if (!Offline::online())
-            throw notReached();
+            throw Transport::notReached();
         // send() takes the answer over piece by piece as it arrives, so the
         // text is never held twice.
-        SharedAnswer shared = co_await sharedRead(path);
+        Transport::SharedAnswer shared = co_await Transport::sharedRead(path);
         cachedOnce = std::move(shared.cached);
-        Answer &a = shared.answer;
+        Transport::Answer &a = shared.answer;
         lengthChecked = a.lengthChecked;
         Offline::mark(true);
         if (a.status < 200 || a.status > 299) {
-            const QString message = co_await errorOf(a);
+            const QString message = co_await Transport::errorOf(a);
             throw ApiError(message, a.status);
         }
-        text = utf8Text(std::move(a.body), a.contentType);
+        text = Transport::utf8Text(std::move(a.body), a.contentType);
     } catch (const NetworkError &e) {
         qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
         failure = std::current_exception();
@@ -666,7 +164,7 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
                 fireAndForget(Offline::cacheText(path, std::move(text), scope));
             co_return;
         }
-        failure = std::make_exception_ptr(NetworkError(cutShortMessage, false));
+        failure = std::make_exception_ptr(NetworkError(answerCutShortMessage(), false));
     }
     Offline::mark(false);
     std::optional<QByteArray> cached = co_await Offline::readCacheText(path, scope);
@@ -701,7 +199,7 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
         std::optional<json::value> b;
         if (body)
             b = json::value(*body);
-        json::value answer = co_await raw(method, path, b, key);
+        json::value answer = co_await Transport::raw(method, path, b, key);
         Q_EMIT notifier()->changeTaken(method, path);
         co_return answer;
     } catch (const NetworkError &e) {
@@ -719,7 +217,7 @@ QCoro::Task<json::value> Api::write(QString method, QString path, std::optional<
     json::value answer = co_await offlineWrite(method, path, body, key, scope);
     if (unreadable && answer.is_object())
         answer.get_object()["message"]
-            = (unreadableAnswerMessage + QStringLiteral(" — dəyişiklik saxlanıldı, yenidən göndəriləcək")).toStdString();
+            = (Transport::unreadableAnswerMessage + QStringLiteral(" — dəyişiklik saxlanıldı, yenidən göndəriləcək")).toStdString();
     co_return answer;
 }
 
@@ -904,10 +402,10 @@ QCoro::Task<> Api::optimisticInsert(QString path, json::object record, Offline::
 
 QCoro::Task<QByteArray> Api::getBytes(QString path)
 {
-    QNetworkReply *reply = network().get(request(path, headers(false)));
-    const Answer a = co_await send(reply, {std::nullopt, maxDocumentBytes});
+    QNetworkReply *reply = Transport::network().get(Transport::request(path, Transport::headers(false)));
+    const Transport::Answer a = co_await Transport::send(reply, {std::nullopt, Transport::maxDocumentBytes});
     if (a.status != 200) {
-        const QString message = co_await errorOf(a);
+        const QString message = co_await Transport::errorOf(a);
         throw ApiError(message, a.status);
     }
     co_return a.body;
@@ -917,13 +415,13 @@ QCoro::Task<json::array> Api::listAttachments(QString type, qint64 id)
 {
     const QString path = QStringLiteral("/attachments?type=") + QString::fromLatin1(QUrl::toPercentEncoding(type))
         + QStringLiteral("&id=") + QString::number(id);
-    QNetworkReply *reply = network().get(request(path, headers(false)));
-    const Answer a = co_await send(reply, {std::nullopt});
+    QNetworkReply *reply = Transport::network().get(Transport::request(path, Transport::headers(false)));
+    const Transport::Answer a = co_await Transport::send(reply, {std::nullopt});
     if (a.status != 200) {
-        const QString message = co_await errorOf(a);
+        const QString message = co_await Transport::errorOf(a);
         throw ApiError(message, a.status);
     }
-    const json::value v = co_await decode(a);
+    const json::value v = co_await Transport::decode(a);
     if (v.is_array())
         co_return v.get_array();
     if (const json::value *data = Json::get(v, "data"); data && data->is_array())
@@ -952,11 +450,11 @@ QCoro::Task<> Api::uploadAttachment(QString type, qint64 id, QByteArray bytes, Q
     filePart.setBody(bytes);
     multi->append(filePart);
 
-    QNetworkReply *reply = network().post(request(QStringLiteral("/attachments"), headers(false)), multi);
+    QNetworkReply *reply = Transport::network().post(Transport::request(QStringLiteral("/attachments"), Transport::headers(false)), multi);
     multi->setParent(reply);
-    const Answer a = co_await send(reply, {std::nullopt});
+    const Transport::Answer a = co_await Transport::send(reply, {std::nullopt});
     if (a.status < 200 || a.status > 299) {
-        const QString message = co_await errorOf(a);
+        const QString message = co_await Transport::errorOf(a);
         throw ApiError(message, a.status);
     }
 }
@@ -964,10 +462,11 @@ QCoro::Task<> Api::uploadAttachment(QString type, qint64 id, QByteArray bytes, Q
 QCoro::Task<> Api::deleteAttachment(qint64 id)
 {
     QNetworkReply *reply
-        = network().deleteResource(request(QStringLiteral("/attachments/") + QString::number(id), headers(true)));
-    const Answer a = co_await send(reply, {std::nullopt});
+        = Transport::network().deleteResource(
+            Transport::request(QStringLiteral("/attachments/") + QString::number(id), Transport::headers(true)));
+    const Transport::Answer a = co_await Transport::send(reply, {std::nullopt});
     if (a.status < 200 || a.status > 299) {
-        const QString message = co_await errorOf(a);
+        const QString message = co_await Transport::errorOf(a);
         throw ApiError(message, a.status);
     }
 }
@@ -1050,18 +549,18 @@ QCoro::Task<> Api::login(QString email, QString password)
     body["email"] = email.toStdString();
     body["password"] = password.toStdString();
     body["device_name"] = deviceName;
-    QNetworkRequest req(QUrl(baseUrl() + QStringLiteral("/login")));
+    QNetworkRequest req(QUrl(Transport::baseUrl() + QStringLiteral("/login")));
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("Content-Type", "application/json");
 
     bool unreachable = false;
-    Answer a;
+    Transport::Answer a;
     json::value v;
     bool unreadable = false;
     try {
-        a = co_await send(network().post(req, Json::writeUtf8(body)), {timeout()});
+        a = co_await Transport::send(Transport::network().post(req, Json::writeUtf8(body)), {Transport::timeout()});
         if (a.status == 200)
-            v = co_await decode(a);
+            v = co_await Transport::decode(a);
     } catch (const NetworkError &e) {
         qCDebug(lcApi).noquote() << "sign-in did not reach the server, trying the offline sign-in:" << e.message();
         unreachable = true;
@@ -1069,14 +568,14 @@ QCoro::Task<> Api::login(QString email, QString password)
         unreadable = true;
     }
     if (unreadable)
-        throw AppError(unreadableAnswerMessage + QStringLiteral(": giriş alınmadı. Serverin ünvanını yoxlayın "
+        throw AppError(Transport::unreadableAnswerMessage + QStringLiteral(": giriş alınmadı. Serverin ünvanını yoxlayın "
                                                                 "və ya bir azdan yenidən cəhd edin."));
     if (unreachable) {
         co_await offlineLogin(email, password);
         co_return;
     }
     if (a.status != 200) {
-        const QString message = co_await errorOf(a);
+        const QString message = co_await Transport::errorOf(a);
         throw ApiError(message, a.status);
     }
 
@@ -1132,10 +631,11 @@ QCoro::Task<> Api::logout()
     // Sign-out never hangs on the server: after the limit, or once the server
     // counts as unreachable, it goes on locally; while it is known to be
     // unreachable the limit is the quick check's.
-    const std::chrono::milliseconds limit = Offline::online() ? timeout() : checkTimeout();
-    QNetworkReply *reply = network().post(request(QStringLiteral("/logout"), headers(true)), QByteArray());
+    const std::chrono::milliseconds limit = Offline::online() ? Transport::timeout() : Transport::checkTimeout();
+    QNetworkReply *reply = Transport::network().post(
+        Transport::request(QStringLiteral("/logout"), Transport::headers(true)), QByteArray());
     try {
-        co_await send(reply, {limit, maxAnswerBytes, true, true});
+        co_await Transport::send(reply, {limit, Transport::maxAnswerBytes, true, true});
     } catch (...) {
         qCDebug(lcApi).noquote() << "sign-out was not confirmed by the server:" << currentErrorText();
     }
@@ -1146,7 +646,7 @@ QCoro::Task<> Api::logout()
 QCoro::Task<> Api::refreshMe()
 {
     try {
-        const json::value v = co_await raw(QStringLiteral("GET"), QStringLiteral("/me"));
+        const json::value v = co_await Transport::raw(QStringLiteral("GET"), QStringLiteral("/me"));
         if (v.is_object()) {
             const json::value *data = v.get_object().if_contains("data");
             saveUser(data && data->is_object() ? data->get_object() : v.get_object());

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "api.h"
+#include "transport.h"
 #include "async.h"
 #include "installation.h"
 #include "url_launcher.h"
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<json::object>> fetchUpdateManifest()
     // None of the request layer's headers: no token, no branch, no content type.
     QNetworkRequest req(url);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        Api::network().get(req), [](QNetworkReply *r) { r->deleteLater(); });
+        Transport::network().get(req), [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *r = reply.get();
     auto tooLarge = std::make_shared<bool>(false);
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, tooLarge](qint64 received, qint64 total) {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "db.h"
 #include "errors.h"
@@ -370,7 +371,7 @@ void OfflineTest::serverTriedWhateverWaits()
 void OfflineTest::syncButtonTriesTheServerAtOnce()
 {
     using namespace std::chrono_literals;
-    Api::setCheckTimesForTesting(std::nullopt, 300ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 300ms);
     fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::hang());
     Offline::mark(false);
     QElapsedTimer t;

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "api_log.h"
 #include "db.h"
@@ -375,7 +376,7 @@ void ApiTest::changesWhileOfflineAreKeptAtOnce()
     fx.signIn(ApiFixture::user());
     Offline::setSyncHook([] { return Api::sync(); });
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 200ms);
     Offline::mark(false);
     fx.server.clearRequests();
     QElapsedTimer t;
@@ -416,7 +417,7 @@ void ApiTest::silentServerTurnsWaitingReadsToTheCache()
     fx.server.reply(QStringLiteral("GET"), P("/dashboard"), 200, json::object {{"v", 1}});
     await(Api::get(QStringLiteral("/dashboard")));
     Db::finishPending();
-    Api::setCheckTimesForTesting(100ms, 300ms);
+    Transport::setCheckTimesForTesting(100ms, 300ms);
 
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
     QElapsedTimer t;
@@ -448,7 +449,7 @@ void ApiTest::signOutWhileOfflineIsShort()
     fx.signIn(ApiFixture::user());
     Offline::setSyncHook([] { return Api::sync(); });
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 200ms);
     Offline::mark(false);
     QElapsedTimer t;
     t.start();
@@ -460,7 +461,7 @@ void ApiTest::signOutWhileOfflineIsShort()
     fx.signIn(ApiFixture::user());
     QVERIFY(Offline::online());
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(100ms, 200ms);
+    Transport::setCheckTimesForTesting(100ms, 200ms);
     t.restart();
     await(Api::logout());
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
