@@ -80,6 +80,7 @@
 #include "demo_server.h"
 #include "home_state.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -673,7 +674,7 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     // was read: this keeps a second list in memory for a while).
     QNetworkAccessManager nam;
     QNetworkRequest req(QUrl(Transport::baseUrl() + QStringLiteral("/contracts")));
-    req.setRawHeader("Authorization", "Bearer " + Api::token().value_or(QString()).toUtf8());
+    req.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
     const qint64 asked = sinceStart.nsecsElapsed();
     std::unique_ptr<QNetworkReply> reply(nam.get(req));
     co_await qCoro(reply.get(), &QNetworkReply::finished);

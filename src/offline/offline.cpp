@@ -1,5 +1,4 @@
 #include "offline.h"
-#include "api.h"
 #include "async.h"
 #include "background.h"
 #include "change_about.h"
@@ -9,6 +8,7 @@
 #include "preference_store.h"
 #include "network_monitor.h"
 #include "transport.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QQmlEngine>
@@ -143,7 +143,7 @@ Offline::Offline()
     state().retryTimer->setSingleShot(true);
     connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe(Try::Timer)); });
     // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
 }
 
 Offline *Offline::instance()
@@ -175,7 +175,7 @@ void Offline::setRefused(int v)
 
 QCoro::Task<json::array> Offline::refusedChanges()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty())
         co_return json::array();
     co_return co_await Db::refusedChanges(owner);
@@ -183,7 +183,7 @@ QCoro::Task<json::array> Offline::refusedChanges()
 
 QCoro::Task<> Offline::dismissRefused(std::optional<qint64> id)
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty())
         co_return;
     co_await Db::dismissRefused(owner, id);
@@ -273,7 +273,7 @@ void Offline::followRetry()
     // Tried whether or not changes wait, so that the state shown follows the
     // server; only while someone is signed in (the sign-in screen asks the
     // server itself) and once start-up has set the hook.
-    const bool wanted = !s.online && !s.syncing && s.hook && Api::token();
+    const bool wanted = !s.online && !s.syncing && s.hook && Session::token();
     if (!wanted) {
         s.retryTimer->stop();
         return;
@@ -308,7 +308,7 @@ QCoro::Task<> Offline::probe(Try kind)
     // A try under way answers for this one too (and sets the next try).
     if (s.probing)
         co_return;
-    if (kind == Try::Timer && (s.syncing || s.online || !s.hook || !Api::token())) {
+    if (kind == Try::Timer && (s.syncing || s.online || !s.hook || !Session::token())) {
         followRetry();
         co_return;
     }
@@ -411,7 +411,7 @@ QString Offline::userKey(const std::optional<json::object> &user)
     return QStringLiteral("e:") + QString::fromLatin1(QUrl::toPercentEncoding(email));
 }
 
-Offline::Scope Offline::scope() { return Scope {userKey(Api::user()), Api::branchId()}; }
+Offline::Scope Offline::scope() { return Scope {userKey(Session::user()), Session::branchId()}; }
 
 QString Offline::cacheKey(const QString &path, std::optional<Scope> scope)
 {
@@ -515,7 +515,7 @@ QCoro::Task<> Offline::enqueue(json::object change)
         }
     }
     if (const json::value *owner = change.if_contains("owner"); !owner || owner->is_null()) {
-        const QString me = userKey(Api::user());
+        const QString me = userKey(Session::user());
         change["owner"] = me.isEmpty() ? json::value(nullptr) : json::value(me.toStdString());
     }
     co_await Db::enqueue(std::move(change));
@@ -524,7 +524,7 @@ QCoro::Task<> Offline::enqueue(json::object change)
 
 QCoro::Task<> Offline::refreshPending()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty()) {
         setPending(0);
         setOthersPending(0);
@@ -535,7 +535,7 @@ QCoro::Task<> Offline::refreshPending()
     const qint64 all = co_await Db::queueCount() - state().delivered.size();
     const qint64 refusedCount = co_await Db::refusedCount(owner);
     // Read again: the session may have changed during the counts.
-    if (userKey(Api::user()) != owner)
+    if (userKey(Session::user()) != owner)
         co_return;
     setPending(int(std::max<qint64>(count, 0)));
     setOthersPending(int(std::max<qint64>(all - count, 0)));
@@ -544,7 +544,7 @@ QCoro::Task<> Offline::refreshPending()
 
 QCoro::Task<> Offline::followSession()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     try {
         if (!owner.isEmpty())
             co_await Db::claimUnowned(owner);
@@ -586,8 +586,8 @@ QCoro::Task<> Offline::drain()
     if (state().syncing)
         co_return;
     // Without a session there is nobody to send the changes as.
-    const QString owner = userKey(Api::user());
-    if (!Api::token() || owner.isEmpty())
+    const QString owner = userKey(Session::user());
+    if (!Session::token() || owner.isEmpty())
         co_return;
     setSyncing(true);
     std::exception_ptr failure;
@@ -660,7 +660,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         std::optional<Transport::Outgoing> out = std::exchange(ahead, std::nullopt);
         // Sent with the token of the user who made them, and no other: a
         // session that changed meanwhile stops the replay.
-        if (userKey(Api::user()) != owner || !Api::token()) {
+        if (userKey(Session::user()) != owner || !Session::token()) {
             qCDebug(lcOffline) << "session changed: replay stopped";
             break;
         }
@@ -749,7 +749,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                 state().delivered.insert(rowId, owner);
                 Q_EMIT instance()->sentChangeNotRemoved(*notRemoved);
                 co_await refreshPending();
-            } else if (userKey(Api::user()) == owner) {
+            } else if (userKey(Session::user()) == owner) {
                 setPending(int(*left));
             }
             done.append(path);
@@ -781,7 +781,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         makeAhead(i + 1);
         const qint64 left = co_await refusal;
         const qint64 refusedCount = co_await Db::refusedCount(owner);
-        if (userKey(Api::user()) == owner) {
+        if (userKey(Session::user()) == owner) {
             setPending(int(left));
             setRefused(int(refusedCount));
         }

@@ -1,5 +1,7 @@
 #include "api.h"
 #include "api_log.h"
+#include "permissions.h"
+#include "session.h"
 #include "transport.h"
 #include "db.h"
 #include "offline.h"
@@ -7,13 +9,11 @@
 #include "async.h"
 #include "background.h"
 #include "password_verifier.h"
-#include "secret_store.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QUrl>
 
 using namespace std::chrono_literals;
@@ -21,27 +21,6 @@ using namespace std::chrono_literals;
 Q_LOGGING_CATEGORY(lcApi, "varnel.api", QtWarningMsg)
 
 namespace {
-
-struct State
-{
-    std::optional<QString> token;
-    std::optional<json::object> user;
-    std::optional<qint64> branchId;
-    QList<QPair<QString, bool>> modules; // only the switches read or set
-};
-
-State &state()
-{
-    static State s;
-    return s;
-}
-
-void writePref(const QString &key, const QVariant &value)
-{
-    QSettings s;
-    s.setValue(key, value);
-    s.sync();
-}
 
 // Removes the password keys at any depth (a provisional record kept in the cache).
 json::value withoutPasswords(const json::value &v)
@@ -72,11 +51,8 @@ const QString Api::noConnectionMessage
 
 void Api::resetForTesting()
 {
-    State &s = state();
-    s.token.reset();
-    s.user.reset();
-    s.branchId.reset();
-    s.modules.clear();
+    Session::resetForTesting();
+    Permissions::resetForTesting();
     Transport::resetForTesting();
 }
 
@@ -473,69 +449,6 @@ QCoro::Task<> Api::deleteAttachment(qint64 id)
 
 // ---------------------------------------------------------------- session
 
-const std::optional<QString> &Api::token() { return state().token; }
-const std::optional<json::object> &Api::user() { return state().user; }
-std::optional<qint64> Api::branchId() { return state().branchId; }
-
-void Api::setBranchId(std::optional<qint64> id)
-{
-    if (state().branchId == id)
-        return;
-    state().branchId = id;
-    Q_EMIT notifier()->branchChanged();
-}
-
-void Api::persist(std::optional<QString> token, std::optional<json::object> user)
-{
-    state().token = token;
-    state().user = user;
-    if (!token) {
-        QSettings s;
-        s.remove(QStringLiteral("token"));
-        s.remove(QStringLiteral("user"));
-        s.sync();
-    } else {
-        QSettings s;
-        s.setValue(QStringLiteral("token"), SecretStore::protect(token->toUtf8()));
-        if (user)
-            s.setValue(QStringLiteral("user"), Json::write(*user));
-        else
-            s.remove(QStringLiteral("user"));
-        s.sync();
-    }
-    Q_EMIT notifier()->sessionChanged();
-}
-
-void Api::loadToken()
-{
-    QSettings s;
-    state().token.reset();
-    state().user.reset();
-    const QString stored = s.value(QStringLiteral("token")).toString();
-    // A token that can no longer be unprotected (or was never protected)
-    // counts as no token.
-    if (const auto plain = SecretStore::unprotect(stored); plain && !plain->isEmpty())
-        state().token = QString::fromUtf8(*plain);
-    const QVariant user = s.value(QStringLiteral("user"));
-    if (user.typeId() == QMetaType::QString) {
-        try {
-            json::value v = Json::parse(user.toString());
-            if (v.is_object())
-                state().user = std::move(v.get_object());
-        } catch (...) {
-            qCDebug(lcApi).noquote() << "the stored user could not be read:" << currentErrorText();
-        }
-    }
-    Q_EMIT notifier()->sessionChanged();
-}
-
-void Api::saveUser(const json::object &user)
-{
-    state().user = user;
-    writePref(QStringLiteral("user"), Json::write(user));
-    Q_EMIT notifier()->sessionChanged();
-}
-
 QCoro::Task<QString> Api::hashCredentials(QString email, QString password)
 {
     const QByteArray secret = Db::credentialSecret(email, password);
@@ -585,8 +498,8 @@ QCoro::Task<> Api::login(QString email, QString password)
         throw AppError(QStringLiteral("Serverin cavabı oxunmadı: token və ya istifadəçi yoxdur"));
 
     const QString tokenText = Json::str(token->get_string());
-    persist(tokenText, user->get_object());
-    setBranchId(std::nullopt);
+    Session::set(tokenText, user->get_object());
+    Session::setBranchId(std::nullopt);
     // The queue counts this user's changes before a replay may start.
     co_await Offline::followSession();
     Offline::mark(true);
@@ -621,8 +534,8 @@ QCoro::Task<> Api::offlineLogin(QString email, QString password)
     json::value user = Json::parse(Json::text(*row, "user_data"));
     if (!user.is_object())
         throw AppError(QStringLiteral("Saxlanmış istifadəçi məlumatı oxunmadı"));
-    persist(Json::text(*row, "token"), user.get_object());
-    setBranchId(std::nullopt);
+    Session::set(Json::text(*row, "token"), user.get_object());
+    Session::setBranchId(std::nullopt);
     co_await Offline::followSession();
 }
 
@@ -639,8 +552,8 @@ QCoro::Task<> Api::logout()
     } catch (...) {
         qCDebug(lcApi).noquote() << "sign-out was not confirmed by the server:" << currentErrorText();
     }
-    setBranchId(std::nullopt);
-    persist(std::nullopt, std::nullopt);
+    Session::setBranchId(std::nullopt);
+    Session::set(std::nullopt, std::nullopt);
 }
 
 QCoro::Task<> Api::refreshMe()
@@ -649,7 +562,7 @@ QCoro::Task<> Api::refreshMe()
         const json::value v = co_await Transport::raw(QStringLiteral("GET"), QStringLiteral("/me"));
         if (v.is_object()) {
             const json::value *data = v.get_object().if_contains("data");
-            saveUser(data && data->is_object() ? data->get_object() : v.get_object());
+            Session::saveUser(data && data->is_object() ? data->get_object() : v.get_object());
         }
     } catch (...) {
         // the stored user stays
@@ -667,80 +580,4 @@ QCoro::Task<> Api::sync()
         co_return;
     }
     co_await Offline::drain();
-}
-
-// ---------------------------------------------------------------- gates
-
-bool Api::isOwner()
-{
-    const auto &u = state().user;
-    if (!u)
-        return false;
-    const json::value *ab = u->if_contains("abilities");
-    return ab && Json::isTrue(*ab, "is_owner");
-}
-
-bool Api::allBranches()
-{
-    const auto &u = state().user;
-    if (!u)
-        return false;
-    const json::value *ab = u->if_contains("abilities");
-    return ab && Json::isTrue(*ab, "all_branches");
-}
-
-bool Api::can(const QString &key)
-{
-    if (isOwner())
-        return true;
-    const auto &u = state().user;
-    if (!u)
-        return true;
-    const json::value *perms = u->if_contains("permissions");
-    if (!perms || !perms->is_object())
-        return true;
-    return Json::isTrue(*perms, key.toStdString());
-}
-
-const QList<QPair<QString, bool>> &Api::moduleDefaults()
-{
-    static const QList<QPair<QString, bool>> defaults {{QStringLiteral("kassa"), true},
-        {QStringLiteral("deposit"), true}, {QStringLiteral("personal"), true}, {QStringLiteral("treasury"), true}};
-    return defaults;
-}
-
-bool Api::moduleOn(const QString &key)
-{
-    for (const auto &m : std::as_const(state().modules))
-        if (m.first == key)
-            return m.second;
-    for (const auto &d : moduleDefaults())
-        if (d.first == key)
-            return d.second;
-    return true;
-}
-
-void Api::loadModules()
-{
-    QSettings s;
-    state().modules.clear();
-    for (const auto &d : moduleDefaults()) {
-        const QString pref = QStringLiteral("mod_") + d.first;
-        state().modules.append({d.first, s.contains(pref) ? s.value(pref).toBool() : d.second});
-    }
-    Q_EMIT notifier()->modulesChanged();
-}
-
-void Api::setModule(const QString &key, bool on)
-{
-    bool found = false;
-    for (auto &m : state().modules)
-        if (m.first == key) {
-            m.second = on;
-            found = true;
-        }
-    if (!found)
-        state().modules.append({key, on});
-    writePref(QStringLiteral("mod_") + key, on);
-    Q_EMIT notifier()->modulesChanged();
 }

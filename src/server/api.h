@@ -15,16 +15,11 @@
 #include "json_util.h"
 #include "offline.h"
 
-// Tells listeners (the QML facade, the home frame) that the session, the
-// chosen branch or the module switches changed, and the loaded pages that
-// the server took a change.
+// Tells the loaded pages that the server took a change.
 class ApiSignals : public QObject
 {
     Q_OBJECT
 Q_SIGNALS:
-    void sessionChanged();
-    void branchChanged();
-    void modulesChanged();
     // A change of the request layer (POST, PUT, PATCH, DELETE) reached the
     // server and was taken (an answer of 200 to 299): what was read before
     // may no longer be so. A change kept for later, or refused, says nothing.
@@ -67,28 +62,13 @@ public:
     // ---- session
     static QCoro::Task<> login(QString email, QString password);
     static QCoro::Task<> logout();
-    static void loadToken();
     static QCoro::Task<> refreshMe();
-    static void saveUser(const json::object &user);
     static QCoro::Task<> sync();
 
-    // ---- state
-    static const std::optional<QString> &token();
-    static const std::optional<json::object> &user();
-    static std::optional<qint64> branchId();
-    static void setBranchId(std::optional<qint64> id);
     static ApiSignals *notifier();
 
-    // ---- gates (plain tests)
-    static bool isOwner();
-    static bool allBranches();
-    static bool can(const QString &key);
-    static bool moduleOn(const QString &key);
-    static void loadModules();
-    static void setModule(const QString &key, bool on);
-    static const QList<QPair<QString, bool>> &moduleDefaults();
-
-    // Forgets everything held in memory (tests start each case clean).
+    // Forgets everything held in memory, the session's, the switches' and the
+    // transport's limits included (tests start each case clean).
     static void resetForTesting();
 
     static constexpr const char *deviceName = "Varnel Rorozuv Desktop";
@@ -107,7 +87,6 @@ private:
     // A customer's name as the server makes it: last, first and middle name.
     static QString customerName(const json::object &record);
     static bool isCustomerPath(const QString &path);
-    static void persist(std::optional<QString> token, std::optional<json::object> user);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
 };

@@ -1,14 +1,16 @@
 #include "api_facade.h"
 #include "api.h"
 #include "async.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QQmlEngine>
 
 ApiFacade::ApiFacade()
 {
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ApiFacade::bump);
-    connect(Api::notifier(), &ApiSignals::branchChanged, this, &ApiFacade::bump);
-    connect(Api::notifier(), &ApiSignals::modulesChanged, this, &ApiFacade::bump);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ApiFacade::bump);
+    connect(Session::notifier(), &SessionSignals::branchChanged, this, &ApiFacade::bump);
+    connect(Permissions::notifier(), &PermissionSignals::modulesChanged, this, &ApiFacade::bump);
 }
 
 ApiFacade *ApiFacade::instance()
@@ -32,21 +34,21 @@ void ApiFacade::bump()
 
 QVariantMap ApiFacade::user() const
 {
-    const auto &u = Api::user();
+    const auto &u = Session::user();
     return u ? Json::toVariant(*u).toMap() : QVariantMap();
 }
 
-bool ApiFacade::signedIn() const { return Api::token().has_value(); }
+bool ApiFacade::signedIn() const { return Session::token().has_value(); }
 
 QVariant ApiFacade::branchId() const
 {
-    const auto id = Api::branchId();
+    const auto id = Session::branchId();
     return id ? QVariant(*id) : QVariant();
 }
 
-bool ApiFacade::can(const QString &key) const { return Api::can(key); }
-bool ApiFacade::isOwner() const { return Api::isOwner(); }
-bool ApiFacade::allBranches() const { return Api::allBranches(); }
-bool ApiFacade::moduleOn(const QString &key) const { return Api::moduleOn(key); }
+bool ApiFacade::can(const QString &key) const { return Permissions::can(key); }
+bool ApiFacade::isOwner() const { return Permissions::isOwner(); }
+bool ApiFacade::allBranches() const { return Permissions::allBranches(); }
+bool ApiFacade::moduleOn(const QString &key) const { return Permissions::moduleOn(key); }
 
 void ApiFacade::sync() { fireAndForget(Api::sync()); }

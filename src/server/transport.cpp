@@ -3,7 +3,7 @@
 #include "async.h"
 #include "background.h"
 #include "installation.h"
-#include "api.h"
+#include "session.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -170,9 +170,9 @@ QList<QPair<QByteArray, QByteArray>> Transport::headers(bool json)
     h.append({QByteArray("Accept"), QByteArray("application/json")});
     if (json)
         h.append({QByteArray("Content-Type"), QByteArray("application/json")});
-    if (const auto &token = Api::token())
+    if (const auto &token = Session::token())
         h.append({QByteArray("Authorization"), "Bearer " + token->toUtf8()});
-    if (const auto branch = Api::branchId())
+    if (const auto branch = Session::branchId())
         h.append({QByteArray("X-Branch-Id"), QByteArray::number(*branch)});
     return h;
 }
@@ -430,8 +430,8 @@ Transport::Outgoing Transport::prepare(
     if (idempotencyKey)
         h.append({QByteArray("Idempotency-Key"), idempotencyKey->toUtf8()});
     out.request = request(path, h);
-    out.token = Api::token();
-    out.branchId = Api::branchId();
+    out.token = Session::token();
+    out.branchId = Session::branchId();
     out.method = std::move(method);
     out.path = std::move(path);
     out.idempotencyKey = std::move(idempotencyKey);
@@ -448,7 +448,7 @@ QCoro::Task<json::value> Transport::raw(
 
 QCoro::Task<json::value> Transport::sendPrepared(Outgoing out)
 {
-    if (out.token != Api::token() || out.branchId != Api::branchId()) {
+    if (out.token != Session::token() || out.branchId != Session::branchId()) {
         QList<QPair<QByteArray, QByteArray>> h = headers(true);
         if (out.idempotencyKey)
             h.append({QByteArray("Idempotency-Key"), out.idempotencyKey->toUtf8()});
@@ -514,8 +514,8 @@ QCoro::Task<Transport::SharedAnswer> Transport::sharedRead(QString path)
     };
     static QHash<QString, UnderWay> underWay;
     const QNetworkRequest req = request(path, headers(true));
-    const auto branch = Api::branchId();
-    const QString key = req.url().toString() + QLatin1Char('\n') + Api::token().value_or(QString())
+    const auto branch = Session::branchId();
+    const QString key = req.url().toString() + QLatin1Char('\n') + Session::token().value_or(QString())
         + QLatin1Char('\n') + (branch ? QString::number(*branch) : QString());
     QFuture<Outcome<Answer>> answer;
     std::shared_ptr<bool> cached;

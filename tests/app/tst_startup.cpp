@@ -15,6 +15,8 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -117,10 +119,10 @@ void StartupTest::storedSessionReplaysInOrder()
     await(runStartup(&seen));
     QVERIFY(seen.shown);
     QCOMPARE(seen.pending, 2); // counted before the window shows
-    QVERIFY(!Api::moduleOn(QStringLiteral("kassa")));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-stored"));
+    QVERIFY(!Permissions::moduleOn(QStringLiteral("kassa")));
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-stored"));
     QTRY_COMPARE(Offline::pending(), 0);
-    QTRY_COMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Təzə ad"));
+    QTRY_COMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Təzə ad"));
     QStringList deletes;
     for (const auto &r : fx.server.requests(QStringLiteral("DELETE"), {}))
         deletes << r.path;
@@ -143,7 +145,7 @@ void StartupTest::storedSessionWhileUnreachable()
     QTRY_VERIFY(!Offline::online());
     QTRY_VERIFY(!Offline::syncing());
     QCOMPARE(Offline::pending(), 1);
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov")); // the refresh failed silently
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural İsmayılov")); // the refresh failed silently
 }
 
 void StartupTest::databaseThatCannotOpen()

@@ -19,6 +19,8 @@
 #include "screen_registry.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ private Q_SLOTS:
         fx.reset();
         QmlHarness::useServer(demo.http());
         await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-        Api::loadModules();
+        Permissions::loadModules();
     }
     void cleanup() { await(Api::logout()); }
 
@@ -222,7 +224,7 @@ void TabOrderTest::entriesAndBranchByKeys()
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Return);
     QTRY_VERIFY(!menu->property("visible").toBool());
-    QTRY_VERIFY(Api::branchId().has_value());
+    QTRY_VERIFY(Session::branchId().has_value());
     QTRY_VERIFY(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))) != QStringLiteral("Bütün filiallar"));
     VERIFY_NO_QML_WARNINGS(h);
 }

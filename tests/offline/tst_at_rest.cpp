@@ -21,6 +21,7 @@
 #include "print_helper.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void AtRestTest::secretsAreNotReadableInTheRawFile()
     await(Api::logout());
     fx.server.stop();
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-Sirr-777"));
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-Sirr-777"));
 }
 
 void AtRestTest::unreadableRowIsSetAsideAndToldOnce()
@@ -255,7 +256,7 @@ void AtRestTest::keyKeptAsideAtStartIsInTheStartProblem()
     QCOMPARE(kept.size(), 1);
     const QString keptPath = QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(kept[0]);
     QVERIFY(Startup::instance()->problem().contains(Startup::keySetAsideText(keptPath)));
-    QVERIFY(!Api::token()); // the stored token no longer opens: no session
+    QVERIFY(!Session::token()); // the stored token no longer opens: no session
 }
 
 void AtRestTest::viewerCopiesGoAtQuitAndAtStart()

@@ -9,6 +9,7 @@
 #include "demo_server.h"
 #include "offline.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void IdempotencyTest::oneKeyAcrossTimeOutQueueAndReplay()
         ++applied;
         return Reply::json(201, json::parse(R"({"data":{"id":300}})")).after(1500);
     });
-    Api::setBranchId(3);
+    Session::setBranchId(3);
     ApiFixture::useShortTimeout();
     const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 10}}));
     QVERIFY(Json::isTrue(answer, "_offline"));

@@ -12,6 +12,7 @@
 #include "network_monitor.h"
 #include "secret_store.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 QString P(const char *path) { return QStringLiteral("/api/v1") + QLatin1String(path); }
@@ -337,7 +338,7 @@ void OfflineTest::serverTriedWhateverWaits()
     if (offlineSignIn) {
         await(Api::logout());
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-        QVERIFY(Api::token());
+        QVERIFY(Session::token());
     } else {
         Offline::mark(false);
     }

@@ -15,6 +15,7 @@
 #include "shell_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QString seen(const json::value &list)
 
 QString offlineRead(std::optional<qint64> branch)
 {
-    Api::setBranchId(branch);
+    Session::setBranchId(branch);
     try {
         return seen(await(Api::get(QStringLiteral("/contracts"))));
     } catch (const NetworkError &) {
@@ -163,7 +164,7 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
     for (const std::optional<qint64> branch :
         {std::optional<qint64>(), std::optional<qint64>(1), std::optional<qint64>(2)}) {
-        Api::setBranchId(branch);
+        Session::setBranchId(branch);
         await(Api::get(QStringLiteral("/contracts")));
     }
     await(Api::logout());
@@ -196,7 +197,7 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     await(Db::close());
     Api::resetForTesting();
     Offline::resetForTesting();
-    Api::loadToken();
+    Session::load();
     await(Offline::init());
     await(Api::login(cashierEmail, QStringLiteral("demo1234")));
     QCOMPARE(offlineRead(std::nullopt), QStringLiteral("tok-cashier@all"));
@@ -361,7 +362,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
         s.setValue(QStringLiteral("user"), Json::write(cashier()));
         s.sync();
     }
-    Api::loadToken();
+    Session::load();
     await(Offline::init());
 
     const json::array q = await(Db::getQueue());
@@ -386,7 +387,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
         QCOMPARE(ownedQueue(), (QStringList {"- POST /contracts/5/payments", "- DELETE /contracts/6"}));
         fx.server.stop();
         await(Api::login(cashierEmail, QStringLiteral("demo1234"))); // the old verifier still serves
-        QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-old"));
+        QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-old"));
         QCOMPARE(Offline::pending(), 2);
         fx.server.restart();
     }

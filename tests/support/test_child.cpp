@@ -13,6 +13,7 @@
 #include "offline.h"
 #include "print_helper.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ QCoro::Task<> replay(QStringList args)
     Installation::Settings s = Installation::settings();
     s.apiBaseUrl = args.value(0);
     Installation::setForTesting(s);
-    Api::loadToken();
+    Session::load();
     co_await Offline::init();
     say("ready");
     co_await Api::sync();

@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "readers.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QUrl>
 
@@ -223,7 +225,7 @@ void CustomerCreateState::start()
     if (m_started)
         return;
     m_started = true;
-    if (!editMode() && Api::allBranches())
+    if (!editMode() && Permissions::allBranches())
         fireAndForget(loadBranches()); // a failure leaves the form without the dropdown
 }
 
@@ -241,7 +243,7 @@ QCoro::Task<> CustomerCreateState::loadBranches()
     m_branches = std::move(list);
     // The branch of the frame, when the dropdown can show it: a branch is
     // sent only as the dropdown shows it.
-    m_branch = Api::branchId();
+    m_branch = Session::branchId();
     if (branchIndex() < 0)
         m_branch.reset();
     Q_EMIT branchesChanged();

@@ -9,6 +9,8 @@
 #include "errors.h"
 #include "initials.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ const json::value *held(const json::value &v, std::string_view key)
 // The signed-in user's own branch (`branch` of the session user).
 const json::value *ownBranch()
 {
-    const std::optional<json::object> &user = Api::user();
+    const std::optional<json::object> &user = Session::user();
     if (!user)
         return nullptr;
     const json::value *b = user->if_contains("branch");
@@ -34,7 +36,7 @@ const json::value *ownBranch()
 // The account is the signed-in user's own.
 bool signedInAs(const json::value &account)
 {
-    const std::optional<json::object> &user = Api::user();
+    const std::optional<json::object> &user = Session::user();
     if (!user)
         return false;
     const std::optional<qint64> own = Json::integer(*user, "id");
@@ -177,7 +179,7 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     connect(this, &SendState::closeRequested, this, &StaffSheet::finished);
     if (!record) {
         m_role = QStringLiteral("cashier");
-        if (!Api::isOwner())
+        if (!Permissions::isOwner())
             if (const json::value *b = ownBranch())
                 m_branch = Json::integer(*b, "id");
         return;
@@ -196,7 +198,7 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     m_accountBranch = m_branch;
     m_branchName = Json::text(r, "branch_name");
     m_ownAccount = signedInAs(r);
-    if (!m_branch && !Api::isOwner())
+    if (!m_branch && !Permissions::isOwner())
         if (const json::value *b = ownBranch())
             m_branch = Json::integer(*b, "id");
     const json::value *active = held(r, "is_active");
@@ -252,7 +254,7 @@ QCoro::Task<> StaffSheet::gather()
     if (!alive)
         co_return;
     const QList<OfferedRole> known = m_roles;
-    if (!Api::isOwner())
+    if (!Permissions::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
         // The account's own role, which this user may not give (one that
@@ -330,7 +332,7 @@ QString StaffSheet::branchMode() const
     // A role of every branch is sent without one, whoever edits it.
     if (allBranchRole())
         return QStringLiteral("all");
-    return Api::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
+    return Permissions::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
 }
 
 QVariantList StaffSheet::branches() const
@@ -390,7 +392,7 @@ void StaffSheet::pickRole(int index)
     m_role = m_roles[index].key;
     // The owner's branch dropdown starts empty after a role of every branch;
     // anyone else's branch is their own and stays.
-    if (m_roles[index].allBranches && Api::isOwner())
+    if (m_roles[index].allBranches && Permissions::isOwner())
         m_branch.reset();
     Q_EMIT changed();
 }

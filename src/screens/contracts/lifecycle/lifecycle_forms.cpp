@@ -7,6 +7,7 @@
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
+#include "permissions.h"
 
 #include <QQuickItem>
 #include <QUrl>
@@ -179,7 +180,7 @@ QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
     // offline marker) offers none.
     options.after = [contractId, where](json::value answer) -> QCoro::Task<> {
         const std::optional<QString> receipt = receiptPath(contractId, answer);
-        if (!receipt || !where || !Api::can(QStringLiteral("documents.print")))
+        if (!receipt || !where || !Permissions::can(QStringLiteral("documents.print")))
             co_return;
         const QString id = receipt->section(QLatin1Char('/'), 4, 4);
         const PdfLoader loader = serverPdf(*receipt);

@@ -4,6 +4,8 @@
 #include "async.h"
 #include "errors.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ QString karatText(const json::value *v)
 } // namespace
 
 ContractCreateState::ContractCreateState(QObject *parent)
-    : LoadState(parent), m_send(new SendState(this)), m_allBranches(Api::allBranches())
+    : LoadState(parent), m_send(new SendState(this)), m_allBranches(Permissions::allBranches())
 {
     // The page is the form: it reports while it exists and closes on success.
     connect(m_send, &SendState::busyChanged, this, &ContractCreateState::savingChanged);
@@ -92,7 +94,7 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         if (m_allBranches) {
             const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
             m_branches = listOf(branches);
-            m_branchId = Api::branchId();
+            m_branchId = Session::branchId();
             Q_EMIT branchChanged();
         }
     } catch (const Superseded &) {

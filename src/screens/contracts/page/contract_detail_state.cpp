@@ -6,6 +6,8 @@
 #include "pledge_vocabulary.h"
 #include "print_helper.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QHash>
 #include <QLocale>
@@ -139,7 +141,7 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
 ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
     m_send->setOpener(this);
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
     connect(this, &ContractDetailState::permissionsChanged, this, &ContractDetailState::actionsChanged);
     connect(this, &ContractDetailState::contractChanged, this, &ContractDetailState::actionsChanged);
 }
@@ -155,9 +157,9 @@ void ContractDetailState::setContractId(const QVariant &id)
 
 std::optional<qint64> ContractDetailState::id() const { return Json::savedId(m_contractId); }
 
-bool ContractDetailState::canEdit() const { return Api::can(QStringLiteral("contracts.edit")); }
-bool ContractDetailState::canDelete() const { return Api::isOwner(); }
-bool ContractDetailState::canPrint() const { return Api::can(QStringLiteral("documents.print")); }
+bool ContractDetailState::canEdit() const { return Permissions::can(QStringLiteral("contracts.edit")); }
+bool ContractDetailState::canDelete() const { return Permissions::isOwner(); }
+bool ContractDetailState::canPrint() const { return Permissions::can(QStringLiteral("documents.print")); }
 
 QString ContractDetailState::number() const { return Json::text(m_contract, "number"); }
 QString ContractDetailState::status() const { return Json::text(m_contract, "status"); }
@@ -175,7 +177,7 @@ bool ContractDetailState::isOpenStatus(const QString &s)
 
 bool ContractDetailState::paymentsOffered() const
 {
-    return isOpenStatus(status()) && Api::can(QStringLiteral("payments.accept"));
+    return isOpenStatus(status()) && Permissions::can(QStringLiteral("payments.accept"));
 }
 
 QString ContractDetailState::customerPhone(const json::value &contract)
@@ -188,10 +190,10 @@ QStringList ContractDetailState::actionKeys(const json::value &contract)
 {
     QStringList keys;
     if (isOpenStatus(Json::text(contract, "status"))) {
-        if (Api::can(QStringLiteral("payments.accept")))
+        if (Permissions::can(QStringLiteral("payments.accept")))
             keys << QStringLiteral("quickPay") << QStringLiteral("fullClose") << QStringLiteral("extend")
                  << QStringLiteral("auction");
-        if (Api::can(QStringLiteral("contracts.create")))
+        if (Permissions::can(QStringLiteral("contracts.create")))
             keys << QStringLiteral("approval");
     }
     if (!customerPhone(contract).isEmpty())
@@ -511,7 +513,7 @@ QString ContractDetailState::payButtonText() const
     return QStringLiteral("Aylıq ödəniş: ") + money(amountOf(m_contract, "monthly_payment"));
 }
 
-bool ContractDetailState::canEditPayments() const { return Api::can(QStringLiteral("payments.edit")); }
+bool ContractDetailState::canEditPayments() const { return Permissions::can(QStringLiteral("payments.edit")); }
 
 const json::value *ContractDetailState::paymentAt(int index) const
 {

@@ -7,6 +7,7 @@
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
+#include "permissions.h"
 
 #include <QJSValue>
 #include <QQuickItem>
@@ -287,7 +288,7 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
     options.after = [where, self, contract](json::value answer) -> QCoro::Task<> {
         if (!self || !self->isOpen())
             co_return;
-        const Outcome outcome = outcomeOf(answer, contract, Api::can(QStringLiteral("documents.print")));
+        const Outcome outcome = outcomeOf(answer, contract, Permissions::can(QStringLiteral("documents.print")));
         if (outcome.receiptPath) {
             // printOrDownloadPdf reports every outcome itself and never fails.
             const PdfLoader loader = serverPdf(*outcome.receiptPath);
