@@ -43,7 +43,7 @@ double replayOnce(ApiFixture &fx)
         c["path"] = QStringLiteral("/contracts/%1").arg(i).toStdString();
         c["body"] = bodyOf(i);
         c["tmp"] = nullptr;
-        await(Offline::enqueue(c), 60000);
+        await(Offline::enqueue(QueuedChange::fromMap(c)), 60000);
     }
     // Every change must be answered with success: a refused one takes
     // another path through the replay.

@@ -837,29 +837,29 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
     co_await work;
 }
 
-QCoro::Task<> Db::enqueue(json::object change)
+QCoro::Task<> Db::enqueue(QueuedChange change)
 {
     // Everything that can be computed on this side (including the protection
     // of a body holding a password) is done before posting.
-    const QString method = Json::text(change, "method");
-    const QString path = Json::text(change, "path");
+    const QString method = change.method;
+    const QString path = change.path;
     std::optional<QString> body;
-    if (const json::value *b = change.if_contains("body"); b && !b->is_null()) {
-        const QString text = Json::write(*b);
-        body = holdsSecretKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
+    if (change.body && !change.body->is_null()) {
+        const QString text = Json::write(*change.body);
+        body = holdsSecretKey(*change.body) ? SecretStore::protect(text.toUtf8()) : text;
     }
-    const auto optionalText = [&change](std::string_view key) -> std::optional<QString> {
-        if (const json::value *t = change.if_contains(key); t && t->is_string() && !t->get_string().empty())
-            return Json::str(t->get_string());
+    const auto given = [](const std::optional<QString> &t) -> std::optional<QString> {
+        if (t && !t->isEmpty())
+            return t;
         return std::nullopt;
     };
-    const std::optional<QString> tmp = optionalText("tmp");
-    const std::optional<QString> owner = optionalText("owner");
-    const QString key = optionalText("idempotency_key").value_or(newIdempotencyKey());
-    const QString queuedAt = optionalText("queued_at").value_or(now());
+    const std::optional<QString> tmp = given(change.tmp);
+    const std::optional<QString> owner = given(change.owner);
+    const QString key = change.idempotencyKey.isEmpty() ? newIdempotencyKey() : change.idempotencyKey;
+    const QString queuedAt = change.queuedAt.isEmpty() ? now() : change.queuedAt;
     std::optional<QString> about;
-    if (const json::value *a = change.if_contains("about"); a && a->is_object() && !a->get_object().empty())
-        about = Json::write(withoutSecrets(*a));
+    if (change.about && !change.about->empty())
+        about = Json::write(withoutSecrets(*change.about));
 
     auto work = post<void>([method, path, body, tmp, owner, key, queuedAt, about] {
         if (!handle)
@@ -905,31 +905,27 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
                 s.bind(1, *owner);
             while (s.step()) {
                 const qint64 id = s.integer(0);
-                json::object change;
-                change["id"] = id;
-                change["method"] = s.text(1).toStdString();
-                change["path"] = s.text(2).toStdString();
-                if (s.isNull(4))
-                    change["tmp"] = nullptr;
-                else
-                    change["tmp"] = s.text(4).toStdString();
-                if (s.isNull(5))
-                    change["owner"] = nullptr;
-                else
-                    change["owner"] = s.text(5).toStdString();
+                QueuedChange change;
+                change.id = id;
+                change.method = s.text(1);
+                change.path = s.text(2);
+                if (!s.isNull(4))
+                    change.tmp = s.text(4);
+                if (!s.isNull(5))
+                    change.owner = s.text(5);
                 QString key = s.isNull(6) ? QString() : s.text(6);
                 if (key.isEmpty()) {
                     key = newIdempotencyKey();
                     keyless.append({id, key});
                 }
-                change["idempotency_key"] = key.toStdString();
+                change.idempotencyKey = key;
                 if (!s.isNull(3)) {
                     std::optional<json::value> body = readBody(s.text(3));
                     if (!body) {
                         out.setAside.append(id);
                         continue;
                     }
-                    change["body"] = std::move(*body);
+                    change.body = std::move(*body);
                 }
                 out.changes.push_back(std::move(change));
             }
@@ -960,8 +956,11 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
 
 QCoro::Task<json::array> Db::getQueue()
 {
-    QueueRead read = co_await readQueue(std::nullopt);
-    co_return std::move(read.changes);
+    const QueueRead read = co_await readQueue(std::nullopt);
+    json::array all;
+    for (const QueuedChange &c : read.changes)
+        all.push_back(c.toMap());
+    co_return all;
 }
 
 QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)

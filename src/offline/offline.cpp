@@ -482,41 +482,38 @@ QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::op
     }
 }
 
-QCoro::Task<> Offline::enqueue(json::object change)
+QCoro::Task<> Offline::enqueue(QueuedChange change)
 {
     if (!state().learned.isEmpty()) {
-        const QString oldPath = Json::text(change, "path");
-        const QString newPath = rewritePath(oldPath, state().learned);
-        bool changed = newPath != oldPath;
-        change["path"] = newPath.toStdString();
-        if (json::value *b = change.if_contains("body"); b && !b->is_null()) {
-            json::value rewritten = rewriteBody(*b, state().learned);
-            changed = changed || rewritten != *b;
-            *b = std::move(rewritten);
+        const QString newPath = rewritePath(change.path, state().learned);
+        bool changed = newPath != change.path;
+        change.path = newPath;
+        if (change.body && !change.body->is_null()) {
+            json::value rewritten = rewriteBody(*change.body, state().learned);
+            changed = changed || rewritten != *change.body;
+            change.body = std::move(rewritten);
         }
         // What is queued is no longer the request that was tried: it gets a
         // key of its own.
         if (changed)
-            change["idempotency_key"] = Db::newIdempotencyKey().toStdString();
+            change.idempotencyKey = Db::newIdempotencyKey();
     }
-    if (!change.contains("queued_at"))
-        change["queued_at"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    if (!change.contains("about")) {
+    if (change.queuedAt.isEmpty())
+        change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (!change.about) {
         try {
             // (Awaited through a named task: GCC 12 mishandles temporaries
             // inside a co_await expression.)
-            const json::value *given = change.if_contains("body");
-            json::value body = given ? *given : json::value();
-            QCoro::Task<json::object> looking = ChangeAbout::lookUp(Json::text(change, "path"), std::move(body));
-            json::object about = co_await std::move(looking);
-            change["about"] = std::move(about);
+            json::value body = change.body ? *change.body : json::value();
+            QCoro::Task<json::object> looking = ChangeAbout::lookUp(change.path, std::move(body));
+            change.about = co_await std::move(looking);
         } catch (...) {
             // only what it is shown as, should the server refuse it
         }
     }
-    if (const json::value *owner = change.if_contains("owner"); !owner || owner->is_null()) {
-        const QString me = userKey(Session::user());
-        change["owner"] = me.isEmpty() ? json::value(nullptr) : json::value(me.toStdString());
+    if (!change.owner) {
+        if (const QString me = userKey(Session::user()); !me.isEmpty())
+            change.owner = me;
     }
     co_await Db::enqueue(std::move(change));
     co_await refreshPending();
@@ -616,33 +613,26 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
     }
     Db::QueueRead read = co_await Db::readQueue(owner);
-    if (!state().delivered.isEmpty()) {
-        json::array left;
-        for (json::value &c : read.changes)
-            if (!state().delivered.contains(Json::integer(c, "id").value_or(0)))
-                left.push_back(std::move(c));
-        read.changes = std::move(left);
-    }
+    if (!state().delivered.isEmpty())
+        std::erase_if(read.changes, [](const QueuedChange &c) { return state().delivered.contains(c.id); });
     // Each unreadable change is told once: it has left the queue for good.
     for (const qint64 id : std::as_const(read.setAside))
         Q_EMIT instance()->changeSetAside(id);
     if (!read.setAside.isEmpty())
         co_await refreshPending();
-    json::array &queue = read.changes;
+    std::vector<QueuedChange> &queue = read.changes;
     qCDebug(lcOffline) << "replay of" << queue.size() << "changes";
-    // (The changes are read through the list's values: the helpers take a
-    // value, and a map handed to them would be copied whole, body included.)
     // A change's path as it is sent: the server's ids learned so far in place
     // of temporary ones (what was learned before the change was stored is in
     // it already, with the key of the rewritten request).
-    const auto pathOf = [&queue](size_t i) { return rewritePath(Json::text(queue[i], "path"), state().learned); };
+    const auto pathOf = [&queue](size_t i) { return rewritePath(queue[i].path, state().learned); };
     // Its request: the address, the headers and the body, rewritten likewise.
-    const auto requestOf = [&queue](size_t i, const QString &method, const QString &path) {
-        const json::value *body = queue[i].get_object().if_contains("body");
+    const auto requestOf = [&queue](size_t i, const QString &path) {
+        const json::value *body = queue[i].body ? &*queue[i].body : nullptr;
         std::optional<json::value> rewritten;
         if (body && !state().learned.isEmpty())
             body = &rewritten.emplace(rewriteBody(*body, state().learned));
-        return Transport::prepare(method, path, body, Json::text(queue[i], "idempotency_key"));
+        return Transport::prepare(queue[i].method, path, body, queue[i].idempotencyKey);
     };
     // The request of the change after the one being removed, made while the
     // database removes it; it is sent only once that removal is committed.
@@ -651,7 +641,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         if (next >= queue.size())
             return;
         try {
-            ahead = requestOf(next, Json::text(queue[next], "method"), pathOf(next));
+            ahead = requestOf(next, pathOf(next));
         } catch (...) {
             // made again in its turn, where its failure counts
         }
@@ -664,9 +654,9 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
             qCDebug(lcOffline) << "session changed: replay stopped";
             break;
         }
-        json::object &change = queue[i].as_object();
-        const qint64 rowId = Json::integer(queue[i], "id").value_or(0);
-        const QString method = Json::text(queue[i], "method");
+        QueuedChange &change = queue[i];
+        const qint64 rowId = change.id;
+        const QString method = change.method;
         const QString path = pathOf(i);
 
         bool sent = false;
@@ -679,7 +669,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         json::value answer;
         try {
             if (!out)
-                out = requestOf(i, method, path);
+                out = requestOf(i, path);
             auto sending = Transport::sendPrepared(std::move(*out));
             answer = co_await sending;
             sent = answer.is_null() || answer.is_object();
@@ -695,37 +685,34 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
 
         if (sent) {
-            const json::value *tmp = change.if_contains("tmp");
-            if (tmp && tmp->is_string()) {
+            if (change.tmp && !change.tmp->isEmpty()) {
                 const json::value *id = Json::get(answer, "id");
                 if (!id)
                     if (const json::value *data = Json::get(answer, "data"); data && data->is_object())
                         id = data->get_object().if_contains("id");
                 if (id) {
-                    state().learned.append({Json::str(tmp->get_string()), *id});
+                    state().learned.append({*change.tmp, *id});
                     // The stored changes after this one get the server's id
                     // now, so that a replay stopped later cannot send a
                     // temporary id.
                     for (size_t j = i + 1; j < queue.size(); ++j) {
-                        json::object &later = queue[j].as_object();
-                        const QString oldPath = Json::text(queue[j], "path");
-                        const QString newPath = rewritePath(oldPath, state().learned);
+                        QueuedChange &later = queue[j];
+                        const QString newPath = rewritePath(later.path, state().learned);
                         std::optional<json::value> newBody;
                         bool bodyChanged = false;
-                        if (json::value *lb = later.if_contains("body")) {
-                            newBody = rewriteBody(*lb, state().learned);
-                            bodyChanged = *newBody != *lb;
+                        if (later.body) {
+                            newBody = rewriteBody(*later.body, state().learned);
+                            bodyChanged = *newBody != *later.body;
                         }
-                        if (newPath == oldPath && !bodyChanged)
+                        if (newPath == later.path && !bodyChanged)
                             continue;
                         // A new request: a new key, stored before it is sent.
                         const QString newKey = Db::newIdempotencyKey();
-                        co_await Db::updateQueueItem(
-                            Json::integer(queue[j], "id").value_or(0), newPath, newBody, newKey);
-                        later["path"] = newPath.toStdString();
-                        later["idempotency_key"] = newKey.toStdString();
+                        co_await Db::updateQueueItem(later.id, newPath, newBody, newKey);
+                        later.path = newPath;
+                        later.idempotencyKey = newKey;
                         if (newBody)
-                            later["body"] = *newBody;
+                            later.body = std::move(*newBody);
                     }
                 }
             }
@@ -773,10 +760,9 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         // The server refused the change: it leaves the queue for the list of
         // refused changes, which the application shell shows until the user
         // has seen it.
-        const json::value *sentBody = change.if_contains("body");
         std::optional<json::value> shownBody;
-        if (sentBody)
-            shownBody = state().learned.isEmpty() ? *sentBody : rewriteBody(*sentBody, state().learned);
+        if (change.body)
+            shownBody = state().learned.isEmpty() ? *change.body : rewriteBody(*change.body, state().learned);
         auto refusal = Db::refuseQueueItem(rowId, owner, path, std::move(shownBody), status, message);
         makeAhead(i + 1);
         const qint64 left = co_await refusal;
@@ -801,7 +787,7 @@ QCoro::Task<> Offline::migrateFromPrefs()
                 for (const auto &e : list.get_array()) {
                     if (!e.is_object())
                         break;
-                    co_await Db::enqueue(e.get_object());
+                    co_await Db::enqueue(QueuedChange::fromMap(e.get_object()));
                 }
             }
         } catch (...) {

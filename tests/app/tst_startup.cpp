@@ -107,7 +107,8 @@ void StartupTest::storedSessionReplaysInOrder()
 {
     await(Db::init());
     for (const char *path : {"/contracts/1", "/contracts/2"})
-        await(Db::enqueue(json::object {{"method", "DELETE"}, {"path", path}, {"body", nullptr}, {"tmp", nullptr}}));
+        await(Db::enqueue(QueuedChange::fromMap(
+            json::object {{"method", "DELETE"}, {"path", path}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     QSettings().setValue(QStringLiteral("mod_kassa"), false);
@@ -134,8 +135,8 @@ void StartupTest::storedSessionReplaysInOrder()
 void StartupTest::storedSessionWhileUnreachable()
 {
     await(Db::init());
-    await(Db::enqueue(
-        json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::enqueue(QueuedChange::fromMap(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     fx.server.stop();
@@ -212,8 +213,8 @@ void StartupTest::damagedDatabaseIsSetAsideAndSaidOnce()
 void StartupTest::refusedChangeIsShownInRed()
 {
     await(Db::init());
-    await(Db::enqueue(
-        json::object {{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::enqueue(QueuedChange::fromMap(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/9"),
@@ -274,8 +275,8 @@ void StartupTest::fullPageShowsTheSyncBanner()
 
     // The server goes away (the home frame's own loads fail from now on) and a payment waits.
     fx.server.stop();
-    await(Offline::enqueue(json::object {
-        {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}}));
+    await(Offline::enqueue(QueuedChange::fromMap(json::object {
+        {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}})));
     Offline::mark(false);
     QCOMPARE(Offline::pending(), 1);
     // The home frame has its own banner: the window's stays hidden.

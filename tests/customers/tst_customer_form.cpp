@@ -407,10 +407,9 @@ void CustomerFormTest::imagesAfterCreation()
         QVERIFY(sent[0].body.contains("a.jpg"));
         QVERIFY(sent[1].body.contains("b.jpg"));
     }
-    // The record the offline queue answers with waits: it says so.
-    QCOMPARE(toasts(),
-        QStringList {answer.contains(QLatin1String("_offline")) ? "notice: Oflayn — internet gələndə sinxron olunacaq"
-                                                                 : "green: Müştəri əlavə edildi"});
+    // The server's answer, whatever it holds (an `_offline` key too), says
+    // that it took the customer; only the offline queue says a change waits.
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::failureKeepsTheForm()

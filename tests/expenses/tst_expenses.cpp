@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "offline.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "expenses_state.h"

@@ -323,8 +323,8 @@ void HomeTest::syncBanner()
     ShellState shell;
     QSignalSpy changes(&shell, &ShellState::changed);
     for (int i = 0; i < queued; ++i)
-        await(Offline::enqueue(
-            json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+        await(Offline::enqueue(QueuedChange::fromMap(
+            json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}})));
     Offline::mark(reachable);
     QCOMPARE(shell.bannerShown(), !text.isEmpty());
     QCOMPARE(shell.bannerText(), text);

@@ -174,9 +174,11 @@ void AtRestTest::unreadableRowIsSetAsideAndToldOnce()
 {
     await(runStartup());
     fx.signIn(ApiFixture::user());
-    await(Offline::enqueue(change("POST", "/contracts/1/payments", json::object {{"amount", 1}})));
-    await(Offline::enqueue(change("POST", "/contracts/2/payments", json::object {{"amount", 2}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(
+        Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts/1/payments", json::object {{"amount", 1}}))));
+    await(
+        Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts/2/payments", json::object {{"amount", 2}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     rawExec("UPDATE mutation_queue SET body = '{\"amount\":' WHERE path = '/contracts/1/payments'");
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
@@ -200,8 +202,9 @@ void AtRestTest::unreadableKeyFileIsKeptAside()
     await(runStartup());
     fx.signIn(ApiFixture::user());
     // A change whose body is protected, and one after it.
-    await(Offline::enqueue(change("PUT", "/profile", json::object {{"current_password", "köhnə"}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("PUT", "/profile", json::object {{"current_password", "köhnə"}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     for (const QString &old : keptAsideKeys())
         QFile::remove(QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(old));
     {
@@ -228,7 +231,8 @@ void AtRestTest::unreadableKeyFileIsKeptAside()
     QCOMPARE(fx.server.requests()[0].path, QStringLiteral("/api/v1/contracts/3"));
 
     // The new key serves from now on, and nothing more is kept aside.
-    await(Offline::enqueue(change("PUT", "/profile", json::object {{"current_password", "yeni"}})));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("PUT", "/profile", json::object {{"current_password", "yeni"}}))));
     await(Api::sync());
     QCOMPARE(fx.server.requests().size(), 2);
     QCOMPARE(Json::text(fx.server.requests()[1].json(), "current_password"), QStringLiteral("yeni"));

@@ -328,8 +328,8 @@ void OwnershipTest::othersChangesAreCountedNeverSent()
 void OwnershipTest::replayStopsWhenTheSessionChanges()
 {
     signInOnline(fx, cashier(), cashierEmail, QStringLiteral("tok-cashier"));
-    await(Offline::enqueue(change("DELETE", "/contracts/1")));
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/1"))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/1"), Reply::empty(204).after(300));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), 200, json::object {});
@@ -409,7 +409,7 @@ void OwnershipTest::offlineStaffAnswerHoldsNoPassword()
     await(Api::get(QStringLiteral("/staff")));
     fx.server.stop();
     const json::object body {{"name", "Nigar"}, {"email", "n@varnel.az"}, {"password", "Sirr-4242"}};
-    const json::value answer = await(Api::post(QStringLiteral("/staff"), body));
+    const json::value answer = await(Api::post(QStringLiteral("/staff"), body)).answer;
     QVERIFY(Json::isTrue(answer, "_offline"));
     QCOMPARE(Json::text(answer, "name"), QStringLiteral("Nigar"));
     QVERIFY(!Json::get(answer, "password"));

@@ -98,7 +98,7 @@ void ReplayStepsTest::eachChangeLeavesTheFileBeforeTheNextIsSent()
         c["path"] = q.path.toStdString();
         c["body"] = q.body;
         c["tmp"] = q.tmp.isEmpty() ? json::value(nullptr) : json::value(q.tmp.toStdString());
-        await(Offline::enqueue(c));
+        await(Offline::enqueue(QueuedChange::fromMap(c)));
     }
     const QList<Row> before = rowsInFile();
     QCOMPARE(before.size(), queued.size());
@@ -193,7 +193,7 @@ void ReplayStepsTest::headersAreThoseOfTheMomentOfSending()
         c["path"] = path;
         c["body"] = nullptr;
         c["tmp"] = nullptr;
-        await(Offline::enqueue(c));
+        await(Offline::enqueue(QueuedChange::fromMap(c)));
     }
     Session::setBranchId(3);
     QList<QByteArray> branches;

@@ -327,8 +327,7 @@ void ApiTest::timeOutCountsAsUnreachable()
 
     // A change meets the same limit and is queued.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), Reply::hang());
-    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
-    QVERIFY(Json::isTrue(v, "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}})).queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 }
 
@@ -383,9 +382,9 @@ void ApiTest::changesWhileOfflineAreKeptAtOnce()
     fx.server.clearRequests();
     QElapsedTimer t;
     t.start();
-    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
+    const WriteResult v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
     QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(Json::isTrue(v, "_offline"));
+    QVERIFY(v.queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
     QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
 
@@ -395,8 +394,7 @@ void ApiTest::changesWhileOfflineAreKeptAtOnce()
     fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
     fx.server.reply(
         QStringLiteral("POST"), P("/contracts/1/payments"), 201, json::object {{"data", json::object {{"id", 7}}}});
-    QVERIFY(Json::isTrue(
-        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 20}})), "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 20}})).queued);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
     await(Offline::tryServer());
     QVERIFY(Offline::online());
@@ -531,21 +529,23 @@ void ApiTest::offlineWrites()
     fx.server.stop();
 
     const json::object body {{"first_name", "Aysel"}, {"password", "Sirr-1"}, {"amount", 12.5}};
-    json::value answer;
+    WriteResult result;
     if (method == QLatin1String("POST"))
-        answer = await(Api::post(path, body));
+        result = await(Api::post(path, body));
     else if (method == QLatin1String("PUT"))
-        answer = await(Api::put(path, body));
+        result = await(Api::put(path, body));
     else
-        answer = await(Api::del(path));
+        result = await(Api::del(path));
 
+    QVERIFY(result.queued);
+    QCOMPARE(result.message, QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    const json::value &answer = result.answer;
     const json::value *record = shape == QLatin1String("data") ? Json::get(answer, "data") : &answer;
     QVERIFY(record);
-    QVERIFY(Json::isTrue(*record, "_offline"));
     if (shape == QLatin1String("marker")) {
-        QCOMPARE(Json::write(answer),
-            QStringLiteral(R"({"_offline":true,"message":"Oflayn — internet gələndə sinxron olunacaq"})"));
+        QVERIFY(answer.is_null()); // no record made offline
     } else {
+        QVERIFY(Json::isTrue(*record, "_offline"));
         const QString tmp = Json::text(*record, "id");
         QVERIFY2(QRegularExpression(QStringLiteral("^tmp\\d+_\\d{16}$")).match(tmp).hasMatch(), qPrintable(tmp));
         QCOMPARE(Json::text(*record, "first_name"), QStringLiteral("Aysel"));
@@ -590,11 +590,11 @@ void ApiTest::changeAnsweredWithoutJsonIsKept()
     fx.signIn(ApiFixture::user());
     fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
         Reply::raw(200, "<html><body>Şəbəkəyə giriş</body></html>", "text/html"));
-    const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}}));
+    const WriteResult answer
+        = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}}));
     // Whether the server took it is not known: it is kept, and the user is told so.
-    QVERIFY(Json::isTrue(answer, "_offline"));
-    QCOMPARE(Json::text(answer, "message"),
-        QStringLiteral("Serverin cavabı oxunmadı — dəyişiklik saxlanıldı, yenidən göndəriləcək"));
+    QVERIFY(answer.queued);
+    QCOMPARE(answer.message, QStringLiteral("Serverin cavabı oxunmadı — dəyişiklik saxlanıldı, yenidən göndəriləcək"));
     const json::array q = await(Db::getQueue());
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(Json::text(q[0], "path"), QStringLiteral("/contracts/5/payments"));

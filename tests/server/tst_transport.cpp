@@ -249,8 +249,7 @@ void TransportTest::answersCutShortAreNetworkFailures()
 
     // A change meets the same and is kept for later.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), cut);
-    QVERIFY(Json::isTrue(
-        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})), "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})).queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 
     // A document, whose bytes are not read as JSON, fails wherever its length tells.

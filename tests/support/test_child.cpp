@@ -32,7 +32,7 @@ QCoro::Task<> enqueueThenWait(QStringList args)
     change["path"] = args.value(1).toStdString();
     if (args.size() > 2)
         change["body"] = Json::parse(args.value(2));
-    co_await Db::enqueue(change);
+    co_await Db::enqueue(QueuedChange::fromMap(change));
     say("ready");
 }
 

@@ -132,13 +132,13 @@ void ProfileState::save()
     fireAndForget(saveTask());
 }
 
-QCoro::Task<json::value> ProfileState::put(json::object body)
+QCoro::Task<WriteResult> ProfileState::put(json::object body)
 {
-    json::value answer = co_await Api::put(QStringLiteral("/profile"), std::move(body));
+    WriteResult result = co_await Api::put(QStringLiteral("/profile"), std::move(body));
     // Stored even when the sheet has gone meanwhile.
-    if (const json::value *user = Json::get(answer, "user"); user && user->is_object())
+    if (const json::value *user = Json::get(result.answer, "user"); user && user->is_object())
         Session::saveUser(user->get_object());
-    co_return answer;
+    co_return result;
 }
 
 QCoro::Task<bool> ProfileState::saveTask()

@@ -476,28 +476,28 @@ QCoro::Task<> StaffSheet::send(json::object body)
         deleteLater();
 }
 
-QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
+QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
 {
     Alive alive(this);
-    json::value answer;
+    WriteResult result;
     bool created = false;
     try {
         if (editingNow) {
             const QString id = m_id->is_string() ? Json::str(m_id->get_string())
                                                  : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
             const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            answer = co_await Api::patch(path, std::move(body));
+            result = co_await Api::patch(path, std::move(body));
         } else {
-            answer = co_await Api::post(QStringLiteral("/staff"), std::move(body));
+            result = co_await Api::post(QStringLiteral("/staff"), std::move(body));
             if (!alive)
-                co_return answer;
-            if (const json::value *id = Json::get(answer, "id")) {
+                co_return result;
+            if (const json::value *id = Json::get(result.answer, "id")) {
                 m_id = *id;
                 created = true;
             }
         }
         if (!alive)
-            co_return answer;
+            co_return result;
         // The images of a new account, or those left over when its first
         // upload failed; an account made offline (a text id) keeps none.
         if ((!editingNow || m_collecting) && m_id && m_id->is_int64() && !m_images->isEmpty())
@@ -516,11 +516,11 @@ QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
         throw;
     }
     if (!alive)
-        co_return answer;
+        co_return result;
     clearPassword();
     if (!m_collecting || m_images->isEmpty())
         m_collecting = false;
-    co_return answer;
+    co_return result;
 }
 
 void StaffSheet::release()

@@ -287,19 +287,19 @@ QCoro::Task<bool> ContractCreateState::saveTask()
         {.success = QStringLiteral("Müqavilə yaradıldı"), .reload = false});
 }
 
-QCoro::Task<json::value> ContractCreateState::create(json::object body)
+QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    json::value answer = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
+    WriteResult result = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
     if (!alive)
-        co_return answer;
+        co_return result;
     json::value created;
-    if (answer.is_object()) {
-        const json::value *data = Json::get(answer, "data");
-        created = data ? *data : answer;
+    if (result.answer.is_object()) {
+        const json::value *data = Json::get(result.answer, "data");
+        created = data ? *data : result.answer;
     }
     co_await uploadPhotos(std::move(created));
-    co_return answer;
+    co_return result;
 }
 
 QCoro::Task<> ContractCreateState::uploadPhotos(json::value created)

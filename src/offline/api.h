@@ -2,18 +2,13 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
-#include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "errors.h"
 #include "json_util.h"
-#include "offline.h"
 
 // Tells the loaded pages that the server took a change.
 class ApiSignals : public QObject
@@ -26,22 +21,40 @@ Q_SIGNALS:
     void changeTaken(const QString &method, const QString &path);
 };
 
-// The one process-wide way to the server: the session, the chosen branch, the
-// module switches, every request with its headers and time-out, the response
-// cache and the offline queue (through Offline), sign-in and sign-out, and the
-// gates that shape the interface. Only static members.
+// What became of a change: the server took it (its answer), or it was kept
+// in the offline queue to be sent once the server answers again.
+struct WriteResult
+{
+    // Kept in the queue, not taken by the server (yet).
+    bool queued = false;
+    // When queued: what the form shows of it ("Oflayn — internet gələndə
+    // sinxron olunacaq", or that the answer did not read and the change is
+    // kept); never the text that says the server took it.
+    QString message;
+    // The server's answer. When queued: the record made offline with its
+    // temporary id, as the server would answer it (under `data`; a staff
+    // account as it is), for a customer, a contract or a staff account;
+    // null for any other change.
+    json::value answer;
+};
+
+// The requests of the screens, over the transport: reads answered from the
+// response cache when the server cannot be reached, changes kept in the
+// offline queue then, documents and attachments straight to the server, and
+// sign-in (online, or offline on a computer signed in before) and sign-out.
+// Only static members.
 class Api
 {
 public:
     Api() = delete;
 
-    // ---- requests through the offline layer
+    // ---- reads and changes through the offline layer
     static QCoro::Task<json::value> get(QString path);
-    static QCoro::Task<json::value> post(QString path, json::object body);
-    static QCoro::Task<json::value> put(QString path, json::object body);
-    static QCoro::Task<json::value> patch(QString path, json::object body);
-    static QCoro::Task<json::value> del(QString path);
-    static QCoro::Task<json::value> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+    static QCoro::Task<WriteResult> post(QString path, json::object body);
+    static QCoro::Task<WriteResult> put(QString path, json::object body);
+    static QCoro::Task<WriteResult> patch(QString path, json::object body);
+    static QCoro::Task<WriteResult> del(QString path);
+    static QCoro::Task<WriteResult> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
 
     // A read like get() whose answer its caller decodes itself (the long
     // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an
@@ -59,10 +72,11 @@ public:
     static QCoro::Task<> uploadAttachment(QString type, qint64 id, QByteArray bytes, QString fileName);
     static QCoro::Task<> deleteAttachment(qint64 id);
 
-    // ---- session
+    // ---- sign-in and sign-out (sign_in.cpp)
     static QCoro::Task<> login(QString email, QString password);
     static QCoro::Task<> logout();
     static QCoro::Task<> refreshMe();
+    // The sync button: the queue sent now, or the server tried at once.
     static QCoro::Task<> sync();
 
     static ApiSignals *notifier();
@@ -75,18 +89,7 @@ public:
     static const QString noConnectionMessage;
 
 private:
-    static QCoro::Task<json::value> write(QString method, QString path, std::optional<json::object> body);
-    static QCoro::Task<json::value> offlineWrite(
-        QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope);
-    static QCoro::Task<> optimisticInsert(QString path, json::object record, Offline::Scope scope);
-    // A customer's record edited offline (PUT of /customers/<id>): what was
-    // typed is put into the cached record of that path and into its row of
-    // the cached list above it, so that both show it until the server's
-    // answer replaces them.
-    static QCoro::Task<> optimisticUpdate(QString path, json::object changed, Offline::Scope scope);
-    // A customer's name as the server makes it: last, first and middle name.
-    static QString customerName(const json::object &record);
-    static bool isCustomerPath(const QString &path);
+    static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
 };
