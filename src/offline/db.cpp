@@ -4,6 +4,7 @@
 #include "background.h"
 #include "password_verifier.h"
 #include "private_files.h"
+#include "secret_keys.h"
 #include "secret_store.h"
 
 #include <QCoreApplication>
@@ -332,88 +333,15 @@ struct DurableWrite
     ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
-// Whether a key names a secret: it contains "password", "apikey", "secret"
-// or "token" in any case ("manager_password", "callmebot_apikey_1").
-const char *const secretWords[] = {"password", "apikey", "secret", "token"};
-
-bool containsFolded(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size())
-        return false;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-        size_t i = 0;
-        while (i < word.size() && fold(text[at + i]) == word[i])
-            ++i;
-        if (i == word.size())
-            return true;
-    }
-    return false;
-}
-
-bool isSecretKey(std::string_view key)
-{
-    for (const char *word : secretWords)
-        if (containsFolded(key, word))
-            return true;
-    return false;
-}
-
-// A map anywhere in the value holds a key that names a secret.
-bool holdsSecretKey(const json::value &v)
-{
-    if (v.is_object()) {
-        for (const auto &kv : v.get_object()) {
-            if (isSecretKey(kv.key()))
-                return true;
-            if (holdsSecretKey(kv.value()))
-                return true;
-        }
-    } else if (v.is_array()) {
-        for (const auto &e : v.get_array())
-            if (holdsSecretKey(e))
-                return true;
-    }
-    return false;
-}
-
-// A copy without the entries whose keys name a secret, at any depth (what
-// is kept of a refused change: it is only shown, never sent).
-json::value withoutSecrets(const json::value &v)
-{
-    if (v.is_object()) {
-        json::object out;
-        for (const auto &kv : v.get_object())
-            if (!isSecretKey(kv.key()))
-                out[kv.key()] = withoutSecrets(kv.value());
-        return out;
-    }
-    if (v.is_array()) {
-        json::array out;
-        for (const auto &e : v.get_array())
-            out.push_back(withoutSecrets(e));
-        return out;
-    }
-    return v;
-}
-
 // An answer kept in the cache, as it is stored: protected when it holds a
 // key that names a secret. Most answers carry none of the words anywhere, so
 // only those that do are parsed to look at their keys.
-bool textMayHoldSecret(std::string_view text)
-{
-    for (const char *word : secretWords)
-        if (containsFolded(text, word))
-            return true;
-    return false;
-}
-
 bool jsonTextHoldsSecret(const QByteArray &utf8)
 {
-    if (!textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
+    if (!SecretKeys::textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
         return false;
     try {
-        return holdsSecretKey(Json::parse(utf8));
+        return SecretKeys::holdsSecret(Json::parse(utf8));
     } catch (...) {
         // Not JSON: nothing tells its keys apart, so it is kept protected.
         return true;
@@ -846,7 +774,7 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
     std::optional<QString> body;
     if (change.body && !change.body->is_null()) {
         const QString text = Json::write(*change.body);
-        body = holdsSecretKey(*change.body) ? SecretStore::protect(text.toUtf8()) : text;
+        body = SecretKeys::holdsSecret(*change.body) ? SecretStore::protect(text.toUtf8()) : text;
     }
     const auto given = [](const std::optional<QString> &t) -> std::optional<QString> {
         if (t && !t->isEmpty())
@@ -859,7 +787,7 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
     const QString queuedAt = change.queuedAt.isEmpty() ? now() : change.queuedAt;
     std::optional<QString> about;
     if (change.about && !change.about->empty())
-        about = Json::write(withoutSecrets(*change.about));
+        about = Json::write(SecretKeys::without(*change.about));
 
     auto work = post<void>([method, path, body, tmp, owner, key, queuedAt, about] {
         if (!handle)
@@ -968,7 +896,7 @@ QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::v
     std::optional<QString> text;
     if (body && !body->is_null()) {
         const QString plain = Json::write(*body);
-        text = holdsSecretKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
+        text = SecretKeys::holdsSecret(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
     }
     auto work = post<void>([id, path, text, idempotencyKey] {
         if (!handle)
@@ -1061,7 +989,7 @@ QCoro::Task<qint64> Db::refuseQueueItem(
 {
     std::optional<QString> text;
     if (body && !body->is_null())
-        text = Json::write(withoutSecrets(*body));
+        text = Json::write(SecretKeys::without(*body));
     const QString stamp = now();
     auto work = post<qint64>([id, owner, path, text, status, reason, stamp]() -> qint64 {
         if (!handle)

@@ -1,33 +1,8 @@
 #include "provisional.h"
+#include "secret_keys.h"
 
 #include <QStringList>
 #include <QUrl>
-
-namespace {
-
-// Removes the password keys at any depth.
-json::value withoutPasswords(const json::value &v)
-{
-    if (v.is_object()) {
-        json::object out;
-        for (const auto &kv : v.get_object()) {
-            const auto k = kv.key();
-            if (k == "password" || k == "current_password" || k == "manager_password")
-                continue;
-            out[k] = withoutPasswords(kv.value());
-        }
-        return out;
-    }
-    if (v.is_array()) {
-        json::array out;
-        for (const auto &e : v.get_array())
-            out.push_back(withoutPasswords(e));
-        return out;
-    }
-    return v;
-}
-
-} // namespace
 
 namespace Provisional {
 
@@ -48,8 +23,9 @@ json::object record(const QString &path, const json::object &body, const QString
     if (path == QLatin1String("/customers") && !r.contains("full_name"))
         if (const QString name = customerName(r); !name.isEmpty())
             r["full_name"] = name.toStdString();
-    // Neither the answer nor the cache keeps a password typed into the form.
-    return withoutPasswords(r).as_object();
+    // Neither the answer nor the cache keeps a password typed into the form,
+    // nor anything else whose key names a secret.
+    return SecretKeys::without(r).as_object();
 }
 
 json::value answerOf(const QString &path, const json::object &record)
@@ -86,7 +62,7 @@ bool editsCustomer(const QString &method, const QString &path)
 
 QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
 {
-    const json::object changed = withoutPasswords(typed).as_object();
+    const json::object changed = SecretKeys::without(typed).as_object();
     const auto merge = [&changed](json::object &record) {
         for (const auto &kv : changed)
             record[kv.key()] = kv.value();

@@ -16,7 +16,7 @@ namespace Provisional {
 bool makesRecord(const QString &method, const QString &path);
 // That record: the body as typed with the temporary id, marked `_offline`, a
 // customer named as the server names one (last, first and middle name) when
-// no full name was typed; without the password keys.
+// no full name was typed; without the keys that name a secret.
 json::object record(const QString &path, const json::object &body, const QString &tmpId);
 // The record as the server would answer with it: a staff account as it is,
 // the others under `data`.
@@ -26,7 +26,7 @@ QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope);
 
 // A customer's record edited offline: a PUT of /customers/<id>.
 bool editsCustomer(const QString &method, const QString &path);
-// What was typed (without the password keys) is put into the
+// What was typed (without the keys that name a secret) is put into the
 // cached record of that path and into its row of the cached list above it,
 // so that both show it.
 QCoro::Task<> update(QString path, json::object changed, Offline::Scope scope);

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void upgradeKeepsQueuedChanges_data();
     void upgradeKeepsQueuedChanges();
     void offlineStaffAnswerHoldsNoPassword();
+    void offlineRecordHoldsNoSecretKey();
 };
 
 void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
@@ -419,6 +420,32 @@ void OwnershipTest::offlineStaffAnswerHoldsNoPassword()
     const json::array q = await(Db::getQueue());
     QCOMPARE(Json::text(q[0].as_object().at("body"), "password"), QStringLiteral("Sirr-4242"));
     QVERIFY(!rawFileBytes().contains("Sirr-4242"));
+}
+
+// Not only the password keys: every key that names a secret stays out of the
+// record made offline and of the cache, and only the queued change keeps it.
+void OwnershipTest::offlineRecordHoldsNoSecretKey()
+{
+    signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
+    fx.server.reply(QStringLiteral("GET"), P("/customers"), 200, json::parse(R"({"data":[]})"));
+    await(Api::get(QStringLiteral("/customers")));
+    fx.server.stop();
+    const json::object body {
+        {"first_name", "Aysel"}, {"telegram_token", "Tg-7788"}, {"meta", json::object {{"ApiSecret", "Sr-5566"}}}};
+    const WriteResult result = await(Api::post(QStringLiteral("/customers"), body));
+    QVERIFY(result.queued);
+    const json::value *record = Json::get(result.answer, "data");
+    QVERIFY(record);
+    QCOMPARE(Json::text(*record, "first_name"), QStringLiteral("Aysel"));
+    QVERIFY(!Json::get(*record, "telegram_token"));
+    QCOMPARE(Json::write(*Json::get(*record, "meta")), QStringLiteral("{}"));
+    const json::value cached = *await(Offline::readCache(QStringLiteral("/customers")));
+    QVERIFY(!Json::get(Json::get(cached, "data")->as_array().at(0), "telegram_token"));
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(Json::text(q[0].as_object().at("body"), "telegram_token"), QStringLiteral("Tg-7788"));
+    Db::finishPending();
+    QVERIFY(!rawFileBytes().contains("Tg-7788"));
+    QVERIFY(!rawFileBytes().contains("Sr-5566"));
 }
 
 VARNEL_TEST_MAIN(OwnershipTest)
