@@ -1,14 +1,15 @@
 #include "permissions.h"
-#include "session.h"
+#include "errors.h"
 #include "json_util.h"
-
-#include <QSettings>
+#include "preference_store.h"
+#include "session.h"
+#include "switch_set.h"
 
 namespace {
 
-QList<QPair<QString, bool>> &modules()
+SwitchSet &modules()
 {
-    static QList<QPair<QString, bool>> m; // only the switches read or set
+    static SwitchSet m(QStringLiteral("mod_"), Permissions::moduleDefaults(), true);
     return m;
 }
 
@@ -52,41 +53,23 @@ const QList<QPair<QString, bool>> &Permissions::moduleDefaults()
     return defaults;
 }
 
-bool Permissions::moduleOn(const QString &key)
-{
-    for (const auto &m : std::as_const(modules()))
-        if (m.first == key)
-            return m.second;
-    for (const auto &d : moduleDefaults())
-        if (d.first == key)
-            return d.second;
-    return true;
-}
+bool Permissions::moduleOn(const QString &key) { return modules().isOn(key); }
 
 void Permissions::loadModules()
 {
-    QSettings s;
-    modules().clear();
-    for (const auto &d : moduleDefaults()) {
-        const QString pref = QStringLiteral("mod_") + d.first;
-        modules().append({d.first, s.contains(pref) ? s.value(pref).toBool() : d.second});
-    }
+    modules().load();
     Q_EMIT notifier()->modulesChanged();
 }
 
 void Permissions::setModule(const QString &key, bool on)
 {
-    bool found = false;
-    for (auto &m : modules())
-        if (m.first == key) {
-            m.second = on;
-            found = true;
-        }
-    if (!found)
-        modules().append({key, on});
-    QSettings s;
-    s.setValue(QStringLiteral("mod_") + key, on);
-    s.sync();
+    modules().set(key, on);
+    // Stored at once; a switch that cannot be stored still holds for this run.
+    try {
+        modules().store(key);
+    } catch (const AppError &e) {
+        qCDebug(lcPrefs).noquote() << "the module switch" << key << "was not stored:" << e.message();
+    }
     Q_EMIT notifier()->modulesChanged();
 }
 
@@ -96,4 +79,4 @@ PermissionSignals *Permissions::notifier()
     return n;
 }
 
-void Permissions::resetForTesting() { modules().clear(); }
+void Permissions::resetForTesting() { modules().reset(); }

@@ -33,12 +33,15 @@ public:
     static bool moduleOn(const QString &key);
     // Reads every module's switch from the preferences (start-up).
     static void loadModules();
+    // Sets a module's switch and stores it at once (a failure to store it is
+    // logged under varnel.prefs; the switch holds for this run).
     static void setModule(const QString &key, bool on);
     // The modules and their defaults, in their order.
     static const QList<QPair<QString, bool>> &moduleDefaults();
 
     static PermissionSignals *notifier();
 
-    // Forgets the switches read or set (each is its default again).
+    // Forgets the switches read or set (each is its default again; what is
+    // stored stays).
     static void resetForTesting();
 };
