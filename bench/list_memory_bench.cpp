@@ -66,6 +66,7 @@
 #include <unistd.h>
 
 #include "api.h"
+#include "transport.h"
 #include "db.h"
 #include "app_main.h"
 #include "app_startup.h"
@@ -79,6 +80,7 @@
 #include "demo_server.h"
 #include "home_state.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -671,8 +673,8 @@ QCoro::Task<int> drive(QQuickWindow *w, int contracts)
     // Decoding and filling on their own, from the same text (after the peak
     // was read: this keeps a second list in memory for a while).
     QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(Api::baseUrl() + QStringLiteral("/contracts")));
-    req.setRawHeader("Authorization", "Bearer " + Api::token().value_or(QString()).toUtf8());
+    QNetworkRequest req(QUrl(Transport::baseUrl() + QStringLiteral("/contracts")));
+    req.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
     const qint64 asked = sinceStart.nsecsElapsed();
     std::unique_ptr<QNetworkReply> reply(nam.get(req));
     co_await qCoro(reply.get(), &QNetworkReply::finished);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "db.h"
 #include "offline.h"
@@ -42,7 +43,7 @@ double replayOnce(ApiFixture &fx)
         c["path"] = QStringLiteral("/contracts/%1").arg(i).toStdString();
         c["body"] = bodyOf(i);
         c["tmp"] = nullptr;
-        await(Offline::enqueue(c), 60000);
+        await(Offline::enqueue(QueuedChange::fromMap(c)), 60000);
     }
     // Every change must be answered with success: a refused one takes
     // another path through the replay.
@@ -64,7 +65,7 @@ double replayOnce(ApiFixture &fx)
 
 double bareOnce(ApiFixture &fx)
 {
-    QNetworkAccessManager &nam = Api::network();
+    QNetworkAccessManager &nam = Transport::network();
     // The queued changes' keys were made when they were queued, before the
     // replay's clock started: these are made before this loop's.
     QList<QByteArray> keys;

@@ -13,7 +13,6 @@
 #include <QTranslator>
 #include <memory>
 
-#include "api.h"
 #include "app_startup.h"
 #include "installation.h"
 #include "background.h"
@@ -23,6 +22,7 @@
 #include "screen_registry.h"
 #include "software_look.h"
 #include "window_fit.h"
+#include "session.h"
 
 namespace AppMain {
 
@@ -59,15 +59,15 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
         SoftwareLook::install(&engine);
         root.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Varnel/app/VarnelApp.qml")), QQmlComponent::Asynchronous);
         firstPage.loadUrl(
-            ScreenRegistry::sourceOf(Api::token() ? QStringLiteral("HomeScreen") : QStringLiteral("LoginScreen")),
+            ScreenRegistry::sourceOf(Session::token() ? QStringLiteral("HomeScreen") : QStringLiteral("LoginScreen")),
             QQmlComponent::Asynchronous);
-        if (Api::token())
+        if (Session::token())
             chosenPage.loadUrl(HomeState::firstPageSource(), QQmlComponent::Asynchronous);
         fonts = runInBackground([] { return Theme::installFonts(); });
         // A stored session is refreshed over TLS right away: its library is
         // set up on the pool rather than on this thread, which the window's
         // types need.
-        if (Api::token())
+        if (Session::token())
             QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
         // The graphics stack is set up once for the process, by the first
         // window made: a window made and dropped here does it while this

@@ -9,6 +9,8 @@
 #include "theme.h"
 #include "secret_store.h"
 #include "startup_notice.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -62,7 +64,7 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     });
 
     // The session from the preference store.
-    Api::loadToken();
+    Session::load();
 
     // The local database, the older preference data, the queue count and the
     // network state. Without a database the program still runs: no cache, no
@@ -97,10 +99,10 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         QObject::connect(Offline::instance(), &Offline::changeSetAside, instance(),
             [](qint64) { toast(QStringLiteral("Bir dəyişiklik oxunmadı və göndərilmədi"), true); });
     }
-    Api::loadModules();
+    Permissions::loadModules();
     co_await appTheme().load();
 
-    if (Api::token()) {
+    if (Session::token()) {
         fireAndForget(Api::refreshMe());
         fireAndForget(Offline::drain());
     }

@@ -1,18 +1,22 @@
 #include "search_prefs.h"
-#include "preference_store.h"
+#include "switch_set.h"
 
 #include <QStringList>
 
 namespace {
-QString prefKey(const QString &key) { return QStringLiteral("search_") + key; }
 
-SearchPrefs::Entries allOn()
+// Every service on, in the table's order; a key of no service is off.
+SwitchSet &switches()
 {
-    SearchPrefs::Entries e;
-    for (const auto &s : SearchPrefs::services())
-        e.append({s.key, true});
-    return e;
+    static SwitchSet set = [] {
+        SearchPrefs::Entries allOn;
+        for (const auto &s : SearchPrefs::services())
+            allOn.append({s.key, true});
+        return SwitchSet(QStringLiteral("search_"), allOn, false);
+    }();
+    return set;
 }
+
 } // namespace
 
 const QList<SearchPrefs::Service> &SearchPrefs::services()
@@ -27,45 +31,21 @@ const QList<SearchPrefs::Service> &SearchPrefs::services()
     return table;
 }
 
-SearchPrefs::Entries &SearchPrefs::entries()
-{
-    static Entries e = allOn();
-    return e;
-}
+const SearchPrefs::Entries &SearchPrefs::enabled() { return switches().entries(); }
 
-const SearchPrefs::Entries &SearchPrefs::enabled() { return entries(); }
+bool SearchPrefs::isEnabled(const QString &key) { return switches().isOn(key); }
 
-bool SearchPrefs::isEnabled(const QString &key)
-{
-    for (const auto &e : entries())
-        if (e.first == key)
-            return e.second;
-    return false;
-}
-
-void SearchPrefs::setEnabled(const QString &key, bool on)
-{
-    for (auto &e : entries()) {
-        if (e.first == key) {
-            e.second = on;
-            return;
-        }
-    }
-    entries().append({key, on});
-}
+void SearchPrefs::setEnabled(const QString &key, bool on) { switches().set(key, on); }
 
 QCoro::Task<> SearchPrefs::load()
 {
-    for (const auto &s : services())
-        setEnabled(s.key, PreferenceStore::boolean(prefKey(s.key)).value_or(true));
+    switches().load();
     co_return;
 }
 
 QCoro::Task<> SearchPrefs::save()
 {
-    const Entries snapshot = entries();
-    for (const auto &e : snapshot)
-        PreferenceStore::setBoolean(prefKey(e.first), e.second);
+    switches().storeAll();
     co_return;
 }
 
@@ -83,10 +63,10 @@ QString SearchPrefs::hintText()
 QString SearchPrefs::fieldsParam()
 {
     QStringList keys;
-    for (const auto &e : entries())
+    for (const auto &e : enabled())
         if (e.second)
             keys << e.first;
     return keys.join(QLatin1Char(','));
 }
 
-void SearchPrefs::resetForTesting() { entries() = allOn(); }
+void SearchPrefs::resetForTesting() { switches().reset(); }

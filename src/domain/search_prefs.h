@@ -7,7 +7,8 @@
 #include <QCoro/QCoroTask>
 
 // Which of the five search services of the global search are switched on,
-// per computer. Only static members, like Api.
+// per computer: switches of the preference store (a SwitchSet, like the
+// module switches). Only static members.
 class SearchPrefs
 {
 public:
@@ -30,7 +31,8 @@ public:
     // Reads each switch from the preference store ("search_" and the key); a
     // switch never stored (or stored as anything but a boolean) is on.
     static QCoro::Task<> load();
-    // Stores each entry of enabled(), in its order, one write after another.
+    // Stores each entry of enabled(), in its order, one write after another;
+    // fails (AppError) when the store cannot be written.
     static QCoro::Task<> save();
 
     // "Ad Soyad / Telefon nömrəsi ilə axtar": the labels of the services on,
@@ -42,7 +44,4 @@ public:
 
     // Back to the state of a fresh process (every switch on, nothing loaded).
     static void resetForTesting();
-
-private:
-    static Entries &entries();
 };

@@ -4,6 +4,7 @@
 #include "background.h"
 #include "password_verifier.h"
 #include "private_files.h"
+#include "secret_keys.h"
 #include "secret_store.h"
 
 #include <QCoreApplication>
@@ -332,88 +333,15 @@ struct DurableWrite
     ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
-// Whether a key names a secret: it contains "password", "apikey", "secret"
-// or "token" in any case ("manager_password", "callmebot_apikey_1").
-const char *const secretWords[] = {"password", "apikey", "secret", "token"};
-
-bool containsFolded(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size())
-        return false;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-        size_t i = 0;
-        while (i < word.size() && fold(text[at + i]) == word[i])
-            ++i;
-        if (i == word.size())
-            return true;
-    }
-    return false;
-}
-
-bool isSecretKey(std::string_view key)
-{
-    for (const char *word : secretWords)
-        if (containsFolded(key, word))
-            return true;
-    return false;
-}
-
-// A map anywhere in the value holds a key that names a secret.
-bool holdsSecretKey(const json::value &v)
-{
-    if (v.is_object()) {
-        for (const auto &kv : v.get_object()) {
-            if (isSecretKey(kv.key()))
-                return true;
-            if (holdsSecretKey(kv.value()))
-                return true;
-        }
-    } else if (v.is_array()) {
-        for (const auto &e : v.get_array())
-            if (holdsSecretKey(e))
-                return true;
-    }
-    return false;
-}
-
-// A copy without the entries whose keys name a secret, at any depth (what
-// is kept of a refused change: it is only shown, never sent).
-json::value withoutSecrets(const json::value &v)
-{
-    if (v.is_object()) {
-        json::object out;
-        for (const auto &kv : v.get_object())
-            if (!isSecretKey(kv.key()))
-                out[kv.key()] = withoutSecrets(kv.value());
-        return out;
-    }
-    if (v.is_array()) {
-        json::array out;
-        for (const auto &e : v.get_array())
-            out.push_back(withoutSecrets(e));
-        return out;
-    }
-    return v;
-}
-
 // An answer kept in the cache, as it is stored: protected when it holds a
 // key that names a secret. Most answers carry none of the words anywhere, so
 // only those that do are parsed to look at their keys.
-bool textMayHoldSecret(std::string_view text)
-{
-    for (const char *word : secretWords)
-        if (containsFolded(text, word))
-            return true;
-    return false;
-}
-
 bool jsonTextHoldsSecret(const QByteArray &utf8)
 {
-    if (!textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
+    if (!SecretKeys::textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
         return false;
     try {
-        return holdsSecretKey(Json::parse(utf8));
+        return SecretKeys::holdsSecret(Json::parse(utf8));
     } catch (...) {
         // Not JSON: nothing tells its keys apart, so it is kept protected.
         return true;
@@ -837,29 +765,29 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
     co_await work;
 }
 
-QCoro::Task<> Db::enqueue(json::object change)
+QCoro::Task<> Db::enqueue(QueuedChange change)
 {
     // Everything that can be computed on this side (including the protection
     // of a body holding a password) is done before posting.
-    const QString method = Json::text(change, "method");
-    const QString path = Json::text(change, "path");
+    const QString method = change.method;
+    const QString path = change.path;
     std::optional<QString> body;
-    if (const json::value *b = change.if_contains("body"); b && !b->is_null()) {
-        const QString text = Json::write(*b);
-        body = holdsSecretKey(*b) ? SecretStore::protect(text.toUtf8()) : text;
+    if (change.body && !change.body->is_null()) {
+        const QString text = Json::write(*change.body);
+        body = SecretKeys::holdsSecret(*change.body) ? SecretStore::protect(text.toUtf8()) : text;
     }
-    const auto optionalText = [&change](std::string_view key) -> std::optional<QString> {
-        if (const json::value *t = change.if_contains(key); t && t->is_string() && !t->get_string().empty())
-            return Json::str(t->get_string());
+    const auto given = [](const std::optional<QString> &t) -> std::optional<QString> {
+        if (t && !t->isEmpty())
+            return t;
         return std::nullopt;
     };
-    const std::optional<QString> tmp = optionalText("tmp");
-    const std::optional<QString> owner = optionalText("owner");
-    const QString key = optionalText("idempotency_key").value_or(newIdempotencyKey());
-    const QString queuedAt = optionalText("queued_at").value_or(now());
+    const std::optional<QString> tmp = given(change.tmp);
+    const std::optional<QString> owner = given(change.owner);
+    const QString key = change.idempotencyKey.isEmpty() ? newIdempotencyKey() : change.idempotencyKey;
+    const QString queuedAt = change.queuedAt.isEmpty() ? now() : change.queuedAt;
     std::optional<QString> about;
-    if (const json::value *a = change.if_contains("about"); a && a->is_object() && !a->get_object().empty())
-        about = Json::write(withoutSecrets(*a));
+    if (change.about && !change.about->empty())
+        about = Json::write(SecretKeys::without(*change.about));
 
     auto work = post<void>([method, path, body, tmp, owner, key, queuedAt, about] {
         if (!handle)
@@ -905,31 +833,27 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
                 s.bind(1, *owner);
             while (s.step()) {
                 const qint64 id = s.integer(0);
-                json::object change;
-                change["id"] = id;
-                change["method"] = s.text(1).toStdString();
-                change["path"] = s.text(2).toStdString();
-                if (s.isNull(4))
-                    change["tmp"] = nullptr;
-                else
-                    change["tmp"] = s.text(4).toStdString();
-                if (s.isNull(5))
-                    change["owner"] = nullptr;
-                else
-                    change["owner"] = s.text(5).toStdString();
+                QueuedChange change;
+                change.id = id;
+                change.method = s.text(1);
+                change.path = s.text(2);
+                if (!s.isNull(4))
+                    change.tmp = s.text(4);
+                if (!s.isNull(5))
+                    change.owner = s.text(5);
                 QString key = s.isNull(6) ? QString() : s.text(6);
                 if (key.isEmpty()) {
                     key = newIdempotencyKey();
                     keyless.append({id, key});
                 }
-                change["idempotency_key"] = key.toStdString();
+                change.idempotencyKey = key;
                 if (!s.isNull(3)) {
                     std::optional<json::value> body = readBody(s.text(3));
                     if (!body) {
                         out.setAside.append(id);
                         continue;
                     }
-                    change["body"] = std::move(*body);
+                    change.body = std::move(*body);
                 }
                 out.changes.push_back(std::move(change));
             }
@@ -960,8 +884,11 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
 
 QCoro::Task<json::array> Db::getQueue()
 {
-    QueueRead read = co_await readQueue(std::nullopt);
-    co_return std::move(read.changes);
+    const QueueRead read = co_await readQueue(std::nullopt);
+    json::array all;
+    for (const QueuedChange &c : read.changes)
+        all.push_back(c.toMap());
+    co_return all;
 }
 
 QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)
@@ -969,7 +896,7 @@ QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::v
     std::optional<QString> text;
     if (body && !body->is_null()) {
         const QString plain = Json::write(*body);
-        text = holdsSecretKey(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
+        text = SecretKeys::holdsSecret(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
     }
     auto work = post<void>([id, path, text, idempotencyKey] {
         if (!handle)
@@ -1062,7 +989,7 @@ QCoro::Task<qint64> Db::refuseQueueItem(
 {
     std::optional<QString> text;
     if (body && !body->is_null())
-        text = Json::write(withoutSecrets(*body));
+        text = Json::write(SecretKeys::without(*body));
     const QString stamp = now();
     auto work = post<qint64>([id, owner, path, text, status, reason, stamp]() -> qint64 {
         if (!handle)

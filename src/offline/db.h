@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "json_util.h"
+#include "queued_change.h"
 
 // The program's local SQLite database: the response cache, the queue of
 // changes made while the server cannot be reached, and the data for signing
@@ -46,26 +48,27 @@ public:
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
     static QCoro::Task<> cacheText(QString key, QByteArray utf8);
 
-    // change: method, path, body (an object, or null/absent), tmp (text, or
-    // null/absent), owner (the user key of who made it; null/absent for a
-    // change of nobody known yet), idempotency_key (made here when absent),
-    // queued_at (now when absent) and about (what the change is about as the
-    // screens showed it: contract, customer; optional).
-    // Committed durably before the task completes.
-    static QCoro::Task<> enqueue(json::object change);
+    // Keeps a change (its id is the row's, made here): an empty idempotency
+    // key is made here, an empty queuedAt is now; a body that holds a key
+    // naming a secret is stored protected; `about` is stored without such
+    // keys. Committed durably before the task completes.
+    static QCoro::Task<> enqueue(QueuedChange change);
 
     struct QueueRead
     {
-        json::array changes;    // oldest first
-        QList<qint64> setAside; // rows found unreadable by this read
+        std::vector<QueuedChange> changes; // oldest first
+        QList<qint64> setAside;            // rows found unreadable by this read
     };
     // The queued changes of one owner (every owner when none is given), oldest
-    // first; each has id, method, path, tmp (text or null), owner (text or
-    // null), idempotency_key and, when one is stored, body. A row whose body
-    // cannot be read (it no longer unprotects, it is not JSON, it is not a
-    // map) is set aside for good in the same step: kept in the file, never
-    // read or counted again, and named in setAside.
+    // first, each with its id, method, path, tmp, owner, idempotency key (one
+    // made now for a row of an older version that had none) and body (when
+    // one is stored); not queuedAt nor about. A row whose body cannot be read
+    // (it no longer unprotects, it is not JSON, it is not a map) is set aside
+    // for good in the same step: kept in the file, never read or counted
+    // again, and named in setAside.
     static QCoro::Task<QueueRead> readQueue(std::optional<QString> owner);
+    // The whole queue in its map form (QueuedChange::toMap), for tests and
+    // diagnostics.
     static QCoro::Task<json::array> getQueue();
     static QCoro::Task<> removeQueueItem(qint64 id);
     // removeQueueItem() and then queueCount(owner), in one step of the worker.

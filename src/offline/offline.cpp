@@ -1,5 +1,4 @@
 #include "offline.h"
-#include "api.h"
 #include "async.h"
 #include "background.h"
 #include "change_about.h"
@@ -8,6 +7,8 @@
 #include "offline_log.h"
 #include "preference_store.h"
 #include "network_monitor.h"
+#include "transport.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QQmlEngine>
@@ -45,6 +46,15 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
+
+    // From the first use of the offline layer on, it learns of the server's
+    // answers through the transport and is asked when a request meets a
+    // silent server.
+    State()
+    {
+        Transport::setWatch({[] { Offline::mark(true); }, [] { return Offline::answerCount(); },
+            [](quint64 answersWhenSent) { Offline::serverSilent(answersWhenSent); }});
+    }
 };
 
 
@@ -133,7 +143,7 @@ Offline::Offline()
     state().retryTimer->setSingleShot(true);
     connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe(Try::Timer)); });
     // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
 }
 
 Offline *Offline::instance()
@@ -165,7 +175,7 @@ void Offline::setRefused(int v)
 
 QCoro::Task<json::array> Offline::refusedChanges()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty())
         co_return json::array();
     co_return co_await Db::refusedChanges(owner);
@@ -173,7 +183,7 @@ QCoro::Task<json::array> Offline::refusedChanges()
 
 QCoro::Task<> Offline::dismissRefused(std::optional<qint64> id)
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty())
         co_return;
     co_await Db::dismissRefused(owner, id);
@@ -186,6 +196,10 @@ void Offline::setOnline(bool v)
         return;
     state().online = v;
     Q_EMIT instance()->onlineChanged(v);
+    // The reads still waiting on the server are answered from the cache
+    // now, and sign-out goes on locally.
+    if (!v)
+        Transport::releaseWaiting();
     followRetry();
 }
 
@@ -259,7 +273,7 @@ void Offline::followRetry()
     // Tried whether or not changes wait, so that the state shown follows the
     // server; only while someone is signed in (the sign-in screen asks the
     // server itself) and once start-up has set the hook.
-    const bool wanted = !s.online && !s.syncing && s.hook && Api::token();
+    const bool wanted = !s.online && !s.syncing && s.hook && Session::token();
     if (!wanted) {
         s.retryTimer->stop();
         return;
@@ -294,7 +308,7 @@ QCoro::Task<> Offline::probe(Try kind)
     // A try under way answers for this one too (and sets the next try).
     if (s.probing)
         co_return;
-    if (kind == Try::Timer && (s.syncing || s.online || !s.hook || !Api::token())) {
+    if (kind == Try::Timer && (s.syncing || s.online || !s.hook || !Session::token())) {
         followRetry();
         co_return;
     }
@@ -305,7 +319,7 @@ QCoro::Task<> Offline::probe(Try kind)
     // Any answer, an error status included, marks the server reachable
     // and so starts the replay. (The token sent may be one the server no
     // longer knows, as after a sign-in made offline: its 401 counts too.)
-    const bool reached = co_await Api::reach(Api::checkTimeout());
+    const bool reached = co_await Transport::reach(Transport::checkTimeout());
     s.probing = false;
     // An answer to another request meanwhile says as much as one to this.
     if (!reached && s.answers == answersBefore) {
@@ -397,7 +411,7 @@ QString Offline::userKey(const std::optional<json::object> &user)
     return QStringLiteral("e:") + QString::fromLatin1(QUrl::toPercentEncoding(email));
 }
 
-Offline::Scope Offline::scope() { return Scope {userKey(Api::user()), Api::branchId()}; }
+Offline::Scope Offline::scope() { return Scope {userKey(Session::user()), Session::branchId()}; }
 
 QString Offline::cacheKey(const QString &path, std::optional<Scope> scope)
 {
@@ -468,41 +482,38 @@ QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::op
     }
 }
 
-QCoro::Task<> Offline::enqueue(json::object change)
+QCoro::Task<> Offline::enqueue(QueuedChange change)
 {
     if (!state().learned.isEmpty()) {
-        const QString oldPath = Json::text(change, "path");
-        const QString newPath = rewritePath(oldPath, state().learned);
-        bool changed = newPath != oldPath;
-        change["path"] = newPath.toStdString();
-        if (json::value *b = change.if_contains("body"); b && !b->is_null()) {
-            json::value rewritten = rewriteBody(*b, state().learned);
-            changed = changed || rewritten != *b;
-            *b = std::move(rewritten);
+        const QString newPath = rewritePath(change.path, state().learned);
+        bool changed = newPath != change.path;
+        change.path = newPath;
+        if (change.body && !change.body->is_null()) {
+            json::value rewritten = rewriteBody(*change.body, state().learned);
+            changed = changed || rewritten != *change.body;
+            change.body = std::move(rewritten);
         }
         // What is queued is no longer the request that was tried: it gets a
         // key of its own.
         if (changed)
-            change["idempotency_key"] = Db::newIdempotencyKey().toStdString();
+            change.idempotencyKey = Db::newIdempotencyKey();
     }
-    if (!change.contains("queued_at"))
-        change["queued_at"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    if (!change.contains("about")) {
+    if (change.queuedAt.isEmpty())
+        change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (!change.about) {
         try {
             // (Awaited through a named task: GCC 12 mishandles temporaries
             // inside a co_await expression.)
-            const json::value *given = change.if_contains("body");
-            json::value body = given ? *given : json::value();
-            QCoro::Task<json::object> looking = ChangeAbout::lookUp(Json::text(change, "path"), std::move(body));
-            json::object about = co_await std::move(looking);
-            change["about"] = std::move(about);
+            json::value body = change.body ? *change.body : json::value();
+            QCoro::Task<json::object> looking = ChangeAbout::lookUp(change.path, std::move(body));
+            change.about = co_await std::move(looking);
         } catch (...) {
             // only what it is shown as, should the server refuse it
         }
     }
-    if (const json::value *owner = change.if_contains("owner"); !owner || owner->is_null()) {
-        const QString me = userKey(Api::user());
-        change["owner"] = me.isEmpty() ? json::value(nullptr) : json::value(me.toStdString());
+    if (!change.owner) {
+        if (const QString me = userKey(Session::user()); !me.isEmpty())
+            change.owner = me;
     }
     co_await Db::enqueue(std::move(change));
     co_await refreshPending();
@@ -510,7 +521,7 @@ QCoro::Task<> Offline::enqueue(json::object change)
 
 QCoro::Task<> Offline::refreshPending()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     if (owner.isEmpty()) {
         setPending(0);
         setOthersPending(0);
@@ -521,7 +532,7 @@ QCoro::Task<> Offline::refreshPending()
     const qint64 all = co_await Db::queueCount() - state().delivered.size();
     const qint64 refusedCount = co_await Db::refusedCount(owner);
     // Read again: the session may have changed during the counts.
-    if (userKey(Api::user()) != owner)
+    if (userKey(Session::user()) != owner)
         co_return;
     setPending(int(std::max<qint64>(count, 0)));
     setOthersPending(int(std::max<qint64>(all - count, 0)));
@@ -530,7 +541,7 @@ QCoro::Task<> Offline::refreshPending()
 
 QCoro::Task<> Offline::followSession()
 {
-    const QString owner = userKey(Api::user());
+    const QString owner = userKey(Session::user());
     try {
         if (!owner.isEmpty())
             co_await Db::claimUnowned(owner);
@@ -572,8 +583,8 @@ QCoro::Task<> Offline::drain()
     if (state().syncing)
         co_return;
     // Without a session there is nobody to send the changes as.
-    const QString owner = userKey(Api::user());
-    if (!Api::token() || owner.isEmpty())
+    const QString owner = userKey(Session::user());
+    if (!Session::token() || owner.isEmpty())
         co_return;
     setSyncing(true);
     std::exception_ptr failure;
@@ -602,57 +613,50 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
     }
     Db::QueueRead read = co_await Db::readQueue(owner);
-    if (!state().delivered.isEmpty()) {
-        json::array left;
-        for (json::value &c : read.changes)
-            if (!state().delivered.contains(Json::integer(c, "id").value_or(0)))
-                left.push_back(std::move(c));
-        read.changes = std::move(left);
-    }
+    if (!state().delivered.isEmpty())
+        std::erase_if(read.changes, [](const QueuedChange &c) { return state().delivered.contains(c.id); });
     // Each unreadable change is told once: it has left the queue for good.
     for (const qint64 id : std::as_const(read.setAside))
         Q_EMIT instance()->changeSetAside(id);
     if (!read.setAside.isEmpty())
         co_await refreshPending();
-    json::array &queue = read.changes;
+    std::vector<QueuedChange> &queue = read.changes;
     qCDebug(lcOffline) << "replay of" << queue.size() << "changes";
-    // (The changes are read through the list's values: the helpers take a
-    // value, and a map handed to them would be copied whole, body included.)
     // A change's path as it is sent: the server's ids learned so far in place
     // of temporary ones (what was learned before the change was stored is in
     // it already, with the key of the rewritten request).
-    const auto pathOf = [&queue](size_t i) { return rewritePath(Json::text(queue[i], "path"), state().learned); };
+    const auto pathOf = [&queue](size_t i) { return rewritePath(queue[i].path, state().learned); };
     // Its request: the address, the headers and the body, rewritten likewise.
-    const auto requestOf = [&queue](size_t i, const QString &method, const QString &path) {
-        const json::value *body = queue[i].get_object().if_contains("body");
+    const auto requestOf = [&queue](size_t i, const QString &path) {
+        const json::value *body = queue[i].body ? &*queue[i].body : nullptr;
         std::optional<json::value> rewritten;
         if (body && !state().learned.isEmpty())
             body = &rewritten.emplace(rewriteBody(*body, state().learned));
-        return Api::prepare(method, path, body, Json::text(queue[i], "idempotency_key"));
+        return Transport::prepare(queue[i].method, path, body, queue[i].idempotencyKey);
     };
     // The request of the change after the one being removed, made while the
     // database removes it; it is sent only once that removal is committed.
-    std::optional<Api::Outgoing> ahead;
+    std::optional<Transport::Outgoing> ahead;
     const auto makeAhead = [&](size_t next) {
         if (next >= queue.size())
             return;
         try {
-            ahead = requestOf(next, Json::text(queue[next], "method"), pathOf(next));
+            ahead = requestOf(next, pathOf(next));
         } catch (...) {
             // made again in its turn, where its failure counts
         }
     };
     for (size_t i = 0; i < queue.size(); ++i) {
-        std::optional<Api::Outgoing> out = std::exchange(ahead, std::nullopt);
+        std::optional<Transport::Outgoing> out = std::exchange(ahead, std::nullopt);
         // Sent with the token of the user who made them, and no other: a
         // session that changed meanwhile stops the replay.
-        if (userKey(Api::user()) != owner || !Api::token()) {
+        if (userKey(Session::user()) != owner || !Session::token()) {
             qCDebug(lcOffline) << "session changed: replay stopped";
             break;
         }
-        json::object &change = queue[i].as_object();
-        const qint64 rowId = Json::integer(queue[i], "id").value_or(0);
-        const QString method = Json::text(queue[i], "method");
+        QueuedChange &change = queue[i];
+        const qint64 rowId = change.id;
+        const QString method = change.method;
         const QString path = pathOf(i);
 
         bool sent = false;
@@ -665,8 +669,8 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         json::value answer;
         try {
             if (!out)
-                out = requestOf(i, method, path);
-            auto sending = Api::sendPrepared(std::move(*out));
+                out = requestOf(i, path);
+            auto sending = Transport::sendPrepared(std::move(*out));
             answer = co_await sending;
             sent = answer.is_null() || answer.is_object();
             unreadable = !sent;
@@ -681,37 +685,34 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
 
         if (sent) {
-            const json::value *tmp = change.if_contains("tmp");
-            if (tmp && tmp->is_string()) {
+            if (change.tmp && !change.tmp->isEmpty()) {
                 const json::value *id = Json::get(answer, "id");
                 if (!id)
                     if (const json::value *data = Json::get(answer, "data"); data && data->is_object())
                         id = data->get_object().if_contains("id");
                 if (id) {
-                    state().learned.append({Json::str(tmp->get_string()), *id});
+                    state().learned.append({*change.tmp, *id});
                     // The stored changes after this one get the server's id
                     // now, so that a replay stopped later cannot send a
                     // temporary id.
                     for (size_t j = i + 1; j < queue.size(); ++j) {
-                        json::object &later = queue[j].as_object();
-                        const QString oldPath = Json::text(queue[j], "path");
-                        const QString newPath = rewritePath(oldPath, state().learned);
+                        QueuedChange &later = queue[j];
+                        const QString newPath = rewritePath(later.path, state().learned);
                         std::optional<json::value> newBody;
                         bool bodyChanged = false;
-                        if (json::value *lb = later.if_contains("body")) {
-                            newBody = rewriteBody(*lb, state().learned);
-                            bodyChanged = *newBody != *lb;
+                        if (later.body) {
+                            newBody = rewriteBody(*later.body, state().learned);
+                            bodyChanged = *newBody != *later.body;
                         }
-                        if (newPath == oldPath && !bodyChanged)
+                        if (newPath == later.path && !bodyChanged)
                             continue;
                         // A new request: a new key, stored before it is sent.
                         const QString newKey = Db::newIdempotencyKey();
-                        co_await Db::updateQueueItem(
-                            Json::integer(queue[j], "id").value_or(0), newPath, newBody, newKey);
-                        later["path"] = newPath.toStdString();
-                        later["idempotency_key"] = newKey.toStdString();
+                        co_await Db::updateQueueItem(later.id, newPath, newBody, newKey);
+                        later.path = newPath;
+                        later.idempotencyKey = newKey;
                         if (newBody)
-                            later["body"] = *newBody;
+                            later.body = std::move(*newBody);
                     }
                 }
             }
@@ -735,7 +736,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                 state().delivered.insert(rowId, owner);
                 Q_EMIT instance()->sentChangeNotRemoved(*notRemoved);
                 co_await refreshPending();
-            } else if (userKey(Api::user()) == owner) {
+            } else if (userKey(Session::user()) == owner) {
                 setPending(int(*left));
             }
             done.append(path);
@@ -759,15 +760,14 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         // The server refused the change: it leaves the queue for the list of
         // refused changes, which the application shell shows until the user
         // has seen it.
-        const json::value *sentBody = change.if_contains("body");
         std::optional<json::value> shownBody;
-        if (sentBody)
-            shownBody = state().learned.isEmpty() ? *sentBody : rewriteBody(*sentBody, state().learned);
+        if (change.body)
+            shownBody = state().learned.isEmpty() ? *change.body : rewriteBody(*change.body, state().learned);
         auto refusal = Db::refuseQueueItem(rowId, owner, path, std::move(shownBody), status, message);
         makeAhead(i + 1);
         const qint64 left = co_await refusal;
         const qint64 refusedCount = co_await Db::refusedCount(owner);
-        if (userKey(Api::user()) == owner) {
+        if (userKey(Session::user()) == owner) {
             setPending(int(left));
             setRefused(int(refusedCount));
         }
@@ -787,7 +787,7 @@ QCoro::Task<> Offline::migrateFromPrefs()
                 for (const auto &e : list.get_array()) {
                     if (!e.is_object())
                         break;
-                    co_await Db::enqueue(e.get_object());
+                    co_await Db::enqueue(QueuedChange::fromMap(e.get_object()));
                 }
             }
         } catch (...) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "json_util.h"
+#include "queued_change.h"
 
 // Keeps the program usable while the server cannot be reached: whether it is
 // reachable, the response cache and the change queue over the local
@@ -63,7 +64,7 @@ public:
     static void replayIfPending();
 
     // While someone is signed in and the server counts as unreachable, a
-    // light request (GET /me, answered within Api::checkTimeout()) tries it
+    // light request (GET /me, answered within Transport::checkTimeout()) tries it
     // again on its own, whether or not changes wait: first after `first`,
     // then after twice the last wait up to `longest` (10 s to 1 min, so that
     // the server's return shows within a minute); never while a replay runs.
@@ -78,7 +79,7 @@ public:
     static QCoro::Task<> tryServer();
     // How many answers of the server this process has seen (every
     // mark(true)). A request takes it when it leaves; when it has had no
-    // answer for Api::stallDelay(), serverSilent() with that number tries the
+    // answer for Transport::stallDelay(), serverSilent() with that number tries the
     // server at once, unless it answered something since: when that try gets
     // no answer either, the server counts as unreachable, and the reads that
     // wait on it are answered from the cache.
@@ -111,14 +112,16 @@ public:
     // the value as it is until then (it is written on the thread pool).
     static QCoro::Task<> cache(QString path, const json::value &value, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<std::optional<json::value>> readCache(QString path, std::optional<Scope> scope = std::nullopt);
-    // Queues a change: method, path, body, tmp, owner (the current user when
-    // absent) and idempotency_key (a new one when absent).
     // The same entries as JSON text in UTF-8, for answers read without
     // decoding them whole (Api::getText); written as given, without a copy.
     static QCoro::Task<> cacheText(QString path, QByteArray utf8, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<std::optional<QByteArray>> readCacheText(
         QString path, std::optional<Scope> scope = std::nullopt);
-    static QCoro::Task<> enqueue(json::object change);
+    // Queues a change: the current user's when it names no owner, with the
+    // server's ids learned so far in place of temporary ones (a rewritten
+    // change gets a key of its own), and what it is about looked up when not
+    // given.
+    static QCoro::Task<> enqueue(QueuedChange change);
     static QString newTmpId();
     // Sends the signed-in user's queued changes in order; other users'
     // changes wait untouched until they sign in again.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QLoggingCategory>
-
-#include "offline_log.h" // pathForLog
+#include <QString>
 
 // Diagnostics of the request layer, where it drops a failure on purpose (a
 // request that did not reach the server, the refresh of the user at start-up,
@@ -11,3 +10,6 @@
 // path without its query, and the failure's text; never a token, a password
 // or a body.
 Q_DECLARE_LOGGING_CATEGORY(lcApi)
+
+// A request path without its query (search texts and filters stay out of logs).
+QString pathForLog(const QString &path);

@@ -1,14 +1,11 @@
 #include "update_check.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QLocale>
 #include <QPointer>
 #include <QQuickItem>
-#include <QCoro/QCoroNetworkReply>
 #include <array>
-#include <memory>
 
-#include "api.h"
+#include "transport.h"
 #include "async.h"
 #include "installation.h"
 #include "url_launcher.h"
@@ -103,30 +100,19 @@ QCoro::Task<std::optional<json::object>> fetchUpdateManifest()
     const QUrl url(UpdateCheck::manifestUrl());
     if (!Installation::acceptableServerUrl(url))
         co_return std::nullopt;
-    // None of the request layer's headers: no token, no branch, no content type.
-    QNetworkRequest req(url);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        Api::network().get(req), [](QNetworkReply *r) { r->deleteLater(); });
-    QNetworkReply *r = reply.get();
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, tooLarge](qint64 received, qint64 total) {
-        if (!*tooLarge && (received > UpdateCheck::maxManifestBytes || total > UpdateCheck::maxManifestBytes)) {
-            *tooLarge = true;
-            QMetaObject::invokeMethod(
-                r, [r] { r->abort(); }, Qt::QueuedConnection);
-        }
-    });
-    const bool finished = co_await qCoro(r).waitForFinished(UpdateCheck::timeout());
-    if (!finished) {
-        r->abort();
+    // None of the request layer's headers: no token, no branch, no content
+    // type; the whole request within the check's time, at most its size.
+    Transport::Answer answer;
+    try {
+        answer = co_await Transport::fetch(url, UpdateCheck::timeout(), UpdateCheck::maxManifestBytes);
+    } catch (const NetworkError &) {
         co_return std::nullopt;
     }
-    if (*tooLarge || r->error() != QNetworkReply::NoError
-        || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    if (answer.status != 200)
         co_return std::nullopt;
     // UTF-8 whatever character set the answer names.
     try {
-        json::value v = Json::parse(r->readAll());
+        json::value v = Json::parse(answer.body);
         if (!v.is_object())
             co_return std::nullopt;
         co_return std::move(v.get_object());

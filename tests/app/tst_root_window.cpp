@@ -13,6 +13,7 @@
 #include "screen_registry.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "permissions.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ private Q_SLOTS:
         fx.reset();
         fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"data", json::array()}});
         fx.signIn(Json::parse(R"({"name":"Aysel Məmmədova","abilities":{"is_owner":true}})").as_object());
-        Api::loadModules();
+        Permissions::loadModules();
     }
 
     void everyScreenOfTheRootIsFound();

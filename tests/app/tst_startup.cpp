@@ -15,6 +15,8 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -105,7 +107,8 @@ void StartupTest::storedSessionReplaysInOrder()
 {
     await(Db::init());
     for (const char *path : {"/contracts/1", "/contracts/2"})
-        await(Db::enqueue(json::object {{"method", "DELETE"}, {"path", path}, {"body", nullptr}, {"tmp", nullptr}}));
+        await(Db::enqueue(QueuedChange::fromMap(
+            json::object {{"method", "DELETE"}, {"path", path}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     QSettings().setValue(QStringLiteral("mod_kassa"), false);
@@ -117,10 +120,10 @@ void StartupTest::storedSessionReplaysInOrder()
     await(runStartup(&seen));
     QVERIFY(seen.shown);
     QCOMPARE(seen.pending, 2); // counted before the window shows
-    QVERIFY(!Api::moduleOn(QStringLiteral("kassa")));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-stored"));
+    QVERIFY(!Permissions::moduleOn(QStringLiteral("kassa")));
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-stored"));
     QTRY_COMPARE(Offline::pending(), 0);
-    QTRY_COMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Təzə ad"));
+    QTRY_COMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Təzə ad"));
     QStringList deletes;
     for (const auto &r : fx.server.requests(QStringLiteral("DELETE"), {}))
         deletes << r.path;
@@ -132,8 +135,8 @@ void StartupTest::storedSessionReplaysInOrder()
 void StartupTest::storedSessionWhileUnreachable()
 {
     await(Db::init());
-    await(Db::enqueue(
-        json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::enqueue(QueuedChange::fromMap(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     fx.server.stop();
@@ -143,7 +146,7 @@ void StartupTest::storedSessionWhileUnreachable()
     QTRY_VERIFY(!Offline::online());
     QTRY_VERIFY(!Offline::syncing());
     QCOMPARE(Offline::pending(), 1);
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov")); // the refresh failed silently
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural İsmayılov")); // the refresh failed silently
 }
 
 void StartupTest::databaseThatCannotOpen()
@@ -210,8 +213,8 @@ void StartupTest::damagedDatabaseIsSetAsideAndSaidOnce()
 void StartupTest::refusedChangeIsShownInRed()
 {
     await(Db::init());
-    await(Db::enqueue(
-        json::object {{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}}));
+    await(Db::enqueue(QueuedChange::fromMap(
+        json::object {{"method", "DELETE"}, {"path", "/contracts/9"}, {"body", nullptr}, {"tmp", nullptr}})));
     await(Db::close());
     storeSession();
     fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/9"),
@@ -272,8 +275,8 @@ void StartupTest::fullPageShowsTheSyncBanner()
 
     // The server goes away (the home frame's own loads fail from now on) and a payment waits.
     fx.server.stop();
-    await(Offline::enqueue(json::object {
-        {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}}));
+    await(Offline::enqueue(QueuedChange::fromMap(json::object {
+        {"method", "POST"}, {"path", "/contracts/7/payments"}, {"body", json::object {{"amount", 120}}}})));
     Offline::mark(false);
     QCOMPARE(Offline::pending(), 1);
     // The home frame has its own banner: the window's stays hidden.

@@ -25,6 +25,8 @@
 #include "test_env.h"
 #include "user_input.h"
 #include "window_keys.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -192,7 +194,7 @@ private Q_SLOTS:
         fx.reset();
         QmlHarness::useServer(demo.http());
         await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-        Api::loadModules();
+        Permissions::loadModules();
     }
     void cleanup()
     {
@@ -298,7 +300,7 @@ void TabOrderTest::entriesAndBranchByKeys()
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Return);
     QTRY_VERIFY(!menu->property("visible").toBool());
-    QTRY_VERIFY(Api::branchId().has_value());
+    QTRY_VERIFY(Session::branchId().has_value());
     QTRY_VERIFY(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))) != QStringLiteral("Bütün filiallar"));
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -11,6 +11,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -407,7 +408,7 @@ void AppraisersTest::screenWithoutRight()
 {
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"contracts.view", true}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     fx.server.reply(QStringLiteral("GET"), listPath, 200, Json::parse(R"({"data":[]})"));
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("AppraisersScreen { anchors.fill: parent }"), 400, 700));

@@ -13,6 +13,7 @@
 #include "list_rows.h"
 #include "offline.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -533,13 +534,13 @@ void ListLoadTest::oneTransferForReadsAskedTogether()
         QCoro::Task<RecordRows> before = ListLoad::load<RecordRows>(QStringLiteral("/things"));
         await(Api::post(QStringLiteral("/payments"), json::object {{"amount", 10}}));
         QCoro::Task<RecordRows> after = ListLoad::load<RecordRows>(QStringLiteral("/things"));
-        Api::setBranchId(7);
+        Session::setBranchId(7);
         QCoro::Task<RecordRows> elsewhere = ListLoad::load<RecordRows>(QStringLiteral("/things"));
         QCOMPARE(await(std::move(before)).records.size(), 50);
         QCOMPARE(await(std::move(after)).records.size(), 50);
         QCOMPARE(await(std::move(elsewhere)).records.size(), 50);
         QCOMPARE(transfers(), 5);
-        Api::setBranchId(std::nullopt);
+        Session::setBranchId(std::nullopt);
     }
 
     // A refusal answers every read that shares its transfer.

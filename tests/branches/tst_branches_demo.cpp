@@ -11,6 +11,7 @@
 #include "branches_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ void BranchesDemoTest::newBranchManagerSignsIn()
 
     // The manager signs in, in the new branch.
     QVERIFY(signsIn(QStringLiteral("semkir@varnel.az"), QStringLiteral("semkir-2026")));
-    QCOMPARE(Json::text(*Api::user(), "role"), QStringLiteral("filial_muduru"));
-    QCOMPARE(Json::text(*Json::get(*Api::user(), "branch"), "name"), QStringLiteral("Şəmkir filialı"));
+    QCOMPARE(Json::text(*Session::user(), "role"), QStringLiteral("filial_muduru"));
+    QCOMPARE(Json::text(*Json::get(*Session::user(), "branch"), "name"), QStringLiteral("Şəmkir filialı"));
 
     // Edited without a password: the sign-in stays; with one: only the new one works.
     signIn("owner@varnel.az");

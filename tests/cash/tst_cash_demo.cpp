@@ -13,6 +13,7 @@
 #include "loan_calc.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void CashDemoTest::wholeShift()
 void CashDemoTest::expenseAddedAndDeleted()
 {
     signIn("owner@varnel.az");
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     ExpensesState s;
     QTRY_VERIFY(!s.loading());
     QTRY_COMPARE(s.branches().size(), 3); // every listed branch, inactive ones too

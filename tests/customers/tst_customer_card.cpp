@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 using namespace CustomerFixtures;
 
@@ -355,7 +356,7 @@ void CustomerCardTest::editAction()
     // Only with customers.create.
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"customers.view", true}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     QVERIFY(!s.canEdit());
 }
 
@@ -453,7 +454,7 @@ void CustomerCardTest::screenNarrowBlacklistedWithoutContracts()
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::array {});
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"customers.view", true}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("CustomerDetailScreen { anchors.fill: parent; customer: ({ id: 9 }) }"), 420, 800));
     auto *state = qobject_cast<CustomerDetailState *>(h.find(QStringLiteral("customerDetailState")));

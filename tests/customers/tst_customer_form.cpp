@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 using namespace CustomerFixtures;
 
@@ -293,7 +294,7 @@ void CustomerFormTest::branchChoice()
 {
     fx.reset();
     fx.signIn(ApiFixture::user(false, true));
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
         Json::parse(
             R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"<b>Gəncə</b>"},{"id":3,"name":"Sumqayıt"}]})"));
@@ -319,7 +320,7 @@ void CustomerFormTest::branchChoice()
 
     // All branches chosen in the frame: the dropdown shows none, and the save
     // asks for one rather than leave the customer to a branch not shown.
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
     CustomerCreateState all;
     all.start();
     QTRY_VERIFY(all.branchChoice());
@@ -335,7 +336,7 @@ void CustomerFormTest::branchChoice()
     QCOMPARE(Json::integer(fx.server.requests(QStringLiteral("POST"), createPath).at(1).json(), "branch_id"), 1);
 
     // A frame's branch the list does not hold is not sent unseen either.
-    Api::setBranchId(9);
+    Session::setBranchId(9);
     CustomerCreateState unseen;
     unseen.start();
     QTRY_VERIFY(unseen.branchChoice());
@@ -346,7 +347,7 @@ void CustomerFormTest::branchChoice()
     QVERIFY(!await(unseen.saveTask()));
     QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
 }
 
 void CustomerFormTest::branchListFailsSilently()
@@ -406,10 +407,9 @@ void CustomerFormTest::imagesAfterCreation()
         QVERIFY(sent[0].body.contains("a.jpg"));
         QVERIFY(sent[1].body.contains("b.jpg"));
     }
-    // The record the offline queue answers with waits: it says so.
-    QCOMPARE(toasts(),
-        QStringList {answer.contains(QLatin1String("_offline")) ? "notice: Oflayn — internet gələndə sinxron olunacaq"
-                                                                 : "green: Müştəri əlavə edildi"});
+    // The server's answer, whatever it holds (an `_offline` key too), says
+    // that it took the customer; only the offline queue says a change waits.
+    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::failureKeepsTheForm()
@@ -547,7 +547,7 @@ void CustomerFormTest::screenCreates()
 {
     fx.reset();
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
         Json::parse(R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"Gəncə"}]})"));
     fx.server.reply(

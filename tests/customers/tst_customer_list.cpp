@@ -14,6 +14,7 @@
 #include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
 
 using namespace CustomerFixtures;
 
@@ -341,7 +342,7 @@ void CustomerListTest::createButtonFollowsPermission()
     QSignalSpy changed(&s, &CustomersState::canCreateChanged);
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"customers.view", true}, {"customers.create", false}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     QVERIFY(!s.canCreate());
     QVERIFY(changed.count() >= 1);
 }
@@ -432,7 +433,7 @@ void CustomerListTest::screenStates()
     fx.server.replyOnce(QStringLiteral("GET"), listPath, Reply::json(200, Json::parse(R"({"data":[]})")));
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"customers.view", true}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("CustomersScreen { anchors.fill: parent }"), 400, 700));
     auto *state = qobject_cast<CustomersState *>(h.find(QStringLiteral("customersState")));

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "dashboard_figures.h"
@@ -449,7 +450,7 @@ void DashboardTest::cachedFiguresWhenTheServerIsSilent()
     }
     Db::finishPending();
     Offline::setSyncHook([] { return Api::sync(); });
-    Api::setCheckTimesForTesting(100ms, 300ms);
+    Transport::setCheckTimesForTesting(100ms, 300ms);
     fx.server.clearRoutes();
     fx.server.clearRequests();
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());

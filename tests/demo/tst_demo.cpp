@@ -270,7 +270,7 @@ void DemoTest::attachmentsAndApprovalsThroughTheClient()
     await(Api::deleteAttachment(*Json::integer(list[0], "id")));
     QCOMPARE(await(Api::listAttachments(QStringLiteral("contract"), 101)).size(), size_t(1));
 
-    const json::value approval = await(Api::requestApproval(101, QStringLiteral("Məbləğ artırılsın")));
+    const json::value approval = await(Api::requestApproval(101, QStringLiteral("Məbləğ artırılsın"))).answer;
     QVERIFY(!Json::text(approval, "message").isEmpty());
     QVERIFY_THROWS_EXCEPTION(ApiError, await(Api::requestApproval(99999)));
     await(Api::logout());

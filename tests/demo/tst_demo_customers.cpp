@@ -16,6 +16,7 @@
 #include "customer_record.h"
 #include "customers_state.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     QmlHarness::useServer(m_server.http());
     Api::resetForTesting();
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-    Api::setBranchId(2);
+    Session::setBranchId(2);
 
     // The form creates the customer in the frame's branch.
     CustomerCreateState form;
@@ -279,7 +280,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     const json::value &c = *Json::get(stored.body, "data");
     QCOMPARE(Json::integer(c, "branch_id"), 2);
     QCOMPARE(c.at("notify_enabled").as_bool(), false);
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
 }
 
 void DemoCustomersTest::finNamesOnePerson()
@@ -326,7 +327,7 @@ void DemoCustomersTest::newCustomersCountedHoweverTheyArrive()
     fx.reset();
     QmlHarness::useServer(m_server.http());
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     const QByteArray token = login(m_base, "owner@varnel.az");
     const auto newThisMonth = [&](const QByteArray &branch) {
         const Answer a = call(QStringLiteral("GET"), m_base + QStringLiteral("/dashboard"), token, {}, branch);
@@ -360,7 +361,7 @@ void DemoCustomersTest::newCustomersCountedHoweverTheyArrive()
     QCOMPARE(newThisMonth("2"), gence + 2);
     QCOMPARE(newThisMonth({}), everywhere + 2);
     QCOMPARE(newThisMonth("1"), centre);
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
 }
 
 VARNEL_TEST_MAIN(DemoCustomersTest)

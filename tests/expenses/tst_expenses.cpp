@@ -6,12 +6,14 @@
 #include <QtTest>
 
 #include "api.h"
+#include "offline.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "expenses_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -311,7 +313,7 @@ void ExpensesTest::addBody()
     QFETCH(QString, body);
     fx.signIn(ApiFixture::user(false, across));
     if (frameBranch)
-        Api::setBranchId(frameBranch);
+        Session::setBranchId(frameBranch);
     fx.server.reply(QStringLiteral("POST"), listPath, 200, json::object {{"data", json::object {{"id", 9}}}});
     ExpenseForm f;
     const json::value branches = Json::parse(twoBranches);
@@ -513,7 +515,7 @@ QQuickItem *rowAt(QQuickItem *list, int index)
 void ExpensesTest::screenMainPath()
 {
     signInAcrossBranches();
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     serve(twoExpenses);
     fx.server.reply(QStringLiteral("GET"), branchesPath, 200, Json::parse(twoBranches));
     fx.server.reply(QStringLiteral("POST"), listPath, 200, json::object {});

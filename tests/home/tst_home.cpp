@@ -8,6 +8,8 @@
 #include "home_state.h"
 #include "shell_state.h"
 #include "test_env.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 QStringList labels(const NavEntryModel *m)
@@ -43,7 +45,7 @@ private Q_SLOTS:
     void init()
     {
         fx.reset();
-        Api::loadModules();
+        Permissions::loadModules();
     }
     void entriesByRoleAndModules_data();
     void entriesByRoleAndModules();
@@ -97,9 +99,9 @@ void HomeTest::entriesByRoleAndModules()
     QFETCH(QString, user);
     QFETCH(QString, moduleOff);
     QFETCH(QStringList, expected);
-    Api::saveUser(Json::parse(user).as_object());
+    Session::saveUser(Json::parse(user).as_object());
     if (!moduleOff.isEmpty())
-        Api::setModule(moduleOff, false);
+        Permissions::setModule(moduleOff, false);
     HomeState home;
     QCOMPARE(labels(home.entries()), expected);
 }
@@ -134,7 +136,7 @@ void HomeTest::titlesAndGreeting()
     json::object u {{"permissions", json::object {{"settings.manage", true}}}};
     if (!name.isEmpty())
         u["name"] = name.toStdString();
-    Api::saveUser(u);
+    Session::saveUser(u);
     HomeState home;
     QCOMPARE(home.title(), title);
     QCOMPARE(home.subtitle(), QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq"));
@@ -146,7 +148,7 @@ void HomeTest::titlesAndGreeting()
 
 void HomeTest::navigation()
 {
-    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
     HomeState home;
     QCOMPARE(labels(home.entries()),
         (QStringList {"Panel", "Müqavilələr", "Xatırlatmalar", "Kalkulyator", "Tənzimləmələr"}));
@@ -163,7 +165,7 @@ void HomeTest::navigation()
         fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty()); // not all branches
 
     // Fewer entries than the chosen position: the last one shows until another is chosen.
-    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true}})").as_object());
     home.select(4);
     QCOMPARE(home.currentIndex(), 3);
     QCOMPARE(home.title(), QStringLiteral("Kredit kalkulyatoru"));
@@ -189,7 +191,7 @@ void HomeTest::branchesAndPageIdentity()
     QSignalSpy rows(home.entries(), &QAbstractItemModel::dataChanged);
     QSignalSpy resets(home.entries(), &QAbstractItemModel::modelReset);
     home.chooseBranch(2);
-    QCOMPARE(Api::branchId(), std::optional<qint64>(2));
+    QCOMPARE(Session::branchId(), std::optional<qint64>(2));
     QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
     const QStringList after = identities(home.entries());
     QCOMPARE(resets.count(), 0); // the pages stay; only the prefixed ones are made anew
@@ -204,7 +206,7 @@ void HomeTest::branchesAndPageIdentity()
     home.chooseBranch(2); // the same again changes nothing
     QCOMPARE(rows.count(), 12);
     home.chooseBranch(QVariant()); // every branch
-    QVERIFY(!Api::branchId());
+    QVERIFY(!Session::branchId());
     QCOMPARE(identities(home.entries()), before);
     // The branch list is read again on a selection, not on a change of branch.
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
@@ -220,7 +222,7 @@ void HomeTest::branchesAndPageIdentity()
 
 void HomeTest::everyEntryNamesAScreen()
 {
-    Api::saveUser(Json::parse(R"({"abilities":{"is_owner":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"abilities":{"is_owner":true}})").as_object());
     const QList<NavEntry> entries = HomeState::entriesFor();
     QCOMPARE(entries.size(), 17);
     for (const NavEntry &e : entries) {
@@ -237,7 +239,7 @@ void HomeTest::everyEntryNamesAScreen()
 
 void HomeTest::pagesMadeOneAfterAnother()
 {
-    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
     HomeState home;
     const NavEntryModel *m = home.entries(); // Panel, Müqavilələr, Xatırlatmalar, Kalkulyator, Tənzimləmələr
     QSignalSpy rows(m, &QAbstractItemModel::dataChanged);
@@ -269,7 +271,7 @@ void HomeTest::pagesMadeOneAfterAnother()
     QCOMPARE(madeChanges, 4); // one notice per page
 
     // The page waited for leaves with the entries: the next one follows at once.
-    Api::saveUser(
+    Session::saveUser(
         Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true,"audit.view":true}})").as_object());
     HomeState other;
     other.firstFrameShown();
@@ -277,7 +279,7 @@ void HomeTest::pagesMadeOneAfterAnother()
         other.pageReady(row);
     QCOMPARE(labels(other.entries()).at(4), QStringLiteral("Nəzarət"));
     QCOMPARE(madeRows(other.entries()), (QList<int> {0, 1, 2, 3, 4}));
-    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"settings.manage":true}})").as_object());
     other.select(0);
     QCOMPARE(labels(other.entries()).at(4), QStringLiteral("Tənzimləmələr"));
     QCOMPARE(madeRows(other.entries()), (QList<int> {0, 1, 2, 3, 4}));
@@ -291,7 +293,7 @@ void HomeTest::signOut()
     QSignalSpy out(&home, &HomeState::loggedOut);
     home.logout();
     QTRY_COMPARE(out.count(), 1);
-    QVERIFY(!Api::token());
+    QVERIFY(!Session::token());
 }
 
 void HomeTest::syncBanner_data()
@@ -321,8 +323,8 @@ void HomeTest::syncBanner()
     ShellState shell;
     QSignalSpy changes(&shell, &ShellState::changed);
     for (int i = 0; i < queued; ++i)
-        await(Offline::enqueue(
-            json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}}));
+        await(Offline::enqueue(QueuedChange::fromMap(
+            json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}})));
     Offline::mark(reachable);
     QCOMPARE(shell.bannerShown(), !text.isEmpty());
     QCOMPARE(shell.bannerText(), text);

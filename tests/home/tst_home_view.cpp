@@ -11,6 +11,8 @@
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 const QString frame = QStringLiteral(
@@ -31,7 +33,7 @@ private Q_SLOTS:
     void init()
     {
         fx.reset();
-        Api::loadModules();
+        Permissions::loadModules();
         fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
             Json::parse(
                 R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true}]})"));
@@ -112,7 +114,7 @@ void HomeViewTest::shortcuts()
     QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Salam, Aysel!"));
     Ui::key(h.window(), Qt::Key_N, Qt::ControlModifier); // without contracts.create
     QCOMPARE(newContract.count(), 0);
-    Api::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"contracts.create":true}})").as_object());
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"contracts.create":true}})").as_object());
     Ui::key(h.window(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(newContract.count(), 1);
     VERIFY_NO_QML_WARNINGS(h);
@@ -167,7 +169,7 @@ void HomeViewTest::branchChangeRemakesBranchPages()
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("ContractsScreen")));
     QCOMPARE(Ui::item(h.window(), QStringLiteral("CalculatorScreen")), calculator);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("SettingsScreen")), settings);
-    QCOMPARE(Api::branchId(), std::optional<qint64>(2));
+    QCOMPARE(Session::branchId(), std::optional<qint64>(2));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -8,6 +8,7 @@
 #include "qml_harness.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 const QString screen = QStringLiteral(
@@ -96,7 +97,7 @@ void LoginTest::signInAsAUserWould()
     QQuickItem *errorBox = Ui::item(h.window(), QStringLiteral("errorBox"));
     if (error.isEmpty()) {
         QTRY_COMPARE(signedIn.count(), 1);
-        QVERIFY(Api::token());
+        QVERIFY(Session::token());
     } else {
         QTRY_VERIFY(errorBox->isVisible());
         QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("errorText"))), error);

@@ -21,6 +21,7 @@
 #include "print_helper.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 namespace {
 
@@ -166,16 +167,18 @@ void AtRestTest::secretsAreNotReadableInTheRawFile()
     await(Api::logout());
     fx.server.stop();
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-Sirr-777"));
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-Sirr-777"));
 }
 
 void AtRestTest::unreadableRowIsSetAsideAndToldOnce()
 {
     await(runStartup());
     fx.signIn(ApiFixture::user());
-    await(Offline::enqueue(change("POST", "/contracts/1/payments", json::object {{"amount", 1}})));
-    await(Offline::enqueue(change("POST", "/contracts/2/payments", json::object {{"amount", 2}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(
+        Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts/1/payments", json::object {{"amount", 1}}))));
+    await(
+        Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts/2/payments", json::object {{"amount", 2}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     rawExec("UPDATE mutation_queue SET body = '{\"amount\":' WHERE path = '/contracts/1/payments'");
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
@@ -199,8 +202,9 @@ void AtRestTest::unreadableKeyFileIsKeptAside()
     await(runStartup());
     fx.signIn(ApiFixture::user());
     // A change whose body is protected, and one after it.
-    await(Offline::enqueue(change("PUT", "/profile", json::object {{"current_password", "köhnə"}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("PUT", "/profile", json::object {{"current_password", "köhnə"}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     for (const QString &old : keptAsideKeys())
         QFile::remove(QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(old));
     {
@@ -227,7 +231,8 @@ void AtRestTest::unreadableKeyFileIsKeptAside()
     QCOMPARE(fx.server.requests()[0].path, QStringLiteral("/api/v1/contracts/3"));
 
     // The new key serves from now on, and nothing more is kept aside.
-    await(Offline::enqueue(change("PUT", "/profile", json::object {{"current_password", "yeni"}})));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("PUT", "/profile", json::object {{"current_password", "yeni"}}))));
     await(Api::sync());
     QCOMPARE(fx.server.requests().size(), 2);
     QCOMPARE(Json::text(fx.server.requests()[1].json(), "current_password"), QStringLiteral("yeni"));
@@ -255,7 +260,7 @@ void AtRestTest::keyKeptAsideAtStartIsInTheStartProblem()
     QCOMPARE(kept.size(), 1);
     const QString keptPath = QFileInfo(SecretStore::keyFilePath()).absoluteDir().filePath(kept[0]);
     QVERIFY(Startup::instance()->problem().contains(Startup::keySetAsideText(keptPath)));
-    QVERIFY(!Api::token()); // the stored token no longer opens: no session
+    QVERIFY(!Session::token()); // the stored token no longer opens: no session
 }
 
 void AtRestTest::viewerCopiesGoAtQuitAndAtStart()

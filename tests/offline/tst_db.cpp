@@ -105,7 +105,7 @@ void DbTest::closedDatabaseAnswersEmpty()
 {
     QVERIFY(!Db::isOpen());
     await(Db::cacheResponse(QStringLiteral("/x"), QStringLiteral("{}")));
-    await(Db::enqueue(change("POST", "/x", json::object {{"a", 1}})));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/x", json::object {{"a", 1}}))));
     await(Db::saveCredentials(QStringLiteral("a@b"), QStringLiteral("v"), QStringLiteral("{}"), QStringLiteral("t")));
     QCOMPARE(await(Db::queueCount()), 0);
     QVERIFY(!await(Db::readCache(QStringLiteral("/x"))));
@@ -180,9 +180,10 @@ void DbTest::queueOrderBodiesAndIds()
     const json::value body = json::parse(R"({"customer_id":"tmp1_17","credit_amount":1500,"rate":45.5,)"
                                          R"("name":"Əliyev Şəhla","ok":true,"none":null,)"
                                          R"("pledges":[{"karat":"k585","w":12.4}],"nested":{"list":[1,"a",false]}})");
-    await(Db::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, "tmp1_17")));
-    await(Db::enqueue(change("POST", "/contracts", body)));
-    await(Db::enqueue(change("PUT", "/customers/tmp1_17", json::object {{"phone", "050"}})));
+    await(Db::enqueue(
+        QueuedChange::fromMap(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, "tmp1_17"))));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/contracts", body))));
+    await(Db::enqueue(QueuedChange::fromMap(change("PUT", "/customers/tmp1_17", json::object {{"phone", "050"}}))));
     QCOMPARE(await(Db::queueCount()), 3);
 
     json::array q = await(Db::getQueue());
@@ -199,7 +200,7 @@ void DbTest::queueOrderBodiesAndIds()
     // Ids come from the auto-increment and are never reused.
     await(Db::removeQueueItem(3));
     QCOMPARE(await(Db::queueCount()), 2);
-    await(Db::enqueue(change("DELETE", "/contracts/5")));
+    await(Db::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/5"))));
     q = await(Db::getQueue());
     QCOMPARE(Json::integer(q.back(), "id"), std::optional<qint64>(4));
     await(Db::removeQueueItem(99)); // an unknown id is no failure
@@ -212,7 +213,7 @@ void DbTest::deleteIsQueuedWithoutBody()
     json::object c;
     c["method"] = "DELETE";
     c["path"] = "/contracts/7";
-    await(Db::enqueue(c));
+    await(Db::enqueue(QueuedChange::fromMap(c)));
     const json::array q = await(Db::getQueue());
     QCOMPARE(q.size(), size_t(1));
     QVERIFY(!q[0].as_object().contains("body"));
@@ -236,7 +237,7 @@ void DbTest::passwordBodiesAreProtected()
     QFETCH(bool, protectedExpected);
     reopenFresh();
     const json::value value = Json::parse(body);
-    await(Db::enqueue(change("POST", "/staff", value)));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/staff", value))));
     QCOMPARE(rawFileBytes().contains("Sirr-4242"), !protectedExpected);
     RawDb raw;
     QCOMPARE(SecretStore::isProtected(raw.column("SELECT body FROM mutation_queue").value(0)), protectedExpected);
@@ -247,10 +248,10 @@ void DbTest::passwordBodiesAreProtected()
 void DbTest::damagedRowsAreSetAside()
 {
     reopenFresh();
-    await(Db::enqueue(change("POST", "/a", json::object {{"password", "x"}})));
-    await(Db::enqueue(change("POST", "/b", json::object {{"n", 1}})));
-    await(Db::enqueue(change("POST", "/c", json::object {{"n", 2}})));
-    await(Db::enqueue(change("DELETE", "/d")));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/a", json::object {{"password", "x"}}))));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/b", json::object {{"n", 1}}))));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/c", json::object {{"n", 2}}))));
+    await(Db::enqueue(QueuedChange::fromMap(change("DELETE", "/d"))));
     {
         RawDb raw;
         raw.exec("UPDATE mutation_queue SET body = 'vrp1:AAAAbroken' WHERE path = '/a'");
@@ -261,7 +262,7 @@ void DbTest::damagedRowsAreSetAside()
     const Db::QueueRead read = await(Db::readQueue(std::nullopt));
     QCOMPARE(read.setAside, (QList<qint64> {1, 2, 3}));
     QCOMPARE(read.changes.size(), size_t(1));
-    QCOMPARE(Json::text(read.changes[0], "path"), QStringLiteral("/d"));
+    QCOMPARE(read.changes[0].path, QStringLiteral("/d"));
 
     // Kept in the file, never read or counted again.
     QCOMPARE(await(Db::queueCount()), 1);
@@ -280,7 +281,7 @@ void DbTest::queueCountFollowsEveryChange()
     const auto queued = [](const char *path, const char *owner) {
         json::object c = change("DELETE", path);
         c["owner"] = owner ? json::value(owner) : json::value(nullptr);
-        await(Db::enqueue(c));
+        await(Db::enqueue(QueuedChange::fromMap(c)));
     };
     queued("/a1", "a");
     queued("/a2", "a");
@@ -343,7 +344,7 @@ void DbTest::removalAnswersTheExactCount()
     for (const char *path : {"/a1", "/a2", "/a3", "/a4"}) {
         json::object c = change("DELETE", path);
         c["owner"] = "a";
-        await(Db::enqueue(c));
+        await(Db::enqueue(QueuedChange::fromMap(c)));
     }
     QCOMPARE(await(Db::queueCount(QStringLiteral("a"))), 4); // counted, and kept known from here on
     const auto idOf = [](const char *path) {
@@ -433,7 +434,7 @@ void DbTest::openFailureLeavesDatabaseClosed()
     QVERIFY_THROWS_EXCEPTION(DbError, await(Db::init()));
     QVERIFY(!Db::isOpen());
     QCOMPARE(await(Db::queueCount()), 0);
-    await(Db::enqueue(change("DELETE", "/x")));
+    await(Db::enqueue(QueuedChange::fromMap(change("DELETE", "/x"))));
     qputenv("XDG_DATA_HOME", saved);
     await(Db::init());
     QVERIFY(Db::isOpen());
@@ -452,10 +453,11 @@ void DbTest::damagedFileIsSetAside()
     QFETCH(QString, damage);
     reopenFresh();
     // A file of many pages with a change waiting in it.
-    await(Db::enqueue(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}})));
+    await(
+        Db::enqueue(QueuedChange::fromMap(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}}))));
     for (int i = 0; i < 200; ++i)
         await(Db::cacheResponse(QStringLiteral("/page/%1").arg(i), QString(2000, QLatin1Char('x'))));
-    await(Db::enqueue(change("POST", "/contracts/8/payments", json::object {{"amount", 50.0}})));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/contracts/8/payments", json::object {{"amount", 50.0}}))));
     await(Db::close()); // the log is folded into the file
     QVERIFY(!QFile::exists(Db::filePath() + QStringLiteral("-wal")));
     QByteArray bytes;
@@ -491,7 +493,7 @@ void DbTest::damagedFileIsSetAside()
     QVERIFY(keptFile.open(QIODevice::ReadOnly));
     QCOMPARE(keptFile.readAll(), damaged);
     QCOMPARE(await(Db::queueCount()), 0);
-    await(Db::enqueue(change("POST", "/x", json::object {{"a", 1}})));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/x", json::object {{"a", 1}}))));
     QCOMPARE(await(Db::queueCount()), 1);
 
     // Said once: the next start opens the new file as it is.
@@ -505,12 +507,12 @@ void DbTest::damagedFileIsSetAside()
 void DbTest::storageFailuresInWords()
 {
     reopenFresh();
-    await(Db::enqueue(change("POST", "/a", json::object {{"a", 1}})));
+    await(Db::enqueue(QueuedChange::fromMap(change("POST", "/a", json::object {{"a", 1}}))));
     // A full disk: the file may not grow.
     await(Db::execForTesting("PRAGMA max_page_count=1"));
     const json::object big = json::object {{"note", std::string(20000, 'n')}};
     try {
-        await(Db::enqueue(change("POST", "/b", big)));
+        await(Db::enqueue(QueuedChange::fromMap(change("POST", "/b", big))));
         QFAIL("a full disk took the change");
     } catch (const DbError &e) {
         QCOMPARE(e.words(), QStringLiteral("diskdə yer yoxdur"));
@@ -519,7 +521,7 @@ void DbTest::storageFailuresInWords()
     // A file that may only be read.
     await(Db::execForTesting("PRAGMA query_only=1"));
     try {
-        await(Db::enqueue(change("POST", "/c", json::object {{"c", 1}})));
+        await(Db::enqueue(QueuedChange::fromMap(change("POST", "/c", json::object {{"c", 1}}))));
         QFAIL("a read-only file took the change");
     } catch (const DbError &e) {
         QCOMPARE(e.words(), QStringLiteral("verilənlər bazasının faylına yazmaq olmur (yalnız oxunur)"));
@@ -595,7 +597,7 @@ void DbTest::upgradeFromVersion2KeepsTheQueue()
     QVERIFY(await(Db::getQueue()).empty());
 
     // A change queued now carries its time.
-    await(Db::enqueue(change("DELETE", "/contracts/6")));
+    await(Db::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/6"))));
     QVERIFY(!raw.column("SELECT queued_at FROM mutation_queue")[0].isEmpty());
 }
 

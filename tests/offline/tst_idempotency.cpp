@@ -9,6 +9,7 @@
 #include "demo_server.h"
 #include "offline.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -85,10 +86,9 @@ void IdempotencyTest::oneKeyAcrossTimeOutQueueAndReplay()
         ++applied;
         return Reply::json(201, json::parse(R"({"data":{"id":300}})")).after(1500);
     });
-    Api::setBranchId(3);
+    Session::setBranchId(3);
     ApiFixture::useShortTimeout();
-    const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 10}}));
-    QVERIFY(Json::isTrue(answer, "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 10}})).queued);
     QCOMPARE(applied, 1);
 
     const RecordedRequest first = fx.server.requests().last();
@@ -131,7 +131,8 @@ void IdempotencyTest::lateCreationAnswersItsIdOnce()
     });
     fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), 200, json::object {});
     ApiFixture::useShortTimeout();
-    const json::value answer = await(Api::post(QStringLiteral("/customers"), json::object {{"first_name", "Aysel"}}));
+    const json::value answer
+        = await(Api::post(QStringLiteral("/customers"), json::object {{"first_name", "Aysel"}})).answer;
     const QString tmp = Json::text(*Json::get(answer, "data"), "id");
     fx.server.stop();
     await(Api::put(QStringLiteral("/customers/") + tmp, json::object {{"phone", "050"}}));
@@ -152,8 +153,8 @@ void IdempotencyTest::rewrittenChangeGetsNewKey()
         {"method", "POST"}, {"path", "/customers"}, {"body", json::object {{"a", 1}}}, {"tmp", t.toStdString()}};
     json::object update {{"method", "PUT"}, {"path", QStringLiteral("/customers/%1").arg(t).toStdString()},
         {"body", json::object {{"b", 2}}}, {"tmp", nullptr}};
-    await(Offline::enqueue(create));
-    await(Offline::enqueue(update));
+    await(Offline::enqueue(QueuedChange::fromMap(create)));
+    await(Offline::enqueue(QueuedChange::fromMap(update)));
     const QString before = Json::text(await(Db::getQueue())[1], "idempotency_key");
     fx.server.reply(QStringLiteral("POST"), P("/customers"), 201, json::parse(R"({"data":{"id":57}})"));
     fx.server.reply(QStringLiteral("PUT"), P("/customers/57"), Reply::json(503, json::object {{"message", "x"}}));

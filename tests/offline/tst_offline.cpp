@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "db.h"
 #include "errors.h"
@@ -11,6 +12,7 @@
 #include "network_monitor.h"
 #include "secret_store.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 QString P(const char *path) { return QStringLiteral("/api/v1") + QLatin1String(path); }
@@ -61,13 +63,14 @@ private Q_SLOTS:
 void OfflineTest::temporaryIdsBecomeServerIds()
 {
     const QString t = QStringLiteral("tmp1_1765000000000000");
-    await(Offline::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t)));
-    await(Offline::enqueue(change("POST", "/contracts",
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts",
         Json::parse(QStringLiteral(R"({"customer_id":"%1","notes":"for %1","refs":["%1","x"],)"
                                    R"("pledges":[{"owner":"%1"}],"meta":{"who":"%1"}})")
-                        .arg(t)))));
-    await(Offline::enqueue(change(
-        "PUT", QStringLiteral("/customers/%1?full=1").arg(t).toUtf8().constData(), json::object {{"phone", "050"}})));
+                        .arg(t))))));
+    await(Offline::enqueue(QueuedChange::fromMap(change(
+        "PUT", QStringLiteral("/customers/%1?full=1").arg(t).toUtf8().constData(), json::object {{"phone", "050"}}))));
     QCOMPARE(Offline::pending(), 3);
 
     fx.server.reply(QStringLiteral("POST"), P("/customers"), 201, json::parse(R"({"data":{"id":57}})"));
@@ -113,8 +116,9 @@ void OfflineTest::rejectedOrKept()
 {
     QFETCH(int, status);
     QFETCH(bool, rejected);
-    await(Offline::enqueue(change("POST", "/contracts/1/payments", json::object {{"amount", 5}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(
+        Offline::enqueue(QueuedChange::fromMap(change("POST", "/contracts/1/payments", json::object {{"amount", 5}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"),
         Reply::json(status, json::parse(R"({"message":"Ödəniş qəbul edilmədi"})")));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
@@ -140,8 +144,8 @@ void OfflineTest::rejectedOrKept()
 
 void OfflineTest::unreachableServerStopsTheReplay()
 {
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     fx.server.stop();
     QSignalSpy pending(Offline::instance(), &Offline::pendingChanged);
     await(Api::sync());
@@ -166,7 +170,7 @@ void OfflineTest::emptyQueueAndSecondReplay()
     QVERIFY(fx.server.requests().isEmpty());
     QVERIFY(!Offline::syncing());
 
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204).after(200));
     auto first = Api::sync();
     QVERIFY(Offline::syncing());
@@ -179,7 +183,7 @@ void OfflineTest::emptyQueueAndSecondReplay()
 
 void OfflineTest::noReplayWithoutSession()
 {
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     await(Api::logout());
     fx.server.clearRequests();
     await(Api::sync());
@@ -222,7 +226,7 @@ void OfflineTest::replayStarts()
         return Api::sync();
     });
     if (queued)
-        await(Offline::enqueue(change("DELETE", "/contracts/2")));
+        await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {});
 
     // (The check of the server: a read goes to the cache, and a change to
@@ -259,7 +263,7 @@ void OfflineTest::serverTriedAgainWhileChangesWait()
 {
     using namespace std::chrono_literals;
     Offline::setRetryIntervalsForTesting(40ms, 160ms);
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     QVERIFY(!Offline::retryScheduled()); // reachable as far as anyone knows
     fx.server.stop();
     await(Api::sync());
@@ -295,7 +299,7 @@ void OfflineTest::serverTriedAgainWhileChangesWait()
     QCOMPARE(Offline::retryInterval(), 40ms); // from the start again after the next outage
 
     // Nobody signed in: nothing is tried (the sign-in asks the server itself).
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     Offline::mark(false);
     QVERIFY(Offline::retryScheduled());
     await(Api::logout());
@@ -327,16 +331,16 @@ void OfflineTest::serverTriedWhateverWaits()
     if (waiting == QLatin1String("other")) {
         json::object c = change("DELETE", "/contracts/7");
         c["owner"] = "99";
-        await(Offline::enqueue(std::move(c)));
+        await(Offline::enqueue(QueuedChange::fromMap(std::move(c))));
         QCOMPARE(Offline::othersPending(), 1);
     } else if (waiting == QLatin1String("own")) {
-        await(Offline::enqueue(change("DELETE", "/contracts/2")));
+        await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     }
     fx.server.stop();
     if (offlineSignIn) {
         await(Api::logout());
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-        QVERIFY(Api::token());
+        QVERIFY(Session::token());
     } else {
         Offline::mark(false);
     }
@@ -370,7 +374,7 @@ void OfflineTest::serverTriedWhateverWaits()
 void OfflineTest::syncButtonTriesTheServerAtOnce()
 {
     using namespace std::chrono_literals;
-    Api::setCheckTimesForTesting(std::nullopt, 300ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 300ms);
     fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::hang());
     Offline::mark(false);
     QElapsedTimer t;
@@ -389,9 +393,10 @@ void OfflineTest::syncButtonTriesTheServerAtOnce()
 void OfflineTest::learnedIdsReachStoredAndLaterChanges()
 {
     const QString t = QStringLiteral("tmp7_1765000000000001");
-    await(Offline::enqueue(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t)));
-    await(Offline::enqueue(change(
-        "PUT", QStringLiteral("/customers/%1").arg(t).toUtf8().constData(), json::object {{"id", t.toStdString()}})));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("POST", "/customers", json::object {{"first_name", "Aysel"}}, t))));
+    await(Offline::enqueue(QueuedChange::fromMap(change(
+        "PUT", QStringLiteral("/customers/%1").arg(t).toUtf8().constData(), json::object {{"id", t.toStdString()}}))));
     fx.server.reply(QStringLiteral("POST"), P("/customers"), 201, json::parse(R"({"data":{"id":57}})"));
     fx.server.reply(
         QStringLiteral("PUT"), P("/customers/57"), Reply::json(503, json::object {{"message", "Texniki iş"}}));
@@ -404,7 +409,8 @@ void OfflineTest::learnedIdsReachStoredAndLaterChanges()
     QCOMPARE(Json::integer(q[0].as_object().at("body"), "id"), std::optional<qint64>(57));
 
     // A change made later in this run, with the temporary id still on screen.
-    await(Offline::enqueue(change("DELETE", QStringLiteral("/customers/%1").arg(t).toUtf8().constData())));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("DELETE", QStringLiteral("/customers/%1").arg(t).toUtf8().constData()))));
     QCOMPARE(ApiFixture::queueLines(), (QStringList {"PUT /customers/57", "DELETE /customers/57"}));
 }
 
@@ -449,7 +455,7 @@ void OfflineTest::olderPreferenceDataMoves()
 void OfflineTest::killDuringReplayLosesNothing()
 {
     for (const char *path : {"/contracts/1", "/contracts/2", "/contracts/3"})
-        await(Offline::enqueue(change("DELETE", path)));
+        await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", path))));
     await(Db::close());
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/1"), Reply::empty(204));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::hang());
@@ -470,7 +476,7 @@ void OfflineTest::killDuringReplayLosesNothing()
 
 void OfflineTest::fullDiskSaysWhatBecameOfTheChange()
 {
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.stop();
     // The disk is full: the file may not grow by a page.
     await(Db::execForTesting("PRAGMA max_page_count=1"));
@@ -491,8 +497,9 @@ void OfflineTest::fullDiskSaysWhatBecameOfTheChange()
 
 void OfflineTest::sentChangeWhoseRowStaysIsNotSentAgain()
 {
-    await(Offline::enqueue(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}})));
-    await(Offline::enqueue(change("DELETE", "/contracts/3")));
+    await(Offline::enqueue(
+        QueuedChange::fromMap(change("POST", "/contracts/7/payments", json::object {{"amount", 130.6}}))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/3"))));
     QCOMPARE(Offline::pending(), 2);
     fx.server.reply(QStringLiteral("POST"), P("/contracts/7/payments"), 201, json::object {{"data", json::object {{"id", 1}}}});
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/3"), Reply::empty(204));

@@ -15,6 +15,7 @@
 #include "shell_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QString seen(const json::value &list)
 
 QString offlineRead(std::optional<qint64> branch)
 {
-    Api::setBranchId(branch);
+    Session::setBranchId(branch);
     try {
         return seen(await(Api::get(QStringLiteral("/contracts"))));
     } catch (const NetworkError &) {
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void upgradeKeepsQueuedChanges_data();
     void upgradeKeepsQueuedChanges();
     void offlineStaffAnswerHoldsNoPassword();
+    void offlineRecordHoldsNoSecretKey();
 };
 
 void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
@@ -163,7 +165,7 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
     for (const std::optional<qint64> branch :
         {std::optional<qint64>(), std::optional<qint64>(1), std::optional<qint64>(2)}) {
-        Api::setBranchId(branch);
+        Session::setBranchId(branch);
         await(Api::get(QStringLiteral("/contracts")));
     }
     await(Api::logout());
@@ -196,7 +198,7 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     await(Db::close());
     Api::resetForTesting();
     Offline::resetForTesting();
-    Api::loadToken();
+    Session::load();
     await(Offline::init());
     await(Api::login(cashierEmail, QStringLiteral("demo1234")));
     QCOMPARE(offlineRead(std::nullopt), QStringLiteral("tok-cashier@all"));
@@ -327,8 +329,8 @@ void OwnershipTest::othersChangesAreCountedNeverSent()
 void OwnershipTest::replayStopsWhenTheSessionChanges()
 {
     signInOnline(fx, cashier(), cashierEmail, QStringLiteral("tok-cashier"));
-    await(Offline::enqueue(change("DELETE", "/contracts/1")));
-    await(Offline::enqueue(change("DELETE", "/contracts/2")));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/1"))));
+    await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/1"), Reply::empty(204).after(300));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), 200, json::object {});
@@ -361,7 +363,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
         s.setValue(QStringLiteral("user"), Json::write(cashier()));
         s.sync();
     }
-    Api::loadToken();
+    Session::load();
     await(Offline::init());
 
     const json::array q = await(Db::getQueue());
@@ -386,7 +388,7 @@ void OwnershipTest::upgradeKeepsQueuedChanges()
         QCOMPARE(ownedQueue(), (QStringList {"- POST /contracts/5/payments", "- DELETE /contracts/6"}));
         fx.server.stop();
         await(Api::login(cashierEmail, QStringLiteral("demo1234"))); // the old verifier still serves
-        QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-old"));
+        QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-old"));
         QCOMPARE(Offline::pending(), 2);
         fx.server.restart();
     }
@@ -408,7 +410,7 @@ void OwnershipTest::offlineStaffAnswerHoldsNoPassword()
     await(Api::get(QStringLiteral("/staff")));
     fx.server.stop();
     const json::object body {{"name", "Nigar"}, {"email", "n@varnel.az"}, {"password", "Sirr-4242"}};
-    const json::value answer = await(Api::post(QStringLiteral("/staff"), body));
+    const json::value answer = await(Api::post(QStringLiteral("/staff"), body)).answer;
     QVERIFY(Json::isTrue(answer, "_offline"));
     QCOMPARE(Json::text(answer, "name"), QStringLiteral("Nigar"));
     QVERIFY(!Json::get(answer, "password"));
@@ -418,6 +420,32 @@ void OwnershipTest::offlineStaffAnswerHoldsNoPassword()
     const json::array q = await(Db::getQueue());
     QCOMPARE(Json::text(q[0].as_object().at("body"), "password"), QStringLiteral("Sirr-4242"));
     QVERIFY(!rawFileBytes().contains("Sirr-4242"));
+}
+
+// Not only the password keys: every key that names a secret stays out of the
+// record made offline and of the cache, and only the queued change keeps it.
+void OwnershipTest::offlineRecordHoldsNoSecretKey()
+{
+    signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
+    fx.server.reply(QStringLiteral("GET"), P("/customers"), 200, json::parse(R"({"data":[]})"));
+    await(Api::get(QStringLiteral("/customers")));
+    fx.server.stop();
+    const json::object body {
+        {"first_name", "Aysel"}, {"telegram_token", "Tg-7788"}, {"meta", json::object {{"ApiSecret", "Sr-5566"}}}};
+    const WriteResult result = await(Api::post(QStringLiteral("/customers"), body));
+    QVERIFY(result.queued);
+    const json::value *record = Json::get(result.answer, "data");
+    QVERIFY(record);
+    QCOMPARE(Json::text(*record, "first_name"), QStringLiteral("Aysel"));
+    QVERIFY(!Json::get(*record, "telegram_token"));
+    QCOMPARE(Json::write(*Json::get(*record, "meta")), QStringLiteral("{}"));
+    const json::value cached = *await(Offline::readCache(QStringLiteral("/customers")));
+    QVERIFY(!Json::get(Json::get(cached, "data")->as_array().at(0), "telegram_token"));
+    const json::array q = await(Db::getQueue());
+    QCOMPARE(Json::text(q[0].as_object().at("body"), "telegram_token"), QStringLiteral("Tg-7788"));
+    Db::finishPending();
+    QVERIFY(!rawFileBytes().contains("Tg-7788"));
+    QVERIFY(!rawFileBytes().contains("Sr-5566"));
 }
 
 VARNEL_TEST_MAIN(OwnershipTest)

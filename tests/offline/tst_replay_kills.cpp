@@ -57,9 +57,9 @@ void ReplayKillTest::killsAtRandomPointsLoseNothingAndApplyNothingTwice()
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < changesPerRound; ++i) {
             const QString n = QStringLiteral("%1-%2").arg(round).arg(i);
-            await(Offline::enqueue(json::object {{"method", "POST"},
+            await(Offline::enqueue(QueuedChange::fromMap(json::object {{"method", "POST"},
                 {"path", QStringLiteral("/contracts/%1/payments").arg(i + 1).toStdString()},
-                {"body", json::object {{"n", n.toStdString()}, {"amount", 10}}}, {"tmp", nullptr}}));
+                {"body", json::object {{"n", n.toStdString()}, {"amount", 10}}}, {"tmp", nullptr}})));
         }
         await(Db::close());
         fx.server.clearRequests();

@@ -15,6 +15,7 @@
 #include "offline.h"
 #include "secret_store.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void ReplayStepsTest::eachChangeLeavesTheFileBeforeTheNextIsSent()
         c["path"] = q.path.toStdString();
         c["body"] = q.body;
         c["tmp"] = q.tmp.isEmpty() ? json::value(nullptr) : json::value(q.tmp.toStdString());
-        await(Offline::enqueue(c));
+        await(Offline::enqueue(QueuedChange::fromMap(c)));
     }
     const QList<Row> before = rowsInFile();
     QCOMPARE(before.size(), queued.size());
@@ -192,9 +193,9 @@ void ReplayStepsTest::headersAreThoseOfTheMomentOfSending()
         c["path"] = path;
         c["body"] = nullptr;
         c["tmp"] = nullptr;
-        await(Offline::enqueue(c));
+        await(Offline::enqueue(QueuedChange::fromMap(c)));
     }
-    Api::setBranchId(3);
+    Session::setBranchId(3);
     QList<QByteArray> branches;
     sqlite3 *locker = nullptr;
     fx.server.handle(QStringLiteral("DELETE"), QStringLiteral("/api/v1/contracts/*"), [&](const RecordedRequest &req) {
@@ -205,7 +206,7 @@ void ReplayStepsTest::headersAreThoseOfTheMomentOfSending()
             sqlite3_open(QFile::encodeName(Db::filePath()).constData(), &locker);
             sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             QTimer::singleShot(50, [&locker] {
-                Api::setBranchId(8);
+                Session::setBranchId(8);
                 sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
                 sqlite3_close(std::exchange(locker, nullptr));
             });

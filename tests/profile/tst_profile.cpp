@@ -12,6 +12,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 const QString profilePath = QStringLiteral("/api/v1/profile");
@@ -227,7 +228,7 @@ void ProfileTest::answerUserReplacesTheSessionUser()
     auto task = s->saveTask();
     delete s;
     await(std::move(task));
-    QCOMPARE(Json::text(*Api::user(), "name"), name);
+    QCOMPARE(Json::text(*Session::user(), "name"), name);
     QCOMPARE(Json::text(storedUser(), "name"), name);
     QVERIFY(toasts().isEmpty());
 }
@@ -250,7 +251,7 @@ void ProfileTest::refusalKeepsTheSheetOpen()
     QCOMPARE(done.size(), 0);
     QVERIFY(!s.saving());
     QCOMPARE(s.currentPassword(), QStringLiteral("wrong"));
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov"));
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural İsmayılov"));
 }
 
 void ProfileTest::offlineChangeIsQueuedAndTheSheetCloses()
@@ -267,7 +268,7 @@ void ProfileTest::offlineChangeIsQueuedAndTheSheetCloses()
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("PUT /profile")});
     // The session user keeps its old values until it is read from the server again.
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov"));
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural İsmayılov"));
 }
 
 void ProfileTest::onePressOneRequest()
@@ -324,7 +325,7 @@ void ProfileTest::sheetFromTheAvatar()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(Json::text(sent.first().json(), "name"), QStringLiteral("Tural Əliyev"));
     QCOMPARE(Json::text(sent.first().json(), "password"), QStringLiteral("123456"));
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural Əliyev"));
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural Əliyev"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

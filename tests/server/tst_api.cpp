@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "api_log.h"
 #include "db.h"
@@ -10,6 +11,8 @@
 #include "network_monitor.h"
 #include "secret_store.h"
 #include "test_env.h"
+#include "session.h"
+#include "permissions.h"
 
 using namespace std::chrono_literals;
 
@@ -90,7 +93,7 @@ void ApiTest::headersInOrder()
     QCOMPARE(headerNames(fx.server.requests().last(), ourHeaders), (QStringList {"Accept", "Content-Type"}));
 
     fx.signIn(ApiFixture::user());
-    Api::setBranchId(3);
+    Session::setBranchId(3);
     await(Api::get(QStringLiteral("/x")));
     const RecordedRequest r = fx.server.requests().last();
     QCOMPARE(headerNames(r, ourHeaders), (QStringList {"Accept", "Content-Type", "Authorization", "X-Branch-Id"}));
@@ -324,8 +327,7 @@ void ApiTest::timeOutCountsAsUnreachable()
 
     // A change meets the same limit and is queued.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), Reply::hang());
-    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
-    QVERIFY(Json::isTrue(v, "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}})).queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 }
 
@@ -375,14 +377,14 @@ void ApiTest::changesWhileOfflineAreKeptAtOnce()
     fx.signIn(ApiFixture::user());
     Offline::setSyncHook([] { return Api::sync(); });
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 200ms);
     Offline::mark(false);
     fx.server.clearRequests();
     QElapsedTimer t;
     t.start();
-    const json::value v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
+    const WriteResult v = await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
     QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(Json::isTrue(v, "_offline"));
+    QVERIFY(v.queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
     QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
 
@@ -392,8 +394,7 @@ void ApiTest::changesWhileOfflineAreKeptAtOnce()
     fx.server.reply(QStringLiteral("GET"), P("/me"), 200, json::object {{"data", ApiFixture::user()}});
     fx.server.reply(
         QStringLiteral("POST"), P("/contracts/1/payments"), 201, json::object {{"data", json::object {{"id", 7}}}});
-    QVERIFY(Json::isTrue(
-        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 20}})), "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 20}})).queued);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), P("/contracts/1/payments")).isEmpty());
     await(Offline::tryServer());
     QVERIFY(Offline::online());
@@ -416,7 +417,7 @@ void ApiTest::silentServerTurnsWaitingReadsToTheCache()
     fx.server.reply(QStringLiteral("GET"), P("/dashboard"), 200, json::object {{"v", 1}});
     await(Api::get(QStringLiteral("/dashboard")));
     Db::finishPending();
-    Api::setCheckTimesForTesting(100ms, 300ms);
+    Transport::setCheckTimesForTesting(100ms, 300ms);
 
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
     QElapsedTimer t;
@@ -448,23 +449,23 @@ void ApiTest::signOutWhileOfflineIsShort()
     fx.signIn(ApiFixture::user());
     Offline::setSyncHook([] { return Api::sync(); });
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(std::nullopt, 200ms);
+    Transport::setCheckTimesForTesting(std::nullopt, 200ms);
     Offline::mark(false);
     QElapsedTimer t;
     t.start();
     await(Api::logout());
     QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(!Api::token());
+    QVERIFY(!Session::token());
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), P("/logout")).size(), 1);
 
     fx.signIn(ApiFixture::user());
     QVERIFY(Offline::online());
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), Reply::hang());
-    Api::setCheckTimesForTesting(100ms, 200ms);
+    Transport::setCheckTimesForTesting(100ms, 200ms);
     t.restart();
     await(Api::logout());
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(!Api::token());
+    QVERIFY(!Session::token());
     QVERIFY(!Offline::online());
 }
 
@@ -528,21 +529,23 @@ void ApiTest::offlineWrites()
     fx.server.stop();
 
     const json::object body {{"first_name", "Aysel"}, {"password", "Sirr-1"}, {"amount", 12.5}};
-    json::value answer;
+    WriteResult result;
     if (method == QLatin1String("POST"))
-        answer = await(Api::post(path, body));
+        result = await(Api::post(path, body));
     else if (method == QLatin1String("PUT"))
-        answer = await(Api::put(path, body));
+        result = await(Api::put(path, body));
     else
-        answer = await(Api::del(path));
+        result = await(Api::del(path));
 
+    QVERIFY(result.queued);
+    QCOMPARE(result.message, QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    const json::value &answer = result.answer;
     const json::value *record = shape == QLatin1String("data") ? Json::get(answer, "data") : &answer;
     QVERIFY(record);
-    QVERIFY(Json::isTrue(*record, "_offline"));
     if (shape == QLatin1String("marker")) {
-        QCOMPARE(Json::write(answer),
-            QStringLiteral(R"({"_offline":true,"message":"Oflayn — internet gələndə sinxron olunacaq"})"));
+        QVERIFY(answer.is_null()); // no record made offline
     } else {
+        QVERIFY(Json::isTrue(*record, "_offline"));
         const QString tmp = Json::text(*record, "id");
         QVERIFY2(QRegularExpression(QStringLiteral("^tmp\\d+_\\d{16}$")).match(tmp).hasMatch(), qPrintable(tmp));
         QCOMPARE(Json::text(*record, "first_name"), QStringLiteral("Aysel"));
@@ -587,11 +590,11 @@ void ApiTest::changeAnsweredWithoutJsonIsKept()
     fx.signIn(ApiFixture::user());
     fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
         Reply::raw(200, "<html><body>Şəbəkəyə giriş</body></html>", "text/html"));
-    const json::value answer = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}}));
+    const WriteResult answer
+        = await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}}));
     // Whether the server took it is not known: it is kept, and the user is told so.
-    QVERIFY(Json::isTrue(answer, "_offline"));
-    QCOMPARE(Json::text(answer, "message"),
-        QStringLiteral("Serverin cavabı oxunmadı — dəyişiklik saxlanıldı, yenidən göndəriləcək"));
+    QVERIFY(answer.queued);
+    QCOMPARE(answer.message, QStringLiteral("Serverin cavabı oxunmadı — dəyişiklik saxlanıldı, yenidən göndəriləcək"));
     const json::array q = await(Db::getQueue());
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(Json::text(q[0], "path"), QStringLiteral("/contracts/5/payments"));
@@ -603,20 +606,20 @@ void ApiTest::changeAnsweredWithoutJsonIsKept()
 
 void ApiTest::signInOnline()
 {
-    Api::setBranchId(9);
+    Session::setBranchId(9);
     const json::object user = ApiFixture::user();
     fx.server.reply(
         QStringLiteral("POST"), P("/login"), Reply::json(200, json::object {{"token", "tok-A"}, {"user", user}}));
-    QSignalSpy session(Api::notifier(), &ApiSignals::sessionChanged);
+    QSignalSpy session(Session::notifier(), &SessionSignals::sessionChanged);
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("şifrə ")));
 
     const RecordedRequest r = fx.server.requests(QStringLiteral("POST"), P("/login")).first();
     QCOMPARE(headerNames(r, ourHeaders), (QStringList {"Accept", "Content-Type"}));
     QCOMPARE(Json::write(r.json()),
         QStringLiteral(R"({"email":"cashier@varnel.az","password":"şifrə ","device_name":"Varnel Rorozuv Desktop"})"));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-A"));
-    QCOMPARE(Json::write(*Api::user()), Json::write(user));
-    QVERIFY(!Api::branchId());
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-A"));
+    QCOMPARE(Json::write(*Session::user()), Json::write(user));
+    QVERIFY(!Session::branchId());
     QVERIFY(session.count() >= 1);
 
     // Kept protected in the preference store, never in the clear.
@@ -665,14 +668,14 @@ void ApiTest::signInRefusedOrMalformed()
     fx.server.reply(QStringLiteral("POST"), P("/login"), Reply::raw(status, body, "application/json"));
     QCOMPARE(failureText([] { await(Api::login(QStringLiteral("a@b.az"), QStringLiteral("p"))); }),
         QStringLiteral("Exception: ") + message);
-    QVERIFY(!Api::token());
+    QVERIFY(!Session::token());
 }
 
 void ApiTest::signInOfflineUsesLastOnlineSignIn()
 {
     fx.signIn(ApiFixture::user(), QStringLiteral("tok-old"));
     await(Api::logout());
-    QVERIFY(!Api::token());
+    QVERIFY(!Session::token());
     fx.server.stop();
 
     const QString noConnection = QStringLiteral("Exception: ") + Api::noConnectionMessage;
@@ -682,11 +685,11 @@ void ApiTest::signInOfflineUsesLastOnlineSignIn()
         noConnection);
     QVERIFY(!Offline::online());
 
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-old"));
-    QCOMPARE(Json::text(*Api::user(), "name"), QStringLiteral("Tural İsmayılov"));
-    QVERIFY(!Api::branchId());
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-old"));
+    QCOMPARE(Json::text(*Session::user(), "name"), QStringLiteral("Tural İsmayılov"));
+    QVERIFY(!Session::branchId());
     QVERIFY(!Offline::online());
 }
 
@@ -694,13 +697,13 @@ void ApiTest::signInSurvivesFailureToKeepOfflineData()
 {
     await(Db::close());
     fx.signIn(ApiFixture::user(), QStringLiteral("tok-B"));
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-B"));
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-B"));
 }
 
 void ApiTest::signOutNeverHangs()
 {
     fx.signIn(ApiFixture::user());
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), 200, json::object {});
     await(Api::get(QStringLiteral("/contracts")));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), Reply::hang());
@@ -712,7 +715,7 @@ void ApiTest::signOutNeverHangs()
     const RecordedRequest r = fx.server.requests(QStringLiteral("POST"), P("/logout")).first();
     QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-1"));
     QCOMPARE(r.header("X-Branch-Id"), QByteArray("1"));
-    QVERIFY(!Api::token() && !Api::user() && !Api::branchId());
+    QVERIFY(!Session::token() && !Session::user() && !Session::branchId());
     QSettings s;
     QVERIFY(!s.contains(QStringLiteral("token")) && !s.contains(QStringLiteral("user")));
     // The cache and the offline sign-in data stay.
@@ -742,9 +745,9 @@ void ApiTest::refreshMe()
     fx.signIn(ApiFixture::user());
     fx.server.reply(QStringLiteral("GET"), P("/me"), Reply::raw(status, body, "application/json"));
     await(Api::refreshMe());
-    QCOMPARE(Json::text(*Api::user(), "name"), name);
-    QVERIFY(Api::token());
-    QCOMPARE(QSettings().value(QStringLiteral("user")).toString(), Json::write(*Api::user()));
+    QCOMPARE(Json::text(*Session::user(), "name"), name);
+    QVERIFY(Session::token());
+    QCOMPARE(QSettings().value(QStringLiteral("user")).toString(), Json::write(*Session::user()));
     QVERIFY(!await(Db::readCache(Offline::cacheKey(QStringLiteral("/me"))))); // never cached
 }
 
@@ -752,19 +755,19 @@ void ApiTest::storedSession()
 {
     fx.signIn(ApiFixture::user(true));
     Api::resetForTesting();
-    Api::loadToken();
-    QCOMPARE(Api::token().value_or(QString()), QStringLiteral("tok-1"));
-    QVERIFY(Api::isOwner());
+    Session::load();
+    QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-1"));
+    QVERIFY(Permissions::isOwner());
 
     QSettings s;
     s.setValue(QStringLiteral("token"), QStringLiteral("vrp1:damaged"));
     s.setValue(QStringLiteral("user"), QStringLiteral("{not json"));
-    Api::loadToken();
-    QVERIFY(!Api::token());
-    QVERIFY(!Api::user());
+    Session::load();
+    QVERIFY(!Session::token());
+    QVERIFY(!Session::user());
     s.setValue(QStringLiteral("token"), QStringLiteral("plain-token")); // never stored like this
-    Api::loadToken();
-    QVERIFY(!Api::token());
+    Session::load();
+    QVERIFY(!Session::token());
 }
 
 void ApiTest::gates_data()
@@ -795,24 +798,24 @@ void ApiTest::gates()
     QFETCH(bool, canView);
     QFETCH(bool, canCreate);
     if (!user.isEmpty())
-        Api::saveUser(Json::parse(user).as_object());
-    QCOMPARE(Api::isOwner(), owner);
-    QCOMPARE(Api::allBranches(), all);
-    QCOMPARE(Api::can(QStringLiteral("contracts.view")), canView);
-    QCOMPARE(Api::can(QStringLiteral("contracts.create")), canCreate);
+        Session::saveUser(Json::parse(user).as_object());
+    QCOMPARE(Permissions::isOwner(), owner);
+    QCOMPARE(Permissions::allBranches(), all);
+    QCOMPARE(Permissions::can(QStringLiteral("contracts.view")), canView);
+    QCOMPARE(Permissions::can(QStringLiteral("contracts.create")), canCreate);
 }
 
 void ApiTest::modulesPersist()
 {
-    Api::loadModules();
+    Permissions::loadModules();
     for (const char *key : {"kassa", "deposit", "personal", "treasury", "unknown"})
-        QVERIFY(Api::moduleOn(QLatin1String(key)));
-    Api::setModule(QStringLiteral("treasury"), false);
-    QVERIFY(!Api::moduleOn(QStringLiteral("treasury")));
+        QVERIFY(Permissions::moduleOn(QLatin1String(key)));
+    Permissions::setModule(QStringLiteral("treasury"), false);
+    QVERIFY(!Permissions::moduleOn(QStringLiteral("treasury")));
     Api::resetForTesting(); // a restart
-    Api::loadModules();
-    QVERIFY(!Api::moduleOn(QStringLiteral("treasury")));
-    QVERIFY(Api::moduleOn(QStringLiteral("kassa")));
+    Permissions::loadModules();
+    QVERIFY(!Permissions::moduleOn(QStringLiteral("treasury")));
+    QVERIFY(Permissions::moduleOn(QStringLiteral("kassa")));
     QCOMPARE(QSettings().value(QStringLiteral("mod_treasury")).toBool(), false);
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "api.h"
+#include "transport.h"
 #include "api_fixture.h"
 #include "db.h"
 #include "list_load.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
     void init()
     {
         fx.reset();
-        Api::setRateWindowForTesting(1s);
+        Transport::setRateWindowForTesting(1s);
     }
 
     void callsWithoutTimeOutEndAtTheMinimumRate_data();
@@ -144,7 +145,7 @@ void TransportTest::callsWithoutTimeOutEndAtTheMinimumRate()
     QFETCH(QString, method);
     QFETCH(QString, path);
     QFETCH(bool, drip);
-    Api::setRateWindowForTesting(1500ms);
+    Transport::setRateWindowForTesting(1500ms);
     fx.server.reply(method, path, drip ? Reply::filler(200, 100000, 1, 1000) : Reply::hang());
     QElapsedTimer t;
     t.start();
@@ -182,7 +183,7 @@ void TransportTest::oversizedAnswersAreRefused()
     QFETCH(QString, how);
     QFETCH(bool, document);
     const qint64 size = qint64(70) << 20;
-    Api::setTimeoutForTesting(60s); // time enough to count 64 MB as they come
+    Transport::setTimeoutForTesting(60s); // time enough to count 64 MB as they come
     Reply big = Reply::filler(how == QLatin1String("error") ? 500 : 200, size);
     if (how == QLatin1String("chunked"))
         big.chunked();
@@ -248,8 +249,7 @@ void TransportTest::answersCutShortAreNetworkFailures()
 
     // A change meets the same and is kept for later.
     fx.server.reply(QStringLiteral("POST"), P("/contracts/1/payments"), cut);
-    QVERIFY(Json::isTrue(
-        await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})), "_offline"));
+    QVERIFY(await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 5}})).queued);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/1/payments")});
 
     // A document, whose bytes are not read as JSON, fails wherever its length tells.
@@ -283,7 +283,7 @@ void TransportTest::largeAnswerDecodesWhileTheWindowDraws()
     }
     const qint64 blockingMs = t.elapsed();
 
-    Api::setTimeoutForTesting(120s);
+    Transport::setTimeoutForTesting(120s);
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), Reply::raw(200, body, "application/json"));
     FrameClock frames;
     json::value answer = await(Api::get(QStringLiteral("/contracts")), 120000);

@@ -17,6 +17,8 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -172,7 +174,7 @@ void SettingsTest::load()
     QFETCH(int, selected);
     fx.signIn(ApiFixture::user(true, true));
     if (selected >= 0)
-        Api::setBranchId(selected);
+        Session::setBranchId(selected);
     fx.server.reply(QStringLiteral("GET"), settingsPath, 200, Json::parse(answer));
     SettingsState s;
     waitLoaded(s);
@@ -221,7 +223,7 @@ void SettingsTest::bodyInOrder()
     QFETCH(int, scope);
     QFETCH(QByteArray, answer);
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(scope);
+    Session::setBranchId(scope);
     serveScopes({{QString::number(scope), answer}});
     SettingsState s;
     waitLoaded(s);
@@ -271,7 +273,7 @@ void SettingsTest::failedLoadRefusesSave()
 {
     QFETCH(QByteArray, answer);
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     serveScopes({{QStringLiteral("1"), answer}});
     SettingsState s;
     waitLoaded(s);
@@ -297,7 +299,7 @@ void SettingsTest::failedLoadRefusesSave()
 void SettingsTest::flagsNotCarriedAcrossScopes()
 {
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     serveScopes({{QStringLiteral("1"), branchAnswer},
         {QStringLiteral("2"), R"({"branch_id":2,"data":{"rorozuv_name":"Gəncə","notify_payment":"0"}})"}});
     SettingsState s;
@@ -327,7 +329,7 @@ void SettingsTest::scopeCardAndModulesByRole()
 {
     // The owner: the general entry first, id 0 never offered.
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     serveScopes({{QStringLiteral("2"), generalAnswer}});
     {
         SettingsState s;
@@ -366,7 +368,7 @@ void SettingsTest::scopeCardAndModulesByRole()
     QVERIFY(!Json::get(saved, "callmebot_branches"));
     // A module switch of someone else than the owner changes nothing.
     s.setModule(QStringLiteral("kassa"), false);
-    QVERIFY(Api::moduleOn(QStringLiteral("kassa")));
+    QVERIFY(Permissions::moduleOn(QStringLiteral("kassa")));
 }
 
 void SettingsTest::searchSwitches()
@@ -418,7 +420,7 @@ void SettingsTest::moduleSwitches()
     QSignalSpy changed(&s, &SettingsState::modulesChanged);
     fx.server.clearRequests();
     s.setModule(QStringLiteral("deposit"), false);
-    QVERIFY(!Api::moduleOn(QStringLiteral("deposit")));
+    QVERIFY(!Permissions::moduleOn(QStringLiteral("deposit")));
     QVERIFY(changed.size() >= 1);
     QVERIFY(!s.modules()[1].toMap().value(QStringLiteral("on")).toBool());
     QCOMPARE(PreferenceStore::boolean(QStringLiteral("mod_deposit")), std::optional<bool>(false));
@@ -428,7 +430,7 @@ void SettingsTest::moduleSwitches()
 void SettingsTest::failedSaveKeepsTheInputs()
 {
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     fx.server.reply(QStringLiteral("GET"), settingsPath, 200, Json::parse(branchAnswer));
     fx.server.reply(QStringLiteral("PUT"), settingsPath, 422, json::object {{"message", "VÖEN yanlışdır."}});
     SettingsState s;
@@ -565,7 +567,7 @@ void SettingsTest::goldNeedsItsPermission()
 void SettingsTest::apiKeysAreProtectedAtRest()
 {
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     serveScopes({{QStringLiteral("1"), branchAnswer}});
     {
         SettingsState s;
@@ -603,7 +605,7 @@ void SettingsTest::apiKeysAreProtectedAtRest()
 void SettingsTest::screenMainPath()
 {
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     serveScopes({{QStringLiteral("1"), branchAnswer}, {QStringLiteral("0"), generalAnswer}});
     serveGold(R"({"data":[{"karat":585,"price_per_gram":83.3,"currency":"AZN"}]})");
     fx.server.reply(QStringLiteral("POST"), goldPath, 200, json::object {{"data", json::array {}}});

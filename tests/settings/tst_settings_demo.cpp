@@ -9,6 +9,7 @@
 #include "search_prefs.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 class SettingsDemoTest : public QObject
 {
@@ -26,7 +27,7 @@ private Q_SLOTS:
 
     void scopesKeepTheirOwnSettings()
     {
-        Api::setBranchId(2);
+        Session::setBranchId(2);
         {
             SettingsState s;
             QTRY_VERIFY(!s.loading());

@@ -1,5 +1,6 @@
 #include "api_fixture.h"
 #include "api.h"
+#include "transport.h"
 #include "db.h"
 #include "offline.h"
 #include "network_monitor.h"
@@ -20,7 +21,7 @@ ApiFixture::~ApiFixture()
     // A test ends without the main event loop, which would finish the writes
     // still waiting when it stops: they are finished here.
     Db::finishPending();
-    Api::setTimeoutForTesting(TestEnv::requestTimeout);
+    Transport::setTimeoutForTesting(TestEnv::requestTimeout);
 }
 
 void ApiFixture::reset(std::chrono::milliseconds timeout)
@@ -37,10 +38,10 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
     }
     Api::resetForTesting();
     Offline::resetForTesting();
-    Api::setTimeoutForTesting(timeout);
+    Transport::setTimeoutForTesting(timeout);
     // No check of a silent server beside the requests a test counts, unless
     // the test asks for it.
-    Api::setCheckTimesForTesting(std::nullopt, Api::checkTimeout());
+    Transport::setCheckTimesForTesting(std::nullopt, Transport::checkTimeout());
     monitor = new ManualNetworkMonitor;
     NetworkMonitor::install(monitor);
     await(Db::close());
@@ -49,7 +50,7 @@ void ApiFixture::reset(std::chrono::milliseconds timeout)
     await(Db::init());
 }
 
-void ApiFixture::useShortTimeout() { Api::setTimeoutForTesting(shortTimeout); }
+void ApiFixture::useShortTimeout() { Transport::setTimeoutForTesting(shortTimeout); }
 
 json::object ApiFixture::user(bool owner, bool allBranches)
 {

@@ -13,6 +13,7 @@
 #include "offline.h"
 #include "print_helper.h"
 #include "test_env.h"
+#include "session.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QCoro::Task<> enqueueThenWait(QStringList args)
     change["path"] = args.value(1).toStdString();
     if (args.size() > 2)
         change["body"] = Json::parse(args.value(2));
-    co_await Db::enqueue(change);
+    co_await Db::enqueue(QueuedChange::fromMap(change));
     say("ready");
 }
 
@@ -41,7 +42,7 @@ QCoro::Task<> replay(QStringList args)
     Installation::Settings s = Installation::settings();
     s.apiBaseUrl = args.value(0);
     Installation::setForTesting(s);
-    Api::loadToken();
+    Session::load();
     co_await Offline::init();
     say("ready");
     co_await Api::sync();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "api.h"
+#include "transport.h"
 #include "password_verifier.h"
 #include "theme.h"
 
@@ -34,7 +35,7 @@ void prepare()
     AppStartup::setApplicationNames();
     AppStartup::setStyle();
     PasswordVerifier::setCostForTesting(true);
-    Api::setTimeoutForTesting(requestTimeout);
+    Transport::setTimeoutForTesting(requestTimeout);
 }
 
 void afterApp()

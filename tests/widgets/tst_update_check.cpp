@@ -12,6 +12,7 @@
 #include "toast_queue.h"
 #include "update_check.h"
 #include "user_input.h"
+#include "session.h"
 
 using namespace std::chrono_literals;
 
@@ -138,7 +139,7 @@ void UpdateCheckTest::versionTest()
 void UpdateCheckTest::manifestIsFetchedWithoutTheSessionHeaders()
 {
     fx.signIn(ApiFixture::user(true, true));
-    Api::setBranchId(3);
+    Session::setBranchId(3);
     serve(Reply::json(200, manifest("2.5.0")));
     const auto m = await(fetchUpdateManifest());
     QVERIFY(m);

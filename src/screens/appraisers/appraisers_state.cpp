@@ -6,6 +6,8 @@
 #include "async.h"
 #include "errors.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -75,11 +77,11 @@ const AppraiserRow *AppraiserRows::at(int row) const
 AppraisersState::AppraisersState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
     m_send->setOpener(this);
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &AppraisersState::canManageChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &AppraisersState::canManageChanged);
     reload();
 }
 
-bool AppraisersState::canManage() const { return Api::can(QStringLiteral("contracts.create")); }
+bool AppraisersState::canManage() const { return Permissions::can(QStringLiteral("contracts.create")); }
 
 QString AppraisersState::pathFor(const QString &search)
 {

@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "list_load.h"
 #include "readers.h"
+#include "secret_keys.h"
 #include "theme.h"
 
 namespace {
@@ -195,13 +196,7 @@ bool AuditText::isMoneyKey(const QString &key)
     return key.contains(QLatin1String("amount")) || keys.contains(key) || key == QLatin1String("remaining_debt");
 }
 
-bool AuditText::isSecretKey(const QString &key)
-{
-    return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || key.contains(QLatin1String("apikey"), Qt::CaseInsensitive)
-        || key.contains(QLatin1String("secret"), Qt::CaseInsensitive)
-        || key.contains(QLatin1String("token"), Qt::CaseInsensitive);
-}
+bool AuditText::isSecretKey(const QString &key) { return SecretKeys::isSecret(key); }
 
 QString AuditText::mask() { return QStringLiteral("••••••"); }
 

@@ -25,8 +25,8 @@ QString entityLabel(const QString &entity);
 QString fieldLabel(const QString &key);
 // amount, fee, opening, ... and every key that contains "amount".
 bool isMoneyKey(const QString &key);
-// A key whose values are never shown: it contains "password", "apikey",
-// "secret" or "token", in any letter case.
+// A key whose values are never shown: one that names a secret (the rule of
+// SecretKeys::isSecret).
 bool isSecretKey(const QString &key);
 // What is shown in place of a secret value that holds something; an empty
 // text holds nothing and shows as a missing value.

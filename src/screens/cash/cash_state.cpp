@@ -6,7 +6,6 @@
 #include "api.h"
 #include "async.h"
 #include "errors.h"
-#include "offline_marker.h"
 #include "readers.h"
 #include "send_state.h"
 #include "theme.h"

@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "readers.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QUrl>
 
@@ -223,7 +225,7 @@ void CustomerCreateState::start()
     if (m_started)
         return;
     m_started = true;
-    if (!editMode() && Api::allBranches())
+    if (!editMode() && Permissions::allBranches())
         fireAndForget(loadBranches()); // a failure leaves the form without the dropdown
 }
 
@@ -241,7 +243,7 @@ QCoro::Task<> CustomerCreateState::loadBranches()
     m_branches = std::move(list);
     // The branch of the frame, when the dropdown can show it: a branch is
     // sent only as the dropdown shows it.
-    m_branch = Api::branchId();
+    m_branch = Session::branchId();
     if (branchIndex() < 0)
         m_branch.reset();
     Q_EMIT branchesChanged();
@@ -275,26 +277,26 @@ QCoro::Task<bool> CustomerCreateState::saveTask()
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<json::value> CustomerCreateState::store(json::object body, bool editing)
+QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool editing)
 {
     Alive alive(this);
-    json::value answer;
+    WriteResult result;
     if (editing || m_createdId) {
         const QString id = editing ? m_editId : QString::number(*m_createdId);
         const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        answer = co_await Api::put(path, std::move(body));
+        result = co_await Api::put(path, std::move(body));
     } else {
-        answer = co_await Api::post(QStringLiteral("/customers"), std::move(body));
+        result = co_await Api::post(QStringLiteral("/customers"), std::move(body));
         if (!alive)
-            co_return answer;
-        const std::optional<json::value> id = createdId(answer);
+            co_return result;
+        const std::optional<json::value> id = createdId(result.answer);
         // A text id was given offline: its images cannot go yet and are dropped.
         if (id && id->is_int64())
             m_createdId = id->get_int64();
     }
     if (!alive)
-        co_return answer;
+        co_return result;
     if (!editing && m_createdId && !m_images->isEmpty())
         co_await m_images->flush(QStringLiteral("customer"), *m_createdId);
-    co_return answer;
+    co_return result;
 }

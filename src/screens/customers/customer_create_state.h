@@ -123,7 +123,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadBranches();
     // The request of the save: the customer, then a new customer's images.
-    QCoro::Task<json::value> store(json::object body, bool editing);
+    QCoro::Task<WriteResult> store(json::object body, bool editing);
 
     struct Branch
     {

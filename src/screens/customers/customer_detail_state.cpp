@@ -5,6 +5,8 @@
 #include "customer_record.h"
 #include "errors.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <cmath>
 
@@ -45,7 +47,7 @@ std::optional<json::value> dataObject(const json::value &answer)
 
 CustomerDetailState::CustomerDetailState(QObject *parent) : LoadState(parent)
 {
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &CustomerDetailState::permissionsChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &CustomerDetailState::permissionsChanged);
 }
 
 void CustomerDetailState::setCustomer(const QVariant &customer)
@@ -82,7 +84,7 @@ QVariant CustomerDetailState::entityId() const
     return {};
 }
 
-bool CustomerDetailState::canEdit() const { return id() && Api::can(QStringLiteral("customers.create")); }
+bool CustomerDetailState::canEdit() const { return id() && Permissions::can(QStringLiteral("customers.create")); }
 
 QVariantList CustomerDetailState::identityRowsOf(const json::value &c)
 {

@@ -1,13 +1,14 @@
 #include "customers_state.h"
-#include "api.h"
 #include "customer_record.h"
 #include "list_load.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QUrl>
 
 CustomersState::CustomersState(QObject *parent) : LoadState(parent)
 {
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &CustomersState::canCreateChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &CustomersState::canCreateChanged);
     reload();
 }
 
@@ -19,7 +20,7 @@ void CustomersState::setSearch(const QString &text)
     Q_EMIT searchChanged();
 }
 
-bool CustomersState::canCreate() const { return Api::can(QStringLiteral("customers.create")); }
+bool CustomersState::canCreate() const { return Permissions::can(QStringLiteral("customers.create")); }
 
 QString CustomersState::pathFor(const QString &search)
 {

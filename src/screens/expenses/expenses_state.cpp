@@ -7,6 +7,8 @@
 #include "errors.h"
 #include "readers.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ ExpensesState::ExpensesState(QObject *parent) : LoadState(parent), m_send(new Se
     m_start = month->first;
     m_end = month->second;
     reload();
-    if (Api::allBranches())
+    if (Permissions::allBranches())
         fireAndForget(loadBranches());
 }
 
@@ -227,7 +229,7 @@ void ExpensesState::remove(qint64 id)
 
 // ---- the add sheet
 
-ExpenseForm::ExpenseForm(QObject *parent) : SendState(parent), m_date(QDate::currentDate()), m_branch(Api::branchId())
+ExpenseForm::ExpenseForm(QObject *parent) : SendState(parent), m_date(QDate::currentDate()), m_branch(Session::branchId())
 {
     connect(this, &SendState::closeRequested, this, &ExpenseForm::saved);
 }
@@ -268,7 +270,7 @@ void ExpenseForm::setBranches(const QVariantList &branches)
     Q_EMIT changed();
 }
 
-bool ExpenseForm::showBranch() const { return Api::allBranches() && !m_branches.isEmpty(); }
+bool ExpenseForm::showBranch() const { return Permissions::allBranches() && !m_branches.isEmpty(); }
 
 int ExpenseForm::branchIndex() const
 {
@@ -293,7 +295,7 @@ ExpenseForm::Checked ExpenseForm::check() const
     const std::optional<double> amount = Readers::typed(m_amount);
     if (!amount || *amount <= 0)
         return {std::nullopt, QStringLiteral("Məbləği daxil edin")};
-    if (Api::allBranches() && !m_branch)
+    if (Permissions::allBranches() && !m_branch)
         return {std::nullopt, QStringLiteral("Filial seçin")};
     json::object body;
     body["category"] = category().toStdString();

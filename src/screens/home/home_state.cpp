@@ -6,6 +6,8 @@
 #include "screen_registry.h"
 #include "shell_state.h"
 #include "update_check.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QHash>
 
@@ -129,10 +131,10 @@ QUrl HomeState::firstPageSource()
 
 QList<NavEntry> HomeState::entriesFor()
 {
-    const bool owner = Api::isOwner();
-    const auto can = [](const char *key) { return Api::can(QLatin1String(key)); };
-    const auto on = [](const char *key) { return Api::moduleOn(QLatin1String(key)); };
-    const QString name = Api::user() ? Json::text(*Api::user(), "name") : QString();
+    const bool owner = Permissions::isOwner();
+    const auto can = [](const char *key) { return Permissions::can(QLatin1String(key)); };
+    const auto on = [](const char *key) { return Permissions::moduleOn(QLatin1String(key)); };
+    const QString name = Session::user() ? Json::text(*Session::user(), "name") : QString();
 
     QList<NavEntry> e;
     e.append(
@@ -207,7 +209,7 @@ QList<NavEntry> HomeState::entriesFor()
 
 void HomeState::rebuild()
 {
-    m_model.update(entriesFor(), branchKeyOf(Api::branchId()));
+    m_model.update(entriesFor(), branchKeyOf(Session::branchId()));
     if (m_model.rowCount() > 0)
         m_model.make(currentIndex());
     // The page being made may have left with the entries: the next one follows.
@@ -277,15 +279,15 @@ QString HomeState::subtitle() const
     return e.isEmpty() ? QString() : e.at(currentIndex()).subtitle;
 }
 
-QString HomeState::userName() const { return Api::user() ? Json::text(*Api::user(), "name") : QString(); }
+QString HomeState::userName() const { return Session::user() ? Json::text(*Session::user(), "name") : QString(); }
 
 QString HomeState::initial() const { return avatarInitial(userName()); }
 
-bool HomeState::branchSelectorShown() const { return Api::allBranches() && !m_branches.empty(); }
+bool HomeState::branchSelectorShown() const { return Permissions::allBranches() && !m_branches.empty(); }
 
 QString HomeState::branchLabel() const
 {
-    const auto id = Api::branchId();
+    const auto id = Session::branchId();
     if (id)
         for (const auto &b : m_branches)
             if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
@@ -310,7 +312,7 @@ QVariantList HomeState::branchMenu() const
     return menu;
 }
 
-bool HomeState::canCreateContract() const { return Api::can(QStringLiteral("contracts.create")); }
+bool HomeState::canCreateContract() const { return Permissions::can(QStringLiteral("contracts.create")); }
 
 void HomeState::start() { fireAndForget(loadBranches()); }
 
@@ -344,15 +346,15 @@ void HomeState::chooseBranch(const QVariant &id)
     std::optional<qint64> next;
     if (id.isValid() && !id.isNull())
         next = id.toLongLong();
-    if (next == Api::branchId())
+    if (next == Session::branchId())
         return;
-    Api::setBranchId(next);
+    Session::setBranchId(next);
     rebuild();
 }
 
 QCoro::Task<> HomeState::loadBranches()
 {
-    if (!Api::allBranches())
+    if (!Permissions::allBranches())
         co_return;
     Alive alive(this);
     json::value answer = co_await Api::get(QStringLiteral("/branches"));

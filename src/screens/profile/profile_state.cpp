@@ -11,6 +11,7 @@
 #include "initials.h"
 #include "theme.h"
 #include "qml_popup.h"
+#include "session.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ ProfileState::ProfileState(QObject *parent) : SendState(parent)
 {
     connect(this, &SendState::busyChanged, this, &ProfileState::changed);
     connect(this, &SendState::closeRequested, this, &ProfileState::done);
-    const json::object user = Api::user().value_or(json::object());
+    const json::object user = Session::user().value_or(json::object());
     m_id = Json::integer(user, "id");
     m_name = fieldText(user, "name");
     m_email = fieldText(user, "email");
@@ -131,13 +132,13 @@ void ProfileState::save()
     fireAndForget(saveTask());
 }
 
-QCoro::Task<json::value> ProfileState::put(json::object body)
+QCoro::Task<WriteResult> ProfileState::put(json::object body)
 {
-    json::value answer = co_await Api::put(QStringLiteral("/profile"), std::move(body));
+    WriteResult result = co_await Api::put(QStringLiteral("/profile"), std::move(body));
     // Stored even when the sheet has gone meanwhile.
-    if (const json::value *user = Json::get(answer, "user"); user && user->is_object())
-        Api::saveUser(user->get_object());
-    co_return answer;
+    if (const json::value *user = Json::get(result.answer, "user"); user && user->is_object())
+        Session::saveUser(user->get_object());
+    co_return result;
 }
 
 QCoro::Task<bool> ProfileState::saveTask()

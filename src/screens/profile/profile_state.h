@@ -75,7 +75,7 @@ Q_SIGNALS:
     void done();
 
 private:
-    static QCoro::Task<json::value> put(json::object body);
+    static QCoro::Task<WriteResult> put(json::object body);
 
     std::optional<qint64> m_id;
     QString m_name, m_email, m_phone;

@@ -10,6 +10,8 @@
 #include "readers.h"
 #include "search_prefs.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -101,17 +103,17 @@ SettingsState::SettingsState(QObject *parent)
         m_flags.append(f.start);
     for (qsizetype i = 0; i < karats().size(); ++i)
         m_gold.append(QString());
-    m_scope = Api::branchId();
+    m_scope = Session::branchId();
 
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, [this] {
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, [this] {
         Q_EMIT accessChanged();
         Q_EMIT valuesChanged();
     });
-    connect(Api::notifier(), &ApiSignals::modulesChanged, this, &SettingsState::modulesChanged);
+    connect(Permissions::notifier(), &PermissionSignals::modulesChanged, this, &SettingsState::modulesChanged);
 
     fireAndForget(loadSearch());
     reload();
-    if (Api::can(QStringLiteral("gold_prices.view")))
+    if (Permissions::can(QStringLiteral("gold_prices.view")))
         fireAndForget(loadGold());
 }
 
@@ -183,12 +185,12 @@ void SettingsState::failed(const QString &)
     setPhase(Shown);
 }
 
-bool SettingsState::scopeCardShown() const { return Api::isOwner() || m_branches.size() > 1; }
+bool SettingsState::scopeCardShown() const { return Permissions::isOwner() || m_branches.size() > 1; }
 
 QVariantList SettingsState::scopeEntries() const
 {
     QVariantList out;
-    if (Api::isOwner())
+    if (Permissions::isOwner())
         out.append(QVariantMap {{QStringLiteral("value"), 0}, {QStringLiteral("text"), generalEntry}});
     for (const auto &b : m_branches) {
         const std::optional<qint64> id = Json::integer(b, "id");
@@ -368,7 +370,7 @@ void SettingsState::setSearchService(const QString &key, bool on)
     fireAndForget(SearchPrefs::save());
 }
 
-bool SettingsState::modulesShown() const { return Api::isOwner(); }
+bool SettingsState::modulesShown() const { return Permissions::isOwner(); }
 
 QVariantList SettingsState::modules() const
 {
@@ -376,23 +378,23 @@ QVariantList SettingsState::modules() const
     for (const Module &m : moduleTable) {
         const QString key = QString::fromLatin1(m.key);
         out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), QString::fromUtf8(m.label)},
-            {QStringLiteral("icon"), QString::fromLatin1(m.icon)}, {QStringLiteral("on"), Api::moduleOn(key)}});
+            {QStringLiteral("icon"), QString::fromLatin1(m.icon)}, {QStringLiteral("on"), Permissions::moduleOn(key)}});
     }
     return out;
 }
 
 void SettingsState::setModule(const QString &key, bool on)
 {
-    if (!Api::isOwner())
+    if (!Permissions::isOwner())
         return;
     for (const Module &m : moduleTable)
         if (key == QLatin1String(m.key))
-            Api::setModule(key, on);
+            Permissions::setModule(key, on);
 }
 
 // ---- the gold prices
 
-bool SettingsState::goldShown() const { return Api::can(QStringLiteral("gold_prices.view")); }
+bool SettingsState::goldShown() const { return Permissions::can(QStringLiteral("gold_prices.view")); }
 
 QStringList SettingsState::goldKarats() const
 {

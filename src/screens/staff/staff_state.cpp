@@ -9,6 +9,8 @@
 #include "errors.h"
 #include "initials.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ const json::value *held(const json::value &v, std::string_view key)
 // The signed-in user's own branch (`branch` of the session user).
 const json::value *ownBranch()
 {
-    const std::optional<json::object> &user = Api::user();
+    const std::optional<json::object> &user = Session::user();
     if (!user)
         return nullptr;
     const json::value *b = user->if_contains("branch");
@@ -34,7 +36,7 @@ const json::value *ownBranch()
 // The account is the signed-in user's own.
 bool signedInAs(const json::value &account)
 {
-    const std::optional<json::object> &user = Api::user();
+    const std::optional<json::object> &user = Session::user();
     if (!user)
         return false;
     const std::optional<qint64> own = Json::integer(*user, "id");
@@ -177,7 +179,7 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     connect(this, &SendState::closeRequested, this, &StaffSheet::finished);
     if (!record) {
         m_role = QStringLiteral("cashier");
-        if (!Api::isOwner())
+        if (!Permissions::isOwner())
             if (const json::value *b = ownBranch())
                 m_branch = Json::integer(*b, "id");
         return;
@@ -196,7 +198,7 @@ StaffSheet::StaffSheet(std::optional<json::value> record, QObject *parent)
     m_accountBranch = m_branch;
     m_branchName = Json::text(r, "branch_name");
     m_ownAccount = signedInAs(r);
-    if (!m_branch && !Api::isOwner())
+    if (!m_branch && !Permissions::isOwner())
         if (const json::value *b = ownBranch())
             m_branch = Json::integer(*b, "id");
     const json::value *active = held(r, "is_active");
@@ -252,7 +254,7 @@ QCoro::Task<> StaffSheet::gather()
     if (!alive)
         co_return;
     const QList<OfferedRole> known = m_roles;
-    if (!Api::isOwner())
+    if (!Permissions::isOwner())
         m_roles.removeIf([](const OfferedRole &r) { return r.allBranches; });
     if (editing() && !m_role.isEmpty() && !offered(m_role)) {
         // The account's own role, which this user may not give (one that
@@ -330,7 +332,7 @@ QString StaffSheet::branchMode() const
     // A role of every branch is sent without one, whoever edits it.
     if (allBranchRole())
         return QStringLiteral("all");
-    return Api::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
+    return Permissions::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
 }
 
 QVariantList StaffSheet::branches() const
@@ -390,7 +392,7 @@ void StaffSheet::pickRole(int index)
     m_role = m_roles[index].key;
     // The owner's branch dropdown starts empty after a role of every branch;
     // anyone else's branch is their own and stays.
-    if (m_roles[index].allBranches && Api::isOwner())
+    if (m_roles[index].allBranches && Permissions::isOwner())
         m_branch.reset();
     Q_EMIT changed();
 }
@@ -474,28 +476,28 @@ QCoro::Task<> StaffSheet::send(json::object body)
         deleteLater();
 }
 
-QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
+QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
 {
     Alive alive(this);
-    json::value answer;
+    WriteResult result;
     bool created = false;
     try {
         if (editingNow) {
             const QString id = m_id->is_string() ? Json::str(m_id->get_string())
                                                  : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
             const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            answer = co_await Api::patch(path, std::move(body));
+            result = co_await Api::patch(path, std::move(body));
         } else {
-            answer = co_await Api::post(QStringLiteral("/staff"), std::move(body));
+            result = co_await Api::post(QStringLiteral("/staff"), std::move(body));
             if (!alive)
-                co_return answer;
-            if (const json::value *id = Json::get(answer, "id")) {
+                co_return result;
+            if (const json::value *id = Json::get(result.answer, "id")) {
                 m_id = *id;
                 created = true;
             }
         }
         if (!alive)
-            co_return answer;
+            co_return result;
         // The images of a new account, or those left over when its first
         // upload failed; an account made offline (a text id) keeps none.
         if ((!editingNow || m_collecting) && m_id && m_id->is_int64() && !m_images->isEmpty())
@@ -514,11 +516,11 @@ QCoro::Task<json::value> StaffSheet::store(json::object body, bool editingNow)
         throw;
     }
     if (!alive)
-        co_return answer;
+        co_return result;
     clearPassword();
     if (!m_collecting || m_images->isEmpty())
         m_collecting = false;
-    co_return answer;
+    co_return result;
 }
 
 void StaffSheet::release()

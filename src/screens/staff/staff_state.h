@@ -212,7 +212,7 @@ private:
 
     QCoro::Task<> send(json::object body);
     // The request of the main button: the account, then its images.
-    QCoro::Task<json::value> store(json::object body, bool editingNow);
+    QCoro::Task<WriteResult> store(json::object body, bool editingNow);
     const OfferedRole *offered(const QString &key) const;
     bool allBranchRole() const;
     // The branch an account of a role of every branch has and keeps, shown

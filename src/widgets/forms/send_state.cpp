@@ -3,7 +3,6 @@
 #include "api.h"
 #include "errors.h"
 #include "load_state.h"
-#include "offline_marker.h"
 #include "theme.h"
 
 void SendState::dismissed()
@@ -22,14 +21,10 @@ void SendState::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-QString SendState::successText(const json::value &answer, const Options &options)
+QString SendState::successText(const WriteResult &result, const Options &options)
 {
-    if (const std::optional<QString> queued = offlineMarkerText(answer))
-        return *queued;
-    return options.success;
+    return result.queued ? result.message : options.success;
 }
-
-bool SendState::isQueued(const json::value &answer) { return offlineMarkerText(answer).has_value(); }
 
 QCoro::Task<bool> SendState::sendAndReady(Request request, Options options)
 {
@@ -59,12 +54,12 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     QPointer<LoadState> opener = m_opener;
     // Whose end ends every visible step: the opener, or the form without one.
     const bool reportsToOpener = !opener.isNull();
-    json::value answer;
+    WriteResult result;
     QString failure;
     bool failed = false;
     try {
-        QCoro::Task<json::value> pending = request();
-        answer = co_await std::move(pending);
+        QCoro::Task<WriteResult> pending = request();
+        result = co_await std::move(pending);
     } catch (...) {
         failed = true;
         failure = currentErrorText();
@@ -84,16 +79,16 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     if (options.readyAgain && self && self->m_open)
         self->setBusy(false);
     if (self)
-        self->m_taken = !isQueued(answer);
+        self->m_taken = !result.queued;
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;
-    if (isQueued(answer))
-        toastNotice(successText(answer, options), options.about);
+    if (result.queued)
+        toastNotice(successText(result, options), options.about);
     else if (!options.success.isEmpty())
         toastAbout(options.about, options.success, false);
     if (options.after) {
-        QCoro::Task<> next = options.after(answer);
+        QCoro::Task<> next = options.after(result);
         co_await std::move(next);
         if (gone())
             co_return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "api.h"
 #include "json_util.h"
 #include "load_state.h"
 
@@ -51,10 +52,10 @@ public:
         // Runs after the toast and before the reload, while the opener exists
         // (the receipt of a payment). Bind it to a variable, never build it
         // inside a co_await.
-        std::function<QCoro::Task<>(json::value answer)> after = {};
+        std::function<QCoro::Task<>(WriteResult result)> after = {};
     };
 
-    using Request = std::function<QCoro::Task<json::value>()>;
+    using Request = std::function<QCoro::Task<WriteResult>()>;
 
     bool busy() const { return m_busy; }
     bool isOpen() const { return m_open; }
@@ -88,11 +89,9 @@ public:
     // The DELETE of `path`, sent so.
     QCoro::Task<bool> sendDeletion(const QString &path, Options options);
 
-    // What the toast says for an answer: the offline marker's own message
-    // (a change that waits, shown as a notice) when the answer is the
-    // marker, else `success`.
-    static QString successText(const json::value &answer, const Options &options);
-    static bool isQueued(const json::value &answer);
+    // What the toast says of a change: the queue's own message (a change
+    // that waits, shown as a notice) when it was queued, else `success`.
+    static QString successText(const WriteResult &result, const Options &options);
 
 Q_SIGNALS:
     void busyChanged();

@@ -13,6 +13,7 @@
 #include "contracts_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ void ContractsTest::createButtonFollowsPermission()
     QSignalSpy changed(&s, &ContractsState::canCreateChanged);
     json::object u = ApiFixture::user();
     u["permissions"] = json::object {{"contracts.view", true}, {"contracts.create", false}};
-    Api::saveUser(u);
+    Session::saveUser(u);
     QVERIFY(!s.canCreate());
     QVERIFY(changed.count() >= 1);
 }
@@ -629,7 +630,7 @@ void ContractsTest::screenStates()
     if (!mayCreate) {
         json::object u = ApiFixture::user();
         u["permissions"] = json::object {{"contracts.view", true}};
-        Api::saveUser(u);
+        Session::saveUser(u);
     }
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("ContractsScreen { }"), 400, 760));

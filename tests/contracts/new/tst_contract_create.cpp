@@ -15,6 +15,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "session.h"
 
 namespace {
 
@@ -669,7 +670,7 @@ void ContractCreateTest::branchChoice()
     fx.reset(std::chrono::seconds(5));
     fx.signIn(ApiFixture::user(false, true));
     serveLists(true);
-    Api::setBranchId(2);
+    Session::setBranchId(2);
     {
         ContractCreateState s;
         waitLoaded(s);
@@ -681,7 +682,7 @@ void ContractCreateTest::branchChoice()
         s.chooseBranch(0);
         QCOMPARE(s.body().at("branch_id").as_int64(), 1);
     }
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
     {
         ContractCreateState s;
         waitLoaded(s);

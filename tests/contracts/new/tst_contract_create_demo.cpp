@@ -13,6 +13,7 @@
 #include "qml_harness.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "session.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ private Q_SLOTS:
 void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
 {
     signIn("owner@varnel.az");
-    Api::setBranchId(1);
+    Session::setBranchId(1);
     ContractCreateState s;
     QTRY_VERIFY(!s.loading());
     QVERIFY(s.customerOptions()->count() > 0);
@@ -108,7 +109,7 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
         const json::array files = await(Api::listAttachments(QStringLiteral("pledge"), pledgeId));
         QCOMPARE(files.size(), size_t(1));
     }
-    Api::setBranchId(std::nullopt);
+    Session::setBranchId(std::nullopt);
 }
 
 void ContractCreateDemoTest::branchUserAndRefusal()

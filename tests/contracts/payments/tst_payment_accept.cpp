@@ -381,9 +381,11 @@ void PaymentAcceptTest::receiptOffer_data()
                                << "Ödəniş qəbul edildi";
     QTest::newRow("a real id") << R"({"data":{"id":91.5}})" << true << ""
                                << "Ödəniş qəbul edildi";
-    QTest::newRow("offline marker") << R"({"_offline":true,"message":"Oflayn — internet gələndə sinxron olunacaq"})"
-                                    << true << ""
-                                    << "Oflayn — internet gələndə sinxron olunacaq";
+    QTest::newRow("kept in the queue") << "queued" << true << ""
+                                       << "Oflayn — internet gələndə sinxron olunacaq";
+    // Only the queue says that a payment waits, never a key of the server's answer.
+    QTest::newRow("a server's answer with _offline") << R"({"_offline":true,"data":{"id":91}})" << true << "qebz-91.pdf"
+                                                     << "Ödəniş qəbul edildi";
 }
 
 void PaymentAcceptTest::receiptOffer()
@@ -392,7 +394,10 @@ void PaymentAcceptTest::receiptOffer()
     QFETCH(bool, mayPrint);
     QFETCH(QString, file);
     QFETCH(QString, message);
-    const auto o = PaymentAcceptState::outcomeOf(Json::parse(answer), 7, mayPrint);
+    const WriteResult result = answer == QLatin1String("queued")
+        ? WriteResult {true, QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"), nullptr}
+        : WriteResult {false, QString(), Json::parse(answer)};
+    const auto o = PaymentAcceptState::outcomeOf(result, 7, mayPrint);
     QCOMPARE(o.message, message);
     QCOMPARE(o.receiptFile.value_or(QString()), file);
     if (!file.isEmpty())

@@ -168,7 +168,7 @@ void PaymentsDemoTest::receiptIsAPdf()
 {
     const qint64 id = contractIn("active");
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-    const json::value answer = await(Api::post(QStringLiteral("/contracts/%1/payments").arg(id),
+    const WriteResult answer = await(Api::post(QStringLiteral("/contracts/%1/payments").arg(id),
         json::object {{"type", "partial"}, {"amount", 25.5}, {"notes", "demo"}}));
     const auto outcome = PaymentAcceptState::outcomeOf(answer, id, true);
     QVERIFY(outcome.receiptPath);

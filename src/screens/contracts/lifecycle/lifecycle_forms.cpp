@@ -7,6 +7,7 @@
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
+#include "permissions.h"
 
 #include <QQuickItem>
 #include <QUrl>
@@ -177,9 +178,9 @@ QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
     options.success = QStringLiteral("Ödəniş qəbul edildi");
     // The receipt, before the reload; an answer without a payment id (the
     // offline marker) offers none.
-    options.after = [contractId, where](json::value answer) -> QCoro::Task<> {
-        const std::optional<QString> receipt = receiptPath(contractId, answer);
-        if (!receipt || !where || !Api::can(QStringLiteral("documents.print")))
+    options.after = [contractId, where](WriteResult result) -> QCoro::Task<> {
+        const std::optional<QString> receipt = receiptPath(contractId, result.answer);
+        if (!receipt || !where || !Permissions::can(QStringLiteral("documents.print")))
             co_return;
         const QString id = receipt->section(QLatin1Char('/'), 4, 4);
         const PdfLoader loader = serverPdf(*receipt);

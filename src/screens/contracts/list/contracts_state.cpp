@@ -1,12 +1,13 @@
 #include "contracts_state.h"
-#include "api.h"
 #include "async.h"
 #include "contract_status.h"
 #include "list_load.h"
+#include "session.h"
+#include "permissions.h"
 
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 {
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractsState::canCreateChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ContractsState::canCreateChanged);
     reload();
 }
 
@@ -19,7 +20,7 @@ QVariantList ContractsState::chips() const
     return out;
 }
 
-bool ContractsState::canCreate() const { return Api::can(QStringLiteral("contracts.create")); }
+bool ContractsState::canCreate() const { return Permissions::can(QStringLiteral("contracts.create")); }
 
 void ContractsState::setSearch(const QString &text)
 {

@@ -136,7 +136,7 @@ QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
     Options options;
     // No message: the dialog closes, with the record or queued.
     options.reload = false;
-    options.after = [this](json::value answer) { return hand(std::move(answer)); };
+    options.after = [this](WriteResult result) { return hand(std::move(result.answer)); };
     return send(std::move(request), std::move(options));
 }
 

@@ -5,6 +5,8 @@
 #include "contract_status.h"
 #include "errors.h"
 #include "theme.h"
+#include "session.h"
+#include "permissions.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ QString karatText(const json::value *v)
 } // namespace
 
 ContractCreateState::ContractCreateState(QObject *parent)
-    : LoadState(parent), m_send(new SendState(this)), m_allBranches(Api::allBranches())
+    : LoadState(parent), m_send(new SendState(this)), m_allBranches(Permissions::allBranches())
 {
     // The page is the form: it reports while it exists and closes on success.
     connect(m_send, &SendState::busyChanged, this, &ContractCreateState::savingChanged);
@@ -93,7 +95,7 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         if (m_allBranches) {
             const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
             m_branches = listOf(branches);
-            m_branchId = Api::branchId();
+            m_branchId = Session::branchId();
             Q_EMIT branchChanged();
         }
     } catch (const Superseded &) {
@@ -285,19 +287,19 @@ QCoro::Task<bool> ContractCreateState::saveTask()
         {.success = QStringLiteral("Müqavilə yaradıldı"), .reload = false});
 }
 
-QCoro::Task<json::value> ContractCreateState::create(json::object body)
+QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    json::value answer = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
+    WriteResult result = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
     if (!alive)
-        co_return answer;
+        co_return result;
     json::value created;
-    if (answer.is_object()) {
-        const json::value *data = Json::get(answer, "data");
-        created = data ? *data : answer;
+    if (result.answer.is_object()) {
+        const json::value *data = Json::get(result.answer, "data");
+        created = data ? *data : result.answer;
     }
     co_await uploadPhotos(std::move(created));
-    co_return answer;
+    co_return result;
 }
 
 QCoro::Task<> ContractCreateState::uploadPhotos(json::value created)

@@ -144,7 +144,7 @@ private:
     void recalc();
     QCoro::Task<> checkOpenContracts(qint64 customerId, LoadTicket ticket);
     // The request of "Yarat": the contract, then its photographs.
-    QCoro::Task<json::value> create(json::object body);
+    QCoro::Task<WriteResult> create(json::object body);
     QCoro::Task<> uploadPhotos(json::value created);
 
     SendState *m_send;

@@ -7,6 +7,8 @@
 #include "print_helper.h"
 #include "theme.h"
 #include "url_launcher.h"
+#include "session.h"
+#include "permissions.h"
 
 #include <QHash>
 #include <QLocale>
@@ -140,7 +142,7 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
 ContractDetailState::ContractDetailState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
 {
     m_send->setOpener(this);
-    connect(Api::notifier(), &ApiSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ContractDetailState::permissionsChanged);
     connect(this, &ContractDetailState::permissionsChanged, this, &ContractDetailState::actionsChanged);
     connect(this, &ContractDetailState::contractChanged, this, &ContractDetailState::actionsChanged);
 }
@@ -156,9 +158,9 @@ void ContractDetailState::setContractId(const QVariant &id)
 
 std::optional<qint64> ContractDetailState::id() const { return Json::savedId(m_contractId); }
 
-bool ContractDetailState::canEdit() const { return Api::can(QStringLiteral("contracts.edit")); }
-bool ContractDetailState::canDelete() const { return Api::isOwner(); }
-bool ContractDetailState::canPrint() const { return Api::can(QStringLiteral("documents.print")); }
+bool ContractDetailState::canEdit() const { return Permissions::can(QStringLiteral("contracts.edit")); }
+bool ContractDetailState::canDelete() const { return Permissions::isOwner(); }
+bool ContractDetailState::canPrint() const { return Permissions::can(QStringLiteral("documents.print")); }
 
 QString ContractDetailState::number() const { return Json::text(m_contract, "number"); }
 QString ContractDetailState::status() const { return m_status.key(); }
@@ -167,7 +169,7 @@ QString ContractDetailState::statusText() const { return m_status.chipText(); }
 
 bool ContractDetailState::paymentsOffered() const
 {
-    return m_status.isOpen() && Api::can(QStringLiteral("payments.accept"));
+    return m_status.isOpen() && Permissions::can(QStringLiteral("payments.accept"));
 }
 
 QString ContractDetailState::customerPhone(const json::value &contract)
@@ -180,10 +182,10 @@ QStringList ContractDetailState::actionKeys(const json::value &contract)
 {
     QStringList keys;
     if (ContractStatus::of(contract).isOpen()) {
-        if (Api::can(QStringLiteral("payments.accept")))
+        if (Permissions::can(QStringLiteral("payments.accept")))
             keys << QStringLiteral("quickPay") << QStringLiteral("fullClose") << QStringLiteral("extend")
                  << QStringLiteral("auction");
-        if (Api::can(QStringLiteral("contracts.create")))
+        if (Permissions::can(QStringLiteral("contracts.create")))
             keys << QStringLiteral("approval");
     }
     if (!customerPhone(contract).isEmpty())
@@ -503,7 +505,7 @@ QString ContractDetailState::payButtonText() const
     return QStringLiteral("Aylıq ödəniş: ") + money(amountOf(m_contract, "monthly_payment"));
 }
 
-bool ContractDetailState::canEditPayments() const { return Api::can(QStringLiteral("payments.edit")); }
+bool ContractDetailState::canEditPayments() const { return Permissions::can(QStringLiteral("payments.edit")); }
 
 const json::value *ContractDetailState::paymentAt(int index) const
 {

@@ -3,10 +3,10 @@
 #include "async.h"
 #include "json_util.h"
 #include "loan_calc.h"
-#include "offline_marker.h"
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
+#include "permissions.h"
 
 #include <QJSValue>
 #include <QQuickItem>
@@ -248,12 +248,12 @@ PaymentAcceptState::Checked PaymentAcceptState::check() const
     return {std::move(body), {}};
 }
 
-PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const json::value &answer, qint64 contractId, bool mayPrint)
+PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const WriteResult &result, qint64 contractId, bool mayPrint)
 {
-    if (auto offline = offlineMarkerText(answer))
-        return {*offline, std::nullopt, std::nullopt};
+    if (result.queued)
+        return {result.message, std::nullopt, std::nullopt};
     Outcome o {QStringLiteral("Ödəniş qəbul edildi"), std::nullopt, std::nullopt};
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = Json::get(result.answer, "data");
     const std::optional<qint64> paymentId = data ? Json::integer(*data, "id") : std::nullopt;
     if (paymentId && mayPrint) {
         o.receiptFile = QStringLiteral("qebz-%1.pdf").arg(*paymentId);
@@ -284,10 +284,10 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
     QPointer<QQuickItem> where = context;
     QPointer<PaymentAcceptState> self = this;
     const qint64 contract = *contractId;
-    options.after = [where, self, contract](json::value answer) -> QCoro::Task<> {
+    options.after = [where, self, contract](WriteResult result) -> QCoro::Task<> {
         if (!self || !self->isOpen())
             co_return;
-        const Outcome outcome = outcomeOf(answer, contract, Api::can(QStringLiteral("documents.print")));
+        const Outcome outcome = outcomeOf(result, contract, Permissions::can(QStringLiteral("documents.print")));
         if (outcome.receiptPath) {
             // printOrDownloadPdf reports every outcome itself and never fails.
             const PdfLoader loader = serverPdf(*outcome.receiptPath);

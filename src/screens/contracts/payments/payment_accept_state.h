@@ -136,7 +136,7 @@ public:
         QString message;
         std::optional<QString> receiptFile, receiptPath;
     };
-    static Outcome outcomeOf(const json::value &answer, qint64 contractId, bool mayPrint);
+    static Outcome outcomeOf(const WriteResult &result, qint64 contractId, bool mayPrint);
 
     // "Qəbul et": checks, sends, offers the receipt, then says done().
     Q_INVOKABLE void submit(QQuickItem *context);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <optional>
+
+// A preference that could not be stored, where it is dropped on purpose (it
+// holds for this run). Off unless switched on: "varnel.prefs.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
 
 // The per-user preference store (QSettings of the user scope), read at once
 // and written through on each change.

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+Q_LOGGING_CATEGORY(lcPrefs, "varnel.prefs", QtWarningMsg)
+
 namespace PreferenceStore {
 
 std::optional<bool> boolean(const QString &key)

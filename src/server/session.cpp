@@ -1,0 +1,97 @@
+#include "session.h"
+#include "api_log.h"
+#include "errors.h"
+#include "secret_store.h"
+
+#include <QSettings>
+
+namespace {
+
+struct State
+{
+    std::optional<QString> token;
+    std::optional<json::object> user;
+    std::optional<qint64> branchId;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+const QString tokenKey = QStringLiteral("token");
+const QString userKey = QStringLiteral("user");
+
+} // namespace
+
+const std::optional<QString> &Session::token() { return state().token; }
+const std::optional<json::object> &Session::user() { return state().user; }
+std::optional<qint64> Session::branchId() { return state().branchId; }
+
+void Session::setBranchId(std::optional<qint64> id)
+{
+    if (state().branchId == id)
+        return;
+    state().branchId = id;
+    Q_EMIT notifier()->branchChanged();
+}
+
+void Session::set(std::optional<QString> token, std::optional<json::object> user)
+{
+    state().token = token;
+    state().user = user;
+    QSettings s;
+    if (!token) {
+        s.remove(tokenKey);
+        s.remove(userKey);
+    } else {
+        s.setValue(tokenKey, SecretStore::protect(token->toUtf8()));
+        if (user)
+            s.setValue(userKey, Json::write(*user));
+        else
+            s.remove(userKey);
+    }
+    s.sync();
+    Q_EMIT notifier()->sessionChanged();
+}
+
+void Session::saveUser(const json::object &user)
+{
+    state().user = user;
+    QSettings s;
+    s.setValue(userKey, Json::write(user));
+    s.sync();
+    Q_EMIT notifier()->sessionChanged();
+}
+
+void Session::load()
+{
+    QSettings s;
+    state().token.reset();
+    state().user.reset();
+    const QString stored = s.value(tokenKey).toString();
+    // A token that can no longer be unprotected (or was never protected)
+    // counts as no token.
+    if (const auto plain = SecretStore::unprotect(stored); plain && !plain->isEmpty())
+        state().token = QString::fromUtf8(*plain);
+    const QVariant user = s.value(userKey);
+    if (user.typeId() == QMetaType::QString) {
+        try {
+            json::value v = Json::parse(user.toString());
+            if (v.is_object())
+                state().user = std::move(v.get_object());
+        } catch (...) {
+            qCDebug(lcApi).noquote() << "the stored user could not be read:" << currentErrorText();
+        }
+    }
+    Q_EMIT notifier()->sessionChanged();
+}
+
+SessionSignals *Session::notifier()
+{
+    static SessionSignals *n = new SessionSignals;
+    return n;
+}
+
+void Session::resetForTesting() { state() = State(); }
