@@ -5,6 +5,7 @@
 #include "async.h"
 #include "db.h"
 #include "offline.h"
+#include "offline_log.h"
 #include "permissions.h"
 #include "provisional.h"
 #include "session.h"
@@ -157,7 +158,7 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
             // The rows are shown without waiting for the copy: the database
             // writes it in turn, before any later read of it.
             if (!std::exchange(*cachedOnce, true))
-                fireAndForget(Offline::cacheText(path, std::move(text), scope));
+                fireAndForget(Offline::cacheText(path, std::move(text), scope), lcOffline());
             co_return;
         }
         failure = std::make_exception_ptr(NetworkError(answerCutShortMessage(), false));

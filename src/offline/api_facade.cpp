@@ -1,6 +1,7 @@
 #include "api_facade.h"
 #include "api.h"
 #include "async.h"
+#include "offline_log.h"
 #include "session.h"
 #include "permissions.h"
 
@@ -51,4 +52,4 @@ bool ApiFacade::isOwner() const { return Permissions::isOwner(); }
 bool ApiFacade::allBranches() const { return Permissions::allBranches(); }
 bool ApiFacade::moduleOn(const QString &key) const { return Permissions::moduleOn(key); }
 
-void ApiFacade::sync() { fireAndForget(Api::sync()); }
+void ApiFacade::sync() { fireAndForget(Api::sync(), lcOffline()); }

@@ -141,9 +141,10 @@ Offline::Offline()
 {
     state().retryTimer = new QTimer(this);
     state().retryTimer->setSingleShot(true);
-    connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe(Try::Timer)); });
+    connect(state().retryTimer, &QTimer::timeout, this, [] { fireAndForget(probe(Try::Timer), lcOffline()); });
     // Every sign-in, offline sign-in and sign-out: the queue counts the user now signed in.
-    connect(Session::notifier(), &SessionSignals::sessionChanged, this, [] { fireAndForget(followSession()); });
+    connect(Session::notifier(), &SessionSignals::sessionChanged, this,
+        [] { fireAndForget(followSession(), lcOffline()); });
 }
 
 Offline *Offline::instance()
@@ -239,7 +240,7 @@ bool Offline::hasSyncHook() { return bool(state().hook); }
 void Offline::startReplay()
 {
     if (state().hook)
-        fireAndForget(state().hook());
+        fireAndForget(state().hook(), lcOffline());
 }
 
 void Offline::replayIfPending()
@@ -299,7 +300,7 @@ void Offline::serverSilent(quint64 answersWhenSent)
     if (!s.online || s.answers != answersWhenSent || s.probing || !s.hook)
         return;
     qCDebug(lcOffline) << "no answer for a while: the server is tried";
-    fireAndForget(probe(Try::Silence));
+    fireAndForget(probe(Try::Silence), lcOffline());
 }
 
 QCoro::Task<> Offline::probe(Try kind)

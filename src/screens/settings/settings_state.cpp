@@ -12,6 +12,7 @@
 #include "theme.h"
 #include "session.h"
 #include "permissions.h"
+#include "preference_store.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ void SettingsState::setSearchService(const QString &key, bool on)
 {
     SearchPrefs::setEnabled(key, on);
     Q_EMIT searchChanged();
-    fireAndForget(SearchPrefs::save());
+    fireAndForget(SearchPrefs::save(), lcPrefs());
 }
 
 bool SettingsState::modulesShown() const { return Permissions::isOwner(); }
