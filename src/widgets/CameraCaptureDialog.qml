@@ -8,20 +8,16 @@ import Varnel
 // The webcam dialog (showCameraCaptureDialog): the live picture of the first
 // camera and the "Çək" button. Opened by runPopup; answers through `request`
 // once closed with { bytes, fileName } of the picture, or null without one.
-Popup {
+AppDialog {
     id: dialog
     objectName: "cameraCaptureDialog"
     property PendingResult request
     property var picture: null
 
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    maxWidth: 560
+    sideMargin: 24
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    focus: true
     padding: 20
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     // Before the dialog shows, so that "Çək" is never offered without a camera.
     onAboutToShow: camera.open()
@@ -38,13 +34,6 @@ Popup {
             dialog.picture = { bytes: bytes, fileName: fileName }
             dialog.close()
         }
-    }
-
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
     }
 
     // Made as a property of its own and handed over as the content item: the

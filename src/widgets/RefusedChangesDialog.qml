@@ -9,19 +9,16 @@ import Varnel
 // banner's "Bax" (RefusedChangesState::show, by runPopup): each named with
 // its amount, its contract or customer, when it was made and the server's
 // reason, until the user takes it off the list. Closing the dialog keeps them.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "refusedChangesDialog"
     property PendingResult request
 
     RefusedChangesState { id: list }
 
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    maxWidth: 560
+    sideMargin: 24
     height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onClosed: if (request) request.finish()
 
@@ -30,14 +27,7 @@ Dialog {
     onEmptyChanged: if (empty && visible) close()
     onOpened: if (empty) close()
 
-    padding: 24
     topPadding: 16
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     header: RowLayout {
         spacing: 12

@@ -7,7 +7,7 @@ import Varnel
 // The announcement of a newer installer (showUpdateDialog, update_check.h).
 // Opened by runPopup. A mandatory update has no "Sonra" and cannot be
 // dismissed: "Yüklə" opens the link and the dialog stays.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "updateDialog"
     property PendingResult request
@@ -15,22 +15,13 @@ Dialog {
 
     readonly property bool mandatory: offer ? offer.mandatory : false
 
-    anchors.centerIn: parent
-    width: Math.min(480, (parent ? parent.width : 480) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
+    maxWidth: 480
+    sideMargin: 24
     closePolicy: mandatory ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
     onClosed: if (request) request.finish()
 
-    padding: 24
     topPadding: 16
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     header: RowLayout {
         spacing: 12

@@ -19,7 +19,7 @@ Item {
 
 
     function openEditor(row) {
-        const dialog = editorDialog.createObject(root, { row: row }) as Popup
+        const dialog = editorDialog.createObject(root, { row: row }) as AppDialog
         dialog.open()
     }
 
@@ -338,7 +338,7 @@ Item {
     // The add and edit dialog: made anew for each opening, gone once closed.
     Component {
         id: editorDialog
-        Popup {
+        AppDialog {
             id: dialog
             objectName: "appraiserDialog"
             // The row being edited, or -1 for a new appraiser.
@@ -346,24 +346,13 @@ Item {
             Component.onCompleted: if (row >= 0) form.editRow(book, row)
             property bool saved: false
 
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            Overlay.modal: ModalBarrier { }
-            focus: true
-            padding: 24
+            maxWidth: 0
             closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             onOpened: nameField.input.forceActiveFocus()
             onClosed: {
                 if (dialog.saved)
                     form.reloadAfterChange(book)
                 dialog.destroy()
-            }
-            background: Rectangle {
-                radius: 24
-                color: App.cardColor
-                border.width: App.dark ? 1 : 0
-                border.color: App.darkCardBorder
             }
 
             AppraiserEditor {

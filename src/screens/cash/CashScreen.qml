@@ -79,31 +79,17 @@ Item {
 
     // A dialog that asks; the screen checks and sends. It closes once the
     // change is taken and stays open with what was typed when it is refused.
-    component DeskDialog: Popup {
+    component DeskDialog: AppDialog {
         id: dialog
-        property string title
         property string confirmText
         default property alias body: content.data
         signal confirmed()
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(440, (parent ? parent.width : 440) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        maxWidth: 440
         Connections {
             target: desk
             enabled: dialog.visible
             function onSent() { dialog.close() }
-        }
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
         }
 
         contentItem: dialogContent

@@ -245,28 +245,15 @@ Item {
         }
     }
 
-    Popup {
+    AppDialog {
         id: addDialog
         objectName: "addRoleDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(440, (parent ? parent.width : 440) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        maxWidth: 440
         onAboutToShow: {
             roleName.text = ""
             allBranches.checked = false
         }
         onOpened: roleName.input.forceActiveFocus()
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
 
         ColumnLayout {
             anchors.fill: parent

@@ -1014,7 +1014,7 @@ Item {
     }
 
     // The explanation of a card: "Məlumat" with its text, or the text alone.
-    Dialog {
+    AppDialog {
         id: infoDialog
         objectName: "infoDialog"
         property string text
@@ -1024,17 +1024,7 @@ Item {
             infoDialog.titled = titled
             open()
         }
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, root.width - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
+        topPadding: 20
         header: RowLayout {
             visible: infoDialog.titled
             spacing: 8

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Varnel
 
 // The page of one contract: number and status, customer, figures, pledges,
@@ -42,7 +43,7 @@ Page {
         if (!form)
             return
         const settings = key === "quickPay" ? { detail: detail, context: page } : { detail: detail }
-        const popup = form.createObject(page, settings) as Popup
+        const popup = form.createObject(page, settings) as T.Popup
         if (popup)
             popup.open()
     }
@@ -651,20 +652,11 @@ Page {
         }
     }
 
-    Popup {
+    AppDialog {
         id: cancelDialog
         objectName: "cancelDialog"
         property int paymentIndex: -1
         property string text
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { radius: 24; color: App.cardColor }
 
         contentItem: ColumnLayout {
             spacing: 16
