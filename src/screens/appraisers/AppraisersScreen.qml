@@ -267,72 +267,18 @@ Item {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property int row: -1
-        property string question
-        function ask(index, title) {
+        function ask(index, question) {
             row = index
-            question = title
+            title = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteTitle"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu zərgər siyahıdan silinəcək. Mövcud müqavilələrdə adı qalır."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "Xeyr"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    Material.background: App.moneyOutRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        book.remove(deleteDialog.row)
-                    }
-                }
-            }
-        }
+        text: "Bu zərgər siyahıdan silinəcək. Mövcud müqavilələrdə adı qalır."
+        cancelText: "Xeyr"
+        onConfirmed: book.remove(deleteDialog.row)
     }
 
     // The add and edit dialog: made anew for each opening, gone once closed.

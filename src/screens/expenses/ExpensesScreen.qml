@@ -288,72 +288,18 @@ Item {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property var expenseId
-        property string question
-        function ask(id, text) {
+        function ask(id, question) {
             expenseId = id
-            question = text
+            text = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                Layout.fillWidth: true
-                text: "Xərci sil"
-                textFormat: Text.PlainText
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                objectName: "deleteQuestion"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "İmtina"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    enabled: !book.busy
-                    Material.background: App.moneyOutRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        book.remove(deleteDialog.expenseId)
-                    }
-                }
-            }
-        }
+        title: "Xərci sil"
+        confirmEnabled: !book.busy
+        onConfirmed: book.remove(deleteDialog.expenseId)
     }
 
 

@@ -325,73 +325,20 @@ Item {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteRoleDialog"
         // The role by its key: a reload under the open dialog may move the cards.
         property string roleKey
-        property string question
-        function ask(key, title) {
+        function ask(key, question) {
             roleKey = key
-            question = title
+            title = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteTitle"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu səlahiyyət növü silinəcək."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "Ləğv"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    highlighted: true
-                    Material.background: App.errorRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        table.deleteRole(deleteDialog.roleKey)
-                    }
-                }
-            }
-        }
+        text: "Bu səlahiyyət növü silinəcək."
+        cancelText: "Ləğv"
+        confirmColor: App.errorRed
+        confirmHighlighted: true
+        onConfirmed: table.deleteRole(deleteDialog.roleKey)
     }
 }

@@ -708,58 +708,16 @@ Page {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { radius: 24; color: App.cardColor }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteDialogTitle"
-                Layout.fillWidth: true
-                text: "Müqavilə silinsin?"
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu müqavilə bütün ödəniş tarixçəsi ilə birlikdə silinəcək. Bu əməliyyat geri qaytarıla bilməz."
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteNoButton"
-                    text: "Xeyr"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                // Filled red with white text (a highlighted button would take
-                // the text colour of the style's primary colour).
-                Button {
-                    objectName: "deleteYesButton"
-                    text: "Sil"
-                    Material.background: App.dangerRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        detail.remove()
-                    }
-                }
-            }
-        }
+        title: "Müqavilə silinsin?"
+        text: "Bu müqavilə bütün ödəniş tarixçəsi ilə birlikdə silinəcək. Bu əməliyyat geri qaytarıla bilməz."
+        cancelText: "Xeyr"
+        confirmColor: App.dangerRed
+        titleObjectName: "deleteDialogTitle"
+        cancelObjectName: "deleteNoButton"
+        confirmObjectName: "deleteYesButton"
+        onConfirmed: detail.remove()
     }
 }
