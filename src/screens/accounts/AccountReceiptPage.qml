@@ -153,12 +153,6 @@ Page {
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.divider
-    }
-
     component Caption: Label {
         textFormat: Text.PlainText
         font.pixelSize: 13

@@ -118,15 +118,10 @@ Item {
     }
 
     // One cell of the schedule table; the amounts' columns (from the third) align right.
-    component Cell: Label {
-        id: cell
+    component Cell: TableCell {
         property int at: 0
-        padding: 6
-        horizontalAlignment: cell.at >= 2 ? Text.AlignRight : Text.AlignLeft
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
+        number: at >= 2
         font.pixelSize: 12
-        color: App.textColor
     }
 
     component SectionTitle: Label {

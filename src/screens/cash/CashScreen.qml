@@ -62,21 +62,6 @@ Item {
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
-    }
-
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        wrapMode: Text.Wrap
-    }
-
     // A dialog that asks; the screen checks and sends. It closes once the
     // change is taken and stays open with what was typed when it is refused.
     component DeskDialog: AppDialog {
@@ -323,7 +308,7 @@ Item {
                                 value: desk.report.closing || ""
                                 bold: true
                             }
-                            Divider { visible: desk.reportRows.length > 0 }
+                            Divider { visible: desk.reportRows.length > 0; color: App.scheme.outlineVariant }
                             Repeater {
                                 model: desk.reportRows
                                 delegate: RowLayout {
@@ -574,7 +559,7 @@ Item {
         }
         onConfirmed: desk.openShift(openAmount.text)
 
-        FieldLabel { text: "Açılış qalığı (kassadakı nağd, ₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Açılış qalığı (kassadakı nağd, ₼)" }
         TextField {
             id: openAmount
             objectName: "openAmountField"
@@ -606,7 +591,7 @@ Item {
             color: App.textColor
             wrapMode: Text.Wrap
         }
-        FieldLabel { text: "Real sayım (₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Real sayım (₼)" }
         TextField {
             id: closeCount
             objectName: "closeCountField"
@@ -614,7 +599,7 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             color: App.textColor
         }
-        FieldLabel { text: "Qeyd (ixtiyari)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Qeyd (ixtiyari)" }
         TextField {
             id: closeNote
             objectName: "closeNoteField"
@@ -650,6 +635,7 @@ Item {
         }
         FieldLabel {
             Layout.topMargin: 4
+            wrapMode: Text.Wrap
             text: "Mənbə"
         }
         ComboBox {
@@ -662,7 +648,7 @@ Item {
             currentIndex: movementForm.sourceIndex
             onActivated: (i) => movementForm.chooseSource(i)
         }
-        FieldLabel { text: "Məbləğ (₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Məbləğ (₼)" }
         TextField {
             id: movementAmount
             objectName: "movementAmountField"
@@ -670,7 +656,7 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             color: App.textColor
         }
-        FieldLabel { text: "Qeyd" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Qeyd" }
         TextField {
             id: movementNote
             objectName: "movementNoteField"

@@ -58,14 +58,6 @@ Page {
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.topMargin: 6
-        Layout.bottomMargin: 6
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
-    }
-
     component IconButton: ToolButton {
         id: iconButton
         property string iconName
@@ -231,7 +223,7 @@ Page {
                     }
                 }
 
-                Divider { }
+                Divider { Layout.topMargin: 6; Layout.bottomMargin: 6; color: App.scheme.outlineVariant }
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -309,7 +301,12 @@ Page {
                     onToggled: form.notifyEnabled = checked
                 }
 
-                Divider { visible: !form.editMode }
+                Divider {
+                    visible: !form.editMode
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    color: App.scheme.outlineVariant
+                }
 
                 AttachmentsField {
                     objectName: "customerImages"

@@ -26,15 +26,6 @@ Item {
         running: visible
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     ColumnLayout {
         id: listHead
         // Above the list rather than its header, which this Qt cannot make

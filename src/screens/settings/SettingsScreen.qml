@@ -83,12 +83,6 @@ Item {
         onToggled: settings.setFlag(flagSwitch.key, checked)
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
-    }
-
     // The numbers, keys and switches of one set of notifications.
     component NotificationBlock: ColumnLayout {
         Layout.fillWidth: true
@@ -106,7 +100,7 @@ Item {
             SettingField { key: "callmebot_phone_2"; label: "Nömrə #2" }
             SettingField { key: "callmebot_apikey_2"; label: "APIKey #2"; masked: true }
         }
-        Divider { }
+        Divider { color: App.scheme.outlineVariant }
         FlagSwitch { key: "notify_new_contract"; text: "Yeni müqavilə bildirişi" }
         FlagSwitch { key: "notify_payment"; text: "Ödəniş bildirişi" }
         FlagSwitch { key: "notify_new_customer"; text: "Yeni müştəri bildirişi" }

@@ -207,15 +207,6 @@ Item {
         }
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     // A field that shows a value and takes no input: an icon and a text in an outline.
     component FixedField: Item {
         id: fixed

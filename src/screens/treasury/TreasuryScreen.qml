@@ -88,12 +88,6 @@ Item {
         elide: Text.ElideRight
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.divider
-    }
-
     // A figure card: icon and explanation, the value large, the caption.
     component FigureCard: AppCard {
         id: figure

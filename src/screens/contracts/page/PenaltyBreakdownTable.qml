@@ -23,16 +23,9 @@ ColumnLayout {
 
     spacing: 8
 
-    component Cell: Label {
+    component Cell: TableCell {
         property int column: 0
-        property bool number: false
         width: breakdown.widths[column]
-        padding: 6
-        horizontalAlignment: number ? Text.AlignRight : Text.AlignLeft
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 13
-        color: App.textColor
     }
 
     Label {

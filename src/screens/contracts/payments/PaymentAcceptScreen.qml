@@ -36,6 +36,8 @@ Page {
     readonly property var split: payment.split
 
     function tint(c, a) { return App.tint(c, a) }
+    // The page's thin lines: the dividers and the edge over the bottom bar.
+    readonly property color hairline: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
 
     header: ToolBar {
         RowLayout {
@@ -104,15 +106,6 @@ Page {
         }
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 12
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     component SmallCaps: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
@@ -120,12 +113,6 @@ Page {
         font.weight: Font.Bold
         font.letterSpacing: 0.8
         color: App.subtextColor
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
     }
 
     // A rounded, bordered block; the card colour and a thin neutral border
@@ -182,7 +169,7 @@ Page {
                     objectName: "planCard"
                     KeyValue { Layout.fillWidth: true; label: "Növbəti ödəniş tarixi"; value: payment.nextDueDate }
                     KeyValue { Layout.fillWidth: true; label: "Cəmi qalıq əsas borc"; value: payment.remainingDebtText }
-                    Divider { }
+                    Divider { color: page.hairline }
                     SmallCaps { text: "AYLIQ ANNUİTET PARÇALANMASI" }
                     KeyValue {
                         objectName: "planInterest"
@@ -293,7 +280,7 @@ Page {
                     color: App.subtextColor
                     wrapMode: Text.Wrap
                 }
-                Divider { }
+                Divider { color: page.hairline }
                 KeyValue {
                     objectName: "splitInterest"
                     Layout.fillWidth: true
@@ -324,7 +311,7 @@ Page {
                     value: page.split.overflow
                     valueColor: App.moneyOutRed
                 }
-                Divider { }
+                Divider { color: page.hairline }
                 SmallCaps { text: "ÖDƏNİŞDƏN SONRA QALIQ" }
                 KeyValue {
                     objectName: "leftInterest"
@@ -364,7 +351,7 @@ Page {
         Rectangle {
             width: parent.width
             height: 1
-            color: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
+            color: page.hairline
         }
 
         ColumnLayout {
@@ -382,7 +369,7 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 2 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { text: "Ödəniş növü" }
+                    FieldLabel { font.pixelSize: 12; text: "Ödəniş növü" }
                     ComboBox {
                         objectName: "typeField"
                         Layout.fillWidth: true
@@ -397,7 +384,7 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 3 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { text: "Nəğd ₼" }
+                    FieldLabel { font.pixelSize: 12; text: "Nəğd ₼" }
                     TextField {
                         id: amountField
                         objectName: "amountField"
@@ -477,7 +464,7 @@ Page {
                 }
             }
 
-            FieldLabel { text: "Qeyd (opsional)" }
+            FieldLabel { font.pixelSize: 12; text: "Qeyd (opsional)" }
             TextField {
                 objectName: "noteField"
                 Layout.fillWidth: true
