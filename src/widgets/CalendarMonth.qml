@@ -41,7 +41,7 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.dates.monthTitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     font.weight: Font.Medium
                     color: App.textColor
                 }
@@ -95,7 +95,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -143,7 +143,7 @@ ColumnLayout {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: day.modelData.selected ? App.scheme.onPrimary
                                    : day.modelData.today ? App.scheme.primary
                                    : App.textColor

@@ -54,7 +54,7 @@ AppDialog {
                 text: "Kamera ilə şəkil çək"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 17
+                font.pixelSize: Type.title
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -96,7 +96,7 @@ AppDialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 color: App.cameraMessage
             }
         }
@@ -134,7 +134,7 @@ AppDialog {
                 Label {
                     text: "Çək"
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.DemiBold
                     color: App.onFilled
                 }

@@ -41,7 +41,7 @@ AppDialog {
             text: dialog.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
         }

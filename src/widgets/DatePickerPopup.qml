@@ -18,7 +18,7 @@ AppDialog {
     property string confirmText
     // The object names of the headline and the buttons: <namePrefix>Headline, ...
     property string namePrefix
-    property int headlineSize: 28
+    property int headlineSize: Type.display
     signal confirmed()
 
     DatePickerState {

@@ -30,7 +30,7 @@ AppDialog {
         leftPadding: 24
         rightPadding: 24
         topPadding: 24
-        font.pixelSize: 20
+        font.pixelSize: Type.headline
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -40,7 +40,7 @@ AppDialog {
         text: dialog.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: Type.body
         color: App.textColor
     }
 

@@ -53,7 +53,7 @@ AppDialog {
             text: "Qəbul edilməyən əməliyyatlar"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -71,7 +71,7 @@ AppDialog {
                   + "Lazım olanları yenidən edin."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             color: App.subtextColor
         }
         ListView {
@@ -115,7 +115,7 @@ AppDialog {
                                 text: row.modelData.title
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -124,7 +124,7 @@ AppDialog {
                                 visible: text !== ""
                                 text: row.modelData.amount
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -136,7 +136,7 @@ AppDialog {
                             text: row.modelData.subject
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.textColor
                         }
                         Label {
@@ -145,7 +145,7 @@ AppDialog {
                             Layout.fillWidth: true
                             text: row.modelData.madeAt
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.subtextColor
                         }
                         Label {
@@ -155,7 +155,7 @@ AppDialog {
                             text: "Səbəb: " + row.modelData.reason
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.errorRed
                         }
                     }

@@ -36,7 +36,7 @@ AppDialog {
         elide: Text.ElideRight
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.bold: true
         color: App.textColor
     }
@@ -137,7 +137,7 @@ AppDialog {
             Layout.topMargin: 4
             text: "Fayl adı"
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
         TextField {
@@ -154,7 +154,7 @@ AppDialog {
             Label {
                 text: "Filtr"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             Label {
@@ -162,7 +162,7 @@ AppDialog {
                 text: dialog.nameFilters.join(", ")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.textColor
             }
         }

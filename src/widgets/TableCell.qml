@@ -11,6 +11,6 @@ Label {
     horizontalAlignment: number ? Text.AlignRight : Text.AlignLeft
     textFormat: Text.PlainText
     elide: Text.ElideRight
-    font.pixelSize: 13
+    font.pixelSize: Type.label
     color: App.textColor
 }

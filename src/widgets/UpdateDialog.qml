@@ -47,7 +47,7 @@ AppDialog {
             text: "Yeni versiya mövcuddur"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -61,7 +61,7 @@ AppDialog {
             text: dialog.offer ? dialog.offer.message : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.textColor
         }
         Label {
@@ -72,7 +72,7 @@ AppDialog {
             text: dialog.offer ? dialog.offer.notes : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             color: App.textColor
             background: Rectangle {
                 radius: 12
@@ -87,7 +87,7 @@ AppDialog {
             text: "”Yüklə” quraşdırma faylını brauzerdə endirir — cari versiyanın üstünə quraşdırın."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
     }
@@ -128,7 +128,7 @@ AppDialog {
                         text: "Yüklə"
                         textFormat: Text.PlainText
                         color: App.onFilled
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                     }
                 }

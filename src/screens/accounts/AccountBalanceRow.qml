@@ -37,7 +37,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 font.weight: Font.Medium
                 color: row.nameColor
             }
@@ -49,7 +49,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
         }
@@ -60,7 +60,7 @@ ItemDelegate {
                 Layout.alignment: Qt.AlignRight
                 text: row.balance.balanceText ?? ""
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -70,7 +70,7 @@ ItemDelegate {
                 visible: text !== ""
                 text: row.balance.totalLine ?? ""
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
         }

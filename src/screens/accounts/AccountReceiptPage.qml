@@ -37,7 +37,7 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: {
                     page.form.dismissed()
                     page.closed(false)
@@ -54,7 +54,7 @@ Page {
                     anchors.centerIn: parent
                     text: page.form.chipText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                     font.weight: Font.Bold
                     color: App.onFilled
                 }
@@ -64,7 +64,7 @@ Page {
                 Layout.fillWidth: true
                 text: page.heading
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 color: App.onFilled
@@ -80,7 +80,7 @@ Page {
                     anchors.centerIn: parent
                     text: page.form.dateText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.onFilled
                 }
             }
@@ -123,7 +123,7 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     text: choice.label
                     textFormat: Text.PlainText
-                    font.pixelSize: page.personal ? 15 : 13.5
+                    font.pixelSize: page.personal ? Type.bodyLarge : Type.body
                     font.weight: page.personal && !choice.chosen ? Font.Normal : Font.Bold
                     color: choice.shade
                 }
@@ -141,7 +141,7 @@ Page {
         Label {
             text: info.label
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.subtextColor
         }
         // The value at the row's end: the spacer comes before it.
@@ -155,7 +155,7 @@ Page {
 
     component Caption: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         font.weight: Font.Medium
         color: App.subtextColor
     }
@@ -227,7 +227,7 @@ Page {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: page.form.dateText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -241,7 +241,7 @@ Page {
                             objectName: "currencyValue"
                             text: "AZN"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Medium
                             color: App.textColor
                         }
@@ -257,7 +257,7 @@ Page {
                             text: page.form.customerText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Medium
                             color: App.textColor
                         }
@@ -266,7 +266,7 @@ Page {
                             visible: page.form.picking && page.form.loadingCustomers
                             text: "Yüklənir..."
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         // Typing narrows the customers offered under the field.
@@ -303,7 +303,7 @@ Page {
                         Layout.alignment: Qt.AlignRight
                         text: customerOptions.note
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.dangerRed
                     }
                     Divider { }
@@ -313,7 +313,7 @@ Page {
                             objectName: "shownBalance"
                             text: page.form.shownBalanceText
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Bold
                             color: page.form.balancePositive ? App.textColor : App.subtextColor
                         }
@@ -344,7 +344,7 @@ Page {
                                 visible: page.personal
                                 text: "₼  "
                                 textFormat: Text.PlainText
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.subtextColor
                             }
@@ -358,7 +358,7 @@ Page {
                                 leftPadding: 0
                                 rightPadding: 0
                                 focus: true
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.textColor
                                 placeholderText: "0,00"
@@ -373,7 +373,7 @@ Page {
                                 visible: !page.personal
                                 text: "₼"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.subtextColor
                             }
@@ -486,7 +486,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.personal ? page.form.confirmText : "Təsdiq et"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -525,7 +525,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Yazıb davam"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.brandAmber
                     }

@@ -44,7 +44,7 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             ColumnLayout {
@@ -56,7 +56,7 @@ Page {
                     text: page.customerName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Type.title
                     font.weight: Font.DemiBold
                     color: App.onFilled
                 }
@@ -64,7 +64,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Depozit hesabı"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.onFilled
                     opacity: 0.75
                 }
@@ -87,7 +87,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Əməliyyat"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -106,7 +106,7 @@ Page {
         Label {
             text: fig.caption
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.onFilled
             opacity: 0.7
         }
@@ -114,7 +114,7 @@ Page {
             objectName: fig.objectName + "Value"
             text: fig.amount
             textFormat: Text.PlainText
-            font.pixelSize: fig.main ? 20 : 15
+            font.pixelSize: fig.main ? Type.headline : Type.bodyLarge
             font.weight: Font.Bold
             color: fig.main ? App.lightAmber : App.onFilled
         }
@@ -135,7 +135,7 @@ Page {
             anchors.centerIn: parent
             text: pill.text
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: Font.Bold
             color: pill.tone
         }
@@ -159,7 +159,7 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             text: iconText.text
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
     }
@@ -233,7 +233,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: account.contractsTab
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: tabs.currentIndex === 0 ? App.brandAmber : App.subtextColor
                     }
                 }
@@ -254,7 +254,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: account.movementsTab
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: tabs.currentIndex === 1 ? App.brandAmber : App.subtextColor
                     }
                 }
@@ -306,7 +306,7 @@ Page {
                         Label {
                             text: "Aktiv müqavilə yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                     }
@@ -337,7 +337,7 @@ Page {
                                             objectName: "contractNumber"
                                             text: contract.modelData.number
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             color: App.textColor
                                         }
@@ -350,7 +350,7 @@ Page {
                                             objectName: "contractCredit"
                                             text: contract.modelData.creditText
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             color: App.textColor
                                         }
@@ -379,7 +379,7 @@ Page {
                                         visible: text !== ""
                                         text: contract.modelData.datesText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         color: App.subtextColor
                                     }
                                 }
@@ -410,7 +410,7 @@ Page {
                         Label {
                             text: "Depozit hərəkəti yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                     }
@@ -453,7 +453,7 @@ Page {
                                         objectName: "movementTitle"
                                         text: movement.modelData.title
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: Type.body
                                         font.weight: Font.Medium
                                         color: App.textColor
                                     }
@@ -464,7 +464,7 @@ Page {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         color: App.subtextColor
                                     }
                                 }
@@ -472,7 +472,7 @@ Page {
                                     objectName: "movementAmount"
                                     text: movement.modelData.amountText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: movement.tone
                                 }

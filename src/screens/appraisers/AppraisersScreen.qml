@@ -147,7 +147,7 @@ Item {
                                     text: card.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -158,7 +158,7 @@ Item {
                                     text: card.phoneLine
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.textColor
                                 }
                                 Label {
@@ -168,7 +168,7 @@ Item {
                                     text: card.notes
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                                 Label {
@@ -176,7 +176,7 @@ Item {
                                     visible: !card.active
                                     text: "Deaktiv"
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     font.weight: Font.Bold
                                     color: App.orange
                                 }
@@ -260,7 +260,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yeni zərgər"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -318,7 +318,7 @@ Item {
                     Layout.fillWidth: true
                     text: form.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }

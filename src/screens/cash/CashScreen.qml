@@ -31,7 +31,7 @@ Item {
 
     component CardTitle: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -49,14 +49,14 @@ Item {
             text: line.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.subtextColor
         }
         Label {
             objectName: line.objectName + "Value"
             text: line.value
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: line.bold ? Font.Bold : Font.Normal
             color: line.valueColor
         }
@@ -84,7 +84,7 @@ Item {
                 Layout.fillWidth: true
                 text: dialog.title
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
                 wrapMode: Text.Wrap
@@ -166,7 +166,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: "AÇIQ"
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 11
+                                    font.pixelSize: Type.tiny
                                     font.weight: Font.Bold
                                     color: App.moneyInGreen
                                 }
@@ -178,7 +178,7 @@ Item {
                             visible: !desk.hasShift
                             text: "Açıq növbəniz yoxdur."
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         Button {
@@ -264,7 +264,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: desk.rangeText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         font.weight: Font.Medium
                                         color: App.brandAmber
                                     }
@@ -277,7 +277,7 @@ Item {
                             visible: !desk.hasReport
                             text: "Məlumat yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
 
@@ -323,7 +323,7 @@ Item {
                                         text: reportRow.modelData.label
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.textColor
                                     }
                                     Label {
@@ -331,7 +331,7 @@ Item {
                                         visible: text !== ""
                                         text: reportRow.modelData.inText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.moneyInGreen
                                     }
                                     Label {
@@ -339,7 +339,7 @@ Item {
                                         visible: text !== ""
                                         text: reportRow.modelData.outText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.moneyOutRed
                                     }
                                 }
@@ -362,7 +362,7 @@ Item {
                         visible: desk.movements.length === 0
                         text: "Bu dövrdə hərəkət yoxdur"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: App.subtextColor
                     }
                     Repeater {
@@ -397,7 +397,7 @@ Item {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -407,7 +407,7 @@ Item {
                                     text: move.modelData.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -415,7 +415,7 @@ Item {
                                 objectName: "movementAmount"
                                 text: move.modelData.amountText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: move.tone
                             }
@@ -451,7 +451,7 @@ Item {
                                     text: closed.modelData.user
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -461,7 +461,7 @@ Item {
                                     text: closed.modelData.period
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -472,7 +472,7 @@ Item {
                                     Layout.alignment: Qt.AlignRight
                                     text: closed.modelData.countText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     color: App.textColor
                                 }
                                 Label {
@@ -480,7 +480,7 @@ Item {
                                     Layout.alignment: Qt.AlignRight
                                     text: closed.modelData.differenceText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     font.weight: Font.Medium
                                     color: closed.modelData.balanced ? App.moneyInGreen : App.moneyOutRed
                                 }
@@ -531,7 +531,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Mədaxil / Məxaric"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -586,7 +586,7 @@ Item {
             Layout.fillWidth: true
             text: desk.expectedText
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: App.textColor
             wrapMode: Text.Wrap

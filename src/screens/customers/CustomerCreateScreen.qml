@@ -30,14 +30,14 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 objectName: "formTitle"
                 text: form.title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -168,7 +168,7 @@ Page {
                             Layout.leftMargin: 16
                             text: form.issueDateText
                             textFormat: Text.PlainText
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             color: form.issueDate === "" ? App.subtextColor : App.textColor
                         }
                         AppIcon {
@@ -204,7 +204,7 @@ Page {
                         verticalAlignment: Text.AlignVCenter
                         text: branchBox.displayText
                         textFormat: Text.PlainText
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         elide: Text.ElideRight
                         color: App.textColor
                     }
@@ -234,7 +234,7 @@ Page {
                         text: "Müştəri bildirişi (CallMeBot · birbaşa WhatsApp)"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -270,7 +270,7 @@ Page {
                                 text: modelData
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: index === 0 ? Font.Bold : Font.Normal
                                 color: App.textColor
                             }
@@ -340,7 +340,7 @@ Page {
                             visible: !form.saving
                             text: form.buttonText
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.DemiBold
                             color: App.onFilled
                         }

@@ -45,7 +45,7 @@ Item {
                     }
                     Label {
                         text: "Yeni müştəri"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
@@ -182,7 +182,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: rowCard.avatar
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 18
+                                    font.pixelSize: Type.titleLarge
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }
@@ -196,7 +196,7 @@ Item {
                                     text: rowCard.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: App.textColor
                                 }
@@ -207,7 +207,7 @@ Item {
                                     text: rowCard.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                             }
@@ -231,7 +231,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: rowCard.contractCount
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }

@@ -57,7 +57,7 @@ Item {
                     contentItem: Label {
                         text: chip.modelData.label
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         verticalAlignment: Text.AlignVCenter
                         color: App.textColor
                     }
@@ -101,7 +101,7 @@ Item {
                     Label {
                         text: "Dövr üzrə xərclər"
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         color: App.subtextColor
                     }
                     Label {
@@ -110,7 +110,7 @@ Item {
                         text: book.totalText
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 26
+                        font.pixelSize: Type.figureLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -122,7 +122,7 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         text: book.rangeStart
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     Label {
@@ -130,7 +130,7 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         text: book.rangeEnd
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -181,7 +181,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -192,7 +192,7 @@ Item {
                         text: card.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -200,7 +200,7 @@ Item {
                     objectName: "expenseAmount"
                     text: card.amountText
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.Bold
                     color: App.errorRed
                 }
@@ -234,7 +234,7 @@ Item {
         visible: !root.loading && list.count === 0
         text: "Bu dövrdə xərc yoxdur"
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Type.body
         color: App.subtextColor
     }
 
@@ -272,7 +272,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yeni xərc"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -327,7 +327,7 @@ Item {
                     Layout.rightMargin: 24
                     text: "Yeni xərc"
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -434,7 +434,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: form.dateText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Medium
                                 color: App.brandAmber
                             }
@@ -459,7 +459,7 @@ Item {
                                 visible: !form.sending
                                 text: "Əlavə et"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                             }

@@ -92,7 +92,7 @@ Page {
                     Label {
                         text: "Xoş gəlmisiniz"
                         textFormat: Text.PlainText
-                        font.pixelSize: 30
+                        font.pixelSize: Type.displayLarge
                         font.weight: Font.Black
                         color: App.textColor
                         Layout.alignment: Qt.AlignHCenter
@@ -100,7 +100,7 @@ Page {
                     Label {
                         text: "Varnel Rorozuv hesabınıza daxil olun"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         color: App.subtextColor
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: 8
@@ -157,7 +157,7 @@ Page {
                             text: forgotLink.text
                             textFormat: Text.PlainText
                             color: App.signInRed
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.DemiBold
                         }
                         FocusRing { control: forgotLink; radius: 6 }
@@ -216,7 +216,7 @@ Page {
                                 text: "Daxil ol"
                                 textFormat: Text.PlainText
                                 color: App.onFilled
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                             }
                             BusyIndicator {
@@ -239,7 +239,7 @@ Page {
                     Label {
                         text: App.versionText
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                         Layout.alignment: Qt.AlignHCenter
                     }

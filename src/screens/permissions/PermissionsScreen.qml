@@ -51,7 +51,7 @@ Item {
                     text: "Rol icazələri"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -84,7 +84,7 @@ Item {
                 text: "Sahibi (Filiallar Rəhbəri) bütün bölmələrə həmişə çıxır. Hər rol üçün bölmələri seç, yeni rol yarada bilərsən."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Type.label
                 color: App.subtextColor
             }
 
@@ -154,7 +154,7 @@ Item {
                                     text: card.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }
@@ -165,7 +165,7 @@ Item {
                                 text: card.scope
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.subtextColor
                             }
                             ToolButton {
@@ -195,7 +195,7 @@ Item {
                                     text: switchRow.modelData.label
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     color: App.textColor
                                 }
                                 Switch {
@@ -227,7 +227,7 @@ Item {
                         visible: !table.saving
                         text: "Yadda saxla"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -263,7 +263,7 @@ Item {
                 text: "Yeni səlahiyyət növü"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -293,7 +293,7 @@ Item {
                         text: "Söndürülsə — bir filiala bağlı (filial müdiri kimi)"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }

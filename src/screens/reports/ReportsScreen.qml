@@ -64,7 +64,7 @@ Item {
                             contentItem: Label {
                                 text: chip.modelData.label
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 verticalAlignment: Text.AlignVCenter
                                 color: App.textColor
                             }
@@ -164,7 +164,7 @@ Item {
                                 objectName: "dateText"
                                 text: dateButton.modelData.text
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 color: App.textColor
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -219,7 +219,7 @@ Item {
                                     text: tile.modelData.caption
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                                 Label {
@@ -228,7 +228,7 @@ Item {
                                     Layout.preferredHeight: 30
                                     text: tile.modelData.value
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 22
+                                    font.pixelSize: Type.headlineLarge
                                     font.weight: Font.Black
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 10
@@ -273,7 +273,7 @@ Item {
                     Layout.topMargin: 6
                     text: screenState.operationsHeading
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -328,7 +328,7 @@ Item {
                                     text: operation.modelData.customer
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -338,7 +338,7 @@ Item {
                                     text: operation.modelData.detail
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -346,7 +346,7 @@ Item {
                                 objectName: "operationAmount"
                                 text: operation.modelData.amount
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: operation.incoming ? App.successGreen : App.textColor
                             }

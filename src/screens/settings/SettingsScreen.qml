@@ -44,7 +44,7 @@ Item {
                 text: section.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 16
+                font.pixelSize: Type.title
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -55,7 +55,7 @@ Item {
         Layout.fillWidth: true
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         color: App.subtextColor
     }
 
@@ -141,7 +141,7 @@ Item {
             Label {
                 text: sendButton.label
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -184,7 +184,7 @@ Item {
                     Label {
                         text: "Bölmə:"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.Medium
                         color: App.textColor
                     }
@@ -320,7 +320,7 @@ Item {
                             Layout.fillWidth: true
                             text: moduleRow.modelData.label
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             color: moduleRow.modelData.on ? App.textColor : App.subtextColor
                         }
                         Switch {
@@ -376,7 +376,7 @@ Item {
                                 rightPadding: 8
                                 text: settings.goldSuffix
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -403,7 +403,7 @@ Item {
                     text: "Tənzimləmələr yüklənmədi, yenidən cəhd edin"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     color: App.dangerRed
                 }
                 Button {

@@ -49,7 +49,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Yeni işçi"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -126,7 +126,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: card.avatar
                                 textFormat: Text.PlainText
-                                font.pixelSize: 18
+                                font.pixelSize: Type.titleLarge
                                 font.weight: Font.Bold
                                 color: card.roleColor
                             }
@@ -140,7 +140,7 @@ Item {
                                 text: card.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -150,7 +150,7 @@ Item {
                                 text: card.subtitle
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -168,7 +168,7 @@ Item {
                                 text: card.badge
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.DemiBold
                                 color: card.roleColor
                             }
@@ -237,7 +237,7 @@ Item {
                 text: fixed.value
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 color: App.textColor
             }
         }
@@ -282,7 +282,7 @@ Item {
                         Layout.rightMargin: 24
                         text: sheet.form.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -371,7 +371,7 @@ Item {
                                 text: "Bu rol bir filiala bağlı olmalıdır"
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -446,7 +446,7 @@ Item {
                                     visible: !sheet.form.saving
                                     text: sheet.form.buttonText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: App.onFilled
                                 }

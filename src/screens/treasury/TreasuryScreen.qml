@@ -53,7 +53,7 @@ Item {
         Label {
             text: cardTitle.text
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Type.title
             font.weight: Font.Bold
             color: App.textColor
             elide: Text.ElideRight
@@ -64,7 +64,7 @@ Item {
             Layout.fillWidth: true
             text: cardTitle.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             color: App.subtextColor
         }
         InfoButton { info: cardTitle.info }
@@ -73,7 +73,7 @@ Item {
     component BigValue: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
-        font.pixelSize: 24
+        font.pixelSize: Type.figure
         font.weight: Font.Bold
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 12
@@ -83,7 +83,7 @@ Item {
     component Caption: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         color: App.subtextColor
         elide: Text.ElideRight
     }
@@ -144,7 +144,7 @@ Item {
             Layout.fillWidth: true
             text: amountLine.entry.label
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: amountLine.entry.bold ? Font.Bold : Font.Normal
             color: amountLine.entry.bold ? (amountLine.dot ? amountLine.entry.color : App.textColor) : App.subtextColor
             elide: Text.ElideRight
@@ -153,7 +153,7 @@ Item {
             objectName: amountLine.objectName + "Value"
             text: amountLine.entry.value
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: amountLine.entry.plain ? App.textColor : amountLine.entry.color
         }
@@ -165,7 +165,7 @@ Item {
         Layout.fillWidth: true
         Layout.preferredWidth: parts
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         font.weight: Font.Bold
         color: App.subtextColor
         elide: Text.ElideRight
@@ -176,7 +176,7 @@ Item {
         Layout.fillWidth: true
         Layout.preferredWidth: parts
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         color: App.textColor
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignRight
@@ -196,7 +196,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             font.weight: Font.Medium
             color: choice.chosen ? App.onFilled : App.subtextColor
             Behavior on color { ColorAnimation { duration: 200 } }
@@ -242,7 +242,7 @@ Item {
                         Label {
                             text: "Dövr:"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         Label {
@@ -250,7 +250,7 @@ Item {
                             Layout.fillWidth: true
                             text: panel.periodLabel
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Bold
                             color: App.brandAmber
                         }
@@ -347,14 +347,14 @@ Item {
                                     objectName: "utilizationValue"
                                     text: useCard.use.value
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 24
+                                    font.pixelSize: Type.figure
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
                                 Label {
                                     text: "%"
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     color: App.subtextColor
                                 }
                             }
@@ -445,7 +445,7 @@ Item {
                                         Layout.alignment: Qt.AlignHCenter
                                         text: collateralCard.info.coverage
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 18
+                                        font.pixelSize: Type.titleLarge
                                         font.weight: Font.Bold
                                         color: collateralCard.info.coverageColor
                                     }
@@ -460,7 +460,7 @@ Item {
                                         Layout.alignment: Qt.AlignHCenter
                                         text: collateralCard.info.active
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 18
+                                        font.pixelSize: Type.titleLarge
                                         font.weight: Font.Bold
                                         color: App.textColor
                                     }
@@ -505,7 +505,7 @@ Item {
                                             objectName: tile.objectName + "Value"
                                             text: tile.modelData.value
                                             color: tile.modelData.color
-                                            font.pixelSize: 20
+                                            font.pixelSize: Type.headline
                                         }
                                         Caption { text: tile.modelData.caption }
                                     }
@@ -555,7 +555,7 @@ Item {
                                             horizontalAlignment: Text.AlignHCenter
                                             text: bandCell.modelData.value
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             fontSizeMode: Text.HorizontalFit
                                             minimumPixelSize: 10
@@ -592,14 +592,14 @@ Item {
                                         text: depositor.modelData.name
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 14
+                                        font.pixelSize: Type.body
                                         color: App.textColor
                                     }
                                     Label {
                                         visible: text !== ""
                                         text: depositor.modelData.rate
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 11
+                                        font.pixelSize: Type.tiny
                                         color: App.subtextColor
                                     }
                                 }
@@ -673,7 +673,7 @@ Item {
                                 Label {
                                     text: banner.net.title
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     color: App.bannerSubtext
                                 }
                                 ToolButton {
@@ -689,7 +689,7 @@ Item {
                                 objectName: "netIncomeValue"
                                 text: banner.net.value
                                 color: App.onFilled
-                                font.pixelSize: 28
+                                font.pixelSize: Type.display
                             }
                         }
                         ColumnLayout {
@@ -698,14 +698,14 @@ Item {
                                 Layout.alignment: Qt.AlignRight
                                 text: banner.net.in
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.bannerSubtext
                             }
                             Label {
                                 Layout.alignment: Qt.AlignRight
                                 text: banner.net.out
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.bannerSubtext
                             }
                         }
@@ -768,7 +768,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: root.flow.profit.label
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -776,7 +776,7 @@ Item {
                                 objectName: "expectedProfitValue"
                                 text: root.flow.profit.value
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.Bold
                                 color: root.flow.profit.color
                             }
@@ -826,7 +826,7 @@ Item {
                                             horizontalAlignment: Text.AlignHCenter
                                             text: drawerBox.modelData.value
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 16
+                                            font.pixelSize: Type.title
                                             font.weight: Font.Bold
                                             color: drawerBox.modelData.closing ? cashCard.cash.closingColor : App.textColor
                                         }
@@ -953,13 +953,13 @@ Item {
                                             text: customer.modelData.name
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
-                                            font.pixelSize: 14
+                                            font.pixelSize: Type.body
                                             color: App.textColor
                                         }
                                         Label {
                                             text: customer.modelData.count
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 11
+                                            font.pixelSize: Type.tiny
                                             color: App.subtextColor
                                         }
                                     }
@@ -1030,7 +1030,7 @@ Item {
                 Layout.bottomMargin: 4
                 text: "Məlumat"
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -1041,7 +1041,7 @@ Item {
             text: infoDialog.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.textColor
         }
         footer: RowLayout {

@@ -8,7 +8,7 @@ import Varnel
 Label {
     Layout.fillWidth: true
     textFormat: Text.PlainText
-    font.pixelSize: 13
+    font.pixelSize: Type.label
     font.weight: Font.Medium
     color: App.subtextColor
     elide: wrapMode === Text.NoWrap ? Text.ElideRight : Text.ElideNone

@@ -34,7 +34,7 @@ AppDialog {
             Layout.fillWidth: true
             text: dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
             wrapMode: Text.Wrap

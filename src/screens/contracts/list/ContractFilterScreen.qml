@@ -35,7 +35,7 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             Label {
@@ -44,7 +44,7 @@ Page {
                 text: page.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
             }
         }
@@ -95,7 +95,7 @@ Page {
             text: filter.countText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -150,7 +150,7 @@ Page {
                                 labelName: "filterAvatar"
                                 text: card.modelData.avatar
                                 textColor: App.darkAmber
-                                pixelSize: 11
+                                pixelSize: Type.tiny
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -161,7 +161,7 @@ Page {
                                     text: card.modelData.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -171,7 +171,7 @@ Page {
                                     text: card.modelData.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                                 Flow {
@@ -185,7 +185,7 @@ Page {
                                             objectName: "figure_" + modelData.label
                                             Label {
                                                 text: figure.modelData.label + ": "
-                                                font.pixelSize: 12
+                                                font.pixelSize: Type.caption
                                                 font.weight: Font.Light
                                                 color: App.subtextColor
                                             }
@@ -193,7 +193,7 @@ Page {
                                                 objectName: "figureValue"
                                                 text: figure.modelData.value
                                                 textFormat: Text.PlainText
-                                                font.pixelSize: 12
+                                                font.pixelSize: Type.caption
                                                 font.weight: Font.DemiBold
                                                 color: App.textColor
                                             }
@@ -210,7 +210,7 @@ Page {
                                 topPadding: 3
                                 bottomPadding: 3
                                 text: card.modelData.chip
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                                 background: Rectangle {
@@ -224,7 +224,7 @@ Page {
                                 visible: card.modelData.chip === "" && card.modelData.nextDue !== ""
                                 text: card.modelData.nextDue
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 color: App.subtextColor
                             }
                         }

@@ -30,12 +30,12 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 text: "Yeni müqavilə"
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -136,7 +136,7 @@ Page {
                             text: form.openContractsTitle
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.Bold
                             color: App.dangerRed
                         }
@@ -149,7 +149,7 @@ Page {
                                 text: modelData
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -185,7 +185,7 @@ Page {
                         Label {
                             text: "Müştəri şəkli"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -195,7 +195,7 @@ Page {
                         text: "Müştərinin razılığı ilə veb-kamera vasitəsilə çəkin — müqavilədə görünəcək."
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     AttachmentsField {
@@ -295,7 +295,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Girovlar"
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.ExtraBold
                     color: App.textColor
                 }
@@ -352,7 +352,7 @@ Page {
                         anchors.centerIn: parent
                         visible: !form.saving
                         text: "Yarat"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }

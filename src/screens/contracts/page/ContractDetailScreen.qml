@@ -72,12 +72,12 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 text: "Müqavilə"
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -152,7 +152,7 @@ Page {
     }
 
     component Caption: Label {
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
         topPadding: 8
@@ -207,7 +207,7 @@ Page {
                     Layout.fillWidth: true
                     text: detail.number
                     textFormat: Text.PlainText
-                    font.pixelSize: 24
+                    font.pixelSize: Type.figure
                     font.weight: Font.Bold
                     color: App.textColor
                     elide: Text.ElideRight
@@ -257,7 +257,7 @@ Page {
                             Layout.fillWidth: true
                             text: "Ödəniş qəbul et"
                             textFormat: Text.PlainText
-                            font.pixelSize: 17
+                            font.pixelSize: Type.title
                             font.weight: Font.Bold
                             color: App.onFilled
                         }
@@ -266,7 +266,7 @@ Page {
                             Layout.fillWidth: true
                             text: detail.payButtonText
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.onFilled
                             opacity: 0.92
                             elide: Text.ElideRight
@@ -365,7 +365,7 @@ Page {
                                 text: pledgeCard.modelData.title
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 color: App.textColor
                                 wrapMode: Text.Wrap
                             }
@@ -474,7 +474,7 @@ Page {
                                 visible: paymentRow.modelData.date !== ""
                                 text: paymentRow.modelData.date
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                             Label {
@@ -483,7 +483,7 @@ Page {
                                 visible: paymentRow.modelData.notes !== ""
                                 text: paymentRow.modelData.notes
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 color: App.subtextColor
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -585,7 +585,7 @@ Page {
                         Layout.fillWidth: true
                         text: "Ödəniş düzəlişi"
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -633,7 +633,7 @@ Page {
                                 visible: !correction.busy
                                 text: "Yadda saxla"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                             }
@@ -664,7 +664,7 @@ Page {
                 Layout.fillWidth: true
                 text: "Ödənişi ləğv et?"
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
                 wrapMode: Text.Wrap

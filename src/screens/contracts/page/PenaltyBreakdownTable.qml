@@ -135,7 +135,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "3 gün güzəşt — bonus müddətində dəbbə hesablanmır. 4+ gün gecikmə → bütün günlərin dəbbəsi."
         font.italic: true
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         color: App.subtextColor
         wrapMode: Text.Wrap
     }

@@ -46,7 +46,7 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: {
                     payment.dismissed()
                     page.closed()
@@ -60,7 +60,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Ödəniş qəbulu"
                     textFormat: Text.PlainText
-                    font.pixelSize: 18
+                    font.pixelSize: Type.titleLarge
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
@@ -69,7 +69,7 @@ Page {
                     Layout.fillWidth: true
                     text: payment.subtitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     opacity: 0.8
                     elide: Text.ElideRight
                 }
@@ -109,7 +109,7 @@ Page {
     component SmallCaps: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Type.tiny
         font.weight: Font.Bold
         font.letterSpacing: 0.8
         color: App.subtextColor
@@ -244,7 +244,7 @@ Page {
                                 Layout.fillWidth: true
                                 text: "Ödənişdən dəbbə çıxarılır"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                                 wrapMode: Text.Wrap
                             }
@@ -267,7 +267,7 @@ Page {
                         objectName: "splitTyped"
                         text: page.split.typed
                         textFormat: Text.PlainText
-                        font.pixelSize: 18
+                        font.pixelSize: Type.titleLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -276,7 +276,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Yazılan məbləğ bu ardıcıllıqla paylanır: Faiz → Dəbbə → Əsas"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.subtextColor
                     wrapMode: Text.Wrap
                 }
@@ -369,7 +369,7 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 2 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { font.pixelSize: 12; text: "Ödəniş növü" }
+                    FieldLabel { font.pixelSize: Type.caption; text: "Ödəniş növü" }
                     ComboBox {
                         objectName: "typeField"
                         Layout.fillWidth: true
@@ -384,13 +384,13 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 3 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { font.pixelSize: 12; text: "Nəğd ₼" }
+                    FieldLabel { font.pixelSize: Type.caption; text: "Nəğd ₼" }
                     TextField {
                         id: amountField
                         objectName: "amountField"
                         Layout.fillWidth: true
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                         text: payment.amount
@@ -447,7 +447,7 @@ Page {
                         Layout.fillWidth: true
                         text: payment.lateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.textColor
                         wrapMode: Text.Wrap
                     }
@@ -457,14 +457,14 @@ Page {
                         visible: payment.lateRateText !== ""
                         text: payment.lateRateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         font.weight: Font.Medium
                         color: App.moneyOutRed
                     }
                 }
             }
 
-            FieldLabel { font.pixelSize: 12; text: "Qeyd (opsional)" }
+            FieldLabel { font.pixelSize: Type.caption; text: "Qeyd (opsional)" }
             TextField {
                 objectName: "noteField"
                 Layout.fillWidth: true
@@ -489,7 +489,7 @@ Page {
                         visible: !payment.busy
                         text: "Qəbul et"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
