@@ -49,7 +49,7 @@ Item {
                 text: field.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: field.compact ? 13 : 14
+                font.pixelSize: field.compact ? Type.label : Type.body
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -57,7 +57,7 @@ Item {
                 objectName: "attachmentsCount"
                 text: fieldState.countText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             BusyIndicator {
@@ -77,7 +77,7 @@ Item {
             text: "İlk şəkil profil şəkli sayılır · hər biri ≤10MB · məcburi deyil"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
 
@@ -164,7 +164,7 @@ Item {
                             anchors.centerIn: parent
                             text: "Profil"
                             textFormat: Text.PlainText
-                            font.pixelSize: field.compact ? 8 : 9
+                            font.pixelSize: field.compact ? Type.badgeCompact : Type.badge
                             font.weight: Font.Bold
                             color: App.onFilled
                         }
@@ -244,7 +244,7 @@ Item {
                             visible: !field.compact
                             text: tile.modelData.label
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             font.weight: Font.DemiBold
                             color: App.brandAmber
                         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Varnel
 
 // A round avatar with a short text in its middle: a contract's number or a
 // name's letter. A number too long for the disc shrinks to fit it rather
@@ -26,7 +27,7 @@ Rectangle {
         width: parent.width - 2 * disc.inset
         horizontalAlignment: Text.AlignHCenter
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Type.tiny
         font.weight: Font.Bold
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 7

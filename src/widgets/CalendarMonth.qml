@@ -42,7 +42,7 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.dates.monthTitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     font.weight: Font.Medium
                     color: App.textColor
                 }
@@ -98,7 +98,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -147,7 +147,7 @@ ColumnLayout {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: day.modelData.selected ? App.scheme.onPrimary
                                    : day.modelData.today ? App.scheme.primary
                                    : App.textColor

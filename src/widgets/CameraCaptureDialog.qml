@@ -8,20 +8,16 @@ import Varnel
 // The webcam dialog (showCameraCaptureDialog): the live picture of the first
 // camera and the "Çək" button. Opened by runPopup; answers through `request`
 // once closed with { bytes, fileName } of the picture, or null without one.
-Popup {
+AppDialog {
     id: dialog
     objectName: "cameraCaptureDialog"
     property PendingResult request
     property var picture: null
 
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    maxWidth: 560
+    sideMargin: 24
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    focus: true
     padding: 20
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     // Before the dialog shows, so that "Çək" is never offered without a camera.
     onAboutToShow: camera.open()
@@ -38,13 +34,6 @@ Popup {
             dialog.picture = { bytes: bytes, fileName: fileName }
             dialog.close()
         }
-    }
-
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
     }
 
     // Made as a property of its own and handed over as the content item: the
@@ -65,7 +54,7 @@ Popup {
                 text: "Kamera ilə şəkil çək"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 17
+                font.pixelSize: Type.title
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -108,7 +97,7 @@ Popup {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 color: App.cameraMessage
             }
         }
@@ -147,7 +136,7 @@ Popup {
                 Label {
                     text: "Çək"
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.DemiBold
                     color: App.onFilled
                 }

@@ -37,7 +37,7 @@ RowLayout {
                 text: shell.pillText
                 textFormat: Text.PlainText
                 color: root.stateColor
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 font.weight: Font.Bold
             }
         }
@@ -92,7 +92,7 @@ RowLayout {
                 text: shell.badgeText
                 textFormat: Text.PlainText
                 color: App.onFilled
-                font.pixelSize: 10
+                font.pixelSize: Type.tiny
                 font.weight: Font.Bold
             }
         }

@@ -17,7 +17,7 @@ ColumnLayout {
     // The object names of the headline and the buttons, which the single and
     // the range picker name apart.
     required property string namePrefix
-    property int headlineSize: 28
+    property int headlineSize: Type.display
     signal cancelled()
     signal confirmed()
 
@@ -33,7 +33,7 @@ ColumnLayout {
         Label {
             text: body.helpText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             font.weight: Font.Medium
             color: App.subtextColor
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Varnel
 
 // What the single and the range date pickers share: the modal card over the
@@ -7,7 +6,7 @@ import Varnel
 // and the month with its buttons, made only while the picker is shown (a
 // frame's pages hold many pickers). A picker names its texts and, on
 // `confirmed` (sent once it has closed), reads what `dates` holds.
-Popup {
+AppDialog {
     id: picker
     property string firstDate
     property string lastDate
@@ -19,7 +18,7 @@ Popup {
     property string confirmText
     // The object names of the headline and the buttons: <namePrefix>Headline, ...
     property string namePrefix
-    property int headlineSize: 28
+    property int headlineSize: Type.display
     signal confirmed()
 
     DatePickerState {
@@ -31,20 +30,9 @@ Popup {
     }
     readonly property DatePickerState dates: pickerState
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    focus: true
+    maxWidth: 0
+    cornerRadius: 28
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-    background: Rectangle {
-        radius: 28
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     // (A property of its own, handed over as the content item: the parts of
     // a deferred property such as contentItem cannot be named.)

@@ -14,7 +14,7 @@ DatePickerPopup {
     helpText: "Aralıq seçin"
     confirmText: "Yadda saxlayın"
     namePrefix: "dateRange"
-    headlineSize: 22
+    headlineSize: Type.headlineLarge
     signal picked(string start, string end)
 
     function openAt(start, end) {

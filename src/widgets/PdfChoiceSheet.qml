@@ -29,7 +29,7 @@ BottomSheet {
             text: sheet.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 18
+            font.pixelSize: Type.titleLarge
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -70,7 +70,7 @@ BottomSheet {
                             Layout.fillWidth: true
                             text: choiceRow.modelData.label
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.DemiBold
                             color: App.textColor
                         }
@@ -78,7 +78,7 @@ BottomSheet {
                             Layout.fillWidth: true
                             text: choiceRow.modelData.hint
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.subtextColor
                         }
                     }

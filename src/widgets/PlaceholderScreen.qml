@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Varnel
 
 // The page of a part of the program that is still to come: its title only.
 Item {
@@ -10,7 +11,7 @@ Item {
         anchors.centerIn: parent
         text: root.title
         textFormat: Text.PlainText
-        font.pixelSize: 22
+        font.pixelSize: Type.headlineLarge
         font.weight: Font.DemiBold
         opacity: 0.6
     }

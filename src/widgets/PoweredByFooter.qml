@@ -15,7 +15,7 @@ Item {
         Label {
             text: "Powered by "
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.faintText
         }
         PlainButton {
@@ -30,7 +30,7 @@ Item {
                 id: linkText
                 text: link.text
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 font.weight: Font.Bold
                 font.underline: true
                 color: App.brandAmber

@@ -7,30 +7,20 @@ import Varnel
 // After a print that did not happen: offers to save the PDF instead. Opened
 // by runPopup; answers through `request` once closed: true for "Bəli, yüklə",
 // false for "Xeyr" or any other way of closing it.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "printFallbackDialog"
     property PendingResult request
     property string text
     property bool answer: false
 
-    anchors.centerIn: parent
-    width: Math.min(440, (parent ? parent.width : 440) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    maxWidth: 440
+    sideMargin: 24
     title: "Çap edilə bilmədi"
 
     onClosed: if (request) request.finish(answer)
 
-    padding: 24
     topPadding: 12
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     header: Label {
         objectName: "printFallbackTitle"
@@ -40,7 +30,7 @@ Dialog {
         leftPadding: 24
         rightPadding: 24
         topPadding: 24
-        font.pixelSize: 20
+        font.pixelSize: Type.headline
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -50,7 +40,7 @@ Dialog {
         text: dialog.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: Type.body
         color: App.textColor
     }
 

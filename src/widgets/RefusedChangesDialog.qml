@@ -9,19 +9,16 @@ import Varnel
 // banner's "Bax" (RefusedChangesState::show, by runPopup): each named with
 // its amount, its contract or customer, when it was made and the server's
 // reason, until the user takes it off the list. Closing the dialog keeps them.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "refusedChangesDialog"
     property PendingResult request
 
     RefusedChangesState { id: list }
 
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    maxWidth: 560
+    sideMargin: 24
     height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onClosed: if (request) request.finish()
 
@@ -30,14 +27,7 @@ Dialog {
     onEmptyChanged: if (empty && visible) close()
     onOpened: if (empty) close()
 
-    padding: 24
     topPadding: 16
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     header: RowLayout {
         spacing: 12
@@ -63,7 +53,7 @@ Dialog {
             text: "Qəbul edilməyən əməliyyatlar"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -81,7 +71,7 @@ Dialog {
                   + "Lazım olanları yenidən edin."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             color: App.subtextColor
         }
         ListView {
@@ -125,7 +115,7 @@ Dialog {
                                 text: row.modelData.title
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -134,7 +124,7 @@ Dialog {
                                 visible: text !== ""
                                 text: row.modelData.amount
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -146,7 +136,7 @@ Dialog {
                             text: row.modelData.subject
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.textColor
                         }
                         Label {
@@ -155,7 +145,7 @@ Dialog {
                             Layout.fillWidth: true
                             text: row.modelData.madeAt
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.subtextColor
                         }
                         Label {
@@ -165,7 +155,7 @@ Dialog {
                             text: "Səbəb: " + row.modelData.reason
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.errorRed
                         }
                     }

@@ -10,7 +10,7 @@ import Varnel
 // folders and may be a full path. "Yadda saxla" can be pressed as soon as a
 // name is typed. Its properties are named as Qt Quick's FileDialog names
 // them: it answers `selectedFile` through accepted(), or rejected().
-Dialog {
+AppDialog {
     id: dialog
     objectName: "saveFileDialog"
     required property Window parentWindow
@@ -22,21 +22,11 @@ Dialog {
     property string rejectLabel: "İmtina"
 
     parent: parentWindow.contentItem
-    anchors.centerIn: parent
     width: Math.min(720, parentWindow.width - 48)
     height: Math.min(640, parentWindow.height - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
+    topPadding: 20
     closePolicy: Popup.CloseOnEscape
-    // The program's dialog ground: the style's own would stand on a raised
-    // shadow that the software renderer draws as a band under the dialog.
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
-    // The title on that ground: the style's own stands on a square band of
+    // The title on the card: the style's own stands on a square band of
     // its dialog colour (the page's, here) across the rounded head.
     header: Label {
         objectName: "saveDialogTitle"
@@ -46,7 +36,7 @@ Dialog {
         elide: Text.ElideRight
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.bold: true
         color: App.textColor
     }
@@ -152,7 +142,7 @@ Dialog {
             Layout.topMargin: 4
             text: "Fayl adı"
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
         TextField {
@@ -169,7 +159,7 @@ Dialog {
             Label {
                 text: "Filtr"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             Label {
@@ -177,7 +167,7 @@ Dialog {
                 text: dialog.nameFilters.join(", ")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.textColor
             }
         }

@@ -112,7 +112,7 @@ Control {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: segment.modelData.label !== undefined ? String(segment.modelData.label) : ""
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Medium
                                 color: segment.tone
                             }

@@ -29,7 +29,7 @@ Rectangle {
         anchors.centerIn: parent
         text: chip.shownText
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         font.weight: Font.Bold
         color: chip.filled ? App.onFilled : chip.tone
     }

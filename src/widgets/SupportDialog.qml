@@ -92,7 +92,7 @@ Popup {
                     Layout.topMargin: 6
                     text: "Dəstək xidməti"
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.ExtraBold
                     color: App.darkInk
                 }
@@ -102,7 +102,7 @@ Popup {
                     Layout.alignment: Qt.AlignHCenter
                     text: App.supportWebName
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     font.weight: Font.DemiBold
                     font.underline: true
                     color: App.deepAmber
@@ -157,7 +157,7 @@ Popup {
                 contentItem: Label {
                     text: closeButton.text
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.DemiBold
                     color: App.onFilled
                     horizontalAlignment: Text.AlignHCenter

@@ -59,7 +59,7 @@ Item {
                 Layout.fillWidth: true
                 text: row.label
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.supportCaption
                 elide: Text.ElideRight
             }
@@ -68,7 +68,7 @@ Item {
                 Layout.fillWidth: true
                 text: row.value
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.Bold
                 color: App.darkInk
                 wrapMode: Text.Wrap

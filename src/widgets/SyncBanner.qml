@@ -38,7 +38,7 @@ Rectangle {
                 text: shell.bannerText
                 textFormat: Text.PlainText
                 color: App.textColor
-                font.pixelSize: 13
+                font.pixelSize: Type.label
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -50,7 +50,7 @@ Rectangle {
                 text: shell.othersText
                 textFormat: Text.PlainText
                 color: App.textColor
-                font.pixelSize: 13
+                font.pixelSize: Type.label
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
@@ -61,7 +61,7 @@ Rectangle {
                 text: shell.refusedText
                 textFormat: Text.PlainText
                 color: App.errorRed
-                font.pixelSize: 13
+                font.pixelSize: Type.label
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 Layout.fillWidth: true

@@ -77,7 +77,7 @@ Item {
                 text: App.toasts.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 color: App.onFilled
             }
         }

@@ -7,7 +7,7 @@ import Varnel
 // The announcement of a newer installer (showUpdateDialog, update_check.h).
 // Opened by runPopup. A mandatory update has no "Sonra" and cannot be
 // dismissed: "Yüklə" opens the link and the dialog stays.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "updateDialog"
     property PendingResult request
@@ -15,22 +15,13 @@ Dialog {
 
     readonly property bool mandatory: offer ? offer.mandatory : false
 
-    anchors.centerIn: parent
-    width: Math.min(480, (parent ? parent.width : 480) - 48)
-    modal: true
-    Overlay.modal: ModalBarrier { }
+    maxWidth: 480
+    sideMargin: 24
     closePolicy: mandatory ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
     onClosed: if (request) request.finish()
 
-    padding: 24
     topPadding: 16
-    background: Rectangle {
-        radius: 24
-        color: App.cardColor
-        border.width: App.dark ? 1 : 0
-        border.color: App.darkCardBorder
-    }
 
     header: RowLayout {
         spacing: 12
@@ -56,7 +47,7 @@ Dialog {
             text: "Yeni versiya mövcuddur"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -70,7 +61,7 @@ Dialog {
             text: dialog.offer ? dialog.offer.message : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.textColor
         }
         Label {
@@ -81,7 +72,7 @@ Dialog {
             text: dialog.offer ? dialog.offer.notes : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             color: App.textColor
             background: Rectangle {
                 radius: 12
@@ -96,7 +87,7 @@ Dialog {
             text: "”Yüklə” quraşdırma faylını brauzerdə endirir — cari versiyanın üstünə quraşdırın."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
     }
@@ -138,7 +129,7 @@ Dialog {
                         text: "Yüklə"
                         textFormat: Text.PlainText
                         color: App.onFilled
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                     }
                 }

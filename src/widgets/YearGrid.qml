@@ -41,7 +41,7 @@ GridView {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: yearCell.modelData.shown ? App.scheme.onPrimary : App.textColor
         }
     }

@@ -39,7 +39,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 font.weight: Font.Medium
                 color: row.nameColor
             }
@@ -51,7 +51,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
         }
@@ -62,7 +62,7 @@ ItemDelegate {
                 Layout.alignment: Qt.AlignRight
                 text: row.balance.balanceText ?? ""
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -72,7 +72,7 @@ ItemDelegate {
                 visible: text !== ""
                 text: row.balance.totalLine ?? ""
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
         }

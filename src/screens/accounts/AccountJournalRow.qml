@@ -35,7 +35,7 @@ RowLayout {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: Font.Medium
             color: App.textColor
         }
@@ -52,7 +52,7 @@ RowLayout {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             Label {
@@ -62,7 +62,7 @@ RowLayout {
                 text: ((row.entry.lineWhat ?? "") !== "" ? " · " : "") + (row.entry.lineWhen ?? "")
                 textFormat: Text.PlainText
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
         }
@@ -71,7 +71,7 @@ RowLayout {
         objectName: "journalAmount"
         text: row.entry.amountText ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Type.body
         font.weight: Font.Bold
         color: row.tone
     }

@@ -38,7 +38,7 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: {
                     page.form.dismissed()
                     page.closed(false)
@@ -55,7 +55,7 @@ Page {
                     anchors.centerIn: parent
                     text: page.form.chipText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                     font.weight: Font.Bold
                     color: App.onFilled
                 }
@@ -65,7 +65,7 @@ Page {
                 Layout.fillWidth: true
                 text: page.heading
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 color: App.onFilled
@@ -81,7 +81,7 @@ Page {
                     anchors.centerIn: parent
                     text: page.form.dateText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.onFilled
                 }
             }
@@ -125,7 +125,7 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     text: choice.label
                     textFormat: Text.PlainText
-                    font.pixelSize: page.personal ? 15 : 13.5
+                    font.pixelSize: page.personal ? Type.bodyLarge : Type.body
                     font.weight: page.personal && !choice.chosen ? Font.Normal : Font.Bold
                     color: choice.shade
                 }
@@ -143,7 +143,7 @@ Page {
         Label {
             text: info.label
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.subtextColor
         }
         // The value at the row's end: the spacer comes before it.
@@ -155,15 +155,9 @@ Page {
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.divider
-    }
-
     component Caption: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         font.weight: Font.Medium
         color: App.subtextColor
     }
@@ -236,7 +230,7 @@ Page {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: page.form.dateText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -250,7 +244,7 @@ Page {
                             objectName: "currencyValue"
                             text: "AZN"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Medium
                             color: App.textColor
                         }
@@ -266,7 +260,7 @@ Page {
                             text: page.form.customerText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Medium
                             color: App.textColor
                         }
@@ -275,7 +269,7 @@ Page {
                             visible: page.form.picking && page.form.loadingCustomers
                             text: "Yüklənir..."
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         // Typing narrows the customers offered under the field.
@@ -312,7 +306,7 @@ Page {
                         Layout.alignment: Qt.AlignRight
                         text: customerOptions.note
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.dangerRed
                     }
                     Divider { }
@@ -322,7 +316,7 @@ Page {
                             objectName: "shownBalance"
                             text: page.form.shownBalanceText
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Bold
                             color: page.form.balancePositive ? App.textColor : App.subtextColor
                         }
@@ -353,7 +347,7 @@ Page {
                                 visible: page.personal
                                 text: "₼  "
                                 textFormat: Text.PlainText
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.subtextColor
                             }
@@ -367,7 +361,7 @@ Page {
                                 leftPadding: 0
                                 rightPadding: 0
                                 focus: true
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.textColor
                                 placeholderText: "0,00"
@@ -382,7 +376,7 @@ Page {
                                 visible: !page.personal
                                 text: "₼"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 26
+                                font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
                                 color: App.subtextColor
                             }
@@ -496,7 +490,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.personal ? page.form.confirmText : "Təsdiq et"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -536,7 +530,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Yazıb davam"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.brandAmber
                     }

@@ -45,7 +45,7 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             ColumnLayout {
@@ -57,7 +57,7 @@ Page {
                     text: page.customerName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Type.title
                     font.weight: Font.DemiBold
                     color: App.onFilled
                 }
@@ -65,7 +65,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Depozit hesabı"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.onFilled
                     opacity: 0.75
                 }
@@ -89,7 +89,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Əməliyyat"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -108,7 +108,7 @@ Page {
         Label {
             text: fig.caption
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.onFilled
             opacity: 0.7
         }
@@ -116,7 +116,7 @@ Page {
             objectName: fig.objectName + "Value"
             text: fig.amount
             textFormat: Text.PlainText
-            font.pixelSize: fig.main ? 20 : 15
+            font.pixelSize: fig.main ? Type.headline : Type.bodyLarge
             font.weight: Font.Bold
             color: fig.main ? App.lightAmber : App.onFilled
         }
@@ -137,7 +137,7 @@ Page {
             anchors.centerIn: parent
             text: pill.text
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: Font.Bold
             color: pill.tone
         }
@@ -161,7 +161,7 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             text: iconText.text
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
     }
@@ -235,7 +235,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: account.contractsTab
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: tabs.currentIndex === 0 ? App.brandAmber : App.subtextColor
                     }
                 }
@@ -256,7 +256,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: account.movementsTab
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: tabs.currentIndex === 1 ? App.brandAmber : App.subtextColor
                     }
                 }
@@ -308,7 +308,7 @@ Page {
                         Label {
                             text: "Aktiv müqavilə yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                     }
@@ -339,7 +339,7 @@ Page {
                                             objectName: "contractNumber"
                                             text: contract.modelData.number
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             color: App.textColor
                                         }
@@ -352,7 +352,7 @@ Page {
                                             objectName: "contractCredit"
                                             text: contract.modelData.creditText
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             color: App.textColor
                                         }
@@ -381,7 +381,7 @@ Page {
                                         visible: text !== ""
                                         text: contract.modelData.datesText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         color: App.subtextColor
                                     }
                                 }
@@ -412,7 +412,7 @@ Page {
                         Label {
                             text: "Depozit hərəkəti yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                     }
@@ -455,7 +455,7 @@ Page {
                                         objectName: "movementTitle"
                                         text: movement.modelData.title
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: Type.body
                                         font.weight: Font.Medium
                                         color: App.textColor
                                     }
@@ -466,7 +466,7 @@ Page {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         color: App.subtextColor
                                     }
                                 }
@@ -474,7 +474,7 @@ Page {
                                     objectName: "movementAmount"
                                     text: movement.modelData.amountText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: movement.tone
                                 }

@@ -57,7 +57,7 @@ Item {
             text: title.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 16
+            font.pixelSize: Type.title
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -104,14 +104,14 @@ Item {
                             text: "Cəmi borcumuz (bütün müştərilər)"
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         Label {
                             objectName: "totalText"
                             text: deposits.totalText
                             textFormat: Text.PlainText
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -126,7 +126,7 @@ Item {
                         visible: deposits.balances.length === 0
                         text: "Depozit yoxdur"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: App.subtextColor
                     }
                     RowColumn {
@@ -180,7 +180,7 @@ Item {
                         visible: deposits.journal.length === 0
                         text: "Hərəkət yoxdur"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: App.subtextColor
                     }
                     Repeater {
@@ -231,7 +231,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Qəbul / Qaytarma"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }

@@ -80,7 +80,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Qəbul / Qaytarma"
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.DemiBold
                             color: App.onFilled
                         }
@@ -113,7 +113,7 @@ Item {
                                 text: "Şəxsi hesab balansları"
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -127,14 +127,14 @@ Item {
                                 text: "Cəmi balans (bütün müştərilər)"
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 color: App.subtextColor
                             }
                             Label {
                                 objectName: "totalText"
                                 text: advance.totalText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -149,7 +149,7 @@ Item {
                             visible: advance.balances.length === 0
                             text: "Şəxsi hesab yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         RowColumn {
@@ -213,7 +213,7 @@ Item {
                                 text: "Şəxsi hesab jurnalı"
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -236,7 +236,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: "Filtri sıfırla"
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         font.weight: Font.Medium
                                         color: App.brandAmber
                                     }
@@ -248,7 +248,7 @@ Item {
                             visible: advance.journal.length === 0
                             text: "Hərəkət yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         Repeater {

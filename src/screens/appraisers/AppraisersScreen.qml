@@ -19,7 +19,7 @@ Item {
 
 
     function openEditor(row) {
-        const dialog = editorDialog.createObject(root, { row: row }) as Popup
+        const dialog = editorDialog.createObject(root, { row: row }) as AppDialog
         dialog.open()
     }
 
@@ -151,7 +151,7 @@ Item {
                                     text: card.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -162,7 +162,7 @@ Item {
                                     text: card.phoneLine
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.textColor
                                 }
                                 Label {
@@ -172,7 +172,7 @@ Item {
                                     text: card.notes
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                                 Label {
@@ -180,7 +180,7 @@ Item {
                                     visible: !card.active
                                     text: "Deaktiv"
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     font.weight: Font.Bold
                                     color: App.orange
                                 }
@@ -266,85 +266,31 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yeni zərgər"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property int row: -1
-        property string question
-        function ask(index, title) {
+        function ask(index, question) {
             row = index
-            question = title
+            title = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteTitle"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu zərgər siyahıdan silinəcək. Mövcud müqavilələrdə adı qalır."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "Xeyr"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    Material.background: App.moneyOutRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        book.remove(deleteDialog.row)
-                    }
-                }
-            }
-        }
+        text: "Bu zərgər siyahıdan silinəcək. Mövcud müqavilələrdə adı qalır."
+        cancelText: "Xeyr"
+        onConfirmed: book.remove(deleteDialog.row)
     }
 
     // The add and edit dialog: made anew for each opening, gone once closed.
     Component {
         id: editorDialog
-        Popup {
+        AppDialog {
             id: dialog
             objectName: "appraiserDialog"
             // The row being edited, or -1 for a new appraiser.
@@ -352,24 +298,13 @@ Item {
             Component.onCompleted: if (row >= 0) form.editRow(book, row)
             property bool saved: false
 
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            Overlay.modal: ModalBarrier { }
-            focus: true
-            padding: 24
+            maxWidth: 0
             closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             onOpened: nameField.input.forceActiveFocus()
             onClosed: {
                 if (dialog.saved)
                     form.reloadAfterChange(book)
                 dialog.destroy()
-            }
-            background: Rectangle {
-                radius: 24
-                color: App.cardColor
-                border.width: App.dark ? 1 : 0
-                border.color: App.darkCardBorder
             }
 
             AppraiserEditor {
@@ -389,7 +324,7 @@ Item {
                     Layout.fillWidth: true
                     text: form.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }

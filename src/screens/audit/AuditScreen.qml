@@ -91,7 +91,7 @@ Item {
                             anchors.centerIn: parent
                             text: card.actionLabel
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             font.weight: Font.Bold
                             color: card.actionColor
                         }
@@ -103,7 +103,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.textColor
                     }
@@ -111,7 +111,7 @@ Item {
                         objectName: "auditTime"
                         text: card.time
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -129,7 +129,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         Layout.maximumWidth: card.width * 0.6
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         color: App.textColor
                     }
                     Label {
@@ -139,7 +139,7 @@ Item {
                         text: card.ip
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                     }
                     Item { Layout.fillWidth: card.ip === "" }
@@ -164,7 +164,7 @@ Item {
                         Label {
                             text: change.modelData.label + ": "
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.subtextColor
                         }
                         Label {
@@ -173,14 +173,14 @@ Item {
                             text: change.modelData.old
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.strikeout: true
                             color: App.dangerRed
                         }
                         Label {
                             text: "  →  "
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.subtextColor
                         }
                         Label {
@@ -189,7 +189,7 @@ Item {
                             text: change.modelData.new
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.Bold
                             color: App.moneyInGreen
                         }
@@ -215,7 +215,7 @@ Item {
                         Label {
                             text: detail.modelData.label + ": "
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.subtextColor
                         }
                         Label {
@@ -225,7 +225,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             font.weight: Font.DemiBold
                             color: App.textColor
                         }

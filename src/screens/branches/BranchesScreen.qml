@@ -55,7 +55,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Hələ filial yoxdur"
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Type.title
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -126,7 +126,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -141,7 +141,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: card.code
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 font.weight: Font.Bold
                                 color: App.amberText
                             }
@@ -155,7 +155,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         color: App.subtextColor
                     }
                     Row {
@@ -173,7 +173,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.staff
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -190,7 +190,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.contracts
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -253,7 +253,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yeni filial"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -306,7 +306,7 @@ Item {
                             Layout.fillWidth: true
                             text: form.title
                             textFormat: Text.PlainText
-                            font.pixelSize: 20
+                            font.pixelSize: Type.headline
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -405,7 +405,7 @@ Item {
                         Layout.fillWidth: true
                         text: "Filial müdriyyəti"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -414,7 +414,7 @@ Item {
                         text: "Müqavilə sənədində \"Kreditor-girov saxlayan\" kimi görünəcək."
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     OutlinedTextField {
@@ -492,7 +492,7 @@ Item {
                         Layout.fillWidth: true
                         text: "Giriş məlumatları"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -501,7 +501,7 @@ Item {
                         text: "Filial müdiri bu məlumatlarla proqrama giriş edəcək."
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     OutlinedTextField {
@@ -538,7 +538,7 @@ Item {
                                 width: parent.width
                                 text: "Aktiv"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 color: App.textColor
                             }
                             Label {
@@ -546,7 +546,7 @@ Item {
                                 text: "Deaktiv filial seçicidə görünmür"
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -579,7 +579,7 @@ Item {
                                 visible: !form.saving
                                 text: form.saveLabel
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                             }

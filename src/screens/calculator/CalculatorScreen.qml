@@ -56,7 +56,7 @@ Item {
                     Layout.fillWidth: true
                     text: field.label
                     elide: Text.ElideRight
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                     color: field.invalid ? App.dangerRed
                         : field.highlight || input.activeFocus ? App.brandAmber : App.subtextColor
                 }
@@ -70,7 +70,7 @@ Item {
                     topPadding: 2
                     bottomPadding: 2
                     color: field.highlight ? App.brandAmber : App.textColor
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     font.weight: field.highlight ? Font.DemiBold : Font.Normal
                     selectByMouse: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -99,7 +99,7 @@ Item {
                 Layout.fillWidth: true
                 text: kpi.tile.label
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             Label {
@@ -110,7 +110,7 @@ Item {
                 textFormat: Text.PlainText
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 9
-                font.pixelSize: 19
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.Black
                 color: kpi.tile.color
             }
@@ -118,19 +118,14 @@ Item {
     }
 
     // One cell of the schedule table; the amounts' columns (from the third) align right.
-    component Cell: Label {
-        id: cell
+    component Cell: TableCell {
         property int at: 0
-        padding: 6
-        horizontalAlignment: cell.at >= 2 ? Text.AlignRight : Text.AlignLeft
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 12
-        color: App.textColor
+        number: at >= 2
+        font.pixelSize: Type.caption
     }
 
     component SectionTitle: Label {
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -231,7 +226,7 @@ Item {
                                             text: chip.modelData.text
                                             horizontalAlignment: Text.AlignHCenter
                                             verticalAlignment: Text.AlignVCenter
-                                            font.pixelSize: 15
+                                            font.pixelSize: Type.bodyLarge
                                             font.weight: Font.Bold
                                             color: chip.chosen ? App.onFilled : App.subtextColor
                                             Behavior on color { ColorAnimation { duration: 200 } }
@@ -249,7 +244,7 @@ Item {
                         text: "Komissiya faizi 100-dən az olmalıdır"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.dangerRed
                     }
                     CalcField {
@@ -271,7 +266,7 @@ Item {
                     Label {
                         Layout.topMargin: 4
                         text: "Girov məlumatları"
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.textColor
                     }
@@ -322,7 +317,7 @@ Item {
                                 }
                                 Label {
                                     text: "Təmizlə"
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.DemiBold
                                     color: App.textColor
                                     anchors.verticalCenter: parent.verticalCenter
@@ -391,7 +386,7 @@ Item {
                                 objectName: "scheduleTitle"
                                 Layout.fillWidth: true
                                 text: calc.scheduleTitle
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }

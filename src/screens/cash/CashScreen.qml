@@ -31,7 +31,7 @@ Item {
 
     component CardTitle: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -49,61 +49,32 @@ Item {
             text: line.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: App.subtextColor
         }
         Label {
             objectName: line.objectName + "Value"
             text: line.value
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: line.bold ? Font.Bold : Font.Normal
             color: line.valueColor
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
-    }
-
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        wrapMode: Text.Wrap
-    }
-
     // A dialog that asks; the screen checks and sends. It closes once the
     // change is taken and stays open with what was typed when it is refused.
-    component DeskDialog: Popup {
+    component DeskDialog: AppDialog {
         id: dialog
-        property string title
         property string confirmText
         default property alias body: content.data
         signal confirmed()
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(440, (parent ? parent.width : 440) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        maxWidth: 440
         Connections {
             target: desk
             enabled: dialog.visible
             function onSent() { dialog.close() }
-        }
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
         }
 
         contentItem: dialogContent
@@ -113,7 +84,7 @@ Item {
                 Layout.fillWidth: true
                 text: dialog.title
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
                 wrapMode: Text.Wrap
@@ -195,7 +166,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: "AÇIQ"
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 11
+                                    font.pixelSize: Type.tiny
                                     font.weight: Font.Bold
                                     color: App.moneyInGreen
                                 }
@@ -207,7 +178,7 @@ Item {
                             visible: !desk.hasShift
                             text: "Açıq növbəniz yoxdur."
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
                         Button {
@@ -294,7 +265,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: desk.rangeText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         font.weight: Font.Medium
                                         color: App.brandAmber
                                     }
@@ -307,7 +278,7 @@ Item {
                             visible: !desk.hasReport
                             text: "Məlumat yoxdur"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             color: App.subtextColor
                         }
 
@@ -338,7 +309,7 @@ Item {
                                 value: desk.report.closing || ""
                                 bold: true
                             }
-                            Divider { visible: desk.reportRows.length > 0 }
+                            Divider { visible: desk.reportRows.length > 0; color: App.scheme.outlineVariant }
                             Repeater {
                                 model: desk.reportRows
                                 delegate: RowLayout {
@@ -353,7 +324,7 @@ Item {
                                         text: reportRow.modelData.label
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.textColor
                                     }
                                     Label {
@@ -361,7 +332,7 @@ Item {
                                         visible: text !== ""
                                         text: reportRow.modelData.inText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.moneyInGreen
                                     }
                                     Label {
@@ -369,7 +340,7 @@ Item {
                                         visible: text !== ""
                                         text: reportRow.modelData.outText
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: App.moneyOutRed
                                     }
                                 }
@@ -392,7 +363,7 @@ Item {
                         visible: desk.movements.length === 0
                         text: "Bu dövrdə hərəkət yoxdur"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         color: App.subtextColor
                     }
                     Repeater {
@@ -427,7 +398,7 @@ Item {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -437,7 +408,7 @@ Item {
                                     text: move.modelData.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -445,7 +416,7 @@ Item {
                                 objectName: "movementAmount"
                                 text: move.modelData.amountText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: move.tone
                             }
@@ -481,7 +452,7 @@ Item {
                                     text: closed.modelData.user
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Medium
                                     color: App.textColor
                                 }
@@ -491,7 +462,7 @@ Item {
                                     text: closed.modelData.period
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -502,7 +473,7 @@ Item {
                                     Layout.alignment: Qt.AlignRight
                                     text: closed.modelData.countText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     color: App.textColor
                                 }
                                 Label {
@@ -510,7 +481,7 @@ Item {
                                     Layout.alignment: Qt.AlignRight
                                     text: closed.modelData.differenceText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     font.weight: Font.Medium
                                     color: closed.modelData.balanced ? App.moneyInGreen : App.moneyOutRed
                                 }
@@ -562,7 +533,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Mədaxil / Məxaric"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -590,7 +561,7 @@ Item {
         }
         onConfirmed: desk.openShift(openAmount.text)
 
-        FieldLabel { text: "Açılış qalığı (kassadakı nağd, ₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Açılış qalığı (kassadakı nağd, ₼)" }
         TextField {
             id: openAmount
             objectName: "openAmountField"
@@ -617,12 +588,12 @@ Item {
             Layout.fillWidth: true
             text: desk.expectedText
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: App.textColor
             wrapMode: Text.Wrap
         }
-        FieldLabel { text: "Real sayım (₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Real sayım (₼)" }
         TextField {
             id: closeCount
             objectName: "closeCountField"
@@ -630,7 +601,7 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             color: App.textColor
         }
-        FieldLabel { text: "Qeyd (ixtiyari)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Qeyd (ixtiyari)" }
         TextField {
             id: closeNote
             objectName: "closeNoteField"
@@ -666,6 +637,7 @@ Item {
         }
         FieldLabel {
             Layout.topMargin: 4
+            wrapMode: Text.Wrap
             text: "Mənbə"
         }
         ComboBox {
@@ -678,7 +650,7 @@ Item {
             currentIndex: movementForm.sourceIndex
             onActivated: (i) => movementForm.chooseSource(i)
         }
-        FieldLabel { text: "Məbləğ (₼)" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Məbləğ (₼)" }
         TextField {
             id: movementAmount
             objectName: "movementAmountField"
@@ -686,7 +658,7 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             color: App.textColor
         }
-        FieldLabel { text: "Qeyd" }
+        FieldLabel { wrapMode: Text.Wrap; text: "Qeyd" }
         TextField {
             id: movementNote
             objectName: "movementNoteField"

@@ -31,14 +31,14 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 objectName: "formTitle"
                 text: form.title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -57,14 +57,6 @@ Page {
             form.setField(key, typed)
             input.cursorPosition = Math.min(at, input.length)
         }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.topMargin: 6
-        Layout.bottomMargin: 6
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
     }
 
     component IconButton: ToolButton {
@@ -179,7 +171,7 @@ Page {
                             Layout.leftMargin: 16
                             text: form.issueDateText
                             textFormat: Text.PlainText
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             color: form.issueDate === "" ? App.subtextColor : App.textColor
                         }
                         AppIcon {
@@ -216,7 +208,7 @@ Page {
                         verticalAlignment: Text.AlignVCenter
                         text: branchBox.displayText
                         textFormat: Text.PlainText
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         elide: Text.ElideRight
                         color: App.textColor
                     }
@@ -235,7 +227,7 @@ Page {
                     }
                 }
 
-                Divider { }
+                Divider { Layout.topMargin: 6; Layout.bottomMargin: 6; color: App.scheme.outlineVariant }
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -246,7 +238,7 @@ Page {
                         text: "Müştəri bildirişi (CallMeBot · birbaşa WhatsApp)"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -282,7 +274,7 @@ Page {
                                 text: modelData
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: index === 0 ? Font.Bold : Font.Normal
                                 color: App.textColor
                             }
@@ -313,7 +305,12 @@ Page {
                     onToggled: form.notifyEnabled = checked
                 }
 
-                Divider { visible: !form.editMode }
+                Divider {
+                    visible: !form.editMode
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    color: App.scheme.outlineVariant
+                }
 
                 AttachmentsField {
                     objectName: "customerImages"
@@ -348,7 +345,7 @@ Page {
                             visible: !form.saving
                             text: form.buttonText
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.DemiBold
                             color: App.onFilled
                         }

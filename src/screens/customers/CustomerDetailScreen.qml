@@ -32,14 +32,14 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             Label {
                 objectName: "cardTitle"
                 text: card.title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -72,7 +72,7 @@ Page {
             Label {
                 text: tile.caption
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 color: App.subtextColor
             }
             Label {
@@ -80,7 +80,7 @@ Page {
                 Layout.fillWidth: true
                 text: tile.value
                 textFormat: Text.PlainText
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 font.weight: Font.Bold
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 14
@@ -195,7 +195,7 @@ Page {
                     objectName: "contractsHeading"
                     text: "Müqavilələr"
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.Bold
                     color: App.textColor
                     topPadding: page.wide ? 0 : 8
@@ -248,7 +248,7 @@ Page {
                                     labelName: "contractAvatar"
                                     text: row.modelData.avatar
                                     textColor: App.brandAmber
-                                    pixelSize: 10
+                                    pixelSize: Type.tiny
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
@@ -259,7 +259,7 @@ Page {
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 15
+                                        font.pixelSize: Type.bodyLarge
                                         font.weight: Font.DemiBold
                                         color: App.textColor
                                     }
@@ -269,7 +269,7 @@ Page {
                                         text: row.modelData.subtitle
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 13
+                                        font.pixelSize: Type.label
                                         color: row.modelData.late ? App.errorRed : App.subtextColor
                                     }
                                 }

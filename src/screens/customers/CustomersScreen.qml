@@ -46,7 +46,7 @@ Item {
                     }
                     Label {
                         text: "Yeni müştəri"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
@@ -188,7 +188,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: rowCard.avatar
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 18
+                                    font.pixelSize: Type.titleLarge
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }
@@ -202,7 +202,7 @@ Item {
                                     text: rowCard.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: App.textColor
                                 }
@@ -213,7 +213,7 @@ Item {
                                     text: rowCard.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                             }
@@ -237,7 +237,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: rowCard.contractCount
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }

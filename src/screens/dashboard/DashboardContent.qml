@@ -131,7 +131,7 @@ Flickable {
                             text: tile.modelData.label
                             textFormat: Text.PlainText
                             color: App.subtextColor
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -148,7 +148,7 @@ Flickable {
                             text: tile.modelData.count
                             textFormat: Text.PlainText
                             color: tile.modelData.color
-                            font.pixelSize: 30
+                            font.pixelSize: Type.displayLarge
                             font.weight: Font.Black
                             fontSizeMode: Text.Fit
                             minimumPixelSize: 10
@@ -186,7 +186,7 @@ Flickable {
                         text: "Gecikmiş & yaxınlaşan"
                         textFormat: Text.PlainText
                         color: App.textColor
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         font.weight: Font.Bold
                         elide: Text.ElideRight
                     }
@@ -292,7 +292,7 @@ Flickable {
                             text: "Son müqavilələr"
                             textFormat: Text.PlainText
                             color: App.textColor
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             font.weight: Font.Bold
                         }
                         DashboardLink {
@@ -344,7 +344,7 @@ Flickable {
                                         text: recentRow.modelData.subtitle
                                         textFormat: Text.PlainText
                                         color: App.subtextColor
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         elide: Text.ElideRight
                                     }
                                 }
@@ -361,7 +361,7 @@ Flickable {
                                         text: recentRow.modelData.percent
                                         textFormat: Text.PlainText
                                         color: App.textColor
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         font.weight: Font.Bold
                                     }
                                     Rectangle {
@@ -416,7 +416,7 @@ Flickable {
                                 text: "Qızıl qiymətləri"
                                 textFormat: Text.PlainText
                                 color: App.textColor
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                                 elide: Text.ElideRight
                             }
@@ -452,7 +452,7 @@ Flickable {
                                         text: goldRow.modelData.label
                                         textFormat: Text.PlainText
                                         color: App.textColor
-                                        font.pixelSize: 12
+                                        font.pixelSize: Type.caption
                                         font.weight: Font.Bold
                                     }
                                 }
@@ -491,7 +491,7 @@ Flickable {
                         text: "Son əməliyyatlar"
                         textFormat: Text.PlainText
                         color: App.textColor
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         font.weight: Font.Bold
                     }
                     DashboardLink {
@@ -519,7 +519,7 @@ Flickable {
                                 text: actionRow.modelData.chip
                                 textFormat: Text.PlainText
                                 color: actionRow.modelData.chipText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 font.weight: Font.Bold
                             }
                         }
@@ -541,7 +541,7 @@ Flickable {
                                 text: actionRow.modelData.subtitle
                                 textFormat: Text.PlainText
                                 color: App.subtextColor
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 elide: Text.ElideRight
                             }
                         }

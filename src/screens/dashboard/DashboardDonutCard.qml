@@ -24,7 +24,7 @@ AppCard {
                 text: card.donut.title
                 textFormat: Text.PlainText
                 color: App.textColor
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.Black
             }
             Label {
@@ -63,7 +63,7 @@ AppCard {
                             text: card.donut.centreText
                             textFormat: Text.PlainText
                             color: App.textColor
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             font.weight: Font.Black
                         }
                         Label {
@@ -73,7 +73,7 @@ AppCard {
                             text: card.donut.centreLabel
                             textFormat: Text.PlainText
                             color: App.subtextColor
-                            font.pixelSize: 10
+                            font.pixelSize: Type.tiny
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -90,13 +90,13 @@ AppCard {
                             text: "Mənbə"
                             textFormat: Text.PlainText
                             color: App.subtextColor
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                         }
                         Label {
                             text: "%"
                             textFormat: Text.PlainText
                             color: App.subtextColor
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                         }
                     }
                     Repeater {
@@ -119,7 +119,7 @@ AppCard {
                                 text: line.modelData.label
                                 textFormat: Text.PlainText
                                 color: App.textColor
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 // A long name wraps rather than losing its end.
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 3
@@ -130,7 +130,7 @@ AppCard {
                                 text: line.modelData.share
                                 textFormat: Text.PlainText
                                 color: App.textColor
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.Bold
                             }
                         }

@@ -34,7 +34,7 @@ RowLayout {
             text: row.modelData.subtitle
             textFormat: Text.PlainText
             color: row.modelData.overdue ? row.modelData.color : App.subtextColor
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             elide: Text.ElideRight
         }
     }
@@ -55,7 +55,7 @@ RowLayout {
             text: row.modelData.penalty
             textFormat: Text.PlainText
             color: App.alertRed
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
         }
     }
 }

@@ -46,7 +46,7 @@ AppCard {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: App.textColor
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         font.weight: Font.Bold
                     }
                     Label {
@@ -55,7 +55,7 @@ AppCard {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: App.subtextColor
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                     }
                 }
                 ColumnLayout {
@@ -66,7 +66,7 @@ AppCard {
                         text: card.dash.monthly.totalText
                         textFormat: Text.PlainText
                         color: card.dash.look.total
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Black
                     }
                     Label {
@@ -74,7 +74,7 @@ AppCard {
                         text: "cəmi"
                         textFormat: Text.PlainText
                         color: App.subtextColor
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                     }
                 }
             }
@@ -119,7 +119,7 @@ AppCard {
                         text: chart.tooltipText
                         textFormat: Text.PlainText
                         color: App.onFilled
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         font.weight: Font.Bold
                         horizontalAlignment: Text.AlignHCenter
                     }

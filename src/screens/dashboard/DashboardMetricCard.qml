@@ -79,7 +79,7 @@ PlainButton {
                         text: card.modelData.badgeText
                         textFormat: Text.PlainText
                         color: badgeRow.ink
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         font.weight: Font.Bold
                     }
                 }
@@ -92,7 +92,7 @@ PlainButton {
             text: card.modelData.value
             textFormat: Text.PlainText
             color: card.coloured ? card.look.white : App.textColor
-            font.pixelSize: 26
+            font.pixelSize: Type.figureLarge
             font.weight: Font.Black
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
@@ -105,7 +105,7 @@ PlainButton {
             textFormat: Text.PlainText
             color: card.coloured ? card.look.white : App.subtextColor
             opacity: card.coloured ? 0.7 : 1
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             elide: Text.ElideRight
         }
     }

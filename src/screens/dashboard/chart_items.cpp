@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "theme.h"
+#include "type_scale.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void LineChart::paint(QPainter *p)
 
     // The captions under the axis.
     QFont small = p->font();
-    small.setPixelSize(11);
+    small.setPixelSize(TypeScale::tiny());
     p->setFont(small);
     p->setPen(m_captionColor);
     for (int i = 0; i < n && i < m_labels.size(); ++i) {

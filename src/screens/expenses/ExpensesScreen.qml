@@ -26,15 +26,6 @@ Item {
         running: visible
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     ColumnLayout {
         id: listHead
         // Above the list rather than its header, which this Qt cannot make
@@ -67,7 +58,7 @@ Item {
                     contentItem: Label {
                         text: chip.modelData.label
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         verticalAlignment: Text.AlignVCenter
                         color: App.textColor
                     }
@@ -111,7 +102,7 @@ Item {
                     Label {
                         text: "Dövr üzrə xərclər"
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         color: App.subtextColor
                     }
                     Label {
@@ -120,7 +111,7 @@ Item {
                         text: book.totalText
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 26
+                        font.pixelSize: Type.figureLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -132,7 +123,7 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         text: book.rangeStart
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     Label {
@@ -140,7 +131,7 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         text: book.rangeEnd
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -191,7 +182,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -202,7 +193,7 @@ Item {
                         text: card.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -210,7 +201,7 @@ Item {
                     objectName: "expenseAmount"
                     text: card.amountText
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.Bold
                     color: App.errorRed
                 }
@@ -245,7 +236,7 @@ Item {
         visible: !root.loading && list.count === 0
         text: "Bu dövrdə xərc yoxdur"
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Type.body
         color: App.subtextColor
     }
 
@@ -284,79 +275,25 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yeni xərc"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property var expenseId
-        property string question
-        function ask(id, text) {
+        function ask(id, question) {
             expenseId = id
-            question = text
+            text = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                Layout.fillWidth: true
-                text: "Xərci sil"
-                textFormat: Text.PlainText
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                objectName: "deleteQuestion"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "İmtina"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    enabled: !book.busy
-                    Material.background: App.moneyOutRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        book.remove(deleteDialog.expenseId)
-                    }
-                }
-            }
-        }
+        title: "Xərci sil"
+        confirmEnabled: !book.busy
+        onConfirmed: book.remove(deleteDialog.expenseId)
     }
 
 
@@ -393,7 +330,7 @@ Item {
                     Layout.rightMargin: 24
                     text: "Yeni xərc"
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -501,7 +438,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: form.dateText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Medium
                                 color: App.brandAmber
                             }
@@ -527,7 +464,7 @@ Item {
                                 visible: !form.sending
                                 text: "Əlavə et"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                             }

@@ -82,7 +82,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Rorozuv"
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Type.tiny
                 font.weight: Font.Bold
                 color: App.subtextColor
             }
@@ -241,7 +241,7 @@ Item {
                     anchors.centerIn: parent
                     text: App.versionText
                     textFormat: Text.PlainText
-                    font.pixelSize: 10
+                    font.pixelSize: Type.tiny
                     color: App.subtextColor
                     opacity: 0.7
                 }
@@ -275,7 +275,7 @@ Item {
                     objectName: "headerTitle"
                     text: shell.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 26
+                    font.pixelSize: Type.figureLarge
                     font.weight: Font.ExtraBold
                     color: App.textColor
                     elide: Text.ElideRight
@@ -285,7 +285,7 @@ Item {
                     objectName: "headerSubtitle"
                     text: shell.subtitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     color: App.subtextColor
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -451,7 +451,7 @@ Item {
                         text: dest.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         font.weight: dest.chosen ? Font.Bold : Font.Normal
                         color: dest.chosen ? App.textColor : App.subtextColor
                     }

@@ -20,7 +20,7 @@ ToolBar {
             Layout.minimumWidth: 72
             text: bar.shell.title
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Type.titleLarge
             font.weight: Font.DemiBold
             color: App.appBarForeground
             elide: Text.ElideRight

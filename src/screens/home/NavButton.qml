@@ -47,7 +47,7 @@ PlainButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: button.chosen ? Font.Bold : Font.Medium
             color: button.chosen ? App.navChosenLabel : App.subtextColor
         }

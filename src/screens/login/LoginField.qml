@@ -22,7 +22,7 @@ ColumnLayout {
     Label {
         text: field.label
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -61,7 +61,7 @@ ColumnLayout {
                 echoMode: field.obscure && !field.revealed ? TextInput.Password : TextInput.Normal
                 passwordCharacter: "•"
                 color: App.textColor
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 background: null
                 leftPadding: 0
                 rightPadding: 0

@@ -93,7 +93,7 @@ Page {
                     Label {
                         text: "Xoş gəlmisiniz"
                         textFormat: Text.PlainText
-                        font.pixelSize: 30
+                        font.pixelSize: Type.displayLarge
                         font.weight: Font.Black
                         color: App.textColor
                         Layout.alignment: Qt.AlignHCenter
@@ -101,7 +101,7 @@ Page {
                     Label {
                         text: "Varnel Rorozuv hesabınıza daxil olun"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         color: App.subtextColor
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: 8
@@ -159,7 +159,7 @@ Page {
                             text: forgotLink.text
                             textFormat: Text.PlainText
                             color: App.signInRed
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.DemiBold
                         }
                         FocusRing { control: forgotLink; radius: 6 }
@@ -219,7 +219,7 @@ Page {
                                 text: "Daxil ol"
                                 textFormat: Text.PlainText
                                 color: App.onFilled
-                                font.pixelSize: 16
+                                font.pixelSize: Type.title
                                 font.weight: Font.Bold
                             }
                             BusyIndicator {
@@ -242,7 +242,7 @@ Page {
                     Label {
                         text: App.versionText
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                         Layout.alignment: Qt.AlignHCenter
                     }

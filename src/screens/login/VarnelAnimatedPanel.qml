@@ -41,7 +41,7 @@ Item {
             text: "VARNEL ROROZUV"
             textFormat: Text.PlainText
             color: App.onFilled
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: Font.Bold
             font.letterSpacing: 1.3
         }
@@ -89,7 +89,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: App.onFilled
-            font.pixelSize: 30
+            font.pixelSize: Type.displayLarge
             font.weight: Font.ExtraBold
             font.letterSpacing: 0.4
         }
@@ -102,7 +102,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: App.tint(App.onFilled, 0.8)
-            font.pixelSize: 17
+            font.pixelSize: Type.title
             lineHeight: 1.45
         }
     }
@@ -164,7 +164,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: App.tint(App.onFilled, 0.7)
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                 }
             }
             AppIcon {

@@ -51,7 +51,7 @@ Item {
                     text: "Rol icazələri"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -85,7 +85,7 @@ Item {
                 text: "Sahibi (Filiallar Rəhbəri) bütün bölmələrə həmişə çıxır. Hər rol üçün bölmələri seç, yeni rol yarada bilərsən."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Type.label
                 color: App.subtextColor
             }
 
@@ -155,7 +155,7 @@ Item {
                                     text: card.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: App.brandAmber
                                 }
@@ -166,7 +166,7 @@ Item {
                                 text: card.scope
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.subtextColor
                             }
                             ToolButton {
@@ -197,7 +197,7 @@ Item {
                                     text: switchRow.modelData.label
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     color: App.textColor
                                 }
                                 Switch {
@@ -231,7 +231,7 @@ Item {
                         visible: !table.saving
                         text: "Yadda saxla"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -249,28 +249,15 @@ Item {
         }
     }
 
-    Popup {
+    AppDialog {
         id: addDialog
         objectName: "addRoleDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(440, (parent ? parent.width : 440) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        maxWidth: 440
         onAboutToShow: {
             roleName.text = ""
             allBranches.checked = false
         }
         onOpened: roleName.input.forceActiveFocus()
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -280,7 +267,7 @@ Item {
                 text: "Yeni səlahiyyət növü"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -310,7 +297,7 @@ Item {
                         text: "Söndürülsə — bir filiala bağlı (filial müdiri kimi)"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                 }
@@ -342,73 +329,20 @@ Item {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteRoleDialog"
         // The role by its key: a reload under the open dialog may move the cards.
         property string roleKey
-        property string question
-        function ask(key, title) {
+        function ask(key, question) {
             roleKey = key
-            question = title
+            title = question
             open()
         }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 24
-            color: App.cardColor
-            border.width: App.dark ? 1 : 0
-            border.color: App.darkCardBorder
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteTitle"
-                Layout.fillWidth: true
-                text: deleteDialog.question
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu səlahiyyət növü silinəcək."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: App.textColor
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteCancel"
-                    text: "Ləğv"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: "Sil"
-                    highlighted: true
-                    Material.background: App.errorRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        table.deleteRole(deleteDialog.roleKey)
-                    }
-                }
-            }
-        }
+        text: "Bu səlahiyyət növü silinəcək."
+        cancelText: "Ləğv"
+        confirmColor: App.errorRed
+        confirmHighlighted: true
+        onConfirmed: table.deleteRole(deleteDialog.roleKey)
     }
 }

@@ -53,7 +53,7 @@ BottomSheet {
                         text: profile.initial
                         textFormat: Text.PlainText
                         color: App.brandAmber
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                     }
                 }
@@ -63,7 +63,7 @@ BottomSheet {
                     Label {
                         text: "Profilim"
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -73,7 +73,7 @@ BottomSheet {
                         text: profile.subtitle
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         color: App.subtextColor
                     }
                 }
@@ -181,7 +181,7 @@ BottomSheet {
                         text: "Yadda saxla"
                         textFormat: Text.PlainText
                         color: App.onFilled
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                     }
                     BusyIndicator {

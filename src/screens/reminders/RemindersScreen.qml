@@ -96,7 +96,7 @@ Item {
                             text: card.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -106,14 +106,14 @@ Item {
                                 objectName: "reminderNumber"
                                 text: card.number + " · "
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.subtextColor
                             }
                             Label {
                                 objectName: "reminderDue"
                                 text: card.dueText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: card.overdue ? Font.DemiBold : Font.Normal
                                 color: card.overdue ? App.errorRed : App.subtextColor
                             }
@@ -127,7 +127,7 @@ Item {
                             Layout.alignment: Qt.AlignRight
                             text: card.debt
                             textFormat: Text.PlainText
-                            font.pixelSize: 16
+                            font.pixelSize: Type.title
                             font.weight: Font.Black
                             color: App.textColor
                         }
@@ -137,7 +137,7 @@ Item {
                             visible: card.penalty !== ""
                             text: card.penalty
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             color: App.errorRed
                         }
                     }
@@ -172,7 +172,7 @@ Item {
                             Label {
                                 text: "Müqavilə"
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: Font.DemiBold
                                 color: App.textColor
                             }
@@ -205,7 +205,7 @@ Item {
                                 objectName: "whatsAppText"
                                 text: card.remindText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: Font.DemiBold
                                 color: whatsApp.enabled ? App.onFilled : App.subtextColor
                             }

@@ -54,7 +54,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: counter.modelData.label
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.subtextColor
                             }
                         }
@@ -62,7 +62,7 @@ Item {
                             objectName: "count"
                             text: counter.modelData.count
                             textFormat: Text.PlainText
-                            font.pixelSize: 28
+                            font.pixelSize: Type.display
                             font.weight: Font.Black
                             color: App.textColor
                         }
@@ -82,7 +82,7 @@ Item {
                     Label {
                         objectName: "daysText"
                         text: listHead.reminders.daysText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.textColor
                     }

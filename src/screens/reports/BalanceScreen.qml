@@ -119,7 +119,7 @@ Item {
                             Layout.fillWidth: true
                             text: "Nağd qalıq"
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             color: App.subtextColor
                         }
                     }
@@ -179,7 +179,7 @@ Item {
                             text: "Kreditlər − Depozitlər − Borclar + Kassa"
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             color: App.tint(App.onFilled, 0.38)
                         }
                     }
@@ -187,7 +187,7 @@ Item {
                         objectName: "balanceValue"
                         text: screenState.balance
                         textFormat: Text.PlainText
-                        font.pixelSize: 24
+                        font.pixelSize: Type.figure
                         font.weight: Font.Black
                         color: App.onFilled
                     }

@@ -67,7 +67,7 @@ AppCard {
                         text: sectionCard.section.subtitle || ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                     }
                 }
@@ -112,13 +112,13 @@ AppCard {
                         Label {
                             text: chip.modelData.label + ": "
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             color: App.tint(chip.tone, 0.7)
                         }
                         Label {
                             text: chip.modelData.value
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Type.tiny
                             font.weight: Font.Bold
                             color: chip.tone
                         }

@@ -98,7 +98,7 @@ Item {
                                 visible: text.length > 0
                                 text: screenState.customerPhone
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }

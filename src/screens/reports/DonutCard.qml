@@ -18,7 +18,7 @@ AppCard {
             Layout.fillWidth: true
             text: card.donut.title || ""
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -63,7 +63,7 @@ AppCard {
                         text: card.donut.center || ""
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Black
                         color: App.textColor
                     }
@@ -74,7 +74,7 @@ AppCard {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                     }
                 }
@@ -106,14 +106,14 @@ AppCard {
                             wrapMode: Text.Wrap
                             maximumLineCount: 3
                             elide: Text.ElideRight
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.textColor
                         }
                         Label {
                             objectName: "legendShare"
                             text: line.modelData.share
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.Bold
                             color: App.textColor
                         }

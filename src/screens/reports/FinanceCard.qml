@@ -40,7 +40,7 @@ AppCard {
                 Label {
                     text: "Mənfəət / Zərər"
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -49,7 +49,7 @@ AppCard {
                     text: card.finance.subtitle || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.subtextColor
                 }
             }
@@ -59,7 +59,7 @@ AppCard {
                 Layout.preferredHeight: 32
                 text: card.finance.profit || ""
                 textFormat: Text.PlainText
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 font.weight: Font.Black
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 10
@@ -88,14 +88,14 @@ AppCard {
                     text: line.modelData.label
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     color: App.subtextColor
                 }
                 Label {
                     objectName: "financeAmount"
                     text: line.modelData.amount
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     font.weight: Font.Bold
                     color: card.toneColor(line.modelData.tone)
                 }
@@ -113,7 +113,7 @@ AppCard {
             visible: (card.finance.categories || []).length > 0
             text: "Xərclər (kateqoriya üzrə)"
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -131,13 +131,13 @@ AppCard {
                     text: category.modelData.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     color: App.textColor
                 }
                 Label {
                     text: category.modelData.amount
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     font.weight: Font.DemiBold
                     color: App.errorRed
                 }

@@ -102,7 +102,7 @@ Item {
                                     text: monthLine.modelData.month
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.textColor
                                 }
                                 Rectangle {
@@ -130,7 +130,7 @@ Item {
                                     text: monthLine.modelData.amount
                                     textFormat: Text.PlainText
                                     elide: Text.ElideLeft
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }

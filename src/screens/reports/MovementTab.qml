@@ -92,7 +92,7 @@ Item {
                         objectName: "rangeText"
                         text: tabState.rangeText
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.DemiBold
                         color: App.brandAmber
                         anchors.verticalCenter: parent.verticalCenter
@@ -126,7 +126,7 @@ Item {
                     Label {
                         text: "Ödəniş növləri üzrə"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -143,13 +143,13 @@ Item {
                                 text: line.modelData.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.textColor
                             }
                             Label {
                                 text: line.modelData.amount
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }

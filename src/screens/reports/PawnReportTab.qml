@@ -87,7 +87,7 @@ Item {
             text: tabState.heading
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
         Label {
@@ -154,7 +154,7 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -166,7 +166,7 @@ Item {
                                 wrapMode: tab.type.startsWith("overdue") ? Text.Wrap : Text.NoWrap
                                 maximumLineCount: tab.type.startsWith("overdue") ? 2 : 1
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -179,7 +179,7 @@ Item {
                             rightPadding: 10
                             topPadding: 4
                             bottomPadding: 4
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             font.weight: Font.Bold
                             color: tabState.badgeText
                             background: Rectangle {
@@ -196,7 +196,7 @@ Item {
                             rightPadding: 10
                             topPadding: 4
                             bottomPadding: 4
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             font.weight: Font.DemiBold
                             color: App.onFilled
                             background: Rectangle {
@@ -209,7 +209,7 @@ Item {
                             visible: card.amount !== ""
                             text: card.amount
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             font.weight: Font.Black
                             color: App.textColor
                         }

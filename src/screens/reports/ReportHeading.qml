@@ -38,7 +38,7 @@ RowLayout {
             text: heading.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 18
+            font.pixelSize: Type.titleLarge
             font.weight: Font.Black
             color: App.textColor
         }
@@ -49,7 +49,7 @@ RowLayout {
             text: heading.subtitle
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
         }
     }

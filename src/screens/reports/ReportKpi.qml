@@ -19,7 +19,7 @@ ColumnLayout {
         text: tile.figure.caption || ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         color: App.subtextColor
     }
     Label {
@@ -33,7 +33,7 @@ ColumnLayout {
         fontSizeMode: tile.figure.fit ? Text.HorizontalFit : Text.FixedSize
         minimumPixelSize: 9
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 18
+        font.pixelSize: Type.titleLarge
         font.weight: tile.figure.bold ? Font.Black : Font.ExtraBold
         color: tile.figure.tone === "danger" ? App.dangerRed
              : tile.figure.tone === "received" ? App.moneyInGreen : App.textColor

@@ -36,7 +36,7 @@ AppCard {
             text: tile.card.caption || ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: Font.Medium
             color: App.subtextColor
         }
@@ -46,7 +46,7 @@ AppCard {
             text: tile.card.value || ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             font.weight: Font.Black
             color: tile.tone
         }

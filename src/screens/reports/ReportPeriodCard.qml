@@ -86,7 +86,7 @@ Item {
                                 objectName: "dateText"
                                 text: slot.modelData.text || ""
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 color: App.textColor
                                 anchors.verticalCenter: parent.verticalCenter
                             }

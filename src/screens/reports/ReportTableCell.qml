@@ -51,7 +51,7 @@ Item {
         // A shrunk title keeps the line of its full size: drawn in its
         // middle, it stands level with the titles beside it.
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: box.header ? 11 : 12.5
+        font.pixelSize: box.header ? Type.tiny : Type.label
         font.weight: box.header ? Font.Bold : box.cell.bold ? Font.ExtraBold : Font.Medium
         color: box.header || box.cell.muted ? App.subtextColor
              : box.cell.color !== undefined ? box.cell.color : App.textColor

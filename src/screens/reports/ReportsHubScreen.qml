@@ -47,7 +47,7 @@ Item {
                     Layout.fillWidth: true
                     text: "Hesabatlar"
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.Black
                     color: App.textColor
                 }
@@ -100,7 +100,7 @@ Item {
                                 text: tile.modelData.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 font.weight: tile.chosen ? Font.Bold : Font.Medium
                                 color: tile.chosen ? App.darkAmber : App.dark ? App.textColor : App.darkInk
                             }
@@ -113,7 +113,7 @@ Item {
                                 maximumLineCount: 1
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 8
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 color: App.subtextColor
                             }
                         }
@@ -186,7 +186,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: chip.modelData.label
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: chip.chosen ? App.onFilled : App.dark ? App.textColor : App.darkInk
                         }
                     }

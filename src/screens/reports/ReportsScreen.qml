@@ -65,7 +65,7 @@ Item {
                             contentItem: Label {
                                 text: chip.modelData.label
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Type.label
                                 verticalAlignment: Text.AlignVCenter
                                 color: App.textColor
                             }
@@ -167,7 +167,7 @@ Item {
                                 objectName: "dateText"
                                 text: dateButton.modelData.text
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 color: App.textColor
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -222,7 +222,7 @@ Item {
                                     text: tile.modelData.caption
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                                 Label {
@@ -231,7 +231,7 @@ Item {
                                     Layout.preferredHeight: 30
                                     text: tile.modelData.value
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 22
+                                    font.pixelSize: Type.headlineLarge
                                     font.weight: Font.Black
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 10
@@ -276,7 +276,7 @@ Item {
                     Layout.topMargin: 6
                     text: screenState.operationsHeading
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -331,7 +331,7 @@ Item {
                                     text: operation.modelData.customer
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Type.body
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -341,7 +341,7 @@ Item {
                                     text: operation.modelData.detail
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Type.caption
                                     color: App.subtextColor
                                 }
                             }
@@ -349,7 +349,7 @@ Item {
                                 objectName: "operationAmount"
                                 text: operation.modelData.amount
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Type.body
                                 font.weight: Font.Bold
                                 color: operation.incoming ? App.successGreen : App.textColor
                             }

@@ -61,7 +61,7 @@ Item {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tabButton.modelData.label
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.DemiBold
                                 color: tabButton.tone
                             }

@@ -34,14 +34,14 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             Label {
                 objectName: "pageTitle"
                 text: "Axtarış"
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 Layout.fillWidth: true

@@ -39,7 +39,7 @@ AppCard {
                 labelName: "hitAvatar"
                 text: tile.avatar
                 textColor: App.brandAmber
-                pixelSize: tile.kind === "customer" ? 18 : 11
+                pixelSize: tile.kind === "customer" ? Type.titleLarge : Type.tiny
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -50,7 +50,7 @@ AppCard {
                     text: tile.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pixelSize: Type.bodyLarge
                     font.weight: Font.DemiBold
                     color: App.textColor
                 }
@@ -61,7 +61,7 @@ AppCard {
                     text: tile.subtitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     color: App.subtextColor
                 }
             }

@@ -15,7 +15,7 @@ RowLayout {
         objectName: "sectionTitle"
         text: head.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
     }
@@ -30,7 +30,7 @@ RowLayout {
             anchors.centerIn: parent
             text: head.hitCount
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             font.weight: Font.Bold
             color: App.amberText
         }

@@ -44,7 +44,7 @@ Item {
                 text: section.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 16
+                font.pixelSize: Type.title
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -55,7 +55,7 @@ Item {
         Layout.fillWidth: true
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Type.label
         color: App.subtextColor
     }
 
@@ -83,12 +83,6 @@ Item {
         onToggled: settings.setFlag(flagSwitch.key, checked)
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.scheme.outlineVariant
-    }
-
     // The numbers, keys and switches of one set of notifications.
     component NotificationBlock: ColumnLayout {
         Layout.fillWidth: true
@@ -106,7 +100,7 @@ Item {
             SettingField { key: "callmebot_phone_2"; label: "Nömrə #2" }
             SettingField { key: "callmebot_apikey_2"; label: "APIKey #2"; masked: true }
         }
-        Divider { }
+        Divider { color: App.scheme.outlineVariant }
         FlagSwitch { key: "notify_new_contract"; text: "Yeni müqavilə bildirişi" }
         FlagSwitch { key: "notify_payment"; text: "Ödəniş bildirişi" }
         FlagSwitch { key: "notify_new_customer"; text: "Yeni müştəri bildirişi" }
@@ -148,7 +142,7 @@ Item {
             Label {
                 text: sendButton.label
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.DemiBold
                 color: App.onFilled
             }
@@ -191,7 +185,7 @@ Item {
                     Label {
                         text: "Bölmə:"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         font.weight: Font.Medium
                         color: App.textColor
                     }
@@ -327,7 +321,7 @@ Item {
                             Layout.fillWidth: true
                             text: moduleRow.modelData.label
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Type.bodyLarge
                             color: moduleRow.modelData.on ? App.textColor : App.subtextColor
                         }
                         Switch {
@@ -384,7 +378,7 @@ Item {
                                 rightPadding: 8
                                 text: settings.goldSuffix
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -411,7 +405,7 @@ Item {
                     text: "Tənzimləmələr yüklənmədi, yenidən cəhd edin"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Type.body
                     color: App.dangerRed
                 }
                 Button {

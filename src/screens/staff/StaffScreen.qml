@@ -50,7 +50,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Yeni işçi"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }
@@ -127,7 +127,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: card.avatar
                                 textFormat: Text.PlainText
-                                font.pixelSize: 18
+                                font.pixelSize: Type.titleLarge
                                 font.weight: Font.Bold
                                 color: card.roleColor
                             }
@@ -141,7 +141,7 @@ Item {
                                 text: card.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.Bold
                                 color: App.textColor
                             }
@@ -151,7 +151,7 @@ Item {
                                 text: card.subtitle
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -169,7 +169,7 @@ Item {
                                 text: card.badge
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.DemiBold
                                 color: card.roleColor
                             }
@@ -209,15 +209,6 @@ Item {
         }
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     // A field that shows a value and takes no input: an icon and a text in an outline.
     component FixedField: Item {
         id: fixed
@@ -248,7 +239,7 @@ Item {
                 text: fixed.value
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 color: App.textColor
             }
         }
@@ -293,7 +284,7 @@ Item {
                         Layout.rightMargin: 24
                         text: sheet.form.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -382,7 +373,7 @@ Item {
                                 text: "Bu rol bir filiala bağlı olmalıdır"
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -458,7 +449,7 @@ Item {
                                     visible: !sheet.form.saving
                                     text: sheet.form.buttonText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: App.onFilled
                                 }

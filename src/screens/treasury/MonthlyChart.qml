@@ -120,7 +120,7 @@ Item {
                 text: tip.text
                 textFormat: Text.PlainText
                 color: App.onFilled
-                font.pixelSize: 11
+                font.pixelSize: Type.tiny
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -138,7 +138,7 @@ Item {
             y: view.plotArea.y + view.plotArea.height + 6
             text: modelData
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             color: App.subtextColor
         }
     }

@@ -41,7 +41,7 @@ Item {
         anchors.centerIn: parent
         text: ring.text
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Type.tiny
         font.weight: Font.Bold
         color: App.textColor
     }

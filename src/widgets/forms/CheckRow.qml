@@ -34,7 +34,7 @@ Item {
             Layout.fillWidth: true
             text: row.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Type.caption
             color: App.subtextColor
             wrapMode: Text.Wrap
         }

@@ -85,7 +85,7 @@ Popup {
                     text: "FİN: " + option.fin
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.subtextColor
                 }
             }

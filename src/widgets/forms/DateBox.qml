@@ -37,7 +37,7 @@ AbstractButton {
                 text: box.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 11
+                font.pixelSize: Type.tiny
                 color: App.subtextColor
             }
             Label {
@@ -45,7 +45,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: box.date
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 color: App.textColor
             }
         }

@@ -38,7 +38,7 @@ Rectangle {
         text: field.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 11
+        font.pixelSize: Type.tiny
         color: combo.activeFocus || combo.popup.visible ? App.brandAmber : App.subtextColor
     }
 
@@ -78,7 +78,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14
+            font.pixelSize: Type.body
             color: combo.currentIndex < 0 || combo.currentIndex === field.mutedIndex ? App.subtextColor : App.textColor
         }
         delegate: ItemDelegate {

@@ -19,7 +19,7 @@ ColumnLayout {
     property bool invalid: false
     property color fill: App.formFill
     property color textColor: App.textColor
-    property int fontSize: 14
+    property int fontSize: Type.body
     property int fontWeight: Font.Normal
     property alias text: input.text
     property alias input: input
@@ -65,7 +65,7 @@ ColumnLayout {
                     text: field.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                     color: field.invalid ? App.dangerRed : input.activeFocus ? App.brandAmber : App.subtextColor
                 }
                 TextField {
@@ -100,7 +100,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
         maximumLineCount: field.captionLines
         elide: Text.ElideRight
-        font.pixelSize: 11
+        font.pixelSize: Type.tiny
         color: App.subtextColor
     }
 }

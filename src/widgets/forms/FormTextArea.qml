@@ -51,7 +51,7 @@ Rectangle {
                 text: field.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 11
+                font.pixelSize: Type.tiny
                 color: input.activeFocus ? App.brandAmber : App.subtextColor
             }
             TextArea {
@@ -67,7 +67,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 color: App.textColor
-                font.pixelSize: 14
+                font.pixelSize: Type.body
                 selectByMouse: true
             }
         }

@@ -42,7 +42,7 @@ Item {
         elide: Text.ElideRight
         text: frame.label
         textFormat: Text.PlainText
-        font.pixelSize: frame.raised ? 12 : 16
+        font.pixelSize: frame.raised ? Type.caption : Type.title
         color: frame.focused ? App.brandAmber : App.subtextColor
         Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
         Behavior on font.pixelSize { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }

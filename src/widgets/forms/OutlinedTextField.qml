@@ -48,7 +48,7 @@ Item {
             leftPadding: 0
             rightPadding: 0
             verticalAlignment: TextInput.AlignVCenter
-            font.pixelSize: 16
+            font.pixelSize: Type.title
             color: App.textColor
             placeholderText: input.activeFocus ? field.hint : ""
             placeholderTextColor: App.subtextColor

@@ -18,7 +18,7 @@ AppCard {
             Layout.fillWidth: true
             text: card.title
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             font.weight: Font.Bold
             font.letterSpacing: 0.6
             color: App.subtextColor

@@ -31,7 +31,7 @@ Button {
             visible: !button.busy
             text: button.label
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.DemiBold
             color: App.onFilled
         }

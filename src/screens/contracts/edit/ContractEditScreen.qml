@@ -36,7 +36,7 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
@@ -44,7 +44,7 @@ Page {
                 text: form.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -206,7 +206,7 @@ Page {
                     spacing: 0
                     Label {
                         text: "Qeyd"
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: notesInput.activeFocus ? App.brandAmber : App.subtextColor
                     }
                     TextArea {
@@ -222,7 +222,7 @@ Page {
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         color: App.textColor
-                        font.pixelSize: 14
+                        font.pixelSize: Type.body
                         selectByMouse: true
                         text: form.notes
                         onTextChanged: if (text !== form.notes) form.notes = text
@@ -244,7 +244,7 @@ Page {
                 text: "Girovlar (dəyişməz — yeni girov üçün yeni müqavilə yaradın)"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 11
+                font.pixelSize: Type.tiny
                 font.weight: Font.Bold
                 font.letterSpacing: 0.6
                 color: App.subtextColor
@@ -283,7 +283,7 @@ Page {
                                 text: pledgeRow.modelData.weights
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -313,7 +313,7 @@ Page {
                         anchors.centerIn: parent
                         visible: !form.busy
                         text: "Yadda saxla"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }

@@ -16,7 +16,7 @@ AppCard {
         Label {
             text: "Yenidən hesablama"
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Type.label
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -40,7 +40,7 @@ AppCard {
                         text: tile.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                     }
                     Label {
@@ -49,7 +49,7 @@ AppCard {
                         text: tile.modelData.value
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.ExtraBold
                         color: App.textColor
                     }
@@ -101,7 +101,7 @@ AppCard {
                     Layout.fillWidth: true
                     text: card.recalc.nextDueText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Type.tiny
                     color: App.subtextColor
                 }
             }

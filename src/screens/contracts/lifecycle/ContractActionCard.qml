@@ -27,7 +27,7 @@ AppCard {
         Label {
             text: "Əməliyyatlar"
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Type.title
             font.weight: Font.Bold
             color: App.textColor
         }

@@ -45,7 +45,7 @@ BottomSheet {
                     Layout.fillWidth: true
                     text: "Krediti tam bağla"
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Type.headline
                     font.weight: Font.Bold
                     color: App.textColor
                 }
@@ -111,7 +111,7 @@ BottomSheet {
                                     text: summaryRow.modelData.value
                                     textFormat: Text.PlainText
                                     font.weight: Font.Bold
-                                    font.pixelSize: summaryRow.kind === "total" ? 17 : 14
+                                    font.pixelSize: summaryRow.kind === "total" ? Type.title : Type.body
                                     color: summaryRow.kind === "interest" ? App.darkAmber
                                          : summaryRow.kind === "penalty" ? App.dangerRed
                                          : summaryRow.kind === "total" ? App.moneyInGreen
@@ -151,7 +151,7 @@ BottomSheet {
                 visible: form.pledgeRows.length > 0
                 text: "GİROV CƏDVƏLİ"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Type.caption
                 font.weight: Font.Bold
                 font.letterSpacing: 0.8
                 color: App.subtextColor
@@ -175,7 +175,7 @@ BottomSheet {
                             text: pledgeRow.modelData.n
                             textFormat: Text.PlainText
                             font.weight: Font.Bold
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.darkAmber
                         }
                     }
@@ -196,7 +196,7 @@ BottomSheet {
                             Layout.fillWidth: true
                             text: pledgeRow.modelData.detail
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.subtextColor
                         }
                     }
@@ -213,7 +213,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 label: "Nəğd (qəbul ediləcək məbləğ) ₼"
                 numeric: true
-                fontSize: 22
+                fontSize: Type.headlineLarge
                 fontWeight: Font.Bold
                 text: form.cash
                 onEdited: (t) => form.cash = t

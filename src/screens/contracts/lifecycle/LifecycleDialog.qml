@@ -7,24 +7,15 @@ import Varnel
 // (the children), "İmtina" and the main button. `form` is its SendState;
 // while it is busy both buttons are disabled. Dismissed by a tap outside it
 // at any time; destroyed when closed.
-Popup {
+AppDialog {
     id: dialog
-    property string title
     property string confirmText
     property color confirmColor: App.brandAmber
     property SendState form
     default property alias fields: fieldColumn.data
     signal confirmed()
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(440, (parent ? parent.width : 440) - 32)
-    modal: true
-    Overlay.modal: ModalBarrier { }
-    focus: true
-    padding: 24
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle { radius: 24; color: App.cardColor }
+    maxWidth: 440
 
     onAboutToHide: if (form) form.dismissed()
     onClosed: dialog.destroy()
@@ -43,7 +34,7 @@ Popup {
             Layout.fillWidth: true
             text: dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Type.headline
             font.weight: Font.Bold
             color: App.textColor
             wrapMode: Text.Wrap

@@ -36,7 +36,7 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed()
             }
             Label {
@@ -45,7 +45,7 @@ Page {
                 text: page.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
             }
         }
@@ -96,7 +96,7 @@ Page {
             text: filter.countText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
             color: App.textColor
         }
@@ -155,7 +155,7 @@ Page {
                                 labelName: "filterAvatar"
                                 text: card.modelData.avatar
                                 textColor: App.darkAmber
-                                pixelSize: 11
+                                pixelSize: Type.tiny
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -166,7 +166,7 @@ Page {
                                     text: card.modelData.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.Bold
                                     color: App.textColor
                                 }
@@ -176,7 +176,7 @@ Page {
                                     text: card.modelData.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                                 Flow {
@@ -190,7 +190,7 @@ Page {
                                             objectName: "figure_" + modelData.label
                                             Label {
                                                 text: figure.modelData.label + ": "
-                                                font.pixelSize: 12
+                                                font.pixelSize: Type.caption
                                                 font.weight: Font.Light
                                                 color: App.subtextColor
                                             }
@@ -198,7 +198,7 @@ Page {
                                                 objectName: "figureValue"
                                                 text: figure.modelData.value
                                                 textFormat: Text.PlainText
-                                                font.pixelSize: 12
+                                                font.pixelSize: Type.caption
                                                 font.weight: Font.DemiBold
                                                 color: App.textColor
                                             }
@@ -215,7 +215,7 @@ Page {
                                 topPadding: 3
                                 bottomPadding: 3
                                 text: card.modelData.chip
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                                 background: Rectangle {
@@ -229,7 +229,7 @@ Page {
                                 visible: card.modelData.chip === "" && card.modelData.nextDue !== ""
                                 text: card.modelData.nextDue
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 color: App.subtextColor
                             }
                         }

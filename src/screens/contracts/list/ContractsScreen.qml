@@ -115,7 +115,7 @@ Item {
                     }
                     Label {
                         text: "Yeni müqavilə"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                         anchors.verticalCenter: parent.verticalCenter
@@ -204,7 +204,7 @@ Item {
                 FocusRing { control: chip; radius: height / 2 + 3 }
                 contentItem: Label {
                     text: chip.modelData.label
-                    font.pixelSize: 13
+                    font.pixelSize: Type.label
                     font.weight: chip.selected ? Font.DemiBold : Font.Normal
                     verticalAlignment: Text.AlignVCenter
                     color: chip.selected ? App.onFilled : App.textColor
@@ -275,7 +275,7 @@ Item {
                                 labelName: "contractAvatar"
                                 text: card.avatar
                                 textColor: App.brandAmber
-                                pixelSize: 11
+                                pixelSize: Type.tiny
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -286,7 +286,7 @@ Item {
                                     text: card.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 15
+                                    font.pixelSize: Type.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: App.textColor
                                 }
@@ -296,7 +296,7 @@ Item {
                                     text: card.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Type.label
                                     color: App.subtextColor
                                 }
                             }

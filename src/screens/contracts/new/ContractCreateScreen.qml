@@ -31,12 +31,12 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 text: "Yeni müqavilə"
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -137,7 +137,7 @@ Page {
                             text: form.openContractsTitle
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.Bold
                             color: App.dangerRed
                         }
@@ -150,7 +150,7 @@ Page {
                                 text: modelData
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                         }
@@ -186,7 +186,7 @@ Page {
                         Label {
                             text: "Müştəri şəkli"
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Type.body
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -196,7 +196,7 @@ Page {
                         text: "Müştərinin razılığı ilə veb-kamera vasitəsilə çəkin — müqavilədə görünəcək."
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.subtextColor
                     }
                     AttachmentsField {
@@ -296,7 +296,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Girovlar"
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Type.title
                     font.weight: Font.ExtraBold
                     color: App.textColor
                 }
@@ -355,7 +355,7 @@ Page {
                         anchors.centerIn: parent
                         visible: !form.saving
                         text: "Yarat"
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }

@@ -93,7 +93,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 16
+                        font.pixelSize: Type.title
                         font.weight: Font.Bold
                         color: modeButton.current ? App.onFilled : App.textColor
                     }
@@ -120,7 +120,7 @@ ColumnLayout {
         text: block.terms.commissionMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Type.tiny
         color: App.dangerRed
     }
 
@@ -165,7 +165,7 @@ ColumnLayout {
         iconColor: App.brandAmber
         numeric: true
         fill: App.cardColor
-        fontSize: 16
+        fontSize: Type.title
         fontWeight: Font.ExtraBold
         textColor: block.terms.realNotPositive ? App.dangerRed : App.textColor
         caption: block.terms.realCaption

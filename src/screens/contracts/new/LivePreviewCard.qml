@@ -29,7 +29,7 @@ AppCard {
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         color: App.textColor
     }
 
@@ -47,7 +47,7 @@ AppCard {
             Label {
                 text: "Real-vaxt hesablama"
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Type.bodyLarge
                 font.weight: Font.Bold
                 color: App.textColor
             }
@@ -77,7 +77,7 @@ AppCard {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 11
+                        font.pixelSize: Type.tiny
                         color: App.subtextColor
                     }
                     Label {
@@ -87,7 +87,7 @@ AppCard {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.ExtraBold
                         color: card.toneColor(tile.tone)
                     }
@@ -116,7 +116,7 @@ AppCard {
                         Layout.fillWidth: true
                         text: card.preview.scheduleTitle
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Type.label
                         font.weight: Font.DemiBold
                         color: App.textColor
                     }
@@ -165,7 +165,7 @@ AppCard {
                                 column: index
                                 cellWidth: table.colWidth(index)
                                 text: modelData
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 font.weight: Font.Bold
                                 color: App.subtextColor
                             }
@@ -198,7 +198,7 @@ AppCard {
                         Layout.topMargin: 5
                         Layout.bottomMargin: 5
                         spacing: 0
-                        Cell { column: 0; cellWidth: table.colWidth(0); text: "CƏMİ"; font.pixelSize: 12; font.weight: Font.ExtraBold }
+                        Cell { column: 0; cellWidth: table.colWidth(0); text: "CƏMİ"; font.pixelSize: Type.caption; font.weight: Font.ExtraBold }
                         Cell { column: 1; cellWidth: table.colWidth(1); text: card.totals.payment; font.weight: Font.Bold }
                         Cell { column: 2; cellWidth: table.colWidth(2); text: card.totals.principal; font.weight: Font.Bold }
                         Cell { column: 3; cellWidth: table.colWidth(3); text: card.totals.interest; font.weight: Font.Bold; color: App.darkAmber }

@@ -188,7 +188,7 @@ AppCard {
                             text: "Likvid dəyər: " + card.form.valueText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             font.weight: Font.Bold
                             color: App.textColor
                         }
@@ -203,7 +203,7 @@ AppCard {
                             visible: card.form.autoPrice
                             text: "avto qiymət"
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Type.caption
                             color: App.brandAmber
                         }
                     }

@@ -57,7 +57,7 @@ Item {
             width: 78
             horizontalAlignment: Text.AlignHCenter
             text: "Müştəri"
-            font.pixelSize: 11
+            font.pixelSize: Type.tiny
             color: App.subtextColor
         }
     }

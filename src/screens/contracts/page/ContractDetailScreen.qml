@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Varnel
 
 // The page of one contract: number and status, customer, figures, pledges,
@@ -42,7 +43,7 @@ Page {
         if (!form)
             return
         const settings = key === "quickPay" ? { detail: detail, context: page } : { detail: detail }
-        const popup = form.createObject(page, settings) as Popup
+        const popup = form.createObject(page, settings) as T.Popup
         if (popup)
             popup.open()
     }
@@ -72,12 +73,12 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: page.closed(false)
             }
             Label {
                 text: "Müqavilə"
-                font.pixelSize: 18
+                font.pixelSize: Type.titleLarge
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -156,7 +157,7 @@ Page {
     }
 
     component Caption: Label {
-        font.pixelSize: 16
+        font.pixelSize: Type.title
         font.weight: Font.Bold
         color: App.textColor
         topPadding: 8
@@ -211,7 +212,7 @@ Page {
                     Layout.fillWidth: true
                     text: detail.number
                     textFormat: Text.PlainText
-                    font.pixelSize: 24
+                    font.pixelSize: Type.figure
                     font.weight: Font.Bold
                     color: App.textColor
                     elide: Text.ElideRight
@@ -261,7 +262,7 @@ Page {
                             Layout.fillWidth: true
                             text: "Ödəniş qəbul et"
                             textFormat: Text.PlainText
-                            font.pixelSize: 17
+                            font.pixelSize: Type.title
                             font.weight: Font.Bold
                             color: App.onFilled
                         }
@@ -270,7 +271,7 @@ Page {
                             Layout.fillWidth: true
                             text: detail.payButtonText
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Type.label
                             color: App.onFilled
                             opacity: 0.92
                             elide: Text.ElideRight
@@ -369,7 +370,7 @@ Page {
                                 text: pledgeCard.modelData.title
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 color: App.textColor
                                 wrapMode: Text.Wrap
                             }
@@ -478,7 +479,7 @@ Page {
                                 visible: paymentRow.modelData.date !== ""
                                 text: paymentRow.modelData.date
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
                             Label {
@@ -487,7 +488,7 @@ Page {
                                 visible: paymentRow.modelData.notes !== ""
                                 text: paymentRow.modelData.notes
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Type.tiny
                                 color: App.subtextColor
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -592,7 +593,7 @@ Page {
                         Layout.fillWidth: true
                         text: "Ödəniş düzəlişi"
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -641,7 +642,7 @@ Page {
                                 visible: !correction.busy
                                 text: "Yadda saxla"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 15
+                                font.pixelSize: Type.bodyLarge
                                 font.weight: Font.DemiBold
                                 color: App.onFilled
                             }
@@ -660,20 +661,11 @@ Page {
         }
     }
 
-    Popup {
+    AppDialog {
         id: cancelDialog
         objectName: "cancelDialog"
         property int paymentIndex: -1
         property string text
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { radius: 24; color: App.cardColor }
 
         contentItem: ColumnLayout {
             spacing: 16
@@ -681,7 +673,7 @@ Page {
                 Layout.fillWidth: true
                 text: "Ödənişi ləğv et?"
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Type.headline
                 font.weight: Font.Bold
                 color: App.textColor
                 wrapMode: Text.Wrap
@@ -725,58 +717,16 @@ Page {
         }
     }
 
-    Popup {
+    ConfirmDialog {
         id: deleteDialog
         objectName: "deleteDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
-        modal: true
-        Overlay.modal: ModalBarrier { }
-        focus: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { radius: 24; color: App.cardColor }
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                objectName: "deleteDialogTitle"
-                Layout.fillWidth: true
-                text: "Müqavilə silinsin?"
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Bu müqavilə bütün ödəniş tarixçəsi ilə birlikdə silinəcək. Bu əməliyyat geri qaytarıla bilməz."
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "deleteNoButton"
-                    text: "Xeyr"
-                    flat: true
-                    onClicked: deleteDialog.close()
-                }
-                // Filled red with white text (a highlighted button would take
-                // the text colour of the style's primary colour).
-                Button {
-                    objectName: "deleteYesButton"
-                    text: "Sil"
-                    Material.background: App.dangerRed
-                    Material.foreground: App.onFilled
-                    onClicked: {
-                        deleteDialog.close()
-                        detail.remove()
-                    }
-                }
-            }
-        }
+        title: "Müqavilə silinsin?"
+        text: "Bu müqavilə bütün ödəniş tarixçəsi ilə birlikdə silinəcək. Bu əməliyyat geri qaytarıla bilməz."
+        cancelText: "Xeyr"
+        confirmColor: App.dangerRed
+        titleObjectName: "deleteDialogTitle"
+        cancelObjectName: "deleteNoButton"
+        confirmObjectName: "deleteYesButton"
+        onConfirmed: detail.remove()
     }
 }

@@ -23,16 +23,9 @@ ColumnLayout {
 
     spacing: 8
 
-    component Cell: Label {
+    component Cell: TableCell {
         property int column: 0
-        property bool number: false
         width: breakdown.widths[column]
-        padding: 6
-        horizontalAlignment: number ? Text.AlignRight : Text.AlignLeft
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 13
-        color: App.textColor
     }
 
     Label {
@@ -142,7 +135,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "3 gün güzəşt — bonus müddətində dəbbə hesablanmır. 4+ gün gecikmə → bütün günlərin dəbbəsi."
         font.italic: true
-        font.pixelSize: 12
+        font.pixelSize: Type.caption
         color: App.subtextColor
         wrapMode: Text.Wrap
     }

@@ -33,16 +33,9 @@ Flickable {
         policy: table.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 
-    component Cell: Label {
+    component Cell: TableCell {
         property int column: 0
-        property bool number: false
         width: table.widths[column]
-        padding: 6
-        horizontalAlignment: number ? Text.AlignRight : Text.AlignLeft
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 13
-        color: App.textColor
     }
 
     Column {

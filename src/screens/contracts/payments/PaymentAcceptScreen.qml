@@ -36,6 +36,8 @@ Page {
     readonly property var split: payment.split
 
     function tint(c, a) { return App.tint(c, a) }
+    // The page's thin lines: the dividers and the edge over the bottom bar.
+    readonly property color hairline: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
 
     header: ToolBar {
         RowLayout {
@@ -45,7 +47,7 @@ Page {
                 objectName: "backButton"
                 Accessible.name: "Geri"
                 text: "‹"
-                font.pixelSize: 22
+                font.pixelSize: Type.headlineLarge
                 onClicked: {
                     payment.dismissed()
                     page.closed()
@@ -59,7 +61,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Ödəniş qəbulu"
                     textFormat: Text.PlainText
-                    font.pixelSize: 18
+                    font.pixelSize: Type.titleLarge
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
@@ -68,7 +70,7 @@ Page {
                     Layout.fillWidth: true
                     text: payment.subtitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     opacity: 0.8
                     elide: Text.ElideRight
                 }
@@ -105,28 +107,13 @@ Page {
         }
     }
 
-    component FieldLabel: Label {
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        font.pixelSize: 12
-        font.weight: Font.Medium
-        color: App.subtextColor
-        elide: Text.ElideRight
-    }
-
     component SmallCaps: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Type.tiny
         font.weight: Font.Bold
         font.letterSpacing: 0.8
         color: App.subtextColor
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
     }
 
     // A rounded, bordered block; the card colour and a thin neutral border
@@ -183,7 +170,7 @@ Page {
                     objectName: "planCard"
                     KeyValue { Layout.fillWidth: true; label: "Növbəti ödəniş tarixi"; value: payment.nextDueDate }
                     KeyValue { Layout.fillWidth: true; label: "Cəmi qalıq əsas borc"; value: payment.remainingDebtText }
-                    Divider { }
+                    Divider { color: page.hairline }
                     SmallCaps { text: "AYLIQ ANNUİTET PARÇALANMASI" }
                     KeyValue {
                         objectName: "planInterest"
@@ -259,7 +246,7 @@ Page {
                                 Layout.fillWidth: true
                                 text: "Ödənişdən dəbbə çıxarılır"
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Type.caption
                                 color: App.subtextColor
                                 wrapMode: Text.Wrap
                             }
@@ -282,7 +269,7 @@ Page {
                         objectName: "splitTyped"
                         text: page.split.typed
                         textFormat: Text.PlainText
-                        font.pixelSize: 18
+                        font.pixelSize: Type.titleLarge
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -291,11 +278,11 @@ Page {
                     Layout.fillWidth: true
                     text: "Yazılan məbləğ bu ardıcıllıqla paylanır: Faiz → Dəbbə → Əsas"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Type.caption
                     color: App.subtextColor
                     wrapMode: Text.Wrap
                 }
-                Divider { }
+                Divider { color: page.hairline }
                 KeyValue {
                     objectName: "splitInterest"
                     Layout.fillWidth: true
@@ -326,7 +313,7 @@ Page {
                     value: page.split.overflow
                     valueColor: App.moneyOutRed
                 }
-                Divider { }
+                Divider { color: page.hairline }
                 SmallCaps { text: "ÖDƏNİŞDƏN SONRA QALIQ" }
                 KeyValue {
                     objectName: "leftInterest"
@@ -366,7 +353,7 @@ Page {
         Rectangle {
             width: parent.width
             height: 1
-            color: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
+            color: page.hairline
         }
 
         ColumnLayout {
@@ -384,7 +371,7 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 2 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { text: "Ödəniş növü" }
+                    FieldLabel { font.pixelSize: Type.caption; text: "Ödəniş növü" }
                     ComboBox {
                         objectName: "typeField"
                         Layout.fillWidth: true
@@ -399,13 +386,13 @@ Page {
                     Layout.preferredWidth: (fieldsRow.width - fieldsRow.spacing) * 3 / 5
                     Layout.alignment: Qt.AlignBottom
                     spacing: 2
-                    FieldLabel { text: "Nəğd ₼" }
+                    FieldLabel { font.pixelSize: Type.caption; text: "Nəğd ₼" }
                     TextField {
                         id: amountField
                         objectName: "amountField"
                         Layout.fillWidth: true
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                         text: payment.amount
@@ -462,7 +449,7 @@ Page {
                         Layout.fillWidth: true
                         text: payment.lateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         color: App.textColor
                         wrapMode: Text.Wrap
                     }
@@ -472,14 +459,14 @@ Page {
                         visible: payment.lateRateText !== ""
                         text: payment.lateRateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Type.caption
                         font.weight: Font.Medium
                         color: App.moneyOutRed
                     }
                 }
             }
 
-            FieldLabel { text: "Qeyd (opsional)" }
+            FieldLabel { font.pixelSize: Type.caption; text: "Qeyd (opsional)" }
             TextField {
                 objectName: "noteField"
                 Layout.fillWidth: true
@@ -505,7 +492,7 @@ Page {
                         visible: !payment.busy
                         text: "Qəbul et"
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Type.bodyLarge
                         font.weight: Font.DemiBold
                         color: App.onFilled
                     }

@@ -40,7 +40,7 @@ BottomSheet {
                     Label {
                         text: "Aylıq ödəniş qəbulu"
                         textFormat: Text.PlainText
-                        font.pixelSize: 20
+                        font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
                     }
@@ -71,7 +71,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 label: "Nəğd məbləğ ₼"
                 numeric: true
-                fontSize: 22
+                fontSize: Type.headlineLarge
                 fontWeight: Font.Bold
                 text: form.amount
                 onEdited: (t) => form.amount = t

@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Varnel
+
+// The name above a field of a form, in the page's secondary text; cut short
+// with an ellipsis, or wrapped when told (wrapMode: Text.Wrap).
+Label {
+    Layout.fillWidth: true
+    textFormat: Text.PlainText
+    font.pixelSize: Type.label
+    font.weight: Font.Medium
+    color: App.subtextColor
+    elide: wrapMode === Text.NoWrap ? Text.ElideRight : Text.ElideNone
+}
