@@ -843,7 +843,10 @@ void DashboardTest::failedLoadIsRetriedByPulling()
             QTest::mouseMove(h.window(), from + QPoint(0, 15 * i), 16);
         QTest::mouseRelease(h.window(), Qt::LeftButton, {}, from + QPoint(0, 300), 16);
     } else if (gesture == QLatin1String("wheel")) {
-        Ui::wheel(h.window(), from, 4);
+        // In one go: on a loaded machine a gap of the test's own between
+        // notches can outlast the wheel's rest, which makes the rest a second
+        // turn (and a second load of the page then shown).
+        Ui::wheel(h.window(), from, 4, 0);
     } else if (gesture == QLatin1String("notch")) {
         Ui::wheel(h.window(), from, 1);
     } else {

@@ -102,12 +102,13 @@ void sendWheel(QQuickWindow *window, QPointF at, QPoint pixels, QPoint angle, Qt
 
 } // namespace
 
-void wheel(QQuickWindow *window, QPointF at, int notches)
+void wheel(QQuickWindow *window, QPointF at, int notches, int gapMs)
 {
     QVERIFY2(window, "no window to turn the wheel over");
     for (int i = 0; i < std::abs(notches); ++i) {
         sendWheel(window, at, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoScrollPhase);
-        QTest::qWait(16);
+        if (gapMs > 0)
+            QTest::qWait(gapMs);
     }
 }
 

@@ -19,8 +19,9 @@ void click(QQuickItem *item);
 void type(QQuickItem *item, const QString &text);
 void key(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Turns a mouse wheel over the point by this many notches (positive: upwards,
-// the content comes down), one event a notch.
-void wheel(QQuickWindow *window, QPointF at, int notches);
+// the content comes down), one event a notch, `gapMs` apart (0: in one go, so
+// that no other event comes between them).
+void wheel(QQuickWindow *window, QPointF at, int notches, int gapMs = 16);
 // Slides two fingers over a touchpad at the point: `steps` events of `pixels`
 // each (positive: downwards, the content comes down), begun and ended as a
 // touchpad does.
