@@ -68,6 +68,7 @@
 #include "api.h"
 #include "transport.h"
 #include "db.h"
+#include "offline.h"
 #include "app_main.h"
 #include "app_startup.h"
 #include "async.h"
