@@ -187,7 +187,7 @@ void PackageTest::settingsTemplateAsksForTheServer()
     const QStringList problems = Installation::load(m_root + Installation::systemFile());
     Installation::setForTesting(before);
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.first().startsWith(QLatin1String("api_base_url qəbul edilmədi")), qPrintable(problems.first()));
+    QVERIFY2(problems.first().startsWith(QStringLiteral("api_base_url qəbul edilmədi: ")), qPrintable(problems.first()));
 }
 
 // The unpacked program, with the system's Qt and QML modules and settings
