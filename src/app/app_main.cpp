@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -16,6 +17,7 @@
 #include "app_startup.h"
 #include "installation.h"
 #include "background.h"
+#include "first_frame.h"
 #include "theme.h"
 #include "home_state.h"
 #include "render_choice.h"
@@ -23,6 +25,29 @@
 #include "software_look.h"
 #include "window_fit.h"
 #include "session.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStart, "varnel.start", QtWarningMsg)
+
+// Says in the log when the window has shown its first frame, and which page
+// it showed: how a start is watched from outside (the package's test starts
+// the installed program to its sign-in screen).
+void logFirstFrame(QQuickWindow *window)
+{
+    if (!lcStart().isDebugEnabled())
+        return;
+    auto *first = new FirstFrame(window);
+    QObject::connect(first, &FirstFrame::shown, window, [window, first] {
+        const QObject *stack = window->findChild<QObject *>(QStringLiteral("pageStack"));
+        const QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+        qCDebug(lcStart, "first frame shown: %s", page ? qPrintable(page->objectName()) : "no page");
+        first->deleteLater();
+    });
+    first->setItem(window->contentItem());
+}
+
+} // namespace
 
 namespace AppMain {
 
@@ -89,6 +114,7 @@ int exec(std::function<void(QQuickWindow *)> windowShown)
         }
         if (windowShown)
             windowShown(window.get());
+        logFirstFrame(window.get());
         // On a screen smaller than the window's default size it takes the
         // screen's free part, as a maximised window (the window system then
         // leaves room for its frame).

@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQuickStyle>
 
 extern void qml_register_types_Varnel();
@@ -12,6 +13,9 @@ void setApplicationNames()
     QCoreApplication::setOrganizationName(QStringLiteral("Varnel"));
     QCoreApplication::setApplicationName(QStringLiteral("Varnel Rorozuv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
+    // The desktop entry of the installed program (packaging/), by which the
+    // desktop shows the window with the program's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("az.varnel.rorozuv"));
 }
 
 void setStyle()

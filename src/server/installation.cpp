@@ -16,6 +16,11 @@ constexpr bool builtInServer = true;
 constexpr bool builtInServer = false;
 #define VARNEL_DEFAULT_API_BASE_URL "https://api.varnel-rorozuv.az/api/v1"
 #endif
+// Where an installed program's administrator puts the settings (the
+// Debian package keeps the file there as a conffile).
+#if !defined(VARNEL_SYSTEM_SETTINGS_FILE) && !defined(Q_OS_WIN)
+#define VARNEL_SYSTEM_SETTINGS_FILE "/etc/varnel-rorozuv/installation.json"
+#endif
 #ifndef VARNEL_DEFAULT_UPDATE_BASE_URL
 #define VARNEL_DEFAULT_UPDATE_BASE_URL "https://downloads.varnel-rorozuv.az"
 #endif
@@ -49,7 +54,27 @@ const Settings &settings() { return current(); }
 
 void setForTesting(const Settings &s) { current() = s; }
 
-QString defaultFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/installation.json"); }
+QString systemFile()
+{
+#ifdef VARNEL_SYSTEM_SETTINGS_FILE
+    return QStringLiteral(VARNEL_SYSTEM_SETTINGS_FILE);
+#else
+    return {};
+#endif
+}
+
+QString fileFor(const QString &programDir, const QString &systemFile)
+{
+    const QString beside = programDir + QStringLiteral("/installation.json");
+    // Whatever is there is the file: one that cannot be read is refused, not
+    // passed over for another.
+    const QFileInfo info(beside);
+    if (systemFile.isEmpty() || info.exists() || info.isSymLink())
+        return beside;
+    return systemFile;
+}
+
+QString defaultFile() { return fileFor(QCoreApplication::applicationDirPath(), systemFile()); }
 
 bool acceptableServerUrl(const QUrl &url)
 {

@@ -8,7 +8,7 @@
 
 // Settings of the installation (not of the user): the server's base URL, the
 // update server's address and the few other values an installer may set.
-// Compile-time defaults, overridden by installation.json beside the program.
+// Compile-time defaults, overridden by installation.json (see defaultFile()).
 namespace Installation {
 
 struct Settings
@@ -31,8 +31,15 @@ constexpr qint64 maxFileBytes = 64 * 1024;
 // answer, one line per problem, in the words the start-up dialog shows; the
 // same lines stay in settings().problems.
 QStringList load(const QString &file);
-// The file beside the running program.
+// The file beside the running program when there is one (a build folder:
+// ./run writes it there), else the system's file (an installed program:
+// /etc/varnel-rorozuv/installation.json on Linux; Windows has none, the
+// file beside the program is the only one).
 QString defaultFile();
+// The same choice for a program in `programDir`; `systemFile` may be empty.
+QString fileFor(const QString &programDir, const QString &systemFile);
+// The system's file, or nothing where there is none.
+QString systemFile();
 
 // A text setting of the file, or the fallback.
 QString value(std::string_view key, const QString &fallback);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void filesAndValues_data();
     void filesAndValues();
     void refusedValueIsShownWhenTheWindowOpens();
+    void whichFile_data();
+    void whichFile();
 };
 
 void InstallationTest::filesAndValues_data()
@@ -198,6 +200,49 @@ void InstallationTest::refusedValueIsShownWhenTheWindowOpens()
     QTRY_VERIFY(!dialog->property("visible").toBool());
     QTRY_VERIFY(!StartupNotice::held());
     VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The file beside the program wins, whatever it is (one that cannot be read
+// is refused, never passed over); without it, the system's.
+void InstallationTest::whichFile_data()
+{
+    QTest::addColumn<QString>("beside"); // file, folder, dangling link, none
+    QTest::addColumn<bool>("systemFile"); // the platform has one
+    QTest::addColumn<bool>("besideWins");
+    QTest::newRow("a build folder's file") << "file" << true << true;
+    QTest::newRow("an installed program") << "none" << true << false;
+    QTest::newRow("a folder of that name") << "folder" << true << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to nothing") << "dangling link" << true << true;
+#endif
+    QTest::newRow("no system file (Windows)") << "none" << false << true;
+}
+
+void InstallationTest::whichFile()
+{
+    QFETCH(QString, beside);
+    QFETCH(bool, systemFile);
+    QFETCH(bool, besideWins);
+    const QString dir = TestEnv::dataDir() + QStringLiteral("/program");
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir));
+    const QString besideFile = dir + QStringLiteral("/installation.json");
+    if (beside == QLatin1String("file")) {
+        QFile f(besideFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(withApi("https://pawn.example.az/api/v1"));
+    } else if (beside == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(besideFile));
+    } else if (beside == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(dir + QStringLiteral("/gone.json"), besideFile));
+    }
+    const QString system = systemFile ? QStringLiteral("/etc/varnel-rorozuv/installation.json") : QString();
+    QCOMPARE(Installation::fileFor(dir, system), besideWins ? besideFile : system);
+#ifdef Q_OS_WIN
+    QCOMPARE(Installation::systemFile(), QString());
+#else
+    QCOMPARE(Installation::systemFile(), QStringLiteral("/etc/varnel-rorozuv/installation.json"));
+#endif
 }
 
 VARNEL_TEST_MAIN(InstallationTest)
