@@ -202,6 +202,35 @@ QCoro::Task<> RefusedChangesState::load()
     Q_EMIT rowsChanged();
 }
 
+QString RefusedChangesState::removeTitle(qint64 id) const
+{
+    return id < 0 ? QStringLiteral("Hamısı siyahıdan çıxarılsın?") : QStringLiteral("Siyahıdan çıxarılsın?");
+}
+
+QString RefusedChangesState::removeQuestion(qint64 id) const
+{
+    if (id < 0)
+        return QStringLiteral("Qəbul edilməyən %1 əməliyyatın hamısı siyahıdan çıxarılacaq və onların heç bir qeydi "
+                              "qalmayacaq. Server onları qəbul etməyib: lazım olanları yenidən edin.")
+            .arg(m_rows.size());
+    QString what = QStringLiteral("Bu əməliyyat");
+    for (const QVariant &r : m_rows) {
+        const QVariantMap row = r.toMap();
+        if (row.value(QStringLiteral("id")).toLongLong() != id)
+            continue;
+        QStringList parts {row.value(QStringLiteral("title")).toString()};
+        if (const QString amount = row.value(QStringLiteral("amount")).toString(); !amount.isEmpty())
+            parts << amount;
+        what = parts.join(QLatin1Char(' '));
+        if (const QString subject = row.value(QStringLiteral("subject")).toString(); !subject.isEmpty())
+            what += QStringLiteral(" (") + subject + QLatin1Char(')');
+        break;
+    }
+    return what
+        + QStringLiteral(" siyahıdan çıxarılacaq və onun heç bir qeydi qalmayacaq. Server onu qəbul etməyib: "
+                         "lazımdırsa, əməliyyatı yenidən edin.");
+}
+
 void RefusedChangesState::dismiss(qint64 id) { fireAndForget(forget(id)); }
 
 void RefusedChangesState::dismissAll() { fireAndForget(forget(std::nullopt)); }

@@ -33,6 +33,10 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void dismiss(qint64 id);
     Q_INVOKABLE void dismissAll();
+    // The question before a change is taken off the list for good (an id
+    // below 0: all of them), naming what goes.
+    Q_INVOKABLE QString removeTitle(qint64 id) const;
+    Q_INVOKABLE QString removeQuestion(qint64 id) const;
 
     // What the list shows of one stored refused change.
     static QVariantMap describe(const json::value &change);
