@@ -3,6 +3,7 @@
 #include "api.h"
 #include "api_log.h"
 #include "async.h"
+#include "cache_note.h"
 #include "db.h"
 #include "offline.h"
 #include "offline_log.h"
@@ -89,6 +90,8 @@ QCoro::Task<json::value> Api::get(QString path)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
+    // The load that asks, told when the cache answers.
+    const std::shared_ptr<CacheNote> note = CacheNote::current();
     std::exception_ptr failure;
     if (Offline::online()) {
         try {
@@ -106,8 +109,13 @@ QCoro::Task<json::value> Api::get(QString path)
         failure = std::make_exception_ptr(Transport::notReached());
     }
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
-    if (cached)
+    if (cached) {
+        if (note) {
+            const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
+            note->mark(storedAt);
+        }
         co_return std::move(*cached);
+    }
     std::rethrow_exception(failure);
 }
 
@@ -115,6 +123,7 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
+    const std::shared_ptr<CacheNote> note = CacheNote::current();
     std::exception_ptr failure;
     QByteArray text;
     bool lengthChecked = false;
@@ -177,6 +186,10 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     }
     if (!readable)
         std::rethrow_exception(failure);
+    if (note) {
+        const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
+        note->mark(storedAt);
+    }
 }
 
 QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<json::object> body)

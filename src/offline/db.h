@@ -47,6 +47,9 @@ public:
     // text; readCache() reads it as text alike).
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
     static QCoro::Task<> cacheText(QString key, QByteArray utf8);
+    // When the entry of that key was stored (updated_at: local time,
+    // yyyy-MM-ddTHH:mm:ss.zzz); none when there is no entry.
+    static QCoro::Task<std::optional<QString>> cachedAt(QString key);
 
     // Keeps a change (its id is the row's, made here): an empty idempotency
     // key is made here, an empty queuedAt is now; a body that holds a key
@@ -73,6 +76,11 @@ public:
     static QCoro::Task<> removeQueueItem(qint64 id);
     // removeQueueItem() and then queueCount(owner), in one step of the worker.
     static QCoro::Task<qint64> removeQueueItemAndCount(qint64 id, QString owner);
+    // The owner's changes of one contract that wait (its record's path and
+    // those below it, and the approvals asked for it), oldest first: id,
+    // method, path, queued_at (null for a change queued by an older version)
+    // and the body when it reads. The rest of the queue is not read.
+    static QCoro::Task<json::array> queuedForContract(QString owner, qint64 contractId);
     // Rewrites a queued change's path and body (the replay puts the server's
     // ids in place of temporary ones) with the idempotency key of the new
     // request; committed durably like enqueue().

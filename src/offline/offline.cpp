@@ -182,6 +182,22 @@ QCoro::Task<json::array> Offline::refusedChanges()
     co_return co_await Db::refusedChanges(owner);
 }
 
+QCoro::Task<json::array> Offline::waitingForContract(qint64 contractId)
+{
+    const QString owner = userKey(Session::user());
+    if (owner.isEmpty())
+        co_return json::array();
+    json::array rows = co_await Db::queuedForContract(owner, contractId);
+    if (state().delivered.isEmpty())
+        co_return rows;
+    // Taken by the server already, though their rows could not be removed.
+    json::array waiting;
+    for (json::value &r : rows)
+        if (!state().delivered.contains(Json::integer(r, "id").value_or(0)))
+            waiting.push_back(std::move(r));
+    co_return waiting;
+}
+
 QCoro::Task<> Offline::dismissRefused(std::optional<qint64> id)
 {
     const QString owner = userKey(Session::user());
@@ -458,6 +474,22 @@ QCoro::Task<std::optional<QByteArray>> Offline::readCacheText(QString path, std:
     if (!text || (text->size() < 16 && text->trimmed() == "null"))
         co_return std::nullopt;
     co_return text;
+}
+
+QCoro::Task<std::optional<QDateTime>> Offline::cachedAt(QString path, std::optional<Scope> scope)
+{
+    std::optional<QString> stored;
+    try {
+        stored = co_await Db::cachedAt(cacheKey(path, scope));
+    } catch (...) {
+        qCDebug(lcOffline) << "the time of a cached answer could not be read:" << currentErrorText();
+    }
+    if (!stored)
+        co_return std::nullopt;
+    const QDateTime at = QDateTime::fromString(*stored, Qt::ISODateWithMs);
+    if (!at.isValid())
+        co_return std::nullopt;
+    co_return at;
 }
 
 QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::optional<Scope> scope)

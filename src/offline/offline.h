@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -51,6 +52,10 @@ public:
     // The signed-in user's refused changes, oldest first (see
     // Db::refusedChanges); empty while nobody is signed in.
     static QCoro::Task<json::array> refusedChanges();
+    // The signed-in user's changes of one contract that wait to be sent
+    // (Db::queuedForContract), oldest first; empty while nobody is signed in.
+    // The pending count's signal tells when they may have changed.
+    static QCoro::Task<json::array> waitingForContract(qint64 contractId);
     // Forgets one of them (by its id), or all of them when none is given.
     static QCoro::Task<> dismissRefused(std::optional<qint64> id = std::nullopt);
 
@@ -117,6 +122,9 @@ public:
     static QCoro::Task<> cacheText(QString path, QByteArray utf8, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<std::optional<QByteArray>> readCacheText(
         QString path, std::optional<Scope> scope = std::nullopt);
+    // When the cached answer of that path was stored, in local time; none
+    // when nothing is cached or the time does not read.
+    static QCoro::Task<std::optional<QDateTime>> cachedAt(QString path, std::optional<Scope> scope = std::nullopt);
     // Queues a change: the current user's when it names no owner, with the
     // server's ids learned so far in place of temporary ones (a rewritten
     // change gets a key of its own), and what it is about looked up when not

@@ -154,8 +154,7 @@ QVariantMap RefusedChangesState::describe(const json::value &change)
     QVariantMap row;
     row.insert(QStringLiteral("id"), QVariant::fromValue(Json::integer(change, "id").value_or(0)));
     row.insert(QStringLiteral("title"), title(Json::text(change, "method"), Json::text(change, "path"), body));
-    const std::optional<double> amount = amountOf(body);
-    row.insert(QStringLiteral("amount"), amount ? money(*amount) : QString());
+    row.insert(QStringLiteral("amount"), amountText(body));
 
     QStringList subject;
     const json::value *about = Json::get(change, "about");
@@ -176,6 +175,12 @@ QVariantMap RefusedChangesState::describe(const json::value &change)
         reason = QStringLiteral("Xəta (%1)").arg(Json::integer(change, "status").value_or(0));
     row.insert(QStringLiteral("reason"), reason);
     return row;
+}
+
+QString RefusedChangesState::amountText(const json::value &body)
+{
+    const std::optional<double> amount = amountOf(body);
+    return amount ? money(*amount) : QString();
 }
 
 QString RefusedChangesState::countText(int refused)
