@@ -141,7 +141,9 @@ private:
 //
 // Once it has loaded, a state loads again by itself when what it shows may
 // be out of date: the server took a change (one sent online, through the
-// request layer, or a replay of the offline queue that sent changes), the
+// request layer, or a replay of the offline queue that sent changes), a
+// change kept in the offline queue is shown by the cache (a record made or a
+// customer edited offline), the
 // user asked for fresh data (the sync button), or the server answers again
 // after its last load was answered without it (from the cache, or failed).
 // The state in sight loads at once, one that is not (a page of another

@@ -59,10 +59,15 @@ QCoro::Task<WriteResult> keep(
     }
     if (notKept)
         throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: %1.").arg(*notKept));
+    bool shown = true;
     if (provisional)
         co_await Provisional::insert(path, std::move(*provisional), scope);
     else if (body && Provisional::editsCustomer(method, path))
         co_await Provisional::update(path, *body, scope);
+    else
+        shown = false;
+    if (shown)
+        Q_EMIT Api::notifier()->changeKept(method, path);
     co_return result;
 }
 
@@ -198,6 +203,28 @@ QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<
     // the server applies it once however often it arrives.
     const QString key = Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
+    // A change for a record made offline (a deposit for a customer made on
+    // "Yeni müştəri", say) names him by his temporary id: once the replay
+    // has sent him, by the server's id; until then it waits in the queue
+    // behind his creation, which the replay sends first.
+    if (const auto learned = Offline::learnedIds(); !learned.isEmpty()) {
+        path = Offline::rewritePath(path, learned);
+        if (body)
+            body = Offline::rewriteBody(*body, learned).as_object();
+    }
+    std::optional<json::value> named;
+    if (body)
+        named = json::value(*body);
+    if (Offline::namesTmpId(path, named ? &*named : nullptr)) {
+        const bool online = Offline::online();
+        WriteResult kept = co_await keep(method, path, body, key, scope);
+        if (online) {
+            kept.message = QStringLiteral("Oflayn yaradılmış qeyd hələ serverə göndərilməyib — "
+                                          "bu əməliyyat ondan sonra göndəriləcək");
+            Offline::replayIfPending();
+        }
+        co_return kept;
+    }
     if (!Offline::online()) {
         // Known to be unreachable: kept at once rather than after the
         // server's time-out. Offline's own check of the server (or the sync

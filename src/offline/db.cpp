@@ -717,9 +717,9 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
     co_return co_await work;
 }
 
-QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
+QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt)
 {
-    const QByteArray stamp = now().toUtf8();
+    const QByteArray stamp = (storedAt ? *storedAt : now()).toUtf8();
     // The worker holds the only reference to the text; it goes with the
     // operation. A plain insert would have SQLite build the whole row in
     // memory, a second copy of the text: the row is made with room for the
@@ -933,6 +933,29 @@ QCoro::Task<json::array> Db::queuedForContract(QString owner, qint64 contractId)
             if (body)
                 row["body"] = std::move(*body);
             row["queued_at"] = s.isNull(4) ? json::value(nullptr) : json::value(s.text(4).toStdString());
+            out.push_back(std::move(row));
+        }
+        return out;
+    });
+    co_return co_await work;
+}
+
+QCoro::Task<json::array> Db::queuedCreations(QString owner, QString path)
+{
+    auto work = post<json::array>([owner, path]() -> json::array {
+        json::array out;
+        if (!handle)
+            return out;
+        Stmt s("SELECT tmp, body FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ? AND method = 'POST' "
+               "AND path = ? AND tmp IS NOT NULL ORDER BY id DESC");
+        s.bind(1, owner);
+        s.bind(2, path);
+        while (s.step()) {
+            json::object row;
+            row["tmp"] = s.text(0).toStdString();
+            if (!s.isNull(1))
+                if (std::optional<json::value> body = readBody(s.text(1)))
+                    row["body"] = std::move(*body);
             out.push_back(std::move(row));
         }
         return out;

@@ -46,7 +46,8 @@ public:
     // writes it as it is, without a second copy (stored as a blob of the
     // text; readCache() reads it as text alike).
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
-    static QCoro::Task<> cacheText(QString key, QByteArray utf8);
+    // `storedAt` is the time kept with it (now when none is given).
+    static QCoro::Task<> cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt = std::nullopt);
     // When the entry of that key was stored (updated_at: local time,
     // yyyy-MM-ddTHH:mm:ss.zzz); none when there is no entry.
     static QCoro::Task<std::optional<QString>> cachedAt(QString key);
@@ -81,6 +82,9 @@ public:
     // method, path, queued_at (null for a change queued by an older version)
     // and the body when it reads. The rest of the queue is not read.
     static QCoro::Task<json::array> queuedForContract(QString owner, qint64 contractId);
+    // The owner's queued creations at exactly `path` (POST of a record made
+    // offline), newest first: tmp and the body when it reads.
+    static QCoro::Task<json::array> queuedCreations(QString owner, QString path);
     // Rewrites a queued change's path and body (the replay puts the server's
     // ids in place of temporary ones) with the idempotency key of the new
     // request; committed durably like enqueue().

@@ -56,6 +56,13 @@ public:
     // (Db::queuedForContract), oldest first; empty while nobody is signed in.
     // The pending count's signal tells when they may have changed.
     static QCoro::Task<json::array> waitingForContract(qint64 contractId);
+    // The records the signed-in user made offline at `path` (a POST of
+    // /customers, /contracts or /staff kept in the queue) as the cache shows
+    // them (Provisional::record), newest first; empty once they are sent.
+    static QCoro::Task<json::array> madeOffline(QString path);
+    // Whether a path or a body still names a record made offline by its
+    // temporary id (a whole text value, or a segment of the path).
+    static bool namesTmpId(const QString &path, const json::value *body);
     // Forgets one of them (by its id), or all of them when none is given.
     static QCoro::Task<> dismissRefused(std::optional<qint64> id = std::nullopt);
 
@@ -116,6 +123,9 @@ public:
     // A failure to keep an answer is ignored. The caller awaits it and keeps
     // the value as it is until then (it is written on the thread pool).
     static QCoro::Task<> cache(QString path, const json::value &value, std::optional<Scope> scope = std::nullopt);
+    // The same for an entry changed here (what a change kept offline shows,
+    // see Provisional): it keeps the time the server's answer was stored.
+    static QCoro::Task<> recache(QString path, const json::value &value, Scope scope);
     static QCoro::Task<std::optional<json::value>> readCache(QString path, std::optional<Scope> scope = std::nullopt);
     // The same entries as JSON text in UTF-8, for answers read without
     // decoding them whole (Api::getText); written as given, without a copy.
@@ -142,6 +152,8 @@ public:
     static void setSyncHook(Hook hook);
     static bool hasSyncHook();
 
+    // The server's ids learned so far by the replays of this run, in order.
+    static QList<QPair<QString, json::value>> learnedIds();
     // Replaces the learned temporary ids in a path and a body.
     static QString rewritePath(QString path, const QList<QPair<QString, json::value>> &learned);
     static json::value rewriteBody(const json::value &body, const QList<QPair<QString, json::value>> &learned);
