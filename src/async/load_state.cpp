@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "offline.h"
 #include "api.h"
+#include "session.h"
 
 #include <QQuickItem>
 
@@ -138,6 +139,12 @@ QCoro::Task<> LoadState::run(bool quiet)
         ok = true;
     } catch (const Superseded &) {
         co_return;
+    } catch (const ApiError &e) {
+        if (!ticket.current())
+            co_return;
+        // The server no longer knows the session: the shell says so once,
+        // with the way to sign in again; the page only points there.
+        failure = e.status() == 401 && Session::rejected() ? Session::rejectedText() : currentErrorText();
     } catch (...) {
         if (!ticket.current())
             co_return;
@@ -172,7 +179,10 @@ void LoadState::setCachedAt(std::optional<QDateTime> at)
     Q_EMIT cachedAtChanged();
 }
 
-void LoadState::failed(const QString &text) { setPhase(Failed, QStringLiteral("Xəta: ") + text); }
+void LoadState::failed(const QString &text)
+{
+    setPhase(Failed, text == Session::rejectedText() ? text : QStringLiteral("Xəta: ") + text);
+}
 
 void LoadState::setPhase(Phase phase, const QString &error)
 {

@@ -137,7 +137,9 @@ private:
 // a view shows, reload(), and "a newer load wins". A subclass implements
 // fetch(): it awaits its requests through the ticket, applies what it read
 // and answers the phase to show. A failure becomes Failed with "Xəta: " and
-// the failure's text, unless the subclass handles it in failed().
+// the failure's text, unless the subclass handles it in failed(); one of a
+// session the server no longer knows (Session::rejected()) with
+// Session::rejectedText() alone, the shell telling the rest.
 //
 // Once it has loaded, a state loads again by itself when what it shows may
 // be out of date: the server took a change (one sent online, through the
