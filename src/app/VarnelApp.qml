@@ -56,12 +56,27 @@ AppWindow {
     // first pages are loaded when first needed, so that the first frame does
     // not wait for the types of the other one.
     function showLogin() {
+        if (!homeShown && stack.depth > 0)
+            return // already shown
+        homeShown = false
         const page = stack.replace(null, Screens.source("LoginScreen"))
         if (page)
             page.signedIn.connect(window.showHome)
     }
 
+    // The home frame is shown: a sign-out from anywhere (the sync banner's
+    // "Yenidən daxil ol" among them) leads to the sign-in screen.
+    property bool homeShown: false
+    Connections {
+        target: Api
+        function onRevisionChanged() {
+            if (window.homeShown && !Api.signedIn)
+                window.showLogin()
+        }
+    }
+
     function showHome() {
+        homeShown = true
         const page = stack.replace(null, Screens.source("HomeScreen"))
         if (page) {
             page.loggedOut.connect(window.showLogin)

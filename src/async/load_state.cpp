@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "offline.h"
 #include "api.h"
+#include "session.h"
 
 #include <QQuickItem>
 
@@ -16,6 +17,9 @@ LoadState::LoadState(QObject *parent) : QObject(parent)
 {
     connect(Offline::instance(), &Offline::changesSent, this, &LoadState::outdate);
     connect(Api::notifier(), &ApiSignals::changeTaken, this, &LoadState::outdate);
+    // Kept offline: the cache shows the change (a customer made or edited),
+    // and a page read from it shows it too once it loads again.
+    connect(Api::notifier(), &ApiSignals::changeKept, this, &LoadState::outdate);
     connect(LoadRenewals::instance(), &LoadRenewals::renewAll, this, &LoadState::outdate);
     connect(Offline::instance(), &Offline::onlineChanged, this, &LoadState::followOnline);
 }
@@ -102,7 +106,8 @@ QCoro::Task<> LoadState::run(bool quiet)
     m_started = true;
     // What this load reads is as new as anything the state waited for.
     m_outdated = false;
-    LoadTicket ticket = m_loads.start(this);
+    const auto note = std::make_shared<CacheNote>();
+    LoadTicket ticket = m_loads.start(this, note);
     if (showsLoading() && !quiet)
         setPhase(Loading);
     QPointer<LoadState> self(this);
@@ -123,10 +128,23 @@ QCoro::Task<> LoadState::run(bool quiet)
     QString failure;
     bool ok = false;
     try {
-        shown = co_await fetch(ticket);
+        // Its first steps run with its note current, as the later ones do
+        // (LoadTicket::Awaiting).
+        std::optional<QCoro::Task<Phase>> fetching;
+        {
+            CacheNote::Current noted(note);
+            fetching.emplace(fetch(ticket));
+        }
+        shown = co_await std::move(*fetching);
         ok = true;
     } catch (const Superseded &) {
         co_return;
+    } catch (const ApiError &e) {
+        if (!ticket.current())
+            co_return;
+        // The server no longer knows the session: the shell says so once,
+        // with the way to sign in again; the page only points there.
+        failure = e.status() == 401 && Session::rejected() ? Session::rejectedText() : currentErrorText();
     } catch (...) {
         if (!ticket.current())
             co_return;
@@ -135,15 +153,36 @@ QCoro::Task<> LoadState::run(bool quiet)
     if (!ticket.current())
         co_return;
     m_withoutServer = !Offline::online();
-    if (ok)
+    if (ok) {
+        setCachedAt(note->used() ? note->oldest() : std::nullopt);
         setPhase(shown);
-    else if (!quiet)
+    } else if (!quiet) {
+        setCachedAt(std::nullopt);
         failed(failure);
+    }
     // A renewal that failed leaves what was shown; the next change, or the
     // server's return, tries again.
 }
 
-void LoadState::failed(const QString &text) { setPhase(Failed, QStringLiteral("Xəta: ") + text); }
+QString LoadState::cachedAtText() const { return m_cachedAt ? cachedAtText(*m_cachedAt) : QString(); }
+
+QString LoadState::cachedAtText(const QDateTime &storedAt)
+{
+    return storedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QStringLiteral(" tarixli məlumat");
+}
+
+void LoadState::setCachedAt(std::optional<QDateTime> at)
+{
+    if (at == m_cachedAt)
+        return;
+    m_cachedAt = at;
+    Q_EMIT cachedAtChanged();
+}
+
+void LoadState::failed(const QString &text)
+{
+    setPhase(Failed, text == Session::rejectedText() ? text : QStringLiteral("Xəta: ") + text);
+}
 
 void LoadState::setPhase(Phase phase, const QString &error)
 {

@@ -4,12 +4,19 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QDateTime>
 #include <QtQml/qqmlregistration.h>
+#include <coroutine>
 #include <exception>
-
-class QQuickItem;
+#include <memory>
 #include <optional>
 #include <utility>
+
+#include "async.h"
+#include "background.h"
+#include "cache_note.h"
+
+class QQuickItem;
 
 // Thrown out of a load that no longer counts: its object is gone, or a newer
 // load started. LoadState::load() swallows it; nothing else should see it.
@@ -20,48 +27,88 @@ struct Superseded
 //   json::value v = co_await ticket(Api::get(path));
 // and returns only while the load still counts; otherwise the load ends
 // there, without touching its object again (the failure of a superseded
-// request is dropped the same way).
+// request is dropped the same way). The load's code between two awaits runs
+// with the load's cache note current (see CacheNote), so that the reads it
+// starts mark it when the cache answers them.
 class LoadTicket
 {
 public:
-    LoadTicket(QObject *owner, const int *generation)
-        : m_owner(owner), m_generation(generation), m_mine(*generation) { }
+    LoadTicket(QObject *owner, const int *generation, std::shared_ptr<CacheNote> note = {})
+        : m_owner(owner), m_generation(generation), m_mine(*generation), m_note(std::move(note))
+    { }
 
     // The object is alive and no newer load started.
     bool current() const { return !m_owner.isNull() && *m_generation == m_mine; }
 
-    template<typename T> QCoro::Task<T> operator()(QCoro::Task<T> task)
-    {
-        if constexpr (std::is_void_v<T>) {
-            try {
-                co_await std::move(task);
-            } catch (...) {
-                if (!current())
-                    throw Superseded {};
-                throw;
-            }
-            if (!current())
-                throw Superseded {};
-        } else {
-            std::exception_ptr error;
-            std::optional<T> value;
-            try {
-                value.emplace(co_await std::move(task));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (!current())
-                throw Superseded {};
-            if (error)
-                std::rethrow_exception(error);
-            co_return std::move(*value);
-        }
-    }
+    template<typename T> class Awaiting;
+    template<typename T> Awaiting<T> operator()(QCoro::Task<T> task) { return Awaiting<T>(*this, std::move(task)); }
 
 private:
     QPointer<QObject> m_owner;
     const int *m_generation; // valid while m_owner lives
     int m_mine;
+    std::shared_ptr<CacheNote> m_note;
+};
+
+// The await of one task of a load: the load goes on, with its note current,
+// once the task has ended, and only while it still counts.
+template<typename T> class LoadTicket::Awaiting
+{
+public:
+    Awaiting(const LoadTicket &ticket, QCoro::Task<T> task)
+        : m_ticket(ticket), m_task(std::move(task)), m_shared(std::make_shared<Shared>())
+    { }
+
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_shared->waiter = waiter;
+        m_shared->suspending = true;
+        fireAndForget(follow(m_shared, std::move(m_task), m_ticket.m_note));
+        m_shared->suspending = false;
+        // Ended already: the load goes on at once, its note still current.
+        return !m_shared->done;
+    }
+    T await_resume()
+    {
+        if (!m_ticket.current())
+            throw Superseded {};
+        if (m_shared->out.error)
+            std::rethrow_exception(m_shared->out.error);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*m_shared->out.value);
+    }
+
+private:
+    struct Shared
+    {
+        Outcome<T> out;
+        std::coroutine_handle<> waiter;
+        bool suspending = false;
+        bool done = false;
+    };
+
+    static QCoro::Task<> follow(std::shared_ptr<Shared> shared, QCoro::Task<T> task, std::shared_ptr<CacheNote> note)
+    {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(task);
+            else
+                shared->out.value.emplace(co_await std::move(task));
+        } catch (...) {
+            shared->out.error = std::current_exception();
+        }
+        shared->done = true;
+        if (shared->suspending)
+            co_return;
+        // The load's code runs until its next await inside this call.
+        CacheNote::Current noted(std::move(note));
+        shared->waiter.resume();
+    }
+
+    LoadTicket m_ticket;
+    QCoro::Task<T> m_task;
+    std::shared_ptr<Shared> m_shared;
 };
 
 // The loads of one kind: each start() makes the ticket of a new load, and
@@ -74,10 +121,10 @@ private:
 class LoadSeries
 {
 public:
-    LoadTicket start(QObject *owner)
+    LoadTicket start(QObject *owner, std::shared_ptr<CacheNote> note = {})
     {
         ++m_generation;
-        return LoadTicket(owner, &m_generation);
+        return LoadTicket(owner, &m_generation, std::move(note));
     }
     // The load running now no longer counts; none starts.
     void supersede() { ++m_generation; }
@@ -90,11 +137,15 @@ private:
 // a view shows, reload(), and "a newer load wins". A subclass implements
 // fetch(): it awaits its requests through the ticket, applies what it read
 // and answers the phase to show. A failure becomes Failed with "Xəta: " and
-// the failure's text, unless the subclass handles it in failed().
+// the failure's text, unless the subclass handles it in failed(); one of a
+// session the server no longer knows (Session::rejected()) with
+// Session::rejectedText() alone, the shell telling the rest.
 //
 // Once it has loaded, a state loads again by itself when what it shows may
 // be out of date: the server took a change (one sent online, through the
-// request layer, or a replay of the offline queue that sent changes), the
+// request layer, or a replay of the offline queue that sent changes), a
+// change kept in the offline queue is shown by the cache (a record made or a
+// customer edited offline), the
 // user asked for fresh data (the sync button), or the server answers again
 // after its last load was answered without it (from the cache, or failed).
 // The state in sight loads at once, one that is not (a page of another
@@ -111,6 +162,10 @@ class LoadState : public QObject
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(QString error READ error NOTIFY phaseChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // What is shown was read from the response cache (the server could not
+    // be reached): "17.12.2026 18:40 tarixli məlumat", when the oldest of
+    // those answers was stored; empty for what the server answered.
+    Q_PROPERTY(QString cachedAtText READ cachedAtText NOTIFY cachedAtChanged)
 
 public:
     enum Phase {
@@ -126,6 +181,9 @@ public:
     Phase phase() const { return m_phase; }
     QString error() const { return m_error; }
     bool loading() const { return m_running > 0; }
+    std::optional<QDateTime> cachedAt() const { return m_cachedAt; }
+    QString cachedAtText() const;
+    static QString cachedAtText(const QDateTime &storedAt);
 
     // Starts a load; one still running no longer counts.
     Q_INVOKABLE void reload();
@@ -142,6 +200,7 @@ Q_SIGNALS:
     void phaseChanged();
     // A load started or ended (whether or not it shows the indicator).
     void loadingChanged();
+    void cachedAtChanged();
 
 protected:
     // One load's work; every await goes through the ticket.
@@ -173,8 +232,11 @@ private:
     QQuickItem *view();
     bool inSight();
 
+    void setCachedAt(std::optional<QDateTime> at);
+
     Phase m_phase = Loading;
     QString m_error;
+    std::optional<QDateTime> m_cachedAt; // what is shown came from the cache, stored then
     LoadSeries m_loads;
     int m_running = 0;
     bool m_started = false;     // a load has started: there is something to renew

@@ -7,10 +7,21 @@
 
 #include "errors.h"
 #include "offline.h"
+#include "session.h"
 #include "toast_placement.h"
 
 namespace {
 bool connectionFailure(const ToastQueue::Message &m) { return m.error && isConnectionFailureText(m.text); }
+
+// A failure for a session the server no longer knows: its own words, or
+// what a page says of it.
+bool sessionRejection(const ToastQueue::Message &m)
+{
+    if (!m.error || !Session::rejected())
+        return false;
+    const QString said = Session::rejectedMessage();
+    return m.text == Session::rejectedText() || (!said.isEmpty() && m.text.endsWith(QStringLiteral("Exception: ") + said));
+}
 } // namespace
 
 ToastQueue::ToastQueue()
@@ -21,6 +32,10 @@ ToastQueue::ToastQueue()
     m_gap.setInterval(gapMs);
     connect(&m_display, &QTimer::timeout, this, &ToastQueue::hide);
     connect(&m_gap, &QTimer::timeout, this, &ToastQueue::showNext);
+    connect(Session::notifier(), &SessionSignals::rejectedChanged, this, [this] {
+        if (!Session::rejected())
+            m_rejectionTold = false;
+    });
     connect(Offline::instance(), &Offline::onlineChanged, this, [this](bool online) {
         if (online) {
             dropConnectionFailures();
@@ -66,6 +81,12 @@ void ToastQueue::append(Message m)
             return;
         m_connectionTold = true;
     }
+    // Told once; the shell's notice stays until the user signs in again.
+    if (sessionRejection(m)) {
+        if (m_rejectionTold)
+            return;
+        m_rejectionTold = true;
+    }
     m_waiting.append(m);
     if (!m_showing && !m_gap.isActive())
         showNext();
@@ -108,6 +129,7 @@ void ToastQueue::resetForTesting()
     m_current = {};
     m_showing = false;
     m_connectionTold = false;
+    m_rejectionTold = false;
     Q_EMIT changed();
 }
 

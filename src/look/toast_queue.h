@@ -40,7 +40,9 @@ public:
     // A failure to reach the server (errors.h: isConnectionFailureText) is
     // told once until the server answers again (the sync banner says the
     // rest), not once per page, as when the pages made anew on a change of
-    // branch while offline fail one after another.
+    // branch while offline fail one after another. So is a failure for a
+    // session the server no longer knows, until the session changes (the
+    // shell's notice says the rest).
     void post(const QString &text, bool error, const QString &field = {});
     void postNotice(const QString &text, const QString &field = {});
 
@@ -86,4 +88,7 @@ private:
     QTimer m_gap;
     // A connection failure was queued since the server last answered.
     bool m_connectionTold = false;
+    // A failure for a session the server no longer knows was queued since
+    // it was found out (Session::rejected()).
+    bool m_rejectionTold = false;
 };

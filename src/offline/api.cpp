@@ -3,6 +3,7 @@
 #include "api.h"
 #include "api_log.h"
 #include "async.h"
+#include "cache_note.h"
 #include "db.h"
 #include "offline.h"
 #include "offline_log.h"
@@ -58,10 +59,15 @@ QCoro::Task<WriteResult> keep(
     }
     if (notKept)
         throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: %1.").arg(*notKept));
+    bool shown = true;
     if (provisional)
         co_await Provisional::insert(path, std::move(*provisional), scope);
     else if (body && Provisional::editsCustomer(method, path))
         co_await Provisional::update(path, *body, scope);
+    else
+        shown = false;
+    if (shown)
+        Q_EMIT Api::notifier()->changeKept(method, path);
     co_return result;
 }
 
@@ -89,6 +95,8 @@ QCoro::Task<json::value> Api::get(QString path)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
+    // The load that asks, told when the cache answers.
+    const std::shared_ptr<CacheNote> note = CacheNote::current();
     std::exception_ptr failure;
     if (Offline::online()) {
         try {
@@ -106,8 +114,13 @@ QCoro::Task<json::value> Api::get(QString path)
         failure = std::make_exception_ptr(Transport::notReached());
     }
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
-    if (cached)
+    if (cached) {
+        if (note) {
+            const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
+            note->mark(storedAt);
+        }
         co_return std::move(*cached);
+    }
     std::rethrow_exception(failure);
 }
 
@@ -115,6 +128,7 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
+    const std::shared_ptr<CacheNote> note = CacheNote::current();
     std::exception_ptr failure;
     QByteArray text;
     bool lengthChecked = false;
@@ -177,6 +191,10 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     }
     if (!readable)
         std::rethrow_exception(failure);
+    if (note) {
+        const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
+        note->mark(storedAt);
+    }
 }
 
 QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<json::object> body)
@@ -185,6 +203,28 @@ QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<
     // the server applies it once however often it arrives.
     const QString key = Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
+    // A change for a record made offline (a deposit for a customer made on
+    // "Yeni müştəri", say) names him by his temporary id: once the replay
+    // has sent him, by the server's id; until then it waits in the queue
+    // behind his creation, which the replay sends first.
+    if (const auto learned = Offline::learnedIds(); !learned.isEmpty()) {
+        path = Offline::rewritePath(path, learned);
+        if (body)
+            body = Offline::rewriteBody(*body, learned).as_object();
+    }
+    std::optional<json::value> named;
+    if (body)
+        named = json::value(*body);
+    if (Offline::namesTmpId(path, named ? &*named : nullptr)) {
+        const bool online = Offline::online();
+        WriteResult kept = co_await keep(method, path, body, key, scope);
+        if (online) {
+            kept.message = QStringLiteral("Oflayn yaradılmış qeyd hələ serverə göndərilməyib — "
+                                          "bu əməliyyat ondan sonra göndəriləcək");
+            Offline::replayIfPending();
+        }
+        co_return kept;
+    }
     if (!Offline::online()) {
         // Known to be unreachable: kept at once rather than after the
         // server's time-out. Offline's own check of the server (or the sync

@@ -19,6 +19,10 @@ Q_SIGNALS:
     // server and was taken (an answer of 200 to 299): what was read before
     // may no longer be so. A change kept for later, or refused, says nothing.
     void changeTaken(const QString &method, const QString &path);
+    // A change was kept in the offline queue that the cache shows (a record
+    // made or a customer edited offline), now in place: what was read from
+    // the cache before may show less than it now holds.
+    void changeKept(const QString &method, const QString &path);
 };
 
 // What became of a change: the server took it (its answer), or it was kept

@@ -717,9 +717,9 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
     co_return co_await work;
 }
 
-QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
+QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt)
 {
-    const QByteArray stamp = now().toUtf8();
+    const QByteArray stamp = (storedAt ? *storedAt : now()).toUtf8();
     // The worker holds the only reference to the text; it goes with the
     // operation. A plain insert would have SQLite build the whole row in
     // memory, a second copy of the text: the row is made with room for the
@@ -763,6 +763,20 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8)
         }
     });
     co_await work;
+}
+
+QCoro::Task<std::optional<QString>> Db::cachedAt(QString key)
+{
+    auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
+        if (!handle)
+            return std::nullopt;
+        Stmt s("SELECT updated_at FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, key);
+        if (!s.step() || s.isNull(0))
+            return std::nullopt;
+        return s.text(0);
+    });
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::enqueue(QueuedChange change)
@@ -889,6 +903,64 @@ QCoro::Task<json::array> Db::getQueue()
     for (const QueuedChange &c : read.changes)
         all.push_back(c.toMap());
     co_return all;
+}
+
+QCoro::Task<json::array> Db::queuedForContract(QString owner, qint64 contractId)
+{
+    const QString record = QStringLiteral("/contracts/") + QString::number(contractId);
+    auto work = post<json::array>([owner, record, contractId]() -> json::array {
+        json::array out;
+        if (!handle)
+            return out;
+        // The paths are compared in SQL, so that only this contract's rows are
+        // read and decoded, however long the queue.
+        Stmt s("SELECT id, method, path, body, queued_at FROM mutation_queue WHERE set_aside_at IS NULL AND "
+               "owner = ?1 AND (path = ?2 OR substr(path, 1, length(?2) + 1) IN (?2 || '/', ?2 || '?') "
+               "OR path = '/approvals') ORDER BY id ASC");
+        s.bind(1, owner);
+        s.bind(2, record);
+        while (s.step()) {
+            json::object row;
+            row["id"] = s.integer(0);
+            row["method"] = s.text(1).toStdString();
+            const QString path = s.text(2);
+            row["path"] = path.toStdString();
+            std::optional<json::value> body;
+            if (!s.isNull(3))
+                body = readBody(s.text(3));
+            if (path == QLatin1String("/approvals") && (!body || Json::integer(*body, "contract_id") != contractId))
+                continue;
+            if (body)
+                row["body"] = std::move(*body);
+            row["queued_at"] = s.isNull(4) ? json::value(nullptr) : json::value(s.text(4).toStdString());
+            out.push_back(std::move(row));
+        }
+        return out;
+    });
+    co_return co_await work;
+}
+
+QCoro::Task<json::array> Db::queuedCreations(QString owner, QString path)
+{
+    auto work = post<json::array>([owner, path]() -> json::array {
+        json::array out;
+        if (!handle)
+            return out;
+        Stmt s("SELECT tmp, body FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ? AND method = 'POST' "
+               "AND path = ? AND tmp IS NOT NULL ORDER BY id DESC");
+        s.bind(1, owner);
+        s.bind(2, path);
+        while (s.step()) {
+            json::object row;
+            row["tmp"] = s.text(0).toStdString();
+            if (!s.isNull(1))
+                if (std::optional<json::value> body = readBody(s.text(1)))
+                    row["body"] = std::move(*body);
+            out.push_back(std::move(row));
+        }
+        return out;
+    });
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)

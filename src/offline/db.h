@@ -46,7 +46,11 @@ public:
     // writes it as it is, without a second copy (stored as a blob of the
     // text; readCache() reads it as text alike).
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString key);
-    static QCoro::Task<> cacheText(QString key, QByteArray utf8);
+    // `storedAt` is the time kept with it (now when none is given).
+    static QCoro::Task<> cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt = std::nullopt);
+    // When the entry of that key was stored (updated_at: local time,
+    // yyyy-MM-ddTHH:mm:ss.zzz); none when there is no entry.
+    static QCoro::Task<std::optional<QString>> cachedAt(QString key);
 
     // Keeps a change (its id is the row's, made here): an empty idempotency
     // key is made here, an empty queuedAt is now; a body that holds a key
@@ -73,6 +77,14 @@ public:
     static QCoro::Task<> removeQueueItem(qint64 id);
     // removeQueueItem() and then queueCount(owner), in one step of the worker.
     static QCoro::Task<qint64> removeQueueItemAndCount(qint64 id, QString owner);
+    // The owner's changes of one contract that wait (its record's path and
+    // those below it, and the approvals asked for it), oldest first: id,
+    // method, path, queued_at (null for a change queued by an older version)
+    // and the body when it reads. The rest of the queue is not read.
+    static QCoro::Task<json::array> queuedForContract(QString owner, qint64 contractId);
+    // The owner's queued creations at exactly `path` (POST of a record made
+    // offline), newest first: tmp and the body when it reads.
+    static QCoro::Task<json::array> queuedCreations(QString owner, QString path);
     // Rewrites a queued change's path and body (the replay puts the server's
     // ids in place of temporary ones) with the idempotency key of the new
     // request; committed durably like enqueue().

@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "offline_log.h"
 #include "preference_store.h"
+#include "provisional.h"
 #include "network_monitor.h"
 #include "transport.h"
 #include "session.h"
@@ -35,6 +36,9 @@ struct State
     // Temporary ids whose server ids a replay of this run learned, in the
     // order learned. Changes queued later in the run get the server's ids.
     QList<QPair<QString, json::value>> learned;
+    // A change was queued while a replay ran (one waiting behind a record
+    // made offline): the replay goes round once more to send it.
+    bool queuedDuringReplay = false;
     // The tries of the server while changes wait (see followRetry()).
     QTimer *retryTimer = nullptr;
     std::chrono::milliseconds firstRetry = 10s;
@@ -181,6 +185,83 @@ QCoro::Task<json::array> Offline::refusedChanges()
         co_return json::array();
     co_return co_await Db::refusedChanges(owner);
 }
+
+QCoro::Task<json::array> Offline::waitingForContract(qint64 contractId)
+{
+    const QString owner = userKey(Session::user());
+    if (owner.isEmpty())
+        co_return json::array();
+    json::array rows = co_await Db::queuedForContract(owner, contractId);
+    if (state().delivered.isEmpty())
+        co_return rows;
+    // Taken by the server already, though their rows could not be removed.
+    json::array waiting;
+    for (json::value &r : rows)
+        if (!state().delivered.contains(Json::integer(r, "id").value_or(0)))
+            waiting.push_back(std::move(r));
+    co_return waiting;
+}
+
+QCoro::Task<json::array> Offline::madeOffline(QString path)
+{
+    const QString owner = userKey(Session::user());
+    if (owner.isEmpty())
+        co_return json::array();
+    const json::array rows = co_await Db::queuedCreations(owner, path);
+    json::array records;
+    for (const json::value &r : rows) {
+        const json::value *body = Json::get(r, "body");
+        records.push_back(Provisional::record(path, body && body->is_object() ? body->get_object() : json::object(),
+            Json::text(r, "tmp")));
+    }
+    co_return records;
+}
+
+namespace {
+
+// A temporary id as newTmpId() makes it: "tmp", digits, "_", digits.
+bool isTmpId(QStringView text)
+{
+    if (!text.startsWith(QLatin1String("tmp")))
+        return false;
+    const qsizetype bar = text.indexOf(QLatin1Char('_'));
+    if (bar <= 3 || bar == text.size() - 1)
+        return false;
+    for (qsizetype i = 3; i < text.size(); ++i)
+        if (i != bar && !text[i].isDigit())
+            return false;
+    return true;
+}
+
+bool holdsTmpId(const json::value &v)
+{
+    if (v.is_string())
+        return isTmpId(Json::str(v.get_string()));
+    if (v.is_object()) {
+        for (const auto &kv : v.get_object())
+            if (holdsTmpId(kv.value()))
+                return true;
+    } else if (v.is_array()) {
+        // As the replay replaces them: the texts of a list, not its maps.
+        for (const auto &e : v.get_array())
+            if (e.is_string() && isTmpId(Json::str(e.get_string())))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Offline::namesTmpId(const QString &path, const json::value *body)
+{
+    const QStringView bare = QStringView(path).left(path.indexOf(QLatin1Char('?')) < 0 ? path.size() : path.indexOf(QLatin1Char('?')));
+    for (const QStringView segment : bare.split(QLatin1Char('/')))
+        if (isTmpId(segment))
+            return true;
+    return body && holdsTmpId(*body);
+}
+
+QList<QPair<QString, json::value>> Offline::learnedIds() { return state().learned; }
 
 QCoro::Task<> Offline::dismissRefused(std::optional<qint64> id)
 {
@@ -352,6 +433,7 @@ void Offline::resetForTesting()
     s.probing = false;
     s.answers = 0;
     s.delivered.clear();
+    s.queuedDuringReplay = false;
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -436,6 +518,19 @@ QCoro::Task<> Offline::cache(QString path, const json::value &value, std::option
     }
 }
 
+QCoro::Task<> Offline::recache(QString path, const json::value &value, Scope scope)
+{
+    const QString key = cacheKey(path, scope);
+    try {
+        const std::optional<QString> storedAt = co_await Db::cachedAt(key);
+        auto writing = runInBackground([&value] { return Json::writeUtf8(value); });
+        QByteArray text = co_await settle(writing);
+        co_await Db::cacheText(key, std::move(text), storedAt);
+    } catch (...) {
+        qCDebug(lcOffline) << "cache write failed for" << pathForLog(path) << ":" << currentErrorText();
+    }
+}
+
 QCoro::Task<> Offline::cacheText(QString path, QByteArray utf8, std::optional<Scope> scope)
 {
     try {
@@ -458,6 +553,22 @@ QCoro::Task<std::optional<QByteArray>> Offline::readCacheText(QString path, std:
     if (!text || (text->size() < 16 && text->trimmed() == "null"))
         co_return std::nullopt;
     co_return text;
+}
+
+QCoro::Task<std::optional<QDateTime>> Offline::cachedAt(QString path, std::optional<Scope> scope)
+{
+    std::optional<QString> stored;
+    try {
+        stored = co_await Db::cachedAt(cacheKey(path, scope));
+    } catch (...) {
+        qCDebug(lcOffline) << "the time of a cached answer could not be read:" << currentErrorText();
+    }
+    if (!stored)
+        co_return std::nullopt;
+    const QDateTime at = QDateTime::fromString(*stored, Qt::ISODateWithMs);
+    if (!at.isValid())
+        co_return std::nullopt;
+    co_return at;
 }
 
 QCoro::Task<std::optional<json::value>> Offline::readCache(QString path, std::optional<Scope> scope)
@@ -517,6 +628,8 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
             change.owner = me;
     }
     co_await Db::enqueue(std::move(change));
+    if (state().syncing)
+        state().queuedDuringReplay = true;
     co_await refreshPending();
 }
 
@@ -591,7 +704,11 @@ QCoro::Task<> Offline::drain()
     std::exception_ptr failure;
     QStringList done;
     try {
-        co_await drainQueue(owner, done);
+        do {
+            state().queuedDuringReplay = false;
+            co_await drainQueue(owner, done);
+        } while (state().queuedDuringReplay && state().online && userKey(Session::user()) == owner
+            && Session::token());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -51,6 +52,17 @@ public:
     // The signed-in user's refused changes, oldest first (see
     // Db::refusedChanges); empty while nobody is signed in.
     static QCoro::Task<json::array> refusedChanges();
+    // The signed-in user's changes of one contract that wait to be sent
+    // (Db::queuedForContract), oldest first; empty while nobody is signed in.
+    // The pending count's signal tells when they may have changed.
+    static QCoro::Task<json::array> waitingForContract(qint64 contractId);
+    // The records the signed-in user made offline at `path` (a POST of
+    // /customers, /contracts or /staff kept in the queue) as the cache shows
+    // them (Provisional::record), newest first; empty once they are sent.
+    static QCoro::Task<json::array> madeOffline(QString path);
+    // Whether a path or a body still names a record made offline by its
+    // temporary id (a whole text value, or a segment of the path).
+    static bool namesTmpId(const QString &path, const json::value *body);
     // Forgets one of them (by its id), or all of them when none is given.
     static QCoro::Task<> dismissRefused(std::optional<qint64> id = std::nullopt);
 
@@ -111,12 +123,18 @@ public:
     // A failure to keep an answer is ignored. The caller awaits it and keeps
     // the value as it is until then (it is written on the thread pool).
     static QCoro::Task<> cache(QString path, const json::value &value, std::optional<Scope> scope = std::nullopt);
+    // The same for an entry changed here (what a change kept offline shows,
+    // see Provisional): it keeps the time the server's answer was stored.
+    static QCoro::Task<> recache(QString path, const json::value &value, Scope scope);
     static QCoro::Task<std::optional<json::value>> readCache(QString path, std::optional<Scope> scope = std::nullopt);
     // The same entries as JSON text in UTF-8, for answers read without
     // decoding them whole (Api::getText); written as given, without a copy.
     static QCoro::Task<> cacheText(QString path, QByteArray utf8, std::optional<Scope> scope = std::nullopt);
     static QCoro::Task<std::optional<QByteArray>> readCacheText(
         QString path, std::optional<Scope> scope = std::nullopt);
+    // When the cached answer of that path was stored, in local time; none
+    // when nothing is cached or the time does not read.
+    static QCoro::Task<std::optional<QDateTime>> cachedAt(QString path, std::optional<Scope> scope = std::nullopt);
     // Queues a change: the current user's when it names no owner, with the
     // server's ids learned so far in place of temporary ones (a rewritten
     // change gets a key of its own), and what it is about looked up when not
@@ -134,6 +152,8 @@ public:
     static void setSyncHook(Hook hook);
     static bool hasSyncHook();
 
+    // The server's ids learned so far by the replays of this run, in order.
+    static QList<QPair<QString, json::value>> learnedIds();
     // Replaces the learned temporary ids in a path and a body.
     static QString rewritePath(QString path, const QList<QPair<QString, json::value>> &learned);
     static json::value rewriteBody(const json::value &body, const QList<QPair<QString, json::value>> &learned);

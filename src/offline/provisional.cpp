@@ -50,7 +50,7 @@ QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
     if (!target)
         co_return;
     target->insert(target->begin(), json::value(std::move(record)));
-    co_await Offline::cache(path, std::move(*cached), scope);
+    co_await Offline::recache(path, std::move(*cached), scope);
 }
 
 bool editsCustomer(const QString &method, const QString &path)
@@ -77,7 +77,7 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
             merge(data->get_object());
         else if (!data)
             merge(cached->get_object());
-        co_await Offline::cache(path, std::move(*cached), scope);
+        co_await Offline::recache(path, std::move(*cached), scope);
     }
     // Its row in the whole list, when the list was read: the same id at the end of the path.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -109,7 +109,7 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
         }
     }
     if (found)
-        co_await Offline::cache(list, std::move(*cached), scope);
+        co_await Offline::recache(list, std::move(*cached), scope);
 }
 
 QString customerName(const json::object &record)

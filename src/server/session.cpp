@@ -12,12 +12,25 @@ struct State
     std::optional<QString> token;
     std::optional<json::object> user;
     std::optional<qint64> branchId;
+    bool rejected = false;
+    QString rejectedMessage;
 };
 
 State &state()
 {
     static State s;
     return s;
+}
+
+// Every new session (or none) starts as one the server knows.
+void clearRejected()
+{
+    State &st = state();
+    if (!st.rejected)
+        return;
+    st.rejected = false;
+    st.rejectedMessage.clear();
+    Q_EMIT Session::notifier()->rejectedChanged();
 }
 
 const QString tokenKey = QStringLiteral("token");
@@ -53,7 +66,24 @@ void Session::set(std::optional<QString> token, std::optional<json::object> user
             s.remove(userKey);
     }
     s.sync();
+    clearRejected();
     Q_EMIT notifier()->sessionChanged();
+}
+
+bool Session::rejected() { return state().rejected; }
+QString Session::rejectedMessage() { return state().rejectedMessage; }
+
+QString Session::rejectedText() { return QStringLiteral("Server bu girişi artıq tanımır: yenidən daxil olun."); }
+
+void Session::markRejected(const QString &message)
+{
+    State &st = state();
+    if (st.rejected || !st.token)
+        return;
+    st.rejected = true;
+    st.rejectedMessage = message;
+    qCDebug(lcApi).noquote() << "the server no longer knows the session";
+    Q_EMIT notifier()->rejectedChanged();
 }
 
 void Session::saveUser(const json::object &user)
@@ -85,6 +115,7 @@ void Session::load()
             qCDebug(lcApi).noquote() << "the stored user could not be read:" << currentErrorText();
         }
     }
+    clearRejected();
     Q_EMIT notifier()->sessionChanged();
 }
 

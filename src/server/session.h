@@ -14,6 +14,9 @@ class SessionSignals : public QObject
 Q_SIGNALS:
     void sessionChanged();
     void branchChanged();
+    // The server answered the session's token with 401, or the session
+    // changed since (see Session::rejected()).
+    void rejectedChanged();
 };
 
 // Who is signed in: the session token and the user's record as the server
@@ -38,6 +41,19 @@ public:
     // Reads the kept session (start-up): a token that no longer unprotects,
     // or a user record that does not read, counts as none.
     static void load();
+
+    // The server no longer knows the session's token: an authenticated
+    // request was answered 401 by the server (a JSON answer of its own).
+    // The session and the queue are kept (the server may know the user
+    // again after a sign-in); until then the shell says so once, and the
+    // pages and toasts do not repeat it. Cleared by every sign-in, sign-out
+    // and start-up.
+    static bool rejected();
+    // The server's words for it ("Unauthenticated."), as its 401 said.
+    static QString rejectedMessage();
+    static void markRejected(const QString &message);
+    // What a page whose load failed for it shows.
+    static QString rejectedText();
 
     static SessionSignals *notifier();
 

@@ -319,7 +319,26 @@ QCoro::Task<Transport::Answer> Transport::send(QNetworkReply *reply, Bounds boun
             throw NetworkError(cutShortMessage, false);
         a.lengthChecked = true;
     }
+    if (a.status == 401)
+        noteRejection(reply->request(), a);
     co_return a;
+}
+
+void Transport::noteRejection(const QNetworkRequest &sent, const Answer &a)
+{
+    // Only an answer to the token the session holds now (not one of a
+    // request made before a new sign-in, nor a sign-in's own refusal), and
+    // only the server's own (a JSON map; a proxy's page says nothing of it).
+    const std::optional<QString> &token = Session::token();
+    if (!token || sent.rawHeader("Authorization") != "Bearer " + token->toUtf8())
+        return;
+    bool fromServer = false;
+    try {
+        fromServer = Json::parse(decodeText(a.body, a.contentType)).is_object();
+    } catch (...) {
+    }
+    if (fromServer)
+        Session::markRejected(err(a.status, a.body, a.contentType));
 }
 
 QString Transport::decodeText(const QByteArray &body, const QByteArray &contentType)

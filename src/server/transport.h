@@ -175,4 +175,9 @@ public:
     static const QString unreadableAnswerMessage;
     // A request not sent because the server counts as unreachable.
     static NetworkError notReached();
+
+private:
+    // A 401 of the server to the session's token: the session is marked
+    // rejected (Session::markRejected()).
+    static void noteRejection(const QNetworkRequest &sent, const Answer &a);
 };

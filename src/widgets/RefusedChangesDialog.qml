@@ -14,13 +14,39 @@ AppDialog {
     objectName: "refusedChangesDialog"
     property PendingResult request
 
-    RefusedChangesState { id: list }
+    RefusedChangesState { id: list; objectName: "refusedState" }
 
     maxWidth: 560
     sideMargin: 24
     height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
 
     onClosed: if (request) request.finish()
+
+    // A row is the only record of a change the server did not take (money a
+    // customer handed over, say): taken off the list only once asked.
+    // An id of -1 asks for all of them.
+    function askRemove(id: double) {
+        removeQuestion.rowId = id
+        removeQuestion.title = list.removeTitle(id)
+        removeQuestion.text = list.removeQuestion(id)
+        removeQuestion.open()
+    }
+
+    ConfirmDialog {
+        id: removeQuestion
+        objectName: "refusedRemoveQuestion"
+        // Over the list, on the overlay it stands on (a popup declared in a
+        // popup finds no window of its own).
+        parent: dialog.parent
+        property double rowId: -1
+        confirmText: "Çıxar"
+        onConfirmed: {
+            if (rowId < 0)
+                list.dismissAll()
+            else
+                list.dismiss(rowId)
+        }
+    }
 
     // Everything taken off the list: nothing is left to show.
     readonly property bool empty: !list.loading && list.rows.length === 0
@@ -170,7 +196,7 @@ AppDialog {
                             size: 20
                             color: App.subtextColor
                         }
-                        onClicked: list.dismiss(row.modelData.id)
+                        onClicked: dialog.askRemove(row.modelData.id)
                     }
                 }
             }
@@ -190,7 +216,7 @@ AppDialog {
                 visible: list.rows.length > 1
                 text: "Hamısını çıxar"
                 flat: true
-                onClicked: list.dismissAll()
+                onClicked: dialog.askRemove(-1)
             }
             Button {
                 objectName: "refusedClose"

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Varnel
 
 // The strip under the home frame's header and above a full page: changes
-// waiting, or no connection, and other users' changes waiting for them.
+// waiting, or no connection, and other users' changes waiting for them; and
+// a session the server no longer knows, with the way to sign in again.
 Rectangle {
     id: banner
     objectName: "syncBanner"
@@ -32,6 +33,17 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
+            Label {
+                objectName: "sessionNoticeText"
+                visible: text !== ""
+                text: shell.sessionText
+                textFormat: Text.PlainText
+                color: App.textColor
+                font.pixelSize: Type.label
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
             Label {
                 objectName: "syncBannerText"
                 visible: text !== ""
@@ -66,6 +78,13 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
+        }
+        Button {
+            objectName: "signInAgainButton"
+            visible: shell.sessionRejected
+            flat: true
+            text: "Yenidən daxil ol"
+            onClicked: shell.signInAgain()
         }
         Button {
             objectName: "refusedShowButton"

@@ -154,8 +154,7 @@ QVariantMap RefusedChangesState::describe(const json::value &change)
     QVariantMap row;
     row.insert(QStringLiteral("id"), QVariant::fromValue(Json::integer(change, "id").value_or(0)));
     row.insert(QStringLiteral("title"), title(Json::text(change, "method"), Json::text(change, "path"), body));
-    const std::optional<double> amount = amountOf(body);
-    row.insert(QStringLiteral("amount"), amount ? money(*amount) : QString());
+    row.insert(QStringLiteral("amount"), amountText(body));
 
     QStringList subject;
     const json::value *about = Json::get(change, "about");
@@ -176,6 +175,12 @@ QVariantMap RefusedChangesState::describe(const json::value &change)
         reason = QStringLiteral("Xəta (%1)").arg(Json::integer(change, "status").value_or(0));
     row.insert(QStringLiteral("reason"), reason);
     return row;
+}
+
+QString RefusedChangesState::amountText(const json::value &body)
+{
+    const std::optional<double> amount = amountOf(body);
+    return amount ? money(*amount) : QString();
 }
 
 QString RefusedChangesState::countText(int refused)
@@ -200,6 +205,35 @@ QCoro::Task<> RefusedChangesState::load()
     m_rows = std::move(rows);
     m_loading = false;
     Q_EMIT rowsChanged();
+}
+
+QString RefusedChangesState::removeTitle(qint64 id) const
+{
+    return id < 0 ? QStringLiteral("Hamısı siyahıdan çıxarılsın?") : QStringLiteral("Siyahıdan çıxarılsın?");
+}
+
+QString RefusedChangesState::removeQuestion(qint64 id) const
+{
+    if (id < 0)
+        return QStringLiteral("Qəbul edilməyən %1 əməliyyatın hamısı siyahıdan çıxarılacaq və onların heç bir qeydi "
+                              "qalmayacaq. Server onları qəbul etməyib: lazım olanları yenidən edin.")
+            .arg(m_rows.size());
+    QString what = QStringLiteral("Bu əməliyyat");
+    for (const QVariant &r : m_rows) {
+        const QVariantMap row = r.toMap();
+        if (row.value(QStringLiteral("id")).toLongLong() != id)
+            continue;
+        QStringList parts {row.value(QStringLiteral("title")).toString()};
+        if (const QString amount = row.value(QStringLiteral("amount")).toString(); !amount.isEmpty())
+            parts << amount;
+        what = parts.join(QLatin1Char(' '));
+        if (const QString subject = row.value(QStringLiteral("subject")).toString(); !subject.isEmpty())
+            what += QStringLiteral(" (") + subject + QLatin1Char(')');
+        break;
+    }
+    return what
+        + QStringLiteral(" siyahıdan çıxarılacaq və onun heç bir qeydi qalmayacaq. Server onu qəbul etməyib: "
+                         "lazımdırsa, əməliyyatı yenidən edin.");
 }
 
 void RefusedChangesState::dismiss(qint64 id) { fireAndForget(forget(id)); }

@@ -13,7 +13,8 @@ class QQuickItem;
 // The list of the signed-in user's changes that the server refused during a
 // replay (Offline::refusedChanges), opened from the sync banner: each named
 // in words (what it was, the amount, the contract or customer, when it was
-// made) with the server's reason, until the user dismisses it.
+// made) with the server's reason, until the user dismisses it. Its words for
+// a change (title(), amountText()) name the changes that wait elsewhere too.
 class RefusedChangesState : public QObject
 {
     Q_OBJECT
@@ -33,11 +34,18 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void dismiss(qint64 id);
     Q_INVOKABLE void dismissAll();
+    // The question before a change is taken off the list for good (an id
+    // below 0: all of them), naming what goes.
+    Q_INVOKABLE QString removeTitle(qint64 id) const;
+    Q_INVOKABLE QString removeQuestion(qint64 id) const;
 
     // What the list shows of one stored refused change.
     static QVariantMap describe(const json::value &change);
     // What the change was, in words ("Ödəniş", "Depozitə mədaxil", ...).
     static QString title(const QString &method, const QString &path, const json::value &body);
+    // The amount that a change's body moves, as money ("204,77 ₼"); empty
+    // when it names none.
+    static QString amountText(const json::value &body);
     // The banner's line: "2 əməliyyat qəbul edilmədi"; empty for none.
     static QString countText(int refused);
 

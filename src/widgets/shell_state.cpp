@@ -4,6 +4,7 @@
 #include "load_state.h"
 #include "offline.h"
 #include "refused_changes.h"
+#include "session.h"
 
 ShellState::ShellState(QObject *parent) : QObject(parent)
 {
@@ -12,7 +13,22 @@ ShellState::ShellState(QObject *parent) : QObject(parent)
     connect(Offline::instance(), &Offline::syncingChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::othersPendingChanged, this, &ShellState::changed);
     connect(Offline::instance(), &Offline::refusedChanged, this, &ShellState::changed);
+    connect(Session::notifier(), &SessionSignals::rejectedChanged, this, &ShellState::changed);
 }
+
+bool ShellState::sessionRejected() const { return Session::rejected(); }
+
+QString ShellState::sessionText() const
+{
+    if (!sessionRejected())
+        return {};
+    QString text = QStringLiteral("Server bu girişi artıq tanımır. Davam etmək üçün yenidən daxil olun.");
+    if (pending() > 0)
+        text += QStringLiteral(" Gözləyən %1 əməliyyat saxlanılır və girişdən sonra göndəriləcək.").arg(pending());
+    return text;
+}
+
+void ShellState::signInAgain() { fireAndForget(Api::logout()); }
 
 int ShellState::refused() const { return Offline::refused(); }
 
@@ -20,6 +36,8 @@ QString ShellState::refusedText() const { return RefusedChangesState::countText(
 
 QString ShellState::bannerIcon() const
 {
+    if (sessionRejected())
+        return QStringLiteral("lock");
     if (!online())
         return QStringLiteral("cloud_off");
     if (pending() == 0 && refused() > 0)
@@ -37,6 +55,9 @@ bool ShellState::syncing() const { return Offline::syncing(); }
 QString ShellState::bannerText() const
 {
     const QString n = QString::number(pending());
+    // The session's notice counts them then.
+    if (online() && sessionRejected())
+        return {};
     if (online())
         return pending() > 0 ? n + QStringLiteral(" əməliyyat sinxron olunur…") : QString();
     if (pending() == 0)

@@ -33,6 +33,10 @@ class ShellState : public QObject
     Q_PROPERTY(bool bannerAlarm READ bannerAlarm NOTIFY changed)
     Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY changed)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
+    // The server no longer knows the session (Session::rejected()): the
+    // banner's lasting notice with the way to sign in again, the queue kept.
+    Q_PROPERTY(bool sessionRejected READ sessionRejected NOTIFY changed)
+    Q_PROPERTY(QString sessionText READ sessionText NOTIFY changed)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
 
 public:
@@ -43,13 +47,20 @@ public:
     bool syncing() const;
     int othersPending() const;
     int refused() const;
-    bool bannerShown() const { return !online() || pending() > 0 || othersPending() > 0 || refused() > 0; }
+    bool bannerShown() const
+    {
+        return !online() || pending() > 0 || othersPending() > 0 || refused() > 0 || sessionRejected();
+    }
     QString refusedText() const;
-    bool bannerAlarm() const { return !online() || (pending() == 0 && refused() > 0); }
+    bool bannerAlarm() const { return !online() || sessionRejected() || (pending() == 0 && refused() > 0); }
     QString bannerIcon() const;
     QString bannerText() const;
     QString othersText() const;
-    bool bannerOffersSync() const { return online() && pending() > 0; }
+    // (Not while the server refuses the session: the queue goes after the
+    // sign-in.)
+    bool bannerOffersSync() const { return online() && pending() > 0 && !sessionRejected(); }
+    bool sessionRejected() const;
+    QString sessionText() const;
     QString pillText() const { return online() ? QStringLiteral("Aktiv") : QStringLiteral("Deaktiv"); }
     QString badgeText() const { return pending() > 0 ? QString::number(pending()) : QString(); }
 
@@ -58,6 +69,9 @@ public:
     Q_INVOKABLE void sync();
     // Opens the list of refused changes over the item's window.
     Q_INVOKABLE void showRefused(QQuickItem *context);
+    // "Yenidən daxil ol": signs out, keeping the queue, for the sign-in
+    // screen (the root window shows it once nobody is signed in).
+    Q_INVOKABLE void signInAgain();
     // The same, to its end.
     static QCoro::Task<> syncAndRenew();
 

@@ -12,6 +12,8 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "async.h"
+#include "db.h"
+#include "list_load.h"
 #include "load_state.h"
 #include "offline.h"
 #include "shell_state.h"
@@ -45,6 +47,36 @@ private:
 
 json::value figure(const char *text) { return json::object {{"figure", text}}; }
 
+// A screen that reads its paths one after the other (and one of them as a
+// long list, through ListLoad), each through the ticket.
+class Reads : public LoadState
+{
+public:
+    explicit Reads(QStringList paths) : m_paths(std::move(paths)) { }
+
+protected:
+    QCoro::Task<Phase> fetch(LoadTicket &ticket) override
+    {
+        for (const QString &p : m_paths) {
+            if (p.startsWith(QLatin1String("/list")))
+                co_await ticket(ListLoad::keepRecords(p, [](const json::value &r, std::size_t) { return std::optional<json::value>(r); }));
+            else
+                co_await ticket(Api::get(p));
+        }
+        co_return Shown;
+    }
+
+private:
+    QStringList m_paths;
+};
+
+// Sets when the cached answer of a path was stored.
+void storedAt(const QString &path, const char *when)
+{
+    await(Db::execForTesting(QByteArrayLiteral("UPDATE api_cache SET updated_at = '") + when
+        + QByteArrayLiteral("' WHERE key = '") + Offline::cacheKey(path).toUtf8() + QByteArrayLiteral("'")));
+}
+
 } // namespace
 
 class LoadStateTest : public QObject
@@ -67,6 +99,7 @@ private Q_SLOTS:
     void syncButtonReloadsThePageInSight();
     void shownFromTheCacheReloadsOnceTheServerAnswers();
     void failedRenewalKeepsWhatIsShown();
+    void shownFromTheCacheSaysWhenItWasLoaded();
 };
 
 void LoadStateTest::replayThatSentReloadsWhatLoaded()
@@ -293,6 +326,46 @@ void LoadStateTest::failedRenewalKeepsWhatIsShown()
     fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
     LoadState::renewAll();
     QTRY_COMPARE(shown.figure, QStringLiteral("after"));
+}
+
+// A state shown from the cache says when what it shows was stored (the
+// oldest of its reads, in local time); each load its own reads only, also
+// when loads run side by side; once the server answers, nothing.
+void LoadStateTest::shownFromTheCacheSaysWhenItWasLoaded()
+{
+    for (const char *p : {"/things", "/more", "/other", "/list"})
+        fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1") + QLatin1String(p), 200,
+            json::object {{"data", json::array {}}});
+    Reads a(QStringList {QStringLiteral("/things"), QStringLiteral("/list"), QStringLiteral("/more")});
+    Reads b(QStringList {QStringLiteral("/other")});
+    a.reload();
+    b.reload();
+    QTRY_VERIFY(a.phase() == LoadState::Shown && !a.loading() && b.phase() == LoadState::Shown && !b.loading());
+    QCOMPARE(a.cachedAtText(), QString());
+    QCOMPARE(b.cachedAtText(), QString());
+    QSignalSpy told(&a, &LoadState::cachedAtChanged);
+
+    storedAt(QStringLiteral("/things"), "2026-12-17T18:41:05.120");
+    storedAt(QStringLiteral("/list"), "2026-12-17T18:40:59.999");
+    storedAt(QStringLiteral("/more"), "2026-12-17T18:42:00.000");
+    storedAt(QStringLiteral("/other"), "2026-12-16T09:05:00.000");
+    fx.server.stop();
+    Offline::mark(false);
+    // Side by side: the older answer of the other load is not this one's.
+    a.reload();
+    b.reload();
+    QTRY_VERIFY(!a.loading() && !b.loading());
+    QCOMPARE(a.phase(), LoadState::Shown);
+    QCOMPARE(a.cachedAtText(), QStringLiteral("17.12.2026 18:40 tarixli məlumat"));
+    QCOMPARE(b.cachedAtText(), QStringLiteral("16.12.2026 09:05 tarixli məlumat"));
+    QCOMPARE(told.size(), 1);
+
+    fx.server.restart();
+    fireAndForget(Offline::tryServer());
+    QTRY_VERIFY(Offline::online());
+    QTRY_COMPARE(a.cachedAtText(), QString());
+    QTRY_COMPARE(b.cachedAtText(), QString());
+    QVERIFY(!a.loading());
 }
 
 VARNEL_TEST_MAIN(LoadStateTest)

@@ -39,6 +39,27 @@ void queueTwoPayments(ApiFixture &fx)
     fx.server.clearRequests();
 }
 
+// The question before a refused change goes off the list: open, then answered.
+QObject *removalQuestion(QmlHarness &h)
+{
+    QObject *question = nullptr;
+    [&] {
+        QTRY_VERIFY((question = h.find(QStringLiteral("refusedRemoveQuestion")))
+            && question->property("opened").toBool());
+    }();
+    return question && question->property("opened").toBool() ? question : nullptr;
+}
+
+void confirmRemoval(QmlHarness &h)
+{
+    QPointer<QObject> question = removalQuestion(h);
+    QVERIFY(question);
+    Ui::click(Ui::item(h.window(), QStringLiteral("deleteConfirm")));
+    // Gone, barrier and all, before anything else is clicked (with the list,
+    // when that was its last row).
+    QTRY_VERIFY(!question || !question->property("visible").toBool());
+}
+
 // The program started again on the same database file.
 void restart()
 {
@@ -72,6 +93,8 @@ private Q_SLOTS:
     void describedInWords_data();
     void describedInWords();
     void listOpensFromTheBanner();
+    void takingOffAsksFirst_data();
+    void takingOffAsksFirst();
 };
 
 // A network's sign-in page (or a proxy's error page) answers in place of the
@@ -347,6 +370,7 @@ void RefusedTest::listOpensFromTheBanner()
     QVERIFY(Ui::item(h.window(), QStringLiteral("refusedDismissAll"))->isVisible());
 
     Ui::click(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
+    confirmRemoval(h);
     QTRY_COMPARE(Offline::refused(), 1);
     QTRY_COMPARE(Ui::text(line), QStringLiteral("1 əməliyyat qəbul edilmədi"));
     QTRY_COMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("refusedRowTitle"))), QStringLiteral("Qismən ödəniş"));
@@ -365,9 +389,70 @@ void RefusedTest::listOpensFromTheBanner()
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("refusedRowDismiss"))->isVisible());
     Ui::click(Ui::item(h.window(), QStringLiteral("refusedRowDismiss")));
+    confirmRemoval(h);
     QTRY_COMPARE(Offline::refused(), 0);
     QTRY_VERIFY(!h.find(QStringLiteral("refusedChangesDialog")));
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("syncBanner"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Each row's "×" and "Hamısını çıxar" take the only record of a change
+// away: they ask first, naming what goes; only "Çıxar" takes it off.
+void RefusedTest::takingOffAsksFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("question");
+    const QString one = QStringLiteral("Aylıq ödəniş 220,50 ₼ (L-20260393 · Məlikova Aynur Rəşid) siyahıdan çıxarılacaq "
+                                       "və onun heç bir qeydi qalmayacaq. Server onu qəbul etməyib: lazımdırsa, "
+                                       "əməliyyatı yenidən edin.");
+    const QString all = QStringLiteral("Qəbul edilməyən 2 əməliyyatın hamısı siyahıdan çıxarılacaq və onların heç bir "
+                                       "qeydi qalmayacaq. Server onları qəbul etməyib: lazım olanları yenidən edin.");
+    QTest::newRow("× kept") << "refusedRowDismiss" << false << 2 << one;
+    QTest::newRow("× taken off") << "refusedRowDismiss" << true << 1 << one;
+    QTest::newRow("all kept") << "refusedDismissAll" << false << 2 << all;
+    QTest::newRow("all taken off") << "refusedDismissAll" << true << 0 << all;
+}
+
+void RefusedTest::takingOffAsksFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, confirm);
+    QFETCH(int, left);
+    QFETCH(QString, question);
+    queueTwoPayments(fx);
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
+        Reply::json(422, json::parse(R"({"message":"Yox"})")));
+    await(Api::sync());
+    QCOMPARE(Offline::refused(), 2);
+
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { SyncBanner { width: 900 } }"), 900, 700));
+    Ui::click(Ui::item(h.window(), QStringLiteral("refusedShowButton")));
+    QTRY_VERIFY(h.find(QStringLiteral("refusedChangesDialog"))
+        && h.find(QStringLiteral("refusedChangesDialog"))->property("opened").toBool());
+    QTRY_VERIFY(Ui::item(h.window(), button) && Ui::item(h.window(), button)->isVisible());
+    Ui::click(Ui::item(h.window(), button));
+    QVERIFY(removalQuestion(h));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("deleteQuestion"))), question);
+    // Nothing went on the first click: neither off the list nor off the disk
+    // (the database answers in the order asked).
+    QPointer<RefusedChangesState> list = qobject_cast<RefusedChangesState *>(h.find(QStringLiteral("refusedState")));
+    QVERIFY(list);
+    QCOMPARE(list->rows().size(), 2);
+    QCOMPARE(await(Offline::refusedChanges()).size(), size_t(2));
+
+    Ui::click(Ui::item(h.window(), confirm ? QStringLiteral("deleteConfirm") : QStringLiteral("deleteCancel")));
+    QTRY_VERIFY(!h.find(QStringLiteral("refusedRemoveQuestion"))
+        || !h.find(QStringLiteral("refusedRemoveQuestion"))->property("visible").toBool());
+    QTRY_COMPARE(Offline::refused(), left);
+    QCOMPARE(await(Offline::refusedChanges()).size(), size_t(left));
+    // The last one gone closes the list.
+    if (left > 0)
+        QCOMPARE(list->rows().size(), left);
+    else
+        QTRY_VERIFY(!h.find(QStringLiteral("refusedChangesDialog")));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -5,6 +5,7 @@
 #include "async.h"
 #include "errors.h"
 #include "list_load.h"
+#include "offline.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -25,9 +26,8 @@ std::optional<qint64> idOf(const QVariant &v)
 }
 
 // The customer list of the picker, read when the list arrives (see
-// ListLoad): the records kept as they are for CustomerOptions, which leaves
-// out those without an integer id (one made while offline has a temporary
-// text id and is not offered).
+// ListLoad): the records kept as they are for CustomerOptions, which offers
+// those with an integer id and those made offline (a temporary text id).
 struct CustomerRecords
 {
     json::array records;
@@ -51,7 +51,7 @@ AccountReceiptState::AccountReceiptState(QString path, QObject *parent)
 
 QVariant AccountReceiptState::customerId() const
 {
-    return m_chosen ? QVariant(*m_chosen) : QVariant::fromValue(nullptr);
+    return m_chosen ? Json::toVariant(*m_chosen) : QVariant::fromValue(nullptr);
 }
 
 void AccountReceiptState::setCustomerId(const QVariant &id)
@@ -59,7 +59,9 @@ void AccountReceiptState::setCustomerId(const QVariant &id)
     if (m_complete)
         return;
     m_openedFor = idOf(id);
-    m_chosen = m_openedFor;
+    m_chosen.reset();
+    if (m_openedFor)
+        m_chosen = json::value(*m_openedFor);
     Q_EMIT customerChanged();
 }
 
@@ -119,7 +121,7 @@ QVariantList AccountReceiptState::customers() const
     QVariantList out;
     out.reserve(m_options.all().size());
     for (const CustomerOptions::Customer &c : m_options.all())
-        out.append(QVariantMap {{QStringLiteral("value"), c.id}, {QStringLiteral("text"), c.name}});
+        out.append(QVariantMap {{QStringLiteral("value"), c.idValue()}, {QStringLiteral("text"), c.name}});
     return out;
 }
 
@@ -129,7 +131,7 @@ int AccountReceiptState::customerIndex() const
         return -1;
     const QList<CustomerOptions::Customer> &all = m_options.all();
     for (qsizetype i = 0; i < all.size(); ++i)
-        if (all.at(i).id == *m_chosen)
+        if (all.at(i).sentId() == *m_chosen)
             return int(i);
     return -1;
 }
@@ -190,10 +192,17 @@ QCoro::Task<> AccountReceiptState::fetchCustomers()
     } catch (...) {
         // A failed list leaves the picker as it was, without a message.
     }
+    // Those made offline are offered whether or not the list was read (a
+    // list never read online has no cached copy to hold them).
+    json::array madeOffline;
+    try {
+        madeOffline = co_await Offline::madeOffline(QStringLiteral("/customers"));
+    } catch (...) {
+    }
     if (!alive)
         co_return;
-    if (read)
-        m_options.setCustomers(read->records);
+    if (read || !madeOffline.empty())
+        m_options.setCustomers(read ? read->records : json::array(), madeOffline);
     m_loadingCustomers = false;
     Q_EMIT customersChanged();
     Q_EMIT customerChanged(); // the chosen one's place
@@ -215,7 +224,7 @@ void AccountReceiptState::chooseCustomer(int row)
     if (!c)
         return;
     // Read before the query changes the rows.
-    const qint64 id = c->id;
+    const json::value id = c->sentId();
     m_chosenName = c->name;
     m_options.setQuery(m_chosenName);
     m_chosen = id;
@@ -228,9 +237,10 @@ void AccountReceiptState::showHolding()
     // The accounts screen's list holds what the customer has in the
     // account, as loaded, online or from the cache.
     AccountsState::Holding held;
-    if (m_chosen)
+    // (A customer made offline has nothing there yet.)
+    if (m_chosen && m_chosen->is_int64())
         if (const auto *list = qobject_cast<const AccountsState *>(opener()))
-            held = list->holdingOf(*m_chosen).value_or(AccountsState::Holding {});
+            held = list->holdingOf(m_chosen->get_int64()).value_or(AccountsState::Holding {});
     m_balance = held.balance;
     m_interest = held.interest;
     Q_EMIT balanceChanged();
@@ -242,7 +252,7 @@ bool AccountReceiptState::beyondBalance(double amount) const
     return std::llround(amount * 100) > std::llround((m_balance + m_interest) * 100);
 }
 
-json::object AccountReceiptState::operation(qint64 customer, const QString &direction, double amount,
+json::object AccountReceiptState::operation(const json::value &customer, const QString &direction, double amount,
     const QString &reason, const QString &notes, const QDateTime &when)
 {
     json::object body;

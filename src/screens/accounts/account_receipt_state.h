@@ -102,8 +102,9 @@ public:
     QString lastDay() const { return QStringLiteral("2030-01-01"); }
     QDateTime date() const { return m_date; }
 
-    // Every customer the picker can offer, [{ value, text }] in the server's
-    // order, and the chosen one's place in it (-1 for none).
+    // Every customer the picker can offer, [{ value, text }] (those made
+    // offline first, then the server's order), and the chosen one's place in
+    // it (-1 for none).
     QVariantList customers() const;
     int customerIndex() const;
     QString customerQuery() const { return m_options.query(); }
@@ -113,7 +114,9 @@ public:
     CustomerOptions *customerOptions() { return &m_options; }
     bool customerChosen() const { return m_chosen.has_value(); }
     bool loadingCustomers() const { return m_loadingCustomers; }
-    std::optional<qint64> chosen() const { return m_chosen; }
+    // The chosen customer's id as it is sent: the server's integer id, or
+    // the temporary text id of a customer made offline.
+    std::optional<json::value> chosen() const { return m_chosen; }
 
     QString amount() const { return m_amount; }
     void setAmount(const QString &text);
@@ -139,8 +142,8 @@ public:
     // The body of an operation, keys in the order the server reads them; a
     // valid `when` goes as occurred_at, the local time with its UTC offset
     // ("2024-03-05T00:00:00+04:00").
-    static json::object operation(qint64 customer, const QString &direction, double amount, const QString &reason,
-        const QString &notes, const QDateTime &when = {});
+    static json::object operation(const json::value &customer, const QString &direction, double amount,
+        const QString &reason, const QString &notes, const QDateTime &when = {});
 
 Q_SIGNALS:
     void customerChanged();
@@ -167,7 +170,7 @@ private:
 
     QString m_path;
     std::optional<qint64> m_openedFor;
-    std::optional<qint64> m_chosen;
+    std::optional<json::value> m_chosen;
     QString m_customerName;
     double m_balance = 0;
     double m_interest = 0;

@@ -9,6 +9,8 @@
 #include "customer_rows.h"
 #include "errors.h"
 #include "list_load.h"
+#include "offline.h"
+#include "search_fold.h"
 #include "search_prefs.h"
 #include "theme.h"
 
@@ -114,12 +116,20 @@ QHash<int, QByteArray> SearchHitRows::roleNames() const
         {CountRole, "hitCount"}, {StatusRole, "status"}, {StatusTextRole, "statusText"}};
 }
 
-void SearchHitRows::setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords)
+void SearchHitRows::setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords, json::array madeOffline)
 {
     replaceAll(rows.size(), [&] {
         m_rows = std::move(rows);
         m_customerRecords = std::move(customerRecords);
+        m_madeOffline = std::move(madeOffline);
     });
+}
+
+json::value SearchHitRows::record(const SearchHitRow &hit) const
+{
+    if (hit.madeOffline >= 0 && std::size_t(hit.madeOffline) < m_madeOffline.size())
+        return m_madeOffline[std::size_t(hit.madeOffline)];
+    return m_customerRecords.record(hit.record);
 }
 
 const SearchHitRow *SearchHitRows::at(int row) const
@@ -161,6 +171,17 @@ QString GlobalSearchState::contractsPath(const QString &text, const QString &fie
         + QStringLiteral("&fields=") + fields + QStringLiteral("&per_page=50");
 }
 
+bool GlobalSearchState::finds(const json::value &customer, const QString &text)
+{
+    const QString q = searchFold(text.trimmed());
+    if (q.isEmpty())
+        return false;
+    for (const char *key : {"full_name", "fin", "phone"})
+        if (searchFold(filledText(customer, key)).contains(q))
+            return true;
+    return false;
+}
+
 bool GlobalSearchState::canLoad() const { return !m_query.trimmed().isEmpty(); }
 
 void GlobalSearchState::run()
@@ -195,8 +216,28 @@ QCoro::Task<LoadState::Phase> GlobalSearchState::fetch(LoadTicket &ticket)
         if (!failure)
             failure = std::current_exception();
     }
-    if (failure)
+    // The customers made offline that the text finds, which no answer
+    // holds until the replay has sent them; first among the customers.
+    json::array madeOffline;
+    try {
+        const json::array records = co_await ticket(Offline::madeOffline(QStringLiteral("/customers")));
+        for (const json::value &r : records)
+            if (finds(r, text))
+                madeOffline.push_back(r);
+    } catch (const Superseded &) {
+        throw;
+    } catch (...) {
+    }
+    // Without the server's answers they are what there is to show.
+    if (failure && madeOffline.empty())
         std::rethrow_exception(failure);
+    QList<SearchHitRow> offlineRows;
+    for (std::size_t i = 0; i < madeOffline.size(); ++i) {
+        SearchHitRow r = SearchHitRow::customer(madeOffline[i]);
+        r.madeOffline = int(i);
+        offlineRows.append(std::move(r));
+    }
+    customerHits.rows = offlineRows + customerHits.rows;
 
     QList<SearchHitRow> rows;
     const int customers = int(customerHits.rows.size());
@@ -209,7 +250,7 @@ QCoro::Task<LoadState::Phase> GlobalSearchState::fetch(LoadTicket &ticket)
         rows.append(header(QStringLiteral("Müqavilələr"), contracts));
         rows.append(std::move(contractHits.rows));
     }
-    m_rows.setRows(std::move(rows), std::move(customerHits.records));
+    m_rows.setRows(std::move(rows), std::move(customerHits.records), std::move(madeOffline));
     m_customers = customers;
     m_contracts = contracts;
     Q_EMIT resultChanged();

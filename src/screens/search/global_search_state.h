@@ -28,6 +28,9 @@ struct SearchHitRow
     // A customer hit's record, handed on to the card: where it lies in the
     // text of its answer.
     ListLoad::ReceivedRecords::Span record;
+    // A customer made offline, not in any answer: his record's place among
+    // those kept beside the rows (-1 for a hit of the server's).
+    int madeOffline = -1;
     std::optional<qint64> contractId;
 
     // "?" when neither last_name nor full_name holds a text to start with.
@@ -77,11 +80,12 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
-    // The rows, and the text of the customer answer their records lie in.
-    void setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords);
+    // The rows, the text of the customer answer their records lie in, and
+    // the records of the customers made offline among them.
+    void setRows(QList<SearchHitRow> rows, ListLoad::ReceivedRecords customerRecords, json::array madeOffline = {});
     const SearchHitRow *at(int row) const;
-    // A customer hit's record as the server listed it.
-    json::value record(const SearchHitRow &hit) const { return m_customerRecords.record(hit.record); }
+    // A customer hit's record as the server listed it (or as it was made offline).
+    json::value record(const SearchHitRow &hit) const;
 
 protected:
     QVariant value(int position, int role) const override;
@@ -89,6 +93,7 @@ protected:
 private:
     QList<SearchHitRow> m_rows;
     ListLoad::ReceivedRecords m_customerRecords;
+    json::array m_madeOffline;
 };
 
 // Customers and contracts found with one text, in two requests that run side
@@ -127,6 +132,9 @@ public:
     // (comma-joined service keys, sent as it is).
     static QString customersPath(const QString &text, const QString &fields);
     static QString contractsPath(const QString &text, const QString &fields);
+    // Whether a customer made offline is found by the text: his name, FİN
+    // or phone holds it, folded as the searches the program makes itself.
+    static bool finds(const json::value &customer, const QString &text);
 
     // The arrow or Enter: searches the trimmed text; a blank one sends
     // nothing and leaves the result as it is.

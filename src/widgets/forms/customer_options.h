@@ -29,10 +29,18 @@ public:
     struct Customer
     {
         qint64 id = 0;
+        // A customer made offline: the temporary id of his record (id is 0),
+        // which the replay replaces by the server's in every change that
+        // names him once he is sent.
+        QString tmpId;
         QString name, fin;
         bool hasFin = false;
         QString nameKey, finKey;
         QString display() const;
+        bool madeOffline() const { return !tmpId.isEmpty(); }
+        // The id as a form sends it (customer_id) and as QML holds it.
+        json::value sentId() const;
+        QVariant idValue() const;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -42,9 +50,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_shown.size()); }
 
-    // The `data` list of /customers; records without an integer id cannot be
-    // chosen and are left out.
-    void setCustomers(const json::array &records);
+    // The `data` list of /customers, and the customers made offline that
+    // wait to be sent (Offline::madeOffline), first unless the list holds
+    // them already (its cached copy does). A record is offered with an
+    // integer id, or with the temporary id of one made offline; others
+    // cannot be chosen and are left out.
+    void setCustomers(const json::array &records, const json::array &madeOffline = {});
     void setQuery(const QString &typed);
     QString query() const { return m_query; }
     // The shown customer at this row, or null.

@@ -1,6 +1,7 @@
 #include "contract_create_state.h"
 
 #include "api.h"
+#include "offline.h"
 #include "async.h"
 #include "contract_status.h"
 #include "errors.h"
@@ -91,7 +92,16 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
     // without them nothing else is loaded.
     try {
         const json::value customers = co_await ticket(Api::get(QStringLiteral("/customers")));
-        m_customerOptions.setCustomers(listOf(customers));
+        // And those made offline that wait to be sent, also when the cached
+        // list does not hold them.
+        json::array madeOffline;
+        try {
+            madeOffline = co_await ticket(Offline::madeOffline(QStringLiteral("/customers")));
+        } catch (const Superseded &) {
+            throw;
+        } catch (...) {
+        }
+        m_customerOptions.setCustomers(listOf(customers), madeOffline);
         if (m_allBranches) {
             const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
             m_branches = listOf(branches);
@@ -141,8 +151,28 @@ void ContractCreateState::setCustomerText(const QString &text)
 void ContractCreateState::chooseCustomer(int row)
 {
     const CustomerOptions::Customer *c = m_customerOptions.at(row);
-    if (c)
+    if (!c)
+        return;
+    if (!c->madeOffline()) {
         chooseCustomerId(c->id, c->display());
+        return;
+    }
+    // Made offline: no contract of his to warn about yet.
+    m_customerText = c->display();
+    m_customerTmpId = c->tmpId;
+    m_customerOptions.setQuery(m_customerText);
+    m_customerId.reset();
+    m_openContracts = {};
+    m_openContractLoads.supersede();
+    Q_EMIT customerChanged();
+    Q_EMIT openContractsChanged();
+}
+
+QVariant ContractCreateState::customerIdValue() const
+{
+    if (m_customerId)
+        return QVariant(*m_customerId);
+    return m_customerTmpId.isEmpty() ? QVariant() : QVariant(m_customerTmpId);
 }
 
 void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
@@ -150,6 +180,7 @@ void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
     m_customerText = display;
     m_customerOptions.setQuery(display);
     m_customerId = id;
+    m_customerTmpId.clear();
     m_openContracts = {};
     LoadTicket ticket = m_openContractLoads.start(this);
     Q_EMIT customerChanged();
@@ -249,7 +280,7 @@ void ContractCreateState::pickFirstPaymentDate(const QString &date)
 
 std::optional<QString> ContractCreateState::check() const
 {
-    if (!m_customerId)
+    if (!customerChosen())
         return QStringLiteral("Müştəri seçin");
     if (m_allBranches && !m_branchId)
         return QStringLiteral("Filial seçin");
@@ -259,7 +290,10 @@ std::optional<QString> ContractCreateState::check() const
 json::object ContractCreateState::body() const
 {
     json::object o;
-    o["customer_id"] = m_customerId.value_or(0);
+    if (!m_customerTmpId.isEmpty() && !m_customerId)
+        o["customer_id"] = m_customerTmpId.toStdString();
+    else
+        o["customer_id"] = m_customerId.value_or(0);
     if (m_branchId)
         o["branch_id"] = *m_branchId;
     m_fields.writeBody(o, m_terms, m_terms.netDisbursed(), m_terms.currency(), m_appraisers.name());

@@ -69,9 +69,12 @@ public:
     QString customerText() const { return m_customerText; }
     // Typing in the customer field filters; it keeps the chosen customer.
     void setCustomerText(const QString &text);
+    // The chosen customer's server id; none for one made offline.
     std::optional<qint64> customerId() const { return m_customerId; }
-    QVariant customerIdValue() const { return m_customerId ? QVariant(*m_customerId) : QVariant(); }
-    bool customerChosen() const { return m_customerId.has_value(); }
+    // The temporary id of a customer made offline that was chosen, or empty.
+    QString customerTmpId() const { return m_customerTmpId; }
+    QVariant customerIdValue() const;
+    bool customerChosen() const { return m_customerId.has_value() || !m_customerTmpId.isEmpty(); }
     // An option of the customer field, by its row among the options shown.
     Q_INVOKABLE void chooseCustomer(int row);
     void chooseCustomerId(qint64 id, const QString &display);
@@ -157,6 +160,7 @@ private:
 
     QString m_customerText;
     std::optional<qint64> m_customerId;
+    QString m_customerTmpId; // a customer made offline: sent by his temporary id
     json::array m_openContracts;
     LoadSeries m_openContractLoads;
 

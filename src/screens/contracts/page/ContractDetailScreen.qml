@@ -19,10 +19,13 @@ Page {
     // Loads the contract again (called after a change made from this page).
     function reload() { detail.reload() }
 
-    // The pay button: one press opens one payment page.
+    // The pay button: one press opens one payment page (after the question
+    // when a payment of this contract waits in the queue).
     function openPayment() {
-        if (detail.beginPayment())
-            Pages.push(paymentPage, { contractData: detail.contract, contractId: page.contractId })
+        waitingList.ask("pay", () => {
+            if (detail.beginPayment())
+                Pages.push(paymentPage, { contractData: detail.contract, contractId: page.contractId })
+        })
     }
 
     function editPayment(index) {
@@ -43,9 +46,11 @@ Page {
         if (!form)
             return
         const settings = key === "quickPay" ? { detail: detail, context: page } : { detail: detail }
-        const popup = form.createObject(page, settings) as T.Popup
-        if (popup)
-            popup.open()
+        waitingList.ask(key, () => {
+            const popup = form.createObject(page, settings) as T.Popup
+            if (popup)
+                popup.open()
+        })
     }
 
     function askCancel(index, text) {
@@ -223,6 +228,19 @@ Page {
                     label: detail.statusText
                     filled: true
                 }
+            }
+
+            // Shown from the cache: the figures are as of then.
+            CachedAtLine {
+                state: detail
+                Layout.fillWidth: true
+            }
+
+            // What waits in the offline queue for this contract.
+            ContractWaitingList {
+                id: waitingList
+                contractId: page.contractId
+                Layout.fillWidth: true
             }
 
             // The pay button: opens payment acceptance over the window.
