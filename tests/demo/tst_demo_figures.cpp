@@ -124,7 +124,7 @@ struct Screens
         return a.body.is_object() && a.body.as_object().contains("data") ? a.body.as_object().at("data") : a.body;
     }
     json::value whole(const QString &path) const { return get(path).body; }
-    // The finance panel's seven answers, its period given as a query.
+    // The finance panel's answers, its period given as a query.
     FinanceAnswers panelAnswers(const QString &range) const
     {
         FinanceAnswers a;
@@ -135,6 +135,7 @@ struct Screens
         a.expenses = whole(QStringLiteral("/expenses?") + range);
         a.deposits = whole(QStringLiteral("/deposits"));
         a.cashSummary = whole(QStringLiteral("/cash/summary?") + range);
+        a.report = whole(QStringLiteral("/reports?") + range);
         return a;
     }
 };
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void expensesPassThroughTheDrawer();
     void monthsPaymentsAgreeAcrossScreens_data();
     void monthsPaymentsAgreeAcrossScreens();
+    void panelPaymentsAreContractPaymentsOnly();
     void cashRowsDatedByWhatTheyHold();
     void creditsOwedAreWhatThePanelExpects();
     void depositInterestAccruesDayByDay();
@@ -306,7 +308,7 @@ void DemoFiguresTest::sharedFiguresAgree()
     }
     outstanding = cents(outstanding);
 
-    // The finance panel, computed by the panel's own arithmetic from its seven answers.
+    // The finance panel, computed by the panel's own arithmetic from its answers.
     FinanceAnswers answers;
     answers.balance = s.whole(QStringLiteral("/balance"));
     answers.dashboard = s.whole(QStringLiteral("/dashboard"));
@@ -315,7 +317,11 @@ void DemoFiguresTest::sharedFiguresAgree()
     answers.expenses = expenses;
     answers.deposits = s.whole(QStringLiteral("/deposits"));
     answers.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+    answers.report = report;
     const FinanceFigures panel = FinanceMath::compute(answers);
+    // The month's payments: the financial report's, the dashboard's and the panel's.
+    QCOMPARE(panel.payments, num(at(report, "summary"), "payments_total"));
+    QCOMPARE(panel.payments, num(dashboard, "payments_month"));
 
     // Cash: the balance report, the cash report's close of today and the finance panel.
     const double cash = num(at(balance, "cash"), "balance");
@@ -728,6 +734,7 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews_data()
     QTest::addColumn<QList<double>>("payments");
     QTest::newRow("one instalment") << -1 << false << QList<double> {1.0};
     QTest::newRow("one and a half instalments") << -1 << false << QList<double> {1.5};
+    QTest::newRow("two instalments at once") << -1 << false << QList<double> {2.0};
     QTest::newRow("below the interest, then above one instalment") << -1 << false << QList<double> {-10, 1.3};
     QTest::newRow("part of one, then two above one") << -1 << false << QList<double> {0.4, 1.5, 1.05};
     QTest::newRow("all principal and a part of the later interest") << -1 << false << QList<double> {2.9};
@@ -778,6 +785,24 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews()
         const Answer paid = pay(token, id, amount, waive);
         QVERIFY2(paid.status == 200, qPrintable(Json::write(paid.body)));
         const json::value c = record();
+        // The schedule reads in order: no line ticked paid after one still
+        // open, and the payment page opened now names its first open line.
+        QString firstOpen;
+        double firstOpenInterest = 0;
+        for (const auto &r : rowsOf(at(c, "schedules"))) {
+            const bool ticked = Json::isTrue(r, "is_paid");
+            QVERIFY2(!ticked || firstOpen.isEmpty(), qPrintable(Json::write(at(c, "schedules"))));
+            if (!ticked && firstOpen.isEmpty()) {
+                firstOpen = Json::text(r, "due_date");
+                firstOpenInterest = num(r, "interest_amount");
+            }
+        }
+        PaymentAcceptState nextPage;
+        nextPage.setContract(c);
+        nextPage.setContractId(id);
+        QCOMPARE(nextPage.nextDueDate(), firstOpen.isEmpty() ? QStringLiteral("—") : firstOpen);
+        if (!firstOpen.isEmpty())
+            QCOMPARE(nextPage.nextInterestText(), money(firstOpenInterest));
         QCOMPARE(num(c, "remaining_debt"), preview.principalLeft);
         QCOMPARE(money(num(c, "remaining_debt")), page.split().value(QStringLiteral("principalLeft")).toString());
         QCOMPARE(num(c, "penalty_amount"), preview.penaltyLeft);
@@ -1025,13 +1050,74 @@ void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
     QCOMPARE(num(drawer, "total_out"), cents(out));
     QCOMPARE(num(drawer, "closing"), cents(num(drawer, "opening") + in - out));
     QCOMPARE(num(drawer, "opening"), num(s.data(QStringLiteral("/cash/summary?from=2020-01-01&to=") + isoDay(from.addDays(-1))), "closing"));
-    // The finance panel's "Ödənişlər" is the drawer's cash in: the month's payments and the other receipts.
+    // The finance panel's "Ödənişlər" is the month's contract payments, and
+    // its net those less the expenses.
     const FinanceAnswers a = s.panelAnswers(range);
     const FinanceFigures panel = FinanceMath::compute(a);
-    const double cashIn = cents(panel.periodNet + panel.expenseTotal);
-    QCOMPARE(cashIn, num(drawer, "total_in"));
-    QVERIFY(cashIn >= payments);
+    QCOMPARE(panel.payments, payments);
+    QCOMPARE(cents(panel.periodNet + panel.expenseTotal), payments);
     QCOMPARE(panel.expenseTotal, num(at(report, "finance"), "expenses"));
+}
+
+void DemoFiguresTest::panelPaymentsAreContractPaymentsOnly()
+{
+    // Mərkəz today: a deposit, an advance and an auction sale put money in the
+    // drawer, and none of it is a contract payment. The finance panel's
+    // payments for today and for the month stay those of the financial
+    // report and of the dashboard, and only a contract payment moves them.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray token = signIn(base, "owner@varnel.az");
+    const Screens s {base, token, "1"};
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const auto post = [&](const QString &path, const json::object &body) {
+        return call(QStringLiteral("POST"), base + path, token, body, "1").status;
+    };
+    const auto panelOf = [&](const QString &range) { return FinanceMath::compute(s.panelAnswers(range)); };
+    const auto reportOf = [&](const QString &range) {
+        return num(at(s.whole(QStringLiteral("/reports?") + range), "summary"), "payments_total");
+    };
+    const double drawerIn0 = num(s.data(QStringLiteral("/cash/summary?") + today), "total_in");
+    const double month0 = panelOf(month).payments;
+
+    const qint64 customer = someOfIn(own, "customers", 1);
+    qint64 sold = 0;
+    for (const auto &c : own.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 1 && DemoServer::isOpenStatus(Json::text(c, "status")))
+            sold = *Json::integer(c, "id");
+    QVERIFY(customer && sold);
+    QCOMPARE(post(QStringLiteral("/deposits"),
+                 json::object {{"customer_id", customer}, {"direction", "in"}, {"amount", 500}}),
+        200);
+    QCOMPARE(post(QStringLiteral("/personal"),
+                 json::object {{"customer_id", customer}, {"direction", "in"}, {"amount", 150}}),
+        200);
+    QCOMPARE(post(QStringLiteral("/contracts/%1/auction").arg(sold), json::object {{"sale_amount", 2400}}), 200);
+    // The drawer took all three in.
+    QCOMPARE(num(s.data(QStringLiteral("/cash/summary?") + today), "total_in"), cents(drawerIn0 + 3050));
+
+    for (const QString &range : {today, month}) {
+        const FinanceFigures panel = panelOf(range);
+        QCOMPARE(panel.payments, reportOf(range));
+        QCOMPARE(cents(panel.periodNet), cents(panel.payments - panel.expenseTotal));
+    }
+    QCOMPARE(panelOf(month).payments, month0);
+    QCOMPARE(panelOf(month).payments, num(s.data(QStringLiteral("/dashboard")), "payments_month"));
+
+    // A contract payment is one.
+    qint64 paid = 0;
+    for (const auto &c : own.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 1 && Json::text(c, "status") == QLatin1String("active"))
+            paid = *Json::integer(c, "id");
+    QVERIFY(paid);
+    QCOMPARE(post(QStringLiteral("/contracts/%1/payments").arg(paid),
+                 json::object {{"type", "interest"}, {"amount", 40}, {"notes", ""}}),
+        200);
+    QCOMPARE(panelOf(month).payments, cents(month0 + 40));
+    QCOMPARE(panelOf(month).payments, num(s.data(QStringLiteral("/dashboard")), "payments_month"));
+    QCOMPARE(panelOf(today).payments, reportOf(today));
 }
 
 void DemoFiguresTest::cashRowsDatedByWhatTheyHold()
