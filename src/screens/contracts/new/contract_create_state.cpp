@@ -235,14 +235,18 @@ void ContractCreateState::setAct(const QString &text)
 
 void ContractCreateState::pickStartDate(const QString &date)
 {
-    if (m_fields.pickStart(date))
+    if (m_fields.pickStart(date)) {
         Q_EMIT datesChanged();
+        recalc(); // the first payment date may have moved with it
+    }
 }
 
 void ContractCreateState::pickFirstPaymentDate(const QString &date)
 {
-    if (m_fields.pickFirstPayment(date))
+    if (m_fields.pickFirstPayment(date)) {
         Q_EMIT datesChanged();
+        recalc();
+    }
 }
 
 // ---- save
@@ -350,5 +354,6 @@ void ContractCreateState::recalc()
     in.pledgeValue = m_pledges.totalValue();
     if (const std::optional<QDate> today = ContractFields::todayForTesting())
         in.start = QDateTime(*today, QTime(0, 0));
+    in.firstDue = m_fields.firstPayment;
     m_preview.update(in);
 }
