@@ -324,9 +324,13 @@ void ContractCreateTest::syncAsTyped_data()
     QTest::newRow("negative real amount becomes 0") << "credit=100;commission=200"
                                                     << "100"
                                                     << "0" << false;
-    QTest::newRow("percent of 100 leaves no credit") << "credit=700;mode=percent;commission=100;real=500"
-                                                     << ""
-                                                     << "500" << true;
+    // A refused percent works out nothing: a credit the user typed stays.
+    QTest::newRow("percent of 100 keeps the credit typed") << "credit=700;mode=percent;commission=100;real=500"
+                                                           << "700"
+                                                           << "500" << true;
+    QTest::newRow("percent of 100 after a credit worked out") << "real=500;mode=percent;commission=10;commission=100"
+                                                              << ""
+                                                              << "500" << true;
     QTest::newRow("percent of 100 leaves nothing handed out") << "credit=700;mode=percent;commission=100"
                                                               << "700"
                                                               << "" << false;
