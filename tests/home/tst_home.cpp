@@ -52,6 +52,7 @@ private Q_SLOTS:
     void titlesAndGreeting_data();
     void titlesAndGreeting();
     void navigation();
+    void entriesFollowTheModulesAtOnce();
     void branchesAndPageIdentity();
     void everyEntryNamesAScreen();
     void pagesMadeOneAfterAnother();
@@ -169,6 +170,36 @@ void HomeTest::navigation()
     home.select(4);
     QCOMPARE(home.currentIndex(), 3);
     QCOMPARE(home.title(), QStringLiteral("Kredit kalkulyatoru"));
+}
+
+void HomeTest::entriesFollowTheModulesAtOnce()
+{
+    // The owner on "Tənzimləmələr" switches the cash desk off: the entry
+    // leaves at once, one row only, and the chosen entry stays chosen.
+    Session::saveUser(Json::parse(R"({"name":"Elvin","abilities":{"is_owner":true}})").as_object());
+    HomeState home;
+    home.navByLabel(QStringLiteral("Tənzimləmələr"));
+    QSignalSpy resets(home.entries(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(home.entries(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(home.entries(), &QAbstractItemModel::rowsInserted);
+    Permissions::setModule(QStringLiteral("kassa"), false);
+    QVERIFY(!labels(home.entries()).contains(QStringLiteral("Kassa")));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(home.currentIndex(), int(labels(home.entries()).indexOf(QStringLiteral("Tənzimləmələr"))));
+    Permissions::setModule(QStringLiteral("kassa"), true);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(labels(home.entries()).indexOf(QStringLiteral("Kassa")), 3);
+    QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
+
+    // A selection opens the entry at the place the user picked, though the
+    // entries change under it (here the user's rights, seen at the rebuild).
+    const int personal = int(labels(home.entries()).indexOf(QStringLiteral("Şəxsi hesab")));
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"payments.accept":true}})").as_object());
+    home.select(personal);
+    QCOMPARE(home.title(), QStringLiteral("Şəxsi hesab"));
+    QCOMPARE(labels(home.entries()).at(home.currentIndex()), QStringLiteral("Şəxsi hesab"));
 }
 
 void HomeTest::branchesAndPageIdentity()

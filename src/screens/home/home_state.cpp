@@ -10,6 +10,7 @@
 #include "permissions.h"
 
 #include <QHash>
+#include <algorithm>
 
 // ---------------------------------------------------------------- the model
 
@@ -80,16 +81,34 @@ int NavEntryModel::firstUnmade() const
 
 void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branchKey)
 {
-    bool samePages = entries.size() == m_entries.size();
-    for (qsizetype i = 0; samePages && i < entries.size(); ++i)
-        samePages = entries[i].label == m_entries[i].label && entries[i].page == m_entries[i].page;
-    if (!samePages) {
-        beginResetModel();
-        m_entries = entries;
-        m_branchKey = branchKey;
-        endResetModel();
-        return;
-    }
+    // Rows come and go one by one (a module switched off takes its entry
+    // away), so the pages of the entries that stay keep their delegates and
+    // what they hold. The entries keep the table's order, so the ones that
+    // leave are taken out first and the new ones put in where they belong.
+    const auto holds = [](const QList<NavEntry> &list, const NavEntry &e) {
+        return std::any_of(list.begin(), list.end(),
+            [&e](const NavEntry &x) { return x.label == e.label && x.page == e.page; });
+    };
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (!holds(entries, m_entries[i])) {
+            beginRemoveRows({}, int(i), int(i));
+            m_entries.removeAt(i);
+            endRemoveRows();
+        }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (i >= m_entries.size() || m_entries[i].label != entries[i].label || m_entries[i].page != entries[i].page) {
+            if (holds(m_entries, entries[i])) {
+                // Another order than the table's: nothing is kept.
+                beginResetModel();
+                m_entries = entries;
+                m_branchKey = branchKey;
+                endResetModel();
+                return;
+            }
+            beginInsertRows({}, int(i), int(i));
+            m_entries.insert(i, entries[i]);
+            endInsertRows();
+        }
     const bool branchMoved = branchKey != m_branchKey;
     m_branchKey = branchKey;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -111,6 +130,8 @@ QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id)
 HomeState::HomeState(QObject *parent) : QObject(parent), m_firstFrame(new FirstFrame(this))
 {
     connect(m_firstFrame, &FirstFrame::shown, this, &HomeState::firstFrameShown);
+    // A module switched on or off shows in the entries at once.
+    connect(Permissions::notifier(), &PermissionSignals::modulesChanged, this, &HomeState::rebuild);
     rebuild();
 }
 
@@ -210,6 +231,11 @@ QList<NavEntry> HomeState::entriesFor()
 void HomeState::rebuild()
 {
     m_model.update(entriesFor(), branchKeyOf(Session::branchId()));
+    // The chosen entry stays chosen where the entries before it come or go.
+    const QList<NavEntry> &now = m_model.entries();
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].page == m_chosen)
+            m_index = int(i);
     if (m_model.rowCount() > 0)
         m_model.make(currentIndex());
     // The page being made may have left with the entries: the next one follows.
@@ -318,6 +344,10 @@ void HomeState::start() { fireAndForget(loadBranches()); }
 
 void HomeState::select(int position)
 {
+    // The entry at that position as the user sees it now: the rebuild may
+    // move it, and it is the one that opens.
+    const QList<NavEntry> &shown = m_model.entries();
+    m_chosen = position >= 0 && position < shown.size() ? shown[position].page : QString();
     m_index = position;
     rebuild();
     fireAndForget(loadBranches());
@@ -334,6 +364,7 @@ void HomeState::navByLabel(const QString &label)
     const auto &e = m_model.entries();
     for (qsizetype i = 0; i < e.size(); ++i) {
         if (e[i].label == label) {
+            m_chosen = e[i].page;
             m_index = int(i);
             rebuild();
             return;
