@@ -54,6 +54,7 @@ private Q_SLOTS:
     void navigation();
     void entriesFollowTheModulesAtOnce();
     void branchesAndPageIdentity();
+    void pausedBranchLeavesTheChoiceEverywhere();
     void everyEntryNamesAScreen();
     void pagesMadeOneAfterAnother();
     void signOut();
@@ -249,6 +250,42 @@ void HomeTest::branchesAndPageIdentity()
     await(Db::close());
     await(home.loadBranches().then([] {}, [](const std::exception &) {}));
     QVERIFY(home.branchSelectorShown());
+}
+
+void HomeTest::pausedBranchLeavesTheChoiceEverywhere()
+{
+    // Gəncə chosen, then paused on "Filiallar": the selector reads the list
+    // again at once, and the frame moves to every branch: the label, the
+    // branch every request carries and the pages tied to it together.
+    fx.signIn(ApiFixture::user(true, true));
+    const QString branches = QStringLiteral("/api/v1/branches");
+    fx.server.reply(QStringLiteral("GET"), branches, 200,
+        json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true}]})"));
+    HomeState home;
+    await(home.loadBranches());
+    const QStringList everyBranch = identities(home.entries());
+    home.chooseBranch(2);
+    QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
+    QVERIFY(identities(home.entries()) != everyBranch);
+
+    fx.server.reply(QStringLiteral("GET"), branches, 200,
+        json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":false}]})"));
+    fx.server.reply(QStringLiteral("PUT"), branches + QStringLiteral("/2"), 200, json::parse(R"({"data":{"id":2}})"));
+    await(Api::put(QStringLiteral("/branches/2"), json::object {{"is_active", false}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), branches).size(), 2);
+    QTRY_VERIFY(!Session::branchId());
+    QCOMPARE(home.branchLabel(), QStringLiteral("Bütün filiallar"));
+    QCOMPARE(identities(home.entries()), everyBranch);
+    QStringList menu;
+    for (const QVariant &v : home.branchMenu())
+        menu << v.toMap().value(QStringLiteral("label")).toString();
+    QCOMPARE(menu, (QStringList {"🏢 Bütün filiallar", "🏬 Mərkəz"}));
+
+    // A branch still offered stays chosen when the list is read again.
+    home.chooseBranch(1);
+    await(home.loadBranches());
+    QCOMPARE(Session::branchId(), std::optional<qint64>(1));
+    QCOMPARE(home.branchLabel(), QStringLiteral("Mərkəz"));
 }
 
 void HomeTest::everyEntryNamesAScreen()

@@ -132,6 +132,11 @@ HomeState::HomeState(QObject *parent) : QObject(parent), m_firstFrame(new FirstF
     connect(m_firstFrame, &FirstFrame::shown, this, &HomeState::firstFrameShown);
     // A module switched on or off shows in the entries at once.
     connect(Permissions::notifier(), &PermissionSignals::modulesChanged, this, &HomeState::rebuild);
+    // A branch made, changed or paused on "Filiallar": the selector follows.
+    connect(Api::notifier(), &ApiSignals::changeTaken, this, [this](const QString &, const QString &path) {
+        if (path == QLatin1String("/branches") || path.startsWith(QLatin1String("/branches/")))
+            fireAndForget(loadBranches());
+    });
     rebuild();
 }
 
@@ -398,7 +403,22 @@ QCoro::Task<> HomeState::loadBranches()
         m_branches = data->get_array();
     else
         co_return; // not a list: the previous list stays
+    // The chosen branch is no longer among the choices (it was paused): the
+    // selector and every page move to every branch together, rather than the
+    // selector naming "Bütün filiallar" while the pages read the gone branch.
+    if (Session::branchId() && !isChoice(*Session::branchId())) {
+        chooseBranch(QVariant());
+        co_return;
+    }
     rebuild();
+}
+
+bool HomeState::isChoice(qint64 id) const
+{
+    for (const auto &b : m_branches)
+        if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
+            return true;
+    return false;
 }
 
 void HomeState::logout() { fireAndForget(logoutTask()); }

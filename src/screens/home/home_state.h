@@ -145,6 +145,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     void makeNextPage();
+    // A branch the selector offers: one of the list, active.
+    bool isChoice(qint64 id) const;
 
     NavEntryModel m_model;
     int m_index = 0;
