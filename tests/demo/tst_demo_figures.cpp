@@ -166,6 +166,7 @@ private Q_SLOTS:
     void depositInterestAccruesDayByDay();
     void journalsNewestFirstByTheirDay();
     void payoutsBeyondTheDrawerRefused();
+    void pausedBranchTakesNoNewRecord();
     void shiftExpectsTheDrawer();
 
 private:
@@ -1353,6 +1354,93 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
     QCOMPARE(expense(m_today, 40).status, 200);
     QCOMPARE(drawer(), 0.0);
     refused(movement("other_expense", 0.01), 0);
+}
+
+void DemoFiguresTest::pausedBranchTakesNoNewRecord()
+{
+    // Gəncə paused on "Filiallar": no new customer, contract, deposit or
+    // advance receipt, expense or cash movement is written to it, each refused
+    // with a message in words; what it holds of a customer's is still paid
+    // back, and Mərkəz takes its records as before.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray token = signIn(base, "owner@varnel.az");
+    const auto send = [&](const QString &method, const QString &path, const json::value &body, const QByteArray &branch) {
+        return call(method, base + path, token, body, branch);
+    };
+    const Screens gence {base, token, "2"};
+    const auto drawer = [&]() { return num(at(gence.data(QStringLiteral("/balance")), "cash"), "balance"); };
+    const auto pause = [&](bool paused) {
+        QCOMPARE(send(QStringLiteral("PATCH"), QStringLiteral("/branches/2"), json::object {{"is_active", !paused}}, {})
+                     .status,
+            200);
+    };
+    struct NewRecord
+    {
+        const char *what;
+        QString path;
+        json::object body;
+    };
+    const auto records = [&](qint64 branch) {
+        const qint64 customer = someOfIn(own, "customers", branch);
+        const std::string day = isoDay(m_today).toStdString();
+        return QList<NewRecord> {
+            {"customer", QStringLiteral("/customers"),
+                {{"first_name", "Rəna"}, {"last_name", "Quliyeva"}, {"branch_id", branch}}},
+            {"contract", QStringLiteral("/contracts"),
+                {{"customer_id", customer}, {"credit_amount", 300}, {"real_amount", 300}, {"term_months", 3},
+                    {"annual_rate", 45}, {"daily_penalty_rate", 0.5}, {"act_number", "AKT-%1"},
+                    {"start_date", day}, {"first_payment_date", isoDay(m_today.addMonths(1)).toStdString()},
+                    {"pledges", json::array()}, {"branch_id", branch}}},
+            {"deposit", QStringLiteral("/deposits"), {{"customer_id", customer}, {"direction", "in"}, {"amount", 50}}},
+            {"advance", QStringLiteral("/personal"), {{"customer_id", customer}, {"direction", "in"}, {"amount", 40}}},
+            {"expense", QStringLiteral("/expenses"),
+                {{"category", "supplies"}, {"amount", 10}, {"note", ""}, {"spent_at", day}, {"branch_id", branch}}},
+            {"cash movement", QStringLiteral("/cash/movements"),
+                {{"direction", "in"}, {"source", "adjustment"}, {"amount", 20}, {"notes", ""}}},
+        };
+    };
+
+    pause(true);
+    for (const NewRecord &r : records(2)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = "AKT-9201";
+        const double held = drawer();
+        const size_t customers = own.collection("customers").size(), contracts = own.collection("contracts").size();
+        const Answer a = send(QStringLiteral("POST"), r.path, body, "2");
+        QVERIFY2(a.status == 422, r.what);
+        QCOMPARE(Json::text(a.body, "message"),
+            QStringLiteral("\"Gəncə filialı\" fəaliyyətini dayandırıb: bu filiala yeni qeyd yazılmır."));
+        QCOMPARE(drawer(), held);
+        QCOMPARE(own.collection("customers").size(), customers);
+        QCOMPARE(own.collection("contracts").size(), contracts);
+    }
+    QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/deposits"),
+                 json::object {{"customer_id", 9}, {"direction", "out"}, {"amount", 80}}, "2")
+                 .status,
+        200);
+    QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/personal"),
+                 json::object {{"customer_id", 10}, {"direction", "out"}, {"amount", 42}}, "2")
+                 .status,
+        200);
+    int act = 9202;
+    for (const NewRecord &r : records(1)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = QStringLiteral("AKT-%1").arg(act++).toStdString();
+        QVERIFY2(send(QStringLiteral("POST"), r.path, body, "1").status < 300, r.what);
+    }
+
+    // Active again, it takes them.
+    pause(false);
+    for (const NewRecord &r : records(2)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = QStringLiteral("AKT-%1").arg(act++).toStdString();
+        QVERIFY2(send(QStringLiteral("POST"), r.path, body, "2").status < 300, r.what);
+    }
 }
 
 void DemoFiguresTest::shiftExpectsTheDrawer()

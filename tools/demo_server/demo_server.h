@@ -106,6 +106,11 @@ public:
     std::optional<Reply> refuseBeyondDrawer(qint64 branch, double amount, const QDateTime &moment = {});
     // The day a contract's loan left the drawer.
     static QDate issuedOn(const json::object &contract);
+    // Refuses (422) a new record of a branch that is paused on "Filiallar":
+    // a paused branch takes no new customer, contract, deposit or advance
+    // receipt, expense or cash movement (a deposit or an advance is still
+    // paid back).
+    std::optional<Reply> refusePausedBranch(qint64 branch);
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.

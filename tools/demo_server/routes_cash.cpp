@@ -262,6 +262,8 @@ void DemoServer::installCashRoutes()
             const std::optional<qint64> branch = deskBranch(req, staff);
             if (!branch)
                 return noBranch();
+            if (std::optional<Reply> paused = refusePausedBranch(*branch))
+                return *paused;
             if (direction == QLatin1String("out"))
                 if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount))
                     return *refused;
@@ -384,6 +386,8 @@ void DemoServer::installCashRoutes()
                     branch = chosen;
             if (!branch || !find("branches", *branch))
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçin."));
+            if (std::optional<Reply> paused = refusePausedBranch(*branch))
+                return *paused;
             const std::string paid = paidMoment(day);
             if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount,
                     QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "errors.h"
 #include "readers.h"
@@ -204,9 +205,10 @@ QCoro::Task<> ExpensesState::loadBranches()
         const json::value answer = co_await Api::get(QStringLiteral("/branches"));
         if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
             for (const auto &b : data->as_array()) {
-                const std::optional<qint64> id = Json::integer(b, "id");
-                if (!id)
+                // A paused branch takes no new expense.
+                if (!BranchChoice::offered(b))
                     continue;
+                const std::optional<qint64> id = Json::integer(b, "id");
                 list.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")}});
             }
     } catch (...) {

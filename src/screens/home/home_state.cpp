@@ -1,5 +1,6 @@
 #include "home_state.h"
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "first_frame.h"
 #include "initials.h"
@@ -321,7 +322,7 @@ QString HomeState::branchLabel() const
     const auto id = Session::branchId();
     if (id)
         for (const auto &b : m_branches)
-            if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
+            if (BranchChoice::offered(b) && Json::integer(b, "id") == id)
                 return Json::text(b, "name");
     return QStringLiteral("Bütün filiallar");
 }
@@ -332,11 +333,9 @@ QVariantList HomeState::branchMenu() const
     menu.append(QVariantMap {
         {QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
     for (const auto &b : m_branches) {
-        if (!Json::isTrue(b, "is_active"))
+        if (!BranchChoice::offered(b))
             continue;
         const auto id = Json::integer(b, "id");
-        if (!id)
-            continue;
         menu.append(QVariantMap {
             {QStringLiteral("id"), *id}, {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
     }
@@ -416,7 +415,7 @@ QCoro::Task<> HomeState::loadBranches()
 bool HomeState::isChoice(qint64 id) const
 {
     for (const auto &b : m_branches)
-        if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
+        if (BranchChoice::offered(b) && Json::integer(b, "id") == id)
             return true;
     return false;
 }

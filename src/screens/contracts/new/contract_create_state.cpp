@@ -1,6 +1,7 @@
 #include "contract_create_state.h"
 
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "contract_status.h"
 #include "errors.h"
@@ -94,8 +95,15 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         m_customerOptions.setCustomers(listOf(customers));
         if (m_allBranches) {
             const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
-            m_branches = listOf(branches);
+            // A paused branch takes no new contract.
+            m_branches.clear();
+            for (json::value &b : listOf(branches))
+                if (BranchChoice::offered(b))
+                    m_branches.push_back(std::move(b));
+            // The frame's branch, when the list offers it.
             m_branchId = Session::branchId();
+            if (branchIndex() < 0)
+                m_branchId.reset();
             Q_EMIT branchChanged();
         }
     } catch (const Superseded &) {
