@@ -168,6 +168,8 @@ private Q_SLOTS:
     void payoutsBeyondTheDrawerRefused();
     void pausedBranchTakesNoNewRecord();
     void shiftExpectsTheDrawer();
+    void closedShiftLeavesTheCount_data();
+    void closedShiftLeavesTheCount();
 
 private:
     QByteArray login(const char *email)
@@ -1521,6 +1523,73 @@ void DemoFiguresTest::shiftExpectsTheDrawer()
     const json::value all = shifts();
     for (const auto &s : all.as_array())
         QCOMPARE(num(s, "difference"), cents(num(s, "actual_closing") - num(s, "system_total")));
+}
+
+void DemoFiguresTest::closedShiftLeavesTheCount_data()
+{
+    QTest::addColumn<double>("difference");
+    QTest::newRow("short") << -82.30;
+    QTest::newRow("over") << 15.50;
+    QTest::newRow("as expected") << 0.0;
+}
+
+void DemoFiguresTest::closedShiftLeavesTheCount()
+{
+    // A shift closed with a difference leaves the drawer at what was counted:
+    // the difference is a correction of its own among the day's movements,
+    // "Son qalıq" and the drawer read the count, and the next shift expects it.
+    QFETCH(double, difference);
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray manager = signIn(base, "manager@varnel.az");
+    const auto get = [&](const QString &path) { return call(QStringLiteral("GET"), base + path, manager).body; };
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const auto lastShift = [&]() { return at(get(QStringLiteral("/cash/shifts")), "current"); };
+    const auto corrections = [&]() {
+        json::array found;
+        const json::value movements = get(QStringLiteral("/cash/movements?") + today);
+        for (const auto &m : rowsOf(at(movements, "data")))
+            if (Json::text(m, "source") == QLatin1String("adjustment"))
+                found.push_back(m);
+        return found;
+    };
+    const size_t correctionsBefore = corrections().size();
+    const auto open = [&]() {
+        QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/open"), manager,
+                     json::object {{"opening_balance", 0}})
+                     .status,
+            200);
+    };
+
+    open();
+    const double expected = num(lastShift(), "system_total");
+    QVERIFY(expected > 1000);
+    const double counted = cents(expected + difference);
+    const Answer closed = call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+        json::object {{"actual_closing", counted}, {"notes", ""}});
+    QCOMPARE(closed.status, 200);
+    QCOMPARE(num(at(closed.body, "data"), "difference"), difference);
+
+    QCOMPARE(num(at(get(QStringLiteral("/cash/summary?") + today), "data"), "closing"), counted);
+    QCOMPARE(num(at(at(get(QStringLiteral("/balance")), "data"), "cash"), "balance"), counted);
+    const json::array now = corrections();
+    QCOMPARE(now.size(), correctionsBefore + (difference != 0 ? 1 : 0));
+    if (difference != 0) {
+        const json::value &booked = now.front(); // newest first
+        QCOMPARE(Json::text(booked, "direction"), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"));
+        QCOMPARE(num(booked, "amount"), std::abs(difference));
+        QCOMPARE(Json::text(booked, "source_label"), QStringLiteral("Korreksiya"));
+        QCOMPARE(Json::text(booked, "user"), QStringLiteral("Leyla Həsənova"));
+    }
+
+    // The next shift expects the count, and closing on it finds no difference.
+    open();
+    QCOMPARE(num(lastShift(), "system_total"), counted);
+    const Answer again = call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+        json::object {{"actual_closing", counted}, {"notes", ""}});
+    QCOMPARE(num(at(again.body, "data"), "difference"), 0.0);
+    QCOMPARE(corrections().size(), now.size());
 }
 
 VARNEL_TEST_MAIN(DemoFiguresTest)

@@ -686,6 +686,18 @@ std::optional<Reply> DemoServer::refuseBeyondDrawer(qint64 branch, double amount
         QStringLiteral("Kassada kifayət qədər nağd pul yoxdur: kassada %1 var.").arg(moneyText(std::max(0.0, spare))));
 }
 
+void DemoServer::bookCountDifference(qint64 branch, double difference, const std::string &user, const QDateTime &moment)
+{
+    const double amount = cents(std::abs(difference));
+    if (amount <= 0)
+        return;
+    json::array &list = collection("cash_movements");
+    list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", branch},
+        {"direction", difference > 0 ? "in" : "out"}, {"source", "adjustment"}, {"reference", ""}, {"user", user},
+        {"occurred_at", stamp(moment)}, {"amount", amount}, {"notes", "Növbə bağlanarkən sayım fərqi"}});
+    ++m_revision;
+}
+
 void DemoServer::openDrawers()
 {
     // Each branch's drawer holds a round sum when its records begin, enough
