@@ -6,6 +6,7 @@
 #include "branch_choice.h"
 #include "async.h"
 #include "errors.h"
+#include "expense_categories.h"
 #include "readers.h"
 #include "theme.h"
 #include "session.h"
@@ -34,25 +35,9 @@ QString shownText(const json::value &record, std::string_view key)
     return t.trimmed().isEmpty() ? QString() : t;
 }
 
-struct Category
-{
-    const char *code;
-    const char *label;
-};
-
-const Category categoryTable[] = {
-    {"rent", "İcarə"},
-    {"salary", "Əmək haqqı"},
-    {"utilities", "Kommunal (işıq/su/qaz)"},
-    {"communication", "Rabitə / internet"},
-    {"tax", "Vergi / rüsum"},
-    {"security", "Mühafizə"},
-    {"maintenance", "Təmir / xidmət"},
-    {"supplies", "Ofis ləvazimatı"},
-    {"transport", "Nəqliyyat"},
-    {"other", "Digər"},
-};
-constexpr int categoryCount = int(std::size(categoryTable));
+using ExpenseCategories::Category;
+const std::span<const Category> categoryTable = ExpenseCategories::all();
+const int categoryCount = int(categoryTable.size());
 
 QString dayQuery(const QDate &from, const QDate &to)
 {
