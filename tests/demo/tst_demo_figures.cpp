@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "contract_detail_state.h"
+#include "contract_status.h"
 #include "demo_server.h"
 #include "loan_calc.h"
 #include "payment_accept_state.h"
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void shiftExpectsTheDrawer();
     void closedShiftLeavesTheCount_data();
     void closedShiftLeavesTheCount();
+    void customerDebtIsThePortfolioDebtWithLateFees();
 
 private:
     QByteArray login(const char *email)
@@ -1590,6 +1592,36 @@ void DemoFiguresTest::closedShiftLeavesTheCount()
         json::object {{"actual_closing", counted}, {"notes", ""}});
     QCOMPARE(num(at(again.body, "data"), "difference"), 0.0);
     QCOMPARE(corrections().size(), now.size());
+}
+
+void DemoFiguresTest::customerDebtIsThePortfolioDebtWithLateFees()
+{
+    // A customer's card counts the late fees of his open contracts in "Aktiv
+    // borc (+cərimə)"; the finance panel's portfolio line shows what is left
+    // of them without the fees ("Qalıq borc"). The two part by those fees and
+    // by nothing else, for every customer with a late fee and for the others.
+    const Screens s = screens("owner@varnel.az", {});
+    const json::value contracts = s.whole(QStringLiteral("/contracts"));
+    const std::vector<PortfolioRow> portfolio = FinanceMath::customerPortfolio(rowsOf(at(contracts, "data")));
+    QVERIFY(portfolio.size() >= 5);
+    int withFees = 0;
+    const json::value customers = s.data(QStringLiteral("/customers"));
+    for (const auto &c : rowsOf(customers)) {
+        const qint64 id = Json::integer(c, "id").value_or(0);
+        const QString name = Json::text(c, "full_name");
+        double fees = 0;
+        for (const auto &k : rowsOf(at(contracts, "data")))
+            if (Json::integer(k, "customer_id") == id && ContractStatus::of(k).isOpen())
+                fees += num(k, "penalty_amount");
+        double remaining = 0;
+        for (const PortfolioRow &row : portfolio)
+            if (row.name == name)
+                remaining = row.remaining;
+        const json::value card = s.data(QStringLiteral("/customers/%1").arg(id));
+        QVERIFY2(qFuzzyCompare(1 + num(card, "active_debt"), 1 + cents(remaining + fees)), qPrintable(name));
+        withFees += fees > 0 ? 1 : 0;
+    }
+    QVERIFY(withFees >= 1);
 }
 
 VARNEL_TEST_MAIN(DemoFiguresTest)

@@ -496,6 +496,9 @@ void TreasuryTest::screenMainPath()
     QTRY_VERIFY(Ui::item(w, QStringLiteral("customerRow1Dot")));
     QVERIFY(Ui::item(w, QStringLiteral("customerRow0Dot"))->isVisible()); // Rauf owes most and is overdue
     QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("customerRow0RingText"))), QStringLiteral("33"));
+    // What is left without the late fees: the contract page's name of it, not
+    // the customer card's debt with them.
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("remainingHead"))), QStringLiteral("Qalıq borc"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
