@@ -20,6 +20,18 @@ constexpr std::array<Known, 5> known {{
     {ContractStatus::Kind::Auctioned, "auctioned", "Hərrac"},
 }};
 
+// A status the server may send that has no kind of its own, with its name:
+// the list filters on it and the pages that name statuses themselves name it
+// so, as the server labels it.
+struct Named
+{
+    std::string_view key;
+    const char *label; // UTF-8
+};
+constexpr std::array<Named, 1> named {{
+    {"pending", "Gözləyən"},
+}};
+
 const Known *find(ContractStatus::Kind kind)
 {
     for (const Known &k : known)
@@ -69,7 +81,21 @@ QString ContractStatus::labelOf(Kind kind)
 
 QString ContractStatus::chipText() const { return m_label.isEmpty() ? m_key : m_label; }
 
-QString ContractStatus::ownLabel() const { return m_kind == Kind::Other ? m_key : labelOf(m_kind); }
+QString ContractStatus::nameOf(QStringView key)
+{
+    if (const Kind kind = kindOf(key); kind != Kind::Other)
+        return labelOf(kind);
+    for (const Named &n : named)
+        if (key == QLatin1String(n.key.data(), qsizetype(n.key.size())))
+            return QString::fromUtf8(n.label);
+    return QString();
+}
+
+QString ContractStatus::ownLabel() const
+{
+    const QString name = nameOf(m_key);
+    return name.isEmpty() ? m_key : name;
+}
 
 QString ContractStatus::closedLabel() const
 {
@@ -94,5 +120,5 @@ QList<ContractStatus::Choice> ContractStatus::formChoices()
 QList<ContractStatus::Choice> ContractStatus::listFilters()
 {
     return {{keyOf(Kind::Active), labelOf(Kind::Active)}, {keyOf(Kind::Overdue), labelOf(Kind::Overdue)},
-        {QStringLiteral("pending"), QStringLiteral("Gözləyən")}, {keyOf(Kind::Closed), labelOf(Kind::Closed)}};
+        {QStringLiteral("pending"), nameOf(u"pending")}, {keyOf(Kind::Closed), labelOf(Kind::Closed)}};
 }

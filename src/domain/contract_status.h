@@ -45,6 +45,9 @@ public:
     // The program's own name of a kind ("Aktiv", "Gecikmiş", "Uzadılmış",
     // "Bağlı", "Hərrac"); empty for Other.
     static QString labelOf(Kind kind);
+    // The program's own name of a key: a kind's by labelOf(), "Gözləyən" for
+    // `pending` (a key without a kind of its own); empty for any other.
+    static QString nameOf(QStringView key);
 
     // The key as sent; empty when absent.
     const QString &key() const { return m_key; }
@@ -56,7 +59,7 @@ public:
     // label is absent or empty.
     QString chipText() const;
     // The program's own name, for pages that do not show the server's label:
-    // a known status by labelOf(), any other by its key as sent.
+    // a named status by nameOf(), any other by its key as sent.
     QString ownLabel() const;
     // Its text in the report of closed contracts: "Hərrac" for a contract
     // sold at auction, "Bağlı" for any other.
@@ -77,7 +80,7 @@ public:
     static QList<Choice> formChoices();
     // The statuses by which the contract list filters, in its order: active,
     // overdue, pending ("Gözləyən", a key the server may send that has no
-    // name elsewhere) and closed.
+    // kind of its own) and closed.
     static QList<Choice> listFilters();
 
 private:

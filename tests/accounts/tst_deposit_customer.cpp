@@ -126,8 +126,9 @@ void DepositCustomerTest::contractCards_data()
         << QStringList {"L-2024-0001", "Aktiv", "1 500,00 ₼", "45.0%", "12 ay", "156,25 ₼/ay",
                "05.03.2024 — 05.03.2025"}
         << QColor::fromRgba(0xFF16A34A);
+    // Pending is named as the customer card names it.
     QTest::newRow("pending, nothing else")
-        << R"({"status":"pending"})" << QStringList {"—", "pending", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}
+        << R"({"status":"pending"})" << QStringList {"—", "Gözləyən", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}
         << QColor::fromRgba(0xFF607D8B);
     QTest::newRow("real rate and term, end date only")
         << R"({"number":"L-9","status":"overdue","annual_rate":36.5,"term_months":6.9,"end_date":"2024-09-01"})"
@@ -141,6 +142,10 @@ void DepositCustomerTest::contractCards_data()
         << R"({"number":"L-11","status":"extended","start_date":"20240305"})"
         << QStringList {"L-11", "Uzadılmış", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", "05.03.2024 — —"}
         << QColor::fromRgba(0xFFFF9800);
+    QTest::newRow("a status of no name: as sent, not the server's label")
+        << R"({"number":"L-13","status":"archived","status_label":"Arxiv"})"
+        << QStringList {"L-13", "archived", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}
+        << QColor::fromRgba(0xFF607D8B);
     QTest::newRow("auctioned, no status")
         << R"({"number":"L-12","status":"auctioned"})"
         << QStringList {"L-12", "Hərrac", "0,00 ₼", "0.0%", "0 ay", "0,00 ₼/ay", ""}

@@ -528,6 +528,8 @@ void ReceiptTest::depositFormView()
     QCOMPARE(textOf(h, "directionChip"), QStringLiteral("QƏBUL"));
     QCOMPARE(textOf(h, "currencyValue"), QStringLiteral("AZN"));
     QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("0,00 ₼"));
+    // The row names the account whose balance it shows.
+    QCOMPARE(item(h, "balanceRow")->property("label").toString(), QStringLiteral("Depozit hesabında"));
     QTRY_VERIFY(item(h, "customerPicker")->isVisible());
     QCOMPARE(item(h, "customerPicker")->property("placeholderText").toString(), QStringLiteral("Seçin..."));
     QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QString());
@@ -701,6 +703,7 @@ void ReceiptTest::personalFormView()
     QCOMPARE(textOf(h, "customerValue"), QStringLiteral("Rüstəmov Fərid"));
     QVERIFY(!item(h, "customerPicker")->isVisible());
     QCOMPARE(textOf(h, "shownBalance"), QStringLiteral("105,00 ₼"));
+    QCOMPARE(item(h, "balanceRow")->property("label").toString(), QStringLiteral("Şəxsi hesabda"));
     // Amounts are written with a decimal comma, here as on the deposit form.
     QCOMPARE(item(h, "amountField")->property("placeholderText").toString(), QStringLiteral("0,00"));
     QVERIFY(!item(h, "continueButton")->isVisible());
@@ -730,9 +733,10 @@ void ReceiptTest::pickedCustomersBalance_data()
     QTest::newRow("personal, offline") << true << true;
 }
 
-// A customer picked on a form opened without one: "Şəxsi hesabda" reads what
-// the accounts screen lists for that customer (online, or from the cache
-// offline), 0 for one it does not list, and 0 again once none is chosen.
+// A customer picked on a form opened without one: the balance row, named for
+// its account, reads what the accounts screen lists for that customer
+// (online, or from the cache offline), 0 for one it does not list, and 0
+// again once none is chosen.
 void ReceiptTest::pickedCustomersBalance()
 {
     QFETCH(bool, personal);
@@ -772,6 +776,7 @@ void ReceiptTest::pickedCustomersBalance()
         open();
     }
     QCOMPARE(f->customers().size(), 3);
+    QCOMPARE(f->balanceLabel(), personal ? QStringLiteral("Şəxsi hesabda") : QStringLiteral("Depozit hesabında"));
     QCOMPARE(f->shownBalanceText(), QStringLiteral("0,00 ₼"));
     f->chooseCustomer(0);
     QCOMPARE(f->shownBalanceText(), QStringLiteral("670,00 ₼"));

@@ -218,7 +218,8 @@ void TabOrderTest::pageFirstThenTheShell_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("pageControls"); // reached before the shell's
     QTest::newRow("Filiallar") << QStringLiteral("Filiallar") << QStringList();
-    QTest::newRow("Panel") << QStringLiteral("Panel") << QStringList();
+    // Its search field comes once the dashboard has loaded.
+    QTest::newRow("Panel") << QStringLiteral("Panel") << QStringList {QStringLiteral("searchField")};
     QTest::newRow("Səlahiyyətlər") << QStringLiteral("Səlahiyyətlər") << QStringList {QStringLiteral("saveButton")};
     QTest::newRow("Tənzimləmələr") << QStringLiteral("Tənzimləmələr")
                                    << QStringList {QStringLiteral("goldSaveButton"), QStringLiteral("saveButton")};

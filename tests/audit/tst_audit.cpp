@@ -89,27 +89,28 @@ void AuditTest::cards_data()
         << "Müqavilə #12 · 20260001 | Nigar | 10.0.0.5";
     QTest::newRow("unlabelled entity, text id, no user") << R"({"entity":"GoldPrice","entity_id":"k585","data":{}})"
                                                          << "GoldPrice #k585 | — | ";
-    QTest::newRow("change lines: missing old, amount as it comes, labels")
-        << R"({"entity":"Payment","entity_id":3,"data":{"changes":{"amount":{"new":1500},"status":{"old":"active","new":"closed"},"x_key":{"old":1.5}}}})"
-        << "Ödəniş #3 | — |  | Məbləğ: — → 1500 | Status: active → closed | x_key: 1.5 → —";
-    QTest::newRow("detail rows: money, types, directions, as they come")
+    // Both sides of a change read as a detail value does.
+    QTest::newRow("change lines: missing old, values in words, labels")
+        << R"({"entity":"Payment","entity_id":3,"data":{"changes":{"amount":{"new":1500},"status":{"old":"active","new":"closed"},"is_active":{"old":false,"new":true},"x_key":{"old":1.5}}}})"
+        << "Ödəniş #3 | — |  | Məbləğ: — → 1 500,00 ₼ | Status: Aktiv → Bağlı | Aktiv: Xeyr → Bəli | x_key: 1.5 → —";
+    QTest::newRow("detail rows: money, types, directions, statuses, yes or no, as they come")
         << R"({"entity":"CashMovement","data":{"amount":1500,"sale_amount":"1500","penalty_amount":"bir","type":"full","status":"active","direction":"out","interest_amount":12.345,"is_active":true,"months":3}})"
         << QStringLiteral("Kassa hərəkəti | — |  | Məbləğ = 1 500,00 ₼ | Satış məbləği = 1 500,00 ₼ | Dəbbə = "
                           "bir"
-                          " | Növ = Tam bağlama | Status = active | İstiqamət = Xaric | Faiz məbləği = 12,35 ₼"
-                          " | Aktiv = true | Müddət (ay) = 3");
+                          " | Növ = Tam bağlama | Status = Aktiv | İstiqamət = Xaric | Faiz məbləği = 12,35 ₼"
+                          " | Aktiv = Bəli | Müddət (ay) = 3");
     QTest::newRow("lists, maps and nulls are no detail rows")
         << R"({"entity":"Contract","data":{"pledges":[1,2],"extra":{"a":1},"note":null}})"
         << "Müqavilə | — | ";
     QTest::newRow("secrets masked in changes and details, absent sides stay a dash")
         << R"({"entity":"User","data":{"changes":{"password":{"new":"hunter22"},"callmebot_apikey":{"old":"k1","new":"k2"}},"manager_password":"p@ss","callmebot_apikey_1":"abc","api_token":123,"client_SECRET":"s","phone":"050"}})"
-        << QStringLiteral("User | — |  | Şifrə: — → %1 | CallMeBot key: %1 → %1 | manager_password = %1"
-                          " | callmebot_apikey_1 = %1 | api_token = %1 | client_SECRET = %1 | Telefon = 050")
+        << QStringLiteral("İşçi | — |  | Şifrə: — → %1 | CallMeBot key: %1 → %1 | Müdirin şifrəsi = %1"
+                          " | APIKey #1 = %1 | api_token = %1 | client_SECRET = %1 | Telefon = 050")
                .arg(QStringLiteral("••••••"));
     QTest::newRow("an empty secret shows a dash, a blank one the mask")
         << R"({"entity":"Setting","data":{"changes":{"callmebot_apikey":{"old":"","new":"k2"},"password":{"old":"p","new":""}},"callmebot_apikey_1":"","callmebot_apikey_2":" "}})"
-        << QStringLiteral("Setting | — |  | CallMeBot key: — → %1 | Şifrə: %1 → — | callmebot_apikey_1 = —"
-                          " | callmebot_apikey_2 = %1")
+        << QStringLiteral("Setting | — |  | CallMeBot key: — → %1 | Şifrə: %1 → — | APIKey #1 = —"
+                          " | APIKey #2 = %1")
                .arg(QStringLiteral("••••••"));
     QTest::newRow("an empty secret inside a changed map stays empty")
         << R"({"entity":"Setting","data":{"changes":{"smtp":{"old":{"smtp_password":""},"new":{"smtp_password":"x"}}}}})"
@@ -181,9 +182,51 @@ void AuditTest::values_data()
     QTest::newRow("money key, unreadable text") << "amount"
                                                 << R"("1 500")"
                                                 << "1 500";
-    QTest::newRow("money key, a boolean") << "difference"
-                                          << "true"
-                                          << "true";
+    QTest::newRow("money key, a boolean: yes") << "difference"
+                                               << "true"
+                                               << "Bəli";
+    QTest::newRow("no") << "notify_enabled"
+                        << "false"
+                        << "Xeyr";
+    QTest::newRow("a switch sent as 1") << "callmebot_enabled"
+                                        << R"("1")"
+                                        << "Bəli";
+    QTest::newRow("a switch sent as 0") << "notify_due_soon"
+                                        << R"("0")"
+                                        << "Xeyr";
+    QTest::newRow("1 of no switch") << "months"
+                                    << R"("1")"
+                                    << "1";
+    QTest::newRow("commission, money") << "commission"
+                                       << "0"
+                                       << "0,00 ₼";
+    QTest::newRow("appraiser's fee, money") << "appraiser_fee"
+                                            << "12.5"
+                                            << "12,50 ₼";
+    QTest::newRow("a day") << "start_date"
+                           << R"("2024-03-05")"
+                           << "05.03.2024";
+    QTest::newRow("a day of a time key") << "spent_at"
+                                         << R"("2024-03-05")"
+                                         << "05.03.2024";
+    QTest::newRow("a day that is no day") << "birth_date"
+                                          << R"("sabah")"
+                                          << "sabah";
+    QTest::newRow("a date as a number") << "start_date"
+                                        << "20240305"
+                                        << "20240305";
+    QTest::newRow("category by its name") << "category"
+                                          << R"("supplies")"
+                                          << "Ofis ləvazimatı";
+    QTest::newRow("a category no table knows") << "category"
+                                               << R"("office")"
+                                               << "office";
+    QTest::newRow("status by its name") << "status"
+                                        << R"("pending")"
+                                        << "Gözləyən";
+    QTest::newRow("a status of no name") << "status"
+                                         << R"("archived")"
+                                         << "archived";
     QTest::newRow("type, not a payment type") << "type"
                                               << R"("gold")"
                                               << "gold";
@@ -225,6 +268,22 @@ void AuditTest::timeAndUser()
     QCOMPARE(AuditText::fieldLabel(QStringLiteral("unknown_key")), QStringLiteral("unknown_key"));
     QCOMPARE(AuditText::entityLabel(QStringLiteral("DepositTransaction")), QStringLiteral("Depozit"));
     QCOMPARE(AuditText::entityLabel(QStringLiteral("PersonalAccount")), QStringLiteral("Şəxsi hesab"));
+    // A moment as the program writes times; one with no time, its day.
+    QCOMPARE(AuditText::formatValue(QStringLiteral("occurred_at"), json::value("2026-12-17T18:55:52Z")),
+        formatDateTime(json::value("2026-12-17T18:55:52Z")));
+    QCOMPARE(AuditText::formatValue(QStringLiteral("passport_issue_date"), json::value("2020-02-03T00:00:00")),
+        QStringLiteral("03.02.2020"));
+    // The kinds and keys the program's requests leave in the log.
+    const QList<std::pair<QString, QString>> kinds {{"Attachment", "Şəkil"}, {"User", "İşçi"}, {"Profile", "Profil"},
+        {"Gold-prices", "Qızıl qiymətləri"}, {"CashMovement", "Kassa hərəkəti"}, {"Branch", "Filial"},
+        {"Appraiser", "Zərgər"}, {"Settings", "Tənzimləmələr"}};
+    for (const auto &[kind, label] : kinds)
+        QCOMPARE(AuditText::entityLabel(kind), label);
+    const QList<std::pair<QString, QString>> keys {{"occurred_at", "Tarix"}, {"current_password", "Cari şifrə"},
+        {"manager_email", "Müdirin e-poçtu"}, {"callmebot_phone_2", "Nömrə #2"}, {"all_branches", "Bütün filiallar"},
+        {"notify_daily_report", "Gündəlik hesabat bildirişi"}};
+    for (const auto &[key, label] : keys)
+        QCOMPARE(AuditText::fieldLabel(key), label);
 }
 
 void AuditTest::loads_data()

@@ -108,7 +108,9 @@ void CashDemoTest::expenseAddedAndDeleted()
     Session::setBranchId(1);
     ExpensesState s;
     QTRY_VERIFY(!s.loading());
-    QTRY_COMPARE(s.branches().size(), 3); // every listed branch, inactive ones too
+    // The active branches: paused Sumqayıt takes no new expense.
+    QTRY_COMPARE(s.branches().size(), 2);
+    QCOMPARE(s.branches().last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Gəncə filialı"));
     const int before = s.rows()->count();
     QVERIFY(before >= 1);
     const QString totalBefore = s.totalText();

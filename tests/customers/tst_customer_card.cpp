@@ -397,6 +397,8 @@ void CustomerCardTest::screenMainPath()
     QCOMPARE(childText(item(h, "identityRow_0"), "rowValue"), QStringLiteral("Qasımov Elşən Rasim oğlu"));
     QVERIFY(!item(h, "blacklistRow")->isVisible());
     QCOMPARE(childText(item(h, "debtTile"), "tileValue"), QStringLiteral("1 234,50 ₼"));
+    // The late fees are in it, as the caption says.
+    QCOMPARE(item(h, "debtTile")->property("caption").toString(), QStringLiteral("Aktiv borc (+cərimə)"));
     QCOMPARE(childText(item(h, "countTile"), "tileValue"), QStringLiteral("2"));
     QVERIFY(!item(h, "noContractsText")->isVisible());
     QTRY_VERIFY(item(h, "contractRow_1"));

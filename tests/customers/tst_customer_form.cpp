@@ -297,14 +297,16 @@ void CustomerFormTest::branchChoice()
     Session::setBranchId(2);
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
         Json::parse(
-            R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"<b>Gəncə</b>"},{"id":3,"name":"Sumqayıt"}]})"));
+            R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"<b>Gəncə</b>","is_active":true},
+                {"id":4,"name":"Şəki","is_active":false},{"id":5,"name":"Quba"},{"id":3,"name":"Sumqayıt","is_active":true}]})"));
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"id":7})"));
     CustomerCreateState s;
     QSignalSpy branches(&s, &CustomerCreateState::branchesChanged);
     s.start();
     QVERIFY(!s.branchChoice());
     QTRY_VERIFY(s.branchChoice());
-    QCOMPARE(s.branches().size(), 3);
+    QCOMPARE(s.branches().size(), 3); // a paused branch takes no new customer
+    QCOMPARE(s.branches()[2].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Sumqayıt"));
     QCOMPARE(s.branches()[1].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("<b>Gəncə</b>"));
     QCOMPARE(s.branchIndex(), 1); // the frame's branch comes first
     QCOMPARE(s.body().at("branch_id").as_int64(), 2);
@@ -335,18 +337,21 @@ void CustomerFormTest::branchChoice()
     QVERIFY(await(all.saveTask()));
     QCOMPARE(Json::integer(fx.server.requests(QStringLiteral("POST"), createPath).at(1).json(), "branch_id"), 1);
 
-    // A frame's branch the list does not hold is not sent unseen either.
-    Session::setBranchId(9);
-    CustomerCreateState unseen;
-    unseen.start();
-    QTRY_VERIFY(unseen.branchChoice());
-    QCOMPARE(unseen.branchIndex(), -1);
-    QVERIFY(!unseen.body().contains("branch_id"));
-    fillNames(unseen);
-    ToastQueue::instance()->resetForTesting();
-    QVERIFY(!await(unseen.saveTask()));
-    QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
-    QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
+    // A frame's branch the list does not hold (or holds paused) is not sent
+    // unseen either.
+    for (const qint64 frame : {9, 4}) {
+        Session::setBranchId(frame);
+        CustomerCreateState unseen;
+        unseen.start();
+        QTRY_VERIFY(unseen.branchChoice());
+        QCOMPARE(unseen.branchIndex(), -1);
+        QVERIFY(!unseen.body().contains("branch_id"));
+        fillNames(unseen);
+        ToastQueue::instance()->resetForTesting();
+        QVERIFY(!await(unseen.saveTask()));
+        QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
+        QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
+    }
     Session::setBranchId(std::nullopt);
 }
 
@@ -549,7 +554,7 @@ void CustomerFormTest::screenCreates()
     fx.signIn(ApiFixture::user(true, true));
     Session::setBranchId(1);
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200,
-        Json::parse(R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"Gəncə"}]})"));
+        Json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true}]})"));
     fx.server.reply(
         QStringLiteral("POST"), createPath, Reply::json(201, Json::parse(R"({"data":{"id":8}})")).after(100));
     QmlHarness h;

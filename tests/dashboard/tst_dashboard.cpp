@@ -275,9 +275,16 @@ void DashboardTest::auditRows_data()
     QTest::newRow("delete") << R"({"action":"delete","entity":"Payment","data":{"number":17}})"
                             << "Sildi" << QColor(0xFE, 0xE2, 0xE2) << "Ödəniş"
                             << "17";
+    // The kinds as the audit log names them.
     QTest::newRow("unknown action as itself") << R"({"action":"purge","entity":"Expense"})"
-                                              << "purge" << QColor(0xE2, 0xE8, 0xF0) << "Expense"
+                                              << "purge" << QColor(0xE2, 0xE8, 0xF0) << "Xərc"
                                               << "";
+    QTest::newRow("a cash movement") << R"({"action":"create","entity":"CashMovement"})"
+                                     << "Yaratdı" << QColor(0xDC, 0xFC, 0xE7) << "Kassa hərəkəti"
+                                     << "";
+    QTest::newRow("a kind no table knows") << R"({"action":"update","entity":"Widget"})"
+                                           << "Düzəliş etdi" << QColor(0xFE, 0xF3, 0xC7) << "Widget"
+                                           << "";
     QTest::newRow("nothing at all") << "{}"
                                     << "" << QColor(0xE2, 0xE8, 0xF0) << ""
                                     << "";
@@ -333,7 +340,7 @@ void DashboardTest::loadsEverySection()
     QCOMPARE(texts(s.gold(), "price"), (QStringList {"120.50 AZN/q", "— AZN/q", "2.00 /q"}));
 
     QCOMPARE(texts(s.actions(), "chip"), (QStringList {"Uzatdı", "purge"}));
-    QCOMPARE(texts(s.actions(), "title"), (QStringList {"Müqavilə · L-1", "Expense · İcarə"}));
+    QCOMPARE(texts(s.actions(), "title"), (QStringList {"Müqavilə · L-1", "Xərc · İcarə"}));
     QCOMPARE(texts(s.actions(), "subtitle"), (QStringList {"Nigar · 05.03 14:07", " · "}));
 
     QVERIFY(s.hasReminders());

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "audit_state.h"
+#include "dashboard_figures.h"
 #include "demo_server.h"
 #include "test_env.h"
 
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void everyFieldIsOneTheLogLabels();
     void cardsReadAsPeopleKnowThem_data();
     void cardsReadAsPeopleKnowThem();
+    void everyKindAndKeyReadsInWords();
 
 private:
     QByteArray login(const char *email)
@@ -302,11 +304,11 @@ void DemoAuditTest::cardsReadAsPeopleKnowThem_data()
                                                            "12 → Gəncə, Nizami küç. 4")}
                                      << QStringList {QStringLiteral("middle_name"), QStringLiteral("factual_address")};
     QTest::newRow("customer's picture") << "Yaratma"
-                                        << "Attachment #"
+                                        << "Şəkil #"
                                         << QStringList {QStringLiteral("Təsvir: Müştərinin şəkli · profil.jpg")}
                                         << QStringList {};
     QTest::newRow("pledge's picture") << "Yaratma"
-                                      << "Attachment #"
+                                      << "Şəkil #"
                                       << QStringList {QStringLiteral("Müştəri: "),
                                              QStringLiteral("Təsvir: Girovun şəkli")}
                                       << QStringList {};
@@ -351,6 +353,128 @@ void DemoAuditTest::cardsReadAsPeopleKnowThem()
         QVERIFY2(found->heading.endsWith(QStringLiteral(" · ") + m_contractNumber), qPrintable(all));
     if (tag == QLatin1String("expense"))
         QVERIFY2(found->heading.endsWith(QStringLiteral(" · Rabitə / internet → Azercell  [RB-9]")), qPrintable(all));
+}
+
+void DemoAuditTest::everyKindAndKeyReadsInWords()
+{
+    // Every other change the program makes, then every entry of the log (the
+    // seeded ones too) read as its card and as the dashboard's row: each kind
+    // and each field has its label, and no value is written in the server's
+    // own form (true/false, an ISO time, a bare figure of money).
+    const qsizetype before = qsizetype(m_entries.as_array().size());
+    const auto ok = [](const Answer &a) { return a.status >= 200 && a.status <= 299; };
+    qint64 former = 0, open = 0;
+    for (const auto &s : m_server.collection("staff"))
+        if (Json::text(s, "email") == QLatin1String("former@varnel.az"))
+            former = *Json::integer(s, "id");
+    for (const auto &c : m_server.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 2 && Json::text(c, "status") == QLatin1String("active")
+            && QString::fromStdString(Json::text(c, "number").toStdString()) != m_contractNumber)
+            open = *Json::integer(c, "id");
+    QVERIFY(former && open);
+    const std::string today = DemoServer::today().toString(Qt::ISODate).toStdString();
+    QVERIFY(ok(send(QStringLiteral("PATCH"), QStringLiteral("/staff/%1").arg(former),
+        json::object {{"is_active", true}, {"role", "appraiser"}})));
+    QVERIFY(ok(send(QStringLiteral("PUT"), QStringLiteral("/profile"),
+        json::object {{"name", "Elvin Məmmədov"}, {"email", "owner@varnel.az"}, {"phone", ""},
+            {"password", "demo1234"}, {"current_password", "demo1234"}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/gold-prices"),
+        json::object {{"prices", json::array {json::object {{"karat", 585}, {"price_per_gram", 101.5}, {"currency", "AZN"}}}}})));
+    QVERIFY(ok(send(QStringLiteral("PUT"), QStringLiteral("/settings?branch_id=2"),
+        json::object {{"rorozuv_name", "Gəncə"}, {"callmebot_phone_1", "+994 50 000 00 01"}, {"callmebot_apikey_1", "k"},
+            {"callmebot_enabled", "1"}, {"notify_payment", "0"}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/roles"), json::object {{"name", "Kassir köməkçisi"}, {"all_branches", false}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/approvals"), json::object {{"contract_id", open}, {"note", "Endirim"}})));
+    QVERIFY(ok(send(QStringLiteral("PATCH"), QStringLiteral("/branches/2"),
+        json::object {{"city", "Gəncə şəhəri"}, {"manager_phone", "+994 55 000 00 02"}, {"is_active", true}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/personal"),
+        json::object {{"customer_id", 10}, {"direction", "in"}, {"amount", 30}, {"reason", "Avans"}, {"notes", ""},
+            {"occurred_at", QDateTime::currentDateTime().toOffsetFromUtc(0).toString(Qt::ISODate).toStdString()}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/contracts/%1/extend").arg(open),
+        json::object {{"months", 1}, {"fee", 12.5}, {"notes", ""}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/contracts/%1/auction").arg(open),
+        json::object {{"sale_amount", 2400}, {"notes", ""}})));
+    QVERIFY(ok(send(QStringLiteral("POST"), QStringLiteral("/contracts"),
+        json::object {{"customer_id", 10}, {"branch_id", 2}, {"credit_amount", 300}, {"real_amount", 300},
+            {"term_months", 3}, {"annual_rate", 45}, {"currency", "AZN"}, {"daily_penalty_rate", 0.5},
+            {"commission", 0}, {"appraiser_fee", 0}, {"appraiser_name", "Səbinə"}, {"grace_months", 0},
+            {"act_number", "AKT-7701"}, {"start_date", today}, {"first_payment_date",
+                DemoServer::today().addMonths(1).toString(Qt::ISODate).toStdString()},
+            {"pledges", json::array()}})));
+
+    const json::value entries = at(send(QStringLiteral("GET"), QStringLiteral("/audit")).body, "data");
+    QVERIFY(qsizetype(entries.as_array().size()) >= before + 11);
+    AuditRowData data;
+    for (const auto &e : entries.as_array())
+        data.append(e);
+    data.finish();
+    const QRegularExpression isoTime(QStringLiteral(R"(\d{4}-\d\d-\d\d)"));
+    QSet<QString> kinds;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const json::value &e = entries.as_array()[size_t(i)];
+        const QString kind = Json::text(e, "entity");
+        kinds << kind;
+        const QString where = data.heading(i);
+        QVERIFY2(AuditText::entityLabel(kind) != kind, qPrintable(kind));
+        QCOMPARE(DashboardFigures::entityLabel(kind), AuditText::entityLabel(kind));
+        QVERIFY2(AuditText::actionLabel(data.action(i)) != data.action(i), qPrintable(where));
+        QStringList values;
+        QStringList keys;
+        const json::value &logged = at(e, "data");
+        for (const auto &kv : logged.as_object()) {
+            if (kv.key() == "changes")
+                for (const auto &c : kv.value().as_object())
+                    keys << Json::str(c.key());
+            else if (kv.key() != "number" && kv.key() != "name" && !kv.value().is_object() && !kv.value().is_array())
+                keys << Json::str(kv.key());
+        }
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(AuditText::fieldLabel(key) != key, qPrintable(where + QStringLiteral(": ") + key));
+        for (const QVariant &d : data.details(i))
+            values << d.toMap().value(QStringLiteral("value")).toString();
+        for (const QVariant &c : data.changes(i))
+            values << c.toMap().value(QStringLiteral("old")).toString() << c.toMap().value(QStringLiteral("new")).toString();
+        for (const QString &v : std::as_const(values)) {
+            QVERIFY2(v != QLatin1String("true") && v != QLatin1String("false"), qPrintable(where));
+            QVERIFY2(!isoTime.match(v).hasMatch(), qPrintable(where + QStringLiteral(": ") + v));
+        }
+        // Money as money: no money key's value is a bare figure.
+        for (const QString &key : std::as_const(keys))
+            if (AuditText::isMoneyKey(key))
+                for (const QVariant &d : data.details(i)) {
+                    const QVariantMap m = d.toMap();
+                    if (m.value(QStringLiteral("label")).toString() == AuditText::fieldLabel(key))
+                        QVERIFY2(m.value(QStringLiteral("value")).toString().endsWith(QStringLiteral(" ₼")),
+                            qPrintable(where + QStringLiteral(": ") + key));
+                }
+    }
+    // The kinds of the program's every page of changes.
+    for (const char *kind : {"Profile", "Gold-prices", "User", "Settings", "Roles", "Approvals", "Branch",
+             "Attachment", "PersonalAccount", "Contract", "Payment", "Customer", "CashShift", "CashMovement",
+             "Expense", "DepositTransaction"})
+        QVERIFY2(kinds.contains(QString::fromLatin1(kind)), kind);
+
+    // The faults of old, each as it reads now.
+    QStringList lines;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        lines << data.heading(i);
+        for (const QVariant &d : data.details(i))
+            lines << d.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(": ")
+                    + d.toMap().value(QStringLiteral("value")).toString();
+        for (const QVariant &c : data.changes(i))
+            lines << c.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(": ")
+                    + c.toMap().value(QStringLiteral("old")).toString() + QStringLiteral(" → ")
+                    + c.toMap().value(QStringLiteral("new")).toString();
+    }
+    const QString all = lines.join(QLatin1Char('\n'));
+    for (const QString &shown :
+        {QStringLiteral("Satış məbləği: — → 2 400,00 ₼"), QStringLiteral("Aktiv: Xeyr → Bəli"),
+            QStringLiteral("Komissiya: 0,00 ₼"), QStringLiteral("Cari şifrə: ••••••"), QStringLiteral("Profil"),
+            QStringLiteral("Qızıl qiymətləri"), QStringLiteral("Rol: Operator → Zərgər"),
+            QStringLiteral("WhatsApp bildirişləri: Bəli"), QStringLiteral("Ödəniş bildirişi: Xeyr"),
+            QStringLiteral("Müqavilə: L-"), QStringLiteral("Başlanğıc tarix: ")
+                + DemoServer::today().toString(QStringLiteral("dd.MM.yyyy"))})
+        QVERIFY2(all.contains(shown), qPrintable(shown + QStringLiteral(" not in\n") + all));
 }
 
 VARNEL_TEST_MAIN(DemoAuditTest)

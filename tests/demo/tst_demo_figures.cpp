@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "contract_detail_state.h"
+#include "contract_status.h"
 #include "demo_server.h"
 #include "loan_calc.h"
 #include "payment_accept_state.h"
@@ -124,7 +125,7 @@ struct Screens
         return a.body.is_object() && a.body.as_object().contains("data") ? a.body.as_object().at("data") : a.body;
     }
     json::value whole(const QString &path) const { return get(path).body; }
-    // The finance panel's seven answers, its period given as a query.
+    // The finance panel's answers, its period given as a query.
     FinanceAnswers panelAnswers(const QString &range) const
     {
         FinanceAnswers a;
@@ -135,6 +136,7 @@ struct Screens
         a.expenses = whole(QStringLiteral("/expenses?") + range);
         a.deposits = whole(QStringLiteral("/deposits"));
         a.cashSummary = whole(QStringLiteral("/cash/summary?") + range);
+        a.report = whole(QStringLiteral("/reports?") + range);
         return a;
     }
 };
@@ -159,12 +161,17 @@ private Q_SLOTS:
     void expensesPassThroughTheDrawer();
     void monthsPaymentsAgreeAcrossScreens_data();
     void monthsPaymentsAgreeAcrossScreens();
+    void panelPaymentsAreContractPaymentsOnly();
     void cashRowsDatedByWhatTheyHold();
     void creditsOwedAreWhatThePanelExpects();
     void depositInterestAccruesDayByDay();
     void journalsNewestFirstByTheirDay();
     void payoutsBeyondTheDrawerRefused();
+    void pausedBranchTakesNoNewRecord();
     void shiftExpectsTheDrawer();
+    void closedShiftLeavesTheCount_data();
+    void closedShiftLeavesTheCount();
+    void customerDebtIsThePortfolioDebtWithLateFees();
 
 private:
     QByteArray login(const char *email)
@@ -306,7 +313,7 @@ void DemoFiguresTest::sharedFiguresAgree()
     }
     outstanding = cents(outstanding);
 
-    // The finance panel, computed by the panel's own arithmetic from its seven answers.
+    // The finance panel, computed by the panel's own arithmetic from its answers.
     FinanceAnswers answers;
     answers.balance = s.whole(QStringLiteral("/balance"));
     answers.dashboard = s.whole(QStringLiteral("/dashboard"));
@@ -315,7 +322,11 @@ void DemoFiguresTest::sharedFiguresAgree()
     answers.expenses = expenses;
     answers.deposits = s.whole(QStringLiteral("/deposits"));
     answers.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+    answers.report = report;
     const FinanceFigures panel = FinanceMath::compute(answers);
+    // The month's payments: the financial report's, the dashboard's and the panel's.
+    QCOMPARE(panel.payments, num(at(report, "summary"), "payments_total"));
+    QCOMPARE(panel.payments, num(dashboard, "payments_month"));
 
     // Cash: the balance report, the cash report's close of today and the finance panel.
     const double cash = num(at(balance, "cash"), "balance");
@@ -728,6 +739,7 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews_data()
     QTest::addColumn<QList<double>>("payments");
     QTest::newRow("one instalment") << -1 << false << QList<double> {1.0};
     QTest::newRow("one and a half instalments") << -1 << false << QList<double> {1.5};
+    QTest::newRow("two instalments at once") << -1 << false << QList<double> {2.0};
     QTest::newRow("below the interest, then above one instalment") << -1 << false << QList<double> {-10, 1.3};
     QTest::newRow("part of one, then two above one") << -1 << false << QList<double> {0.4, 1.5, 1.05};
     QTest::newRow("all principal and a part of the later interest") << -1 << false << QList<double> {2.9};
@@ -778,6 +790,24 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews()
         const Answer paid = pay(token, id, amount, waive);
         QVERIFY2(paid.status == 200, qPrintable(Json::write(paid.body)));
         const json::value c = record();
+        // The schedule reads in order: no line ticked paid after one still
+        // open, and the payment page opened now names its first open line.
+        QString firstOpen;
+        double firstOpenInterest = 0;
+        for (const auto &r : rowsOf(at(c, "schedules"))) {
+            const bool ticked = Json::isTrue(r, "is_paid");
+            QVERIFY2(!ticked || firstOpen.isEmpty(), qPrintable(Json::write(at(c, "schedules"))));
+            if (!ticked && firstOpen.isEmpty()) {
+                firstOpen = Json::text(r, "due_date");
+                firstOpenInterest = num(r, "interest_amount");
+            }
+        }
+        PaymentAcceptState nextPage;
+        nextPage.setContract(c);
+        nextPage.setContractId(id);
+        QCOMPARE(nextPage.nextDueDate(), firstOpen.isEmpty() ? QStringLiteral("—") : firstOpen);
+        if (!firstOpen.isEmpty())
+            QCOMPARE(nextPage.nextInterestText(), money(firstOpenInterest));
         QCOMPARE(num(c, "remaining_debt"), preview.principalLeft);
         QCOMPARE(money(num(c, "remaining_debt")), page.split().value(QStringLiteral("principalLeft")).toString());
         QCOMPARE(num(c, "penalty_amount"), preview.penaltyLeft);
@@ -1025,13 +1055,74 @@ void DemoFiguresTest::monthsPaymentsAgreeAcrossScreens()
     QCOMPARE(num(drawer, "total_out"), cents(out));
     QCOMPARE(num(drawer, "closing"), cents(num(drawer, "opening") + in - out));
     QCOMPARE(num(drawer, "opening"), num(s.data(QStringLiteral("/cash/summary?from=2020-01-01&to=") + isoDay(from.addDays(-1))), "closing"));
-    // The finance panel's "Ödənişlər" is the drawer's cash in: the month's payments and the other receipts.
+    // The finance panel's "Ödənişlər" is the month's contract payments, and
+    // its net those less the expenses.
     const FinanceAnswers a = s.panelAnswers(range);
     const FinanceFigures panel = FinanceMath::compute(a);
-    const double cashIn = cents(panel.periodNet + panel.expenseTotal);
-    QCOMPARE(cashIn, num(drawer, "total_in"));
-    QVERIFY(cashIn >= payments);
+    QCOMPARE(panel.payments, payments);
+    QCOMPARE(cents(panel.periodNet + panel.expenseTotal), payments);
     QCOMPARE(panel.expenseTotal, num(at(report, "finance"), "expenses"));
+}
+
+void DemoFiguresTest::panelPaymentsAreContractPaymentsOnly()
+{
+    // Mərkəz today: a deposit, an advance and an auction sale put money in the
+    // drawer, and none of it is a contract payment. The finance panel's
+    // payments for today and for the month stay those of the financial
+    // report and of the dashboard, and only a contract payment moves them.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray token = signIn(base, "owner@varnel.az");
+    const Screens s {base, token, "1"};
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const auto post = [&](const QString &path, const json::object &body) {
+        return call(QStringLiteral("POST"), base + path, token, body, "1").status;
+    };
+    const auto panelOf = [&](const QString &range) { return FinanceMath::compute(s.panelAnswers(range)); };
+    const auto reportOf = [&](const QString &range) {
+        return num(at(s.whole(QStringLiteral("/reports?") + range), "summary"), "payments_total");
+    };
+    const double drawerIn0 = num(s.data(QStringLiteral("/cash/summary?") + today), "total_in");
+    const double month0 = panelOf(month).payments;
+
+    const qint64 customer = someOfIn(own, "customers", 1);
+    qint64 sold = 0;
+    for (const auto &c : own.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 1 && DemoServer::isOpenStatus(Json::text(c, "status")))
+            sold = *Json::integer(c, "id");
+    QVERIFY(customer && sold);
+    QCOMPARE(post(QStringLiteral("/deposits"),
+                 json::object {{"customer_id", customer}, {"direction", "in"}, {"amount", 500}}),
+        200);
+    QCOMPARE(post(QStringLiteral("/personal"),
+                 json::object {{"customer_id", customer}, {"direction", "in"}, {"amount", 150}}),
+        200);
+    QCOMPARE(post(QStringLiteral("/contracts/%1/auction").arg(sold), json::object {{"sale_amount", 2400}}), 200);
+    // The drawer took all three in.
+    QCOMPARE(num(s.data(QStringLiteral("/cash/summary?") + today), "total_in"), cents(drawerIn0 + 3050));
+
+    for (const QString &range : {today, month}) {
+        const FinanceFigures panel = panelOf(range);
+        QCOMPARE(panel.payments, reportOf(range));
+        QCOMPARE(cents(panel.periodNet), cents(panel.payments - panel.expenseTotal));
+    }
+    QCOMPARE(panelOf(month).payments, month0);
+    QCOMPARE(panelOf(month).payments, num(s.data(QStringLiteral("/dashboard")), "payments_month"));
+
+    // A contract payment is one.
+    qint64 paid = 0;
+    for (const auto &c : own.collection("contracts"))
+        if (Json::integer(c, "branch_id") == 1 && Json::text(c, "status") == QLatin1String("active"))
+            paid = *Json::integer(c, "id");
+    QVERIFY(paid);
+    QCOMPARE(post(QStringLiteral("/contracts/%1/payments").arg(paid),
+                 json::object {{"type", "interest"}, {"amount", 40}, {"notes", ""}}),
+        200);
+    QCOMPARE(panelOf(month).payments, cents(month0 + 40));
+    QCOMPARE(panelOf(month).payments, num(s.data(QStringLiteral("/dashboard")), "payments_month"));
+    QCOMPARE(panelOf(today).payments, reportOf(today));
 }
 
 void DemoFiguresTest::cashRowsDatedByWhatTheyHold()
@@ -1269,6 +1360,93 @@ void DemoFiguresTest::payoutsBeyondTheDrawerRefused()
     refused(movement("other_expense", 0.01), 0);
 }
 
+void DemoFiguresTest::pausedBranchTakesNoNewRecord()
+{
+    // Gəncə paused on "Filiallar": no new customer, contract, deposit or
+    // advance receipt, expense or cash movement is written to it, each refused
+    // with a message in words; what it holds of a customer's is still paid
+    // back, and Mərkəz takes its records as before.
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray token = signIn(base, "owner@varnel.az");
+    const auto send = [&](const QString &method, const QString &path, const json::value &body, const QByteArray &branch) {
+        return call(method, base + path, token, body, branch);
+    };
+    const Screens gence {base, token, "2"};
+    const auto drawer = [&]() { return num(at(gence.data(QStringLiteral("/balance")), "cash"), "balance"); };
+    const auto pause = [&](bool paused) {
+        QCOMPARE(send(QStringLiteral("PATCH"), QStringLiteral("/branches/2"), json::object {{"is_active", !paused}}, {})
+                     .status,
+            200);
+    };
+    struct NewRecord
+    {
+        const char *what;
+        QString path;
+        json::object body;
+    };
+    const auto records = [&](qint64 branch) {
+        const qint64 customer = someOfIn(own, "customers", branch);
+        const std::string day = isoDay(m_today).toStdString();
+        return QList<NewRecord> {
+            {"customer", QStringLiteral("/customers"),
+                {{"first_name", "Rəna"}, {"last_name", "Quliyeva"}, {"branch_id", branch}}},
+            {"contract", QStringLiteral("/contracts"),
+                {{"customer_id", customer}, {"credit_amount", 300}, {"real_amount", 300}, {"term_months", 3},
+                    {"annual_rate", 45}, {"daily_penalty_rate", 0.5}, {"act_number", "AKT-%1"},
+                    {"start_date", day}, {"first_payment_date", isoDay(m_today.addMonths(1)).toStdString()},
+                    {"pledges", json::array()}, {"branch_id", branch}}},
+            {"deposit", QStringLiteral("/deposits"), {{"customer_id", customer}, {"direction", "in"}, {"amount", 50}}},
+            {"advance", QStringLiteral("/personal"), {{"customer_id", customer}, {"direction", "in"}, {"amount", 40}}},
+            {"expense", QStringLiteral("/expenses"),
+                {{"category", "supplies"}, {"amount", 10}, {"note", ""}, {"spent_at", day}, {"branch_id", branch}}},
+            {"cash movement", QStringLiteral("/cash/movements"),
+                {{"direction", "in"}, {"source", "adjustment"}, {"amount", 20}, {"notes", ""}}},
+        };
+    };
+
+    pause(true);
+    for (const NewRecord &r : records(2)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = "AKT-9201";
+        const double held = drawer();
+        const size_t customers = own.collection("customers").size(), contracts = own.collection("contracts").size();
+        const Answer a = send(QStringLiteral("POST"), r.path, body, "2");
+        QVERIFY2(a.status == 422, r.what);
+        QCOMPARE(Json::text(a.body, "message"),
+            QStringLiteral("\"Gəncə filialı\" fəaliyyətini dayandırıb: bu filiala yeni qeyd yazılmır."));
+        QCOMPARE(drawer(), held);
+        QCOMPARE(own.collection("customers").size(), customers);
+        QCOMPARE(own.collection("contracts").size(), contracts);
+    }
+    QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/deposits"),
+                 json::object {{"customer_id", 9}, {"direction", "out"}, {"amount", 80}}, "2")
+                 .status,
+        200);
+    QCOMPARE(send(QStringLiteral("POST"), QStringLiteral("/personal"),
+                 json::object {{"customer_id", 10}, {"direction", "out"}, {"amount", 42}}, "2")
+                 .status,
+        200);
+    int act = 9202;
+    for (const NewRecord &r : records(1)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = QStringLiteral("AKT-%1").arg(act++).toStdString();
+        QVERIFY2(send(QStringLiteral("POST"), r.path, body, "1").status < 300, r.what);
+    }
+
+    // Active again, it takes them.
+    pause(false);
+    for (const NewRecord &r : records(2)) {
+        json::object body = r.body;
+        if (r.path == QLatin1String("/contracts"))
+            body["act_number"] = QStringLiteral("AKT-%1").arg(act++).toStdString();
+        QVERIFY2(send(QStringLiteral("POST"), r.path, body, "2").status < 300, r.what);
+    }
+}
+
 void DemoFiguresTest::shiftExpectsTheDrawer()
 {
     // A shift expects the cash the records put in the drawer, whatever was
@@ -1347,6 +1525,103 @@ void DemoFiguresTest::shiftExpectsTheDrawer()
     const json::value all = shifts();
     for (const auto &s : all.as_array())
         QCOMPARE(num(s, "difference"), cents(num(s, "actual_closing") - num(s, "system_total")));
+}
+
+void DemoFiguresTest::closedShiftLeavesTheCount_data()
+{
+    QTest::addColumn<double>("difference");
+    QTest::newRow("short") << -82.30;
+    QTest::newRow("over") << 15.50;
+    QTest::newRow("as expected") << 0.0;
+}
+
+void DemoFiguresTest::closedShiftLeavesTheCount()
+{
+    // A shift closed with a difference leaves the drawer at what was counted:
+    // the difference is a correction of its own among the day's movements,
+    // "Son qalıq" and the drawer read the count, and the next shift expects it.
+    QFETCH(double, difference);
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray manager = signIn(base, "manager@varnel.az");
+    const auto get = [&](const QString &path) { return call(QStringLiteral("GET"), base + path, manager).body; };
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    const auto lastShift = [&]() { return at(get(QStringLiteral("/cash/shifts")), "current"); };
+    const auto corrections = [&]() {
+        json::array found;
+        const json::value movements = get(QStringLiteral("/cash/movements?") + today);
+        for (const auto &m : rowsOf(at(movements, "data")))
+            if (Json::text(m, "source") == QLatin1String("adjustment"))
+                found.push_back(m);
+        return found;
+    };
+    const size_t correctionsBefore = corrections().size();
+    const auto open = [&]() {
+        QCOMPARE(call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/open"), manager,
+                     json::object {{"opening_balance", 0}})
+                     .status,
+            200);
+    };
+
+    open();
+    const double expected = num(lastShift(), "system_total");
+    QVERIFY(expected > 1000);
+    const double counted = cents(expected + difference);
+    const Answer closed = call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+        json::object {{"actual_closing", counted}, {"notes", ""}});
+    QCOMPARE(closed.status, 200);
+    QCOMPARE(num(at(closed.body, "data"), "difference"), difference);
+
+    QCOMPARE(num(at(get(QStringLiteral("/cash/summary?") + today), "data"), "closing"), counted);
+    QCOMPARE(num(at(at(get(QStringLiteral("/balance")), "data"), "cash"), "balance"), counted);
+    const json::array now = corrections();
+    QCOMPARE(now.size(), correctionsBefore + (difference != 0 ? 1 : 0));
+    if (difference != 0) {
+        const json::value &booked = now.front(); // newest first
+        QCOMPARE(Json::text(booked, "direction"), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"));
+        QCOMPARE(num(booked, "amount"), std::abs(difference));
+        QCOMPARE(Json::text(booked, "source_label"), QStringLiteral("Korreksiya"));
+        QCOMPARE(Json::text(booked, "user"), QStringLiteral("Leyla Həsənova"));
+    }
+
+    // The next shift expects the count, and closing on it finds no difference.
+    open();
+    QCOMPARE(num(lastShift(), "system_total"), counted);
+    const Answer again = call(QStringLiteral("POST"), base + QStringLiteral("/cash/shifts/close"), manager,
+        json::object {{"actual_closing", counted}, {"notes", ""}});
+    QCOMPARE(num(at(again.body, "data"), "difference"), 0.0);
+    QCOMPARE(corrections().size(), now.size());
+}
+
+void DemoFiguresTest::customerDebtIsThePortfolioDebtWithLateFees()
+{
+    // A customer's card counts the late fees of his open contracts in "Aktiv
+    // borc (+cərimə)"; the finance panel's portfolio line shows what is left
+    // of them without the fees ("Qalıq borc"). The two part by those fees and
+    // by nothing else, for every customer with a late fee and for the others.
+    const Screens s = screens("owner@varnel.az", {});
+    const json::value contracts = s.whole(QStringLiteral("/contracts"));
+    const std::vector<PortfolioRow> portfolio = FinanceMath::customerPortfolio(rowsOf(at(contracts, "data")));
+    QVERIFY(portfolio.size() >= 5);
+    int withFees = 0;
+    const json::value customers = s.data(QStringLiteral("/customers"));
+    for (const auto &c : rowsOf(customers)) {
+        const qint64 id = Json::integer(c, "id").value_or(0);
+        const QString name = Json::text(c, "full_name");
+        double fees = 0;
+        for (const auto &k : rowsOf(at(contracts, "data")))
+            if (Json::integer(k, "customer_id") == id && ContractStatus::of(k).isOpen())
+                fees += num(k, "penalty_amount");
+        double remaining = 0;
+        for (const PortfolioRow &row : portfolio)
+            if (row.name == name)
+                remaining = row.remaining;
+        const json::value card = s.data(QStringLiteral("/customers/%1").arg(id));
+        QVERIFY2(qFuzzyCompare(1 + num(card, "active_debt"), 1 + cents(remaining + fees)), qPrintable(name));
+        withFees += fees > 0 ? 1 : 0;
+    }
+    QVERIFY(withFees >= 1);
 }
 
 VARNEL_TEST_MAIN(DemoFiguresTest)

@@ -42,9 +42,13 @@ void ContractStatusTest::statuses_data()
     QTest::newRow("closed") << "closed" << "Bağlı" << Kind::Closed << "Bağlı" << "Bağlı" << "Bağlı" << false << false;
     QTest::newRow("auctioned") << "auctioned" << "" << Kind::Auctioned << "auctioned" << "Hərrac" << "Hərrac" << false
                                << false;
-    // Any other status: the program has no name for it and it is not open.
+    // Pending: no kind of its own, not open, yet named as the server labels it
+    // (the list filters on it by that name).
     QTest::newRow("pending, with a label")
-        << "pending" << "Gözləyən" << Kind::Other << "Gözləyən" << "pending" << "Bağlı" << false << false;
+        << "pending" << "Gözləyən" << Kind::Other << "Gözləyən" << "Gözləyən" << "Bağlı" << false << false;
+    QTest::newRow("pending, no label")
+        << "pending" << "" << Kind::Other << "pending" << "Gözləyən" << "Bağlı" << false << false;
+    // Any other status: the program has no name for it and it is not open.
     QTest::newRow("unknown, no label")
         << "archived" << "" << Kind::Other << "archived" << "archived" << "Bağlı" << false << false;
     QTest::newRow("a key in other letters is another key")

@@ -26,7 +26,8 @@ const char *twoExpenses = R"({"total":1838.9,"data":[
   {"id":8,"category":"supplies","amount":38.9,"note":"  ","spent_at":"2024-03-04","payee":" ","code":""}
 ]})";
 
-const char *twoBranches = R"({"data":[{"id":1,"name":"Mərkəz filialı"},{"id":2,"name":"Gəncə filialı"}]})";
+const char *twoBranches
+    = R"({"data":[{"id":1,"name":"Mərkəz filialı","is_active":true},{"id":2,"name":"Gəncə filialı","is_active":true}]})";
 
 QString lastToast()
 {
@@ -252,6 +253,11 @@ void ExpensesTest::branchList_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("listed") << 200 << twoBranches << QStringList {"Mərkəz filialı", "Gəncə filialı"};
+    QTest::newRow("a paused branch takes no new expense")
+        << 200
+        << R"({"data":[{"id":1,"name":"Mərkəz filialı","is_active":true},{"id":3,"name":"Sumqayıt","is_active":false},
+            {"id":4,"name":"Quba"},{"id":2,"name":"Gəncə filialı","is_active":true}]})"
+        << QStringList {"Mərkəz filialı", "Gəncə filialı"};
     QTest::newRow("no data") << 200 << R"({})" << QStringList {};
     QTest::newRow("failure is silent") << 500 << R"({"message":"x"})" << QStringList {};
 }

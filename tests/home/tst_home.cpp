@@ -52,7 +52,9 @@ private Q_SLOTS:
     void titlesAndGreeting_data();
     void titlesAndGreeting();
     void navigation();
+    void entriesFollowTheModulesAtOnce();
     void branchesAndPageIdentity();
+    void pausedBranchLeavesTheChoiceEverywhere();
     void everyEntryNamesAScreen();
     void pagesMadeOneAfterAnother();
     void signOut();
@@ -171,6 +173,36 @@ void HomeTest::navigation()
     QCOMPARE(home.title(), QStringLiteral("Kredit kalkulyatoru"));
 }
 
+void HomeTest::entriesFollowTheModulesAtOnce()
+{
+    // The owner on "Tənzimləmələr" switches the cash desk off: the entry
+    // leaves at once, one row only, and the chosen entry stays chosen.
+    Session::saveUser(Json::parse(R"({"name":"Elvin","abilities":{"is_owner":true}})").as_object());
+    HomeState home;
+    home.navByLabel(QStringLiteral("Tənzimləmələr"));
+    QSignalSpy resets(home.entries(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(home.entries(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(home.entries(), &QAbstractItemModel::rowsInserted);
+    Permissions::setModule(QStringLiteral("kassa"), false);
+    QVERIFY(!labels(home.entries()).contains(QStringLiteral("Kassa")));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(home.currentIndex(), int(labels(home.entries()).indexOf(QStringLiteral("Tənzimləmələr"))));
+    Permissions::setModule(QStringLiteral("kassa"), true);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(labels(home.entries()).indexOf(QStringLiteral("Kassa")), 3);
+    QCOMPARE(home.title(), QStringLiteral("Tənzimləmələr"));
+
+    // A selection opens the entry at the place the user picked, though the
+    // entries change under it (here the user's rights, seen at the rebuild).
+    const int personal = int(labels(home.entries()).indexOf(QStringLiteral("Şəxsi hesab")));
+    Session::saveUser(Json::parse(R"({"permissions":{"contracts.view":true,"payments.accept":true}})").as_object());
+    home.select(personal);
+    QCOMPARE(home.title(), QStringLiteral("Şəxsi hesab"));
+    QCOMPARE(labels(home.entries()).at(home.currentIndex()), QStringLiteral("Şəxsi hesab"));
+}
+
 void HomeTest::branchesAndPageIdentity()
 {
     fx.signIn(ApiFixture::user(true, true));
@@ -218,6 +250,42 @@ void HomeTest::branchesAndPageIdentity()
     await(Db::close());
     await(home.loadBranches().then([] {}, [](const std::exception &) {}));
     QVERIFY(home.branchSelectorShown());
+}
+
+void HomeTest::pausedBranchLeavesTheChoiceEverywhere()
+{
+    // Gəncə chosen, then paused on "Filiallar": the selector reads the list
+    // again at once, and the frame moves to every branch: the label, the
+    // branch every request carries and the pages tied to it together.
+    fx.signIn(ApiFixture::user(true, true));
+    const QString branches = QStringLiteral("/api/v1/branches");
+    fx.server.reply(QStringLiteral("GET"), branches, 200,
+        json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true}]})"));
+    HomeState home;
+    await(home.loadBranches());
+    const QStringList everyBranch = identities(home.entries());
+    home.chooseBranch(2);
+    QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
+    QVERIFY(identities(home.entries()) != everyBranch);
+
+    fx.server.reply(QStringLiteral("GET"), branches, 200,
+        json::parse(R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":false}]})"));
+    fx.server.reply(QStringLiteral("PUT"), branches + QStringLiteral("/2"), 200, json::parse(R"({"data":{"id":2}})"));
+    await(Api::put(QStringLiteral("/branches/2"), json::object {{"is_active", false}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), branches).size(), 2);
+    QTRY_VERIFY(!Session::branchId());
+    QCOMPARE(home.branchLabel(), QStringLiteral("Bütün filiallar"));
+    QCOMPARE(identities(home.entries()), everyBranch);
+    QStringList menu;
+    for (const QVariant &v : home.branchMenu())
+        menu << v.toMap().value(QStringLiteral("label")).toString();
+    QCOMPARE(menu, (QStringList {"🏢 Bütün filiallar", "🏬 Mərkəz"}));
+
+    // A branch still offered stays chosen when the list is read again.
+    home.chooseBranch(1);
+    await(home.loadBranches());
+    QCOMPARE(Session::branchId(), std::optional<qint64>(1));
+    QCOMPARE(home.branchLabel(), QStringLiteral("Mərkəz"));
 }
 
 void HomeTest::everyEntryNamesAScreen()

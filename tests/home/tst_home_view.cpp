@@ -43,6 +43,7 @@ private Q_SLOTS:
     void shortcuts();
     void pagesFollowTheFirstFrame();
     void branchChangeRemakesBranchPages();
+    void moduleSwitchedOffLeavesThePanelAtOnce();
     void barsOfTheLayoutShownOnly();
 };
 
@@ -170,6 +171,48 @@ void HomeViewTest::branchChangeRemakesBranchPages()
     QCOMPARE(Ui::item(h.window(), QStringLiteral("CalculatorScreen")), calculator);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("SettingsScreen")), settings);
     QCOMPARE(Session::branchId(), std::optional<qint64>(2));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// "Kassa" switched off on the settings page: the side panel drops it at
+// once, the settings page stays as it was (the same page, not made again),
+// and a click on an entry opens the entry under the pointer.
+void HomeViewTest::moduleSwitchedOffLeavesThePanelAtOnce()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY_WITH_TIMEOUT(Ui::item(w, QStringLiteral("SettingsScreen")), 20000); // the last one made
+    Ui::click(Ui::item(w, QStringLiteral("nav_Tənzimləmələr")));
+    QCOMPARE(headerTitle(w, true), QStringLiteral("Tənzimləmələr"));
+    QPointer<QQuickItem> settings = Ui::item(w, QStringLiteral("SettingsScreen"));
+    QPointer<QQuickItem> calculator = Ui::item(w, QStringLiteral("CalculatorScreen"));
+    QVERIFY(Ui::item(w, QStringLiteral("nav_Kassa")));
+
+    Permissions::setModule(QStringLiteral("kassa"), false);
+    QTRY_VERIFY(!Ui::item(w, QStringLiteral("nav_Kassa")));
+    QCOMPARE(Ui::item(w, QStringLiteral("navList"))->property("count").toInt(), 16);
+    QCOMPARE(headerTitle(w, true), QStringLiteral("Tənzimləmələr"));
+    QVERIFY(settings && settings->isVisible());
+    QCOMPARE(Ui::item(w, QStringLiteral("SettingsScreen")), settings.data());
+    QCOMPARE(Ui::item(w, QStringLiteral("CalculatorScreen")), calculator.data());
+    QVERIFY(!Ui::item(w, QStringLiteral("CashScreen")));
+
+    // The entry clicked is the one that opens, here and further down.
+    for (const char *label : {"Şəxsi hesab", "Xatırlatmalar", "Tənzimləmələr"}) {
+        Ui::click(Ui::item(w, QStringLiteral("nav_") + QString::fromUtf8(label)));
+        QTRY_COMPARE(headerTitle(w, true), QString::fromUtf8(label));
+    }
+    QCOMPARE(Ui::item(w, QStringLiteral("SettingsScreen")), settings.data());
+
+    // Switched on again: the entry comes back in its place.
+    Permissions::setModule(QStringLiteral("kassa"), true);
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("nav_Kassa")));
+    QCOMPARE(headerTitle(w, true), QStringLiteral("Tənzimləmələr"));
+    QCOMPARE(Ui::item(w, QStringLiteral("SettingsScreen")), settings.data());
+    Ui::click(Ui::item(w, QStringLiteral("nav_Kassa")));
+    QTRY_COMPARE(headerTitle(w, true), QStringLiteral("Kassa"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -117,7 +117,7 @@ void PackageTest::control()
     QCOMPARE(field.value(QStringLiteral("Architecture")), QStringLiteral("amd64"));
     const QString depends = field.value(QStringLiteral("Depends"));
     for (const char *dependency : {"libqt6quick6 (", "libqt6core6 (", "libsodium23 (", "libsqlite3-0 (",
-             "qml6-module-qtquick-controls", "qml6-module-qtquick-dialogs", "qml6-module-qtcharts",
+             "qml6-module-qtquick-controls", "qml6-module-qtquick-dialogs",
              "qml6-module-qtmultimedia", "qml6-module-qtquick-layouts"})
         QVERIFY2(depends.contains(QLatin1String(dependency)), qPrintable(dependency + (QLatin1Char('\n') + depends)));
 

@@ -1,4 +1,4 @@
-// The finance panel's arithmetic: a worked example of seven answers through
+// The finance panel's arithmetic: a worked example of its answers through
 // every figure, lenient values, the shape of each answer, the karat look-up,
 // the forecast, the portfolio, the depositors and the period presets.
 #include <QElapsedTimer>
@@ -32,11 +32,14 @@ const char *deposits = R"({"total_balance":10000,"data":[
   {"customer":"Leyla","balance":4000,"interest_due":"25.5"},
   {"customer":"Nicat","balance":6000,"interest_due":50,"deposit_rate":18}]})";
 const char *cashSummary = R"({"data":{"total_in":3000,"total_out":1200,"opening":100,"closing":1900,"rows":[]}})";
+// The financial report of the period: of the 3000 that came into the drawer,
+// 2200 were contract payments (the rest deposits, advances and a sale).
+const char *report = R"({"summary":{"payments_total":2200,"credit_issued":900},"finance":{},"operations":[]})";
 
 FinanceAnswers example()
 {
     return {Json::parse(balance), Json::parse(dashboard), Json::parse(contracts), Json::parse(goldPrices),
-        Json::parse(expenses), Json::parse(deposits), Json::parse(cashSummary)};
+        Json::parse(expenses), Json::parse(deposits), Json::parse(cashSummary), Json::parse(report)};
 }
 
 // One active contract whose key holds the given value.
@@ -109,7 +112,9 @@ void FinanceFiguresTest::workedExample()
     QCOMPARE(f.forecast60, 900.0);
     QCOMPARE(f.forecast90, 1350.0);
     QCOMPARE(f.expenseTotal, 400.0);
-    QCOMPARE(f.periodNet, 2600.0);
+    // The payments are the report's contract payments, not the drawer's cash in.
+    QCOMPARE(f.payments, 2200.0);
+    QCOMPARE(f.periodNet, 1800.0);
     QCOMPARE(f.depositTotal, 10000.0);
     QCOMPARE(f.depositInterestOwed, 75.5);
 }
@@ -145,13 +150,14 @@ void FinanceFiguresTest::lenientValues()
     FinanceAnswers a = example();
     a.expenses = json::object {{"total", v}};
     a.deposits = json::object {{"total_balance", v}, {"data", json::array {json::object {{"interest_due", v}}}}};
-    a.cashSummary = json::object {{"total_in", v}};
+    a.report = json::object {{"summary", json::object {{"payments_total", v}}}};
     a.balance = json::object {{"cash", json::object {{"balance", v}}}};
     const FinanceFigures f = FinanceMath::compute(a);
     QCOMPARE(f.expenseTotal, expected);
     QCOMPARE(f.depositTotal, expected);
     QCOMPARE(f.depositInterestOwed, expected);
-    QCOMPARE(f.periodNet, 0.0); // total_in and the expense total read the same
+    QCOMPARE(f.payments, expected);
+    QCOMPARE(f.periodNet, 0.0); // the payments and the expense total read the same
     QCOMPARE(f.cashBalance, expected);
     // An absent key counts as 0 too.
     QCOMPARE(FinanceMath::compute(oneContract("other", v)).totalCredit, 0.0);
@@ -217,6 +223,10 @@ void FinanceFiguresTest::answerShapes_data()
                                      << "/deposits";
     QTest::newRow("cash data a list") << 6 << R"({"data":[]})"
                                       << "/cash/summary";
+    QTest::newRow("report a list") << 7 << "[]"
+                                   << "/reports";
+    QTest::newRow("report summary a list") << 7 << R"({"summary":[]})"
+                                           << "/reports";
 }
 
 void FinanceFiguresTest::answerShapes()
@@ -226,7 +236,7 @@ void FinanceFiguresTest::answerShapes()
     QFETCH(QString, named);
     FinanceAnswers a = example();
     json::value *answerAt[]
-        = {&a.balance, &a.dashboard, &a.contracts, &a.goldPrices, &a.expenses, &a.deposits, &a.cashSummary};
+        = {&a.balance, &a.dashboard, &a.contracts, &a.goldPrices, &a.expenses, &a.deposits, &a.cashSummary, &a.report};
     *answerAt[answer] = Json::parse(body);
     try {
         FinanceMath::compute(a);
@@ -240,9 +250,11 @@ void FinanceFiguresTest::answerShapes()
     b.deposits = json::object {{"total_balance", 5}};
     b.balance = Json::parse(R"({"cash":{"balance":7}})");
     b.cashSummary = Json::parse(R"({"total_in":9})");
+    b.report = json::object {}; // nothing paid in the period
     const FinanceFigures f = FinanceMath::compute(b);
     QCOMPARE(f.cashBalance, 7.0);
-    QCOMPARE(f.periodNet, 9.0 - 400.0);
+    QCOMPARE(f.payments, 0.0);
+    QCOMPARE(f.periodNet, -400.0);
     QCOMPARE(f.depositTotal, 5.0);
 }
 
@@ -448,7 +460,7 @@ void FinanceFiguresTest::keptContractsGiveTheSameFigures()
              &FinanceFigures::expectedReturn, &FinanceFigures::expectedProfit, &FinanceFigures::collateralValue,
              &FinanceFigures::coverageRatio, &FinanceFigures::forecast30, &FinanceFigures::forecast60,
              &FinanceFigures::forecast90, &FinanceFigures::periodNet, &FinanceFigures::expenseTotal,
-             &FinanceFigures::depositTotal, &FinanceFigures::depositInterestOwed})
+             &FinanceFigures::depositTotal, &FinanceFigures::depositInterestOwed, &FinanceFigures::payments})
         QCOMPARE(f.*figure, whole.*figure);
     const std::vector<PortfolioRow> rows = FinanceMath::customerPortfolio(items.contracts);
     const std::vector<PortfolioRow> wholeRows

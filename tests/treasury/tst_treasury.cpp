@@ -1,4 +1,4 @@
-// The finance panel's state against the fake server (the seven reads, the
+// The finance panel's state against the fake server (its eight reads, the
 // periods, a failing or misshapen load), its cards for tables of figures,
 // and the screen itself.
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ namespace {
 const QString prefix = QStringLiteral("/api/v1");
 const QStringList paths {QStringLiteral("/balance"), QStringLiteral("/dashboard"), QStringLiteral("/contracts"),
     QStringLiteral("/gold-prices"), QStringLiteral("/expenses"), QStringLiteral("/deposits"),
-    QStringLiteral("/cash/summary")};
+    QStringLiteral("/cash/summary"), QStringLiteral("/reports")};
 
 const char *balance = R"({"data":{"cash":{"balance":5000},"credits":{"total_principal":2500,"total_interest":900}}})";
 const char *dashboard = R"({"data":{"monthly":[{"label":"Yan","payments":100},{"label":"Fev","payments":250}]}})";
@@ -41,6 +41,8 @@ const char *deposits = R"({"total_balance":10000,"data":[{"customer":"Nicat","ba
 const char *cash = R"({"data":{"total_in":3000,"total_out":1200,"opening":100,"closing":1900,"rows":[
   {"date":"2025-03-05","description":"Ödəniş","amount":120,"type":"in"},
   {"date":"2025-03-06","note":"Kredit","amount":-120,"type":"out"}]}})";
+// Of the 3000 the drawer took in, 2200 were contract payments.
+const char *report = R"({"summary":{"payments_total":2200},"finance":{},"operations":[]})";
 
 QString lastToast()
 {
@@ -69,8 +71,8 @@ class TreasuryTest : public QObject
 
     void serveAll()
     {
-        const char *bodies[] = {balance, dashboard, contracts, gold, expenses, deposits, cash};
-        for (int i = 0; i < 7; ++i)
+        const char *bodies[] = {balance, dashboard, contracts, gold, expenses, deposits, cash, report};
+        for (int i = 0; i < 8; ++i)
             fx.server.reply(QStringLiteral("GET"), prefix + paths[i], 200, Json::parse(bodies[i]));
     }
     qsizetype loads(const QString &path) const
@@ -93,7 +95,7 @@ private Q_SLOTS:
     }
     void cleanup() { TreasuryState::setTodayForTesting(nullptr); }
 
-    void readsSevenAnswersForThePeriod();
+    void readsEightAnswersForThePeriod();
     void presetsFollowTheClockAtEveryLoad();
     void customRange();
     void failureKeepsEveryFigure_data();
@@ -110,7 +112,7 @@ private Q_SLOTS:
     void followsAChangeTheServerTook();
 };
 
-void TreasuryTest::readsSevenAnswersForThePeriod()
+void TreasuryTest::readsEightAnswersForThePeriod()
 {
     serveAll();
     TreasuryState s;
@@ -123,10 +125,16 @@ void TreasuryTest::readsSevenAnswersForThePeriod()
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/cash/summary"))[0].queryValue(
                  QStringLiteral("to")),
         QStringLiteral("2025-01-15"));
+    // The financial report of the same period.
+    const RecordedRequest asked = fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/reports"))[0];
+    QCOMPARE(asked.queryValue(QStringLiteral("from")), QStringLiteral("2025-01-01"));
+    QCOMPARE(asked.queryValue(QStringLiteral("to")), QStringLiteral("2025-01-15"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), prefix + QStringLiteral("/contracts"))[0].query.isEmpty());
     QCOMPARE(s.figures().activeCount, 2);
     QCOMPARE(s.figures().interestIncome, 900.0);
-    QCOMPARE(s.figures().periodNet, 2600.0);
+    // The payments are the report's, not the drawer's 3000 in.
+    QCOMPARE(s.figures().payments, 2200.0);
+    QCOMPARE(s.figures().periodNet, 1800.0);
     QCOMPARE(s.periodLabel(), QStringLiteral("Bu ay"));
 }
 
@@ -293,6 +301,7 @@ void TreasuryTest::capitalCards()
 void TreasuryTest::flowCards()
 {
     FinanceFigures f;
+    f.payments = 700;
     f.periodNet = -50;
     f.expenseTotal = 50;
     FinanceItems items;
@@ -302,12 +311,19 @@ void TreasuryTest::flowCards()
     rows[0] = json::object {{"amount", -120}, {"type", "out"}, {"description", "Kredit"}};
     rows[1] = json::object {{"amount", -120}, {"type", "in"}, {"note", "Qeyd"}};
     rows[2] = json::object {{"amount", 0}, {"type", "out"}};
-    items.cashSummary = json::object {{"total_in", 0}, {"opening", 500}, {"closing", 500}, {"rows", rows}};
+    items.cashSummary = json::object {{"total_in", 5000}, {"opening", 500}, {"closing", 500}, {"rows", rows}};
     const QVariantMap flow = tab(TreasuryState::buildView(f, items, QStringLiteral("Keçən ay")), "flow");
 
     QCOMPARE(
         entry(flow, "metrics", 0).value(QStringLiteral("caption")).toString(), QStringLiteral("Ödənişlər (Keçən ay)"));
+    // The payments card and the banner's money in are the contract payments,
+    // not everything the drawer took in.
+    QCOMPARE(entry(flow, "metrics", 0).value(QStringLiteral("value")).toString(), money(700.0));
+    // The interest among the period's cards is the whole portfolio's to come.
+    QCOMPARE(entry(flow, "metrics", 3).value(QStringLiteral("caption")).toString(),
+        QStringLiteral("Gözlənilən faiz gəliri (bütün portfel)"));
     const QVariantMap net = flow.value(QStringLiteral("net")).toMap();
+    QCOMPARE(net.value(QStringLiteral("in")).toString(), QStringLiteral("Daxil olan: ") + money(700.0));
     QVERIFY(!net.value(QStringLiteral("gain")).toBool());
     QCOMPARE(net.value(QStringLiteral("value")).toString(), money(-50.0));
     QCOMPARE(net.value(QStringLiteral("out")).toString(), QStringLiteral("Xərclər: −") + money(50.0));
@@ -465,8 +481,9 @@ void TreasuryTest::screenMainPath()
     QCOMPARE(loads(QStringLiteral("/balance")), 1);
     QTRY_VERIFY(Ui::item(w, QStringLiteral("cashRow1Amount")));
     QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("cashRow1Amount"))), QStringLiteral("−") + money(120.0));
-    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("netIncomeValue"))), money(2600.0));
-    QVERIFY(Ui::item(w, QStringLiteral("monthLabel1")));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("netIncomeValue"))), money(1800.0));
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("paymentsMetricValue"))), money(2200.0));
+    QCOMPARE(Ui::item(w, QStringLiteral("monthlyLine"))->property("labels").toStringList().size(), 2);
     Ui::click(Ui::item(w, QStringLiteral("preset3")));
     QTRY_COMPARE(loads(QStringLiteral("/balance")), 2);
     QTRY_COMPARE(s->phase(), LoadState::Shown);
@@ -479,6 +496,9 @@ void TreasuryTest::screenMainPath()
     QTRY_VERIFY(Ui::item(w, QStringLiteral("customerRow1Dot")));
     QVERIFY(Ui::item(w, QStringLiteral("customerRow0Dot"))->isVisible()); // Rauf owes most and is overdue
     QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("customerRow0RingText"))), QStringLiteral("33"));
+    // What is left without the late fees: the contract page's name of it, not
+    // the customer card's debt with them.
+    QCOMPARE(Ui::text(Ui::item(w, QStringLiteral("remainingHead"))), QStringLiteral("Qalıq borc"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -492,8 +512,8 @@ void TreasuryTest::screenLinesUp_data()
 }
 
 // The cards of a row are of one height; the chart's first and last dots lie
-// whole inside the plot, which cuts what lies past its edges; the customers'
-// names start at one x, with or without the overdue dot.
+// whole inside it, and a month under the pointer shows its amount; the
+// customers' names start at one x, with or without the overdue dot.
 void TreasuryTest::screenLinesUp()
 {
     QFETCH(int, width);
@@ -527,23 +547,26 @@ void TreasuryTest::screenLinesUp()
     QTRY_COMPARE(evenRows(), QString());
 
     Ui::click(Ui::item(w, QStringLiteral("tab1")));
-    QQuickItem *view = Ui::item(w, QStringLiteral("monthlyView"));
-    QQuickItem *chart = Ui::item(w, QStringLiteral("monthlyChart"));
-    QTRY_VERIFY(view && view->isVisible() && view->property("plotArea").toRectF().width() > 100);
-    const QRectF plot = view->property("plotArea").toRectF();
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("monthlyLine")));
+    QQuickItem *line = Ui::item(w, QStringLiteral("monthlyLine"));
+    QTRY_VERIFY(line->isVisible() && line->width() > 100);
     const int last = 1; // two months
-    const auto dotX = [&](int index) {
+    const auto dotAt = [&](int index) {
         QPointF at;
-        QMetaObject::invokeMethod(view, "mapToPosition", Q_RETURN_ARG(QPointF, at), Q_ARG(QPointF, QPointF(index, 0)));
-        return at.x();
+        QMetaObject::invokeMethod(line, "pointAt", Q_RETURN_ARG(QPointF, at), Q_ARG(int, index));
+        return at;
     };
-    // A dot of radius 3.5 in a ring 1.5 wide.
-    QTRY_VERIFY2(dotX(0) - plot.left() >= 4.9, qPrintable(QString::number(dotX(0) - plot.left())));
-    QVERIFY2(plot.right() - dotX(last) >= 4.9, qPrintable(QString::number(plot.right() - dotX(last))));
-    // The months stay under their points.
+    // A dot of radius 3.5 in a ring 1.5 wide lies whole inside the chart.
+    QTRY_VERIFY2(dotAt(0).x() >= 4.9, qPrintable(QString::number(dotAt(0).x())));
+    QVERIFY2(line->width() - dotAt(last).x() >= 4.9, qPrintable(QString::number(line->width() - dotAt(last).x())));
+    QCOMPARE(line->property("labels").toStringList(), (QStringList {QStringLiteral("Yan"), QStringLiteral("Fev")}));
+    // The pointer over a month shows its amount, as on the dashboard's chart.
+    QQuickItem *tip = Ui::item(w, QStringLiteral("monthlyTip"));
+    QVERIFY(!tip->isVisible());
     for (int i = 0; i <= last; ++i) {
-        QQuickItem *month = Ui::item(chart, QStringLiteral("monthLabel%1").arg(i));
-        QTRY_VERIFY(qAbs(month->x() + month->width() / 2 - view->x() - dotX(i)) < 1);
+        QTest::mouseMove(w, line->mapToScene(dotAt(i) + QPointF(2, 0)).toPoint());
+        QTRY_VERIFY(tip->isVisible());
+        QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("monthlyTipText"))), money(i == 0 ? 100.0 : 250.0));
     }
 
     Ui::click(Ui::item(w, QStringLiteral("tab2")));

@@ -354,32 +354,72 @@ void DemoServer::takeBack(json::object &c, const json::object &payment)
 
 json::array DemoServer::shownSchedule(const json::object &c)
 {
-    // An instalment paid in part shows as two lines of its due date: the part
-    // paid, and what it still owes. So the payment page's next instalment is
-    // what is owed on it, and the schedule's sums stay the contract's.
+    // The schedule reads in order: the instalments paid, then the one the
+    // payment page names as next, then those after it; none is ticked paid
+    // while an earlier one is open (but for a payment taken back, below). The next instalment, when something was
+    // paid on it, shows as two lines of its due date: what was paid on it
+    // (with the principal paid ahead on the instalments after it), and what
+    // it still owes. An instalment after it shows what it still owes. So
+    // the payment page's next instalment is what is owed on it, and the
+    // schedule's sums stay the contract's.
     json::array out;
     const json::value *rows = c.if_contains("schedules");
     if (!rows || !rows->is_array())
         return out;
-    for (const json::value &v : rows->as_array()) {
-        const json::object &row = v.as_object();
+    const json::array &list = rows->as_array();
+    const auto shownOf = [](const json::object &row) {
         json::object shown;
         for (const char *key : {"due_date", "amount", "principal", "interest_amount", "remaining_balance", "is_paid",
                  "paid_at", "penalty_days", "penalty_amount"})
             shown[key] = row.contains(key) ? row.at(key) : json::value(nullptr);
-        const double interestPaid = num(row, "interest_paid"), principalPaid = num(row, "principal_paid");
-        if (truth(row, "is_paid") || (interestPaid < 0.005 && principalPaid < 0.005)) {
-            out.push_back(std::move(shown));
-            continue;
-        }
-        const double before = num(row, "remaining_balance") + num(row, "principal");
-        out.push_back(json::object {{"due_date", shown.at("due_date")}, {"amount", cents(interestPaid + principalPaid)},
-            {"principal", cents(principalPaid)}, {"interest_amount", cents(interestPaid)},
-            {"remaining_balance", cents(before - principalPaid)}, {"is_paid", true},
-            {"paid_at", text(row, "part_paid_at").toStdString()}, {"penalty_days", 0}, {"penalty_amount", 0}});
+        return shown;
+    };
+    // What is still owed on a row that is open.
+    const auto owedPart = [](json::object shown, const json::object &row) {
         shown["interest_amount"] = interestLeft(row);
         shown["principal"] = principalLeft(row);
         shown["amount"] = cents(interestLeft(row) + principalLeft(row));
+        return shown;
+    };
+    size_t next = 0;
+    while (next < list.size() && truth(list[next].as_object(), "is_paid"))
+        ++next;
+    for (size_t i = 0; i < next; ++i)
+        out.push_back(shownOf(list[i].as_object()));
+    if (next == list.size())
+        return out;
+
+    // Paid on the next instalment and, ahead, on the ones after it.
+    double interestPaid = 0, principalPaid = 0;
+    QString paidAt;
+    for (size_t i = next; i < list.size(); ++i) {
+        const json::object &row = list[i].as_object();
+        if (truth(row, "is_paid"))
+            continue;
+        interestPaid += num(row, "interest_paid");
+        principalPaid += num(row, "principal_paid");
+        if (const QString at = text(row, "part_paid_at"); at > paidAt)
+            paidAt = at;
+    }
+    // Each line's balance after it: the principal still owed once it and the
+    // lines before it are paid.
+    double balance = 0;
+    for (size_t i = next; i < list.size(); ++i)
+        balance += principalLeft(list[i].as_object());
+    balance = cents(balance);
+    const json::object &first = list[next].as_object();
+    if (interestPaid >= 0.005 || principalPaid >= 0.005)
+        out.push_back(json::object {{"due_date", first.contains("due_date") ? first.at("due_date") : nullptr},
+            {"amount", cents(interestPaid + principalPaid)}, {"principal", cents(principalPaid)},
+            {"interest_amount", cents(interestPaid)}, {"remaining_balance", balance}, {"is_paid", true},
+            {"paid_at", paidAt.toStdString()}, {"penalty_days", 0}, {"penalty_amount", 0}});
+    for (size_t i = next; i < list.size(); ++i) {
+        const json::object &row = list[i].as_object();
+        // Only a payment taken back before a later one leaves an instalment
+        // paid after an open one: it shows as paid, as its money lies on it.
+        json::object shown = truth(row, "is_paid") ? shownOf(row) : owedPart(shownOf(row), row);
+        balance = cents(balance - principalLeft(row));
+        shown["remaining_balance"] = std::max(0.0, balance);
         out.push_back(std::move(shown));
     }
     return out;
@@ -644,6 +684,18 @@ std::optional<Reply> DemoServer::refuseBeyondDrawer(qint64 branch, double amount
         return std::nullopt;
     return message(422,
         QStringLiteral("Kassada kifayət qədər nağd pul yoxdur: kassada %1 var.").arg(moneyText(std::max(0.0, spare))));
+}
+
+void DemoServer::bookCountDifference(qint64 branch, double difference, const std::string &user, const QDateTime &moment)
+{
+    const double amount = cents(std::abs(difference));
+    if (amount <= 0)
+        return;
+    json::array &list = collection("cash_movements");
+    list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", branch},
+        {"direction", difference > 0 ? "in" : "out"}, {"source", "adjustment"}, {"reference", ""}, {"user", user},
+        {"occurred_at", stamp(moment)}, {"amount", amount}, {"notes", "Növbə bağlanarkən sayım fərqi"}});
+    ++m_revision;
 }
 
 void DemoServer::openDrawers()

@@ -106,6 +106,16 @@ public:
     std::optional<Reply> refuseBeyondDrawer(qint64 branch, double amount, const QDateTime &moment = {});
     // The day a contract's loan left the drawer.
     static QDate issuedOn(const json::object &contract);
+    // Refuses (422) a new record of a branch that is paused on "Filiallar":
+    // a paused branch takes no new customer, contract, deposit or advance
+    // receipt, expense or cash movement (a deposit or an advance is still
+    // paid back).
+    std::optional<Reply> refusePausedBranch(qint64 branch);
+    // Books what a shift's count found beyond or short of the expected cash
+    // (`difference`, counted less expected) as a correction of the drawer at
+    // `moment`, so that the drawer then holds what was counted; nothing for
+    // no difference.
+    void bookCountDifference(qint64 branch, double difference, const std::string &user, const QDateTime &moment);
 
     // The global search's answer when a /customers or /contracts list
     // request carries `fields`; nothing for a plain list request.

@@ -35,6 +35,15 @@ bool sameEmail(const QString &a, const QString &b) { return !a.isEmpty() && a.co
 
 } // namespace
 
+std::optional<Reply> DemoServer::refusePausedBranch(qint64 branch)
+{
+    const json::object *b = find("branches", branch);
+    if (!b || Json::isTrue(*b, "is_active"))
+        return std::nullopt;
+    return message(422,
+        QStringLiteral("\"%1\" fəaliyyətini dayandırıb: bu filiala yeni qeyd yazılmır.").arg(Json::text(*b, "name")));
+}
+
 void DemoServer::installAdminBranchRoutes()
 {
     // The staff account that signs in with this e-mail, or nullptr.

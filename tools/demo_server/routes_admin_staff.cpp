@@ -180,11 +180,31 @@ QString expenseTitle(const json::object &e)
 
 json::value DemoServer::auditValue(const QString &key, const json::value &v)
 {
-    // Records are named as people know them: a customer by name, a branch by its name.
+    // Records are named as people know them: a customer by name, a branch by
+    // its name, a contract by its number, a role by its name.
     const bool customer = key == QLatin1String("customer_id") || key == QLatin1String("customer");
     if ((customer || key == QLatin1String("branch_id")) && v.is_int64())
         if (const json::object *r = find(customer ? "customers" : "branches", v.get_int64()))
             return json::value(Json::text(*r, customer ? "full_name" : "name").toStdString());
+    if (key == QLatin1String("contract_id") && v.is_int64())
+        if (const json::object *c = find("contracts", v.get_int64()))
+            return c->at("number");
+    if (key == QLatin1String("role") && v.is_string())
+        for (const auto &r : collection("roles"))
+            if (Json::text(r, "key") == Json::str(v.get_string()) && !Json::text(r, "name").isEmpty())
+                return r.at("name");
+    if (key == QLatin1String("callmebot_branches") && v.is_string()) {
+        // "all", or the ids of the branches the owner is told of.
+        const QString ids = Json::str(v.get_string()).trimmed();
+        if (ids == QLatin1String("all"))
+            return json::value("Bütün filiallar");
+        QStringList names;
+        for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const json::object *b = find("branches", id.trimmed().toLongLong());
+            names << (b ? Json::text(*b, "name") : id.trimmed());
+        }
+        return json::value(names.join(QStringLiteral(", ")).toStdString());
+    }
     return v;
 }
 

@@ -204,7 +204,8 @@ void DemoServer::installCashRoutes()
         });
 
     route(QStringLiteral("POST"), QStringLiteral("/cash/shifts/close"),
-        [this, deskBranch, noBranch, openShiftOf, expectedOf](const RecordedRequest &req, json::object &staff) {
+        [this, deskBranch, noBranch, openShiftOf, expectedOf, staffName](
+            const RecordedRequest &req, json::object &staff) {
             const std::optional<qint64> branch = deskBranch(req, staff);
             if (!branch)
                 return noBranch();
@@ -217,12 +218,15 @@ void DemoServer::installCashRoutes()
                 return validation(QStringLiteral("actual_closing"), QStringLiteral("Sayım məbləği düzgün deyil."));
             // The figure the close dialog showed as expected: the drawer now.
             const double expected = expectedOf(*shift);
-            (*shift)["closed_at"] = stamp(QDateTime::currentDateTime());
+            const QDateTime now = QDateTime::currentDateTime();
+            (*shift)["closed_at"] = stamp(now);
             (*shift)["system_total"] = expected;
             (*shift)["actual_closing"] = *counted;
             (*shift)["difference"] = cents(*counted - expected);
             (*shift)["status"] = "closed";
             (*shift)["notes"] = Json::text(body, "notes").toStdString();
+            // The drawer holds what was counted from now on.
+            bookCountDifference(*branch, cents(*counted - expected), staffName(Json::integer(staff, "id").value_or(0)), now);
             recordAudit(req, staff, QStringLiteral("update"), QStringLiteral("CashShift"), shift->at("id"),
                 json::object {{"opening", shift->at("opening_balance")}, {"expected", expected},
                     {"actual", *counted}, {"difference", shift->at("difference")}, {"notes", shift->at("notes")}});
@@ -262,6 +266,8 @@ void DemoServer::installCashRoutes()
             const std::optional<qint64> branch = deskBranch(req, staff);
             if (!branch)
                 return noBranch();
+            if (std::optional<Reply> paused = refusePausedBranch(*branch))
+                return *paused;
             if (direction == QLatin1String("out"))
                 if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount))
                     return *refused;
@@ -384,6 +390,8 @@ void DemoServer::installCashRoutes()
                     branch = chosen;
             if (!branch || !find("branches", *branch))
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçin."));
+            if (std::optional<Reply> paused = refusePausedBranch(*branch))
+                return *paused;
             const std::string paid = paidMoment(day);
             if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount,
                     QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))

@@ -61,6 +61,8 @@ void DemoServer::installCreateRoutes()
                     return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçilməyib."));
                 branch = *chosen;
             }
+            if (std::optional<Reply> paused = refusePausedBranch(branch))
+                return *paused;
             const double credit = amount(body, "credit_amount");
             const qint64 term = Json::integer(body, "term_months").value_or(0);
             if (!(credit > 0) || term < 1 || term > LoanMath::MaxTermMonths)

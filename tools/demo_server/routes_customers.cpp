@@ -200,6 +200,9 @@ void DemoServer::installCustomerRoutes()
                 if (ok && find("branches", chosen))
                     branch = chosen;
             }
+            const qint64 home = branch.value_or(Json::integer(staff, "branch_id").value_or(1));
+            if (std::optional<Reply> paused = refusePausedBranch(home))
+                return *paused;
             json::object c;
             c["id"] = nextId("customers");
             for (const char *key : textKeys)
@@ -207,7 +210,7 @@ void DemoServer::installCustomerRoutes()
             c["phones"] = json::array();
             c["notify_enabled"] = true;
             apply(c, body);
-            c["branch_id"] = branch.value_or(Json::integer(staff, "branch_id").value_or(1));
+            c["branch_id"] = home;
             c["is_blacklisted"] = false;
             c["blacklist_reason"] = "";
             c["created_at"] = nowText().toStdString();

@@ -186,6 +186,11 @@ void DemoServer::installDepositRoutes()
                 const QString direction = Json::text(body, "direction");
                 if (direction != QLatin1String("in") && direction != QLatin1String("out"))
                     return validation(QStringLiteral("direction"), QStringLiteral("İstiqamət düzgün deyil."));
+                // A paused branch takes no money in; what it holds of a
+                // customer's is still paid back to him.
+                if (direction == QLatin1String("in"))
+                    if (std::optional<Reply> paused = refusePausedBranch(Json::integer(*c, "branch_id").value_or(1)))
+                        return *paused;
                 const std::optional<double> amount = Json::number(body, "amount");
                 if (!amount || !std::isfinite(*amount) || cents(*amount) <= 0)
                     return validation(QStringLiteral("amount"), QStringLiteral("Məbləğ 0-dan böyük olmalıdır."));

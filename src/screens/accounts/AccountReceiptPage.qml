@@ -311,7 +311,8 @@ Page {
                     }
                     Divider { }
                     InfoRow {
-                        label: "Şəxsi hesabda"
+                        objectName: "balanceRow"
+                        label: page.form.balanceLabel
                         Label {
                             objectName: "shownBalance"
                             text: page.form.shownBalanceText

@@ -323,6 +323,8 @@ QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
 
 DepositReceiptState::DepositReceiptState(QObject *parent) : AccountReceiptState(QStringLiteral("/deposits"), parent) { }
 
+QString DepositReceiptState::balanceLabel() const { return QStringLiteral("Depozit hesabında"); }
+
 QString DepositReceiptState::successText(bool in) const
 {
     return in ? QStringLiteral("Depozitə qəbul edildi") : QStringLiteral("Depozitdən qaytarıldı");
@@ -335,6 +337,8 @@ QString PersonalReceiptState::confirmText() const
 {
     return incoming() ? QStringLiteral("Qəbul et") : QStringLiteral("Qaytarma et");
 }
+
+QString PersonalReceiptState::balanceLabel() const { return QStringLiteral("Şəxsi hesabda"); }
 
 QString PersonalReceiptState::successText(bool in) const
 {

@@ -40,9 +40,11 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     Q_PROPERTY(bool picking READ picking NOTIFY customerChanged)
     // The customer row's text when not picking: the name, or "—".
     Q_PROPERTY(QString customerText READ customerText NOTIFY customerChanged)
-    // "Şəxsi hesabda": the opener's balance and interest, or the picked
-    // customer's as the opener lists them; positive or not. A withdrawal
-    // beyond it is refused before anything is sent.
+    // The balance row: its label names the account ("Depozit hesabında",
+    // "Şəxsi hesabda"); its figure is the opener's balance and interest, or
+    // the picked customer's as the opener lists them; positive or not. A
+    // withdrawal beyond it is refused before anything is sent.
+    Q_PROPERTY(QString balanceLabel READ balanceLabel CONSTANT)
     Q_PROPERTY(QString shownBalanceText READ shownBalanceText NOTIFY balanceChanged)
     Q_PROPERTY(bool balancePositive READ balancePositive NOTIFY balanceChanged)
 
@@ -95,6 +97,7 @@ public:
     QString chipText() const;
     QColor tone() const;
     virtual QString confirmText() const { return {}; }
+    virtual QString balanceLabel() const = 0;
 
     QString dateText() const;
     QString day() const { return m_date.date().toString(Qt::ISODate); }
@@ -161,7 +164,7 @@ protected:
 
 private:
     QCoro::Task<> fetchCustomers();
-    // "Şəxsi hesabda" of the picked customer: what the opener's list holds
+    // The balance row of the picked customer: what the opener's list holds
     // for them; 0 with none picked.
     void showHolding();
     // A withdrawal of this amount is more than the form shows.
@@ -193,6 +196,7 @@ class DepositReceiptState : public AccountReceiptState
 
 public:
     explicit DepositReceiptState(QObject *parent = nullptr);
+    QString balanceLabel() const override;
 
 protected:
     QString successText(bool in) const override;
@@ -207,6 +211,7 @@ class PersonalReceiptState : public AccountReceiptState
 public:
     explicit PersonalReceiptState(QObject *parent = nullptr);
     QString confirmText() const override;
+    QString balanceLabel() const override;
 
 protected:
     QString successText(bool in) const override;

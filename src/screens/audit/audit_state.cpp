@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "audit_words.h"
 #include "errors.h"
 #include "list_load.h"
 #include "readers.h"
@@ -15,136 +16,11 @@ const QString unreadable = QStringLiteral("Hərəkət jurnalı oxunmadı");
 
 std::string_view utf8(json::string_view s) { return {s.data(), s.size()}; }
 
-const QHash<QString, QString> &fieldLabels()
-{
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("credit_amount"), QStringLiteral("Kredit")},
-        {QStringLiteral("real_amount"), QStringLiteral("Real verilən")},
-        {QStringLiteral("annual_rate"), QStringLiteral("Faiz")},
-        {QStringLiteral("term_months"), QStringLiteral("Müddət (ay)")},
-        {QStringLiteral("commission"), QStringLiteral("Komissiya")},
-        {QStringLiteral("appraiser_fee"), QStringLiteral("Zərgər xidməti")},
-        {QStringLiteral("daily_penalty_rate"), QStringLiteral("Gecikmə %/gün")},
-        {QStringLiteral("grace_months"), QStringLiteral("Güzəşt (ay)")},
-        {QStringLiteral("act_number"), QStringLiteral("Akt nömrəsi")},
-        {QStringLiteral("notes"), QStringLiteral("Qeyd")},
-        {QStringLiteral("status"), QStringLiteral("Status")},
-        {QStringLiteral("currency"), QStringLiteral("Valyuta")},
-        {QStringLiteral("appraiser_name"), QStringLiteral("Zərgər")},
-        {QStringLiteral("phone"), QStringLiteral("Telefon")},
-        {QStringLiteral("callmebot_phone"), QStringLiteral("CallMeBot nömrə")},
-        {QStringLiteral("callmebot_apikey"), QStringLiteral("CallMeBot key")},
-        {QStringLiteral("notify_enabled"), QStringLiteral("Bildiriş")},
-        {QStringLiteral("address"), QStringLiteral("Ünvan")},
-        {QStringLiteral("fin"), QStringLiteral("FİN")},
-        {QStringLiteral("email"), QStringLiteral("E-poçt")},
-        {QStringLiteral("is_blacklisted"), QStringLiteral("Qara siyahı")},
-        {QStringLiteral("first_name"), QStringLiteral("Ad")},
-        {QStringLiteral("last_name"), QStringLiteral("Soyad")},
-        {QStringLiteral("father_name"), QStringLiteral("Ata adı")},
-        {QStringLiteral("passport_series"), QStringLiteral("Ş/V seriyası")},
-        {QStringLiteral("passport_number"), QStringLiteral("Ş/V nömrəsi")},
-        {QStringLiteral("passport_issue_date"), QStringLiteral("Ş/V verilmə tarixi")},
-        {QStringLiteral("passport_issued_by"), QStringLiteral("Ş/V verən orqan")},
-        {QStringLiteral("passport_expiry_date"), QStringLiteral("Ş/V bitmə tarixi")},
-        {QStringLiteral("birth_date"), QStringLiteral("Doğum tarixi")},
-        {QStringLiteral("name"), QStringLiteral("Ad")},
-        {QStringLiteral("amount"), QStringLiteral("Məbləğ")},
-        {QStringLiteral("type"), QStringLiteral("Növ")},
-        {QStringLiteral("payment_date"), QStringLiteral("Ödəniş tarixi")},
-        {QStringLiteral("start_date"), QStringLiteral("Başlanğıc tarix")},
-        {QStringLiteral("end_date"), QStringLiteral("Bitmə tarixi")},
-        {QStringLiteral("description"), QStringLiteral("Təsvir")},
-        {QStringLiteral("weight"), QStringLiteral("Çəki")},
-        {QStringLiteral("karat"), QStringLiteral("Əyar")},
-        {QStringLiteral("pledge_type"), QStringLiteral("Girov növü")},
-        {QStringLiteral("condition"), QStringLiteral("Vəziyyət")},
-        {QStringLiteral("branch_id"), QStringLiteral("Filial")},
-        {QStringLiteral("customer_id"), QStringLiteral("Müştəri")},
-        {QStringLiteral("is_active"), QStringLiteral("Aktiv")},
-        {QStringLiteral("role"), QStringLiteral("Rol")},
-        {QStringLiteral("password"), QStringLiteral("Şifrə")},
-        {QStringLiteral("contract"), QStringLiteral("Müqavilə")},
-        {QStringLiteral("customer"), QStringLiteral("Müştəri")},
-        {QStringLiteral("number"), QStringLiteral("Nömrə")},
-        {QStringLiteral("direction"), QStringLiteral("İstiqamət")},
-        {QStringLiteral("source"), QStringLiteral("Mənbə")},
-        {QStringLiteral("category"), QStringLiteral("Kateqoriya")},
-        {QStringLiteral("opening"), QStringLiteral("Açılış balansı")},
-        {QStringLiteral("expected"), QStringLiteral("Gözlənilən")},
-        {QStringLiteral("actual"), QStringLiteral("Faktiki")},
-        {QStringLiteral("difference"), QStringLiteral("Fərq")},
-        {QStringLiteral("months"), QStringLiteral("Müddət (ay)")},
-        {QStringLiteral("fee"), QStringLiteral("Haqq")},
-        {QStringLiteral("sale_amount"), QStringLiteral("Satış məbləği")},
-        {QStringLiteral("penalty_amount"), QStringLiteral("Dəbbə")},
-        {QStringLiteral("interest_amount"), QStringLiteral("Faiz məbləği")},
-        {QStringLiteral("principal_amount"), QStringLiteral("Əsas məbləğ")},
-        {QStringLiteral("remaining_debt"), QStringLiteral("Qalıq borc")},
-        {QStringLiteral("approval_id"), QStringLiteral("Təsdiq №")},
-        {QStringLiteral("reason"), QStringLiteral("Səbəb")},
-        {QStringLiteral("note"), QStringLiteral("Qeyd")},
-        {QStringLiteral("decision_note"), QStringLiteral("Qərar qeydi")},
-    };
-    return labels;
-}
-
-// A number as a person reads it: whole numbers as digits, others in their
-// shortest exact decimal form (never the exponent form of the JSON writer
-// for everyday figures).
-QString numberText(const json::value &v)
-{
-    if (v.is_int64())
-        return QString::number(v.get_int64());
-    if (v.is_uint64())
-        return QString::number(v.get_uint64());
-    const double d = v.get_double();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
-// The value with every secret key's value masked, at any depth.
-json::value redacted(const json::value &v)
-{
-    if (v.is_object()) {
-        json::object out;
-        for (const auto &kv : v.get_object()) {
-            if (AuditText::isSecretKey(Json::str(kv.key())) && !kv.value().is_null()
-                && !AuditText::isEmptyText(kv.value()))
-                out[kv.key()] = AuditText::mask().toStdString();
-            else
-                out[kv.key()] = redacted(kv.value());
-        }
-        return out;
-    }
-    if (v.is_array()) {
-        json::array out;
-        for (const auto &e : v.get_array())
-            out.push_back(redacted(e));
-        return out;
-    }
-    return v;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- texts
 
-QString AuditText::actionLabel(const QString &action)
-{
-    if (action == QLatin1String("create"))
-        return QStringLiteral("Yaratma");
-    if (action == QLatin1String("update"))
-        return QStringLiteral("Düzəliş");
-    if (action == QLatin1String("extend"))
-        return QStringLiteral("Uzatma");
-    if (action == QLatin1String("auction"))
-        return QStringLiteral("Hərrac");
-    if (action == QLatin1String("delete"))
-        return QStringLiteral("Silinmə");
-    return action;
-}
+QString AuditText::actionLabel(const QString &action) { return AuditWords::actionName(action); }
 
 QColor AuditText::actionColor(const QString &action)
 {
@@ -172,87 +48,21 @@ QColor AuditText::actionTint(const QString &action)
     return QColor::fromRgba(Palette::auditOtherTint);
 }
 
-QString AuditText::entityLabel(const QString &entity)
-{
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("Contract"), QStringLiteral("Müqavilə")},
-        {QStringLiteral("Payment"), QStringLiteral("Ödəniş")},
-        {QStringLiteral("Customer"), QStringLiteral("Müştəri")},
-        {QStringLiteral("CashShift"), QStringLiteral("Kassa növbəsi")},
-        {QStringLiteral("CashMovement"), QStringLiteral("Kassa hərəkəti")},
-        {QStringLiteral("DepositTransaction"), QStringLiteral("Depozit")},
-        {QStringLiteral("Expense"), QStringLiteral("Xərc")},
-        {QStringLiteral("PersonalAccount"), QStringLiteral("Şəxsi hesab")},
-    };
-    return labels.value(entity, entity);
-}
+QString AuditText::entityLabel(const QString &entity) { return AuditWords::entityLabel(entity); }
 
-QString AuditText::fieldLabel(const QString &key) { return fieldLabels().value(key, key); }
+QString AuditText::fieldLabel(const QString &key) { return AuditWords::fieldLabel(key); }
 
-bool AuditText::isMoneyKey(const QString &key)
-{
-    static const QStringList keys = {QStringLiteral("fee"), QStringLiteral("opening"), QStringLiteral("expected"),
-        QStringLiteral("actual"), QStringLiteral("difference")};
-    return key.contains(QLatin1String("amount")) || keys.contains(key) || key == QLatin1String("remaining_debt");
-}
+bool AuditText::isMoneyKey(const QString &key) { return AuditWords::isMoneyKey(key); }
 
 bool AuditText::isSecretKey(const QString &key) { return SecretKeys::isSecret(key); }
 
-QString AuditText::mask() { return QStringLiteral("••••••"); }
+QString AuditText::mask() { return AuditWords::mask(); }
 
 bool AuditText::isEmptyText(const json::value &v) { return v.is_string() && v.get_string().empty(); }
 
-QString AuditText::plainText(const json::value &v)
-{
-    switch (v.kind()) {
-    case json::kind::string:
-        return Json::str(v.get_string());
-    case json::kind::int64:
-    case json::kind::uint64:
-    case json::kind::double_:
-        return numberText(v);
-    case json::kind::bool_:
-        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case json::kind::null:
-        return QStringLiteral("null");
-    case json::kind::object:
-    case json::kind::array:
-        break;
-    }
-    return Json::write(redacted(v));
-}
+QString AuditText::plainText(const json::value &v) { return AuditWords::plainText(v); }
 
-QString AuditText::formatValue(const QString &key, const json::value &v)
-{
-    if (isMoneyKey(key)) {
-        std::optional<double> n = Json::asNumber(v);
-        if (!n && v.is_string()) {
-            bool ok = false;
-            const double d = Json::str(v.get_string()).trimmed().toDouble(&ok);
-            if (ok && std::isfinite(d))
-                n = d;
-        }
-        if (n && std::isfinite(*n))
-            return money(*n);
-    }
-    const QString text = plainText(v);
-    if (key == QLatin1String("type")) {
-        static const QHash<QString, QString> types = {{QStringLiteral("interest"), QStringLiteral("Aylıq ödəniş")},
-            {QStringLiteral("partial"), QStringLiteral("Qismən")},
-            {QStringLiteral("full"), QStringLiteral("Tam bağlama")},
-            {QStringLiteral("prolongation"), QStringLiteral("Uzatma")},
-            {QStringLiteral("commission"), QStringLiteral("Komissiya")}};
-        if (const auto it = types.constFind(text); v.is_string() && it != types.constEnd())
-            return it.value();
-    }
-    if (key == QLatin1String("direction") && v.is_string()) {
-        if (text == QLatin1String("in"))
-            return QStringLiteral("Daxil");
-        if (text == QLatin1String("out"))
-            return QStringLiteral("Xaric");
-    }
-    return text;
-}
+QString AuditText::formatValue(const QString &key, const json::value &v) { return AuditWords::valueText(key, v); }
 
 // ---------------------------------------------------------------- rows
 
@@ -310,7 +120,7 @@ void AuditRowData::append(const json::value &value)
                 // An empty secret has nothing to hide: it shows as missing.
                 if (!v || v->is_null() || (secret && AuditText::isEmptyText(*v)))
                     return m_texts.add(missing);
-                return m_texts.add(secret ? AuditText::mask() : AuditText::plainText(*v));
+                return m_texts.add(secret ? AuditText::mask() : AuditText::formatValue(Json::str(kv.key()), *v));
             };
             line.first = side("old");
             line.second = side("new");

@@ -11,7 +11,8 @@
 #include "list_rows.h"
 #include "load_state.h"
 
-// The words and formats of the audit log's cards.
+// The words and formats of the audit log's cards: the words are those of
+// AuditWords (the dashboard's too), the colours the log's own.
 namespace AuditText {
 
 // "Yaratma", "Düzəliş", "Uzatma", "Hərrac", "Silinmə"; any other action as it comes.
@@ -35,9 +36,10 @@ bool isEmptyText(const json::value &v);
 // A value in its plain text form: a text as it is, a number as written for a
 // person, true/false, a list or map as JSON (its secret keys masked).
 QString plainText(const json::value &v);
-// A detail row's value: money for a money key that reads as a number, the
-// payment type's label for `type`, "Daxil"/"Xaric" for `direction`, the
-// plain text otherwise.
+// A value of a detail row or of either side of a change line, as people read
+// it (AuditWords::valueText): money as money, yes or no in words, days and
+// times as the program writes them, a payment type, direction, category or
+// status by its name, the plain text otherwise.
 QString formatValue(const QString &key, const json::value &v);
 
 } // namespace AuditText

@@ -170,7 +170,9 @@ Page {
                     spacing: 12
                     FigureTile {
                         objectName: "debtTile"
-                        caption: "Aktiv borc"
+                        // The open contracts' debt with their late fees, as
+                        // the contract page's "Cari borc (+cərimə)".
+                        caption: "Aktiv borc (+cərimə)"
                         value: card.debtText
                         tone: App.errorRed
                     }

@@ -1,5 +1,6 @@
 #include "customer_create_state.h"
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "customer_record.h"
 #include "errors.h"
@@ -238,8 +239,8 @@ QCoro::Task<> CustomerCreateState::loadBranches()
     QList<Branch> list;
     if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
         for (const json::value &b : data->get_array())
-            if (const auto id = Json::integer(b, "id"))
-                list.append(Branch {*id, textAt(b, "name")});
+            if (BranchChoice::offered(b)) // a paused branch takes no new customer
+                list.append(Branch {*Json::integer(b, "id"), textAt(b, "name")});
     m_branches = std::move(list);
     // The branch of the frame, when the dropdown can show it: a branch is
     // sent only as the dropdown shows it.

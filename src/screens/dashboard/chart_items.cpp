@@ -158,7 +158,9 @@ void LineChart::paint(QPainter *p)
     for (int i = 0; i < n; ++i)
         pts.push_back(pointAt(i));
     QPainterPath line(pts[0]);
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n && !m_curved; ++i)
+        line.lineTo(pts[size_t(i)]);
+    for (int i = 1; i < n && m_curved; ++i) {
         const QPointF prev = pts[size_t(std::max(0, i - 2))];
         const QPointF a = pts[size_t(i - 1)];
         const QPointF b = pts[size_t(i)];
@@ -177,7 +179,7 @@ void LineChart::paint(QPainter *p)
     fill.closeSubpath();
     QLinearGradient shade(0, area.top(), 0, area.bottom());
     QColor from = m_lineColor;
-    from.setAlphaF(0.13f);
+    from.setAlphaF(float(m_shadeOpacity));
     QColor to = m_lineColor;
     to.setAlphaF(0);
     shade.setColorAt(0, from);

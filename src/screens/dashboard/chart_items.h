@@ -8,9 +8,10 @@
 // The home page's two charts, drawn by the program itself: light enough that
 // the page's first frame does not wait for a chart library.
 
-// The monthly line: point i at x = i and y = its value, a curved line with
-// dots, the area below it shaded, horizontal grid lines from 0 up, one
-// caption under each point and, while a point is touched, its money text.
+// The monthly line: point i at x = i and y = its value, a curved (or
+// straight) line with dots, the area below it shaded, horizontal grid lines
+// from 0 up, one caption under each point and, while a point is touched, its
+// money text. The dashboard and the finance panel draw their months with it.
 class LineChart : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -21,6 +22,10 @@ class LineChart : public QQuickPaintedItem
     Q_PROPERTY(QColor gridColor MEMBER m_gridColor NOTIFY changed)
     Q_PROPERTY(QColor captionColor MEMBER m_captionColor NOTIFY changed)
     Q_PROPERTY(QColor ringColor MEMBER m_ringColor NOTIFY changed)
+    // Curved pieces between the points, or straight ones.
+    Q_PROPERTY(bool curved MEMBER m_curved NOTIFY changed)
+    // The opacity of the line's colour at the top of the shade below it.
+    Q_PROPERTY(qreal shadeOpacity MEMBER m_shadeOpacity NOTIFY changed)
     // The touched point, -1 for none.
     Q_PROPERTY(int touched READ touched NOTIFY touchedChanged)
     // The tooltip's line of the touched point (the money text of its value).
@@ -63,6 +68,8 @@ private:
     std::vector<double> m_values;
     QStringList m_labels;
     QColor m_lineColor, m_gridColor, m_captionColor, m_ringColor;
+    bool m_curved = true;
+    qreal m_shadeOpacity = 0.13;
     int m_touched = -1;
 };
 

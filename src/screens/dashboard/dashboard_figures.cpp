@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audit_words.h"
 #include "errors.h"
 #include "pledge_vocabulary.h"
 #include "readers.h"
@@ -141,20 +142,7 @@ QString priceText(const json::value &goldPrice)
     return shown + QLatin1Char(' ') + Json::text(goldPrice, "currency") + QStringLiteral("/q");
 }
 
-QString actionLabel(const QString &action)
-{
-    if (action == QLatin1String("create"))
-        return QStringLiteral("Yaratdı");
-    if (action == QLatin1String("update"))
-        return QStringLiteral("Düzəliş etdi");
-    if (action == QLatin1String("extend"))
-        return QStringLiteral("Uzatdı");
-    if (action == QLatin1String("auction"))
-        return QStringLiteral("Hərrac");
-    if (action == QLatin1String("delete"))
-        return QStringLiteral("Sildi");
-    return action;
-}
+QString actionLabel(const QString &action) { return AuditWords::actionDone(action); }
 
 QColor actionTextColor(const QString &action)
 {
@@ -178,16 +166,7 @@ QColor actionFillColor(const QString &action)
     return QColor::fromRgba(Palette::auditOtherTint);
 }
 
-QString entityLabel(const QString &entity)
-{
-    if (entity == QLatin1String("Contract"))
-        return QStringLiteral("Müqavilə");
-    if (entity == QLatin1String("Payment"))
-        return QStringLiteral("Ödəniş");
-    if (entity == QLatin1String("Customer"))
-        return QStringLiteral("Müştəri");
-    return entity;
-}
+QString entityLabel(const QString &entity) { return AuditWords::entityLabel(entity); }
 
 QString entryName(const json::value &entry)
 {

@@ -68,7 +68,9 @@ QString avatarText(const QString &number);
 QString finenessLabel(const json::value &goldPrice);
 QString priceText(const json::value &goldPrice);
 
-// The recent actions: chip label and colours, entity label, name text.
+// The recent actions: chip label and colours, entity label, name text. The
+// words are the audit log's (AuditWords), the action said as done
+// ("Yaratdı"); the colours are the dashboard's own.
 QString actionLabel(const QString &action);
 QColor actionTextColor(const QString &action);
 QColor actionFillColor(const QString &action);

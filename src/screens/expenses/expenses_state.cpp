@@ -3,8 +3,10 @@
 #include <QUrl>
 
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "errors.h"
+#include "expense_categories.h"
 #include "readers.h"
 #include "theme.h"
 #include "session.h"
@@ -33,25 +35,9 @@ QString shownText(const json::value &record, std::string_view key)
     return t.trimmed().isEmpty() ? QString() : t;
 }
 
-struct Category
-{
-    const char *code;
-    const char *label;
-};
-
-const Category categoryTable[] = {
-    {"rent", "İcarə"},
-    {"salary", "Əmək haqqı"},
-    {"utilities", "Kommunal (işıq/su/qaz)"},
-    {"communication", "Rabitə / internet"},
-    {"tax", "Vergi / rüsum"},
-    {"security", "Mühafizə"},
-    {"maintenance", "Təmir / xidmət"},
-    {"supplies", "Ofis ləvazimatı"},
-    {"transport", "Nəqliyyat"},
-    {"other", "Digər"},
-};
-constexpr int categoryCount = int(std::size(categoryTable));
+using ExpenseCategories::Category;
+const std::span<const Category> categoryTable = ExpenseCategories::all();
+const int categoryCount = int(categoryTable.size());
 
 QString dayQuery(const QDate &from, const QDate &to)
 {
@@ -204,9 +190,10 @@ QCoro::Task<> ExpensesState::loadBranches()
         const json::value answer = co_await Api::get(QStringLiteral("/branches"));
         if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
             for (const auto &b : data->as_array()) {
-                const std::optional<qint64> id = Json::integer(b, "id");
-                if (!id)
+                // A paused branch takes no new expense.
+                if (!BranchChoice::offered(b))
                     continue;
+                const std::optional<qint64> id = Json::integer(b, "id");
                 list.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")}});
             }
     } catch (...) {

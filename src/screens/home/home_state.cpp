@@ -1,5 +1,6 @@
 #include "home_state.h"
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "first_frame.h"
 #include "initials.h"
@@ -10,6 +11,7 @@
 #include "permissions.h"
 
 #include <QHash>
+#include <algorithm>
 
 // ---------------------------------------------------------------- the model
 
@@ -80,16 +82,34 @@ int NavEntryModel::firstUnmade() const
 
 void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branchKey)
 {
-    bool samePages = entries.size() == m_entries.size();
-    for (qsizetype i = 0; samePages && i < entries.size(); ++i)
-        samePages = entries[i].label == m_entries[i].label && entries[i].page == m_entries[i].page;
-    if (!samePages) {
-        beginResetModel();
-        m_entries = entries;
-        m_branchKey = branchKey;
-        endResetModel();
-        return;
-    }
+    // Rows come and go one by one (a module switched off takes its entry
+    // away), so the pages of the entries that stay keep their delegates and
+    // what they hold. The entries keep the table's order, so the ones that
+    // leave are taken out first and the new ones put in where they belong.
+    const auto holds = [](const QList<NavEntry> &list, const NavEntry &e) {
+        return std::any_of(list.begin(), list.end(),
+            [&e](const NavEntry &x) { return x.label == e.label && x.page == e.page; });
+    };
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (!holds(entries, m_entries[i])) {
+            beginRemoveRows({}, int(i), int(i));
+            m_entries.removeAt(i);
+            endRemoveRows();
+        }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (i >= m_entries.size() || m_entries[i].label != entries[i].label || m_entries[i].page != entries[i].page) {
+            if (holds(m_entries, entries[i])) {
+                // Another order than the table's: nothing is kept.
+                beginResetModel();
+                m_entries = entries;
+                m_branchKey = branchKey;
+                endResetModel();
+                return;
+            }
+            beginInsertRows({}, int(i), int(i));
+            m_entries.insert(i, entries[i]);
+            endInsertRows();
+        }
     const bool branchMoved = branchKey != m_branchKey;
     m_branchKey = branchKey;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -111,6 +131,13 @@ QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id)
 HomeState::HomeState(QObject *parent) : QObject(parent), m_firstFrame(new FirstFrame(this))
 {
     connect(m_firstFrame, &FirstFrame::shown, this, &HomeState::firstFrameShown);
+    // A module switched on or off shows in the entries at once.
+    connect(Permissions::notifier(), &PermissionSignals::modulesChanged, this, &HomeState::rebuild);
+    // A branch made, changed or paused on "Filiallar": the selector follows.
+    connect(Api::notifier(), &ApiSignals::changeTaken, this, [this](const QString &, const QString &path) {
+        if (path == QLatin1String("/branches") || path.startsWith(QLatin1String("/branches/")))
+            fireAndForget(loadBranches());
+    });
     rebuild();
 }
 
@@ -210,6 +237,11 @@ QList<NavEntry> HomeState::entriesFor()
 void HomeState::rebuild()
 {
     m_model.update(entriesFor(), branchKeyOf(Session::branchId()));
+    // The chosen entry stays chosen where the entries before it come or go.
+    const QList<NavEntry> &now = m_model.entries();
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].page == m_chosen)
+            m_index = int(i);
     if (m_model.rowCount() > 0)
         m_model.make(currentIndex());
     // The page being made may have left with the entries: the next one follows.
@@ -290,7 +322,7 @@ QString HomeState::branchLabel() const
     const auto id = Session::branchId();
     if (id)
         for (const auto &b : m_branches)
-            if (Json::isTrue(b, "is_active") && Json::integer(b, "id") == id)
+            if (BranchChoice::offered(b) && Json::integer(b, "id") == id)
                 return Json::text(b, "name");
     return QStringLiteral("Bütün filiallar");
 }
@@ -301,11 +333,9 @@ QVariantList HomeState::branchMenu() const
     menu.append(QVariantMap {
         {QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
     for (const auto &b : m_branches) {
-        if (!Json::isTrue(b, "is_active"))
+        if (!BranchChoice::offered(b))
             continue;
         const auto id = Json::integer(b, "id");
-        if (!id)
-            continue;
         menu.append(QVariantMap {
             {QStringLiteral("id"), *id}, {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
     }
@@ -318,6 +348,10 @@ void HomeState::start() { fireAndForget(loadBranches()); }
 
 void HomeState::select(int position)
 {
+    // The entry at that position as the user sees it now: the rebuild may
+    // move it, and it is the one that opens.
+    const QList<NavEntry> &shown = m_model.entries();
+    m_chosen = position >= 0 && position < shown.size() ? shown[position].page : QString();
     m_index = position;
     rebuild();
     fireAndForget(loadBranches());
@@ -334,6 +368,7 @@ void HomeState::navByLabel(const QString &label)
     const auto &e = m_model.entries();
     for (qsizetype i = 0; i < e.size(); ++i) {
         if (e[i].label == label) {
+            m_chosen = e[i].page;
             m_index = int(i);
             rebuild();
             return;
@@ -367,7 +402,22 @@ QCoro::Task<> HomeState::loadBranches()
         m_branches = data->get_array();
     else
         co_return; // not a list: the previous list stays
+    // The chosen branch is no longer among the choices (it was paused): the
+    // selector and every page move to every branch together, rather than the
+    // selector naming "Bütün filiallar" while the pages read the gone branch.
+    if (Session::branchId() && !isChoice(*Session::branchId())) {
+        chooseBranch(QVariant());
+        co_return;
+    }
     rebuild();
+}
+
+bool HomeState::isChoice(qint64 id) const
+{
+    for (const auto &b : m_branches)
+        if (BranchChoice::offered(b) && Json::integer(b, "id") == id)
+            return true;
+    return false;
 }
 
 void HomeState::logout() { fireAndForget(logoutTask()); }

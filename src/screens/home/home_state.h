@@ -52,7 +52,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<NavEntry> &entries() const { return m_entries; }
-    // Replaces the entries; rows whose page stays the same keep their delegates.
+    // Replaces the entries: rows that leave are removed and new ones inserted,
+    // so the rows that stay keep their delegates.
     void update(const QList<NavEntry> &entries, const QString &branchKey);
     QString identity(int row) const;
 
@@ -144,9 +145,12 @@ Q_SIGNALS:
 private:
     void rebuild();
     void makeNextPage();
+    // A branch the selector offers: one of the list, active.
+    bool isChoice(qint64 id) const;
 
     NavEntryModel m_model;
     int m_index = 0;
+    QString m_chosen; // the page of the entry last chosen, followed through rebuilds
     json::array m_branches;
     bool m_pagesFollow = false;  // after the first frame
     QString m_pending;           // the page being made in the background

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "api.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "attachments.h"
 #include "errors.h"
@@ -233,9 +234,8 @@ QCoro::Task<> StaffSheet::gather()
             co_return;
         if (const json::value *data = Json::get(branches, "data"); data && data->is_array())
             for (const json::value &b : data->get_array())
-                if (Json::isTrue(b, "is_active"))
-                    if (const std::optional<qint64> id = Json::integer(b, "id"))
-                        m_branches.append({*id, Json::text(b, "name")});
+                if (BranchChoice::offered(b))
+                    m_branches.append({*Json::integer(b, "id"), Json::text(b, "name")});
         const json::value roles = co_await Api::get(QStringLiteral("/roles"));
         if (!alive)
             co_return;

@@ -11,8 +11,6 @@ ColumnLayout {
     id: tab
     objectName: "flowTab"
     required property var flow
-    // The months' payments, for the chart.
-    required property var monthly
     // The window is wide: more cards side by side.
     property bool wide: false
     required property FinanceInfoDialog dialog
@@ -120,12 +118,11 @@ ColumnLayout {
                     text: "Məlumat yoxdur"
                 }
                 MonthlyChart {
-                    objectName: "monthlyChart"
+                    objectName: "monthlyPlot"
                     anchors.fill: parent
                     visible: tab.flow.chartLabels.length > 0
-                    series: tab.monthly
+                    values: tab.flow.chartValues
                     labels: tab.flow.chartLabels
-                    ceiling: tab.flow.chartTop
                 }
             }
         }

@@ -50,7 +50,9 @@ ColumnLayout {
                 visible: tab.portfolio.rows.length > 0
                 FinanceHeadCell { text: "Müştəri"; parts: 3 }
                 FinanceHeadCell { text: "Kredit"; horizontalAlignment: Text.AlignRight }
-                FinanceHeadCell { text: "Qalan borc"; horizontalAlignment: Text.AlignRight }
+                // What is left of the contracts without the late fees, as the
+                // contract page's "Qalıq borc".
+                FinanceHeadCell { objectName: "remainingHead"; text: "Qalıq borc"; horizontalAlignment: Text.AlignRight }
                 FinanceHeadCell { text: "Gəlir"; horizontalAlignment: Text.AlignRight }
                 Item { implicitWidth: 44 }
             }

@@ -174,7 +174,6 @@ Item {
                     visible: panel.tab === 1
                     Layout.fillWidth: true
                     flow: root.flow
-                    monthly: panel.monthly
                     wide: root.wide
                     dialog: infoDialog
                 }

@@ -90,7 +90,7 @@ struct Parts
 {
     const json::object *balance, *dashboard, *cashSummary;
     const json::array *contracts, *goldPrices, *deposits;
-    double expenseTotal, depositTotal;
+    double expenseTotal, depositTotal, payments;
 };
 
 Parts partsOf(const FinanceAnswers &a)
@@ -105,13 +105,14 @@ Parts partsOf(const FinanceAnswers &a)
     p.deposits = &listOf(a.deposits, "/deposits", false, false);
     p.depositTotal = num(a.deposits, "total_balance");
     p.cashSummary = &mapOf(a.cashSummary, "/cash/summary");
+    // The financial report comes without the envelope; its `summary` may be
+    // left out (nothing was paid).
+    const json::object &report = objectAnswer(a.report, "/reports");
+    const auto summary = report.find("summary");
+    if (summary != report.end() && !summary->value().is_object() && !summary->value().is_null())
+        badShape("/reports");
+    p.payments = summary == report.end() ? 0 : num(summary->value(), "payments_total");
     return p;
-}
-
-double numIn(const json::object &o, std::string_view key)
-{
-    const auto found = o.find(key);
-    return found == o.end() ? 0 : lenientNumber(found->value());
 }
 
 const json::value &atIn(const json::object &o, std::string_view key)
@@ -197,6 +198,7 @@ FinanceItems itemsOf(const Parts &p, json::array contracts, bool kept)
     items.deposits = *p.deposits;
     items.depositTotal = p.depositTotal;
     items.cashSummary = *p.cashSummary;
+    items.payments = p.payments;
     return items;
 }
 
@@ -247,7 +249,7 @@ double forecast(const std::vector<const json::value *> &active, int days)
 FinanceFigures compute(const FinanceItems &items)
 {
     return computeParts(Parts {&items.balance, &items.dashboard, &items.cashSummary, &items.contracts,
-        &items.goldPrices, &items.deposits, items.expenseTotal, items.depositTotal});
+        &items.goldPrices, &items.deposits, items.expenseTotal, items.depositTotal, items.payments});
 }
 
 FinanceFigures compute(const FinanceAnswers &answers) { return computeParts(partsOf(answers)); }
@@ -321,7 +323,11 @@ FinanceFigures computeParts(const Parts &items)
 
     f.expenseTotal = items.expenseTotal;
     f.depositTotal = items.depositTotal;
-    f.periodNet = numIn(*items.cashSummary, "total_in") - items.expenseTotal;
+    // What the period brought in: the contract payments, less the expenses.
+    // Money left on a deposit or an advance account is owed back, and an
+    // auction sale is the price of a pledge: neither is a payment.
+    f.payments = items.payments;
+    f.periodNet = items.payments - items.expenseTotal;
     for (const auto &d : *items.deposits)
         f.depositInterestOwed += num(d, "interest_due");
     return f;

@@ -12,11 +12,12 @@
 
 namespace json = boost::json;
 
-// The seven answers the finance panel reads, each the whole JSON answer of
-// its request as it arrived.
+// The answers the finance panel reads, each the whole JSON answer of its
+// request as it arrived: the seven of its figures and the financial report
+// of the period, whose contract payments are the panel's payments.
 struct FinanceAnswers
 {
-    json::value balance, dashboard, contracts, goldPrices, expenses, deposits, cashSummary;
+    json::value balance, dashboard, contracts, goldPrices, expenses, deposits, cashSummary, report;
 };
 
 // Every figure of the panel, derived from one set of answers.
@@ -27,6 +28,10 @@ struct FinanceFigures
            totalPortfolio = 0, utilization = 0, roi = 0, avgYield = 0, interestIncome = 0, expectedReturn = 0,
            expectedProfit = 0, collateralValue = 0, coverageRatio = 0, forecast30 = 0, forecast60 = 0, forecast90 = 0,
            periodNet = 0, expenseTotal = 0, depositTotal = 0, depositInterestOwed = 0;
+    // The contract payments of the period: what the customers paid on their
+    // contracts (principal, interest and late fees), as the financial report
+    // counts them. No deposit, advance, auction sale or other receipt.
+    double payments = 0;
 };
 
 // The items the panel keeps of the answers, once their shape was checked.
@@ -34,7 +39,7 @@ struct FinanceItems
 {
     json::object balance, dashboard, cashSummary;
     json::array contracts, goldPrices, deposits;
-    double expenseTotal = 0, depositTotal = 0;
+    double expenseTotal = 0, depositTotal = 0, payments = 0;
 };
 
 // One customer's line of the portfolio: the sums of their active contracts.

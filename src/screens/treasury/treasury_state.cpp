@@ -23,7 +23,7 @@ std::function<QDate()> &todayClock()
 
 QDate today() { return todayClock() ? todayClock()() : QDate::currentDate(); }
 
-// One request's outcome, kept so that all seven end before any is used.
+// One request's outcome, kept so that all of them end before any is used.
 struct Answered
 {
     json::value answer;
@@ -179,11 +179,10 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
 {
     using namespace Palette;
     const json::value cash(items.cashSummary);
-    const double totalIn = num(cash, "total_in");
     const QString inBrackets = QStringLiteral(" (") + period + QLatin1Char(')');
     QVariantMap tab;
     tab[QStringLiteral("metrics")] = QVariantList {
-        card(QStringLiteral("paymentsMetric"), QStringLiteral("Ödənişlər") + inBrackets, money(totalIn), financeGreen,
+        card(QStringLiteral("paymentsMetric"), QStringLiteral("Ödənişlər") + inBrackets, money(f.payments), financeGreen,
             QStringLiteral("Seçilmiş dövrdə kassaya daxil olan ümumi ödəniş (əsas borc + faiz + cərimə)."),
             QStringLiteral("Dövr üzrə kassaya daxil olan ödəniş.")),
         card(QStringLiteral("outMetric"), QStringLiteral("Çıxışlar") + inBrackets, money(num(cash, "total_out")),
@@ -192,7 +191,9 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
         card(QStringLiteral("expensesMetric"), QStringLiteral("Xərclər") + inBrackets, money(f.expenseTotal), dangerRed,
             QStringLiteral("Seçilmiş dövrdə çəkilən əməliyyat xərcləri — icarə, maaş, kommunal və s."),
             QStringLiteral("Dövr üzrə əməliyyat xərcləri.")),
-        card(QStringLiteral("interestMetric"), QStringLiteral("Faiz gəliri"), money(f.interestIncome), financeViolet,
+        // Not of the period: the interest the whole portfolio is still to bring.
+        card(QStringLiteral("interestMetric"), QStringLiteral("Gözlənilən faiz gəliri (bütün portfel)"),
+            money(f.interestIncome), financeViolet,
             QStringLiteral("Aktiv kreditlərdən gözlənilən ümumi faiz gəliri."),
             QStringLiteral("Faiz gəliri (aktiv kreditlər).")),
     };
@@ -202,7 +203,7 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
             {QStringLiteral("to"), rgb(gain ? financeGreenDeep : badgeRedText)},
             {QStringLiteral("title"), QStringLiteral("Xalis gəlir") + inBrackets},
             {QStringLiteral("value"), money(f.periodNet)},
-            {QStringLiteral("in"), QStringLiteral("Daxil olan: ") + money(totalIn)},
+            {QStringLiteral("in"), QStringLiteral("Daxil olan: ") + money(f.payments)},
             {QStringLiteral("out"), QStringLiteral("Xərclər: −") + money(f.expenseTotal)},
             {QStringLiteral("info"),
                 QStringLiteral("Seçilmiş dövrdə (") + period
@@ -239,17 +240,17 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
             {QStringLiteral("closingColor"), rgb(closing >= opening ? financeGreen : alertRed)},
             {QStringLiteral("rows"), rows}};
 
-    QVariantList labels;
-    double top = 0;
+    QStringList labels;
+    QVariantList values;
     const json::value dashboard(items.dashboard);
     const json::value &monthly = at(dashboard, "monthly");
     if (monthly.is_array())
         for (const auto &m : monthly.get_array()) {
             labels.append(textOf(at(m, "label")));
-            top = std::max(top, num(m, "payments"));
+            values.append(num(m, "payments"));
         }
     tab[QStringLiteral("chartLabels")] = labels;
-    tab[QStringLiteral("chartTop")] = top > 0 ? top * 1.15 : 1.0;
+    tab[QStringLiteral("chartValues")] = values;
     return tab;
 }
 
@@ -292,7 +293,6 @@ QVariantMap portfolioTab(const FinanceFigures &f, const FinanceItems &items)
 
 TreasuryState::TreasuryState(QObject *parent) : LoadState(parent)
 {
-    m_monthly.setColumnCount(2);
     applyPeriod(2);
     rebuild();
     reload();
@@ -362,7 +362,8 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     auto expenses = answered(Api::get(QStringLiteral("/expenses") + query));
     auto deposits = answered(Api::get(QStringLiteral("/deposits")));
     auto cash = answered(Api::get(QStringLiteral("/cash/summary") + query));
-    Answered outcomes[7];
+    auto report = answered(Api::get(QStringLiteral("/reports") + query));
+    Answered outcomes[8];
     outcomes[0] = co_await std::move(balance);
     outcomes[1] = co_await std::move(dashboard);
     outcomes[2] = co_await std::move(contracts);
@@ -370,16 +371,17 @@ QCoro::Task<LoadState::Phase> TreasuryState::fetch(LoadTicket &ticket)
     outcomes[4] = co_await std::move(expenses);
     outcomes[5] = co_await std::move(deposits);
     outcomes[6] = co_await std::move(cash);
+    outcomes[7] = co_await std::move(report);
     if (!ticket.current())
         throw Superseded {};
     for (const Answered &o : outcomes)
         if (o.error)
             std::rethrow_exception(o.error);
 
-    // All seven are checked before any is kept: a bad answer changes nothing.
+    // All are checked before any is kept: a bad answer changes nothing.
     FinanceAnswers answers {std::move(outcomes[0].answer), std::move(outcomes[1].answer), std::move(outcomes[2].answer),
         std::move(outcomes[3].answer), std::move(outcomes[4].answer), std::move(outcomes[5].answer),
-        std::move(outcomes[6].answer)};
+        std::move(outcomes[6].answer), std::move(outcomes[7].answer)};
     FinanceItems items = FinanceMath::readKept(std::move(answers));
     m_figures = FinanceMath::compute(items);
     m_items = std::move(items);
@@ -402,17 +404,5 @@ QVariantMap TreasuryState::buildView(const FinanceFigures &f, const FinanceItems
 void TreasuryState::rebuild()
 {
     m_view = buildView(m_figures, m_items, periodLabel());
-    m_monthly.removeRows(0, m_monthly.rowCount());
-    const json::value dashboard(m_items.dashboard);
-    const json::value &list = at(dashboard, "monthly");
-    if (list.is_array()) {
-        int i = 0;
-        for (const auto &m : list.get_array()) {
-            QList<QStandardItem *> row {new QStandardItem, new QStandardItem};
-            row[0]->setData(double(i++), Qt::DisplayRole);
-            row[1]->setData(num(m, "payments"), Qt::DisplayRole);
-            m_monthly.appendRow(row);
-        }
-    }
     Q_EMIT viewChanged();
 }

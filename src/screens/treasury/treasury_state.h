@@ -3,7 +3,6 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QObject>
-#include <QStandardItemModel>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -11,7 +10,7 @@
 #include "finance_figures.h"
 #include "load_state.h"
 
-// The owner's finance panel: the seven answers read together, the period
+// The owner's finance panel: its eight answers read together, the period
 // (a preset or a chosen range), the tab shown and, for the view, every card's
 // texts and colours worked out from the figures of the last good load.
 class TreasuryState : public LoadState
@@ -32,8 +31,6 @@ class TreasuryState : public LoadState
     Q_PROPERTY(QVariant capital READ capital NOTIFY viewChanged)
     Q_PROPERTY(QVariant flow READ flow NOTIFY viewChanged)
     Q_PROPERTY(QVariant portfolio READ portfolio NOTIFY viewChanged)
-    // The monthly payments as points: column 0 the position, column 1 the amount.
-    Q_PROPERTY(QAbstractItemModel *monthly READ monthlyModel CONSTANT)
 
 public:
     // Applies "Bu ay" and starts the first load.
@@ -61,8 +58,6 @@ public:
     QVariant capital() const { return m_view.value(QStringLiteral("capital")); }
     QVariant flow() const { return m_view.value(QStringLiteral("flow")); }
     QVariant portfolio() const { return m_view.value(QStringLiteral("portfolio")); }
-    QStandardItemModel *monthly() { return &m_monthly; }
-    QAbstractItemModel *monthlyModel() { return &m_monthly; }
     const FinanceFigures &figures() const { return m_figures; }
     const FinanceItems &items() const { return m_items; }
 
@@ -97,5 +92,4 @@ private:
     FinanceItems m_items;
     FinanceFigures m_figures;
     QVariantMap m_view;
-    QStandardItemModel m_monthly;
 };

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void status();
     void appraiserMatch();
     void syncFromStored();
+    void modeSwitchKeepsTheCredit_data();
+    void modeSwitchKeepsTheCredit();
     void percentOfHundredShowsNoOldFigure();
     void checks_data();
     void checks();
@@ -148,7 +150,7 @@ void ContractEditTest::fill()
         t->penalty(), t->grace(), s.act(), s.notes(), s.status(), s.appraisers()->name()};
     QCOMPARE(got.join(QLatin1Char('|')), expected);
     QCOMPARE(t->commissionType(), QStringLiteral("fixed"));
-    QVERIFY(t->realDriven());
+    QVERIFY(!t->realDriven()); // the stored credit stays until an amount is typed
 }
 
 void ContractEditTest::dates_data()
@@ -310,25 +312,53 @@ void ContractEditTest::syncFromStored()
     s.setRecord(r);
     QCOMPARE(s.terms()->credit(), QStringLiteral("910"));
     QCOMPARE(s.terms()->realCaption(),
-        QStringLiteral("Kredit avtomatik yenilənir · komissiya (") + money(10.0) + QStringLiteral(") + zərgər (")
-            + money(0.0) + QStringLiteral(")"));
-    // The amount handed out drives at first.
+        QStringLiteral("Kredit − komissiya (") + money(10.0) + QStringLiteral(") − zərgər (") + money(0.0)
+            + QStringLiteral(")"));
+    // The stored credit stays: a new commission moves the amount handed out.
     s.terms()->setCommission(QStringLiteral("20"));
+    QCOMPARE(s.terms()->credit(), QStringLiteral("910"));
+    QCOMPARE(s.terms()->real(), QStringLiteral("890"));
+    // Typed in, the amount handed out drives the credit.
+    s.terms()->setReal(QStringLiteral("900"));
     QCOMPARE(s.terms()->credit(), QStringLiteral("920"));
-    QCOMPARE(s.terms()->real(), QStringLiteral("900"));
-    // After the credit was typed in the credit drives.
+    QCOMPARE(s.terms()->realCaption(),
+        QStringLiteral("Kredit avtomatik yenilənir · komissiya (") + money(20.0) + QStringLiteral(") + zərgər (")
+            + money(0.0) + QStringLiteral(")"));
+    // After the credit was typed in the credit drives again.
     s.terms()->setCredit(QStringLiteral("921"));
     QCOMPARE(s.terms()->real(), QStringLiteral("901"));
     s.terms()->setCommission(QStringLiteral("30"));
     QCOMPARE(s.terms()->credit(), QStringLiteral("921"));
     QCOMPARE(s.terms()->real(), QStringLiteral("891"));
+}
 
-    // The mode switch recomputes at once.
-    ContractEditState t;
-    t.setRecord(r);
-    t.terms()->setCommissionType(QStringLiteral("percent"));
-    QCOMPARE(t.terms()->credit(), QStringLiteral("1000"));
-    QCOMPARE(t.terms()->commission(), QStringLiteral("10"));
+void ContractEditTest::modeSwitchKeepsTheCredit_data()
+{
+    QTest::addColumn<QString>("presses"); // the mode buttons pressed, in order
+    QTest::addColumn<QString>("real");    // the amount handed out after them
+    // 2 000 lent, 19,80 ₼ commission, 20,20 ₼ fee, 1 960 handed out.
+    QTest::newRow("%") << "percent"
+                       << "1583.80";
+    QTest::newRow("% and back to ₼") << "percent;fixed"
+                                     << "1960";
+    QTest::newRow("% twice") << "percent;percent"
+                             << "1583.80";
+}
+
+void ContractEditTest::modeSwitchKeepsTheCredit()
+{
+    // Pressing a mode button alone never rewrites the stored credit: the
+    // amount handed out follows the new meaning of the commission at once.
+    QFETCH(QString, presses);
+    ContractEditState s;
+    s.setRecord(record(
+        R"({"credit_amount":2000,"real_amount":1960,"commission":19.8,"appraiser_fee":20.2,"term_months":3})"));
+    for (const QString &mode : presses.split(QLatin1Char(';')))
+        s.terms()->setCommissionType(mode);
+    QCOMPARE(s.terms()->credit(), QStringLiteral("2000"));
+    QTEST(s.terms()->real(), "real");
+    QCOMPARE(s.terms()->commission(), QStringLiteral("19.8"));
+    QCOMPARE(Json::number(s.body(), "credit_amount"), std::optional<double>(2000));
 }
 
 void ContractEditTest::percentOfHundredShowsNoOldFigure()
@@ -340,20 +370,31 @@ void ContractEditTest::percentOfHundredShowsNoOldFigure()
     ContractTerms &t = *s.terms();
     QCOMPARE(t.commissionMessage(), QString());
     QCOMPARE(s.recalc()->monthlyText(), money(100.0));
-    // The stored 100 ₼ read as a percent: no credit hands out 900, so none is
-    // shown, and the figures follow the empty credit.
+    // The stored 100 ₼ read as a percent: nothing is worked out from it. The
+    // stored credit and the amount handed out stay in their fields, and the
+    // recalculation says "—" rather than a figure.
     t.setCommissionType(QStringLiteral("percent"));
     QVERIFY(t.commissionInvalid());
     QCOMPARE(t.commissionMessage(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
-    QCOMPARE(t.credit(), QString());
-    QCOMPARE(s.recalc()->monthlyText(), money(0.0));
+    QCOMPARE(t.credit(), QStringLiteral("1000"));
+    QCOMPARE(t.real(), QStringLiteral("900"));
+    QCOMPARE(s.recalc()->monthlyText(), QStringLiteral("—"));
+    QCOMPARE(s.recalc()->totalText(), QStringLiteral("—"));
+    QCOMPARE(s.recalc()->effectiveText(), QStringLiteral("—"));
     QCOMPARE(t.realCaption(), QString());
     QCOMPARE(t.check(), std::optional<QString>(QStringLiteral("Komissiya faizi 100-dən az olmalıdır")));
-    // Typed down to 10 %: the credit is worked out again.
-    t.setCommission(QStringLiteral("10"));
+    // Typed on to 150, and with the amount handed out typed in: still no
+    // field emptied.
+    t.setCommission(QStringLiteral("150"));
     QCOMPARE(t.credit(), QStringLiteral("1000"));
+    t.setReal(QStringLiteral("800"));
+    QCOMPARE(t.credit(), QStringLiteral("1000"));
+    QCOMPARE(s.recalc()->monthlyText(), QStringLiteral("—"));
+    // Typed down to 10 %: the credit is worked out again from what is handed out.
+    t.setCommission(QStringLiteral("10"));
+    QCOMPARE(t.credit(), QStringLiteral("888.89"));
     QCOMPARE(t.commissionMessage(), QString());
-    QCOMPARE(s.recalc()->monthlyText(), money(100.0));
+    QCOMPARE(s.recalc()->monthlyText(), money(88.89));
 }
 
 void ContractEditTest::checks_data()
@@ -689,8 +730,9 @@ void ContractEditTest::screenMainPath()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
-// The amount handed out drives until the credit is typed in: the focus
-// passing through the credit field changes nothing.
+// The stored credit stays until an amount is typed in: the focus passing
+// through the fields changes nothing, and a new commission moves the amount
+// handed out. Typed in, the amount handed out drives; then the credit again.
 void ContractEditTest::focusPassingRewritesNoAmount()
 {
     QmlHarness h;
@@ -701,6 +743,8 @@ void ContractEditTest::focusPassingRewritesNoAmount()
     QVERIFY(s);
     auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };
     QTRY_COMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1500"));
+    Ui::click(item("realFieldInput"));
+    QTRY_VERIFY(item("realFieldInput")->hasActiveFocus());
     Ui::click(item("creditFieldInput"));
     QTRY_VERIFY(item("creditFieldInput")->hasActiveFocus());
     for (int i = 0; i < 16 && !item("commissionFieldInput")->hasActiveFocus(); ++i) {
@@ -710,9 +754,15 @@ void ContractEditTest::focusPassingRewritesNoAmount()
     QVERIFY(item("commissionFieldInput")->hasActiveFocus());
     QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
     keys(h.window(), "100");
-    // 1 400 handed out, fee 20, commission 100: the credit follows.
+    // Credit 1 500, fee 20, commission 100: the amount handed out follows.
+    QVERIFY(!s->terms()->realDriven());
+    QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1500"));
+    QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1380"));
+    // Typed in, the amount handed out drives.
+    Ui::click(item("realFieldInput"));
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    keys(h.window(), "1400");
     QVERIFY(s->terms()->realDriven());
-    QCOMPARE(Ui::text(item("realFieldInput")), QStringLiteral("1400"));
     QCOMPARE(Ui::text(item("creditFieldInput")), QStringLiteral("1520"));
     // Typed in, the credit drives.
     Ui::click(item("creditFieldInput"));

@@ -32,7 +32,8 @@ const char *customers = R"({"data":[
   {"id":"tmp1_5","full_name":"Təzə Müştəri"}
 ]})";
 const char *appraisers = R"({"data":[{"id":5,"name":"Səbinə Rzayeva"},{"id":6,"name":"Həsən Usta"}]})";
-const char *branches = R"({"data":[{"id":1,"name":"Mərkəz"},{"id":2,"name":"Gəncə","is_active":false}]})";
+const char *branches = R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"Gəncə","is_active":true},
+    {"id":3,"name":"Sumqayıt","is_active":false},{"id":4,"name":"Şəki"}]})";
 
 // Scrolls the form so that the item is in view.
 void scrollTo(QQuickItem *target)
@@ -324,9 +325,13 @@ void ContractCreateTest::syncAsTyped_data()
     QTest::newRow("negative real amount becomes 0") << "credit=100;commission=200"
                                                     << "100"
                                                     << "0" << false;
-    QTest::newRow("percent of 100 leaves no credit") << "credit=700;mode=percent;commission=100;real=500"
-                                                     << ""
-                                                     << "500" << true;
+    // A refused percent works out nothing: a credit the user typed stays.
+    QTest::newRow("percent of 100 keeps the credit typed") << "credit=700;mode=percent;commission=100;real=500"
+                                                           << "700"
+                                                           << "500" << true;
+    QTest::newRow("percent of 100 after a credit worked out") << "real=500;mode=percent;commission=10;commission=100"
+                                                              << ""
+                                                              << "500" << true;
     QTest::newRow("percent of 100 leaves nothing handed out") << "credit=700;mode=percent;commission=100"
                                                               << "700"
                                                               << "" << false;
@@ -666,7 +671,8 @@ void ContractCreateTest::branchChoice()
         QVERIFY(!s.body().contains("branch_id"));
     }
 
-    // Across branches: every listed branch, starting with the frame's choice.
+    // Across branches: every active branch (a paused one, or one not said to
+    // be active, takes no new contract), starting with the frame's choice.
     fx.reset(std::chrono::seconds(5));
     fx.signIn(ApiFixture::user(false, true));
     serveLists(true);
@@ -682,14 +688,18 @@ void ContractCreateTest::branchChoice()
         s.chooseBranch(0);
         QCOMPARE(s.body().at("branch_id").as_int64(), 1);
     }
-    Session::setBranchId(std::nullopt);
-    {
+    // No frame's branch, or a paused one: none chosen, none sent.
+    for (const std::optional<qint64> frame : {std::optional<qint64>(), std::optional<qint64>(3)}) {
+        Session::setBranchId(frame);
         ContractCreateState s;
         waitLoaded(s);
+        QCOMPARE(s.branchOptions().size(), 2);
         QCOMPARE(s.branchIndex(), -1);
         fillValid(s);
         QCOMPARE(s.check(), std::optional<QString>(QStringLiteral("Filial seçin")));
+        QVERIFY(!s.body().contains("branch_id"));
     }
+    Session::setBranchId(std::nullopt);
 }
 
 void ContractCreateTest::appraiserChoiceAndQuickAdd()

@@ -81,6 +81,15 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
     car->setAttribute(QStringLiteral("brand"), QStringLiteral("Toyota Camry"));
     car->photos()->append(PickedImage {"CARJPEG", QStringLiteral("car.jpg")});
     QCOMPARE(s.preview()->tileList().at(6).value, QStringLiteral("10 041,25 ₼"));
+    // A first payment date of the user's: the preview lists the dates the
+    // saved contract will have.
+    s.pickFirstPaymentDate(ContractCreateState::dateText(DemoServer::today().addDays(40)));
+    QStringList previewed;
+    for (const auto &r : s.preview()->rows()->rows())
+        previewed << r.heading.section(QLatin1Char(' '), -1);
+    QCOMPARE(previewed.size(), 3);
+    QCOMPARE(previewed.first(), s.firstPaymentDateText());
+    QCOMPARE(s.preview()->tileList().at(8).value, s.firstPaymentDateText());
 
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
@@ -102,6 +111,10 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
     QCOMPARE(pledges[0].toMap().value("value").toString(), QStringLiteral("1 041,25 ₼"));
     QCOMPARE(pledges[1].toMap().value("title").toString(), QStringLiteral("Avtomobil"));
     QCOMPARE(pledges[1].toMap().value("detail").toString(), QStringLiteral("Toyota Camry"));
+    QStringList saved3;
+    for (const auto &r : Json::get(detail.record(), "schedules")->as_array())
+        saved3 << Json::text(r, "due_date");
+    QCOMPARE(saved3, previewed);
 
     // Each pledge's photograph hangs on its own pledge.
     for (int i = 0; i < 2; ++i) {

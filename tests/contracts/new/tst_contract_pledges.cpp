@@ -118,7 +118,7 @@ private Q_SLOTS:
     void tiles();
     void tileColumns_data();
     void tileColumns();
-    void scheduleFromToday();
+    void scheduleFromTheFirstPaymentDate();
 
     void screenGoldAndVehicle();
     void screenRemoveMiddleCard();
@@ -424,7 +424,7 @@ void ContractPledgesTest::tiles_data()
                                   << "3"
                                   << "10" << true
                                   << QStringList {"", "", "", "0,00 ₼", "850,00 ₼", "", "1 000,00 ₼", "85.0%",
-                                         "2024-02-29"}
+                                         "2024-02-01"}
                                   << "text text amber text text amber text text text";
     QTest::newRow("over the limit") << "851"
                                     << "3"
@@ -497,21 +497,39 @@ void ContractPledgesTest::tileColumns()
     QCOMPARE(LivePreview::tableFills(440), true);
 }
 
-void ContractPledgesTest::scheduleFromToday()
+void ContractPledgesTest::scheduleFromTheFirstPaymentDate()
 {
+    // Drawn on 31 January: the rows fall due on the first payment date the
+    // form shows and sends (at first the 1st of February), and on the same
+    // day of the months after it, as the saved contract's schedule.
     serveLists();
     ContractCreateState s;
     QTRY_VERIFY(!s.loading());
-    s.pickFirstPaymentDate(QStringLiteral("2024-06-01")); // the box does not move the preview
     s.terms()->setRate(QString());
     s.terms()->setCredit(QStringLiteral("1000"));
     LivePreview *p = s.preview();
+    const auto headings = [p] {
+        QStringList out;
+        for (const auto &r : p->rows()->rows())
+            out << r.heading;
+        return out;
+    };
+    QCOMPARE(s.firstPaymentDateText(), QStringLiteral("2024-02-01"));
+    QCOMPARE(headings(), (QStringList {"1.  2024-02-01", "2.  2024-03-01", "3.  2024-04-01"}));
+    // A date picked in the box moves the preview; each month counts from
+    // it, its day clamped to the month's length.
+    s.pickFirstPaymentDate(QStringLiteral("2024-03-31"));
+    QCOMPARE(headings(), (QStringList {"1.  2024-03-31", "2.  2024-04-30", "3.  2024-05-31"}));
+    QCOMPARE(p->tileList().at(8).value, QStringLiteral("2024-03-31"));
+    // A contract date past it moves it to the next month's first day, and
+    // the preview with it.
+    s.pickStartDate(QStringLiteral("2024-04-10"));
+    QCOMPARE(s.firstPaymentDateText(), QStringLiteral("2024-05-01"));
+    QCOMPARE(headings(), (QStringList {"1.  2024-05-01", "2.  2024-06-01", "3.  2024-07-01"}));
+    s.pickFirstPaymentDate(QStringLiteral("2024-06-01"));
     QCOMPARE(p->scheduleTitle(), QStringLiteral("Ödəniş cədvəli — 3 ay"));
     QCOMPARE(p->rows()->count(), 3);
-    QStringList headings;
-    for (const auto &r : p->rows()->rows())
-        headings << r.heading;
-    QCOMPARE(headings, (QStringList {"1.  2024-02-29", "2.  2024-03-31", "3.  2024-04-30"}));
+    QCOMPARE(headings(), (QStringList {"1.  2024-06-01", "2.  2024-07-01", "3.  2024-08-01"}));
     // A blank rate computes with 45, as the request sends it.
     QCOMPARE(p->result().schedule.size(), qsizetype(3));
     QCOMPARE(p->result().monthlyPayment, LoanMath::monthlyPayment(3, 1000, 45));
@@ -531,7 +549,7 @@ void ContractPledgesTest::scheduleFromToday()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(p->rows()->count(), 6);
-    QCOMPARE(p->rows()->rows().last().heading, QStringLiteral("6.  2024-07-31"));
+    QCOMPARE(p->rows()->rows().last().heading, QStringLiteral("6.  2024-11-01"));
     s.terms()->setTerm(QString());
     QCOMPARE(p->rows()->count(), 0);
 }

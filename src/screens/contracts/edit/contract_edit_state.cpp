@@ -32,9 +32,9 @@ QVariantMap line(const QString &label, const QString &value)
 
 ContractEditState::ContractEditState(QObject *parent) : SendState(parent)
 {
-    // Until the credit field has had the focus the amount handed out drives,
-    // and a switch of the commission's meaning recomputes at once.
-    m_terms.setRealDriven(true);
+    // The stored credit drives: it stays as it is until the user types in it
+    // or in the amount handed out, which then drives. A switch of the
+    // commission's meaning recomputes the amount that follows at once.
     m_terms.setReapplyOnModeSwitch(true);
     m_terms.setDrivenCaptionLead(QStringLiteral("Kredit avtomatik yenilənir"));
     m_appraisers.setDialogProperties({{QStringLiteral("dialogWidth"), 360},

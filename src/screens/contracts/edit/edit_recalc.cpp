@@ -17,6 +17,7 @@ EditRecalc::Figures EditRecalc::compute(
 {
     Figures f;
     f.loan = LoanMath::compute(terms.previewTermMonths(), terms.creditAmount(), terms.annualRate());
+    f.refused = terms.commissionInvalid();
     f.nextDue = nextDue(firstPaymentDate, paidCount);
     // Counted in calendar days, so that a change of clocks moves nothing.
     const qint64 behind = f.nextDue.daysTo(today);
@@ -43,10 +44,18 @@ void EditRecalc::update(const Figures &figures)
     Q_EMIT changed();
 }
 
-QString EditRecalc::monthlyText() const { return money(m_figures.loan.monthlyPayment); }
-QString EditRecalc::totalText() const { return money(m_figures.loan.totalPayment); }
+QString EditRecalc::monthlyText() const
+{
+    return m_figures.refused ? QStringLiteral("—") : money(m_figures.loan.monthlyPayment);
+}
+QString EditRecalc::totalText() const
+{
+    return m_figures.refused ? QStringLiteral("—") : money(m_figures.loan.totalPayment);
+}
 QString EditRecalc::effectiveText() const
 {
+    if (m_figures.refused)
+        return QStringLiteral("—");
     return QString::number(m_figures.loan.effectiveRate, 'f', 2) + QStringLiteral("%");
 }
 

@@ -42,6 +42,9 @@ public:
         int chargedDays = 0;
         double penaltyRate = 0;
         double fee = 0;
+        // A percent commission is refused: the terms make no contract, and
+        // the instalment, the total and the rate read "—".
+        bool refused = false;
     };
 
     // The instalment taken to be due next: the first day of the month that

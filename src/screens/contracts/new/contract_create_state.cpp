@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "offline.h"
+#include "branch_choice.h"
 #include "async.h"
 #include "contract_status.h"
 #include "errors.h"
@@ -104,8 +105,15 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         m_customerOptions.setCustomers(listOf(customers), madeOffline);
         if (m_allBranches) {
             const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
-            m_branches = listOf(branches);
+            // A paused branch takes no new contract.
+            m_branches.clear();
+            for (json::value &b : listOf(branches))
+                if (BranchChoice::offered(b))
+                    m_branches.push_back(std::move(b));
+            // The frame's branch, when the list offers it.
             m_branchId = Session::branchId();
+            if (branchIndex() < 0)
+                m_branchId.reset();
             Q_EMIT branchChanged();
         }
     } catch (const Superseded &) {
@@ -266,14 +274,18 @@ void ContractCreateState::setAct(const QString &text)
 
 void ContractCreateState::pickStartDate(const QString &date)
 {
-    if (m_fields.pickStart(date))
+    if (m_fields.pickStart(date)) {
         Q_EMIT datesChanged();
+        recalc(); // the first payment date may have moved with it
+    }
 }
 
 void ContractCreateState::pickFirstPaymentDate(const QString &date)
 {
-    if (m_fields.pickFirstPayment(date))
+    if (m_fields.pickFirstPayment(date)) {
         Q_EMIT datesChanged();
+        recalc();
+    }
 }
 
 // ---- save
@@ -384,5 +396,6 @@ void ContractCreateState::recalc()
     in.pledgeValue = m_pledges.totalValue();
     if (const std::optional<QDate> today = ContractFields::todayForTesting())
         in.start = QDateTime(*today, QTime(0, 0));
+    in.firstDue = m_fields.firstPayment;
     m_preview.update(in);
 }

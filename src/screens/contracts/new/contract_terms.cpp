@@ -16,6 +16,7 @@ void ContractTerms::setCredit(const QString &text)
         return;
     m_credit = text;
     // Typed by the user, not written by the synchronisation: the credit drives.
+    m_creditWorkedOut = m_syncing;
     if (!m_syncing)
         m_realDriven = false;
     syncRealFromCredit();
@@ -98,6 +99,7 @@ void ContractTerms::setReal(const QString &text)
     if (text == m_real)
         return;
     m_real = text;
+    m_realWorkedOut = m_syncing;
     if (!m_syncing)
         m_realDriven = true;
     syncCreditFromReal();
@@ -133,6 +135,8 @@ void ContractTerms::fillStored(const Stored &stored)
     m_appraiserFee = stored.appraiserFee;
     m_penalty = stored.penalty;
     m_grace = stored.grace;
+    m_realDriven = false; // the stored credit, until the user types an amount
+    m_creditWorkedOut = m_realWorkedOut = false;
     Q_EMIT changed();
 }
 
@@ -146,12 +150,15 @@ void ContractTerms::syncRealFromCredit()
 {
     if (m_syncing || m_realDriven)
         return;
+    // A refused percent gives no amount handed out: one the synchronisation
+    // wrote is emptied (it came from a percent no longer typed); one typed
+    // or stored stays as it is. The figures say "—".
+    const bool refused = commissionInvalid();
+    if (refused && !m_realWorkedOut)
+        return;
     m_syncing = true;
-    // A refused percent leaves nothing to hand out that could be shown: the
-    // field is emptied, as the credit is in the other direction.
-    writeReal(commissionInvalid()
-            ? QString()
-            : AmountSync::syncRealFromCredit(m_credit, m_commission, m_commissionType, m_appraiserFee));
+    writeReal(refused ? QString()
+                      : AmountSync::syncRealFromCredit(m_credit, m_commission, m_commissionType, m_appraiserFee));
     m_syncing = false;
 }
 
@@ -161,10 +168,14 @@ void ContractTerms::syncCreditFromReal()
         return;
     const std::optional<QString> credit
         = AmountSync::syncCreditFromReal(m_real, m_commission, m_commissionType, m_appraiserFee);
+    // No credit leaves this amount after a percent of 100 or more: a credit
+    // the synchronisation wrote is emptied rather than keep one worked out
+    // from a percent no longer typed; a credit typed or stored stays as it
+    // is. The figures worked out from it say "—" until the percent is
+    // corrected.
+    if (!credit && !m_creditWorkedOut)
+        return;
     m_syncing = true;
-    // No credit leaves this amount after a percent of 100 or more: the field
-    // is emptied rather than keep a credit worked out from a percent that is
-    // no longer typed.
     writeCredit(credit.value_or(QString()));
     m_syncing = false;
 }

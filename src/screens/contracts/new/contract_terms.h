@@ -16,12 +16,13 @@
 // The credit and the amount handed out follow each other: whichever of the
 // two fields the user last typed in drives the other (the focus passing
 // through a field changes nothing), and a change of the commission or the
-// fee re-applies the rule in that direction. The new-contract form starts
-// with the credit driving; the edit form starts with the amount handed out
-// driving (setRealDriven) and re-applies at a mode switch
-// (reapplyOnModeSwitch). While a percent commission is refused, nothing is
-// worked out from it: the field that follows is empty and the caption names
-// no commission.
+// fee re-applies the rule in that direction. Both forms start with the
+// credit driving, so a stored or typed credit stays as it is until the user
+// types in the credit or in the amount handed out; the edit form also
+// re-applies at a mode switch (reapplyOnModeSwitch). While a percent
+// commission is refused, nothing is worked out from it: the field that
+// follows is emptied when the synchronisation wrote it, and keeps its text
+// when the user typed it or it is stored; the caption names no commission.
 class ContractTerms : public QObject
 {
     Q_OBJECT
@@ -89,7 +90,7 @@ public:
     };
     void fillStored(const Stored &stored);
 
-    // Which amount drives at first; the edit form starts with true.
+    // Which amount drives at first (the credit unless told).
     void setRealDriven(bool realDriven);
     bool reapplyOnModeSwitch() const { return m_reapplyOnModeSwitch; }
     void setReapplyOnModeSwitch(bool on) { m_reapplyOnModeSwitch = on; }
@@ -98,7 +99,6 @@ public:
 
     QString commissionLabel() const;
     // A percent commission of 100 or more: nothing can be grossed up by it.
-    // While the amount handed out drives, the credit field is then empty.
     bool commissionInvalid() const;
     QString commissionMessage() const;
     bool realNotPositive() const { return netDisbursed() <= 0; }
@@ -158,6 +158,8 @@ private:
     QString m_currency = QStringLiteral("AZN");
     QString m_real;
     bool m_realDriven = false;
+    // The field's text was written by the synchronisation (not typed, not stored).
+    bool m_creditWorkedOut = false, m_realWorkedOut = false;
     bool m_syncing = false;
     bool m_reapplyOnModeSwitch = false;
     QString m_drivenCaptionLead;

@@ -129,6 +129,12 @@ QVariantMap LivePreview::totals() const
 void LivePreview::update(const Inputs &in)
 {
     m_result = LoanMath::compute(in.termMonths, in.credit, in.annualRate, in.start);
+    // The contract the form will make: its instalments from the first payment
+    // date on, each month counted from that date (the day clamped to the
+    // month's length), never from the one before.
+    if (in.firstDue && in.firstDue->isValid())
+        for (ScheduleRow &r : m_result.schedule)
+            r.dueDate = LoanMath::addMonths(QDateTime(*in.firstDue, QTime(0, 0)), r.instalmentNo - 1);
     const double p = in.pledgeValue;
     const double ltv = p > 0 ? in.credit / p * 100 : 0;
     // Compared without the division, so that 850 against 1000 is exactly at the limit.

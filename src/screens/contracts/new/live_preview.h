@@ -102,6 +102,10 @@ public:
         std::optional<double> handedOut = 0.0;
         double pledgeValue = 0;
         std::optional<QDateTime> start; // now when absent
+        // The first payment date of the form: the instalments fall due on it
+        // and on the same day of the months after it, as the server builds
+        // the saved schedule. Without it they count from `start`.
+        std::optional<QDate> firstDue;
     };
     using Tone = PreviewTiles::Tone;
     using Tile = PreviewTiles::Tile;
