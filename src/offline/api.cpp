@@ -179,11 +179,12 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<json::object> body)
+QCoro::Task<WriteResult> Api::write(
+    QString method, QString path, std::optional<json::object> body, std::optional<QString> idempotencyKey)
 {
     // One key for every try of this change, now and from the queue, so that
     // the server applies it once however often it arrives.
-    const QString key = Db::newIdempotencyKey();
+    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
     if (!Offline::online()) {
         // Known to be unreachable: kept at once rather than after the
@@ -238,13 +239,18 @@ QCoro::Task<WriteResult> Api::del(QString path)
     co_return co_await write(QStringLiteral("DELETE"), path, std::nullopt);
 }
 
-QCoro::Task<WriteResult> Api::requestApproval(qint64 contractId, std::optional<QString> note)
+json::object Api::approvalBody(qint64 contractId, std::optional<QString> note)
 {
     json::object body;
     body["contract_id"] = contractId;
     if (note)
         body["note"] = note->toStdString();
-    co_return co_await post(QStringLiteral("/approvals"), std::move(body));
+    return body;
+}
+
+QCoro::Task<WriteResult> Api::requestApproval(qint64 contractId, std::optional<QString> note)
+{
+    co_return co_await post(QStringLiteral("/approvals"), approvalBody(contractId, std::move(note)));
 }
 
 // ---------------------------------------------------------------- straight to the server

@@ -55,6 +55,12 @@ public:
     static QCoro::Task<WriteResult> patch(QString path, json::object body);
     static QCoro::Task<WriteResult> del(QString path);
     static QCoro::Task<WriteResult> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+    // The body of that request.
+    static json::object approvalBody(qint64 contractId, std::optional<QString> note = std::nullopt);
+    // A change (POST, PUT, PATCH or DELETE) with the idempotency key of its
+    // first try (a new one when none is given), kept with it in the queue.
+    static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body,
+        std::optional<QString> idempotencyKey = std::nullopt);
 
     // A read like get() whose answer its caller decodes itself (the long
     // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an
@@ -89,7 +95,6 @@ public:
     static const QString noConnectionMessage;
 
 private:
-    static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
 };

@@ -135,6 +135,9 @@ public:
     // Checks and sends; with `close` the form closes after the save,
     // otherwise it empties the amount, basis and note and stays open.
     Q_INVOKABLE void save(bool close = true);
+    // The checks of the save: the body (without a picked day, no
+    // occurred_at: the form dates it when it sends), or the refusal.
+    Checked check() const;
 
     // The body of an operation, keys in the order the server reads them; a
     // valid `when` goes as occurred_at, the local time with its UTC offset

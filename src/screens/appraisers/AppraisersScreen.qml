@@ -336,8 +336,12 @@ Item {
                         input.objectName: "nameField"
                         Layout.fillWidth: true
                         label: "Ad Soyad Ata adı *"
+                        invalid: form.refusals["nameField"] !== undefined
                         text: form.name
-                        onEdited: (typed) => form.name = typed
+                        onEdited: (typed) => {
+                            form.name = typed
+                            form.clearRefusal("nameField")
+                        }
                     }
                     FormField {
                         input.objectName: "phoneField"

@@ -51,6 +51,7 @@ Page {
         property string key
         objectName: "field_" + key
         Layout.fillWidth: true
+        error: form.refusals["field_" + key] ?? ""
         text: form.fields[key] ?? ""
         onEdited: (typed) => {
             const at = input.cursorPosition

@@ -103,6 +103,7 @@ void CustomerCreateState::setField(const QString &key, const QString &text)
     if (*it == value)
         return;
     *it = value;
+    clearRefusal(QStringLiteral("field_") + key);
     Q_EMIT fieldsChanged();
 }
 
@@ -251,22 +252,28 @@ QCoro::Task<> CustomerCreateState::loadBranches()
 
 void CustomerCreateState::save() { fireAndForget(saveTask()); }
 
+SendState::Checked CustomerCreateState::check() const
+{
+    const bool noLast = field(QStringLiteral("last_name")).trimmed().isEmpty();
+    if (noLast || field(QStringLiteral("first_name")).trimmed().isEmpty())
+        return Checked::refuse(
+            QStringLiteral("field_") + (noLast ? QStringLiteral("last_name") : QStringLiteral("first_name")),
+            QStringLiteral("Ad və soyad mütləqdir"));
+    // The dropdown is shown with nothing in it (all branches in the frame):
+    // the customer is not left to a branch the form does not show.
+    if (branchChoice() && !m_branch)
+        return Checked::refuse(QStringLiteral("branchBox"), QStringLiteral("Filial seçin"));
+    return body();
+}
+
 QCoro::Task<bool> CustomerCreateState::saveTask()
 {
     if (busy())
         co_return false;
-    if (field(QStringLiteral("first_name")).trimmed().isEmpty()
-        || field(QStringLiteral("last_name")).trimmed().isEmpty()) {
-        toast(QStringLiteral("Ad və soyad mütləqdir"), true);
+    Checked checked = check();
+    if (refuses(checked))
         co_return false;
-    }
-    // The dropdown is shown with nothing in it (all branches in the frame):
-    // the customer is not left to a branch the form does not show.
-    if (branchChoice() && !m_branch) {
-        toast(QStringLiteral("Filial seçin"), true);
-        co_return false;
-    }
-    const json::object sent = body();
+    const json::object sent = std::move(*checked.body);
     const bool editing = editMode();
     Request request = [this, sent, editing]() { return store(sent, editing); };
     // A customer kept in the offline queue closes the form as a saved one
@@ -284,9 +291,12 @@ QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool edit
     if (editing || m_createdId) {
         const QString id = editing ? m_editId : QString::number(*m_createdId);
         const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        result = co_await Api::put(path, std::move(body));
+        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body)});
+        result = co_await std::move(writing);
     } else {
-        result = co_await Api::post(QStringLiteral("/customers"), std::move(body));
+        QCoro::Task<WriteResult> writing
+            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body)});
+        result = co_await std::move(writing);
         if (!alive)
             co_return result;
         const std::optional<json::value> id = createdId(result.answer);

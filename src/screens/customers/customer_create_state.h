@@ -98,6 +98,8 @@ public:
 
     // The body of the save, in the record's key order.
     json::object body() const;
+    // The checks of the save: the body, or what is refused, on its field.
+    Checked check() const;
     // The id a creation's answer gives: its `id`, else the `id` under `data`.
     static std::optional<json::value> createdId(const json::value &answer);
 

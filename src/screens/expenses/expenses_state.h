@@ -157,12 +157,7 @@ public:
     std::optional<qint64> branchId() const { return m_branch; }
     bool sending() const { return busy(); }
 
-    // The body that "Əlavə et" sends, or the check's message when it fails.
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
+    // The body that "Əlavə et" sends, or the check's refusal when it fails.
     Checked check() const;
 
     // "Əlavə et": checks, sends, and on success says saved().

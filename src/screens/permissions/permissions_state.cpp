@@ -171,17 +171,17 @@ void PermissionsState::save()
         return;
     }
     const json::object body = saveBody();
-    SendState::Request request = [body]() { return Api::put(QStringLiteral("/permissions"), body); };
-    fireAndForget(send(m_saveSend, std::move(request), QStringLiteral("İcazələr yadda saxlanıldı"), false));
+    fireAndForget(send(m_saveSend, {QStringLiteral("PUT"), QStringLiteral("/permissions"), body},
+        QStringLiteral("İcazələr yadda saxlanıldı"), false));
 }
 
-QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Request request, QString success, bool reload)
+QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Change change, QString success, bool reload)
 {
     SendState::Options options;
     options.success = std::move(success);
     // A change kept in the offline queue reports as done.
     options.reload = reload;
-    return sender->sendAndReady(std::move(request), std::move(options));
+    return sender->sendAndReady(std::move(change), std::move(options));
 }
 
 void PermissionsState::addRole(const QString &name, bool allBranches)
@@ -192,8 +192,8 @@ void PermissionsState::addRole(const QString &name, bool allBranches)
     json::object body;
     body["name"] = trimmed.toStdString();
     body["all_branches"] = allBranches;
-    SendState::Request request = [body]() { return Api::post(QStringLiteral("/roles"), body); };
-    fireAndForget(send(m_roleSend, std::move(request), QStringLiteral("Səlahiyyət növü yaradıldı"), true));
+    fireAndForget(send(m_roleSend, {QStringLiteral("POST"), QStringLiteral("/roles"), body},
+        QStringLiteral("Səlahiyyət növü yaradıldı"), true));
 }
 
 void PermissionsState::deleteRole(const QString &roleKey)

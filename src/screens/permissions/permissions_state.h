@@ -103,7 +103,7 @@ private:
     QVariantList switchesFor(const QString &roleKey) const;
     void applyTable();
     // One change of the screen; the success toast, then the reload if asked.
-    static QCoro::Task<bool> send(SendState *sender, SendState::Request request, QString success, bool reload);
+    static QCoro::Task<bool> send(SendState *sender, SendState::Change change, QString success, bool reload);
     // The first waiting deletion, once no role change is sending.
     void sendNextDeletion();
 

@@ -491,7 +491,7 @@ void ContractCreateTest::termsChecks()
     QFETCH(QString, problem);
     ContractTerms t;
     play(t, script);
-    QCOMPARE(t.check().value_or(QString()), problem);
+    QCOMPARE(t.check().value_or(FieldRefusal()).text, problem);
 }
 
 // ---- load and choices
@@ -688,7 +688,8 @@ void ContractCreateTest::branchChoice()
         waitLoaded(s);
         QCOMPARE(s.branchIndex(), -1);
         fillValid(s);
-        QCOMPARE(s.check(), std::optional<QString>(QStringLiteral("Filial seçin")));
+        QCOMPARE(s.check().value_or(FieldRefusal()).text, QStringLiteral("Filial seçin"));
+        QCOMPARE(s.check()->field, QStringLiteral("branchField"));
     }
 }
 

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void refusedAmounts_data();
     void refusedAmounts();
     void failureKeepsThePage();
+    void retryKeepsTheKey_data();
+    void retryKeepsTheKey();
     void offlineSaysSo();
     void openerAndClosedPage_data();
     void openerAndClosedPage();
@@ -293,6 +295,56 @@ void PaymentAcceptTest::failureKeepsThePage()
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(done.size(), 0);
     QCOMPARE(s.amount(), QStringLiteral("77"));
+}
+
+// A payment the server may have taken (a 5xx, a gateway's page of 502 or
+// 504) keeps its key: the next press of the same payment sends it again, so
+// that the server takes it once. A refusal, or another amount, is a new
+// payment with a key of its own.
+void PaymentAcceptTest::retryKeepsTheKey_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("retyped"); // the amount typed before the second press; empty: as it was
+    QTest::addColumn<bool>("sameKey");
+    QTest::newRow("500 of the server") << 500 << true << "" << true;
+    QTest::newRow("500 of a gateway") << 500 << false << "" << true;
+    QTest::newRow("502 of a gateway") << 502 << false << "" << true;
+    QTest::newRow("504 of a gateway") << 504 << false << "" << true;
+    QTest::newRow("the same amount typed again") << 502 << false << "130,00" << true;
+    QTest::newRow("another amount after a 502") << 502 << false << "131" << false;
+    QTest::newRow("a refusal") << 422 << true << "" << false;
+}
+
+void PaymentAcceptTest::retryKeepsTheKey()
+{
+    QFETCH(int, status);
+    QFETCH(bool, json);
+    QFETCH(QString, retyped);
+    QFETCH(bool, sameKey);
+    fx.server.reply(QStringLiteral("POST"), paymentsPath, 200, Json::parse(R"({"data":{"id":91}})"));
+    fx.server.replyOnce(QStringLiteral("POST"), paymentsPath,
+        json ? Reply::json(status, json::object {{"message", "Olmadı"}})
+             : Reply::raw(status, "<html><body>Gateway Time-out</body></html>", "text/html"));
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    QSignalSpy done(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
+    QTRY_VERIFY(!s.busy());
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(done.size(), 0);
+    if (!retyped.isEmpty())
+        s.setAmount(retyped);
+    s.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
+    QCOMPARE(sent.size(), 2);
+    const QByteArray first = sent[0].header("Idempotency-Key");
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(sent[1].header("Idempotency-Key") == first, sameKey);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::offlineSaysSo()

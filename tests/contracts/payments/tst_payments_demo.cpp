@@ -67,9 +67,12 @@ private Q_SLOTS:
         Api::resetForTesting();
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
         ToastQueue::instance()->resetForTesting();
+        demo.http().setGateway(nullptr);
     }
 
     void acceptedCorrectedCancelled();
+    void gatewayErrorTakesThePaymentOnce_data();
+    void gatewayErrorTakesThePaymentOnce();
     void fullPaymentCloses();
     void receiptIsAPdf();
 };
@@ -131,6 +134,61 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     QTRY_COMPARE(s.payments().size(), before);
     QCOMPARE(figure(s, "remaining_debt"), debt);
     QCOMPARE(figure(s, "total_paid"), paid);
+}
+
+// A gateway in front of the server lets the server record the payment and
+// answers the program with an error of its own: the page keeps everything,
+// and the second press of the same payment carries the same key, which the
+// server takes once.
+void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("500") << 500;
+    QTest::newRow("502") << 502;
+    QTest::newRow("504") << 504;
+}
+
+void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce()
+{
+    QFETCH(int, status);
+    const qint64 id = contractIn("active");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    demo.http().clearRequests();
+    const qsizetype before = s.payments().size();
+    const double paid = figure(s, "total_paid");
+    const QString payments = QStringLiteral("/api/v1/contracts/%1/payments").arg(id);
+    int failed = 0;
+    demo.http().setGateway([&](const RecordedRequest &req, const Reply &) -> std::optional<Reply> {
+        if (req.method != QLatin1String("POST") || req.path != payments || failed > 0)
+            return std::nullopt;
+        ++failed;
+        return Reply::raw(status, "<html><body>Gateway error</body></html>", "text/html");
+    });
+
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    const double proposed = accept.amount().toDouble();
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    accept.submit(nullptr);
+    QTRY_COMPARE(failed, 1);
+    QTRY_VERIFY(!accept.busy());
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Xəta (%1)").arg(status));
+    QCOMPARE(done.size(), 0);
+    accept.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+
+    const auto sent = demo.http().requests(QStringLiteral("POST"), payments);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    QVERIFY(sent[1].repeated);
+    s.reload();
+    reloaded(s);
+    QCOMPARE(s.payments().size(), before + 1);
+    QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + proposed));
 }
 
 void PaymentsDemoTest::fullPaymentCloses()

@@ -123,6 +123,7 @@ Page {
                 objectName: "termsBlock"
                 Layout.fillWidth: true
                 terms: form.terms
+                refusals: form.refusals
                 showCurrency: false
                 creditCaption: ""
                 termWidth: 80
@@ -147,6 +148,7 @@ Page {
                     Layout.preferredWidth: 1
                     label: "Akt nömrəsi *"
                     hint: "Məcburi"
+                    invalid: form.refusals["actField"] !== undefined
                     text: form.act
                     onEdited: (t) => form.act = t
                 }

@@ -51,6 +51,7 @@ ContractCreateState::ContractCreateState(QObject *parent)
 {
     // The page is the form: it reports while it exists and closes on success.
     connect(m_send, &SendState::busyChanged, this, &ContractCreateState::savingChanged);
+    connect(m_send, &SendState::refusalsChanged, this, &ContractCreateState::refusalsChanged);
     connect(m_send, &SendState::closeRequested, this, &ContractCreateState::saved);
     connect(&m_terms, &ContractTerms::changed, this, &ContractCreateState::recalc);
     connect(&m_pledges, &PledgeForms::changed, this, &ContractCreateState::recalc);
@@ -247,12 +248,12 @@ void ContractCreateState::pickFirstPaymentDate(const QString &date)
 
 // ---- save
 
-std::optional<QString> ContractCreateState::check() const
+std::optional<FieldRefusal> ContractCreateState::check() const
 {
     if (!m_customerId)
-        return QStringLiteral("Müştəri seçin");
+        return FieldRefusal {QStringLiteral("customerField"), QStringLiteral("Müştəri seçin")};
     if (m_allBranches && !m_branchId)
-        return QStringLiteral("Filial seçin");
+        return FieldRefusal {QStringLiteral("branchField"), QStringLiteral("Filial seçin")};
     return m_fields.check(m_appraisers.name(), m_terms);
 }
 
@@ -271,10 +272,8 @@ void ContractCreateState::save()
 {
     if (saving())
         return;
-    if (const std::optional<QString> problem = check()) {
-        toast(*problem, true);
+    if (m_send->refuses(check()))
         return;
-    }
     fireAndForget(saveTask());
 }
 
@@ -290,7 +289,9 @@ QCoro::Task<bool> ContractCreateState::saveTask()
 QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    WriteResult result = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
+    QCoro::Task<WriteResult> writing
+        = m_send->write({QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body)});
+    WriteResult result = co_await std::move(writing);
     if (!alive)
         co_return result;
     json::value created;

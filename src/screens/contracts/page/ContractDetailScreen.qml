@@ -611,8 +611,12 @@ Page {
                         icon: "payments"
                         label: "Məbləğ (₼)"
                         numeric: true
+                        invalid: correction.refusals["correctionAmount"] !== undefined
                         text: correction.amount
-                        onEdited: (typed) => correction.amount = typed
+                        onEdited: (typed) => {
+                            correction.amount = typed
+                            correction.clearRefusal("correctionAmount")
+                        }
                     }
                     FormTextArea {
                         input.objectName: "correctionNote"

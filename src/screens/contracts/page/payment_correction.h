@@ -39,11 +39,7 @@ public:
     // The amount as typed, read with a point as the only decimal separator.
     static std::optional<double> readAmount(const QString &text);
 
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
+    // The body "Yadda saxla" sends, or the refusal of the amount.
     Checked check() const;
 
     // "Yadda saxla": checks, sends, and on success says saved().
