@@ -16,6 +16,7 @@ LoadState::LoadState(QObject *parent) : QObject(parent)
 {
     connect(Offline::instance(), &Offline::changesSent, this, &LoadState::outdate);
     connect(Api::notifier(), &ApiSignals::changeTaken, this, &LoadState::outdate);
+    connect(Api::notifier(), &ApiSignals::cacheChanged, this, &LoadState::outdate);
     connect(LoadRenewals::instance(), &LoadRenewals::renewAll, this, &LoadState::outdate);
     connect(Offline::instance(), &Offline::onlineChanged, this, &LoadState::followOnline);
 }

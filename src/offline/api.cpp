@@ -58,10 +58,16 @@ QCoro::Task<WriteResult> keep(
     }
     if (notKept)
         throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: %1.").arg(*notKept));
-    if (provisional)
+    bool shown = false;
+    if (provisional) {
         co_await Provisional::insert(path, std::move(*provisional), scope);
-    else if (body && Provisional::editsCustomer(method, path))
+        shown = true;
+    } else if (body && Provisional::editsCustomer(method, path)) {
         co_await Provisional::update(path, *body, scope);
+        shown = true;
+    }
+    if (shown)
+        Q_EMIT Api::notifier()->cacheChanged(method, path);
     co_return result;
 }
 

@@ -19,6 +19,10 @@ Q_SIGNALS:
     // server and was taken (an answer of 200 to 299): what was read before
     // may no longer be so. A change kept for later, or refused, says nothing.
     void changeTaken(const QString &method, const QString &path);
+    // A change kept in the offline queue changed what the cache shows (a
+    // record made offline put into its cached list, a customer edited
+    // offline): what was read from the cache before is no longer so.
+    void cacheChanged(const QString &method, const QString &path);
 };
 
 // What became of a change: the server took it (its answer), or it was kept

@@ -81,8 +81,9 @@ void SendStateTest::whoReports_data()
     QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0;
     QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
     QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
-    // Kept in the queue: it says that it waits, as a notice, never the success.
-    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 1;
+    // Kept in the queue: it says that it waits, as a notice, never the
+    // success; a change that shows nothing in the cache loads nothing again.
+    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
     QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
     // A form without an opener reports while it exists; the page that
     // loaded follows the change the server took all the same.
@@ -183,7 +184,7 @@ void SendStateTest::screenSenderOneAtATime()
     SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {}); };
     int taken = 0;
     auto press = [&]() -> QCoro::Task<> {
-        QCoro::Task<bool> sending = sender.sendAndReady(request, {.reload = false});
+        QCoro::Task<bool> sending = sender.sendAndReady(request, {});
         if (co_await std::move(sending))
             ++taken;
     };

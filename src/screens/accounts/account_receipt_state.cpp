@@ -286,8 +286,6 @@ QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
     Options options;
     options.success = successText(incoming());
     // Kept in the offline queue: say so, not that the account took it.
-    // "Yazıb davam" leaves the form without a result: the opener stays as it is.
-    options.reload = close;
     m_closeAfter = close;
     QPointer<AccountReceiptState> self = this;
     // Without a picked date, dated by the moment it was made: a receipt kept

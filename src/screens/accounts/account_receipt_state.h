@@ -33,7 +33,7 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY customerChanged)
     Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY balanceChanged)
     Q_PROPERTY(double interest READ interest WRITE setInterest NOTIFY balanceChanged)
-    // The accounts screen whose toast and reload follow a save that closes.
+    // The accounts screen whose toast follows a save that closes.
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY customerChanged)
 
     // The opener named no customer: the row offers the picker.

@@ -189,8 +189,7 @@ QCoro::Task<bool> AppraiserEditor::send(json::object body)
 {
     const std::optional<qint64> id = m_id;
     Options options;
-    // No message: the dialog closes and the list loads again.
-    options.reload = false;
+    // No message: the dialog closes; the list follows the change by itself.
     options.readyAgain = true;
     return SendState::send(id
             ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body}

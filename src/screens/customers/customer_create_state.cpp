@@ -279,8 +279,7 @@ QCoro::Task<bool> CustomerCreateState::saveTask()
     // A customer kept in the offline queue closes the form as a saved one
     // does; its toast says that it waits.
     QCoro::Task<bool> sending = send(std::move(request),
-        {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"),
-            .reload = false});
+        {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi")});
     co_return co_await std::move(sending);
 }
 

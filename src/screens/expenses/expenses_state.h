@@ -134,7 +134,7 @@ class ExpenseForm : public SendState
     Q_PROPERTY(bool showBranch READ showBranch NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex WRITE setBranchIndex NOTIFY changed)
     Q_PROPERTY(bool sending READ busy NOTIFY busyChanged)
-    // The expenses screen, whose reload follows an added expense.
+    // The expenses screen, whose toast follows an added expense.
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY changed)
 
 public:

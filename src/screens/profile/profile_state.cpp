@@ -148,6 +148,5 @@ QCoro::Task<bool> ProfileState::saveTask()
     };
     Options options;
     // No message: saved, or kept for later while offline, the sheet closes.
-    options.reload = false;
     return send(std::move(request), std::move(options));
 }

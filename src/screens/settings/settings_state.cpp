@@ -343,7 +343,7 @@ QCoro::Task<> SettingsState::saveSettings()
     // Kept for later while the server cannot be reached: the form takes it as
     // saved, and its toast says that it waits.
     QCoro::Task<bool> sending = m_send->sendAndReady(SendState::Change {QStringLiteral("PUT"), path, sent},
-        {.success = savedText, .reload = false, .about = QStringLiteral("settingsPage")});
+        {.success = savedText, .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
 
@@ -499,6 +499,6 @@ QCoro::Task<> SettingsState::sendGold()
     sent["prices"] = std::move(prices);
     QCoro::Task<bool> sending
         = m_goldSend->sendAndReady(SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent},
-            {.success = goldSavedText, .reload = false, .about = QStringLiteral("goldCard")});
+            {.success = goldSavedText, .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }

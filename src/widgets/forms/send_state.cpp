@@ -203,8 +203,6 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     // Unless it stays open for its next change.
     if (options.readyAgain && self && self->m_open)
         self->setBusy(false);
-    if (self)
-        self->m_taken = !result.queued;
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;
@@ -215,16 +213,6 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     if (options.after) {
         QCoro::Task<> next = options.after(result);
         co_await std::move(next);
-        if (gone())
-            co_return true;
     }
-    if (options.reload && opener)
-        opener->reload();
     co_return true;
-}
-
-void SendState::reloadAfterChange(LoadState *page)
-{
-    if (page && !m_taken)
-        page->reload();
 }

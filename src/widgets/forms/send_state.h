@@ -41,8 +41,10 @@
 // no longer busy and, only while it is still open, the red toast shows the
 // failure's text; the form keeps its input. The form may be dismissed or
 // destroyed while its request runs: the request still completes, a success
-// still reports and reloads the opener, a failure is dropped. A form given
-// no opener shows its success toast while it exists.
+// still reports, a failure is dropped. A form given no opener shows its
+// success toast while it exists. No form loads a page again: every page that
+// has loaded follows a change the server took, and one kept offline that
+// changed what the cache shows, by itself (LoadState), once.
 //
 // A form derives from it (or owns one), sets the opener, and sends through
 // send(); the view calls dismissed() when the form closes.
@@ -59,11 +61,6 @@ class SendState : public QObject
 
 public:
     using QObject::QObject;
-
-    // After this form's change, for a page that is not its opener: the page
-    // loads again when the change waits in the offline queue; one the server
-    // took has every page that has loaded load again by itself.
-    Q_INVOKABLE void reloadAfterChange(LoadState *page);
 
     // A field the check refused (its objectName) and why.
     using Refusal = FieldRefusal;
@@ -99,15 +96,14 @@ public:
         // The green toast; none when empty. A change kept in the offline
         // queue never shows it: it shows the queue's own notice (successText).
         QString success = {};
-        bool reload = true; // whether the opener loads again
         // The objectName of the field (or fields) the change is made in: its
         // toasts leave them in sight (toastAbout).
         QString about = {};
         // Whether a form still open after its success (nobody closed it)
         // takes a press again.
         bool readyAgain = false;
-        // Runs after the toast and before the reload, while the opener exists
-        // (the receipt of a payment). Bind it to a variable, never build it
+        // Runs after the toast, while the opener exists (the receipt of a
+        // payment). Bind it to a variable, never build it
         // inside a co_await.
         std::function<QCoro::Task<>(WriteResult result)> after = {};
     };
@@ -117,9 +113,8 @@ public:
     bool busy() const { return m_busy; }
     bool isOpen() const { return m_open; }
 
-    // The screen whose reload follows a success; its end also ends every
-    // visible step (no toast, no reload once it is gone). Without one the
-    // form's own end does that.
+    // The screen that opened the form; its end also ends every visible step
+    // (no toast once it is gone). Without one the form's own end does that.
     void setOpener(LoadState *opener) { m_opener = opener; }
     LoadState *opener() const { return m_opener; }
 
@@ -200,7 +195,6 @@ private:
     void forget(const QString &key);
 
     bool m_busy = false;
-    bool m_taken = false; // the last change reached the server (not the queue)
     bool m_open = true;
     QPointer<LoadState> m_opener;
     QVariantMap m_refusals;

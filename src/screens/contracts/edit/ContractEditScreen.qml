@@ -14,7 +14,7 @@ Page {
     objectName: "ContractEditScreen"
     // The contract as the server answered it when the page was opened.
     property var contractData
-    // The contract page, whose toast and reload follow a save.
+    // The contract page, whose toast follows a save.
     property LoadState opener
     // Ends the page; true after a save.
     signal closed(bool saved)

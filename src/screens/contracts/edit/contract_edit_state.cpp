@@ -286,7 +286,6 @@ QCoro::Task<bool> ContractEditState::saveTask()
     Options options;
     options.success = QStringLiteral("Müqavilə yeniləndi");
     // The page closes with true and the contract page loads again then.
-    options.reload = false;
     QCoro::Task<bool> sending = send(Change {QStringLiteral("PUT"), to, sent}, std::move(options));
     co_return co_await std::move(sending);
 }

@@ -181,7 +181,6 @@ QCoro::Task<bool> ApprovalForm::send()
     const std::optional<QString> note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
     Options options;
     options.success = QStringLiteral("Müdriyyətə göndərildi");
-    options.reload = false;
     QCoro::Task<bool> sending
         = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note)},
             std::move(options));

@@ -133,7 +133,6 @@ QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
     const json::object sent = body(name, phone);
     Options options;
     // No message: the dialog closes, with the record or queued.
-    options.reload = false;
     options.after = [this](WriteResult result) { return hand(std::move(result.answer)); };
     return send(Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), sent}, std::move(options));
 }

@@ -282,8 +282,7 @@ QCoro::Task<bool> ContractCreateState::saveTask()
     const json::object sent = body();
     SendState::Request request = [this, sent]() { return create(sent); };
     // A contract kept in the offline queue counts as made.
-    return m_send->send(std::move(request),
-        {.success = QStringLiteral("Müqavilə yaradıldı"), .reload = false});
+    return m_send->send(std::move(request), {.success = QStringLiteral("Müqavilə yaradıldı")});
 }
 
 QCoro::Task<WriteResult> ContractCreateState::create(json::object body)

@@ -548,11 +548,7 @@ Page {
     Component {
         id: editPage
         ContractEditScreen {
-            onClosed: (saved) => {
-                Pages.pop()
-                if (saved)
-                    detail.reload()
-            }
+            onClosed: Pages.pop()
         }
     }
 

@@ -14,8 +14,8 @@ class ContractDetailState;
 
 // The correction sheet of one payment while it is open: its amount and note,
 // the check and the one PATCH, sent as SendState sends (the contract page
-// shows the success and loads again even when the sheet was dismissed
-// meanwhile; a failure is reported only while the sheet is open).
+// shows the success even when the sheet was dismissed meanwhile, and follows
+// the change by itself; a failure is reported only while the sheet is open).
 class PaymentCorrectionForm : public SendState
 {
     Q_OBJECT

@@ -13,9 +13,9 @@ Page {
     // The contract record as the contract page loaded it, and its integer id.
     property var contractData
     property var contractId
-    // The contract page: its toast and reload follow the payment.
+    // The contract page: its toast follows the payment.
     property LoadState opener
-    // The payment was recorded (the opener loads again), and the page ends.
+    // The payment was recorded (the opener follows it by itself), and the page ends.
     signal done()
     signal closed()
 
