@@ -285,7 +285,8 @@ void CashState::recordMovement(
         body["notes"] = notes.trimmed().toStdString();
         checked = std::move(body);
     }
-    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(checked), QStringLiteral("Qeyd edildi")));
+    // Dated by its first press: a movement kept offline keeps its own moment.
+    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(checked), QStringLiteral("Qeyd edildi"), true));
 }
 
 QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString success, bool dated)

@@ -322,7 +322,8 @@ QCoro::Task<bool> ExpenseForm::send()
     // Kept in the offline queue: say so, not that the expense was recorded.
     // A form that nobody closed after its success takes the next expense.
     options.readyAgain = true;
+    // Dated by its first press: an expense kept offline keeps its own moment.
     QCoro::Task<bool> sending
-        = sendChecked(check(), {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, false}, std::move(options));
+        = sendChecked(check(), {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true}, std::move(options));
     co_return co_await std::move(sending);
 }

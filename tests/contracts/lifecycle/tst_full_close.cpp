@@ -210,13 +210,13 @@ void FullCloseTest::notesAndBody_data()
     QTest::addColumn<QString>("body");
     QTest::newRow("note, handed over")
         << " qeyd " << 0 << true << false << "745.00"
-        << R"({"type":"full","amount":745.0,"notes":"qeyd\nBağlanma qaydası: Girov qaytarılmaqla · [Qızıllar təhvil verildi]"})";
+        << R"({"type":"full","amount":745.0,"notes":"qeyd\nBağlanma qaydası: Girov qaytarılmaqla · [Qızıllar təhvil verildi]","occurred_at":"<made>"})";
     QTest::newRow("no note, no return")
         << "  " << 1 << false << false << "234,50"
-        << R"({"type":"full","amount":234.5,"notes":"Bağlanma qaydası: Girov qaytarılmadan"})";
+        << R"({"type":"full","amount":234.5,"notes":"Bağlanma qaydası: Girov qaytarılmadan","occurred_at":"<made>"})";
     QTest::newRow("waived")
         << "" << 0 << false << true << "740.00"
-        << R"({"type":"full","amount":740.0,"notes":"Bağlanma qaydası: Girov qaytarılmaqla","waive_penalty":true})";
+        << R"({"type":"full","amount":740.0,"notes":"Bağlanma qaydası: Girov qaytarılmaqla","waive_penalty":true,"occurred_at":"<made>"})";
 }
 
 void FullCloseTest::notesAndBody()

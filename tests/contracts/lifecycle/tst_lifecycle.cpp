@@ -159,12 +159,13 @@ void LifecycleTest::bodies_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("success");
     QTest::addColumn<bool>("reloads");
-    QTest::newRow("quick payment, comma")
-        << "quick" << QVariantMap {{"amount", " 150,5 "}} << paymentsPath << R"({"type":"interest","amount":150.5})"
+    QTest::newRow("quick payment, comma") << "quick" << QVariantMap {{"amount", " 150,5 "}} << paymentsPath
+                                          << R"({"type":"interest","amount":150.5,"occurred_at":"<made>"})"
+                                          << "Ödəniş qəbul edildi" << true;
+    QTest::newRow("quick payment, partial")
+        << "quick" << QVariantMap {{"amount", "40"}, {"typeIndex", 1}} << paymentsPath
+        << R"({"type":"partial","amount":40.0,"occurred_at":"<made>"})"
         << "Ödəniş qəbul edildi" << true;
-    QTest::newRow("quick payment, partial") << "quick" << QVariantMap {{"amount", "40"}, {"typeIndex", 1}}
-                                            << paymentsPath << R"({"type":"partial","amount":40.0})"
-                                            << "Ödəniş qəbul edildi" << true;
     QTest::newRow("extension, empty fee")
         << "extend" << QVariantMap {{"months", "2"}, {"fee", ""}, {"notes", " x "}} << "/api/v1/contracts/7/extend"
         << R"({"months":2,"fee":0.0,"notes":"x"})"
@@ -576,7 +577,7 @@ void LifecycleTest::screenQuickPayment()
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"type":"interest","amount":99.5})"));
+    COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"type":"interest","amount":99.5,"occurred_at":"<made>"})"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "sent_moment.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "payment_accept_state.h"
@@ -213,13 +214,14 @@ void PaymentAcceptTest::bodySent_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("body");
     QTest::newRow("as proposed") << example << "" << false << 0 << ""
-                                 << R"({"type":"interest","amount":1.3E2,"notes":""})";
+                                 << R"({"type":"interest","amount":1.3E2,"notes":"","occurred_at":"<made>"})";
     QTest::newRow("waived, decimal comma, a note kept as typed")
         << example << "150,5" << true << 1 << "  nağd "
-        << R"({"type":"partial","amount":1.505E2,"notes":"  nağd ","waive_penalty":true})";
-    QTest::newRow("waiver without a fee sends no key") << R"({"monthly_payment":100,"overdue_days":2})"
-                                                       << "150.5" << true << 2 << ""
-                                                       << R"({"type":"full","amount":1.505E2,"notes":""})";
+        << R"({"type":"partial","amount":1.505E2,"notes":"  nağd ","waive_penalty":true,"occurred_at":"<made>"})";
+    QTest::newRow("waiver without a fee sends no key")
+        << R"({"monthly_payment":100,"overdue_days":2})"
+        << "150.5" << true << 2 << ""
+        << R"({"type":"full","amount":1.505E2,"notes":"","occurred_at":"<made>"})";
 }
 
 void PaymentAcceptTest::bodySent()
@@ -241,13 +243,15 @@ void PaymentAcceptTest::bodySent()
     s.setTypeIndex(type);
     s.setProperty("note", note);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    const QDateTime pressed = QDateTime::currentDateTime();
     s.submit(nullptr);
     QVERIFY(s.busy());
     s.submit(nullptr); // one press, one request
     QTRY_COMPARE(done.size(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()), body);
+    // Dated by the press: a payment kept offline keeps its moment.
+    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)), body);
     QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
@@ -555,6 +559,7 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     Ui::click(Ui::item(h.window(), QStringLiteral("waiveBox")));
     QTRY_COMPARE(Ui::text(amount), QStringLiteral("120.00"));
 
+    const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(Ui::item(h.window(), QStringLiteral("acceptButton")));
     QObject *sheet = nullptr;
     QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
@@ -566,8 +571,8 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     QCOMPARE(root->property("closedCount").toInt(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()),
-        QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true})"));
+    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+        QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true,"occurred_at":"<made>"})"));
     QCOMPARE(ToastQueue::instance()->posted().first().text, QStringLiteral("Ödəniş qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -8,6 +8,7 @@
 #include "api_fixture.h"
 #include "demo_server.h"
 #include "loan_calc.h"
+#include "offline.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "payment_accept_state.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void gatewayErrorTakesThePaymentOnce();
     void fullPaymentCloses();
     void receiptIsAPdf();
+    void keptOfflineIsBookedWhenMade();
 };
 
 void PaymentsDemoTest::acceptedCorrectedCancelled()
@@ -241,6 +243,47 @@ void PaymentsDemoTest::receiptIsAPdf()
         refused = true;
     }
     QVERIFY(refused);
+}
+
+// A payment taken while the server cannot be reached, sent by the replay a
+// moment later, is booked at the moment it was taken, to the second.
+void PaymentsDemoTest::keptOfflineIsBookedWhenMade()
+{
+    const qint64 id = contractIn("active");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    accept.setAmount(QStringLiteral("12,5"));
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    demo.http().clearRequests();
+    demo.http().stop();
+    const QDateTime taken = QDateTime::currentDateTime();
+    accept.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(Offline::pending(), 1);
+    // The replay comes in a later second than the payment.
+    QTRY_VERIFY(QDateTime::currentDateTime().toSecsSinceEpoch() > taken.toSecsSinceEpoch());
+    QVERIFY(demo.http().restart());
+    const QDateTime replayed = QDateTime::currentDateTime();
+    await(Api::sync());
+    QCOMPARE(Offline::pending(), 0);
+
+    const QString payments = QStringLiteral("/api/v1/contracts/%1/payments").arg(id);
+    const auto sent = demo.http().requests(QStringLiteral("POST"), payments);
+    QCOMPARE(sent.size(), 1);
+    const QDateTime made = QDateTime::fromString(Json::text(sent[0].json(), "occurred_at"), Qt::ISODate);
+    QVERIFY(made.isValid());
+    QVERIFY(made.toSecsSinceEpoch() >= taken.toSecsSinceEpoch() && made < replayed);
+    const json::object *contract = demo.find("contracts", id);
+    QVERIFY(contract);
+    const json::value *list = Json::get(*contract, "payments");
+    QVERIFY(list && list->is_array() && !list->as_array().empty());
+    const QString booked = Json::text(list->as_array().back(), "paid_at");
+    QCOMPARE(booked, made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QVERIFY(booked < replayed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 VARNEL_TEST_MAIN(PaymentsDemoTest)

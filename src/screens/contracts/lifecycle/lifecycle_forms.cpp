@@ -321,6 +321,7 @@ QCoro::Task<bool> FullCloseForm::send()
 {
     Options options;
     options.success = QStringLiteral("Müqavilə bağlandı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    // Dated by its first press: a close kept offline keeps its own moment.
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
     co_return co_await std::move(sending);
 }

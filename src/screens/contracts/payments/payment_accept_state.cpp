@@ -319,6 +319,7 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
         if (!sheet && self && self->isOpen())
             Q_EMIT self->done();
     };
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    // Dated by its first press: a payment kept offline keeps its own moment.
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
     co_return co_await std::move(sending);
 }
