@@ -1,4 +1,5 @@
 #include "customer_create_state.h"
+#include "customer_rules.h"
 #include "api.h"
 #include "async.h"
 #include "customer_record.h"
@@ -18,6 +19,10 @@ using CustomerRecords::textOf;
 namespace {
 
 const QString seriesKey = QStringLiteral("passport_series");
+const QString finKey = QStringLiteral("fin");
+
+// The fields read in capitals.
+bool inCapitals(const QString &key) { return key == seriesKey || key == finKey; }
 
 } // namespace
 
@@ -27,6 +32,18 @@ CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m
     connect(this, &SendState::closeRequested, this, &CustomerCreateState::saved);
     for (const char *key : textKeys())
         m_fields.insert(QString::fromLatin1(key), QString());
+    // An extra phone edited: its refusal goes; one added or removed
+    // numbers the fields anew, so that none of their refusals still holds.
+    connect(&m_phones, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &from) { clearRefusal(QStringLiteral("extraPhone_%1").arg(from.row())); });
+    const auto renumbered = [this] {
+        const QStringList fields = refusals().keys();
+        for (const QString &f : fields)
+            if (f.startsWith(QLatin1String("extraPhone_")))
+                clearRefusal(f);
+    };
+    connect(&m_phones, &QAbstractItemModel::rowsInserted, this, renumbered);
+    connect(&m_phones, &QAbstractItemModel::rowsRemoved, this, renumbered);
 }
 
 const QList<const char *> &CustomerCreateState::textKeys()
@@ -99,7 +116,7 @@ void CustomerCreateState::setField(const QString &key, const QString &text)
     auto it = m_fields.find(key);
     if (it == m_fields.end())
         return;
-    const QString value = key == seriesKey ? text.toUpper() : text;
+    const QString value = inCapitals(key) ? text.toUpper() : text;
     if (*it == value)
         return;
     *it = value;
@@ -186,7 +203,9 @@ QString CustomerCreateState::callMeBotNumber() { return QStringLiteral("+34 644 
 json::object CustomerCreateState::body() const
 {
     auto put = [&](json::object &o, const char *key) {
-        o[key] = m_fields.value(QString::fromLatin1(key)).trimmed().toStdString();
+        const QString k = QString::fromLatin1(key);
+        const QString text = m_fields.value(k).trimmed();
+        o[key] = (inCapitals(k) ? text.toUpper() : text).toStdString();
     };
     json::object o;
     for (const char *key :
@@ -259,10 +278,32 @@ SendState::Checked CustomerCreateState::check() const
         return Checked::refuse(
             QStringLiteral("field_") + (noLast ? QStringLiteral("last_name") : QStringLiteral("first_name")),
             QStringLiteral("Ad və soyad mütləqdir"));
+    // What a customer cannot have, each on its field, in the form's order:
+    // the first one's words in the toast.
+    QList<Refusal> refused;
+    const auto take = [&](const QString &field, const std::optional<QString> &refusal) {
+        if (refusal)
+            refused.append(Refusal {field, *refusal});
+    };
+    take(QStringLiteral("field_fin"), CustomerRules::finRefusal(field(finKey)));
+    take(QStringLiteral("field_passport_series"), CustomerRules::seriesRefusal(field(seriesKey)));
+    take(QStringLiteral("field_passport_number"),
+        CustomerRules::documentNumberRefusal(field(QStringLiteral("passport_number"))));
+    take(QStringLiteral("field_phone"), CustomerRules::phoneRefusal(field(QStringLiteral("phone"))));
+    const QStringList extra = m_phones.texts();
+    for (qsizetype i = 0; i < extra.size(); ++i)
+        take(QStringLiteral("extraPhone_%1").arg(i), CustomerRules::phoneRefusal(extra.at(i)));
+    take(
+        QStringLiteral("field_callmebot_phone"), CustomerRules::phoneRefusal(field(QStringLiteral("callmebot_phone"))));
     // The dropdown is shown with nothing in it (all branches in the frame):
     // the customer is not left to a branch the form does not show.
     if (branchChoice() && !m_branch)
-        return Checked::refuse(QStringLiteral("branchBox"), QStringLiteral("Filial seçin"));
+        refused.append(Refusal {QStringLiteral("branchBox"), QStringLiteral("Filial seçin")});
+    if (!refused.isEmpty()) {
+        Checked checked(refused.takeFirst());
+        checked.more = std::move(refused);
+        return checked;
+    }
     return body();
 }
 

@@ -63,7 +63,7 @@ public:
 
     QVariantMap fields() const;
     QString field(const QString &key) const { return m_fields.value(key); }
-    // A keystroke in a field; the document series is kept in capitals.
+    // A keystroke in a field; the FİN and the document series are kept in capitals.
     Q_INVOKABLE void setField(const QString &key, const QString &text);
     PhoneFields *phones() { return &m_phones; }
 
