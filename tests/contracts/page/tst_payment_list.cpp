@@ -162,7 +162,10 @@ void PaymentListTest::correctionAmount_data()
     QTest::addColumn<double>("amount");
     QTest::newRow("150.50") << "150.50" << true << 150.5;
     QTest::newRow("blanks around") << " 99 " << true << 99.0;
-    QTest::newRow("comma") << "150,50" << false << 0.0;
+    QTest::newRow("decimal comma") << "1000,50" << true << 1000.5;
+    QTest::newRow("as the program writes amounts") << "1 500,00" << true << 1500.0;
+    QTest::newRow("with the manat sign") << "1 500,00 ₼" << true << 1500.0;
+    QTest::newRow("a blank that splits no group") << "1 50,00" << false << 0.0;
     QTest::newRow("zero") << "0" << false << 0.0;
     QTest::newRow("negative") << "-5" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;

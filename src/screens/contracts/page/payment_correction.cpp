@@ -45,13 +45,7 @@ void PaymentCorrectionForm::fill()
     Q_EMIT changed();
 }
 
-std::optional<double> PaymentCorrectionForm::readAmount(const QString &text)
-{
-    // This sheet takes a point only: a comma does not read.
-    if (text.contains(QLatin1Char(',')))
-        return std::nullopt;
-    return Readers::typed(text);
-}
+std::optional<double> PaymentCorrectionForm::readAmount(const QString &text) { return Readers::typed(text); }
 
 SendState::Checked PaymentCorrectionForm::check() const
 {

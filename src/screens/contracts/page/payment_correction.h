@@ -36,7 +36,7 @@ public:
     void setIndex(int index);
     QString subtitle() const { return m_subtitle; }
 
-    // The amount as typed, read with a point as the only decimal separator.
+    // The amount as typed, read as every amount field reads it.
     static std::optional<double> readAmount(const QString &text);
 
     // The body "Yadda saxla" sends, or the refusal of the amount.
