@@ -17,9 +17,7 @@ LoadState::LoadState(QObject *parent) : QObject(parent)
 {
     connect(Offline::instance(), &Offline::changesSent, this, &LoadState::outdate);
     connect(Api::notifier(), &ApiSignals::changeTaken, this, &LoadState::outdate);
-    // Kept offline: the cache shows the change (a customer made or edited),
-    // and a page read from it shows it too once it loads again.
-    connect(Api::notifier(), &ApiSignals::changeKept, this, &LoadState::outdate);
+    connect(Api::notifier(), &ApiSignals::cacheChanged, this, &LoadState::outdate);
     connect(LoadRenewals::instance(), &LoadRenewals::renewAll, this, &LoadState::outdate);
     connect(Offline::instance(), &Offline::onlineChanged, this, &LoadState::followOnline);
 }

@@ -144,8 +144,7 @@ private:
 // Once it has loaded, a state loads again by itself when what it shows may
 // be out of date: the server took a change (one sent online, through the
 // request layer, or a replay of the offline queue that sent changes), a
-// change kept in the offline queue is shown by the cache (a record made or a
-// customer edited offline), the
+// change kept in the offline queue changed what the cache shows, the
 // user asked for fresh data (the sync button), or the server answers again
 // after its last load was answered without it (from the cache, or failed).
 // The state in sight loads at once, one that is not (a page of another
@@ -194,7 +193,7 @@ public:
     // took: the ones in sight at once, the others when next shown.
     static void renewAll();
     // Whether this state waits to load again (a change came while it was not in sight).
-    bool outdated() const { return m_outdated; }
+    Q_INVOKABLE bool outdated() const { return m_outdated; }
 
 Q_SIGNALS:
     void phaseChanged();

@@ -41,6 +41,10 @@ public:
     // empty result, so a mistyped term cannot build millions of rows.
     static constexpr int MaxTermMonths = 600;
 
+    // The days of delay after a due date that carry no late fee (the grace
+    // period); from the day after it every late day is charged.
+    static constexpr int graceDays = 3;
+
     // The schedule for a term in months, a principal and an annual rate in
     // percent; due dates count from `start` (the current local time when
     // absent). Empty for a term or principal not above 0, a term above

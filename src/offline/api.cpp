@@ -59,15 +59,16 @@ QCoro::Task<WriteResult> keep(
     }
     if (notKept)
         throw LocalError(QStringLiteral("Server əlçatan deyil və dəyişiklik yadda saxlanılmadı: %1.").arg(*notKept));
-    bool shown = true;
-    if (provisional)
+    bool shown = false;
+    if (provisional) {
         co_await Provisional::insert(path, std::move(*provisional), scope);
-    else if (body && Provisional::editsCustomer(method, path))
+        shown = true;
+    } else if (body && Provisional::editsCustomer(method, path)) {
         co_await Provisional::update(path, *body, scope);
-    else
-        shown = false;
+        shown = true;
+    }
     if (shown)
-        Q_EMIT Api::notifier()->changeKept(method, path);
+        Q_EMIT Api::notifier()->cacheChanged(method, path);
     co_return result;
 }
 
@@ -197,11 +198,12 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     }
 }
 
-QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<json::object> body)
+QCoro::Task<WriteResult> Api::write(
+    QString method, QString path, std::optional<json::object> body, std::optional<QString> idempotencyKey)
 {
     // One key for every try of this change, now and from the queue, so that
     // the server applies it once however often it arrives.
-    const QString key = Db::newIdempotencyKey();
+    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : Db::newIdempotencyKey();
     const Offline::Scope scope = Offline::scope();
     // A change for a record made offline (a deposit for a customer made on
     // "Yeni müştəri", say) names him by his temporary id: once the replay
@@ -278,13 +280,18 @@ QCoro::Task<WriteResult> Api::del(QString path)
     co_return co_await write(QStringLiteral("DELETE"), path, std::nullopt);
 }
 
-QCoro::Task<WriteResult> Api::requestApproval(qint64 contractId, std::optional<QString> note)
+json::object Api::approvalBody(qint64 contractId, std::optional<QString> note)
 {
     json::object body;
     body["contract_id"] = contractId;
     if (note)
         body["note"] = note->toStdString();
-    co_return co_await post(QStringLiteral("/approvals"), std::move(body));
+    return body;
+}
+
+QCoro::Task<WriteResult> Api::requestApproval(qint64 contractId, std::optional<QString> note)
+{
+    co_return co_await post(QStringLiteral("/approvals"), approvalBody(contractId, std::move(note)));
 }
 
 // ---------------------------------------------------------------- straight to the server

@@ -19,10 +19,10 @@ Q_SIGNALS:
     // server and was taken (an answer of 200 to 299): what was read before
     // may no longer be so. A change kept for later, or refused, says nothing.
     void changeTaken(const QString &method, const QString &path);
-    // A change was kept in the offline queue that the cache shows (a record
-    // made or a customer edited offline), now in place: what was read from
-    // the cache before may show less than it now holds.
-    void changeKept(const QString &method, const QString &path);
+    // A change kept in the offline queue changed what the cache shows (a
+    // record made offline put into its cached list, a customer edited
+    // offline): what was read from the cache before is no longer so.
+    void cacheChanged(const QString &method, const QString &path);
 };
 
 // What became of a change: the server took it (its answer), or it was kept
@@ -59,6 +59,12 @@ public:
     static QCoro::Task<WriteResult> patch(QString path, json::object body);
     static QCoro::Task<WriteResult> del(QString path);
     static QCoro::Task<WriteResult> requestApproval(qint64 contractId, std::optional<QString> note = std::nullopt);
+    // The body of that request.
+    static json::object approvalBody(qint64 contractId, std::optional<QString> note = std::nullopt);
+    // A change (POST, PUT, PATCH or DELETE) with the idempotency key of its
+    // first try (a new one when none is given), kept with it in the queue.
+    static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body,
+        std::optional<QString> idempotencyKey = std::nullopt);
 
     // A read like get() whose answer its caller decodes itself (the long
     // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an
@@ -93,7 +99,6 @@ public:
     static const QString noConnectionMessage;
 
 private:
-    static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body);
     static QCoro::Task<QString> hashCredentials(QString email, QString password);
     static QCoro::Task<> offlineLogin(QString email, QString password);
 };

@@ -63,6 +63,14 @@ public:
     { }
     int status() const { return m_status; }
     bool fromServer() const { return m_fromServer; }
+    // The server refused the change itself: its JSON answer with a status
+    // from 400 to 499, other than 401 (the session), 408 and 429 (try later).
+    // Anything else (5xx, a gateway's page) leaves unknown whether it took it.
+    bool refused() const
+    {
+        return m_fromServer && m_status >= 400 && m_status <= 499 && m_status != 401 && m_status != 408
+            && m_status != 429;
+    }
     void raise() const override { throw *this; }
     ApiError *clone() const override { return new ApiError(*this); }
 

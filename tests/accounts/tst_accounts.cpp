@@ -407,7 +407,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_COMPARE(Ui::text(Ui::item(topPage(h), QStringLiteral("totalFigureValue"))), QStringLiteral("105,50 ₼"));
 
     // "Əməliyyat": the receipt form for that customer; leaving it unsaved
-    // reloads the account page, not the list.
+    // loads nothing again.
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), 2); // the list's, the page's
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath)[1].queryValue("customer_id"),
         QStringLiteral("1"));
@@ -420,15 +420,36 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
     QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 1);
-    // (The page's header reads its figures again from the balances.)
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 1);
+    QTest::qWait(50);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads);
 
-    // Closing the account page loads the list again.
+    // A save there: the account page follows it once (its header reads its
+    // figures again from the balances), the list once it is shown again.
+    QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
+    Ui::click(Ui::item(topPage(h), QStringLiteral("txButton")));
+    QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositReceiptScreen"));
+    QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
+    Ui::type(Ui::item(topPage(h), QStringLiteral("amountField")), QStringLiteral("25"));
+    Ui::click(Ui::item(topPage(h), QStringLiteral("confirmButton")));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 1);
+    QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
+    const auto pageJournalReads = [&] {
+        int n = 0;
+        for (const auto &r : fx.server.requests(QStringLiteral("GET"), depositJournalPath))
+            n += r.queryValue("customer_id") == QStringLiteral("1");
+        return n;
+    };
+    QTRY_COMPARE(pageJournalReads(), 2);
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
+    QTest::qWait(50);
+    QCOMPARE(pageJournalReads(), 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
 
     // The floating button: the form asks for the customer; a save that
     // closes loads the list again.
@@ -442,7 +463,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::type(Ui::item(topPage(h), QStringLiteral("amountField")), QStringLiteral("40"));
     Ui::click(Ui::item(topPage(h), QStringLiteral("confirmButton")));
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 1);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 2);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 3);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));

@@ -82,9 +82,9 @@ void AccountsDemoTest::receiptMovesTheBalance()
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
 
-    s.receiptClosed(true);
+    // The list follows the change by itself.
+    QTRY_COMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble(), before + 200.5);
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble(), before + 200.5);
     QCOMPARE(s.total(), total + 200.5);
     const QVariantMap newest = s.journal().first().toMap();
     QVERIFY(newest.value(QStringLiteral("line")).toString().startsWith(QStringLiteral("Əmanət · ")));

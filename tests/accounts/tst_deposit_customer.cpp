@@ -227,7 +227,7 @@ void DepositCustomerTest::failedRequestChangesNothing()
     serve(contractsPath, R"({"data":[{"number":"L-2"},{"number":"L-3"}]})");
     serve(journalPath, R"({"data":[]})");
     fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
-    s.receiptClosed(); // loads again
+    s.reload();
     QTRY_COMPARE(toastCount(), 1);
     QTRY_VERIFY(!s.loading());
     QCOMPARE(lastToast(), toast);
@@ -362,7 +362,7 @@ void DepositCustomerTest::headerFollowsAReceiptMadeFromThePage()
         Json::parse(QStringLiteral(R"({"total_balance":9000,"data":[{"customer_id":5,"balance":700}%1]})").arg(rows)));
     serve(journalPath, R"({"data":[{"direction":"out","amount":300},{"direction":"in","amount":2500}]})");
     QSignalSpy figuresChanged(&s, &DepositCustomerDetailState::openerChanged);
-    s.receiptClosed();
+    s.reload();
     QTRY_VERIFY(!s.loading());
     QTRY_COMPARE(s.movements().size(), 2);
     QCOMPARE((QStringList {s.balanceText(), s.totalText()}), figures);

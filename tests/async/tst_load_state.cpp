@@ -4,7 +4,8 @@
 // it shows meanwhile, the state in sight at once and one out of sight when
 // it is next shown, signals of one turn making one load; a state that never
 // loaded, or one that holds what the user typed, is left as it is; a replay
-// that sent nothing, a change kept for later and a refused one load nothing.
+// that sent nothing and a refused change load nothing, a change kept for
+// later only when the cache shows it.
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -27,15 +28,18 @@ const QString path = QStringLiteral("/api/v1/things");
 class Screen : public LoadState
 {
 public:
-    explicit Screen(bool holdsTyped = false) : m_holdsTyped(holdsTyped) { }
+    explicit Screen(bool holdsTyped = false, QString path = QStringLiteral("/things"))
+        : m_holdsTyped(holdsTyped), m_path(std::move(path))
+    { }
     int loads = 0;
     QString figure;
+    json::value answer;
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override
     {
         ++loads;
-        const json::value answer = co_await ticket(Api::get(QStringLiteral("/things")));
+        answer = co_await ticket(Api::get(m_path));
         figure = Json::text(answer, "figure");
         co_return Shown;
     }
@@ -43,6 +47,7 @@ protected:
 
 private:
     bool m_holdsTyped;
+    QString m_path;
 };
 
 json::value figure(const char *text) { return json::object {{"figure", text}}; }
@@ -100,6 +105,8 @@ private Q_SLOTS:
     void shownFromTheCacheReloadsOnceTheServerAnswers();
     void failedRenewalKeepsWhatIsShown();
     void shownFromTheCacheSaysWhenItWasLoaded();
+    void keptChangeTheCacheShowsReloadsWhatLoaded_data();
+    void keptChangeTheCacheShowsReloadsWhatLoaded();
 };
 
 void LoadStateTest::replayThatSentReloadsWhatLoaded()
@@ -366,6 +373,57 @@ void LoadStateTest::shownFromTheCacheSaysWhenItWasLoaded()
     QTRY_COMPARE(a.cachedAtText(), QString());
     QTRY_COMPARE(b.cachedAtText(), QString());
     QVERIFY(!a.loading());
+}
+
+void LoadStateTest::keptChangeTheCacheShowsReloadsWhatLoaded_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("shownName"); // the first row's name after the change; empty: no load
+    QTest::newRow("a customer made offline") << "POST"
+                                             << "/customers"
+                                             << "Zəncirov Kamal";
+    QTest::newRow("a customer edited offline") << "PUT"
+                                               << "/customers/3"
+                                               << "Zəncirov Kamal";
+    QTest::newRow("a change the cache does not show") << "PUT"
+                                                      << "/things/3"
+                                                      << "";
+}
+
+// A change kept in the offline queue that changed what the cache shows (a
+// record made offline, a customer edited offline) has what loaded read again,
+// once, from the cache; one it does not show reads nothing.
+void LoadStateTest::keptChangeTheCacheShowsReloadsWhatLoaded()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, change);
+    QFETCH(QString, shownName);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), 200,
+        Json::parse(R"({"data":[{"id":3,"full_name":"Əliyev Vüqar"}]})"));
+    Screen list(false, QStringLiteral("/customers"));
+    Screen form(true, QStringLiteral("/customers"));
+    list.reload();
+    form.reload();
+    QTRY_VERIFY(list.phase() == LoadState::Shown && !list.loading());
+    QTRY_VERIFY(form.phase() == LoadState::Shown && !form.loading());
+
+    fx.server.stop();
+    QSignalSpy phases(&list, &LoadState::phaseChanged);
+    const json::object body {{"full_name", "Zəncirov Kamal"}};
+    await(Api::write(method, change, body));
+    QCOMPARE(Offline::pending(), 1);
+    const int expected = shownName.isEmpty() ? 1 : 2;
+    QTRY_COMPARE(list.loads, expected);
+    QTRY_VERIFY(!list.loading());
+    QTest::qWait(100);
+    QCOMPARE(list.loads, expected);
+    QCOMPARE(form.loads, 1);
+    QCOMPARE(phases.size(), 0); // no progress indicator in between
+    const json::value *rows = Json::get(list.answer, "data");
+    QVERIFY(rows && rows->is_array() && !rows->as_array().empty());
+    QCOMPARE(Json::text(rows->as_array().front(), "full_name"),
+        shownName.isEmpty() ? QStringLiteral("Əliyev Vüqar") : shownName);
 }
 
 VARNEL_TEST_MAIN(LoadStateTest)

@@ -57,6 +57,9 @@ private Q_SLOTS:
     void whoReports();
     void onePressOneRequest();
     void screenSenderOneAtATime();
+    void keyOfAChange_data();
+    void keyOfAChange();
+    void refusalNamesItsField();
 };
 
 void SendStateTest::whoReports_data()
@@ -78,8 +81,9 @@ void SendStateTest::whoReports_data()
     QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0;
     QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
     QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
-    // Kept in the queue: it says that it waits, as a notice, never the success.
-    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 1;
+    // Kept in the queue: it says that it waits, as a notice, never the
+    // success; a change that shows nothing in the cache loads nothing again.
+    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
     QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
     // A form without an opener reports while it exists; the page that
     // loaded follows the change the server took all the same.
@@ -180,7 +184,7 @@ void SendStateTest::screenSenderOneAtATime()
     SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {}); };
     int taken = 0;
     auto press = [&]() -> QCoro::Task<> {
-        QCoro::Task<bool> sending = sender.sendAndReady(request, {.reload = false});
+        QCoro::Task<bool> sending = sender.sendAndReady(request, {});
         if (co_await std::move(sending))
             ++taken;
     };
@@ -196,6 +200,103 @@ void SendStateTest::screenSenderOneAtATime()
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 2);
     QVERIFY(toasts().isEmpty());
     QCOMPARE(screen.loads, 0);
+}
+
+// A change keeps its key until the server has said what became of it: a
+// success, or a refusal (its JSON answer of 4xx, other than 401, 408 and
+// 429). After anything else the next press of the same change sends the
+// same key; a dated change keeps its moment with it.
+void SendStateTest::keyOfAChange_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("sameKey");
+    QTest::newRow("success") << 200 << true << false;
+    QTest::newRow("400 refused") << 400 << true << false;
+    QTest::newRow("409 refused") << 409 << true << false;
+    QTest::newRow("422 refused") << 422 << true << false;
+    QTest::newRow("401: the session") << 401 << true << true;
+    QTest::newRow("408: later") << 408 << true << true;
+    QTest::newRow("429: later") << 429 << true << true;
+    QTest::newRow("500") << 500 << true << true;
+    QTest::newRow("503 of the server") << 503 << true << true;
+    QTest::newRow("502 page of a gateway") << 502 << false << true;
+    QTest::newRow("404 page of a proxy") << 404 << false << true;
+}
+
+void SendStateTest::keyOfAChange()
+{
+    QFETCH(int, status);
+    QFETCH(bool, json);
+    QFETCH(bool, sameKey);
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    fx.server.replyOnce(QStringLiteral("POST"), path,
+        json ? Reply::json(status, json::object {{"message", "Olmaz"}})
+             : Reply::raw(status, "<html>Bad Gateway</html>", "text/html"));
+    SendState form;
+    const SendState::Change change {
+        QStringLiteral("POST"), QStringLiteral("/things"), json::object {{"amount", 5.0}}, true};
+    int answered = 0;
+    auto press = [&]() -> QCoro::Task<> {
+        QCoro::Task<bool> sending = form.send(change, {.readyAgain = true});
+        co_await std::move(sending);
+        ++answered;
+    };
+    QCoro::Task<> first = press();
+    QTRY_COMPARE(answered, 1);
+    QCOMPARE(form.keptKey(change).has_value(), sameKey);
+    form.ready();
+    QCoro::Task<> second = press();
+    QTRY_COMPARE(answered, 2);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), path);
+    QCOMPARE(sent.size(), 2);
+    const QByteArray key = sent[0].header("Idempotency-Key");
+    QVERIFY(!key.isEmpty());
+    QCOMPARE(sent[1].header("Idempotency-Key") == key, sameKey);
+    // The moment of its first press goes with the key.
+    const QString moment = Json::text(sent[0].json(), "occurred_at");
+    QVERIFY(QDateTime::fromString(moment, Qt::ISODate).isValid());
+    if (sameKey)
+        QCOMPARE(Json::text(sent[1].json(), "occurred_at"), moment);
+    // The change the server took keeps nothing.
+    QVERIFY(!form.keptKey(change));
+}
+
+// A check that refuses sends nothing: its refusal names the field, which
+// the toast keeps in sight and the view marks, until the field is edited.
+void SendStateTest::refusalNamesItsField()
+{
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    SendState form;
+    QSignalSpy refusals(&form, &SendState::refusalsChanged);
+    SendState::Checked refused
+        = SendState::Checked::refuse(QStringLiteral("amountField"), QStringLiteral("Məbləğ daxil edin"));
+    refused.more.append({QStringLiteral("noteField"), QStringLiteral("Qeyd uzundur")});
+    bool sent = true;
+    auto press = [&](SendState::Checked checked) -> QCoro::Task<> {
+        QCoro::Task<bool> sending
+            = form.sendChecked(std::move(checked), {QStringLiteral("POST"), QStringLiteral("/things")}, {});
+        sent = co_await std::move(sending);
+    };
+    QCoro::Task<> first = press(refused);
+    QVERIFY(!sent);
+    QVERIFY(!form.busy());
+    QCOMPARE(form.refusals(), (QVariantMap {{"amountField", "Məbləğ daxil edin"}, {"noteField", "Qeyd uzundur"}}));
+    const auto posted = ToastQueue::instance()->posted();
+    QCOMPARE(posted.size(), 1);
+    QCOMPARE(posted.last().text, QStringLiteral("Məbləğ daxil edin"));
+    QVERIFY(posted.last().error);
+    QCOMPARE(posted.last().field, QStringLiteral("amountField"));
+    form.clearRefusal(QStringLiteral("noteField"));
+    QCOMPARE(form.refusals(), (QVariantMap {{"amountField", "Məbləğ daxil edin"}}));
+    // A check that passes clears what was refused and sends: the one request.
+    QCoro::Task<> second = press(SendState::Checked(json::object {{"amount", 5.0}}));
+    QVERIFY(form.refusals().isEmpty());
+    QTRY_VERIFY(sent);
+    const auto requests = fx.server.requests(QStringLiteral("POST"), path);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(Json::number(requests[0].json(), "amount"), std::optional<double>(5.0));
+    QCOMPARE(refusals.size(), 3);
 }
 
 VARNEL_TEST_MAIN(SendStateTest)

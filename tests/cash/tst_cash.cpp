@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "sent_moment.h"
 #include "offline.h"
 #include "qml_harness.h"
 #include "cash_state.h"
@@ -455,14 +456,15 @@ void CashTest::sentBodies_data()
         << QVariantList {0.0, QString()} << "Növbə bağlandı";
     QTest::newRow("movement in") << "movement" << QStringList {"in", "other_income", "35", " kirayə "}
                                  << QStringLiteral("/api/v1/cash/movements")
-                                 << QStringList {"direction", "source", "amount", "notes"}
+                                 << QStringList {"direction", "source", "amount", "notes", "occurred_at"}
                                  << QVariantList {QStringLiteral("in"), QStringLiteral("other_income"), 35.0,
-                                        QStringLiteral("kirayə")}
+                                        QStringLiteral("kirayə"), SentMoment::placeholder()}
                                  << "Qeyd edildi";
     QTest::newRow("movement out, adjustment")
         << "movement" << QStringList {"out", "adjustment", "0,5", ""} << QStringLiteral("/api/v1/cash/movements")
-        << QStringList {"direction", "source", "amount", "notes"}
-        << QVariantList {QStringLiteral("out"), QStringLiteral("adjustment"), 0.5, QString()} << "Qeyd edildi";
+        << QStringList {"direction", "source", "amount", "notes", "occurred_at"}
+        << QVariantList {QStringLiteral("out"), QStringLiteral("adjustment"), 0.5, QString(), SentMoment::placeholder()}
+        << "Qeyd edildi";
 }
 
 void CashTest::sentBodies()
@@ -479,6 +481,7 @@ void CashTest::sentBodies()
     fx.server.reply(QStringLiteral("POST"), path, 200, json::object {{"message", "ok"}});
     CashState s;
     waitLoaded(s);
+    const QDateTime pressed = QDateTime::currentDateTime();
     if (action == QLatin1String("open"))
         s.openShift(args[0]);
     else if (action == QLatin1String("close"))
@@ -492,7 +495,9 @@ void CashTest::sentBodies()
         return;
     }
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
-    const json::value body = fx.server.requests(QStringLiteral("POST"), path).first().json();
+    // A movement is dated by the press: one kept offline keeps its moment.
+    const json::value body
+        = SentMoment::checked(fx.server.requests(QStringLiteral("POST"), path).first().json(), pressed);
     QCOMPARE(keysOf(body), keys);
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const json::value *v = Json::get(body, keys[i].toStdString());
@@ -736,11 +741,14 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "segment-out"));
     Ui::type(item(h, "movementAmountField"), QStringLiteral("12,5"));
     Ui::type(item(h, "movementNoteField"), QStringLiteral("su"));
+    const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(item(h, "movementDialogConfirm"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements")).size(), 1);
     QCOMPARE(
-        Json::write(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"))[0].json()),
-        QStringLiteral(R"({"direction":"out","source":"other_expense","amount":1.25E1,"notes":"su"})"));
+        Json::write(SentMoment::checked(
+            fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"))[0].json(), pressed)),
+        QStringLiteral(
+            R"({"direction":"out","source":"other_expense","amount":1.25E1,"notes":"su","occurred_at":"<made>"})"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
     QTRY_COMPARE(s->phase(), CashState::Shown);
     QTRY_VERIFY(!movementDialog->property("visible").toBool());

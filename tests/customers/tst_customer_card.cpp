@@ -343,15 +343,16 @@ void CustomerCardTest::editAction()
     QCOMPARE(s.contracts().size(), 2);
     QVERIFY(!s.editBusy());
 
-    // Closed without a save: nothing; with one: the card loads again.
+    // A save the server takes has the card load again by itself, once,
+    // keeping what it shows until the answer replaces it.
     const qsizetype before = fx.server.requests(QStringLiteral("GET"), cardPath).size();
-    s.editClosed(false);
-    QTest::qWait(50);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), before);
-    s.editClosed(true);
-    QCOMPARE(s.phase(), CustomerDetailState::Loading);
-    waitLoaded(s);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), before + 1);
+    QSignalSpy phases(&s, &CustomerDetailState::phaseChanged);
+    fx.server.reply(QStringLiteral("PUT"), cardPath, 200, Json::parse(R"({"data":{}})"));
+    await(Api::put(QStringLiteral("/customers/9"), json::object {{"first_name", "Elşən"}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), before + 1);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(phases.count(), 0);
+    QCOMPARE(s.phase(), CustomerDetailState::Shown);
 
     // Only with customers.create.
     json::object u = ApiFixture::user();
@@ -372,9 +373,12 @@ void CustomerCardTest::reloadsAfterContractPage()
     s.openContractAt(-1);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toLongLong(), 102);
-    s.contractClosed();
-    waitLoaded(s);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2);
+    // A change made on the contract's page has the card load again by itself.
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/102/payments"), 200, json::object {});
+    await(Api::post(QStringLiteral("/contracts/102/payments"), json::object {{"amount", 10}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(s.phase(), CustomerDetailState::Shown);
 }
 
 void CustomerCardTest::screenMainPath()
@@ -412,7 +416,7 @@ void CustomerCardTest::screenMainPath()
                  QStringLiteral("type")),
         QStringLiteral("customer"));
 
-    // A contract opens its page; its return reloads the card.
+    // A contract opens its page; its return, with nothing changed, loads nothing.
     QQuickItem *stack = item(h, "pages");
     Ui::click(Ui::item(item(h, "contractRow_1"), QStringLiteral("contractRowButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
@@ -422,14 +426,16 @@ void CustomerCardTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(contract, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2);
-    QTRY_COMPARE(state->phase(), CustomerDetailState::Shown);
+    QCOMPARE(state->phase(), CustomerDetailState::Shown);
 
-    // The edit action opens the form with the loaded record; a save reloads the card.
+    // The edit action opens the form with the record loaded afresh; a save
+    // has the card load again, once, keeping what it shows meanwhile.
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(item(h, "editAction"));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 3);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2);
+    QList<int> phases;
+    connect(state, &LoadState::phaseChanged, this, [&] { phases << state->phase(); });
     QQuickItem *form = topPage(stack);
     QCOMPARE(form->objectName(), QStringLiteral("CustomerCreateScreen"));
     QCOMPARE(childText(form, "formTitle"), QStringLiteral("Müştəri düzəlişi"));
@@ -443,8 +449,11 @@ void CustomerCardTest::screenMainPath()
     Ui::click(Ui::item(form, QStringLiteral("saveButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), cardPath).size(), 1);
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 4);
-    QTRY_COMPARE(state->phase(), CustomerDetailState::Shown);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 3);
+    QTRY_VERIFY(!state->loading());
+    QCOMPARE(state->phase(), CustomerDetailState::Shown);
+    QVERIFY2(!phases.contains(CustomerDetailState::Loading), "the card showed the indicator over what it showed");
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -68,6 +68,8 @@ private Q_SLOTS:
 
     void refusesWithoutNames_data();
     void refusesWithoutNames();
+    void refusesWhatACustomerCannotHave_data();
+    void refusesWhatACustomerCannotHave();
     void createBody();
     void editFillsAndSends();
     void editReadsTheRecord_data();
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void screenCreates();
     void screenEdits();
     void screenTabKeepsTheFieldInSight();
+    void screenShowsTheRefusalOnItsField();
 };
 
 void CustomerFormTest::refusesWithoutNames_data()
@@ -116,6 +119,93 @@ void CustomerFormTest::refusesWithoutNames()
     QVERIFY(saved.isEmpty());
     QVERIFY(fx.server.requests().isEmpty());
     QCOMPARE(s.field(QStringLiteral("fin")), QStringLiteral("X"));
+}
+
+void CustomerFormTest::refusesWhatACustomerCannotHave_data()
+{
+    QTest::addColumn<QString>("key"); // a field's record key, or "extra" for the first extra phone
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field"); // the field that holds the refusal
+    QTest::addColumn<QString>("refusal");
+    const QString phone = QStringLiteral(
+        "Telefon nömrəsi yalnız rəqəmlərdən ibarətdir (əvvəldə +, boşluq, mötərizə və defis ola bilər)");
+    QTest::newRow("FİN") << "fin"
+                         << "x1"
+                         << "field_fin" << QStringLiteral("FİN 7 simvoldur: latın hərfləri və rəqəmlər");
+    QTest::newRow("document series") << "passport_series"
+                                     << "x1"
+                                     << "field_passport_series"
+                                     << QStringLiteral("Ş/V seriyası yalnız latın hərflərindən ibarətdir");
+    QTest::newRow("document number") << "passport_number"
+                                     << "abc"
+                                     << "field_passport_number"
+                                     << QStringLiteral("Ş/V nömrəsi yalnız rəqəmlərdən ibarətdir");
+    QTest::newRow("main phone") << "phone"
+                                << "telefon"
+                                << "field_phone" << phone;
+    QTest::newRow("extra phone") << "extra"
+                                 << "telefon"
+                                 << "extraPhone_0" << phone;
+    QTest::newRow("CallMeBot number") << "callmebot_phone"
+                                      << "994+50"
+                                      << "field_callmebot_phone" << phone;
+}
+
+// A field that holds what no customer has is refused on that field, with
+// the red toast of its words; nothing is sent and nothing typed is lost.
+// Corrected, the field's refusal goes and the customer is sent.
+void CustomerFormTest::refusesWhatACustomerCannotHave()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, refusal);
+    fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
+    CustomerCreateState s;
+    s.start();
+    fillNames(s);
+    s.setField(QStringLiteral("middle_name"), QStringLiteral("Vaqif qızı"));
+    const auto type = [&](const QString &text) {
+        if (key == QLatin1String("extra"))
+            s.phones()->setText(0, text);
+        else
+            s.setField(key, text);
+    };
+    const auto shown = [&] { return key == QLatin1String("extra") ? s.phones()->texts().value(0) : s.field(key); };
+    s.phones()->add();
+    type(typed);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    await(s.saveTask());
+    QCOMPARE(toasts(), QStringList {QStringLiteral("red: ") + refusal});
+    QCOMPARE(s.refusals(), (QVariantMap {{field, refusal}}));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(!s.saving());
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), createPath).isEmpty());
+    QCOMPARE(shown().toUpper(), typed.toUpper()); // as typed (the FİN and series in capitals)
+    QCOMPARE(s.field(QStringLiteral("middle_name")), QStringLiteral("Vaqif qızı"));
+
+    // Two refused at once: each on its field, the toast of the first.
+    s.setField(QStringLiteral("fin"), key == QLatin1String("fin") ? QStringLiteral("x2") : QStringLiteral("abc"));
+    await(s.saveTask());
+    QCOMPARE(s.refusals().size(), key == QLatin1String("fin") ? 1 : 2);
+    QCOMPARE(s.refusals().value(field).toString(), refusal);
+    QCOMPARE(s.refusals().value(QStringLiteral("field_fin")).toString(),
+        QStringLiteral("FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
+    QCOMPARE(toasts().last(), QStringLiteral("red: FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
+
+    // Corrected: the refusals go with their fields' edits; the FİN is sent in capitals.
+    s.setField(QStringLiteral("fin"), QStringLiteral("53k0p9q"));
+    QVERIFY(!s.refusals().contains(QStringLiteral("field_fin")));
+    type(key == QLatin1String("passport_series")      ? QStringLiteral("aze")
+            : key == QLatin1String("passport_number") ? QStringLiteral("12345678")
+            : key == QLatin1String("fin")             ? QStringLiteral("53k0p9q")
+                                                      : QStringLiteral("+994 (50) 300-45-60"));
+    QVERIFY(s.refusals().isEmpty());
+    await(s.saveTask());
+    QCOMPARE(saved.count(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), createPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(Json::text(sent[0].json(), "fin"), QStringLiteral("53K0P9Q"));
 }
 
 void CustomerFormTest::createBody()
@@ -693,6 +783,38 @@ void CustomerFormTest::screenTabKeepsTheFieldInSight()
         QVERIFY2(seen(), qPrintable(QStringLiteral("after %1 Shift+Tabs").arg(i + 1)));
     }
     QCOMPARE(w->activeFocusItem(), lastName);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The refusal stands under its field, in the field's own place, and goes
+// when the field is edited; an extra phone's under that phone.
+void CustomerFormTest::screenShowsTheRefusalOnItsField()
+{
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("CustomerCreateScreen { anchors.fill: parent }"), 500, 2000));
+    Ui::type(Ui::item(item(h, "field_last_name"), QStringLiteral("input")), QStringLiteral("Əhmədova"));
+    Ui::type(Ui::item(item(h, "field_first_name"), QStringLiteral("input")), QStringLiteral("Aysel"));
+    Ui::type(Ui::item(item(h, "field_fin"), QStringLiteral("input")), QStringLiteral("x1"));
+    QCOMPARE(Ui::text(Ui::item(item(h, "field_fin"), QStringLiteral("input"))), QStringLiteral("X1"));
+    Ui::click(item(h, "addPhoneButton"));
+    QTRY_VERIFY(item(h, "extraPhone_0"));
+    Ui::type(Ui::item(item(h, "extraPhone_0"), QStringLiteral("input")), QStringLiteral("telefon"));
+    Ui::click(item(h, "saveButton"));
+    QQuickItem *finError = nullptr, *phoneError = nullptr;
+    QTRY_VERIFY((finError = Ui::item(item(h, "field_fin"), QStringLiteral("fieldError"))) && finError->isVisible());
+    QCOMPARE(Ui::text(finError), QStringLiteral("FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
+    QTRY_VERIFY(
+        (phoneError = Ui::item(item(h, "extraPhone_0"), QStringLiteral("fieldError"))) && phoneError->isVisible());
+    QCOMPARE(Ui::text(phoneError),
+        QStringLiteral(
+            "Telefon nömrəsi yalnız rəqəmlərdən ibarətdir (əvvəldə +, boşluq, mötərizə və defis ola bilər)"));
+    QVERIFY(!Ui::item(item(h, "field_phone"), QStringLiteral("fieldError"))->isVisible());
+    QVERIFY(fx.server.requests(QStringLiteral("POST"), createPath).isEmpty());
+    QCOMPARE(Ui::text(Ui::item(item(h, "extraPhone_0"), QStringLiteral("input"))), QStringLiteral("telefon"));
+
+    Ui::type(Ui::item(item(h, "field_fin"), QStringLiteral("input")), QStringLiteral("2"));
+    QTRY_VERIFY(!finError->isVisible());
+    QVERIFY(phoneError->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void emptyOrFailedLoad_data();
     void emptyOrFailedLoad();
     void newerLoadWins();
-    void opensCardAndReloadsAfterSavedForm();
+    void opensCardAndReloadsAfterAChange();
     void opensTheRecordAsListed();
     void createButtonFollowsPermission();
     void screenMainPath();
@@ -261,7 +261,7 @@ void CustomerListTest::newerLoadWins()
     QCOMPARE(titles(s), QStringList {"NEW"});
 }
 
-void CustomerListTest::opensCardAndReloadsAfterSavedForm()
+void CustomerListTest::opensCardAndReloadsAfterAChange()
 {
     serve(threeCustomers);
     CustomersState s;
@@ -280,15 +280,17 @@ void CustomerListTest::opensCardAndReloadsAfterSavedForm()
 
     s.newCustomer();
     QCOMPARE(create.count(), 1);
-    s.createClosed(false);
-    QTest::qWait(50);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 1);
+    // A customer the server took has the list load again by itself, once,
+    // without the indicator over its rows; the load applies the text the
+    // field holds.
+    QSignalSpy phases(&s, &CustomersState::phaseChanged);
     s.setSearch(QStringLiteral(" Murad "));
-    s.createClosed(true); // the reload applies the text the field holds
-    QCOMPARE(s.phase(), CustomersState::Loading);
-    waitLoaded(s);
+    fx.server.reply(QStringLiteral("POST"), listPath, 200, Json::parse(R"({"data":{"id":4}})"));
+    await(Api::post(QStringLiteral("/customers"), json::object {{"first_name", "Murad"}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(phases.count(), 0);
     const auto sent = fx.server.requests(QStringLiteral("GET"), listPath);
-    QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].queryValue(QStringLiteral("q")), QStringLiteral("Murad"));
 }
 
@@ -407,7 +409,8 @@ void CustomerListTest::screenMainPath()
     QTest::qWait(50);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
 
-    // The new-customer form: closed without a save, then after one.
+    // The new-customer form: closed without a save, then after one the
+    // server took: the list follows the change once, when shown again.
     for (const bool saved : {false, true}) {
         QTRY_VERIFY(!stack->isVisible());
         QTRY_VERIFY(!stack->property("busy").toBool());
@@ -417,8 +420,11 @@ void CustomerListTest::screenMainPath()
         QCOMPARE(form->objectName(), QStringLiteral("CustomerCreateScreen"));
         QCOMPARE(childText(form, "formTitle"), QStringLiteral("Yeni müştəri"));
         QTRY_VERIFY(!stack->property("busy").toBool());
+        if (saved)
+            Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/customers"));
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 4 : 3);
         QTest::qWait(50);
         QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 4 : 3);
     }

@@ -270,10 +270,11 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     editor.setField(QStringLiteral("middle_name"), QStringLiteral("Rauf qızı"));
     editor.setNotifyEnabled(false);
     await(editor.saveTask());
-    card.editClosed(true);
-    QTRY_COMPARE(card.phase(), CustomerDetailState::Shown);
-    QCOMPARE(card.identityRows().at(0).toMap().value(QStringLiteral("value")).toString(),
+    // The card follows the change by itself.
+    QTRY_COMPARE(card.identityRows().at(0).toMap().value(QStringLiteral("value")).toString(),
         QStringLiteral("Yusifova Lalə Rauf qızı"));
+    QTRY_VERIFY(!card.loading());
+    QCOMPARE(card.phase(), CustomerDetailState::Shown);
     QCOMPARE(card.title(), QStringLiteral("Yusifova Lalə")); // the card keeps the listed name
     const Answer stored = call(
         QStringLiteral("GET"), m_base + QStringLiteral("/customers/%1").arg(id), login(m_base, "owner@varnel.az"));

@@ -172,6 +172,8 @@ private Q_SLOTS:
     void closedShiftLeavesTheCount_data();
     void closedShiftLeavesTheCount();
     void customerDebtIsThePortfolioDebtWithLateFees();
+    void changesBookedWhenMade_data();
+    void changesBookedWhenMade();
 
 private:
     QByteArray login(const char *email)
@@ -1624,5 +1626,79 @@ void DemoFiguresTest::customerDebtIsThePortfolioDebtWithLateFees()
     QVERIFY(withFees >= 1);
 }
 
+void DemoFiguresTest::changesBookedWhenMade_data()
+{
+    QTest::addColumn<QString>("kind");   // payment, movement, expense
+    QTest::addColumn<QString>("moment"); // what `occurred_at` holds
+    QTest::addColumn<bool>("kept");      // booked at that moment; otherwise now
+    for (const char *kind : {"payment", "movement", "expense"}) {
+        QTest::addRow("%s, made a while ago", kind) << kind << "earlier" << true;
+        QTest::addRow("%s, no moment", kind) << kind << "" << false;
+        QTest::addRow("%s, unreadable", kind) << kind << "dünən axşam" << false;
+        QTest::addRow("%s, ahead of now", kind) << kind << "ahead" << false;
+    }
+}
+
+// A payment, a cash movement and an expense are booked at the moment they
+// carry (a change kept offline and sent later keeps its time), or now when
+// they carry none that reads, or one still to come; none is refused for it.
+void DemoFiguresTest::changesBookedWhenMade()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, moment);
+    QFETCH(bool, kept);
+    DemoServer own;
+    QVERIFY(own.start());
+    const QString base = own.http().baseUrl();
+    const QByteArray manager = signIn(base, "manager@varnel.az");
+    const QDateTime now = QDateTime::currentDateTime();
+    // Earlier today, to the second, as a form writes it.
+    const QDateTime earlier
+        = std::max(QDateTime(now.date(), QTime(0, 0)), now.addSecs(-95)).toOffsetFromUtc(now.offsetFromUtc());
+    json::object body;
+    QString path, stampKey;
+    if (kind == QLatin1String("payment")) {
+        qint64 contract = 0;
+        for (const auto &c : own.collection("contracts"))
+            if (Json::text(c, "status") == QLatin1String("active") && Json::integer(c, "branch_id") == 2)
+                contract = *Json::integer(c, "id");
+        QVERIFY(contract > 0);
+        path = QStringLiteral("/contracts/%1/payments").arg(contract);
+        body = json::object {{"type", "partial"}, {"amount", 5.0}, {"notes", ""}};
+        stampKey = QStringLiteral("paid_at");
+    } else if (kind == QLatin1String("movement")) {
+        path = QStringLiteral("/cash/movements");
+        body = json::object {{"direction", "in"}, {"source", "other_income"}, {"amount", 5.0}, {"notes", ""}};
+        stampKey = QStringLiteral("occurred_at");
+    } else {
+        path = QStringLiteral("/expenses");
+        body = json::object {{"category", "supplies"}, {"amount", 5.0}, {"note", ""},
+            {"spent_at", isoDay(earlier.date()).toStdString()}};
+        stampKey = QStringLiteral("paid_at");
+    }
+    if (moment == QLatin1String("earlier"))
+        body["occurred_at"] = earlier.toString(Qt::ISODate).toStdString();
+    else if (moment == QLatin1String("ahead"))
+        body["occurred_at"] = now.addDays(1).toString(Qt::ISODate).toStdString();
+    else if (!moment.isEmpty())
+        body["occurred_at"] = moment.toStdString();
+    const QDateTime before = QDateTime::currentDateTime();
+    const Answer a = call(QStringLiteral("POST"), base + path, manager, body);
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(a.status, 200);
+    const QString stamp = Json::text(at(a.body, "data"), stampKey.toStdString());
+    // Local "yyyy-MM-dd HH:mm:ss", or a UTC moment in ISO 8601.
+    QDateTime booked = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!booked.isValid())
+        booked = QDateTime::fromString(stamp, Qt::ISODate);
+    QVERIFY2(booked.isValid(), qPrintable(stamp));
+    if (kept) {
+        QCOMPARE(booked.toSecsSinceEpoch(), earlier.toSecsSinceEpoch());
+    } else {
+        QVERIFY2(booked.toSecsSinceEpoch() >= before.toSecsSinceEpoch() && booked <= after, qPrintable(stamp));
+    }
+}
+
 VARNEL_TEST_MAIN(DemoFiguresTest)
+
 #include "tst_demo_figures.moc"

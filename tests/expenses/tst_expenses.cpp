@@ -8,6 +8,7 @@
 #include "api.h"
 #include "offline.h"
 #include "api_fixture.h"
+#include "sent_moment.h"
 #include "qml_harness.h"
 #include "expenses_state.h"
 #include "test_env.h"
@@ -293,21 +294,23 @@ void ExpensesTest::addBody_data()
     QTest::addColumn<QString>("body");
     QTest::newRow("the least: rent, today, no branch")
         << false << 0 << -1 << QStringList {"0", "150", "", "", "", ""}
-        << QStringLiteral(R"({"category":"rent","amount":1.5E2,"note":"","spent_at":"%1"})");
+        << QStringLiteral(R"({"category":"rent","amount":1.5E2,"note":"","spent_at":"%1","occurred_at":"<made>"})");
     QTest::newRow("everything, decimal comma, trimmed")
         << false << 2 << -1 << QStringList {"2", " 46,30 ", " Azərişıq ", " EL-1 ", "  mart  ", "2024-03-04"}
         << QStringLiteral(
-               R"({"category":"utilities","amount":4.63E1,"note":"mart","spent_at":"2024-03-04","payee":"Azərişıq","code":"EL-1","branch_id":2})");
+               R"({"category":"utilities","amount":4.63E1,"note":"mart","spent_at":"2024-03-04","payee":"Azərişıq","code":"EL-1","branch_id":2,"occurred_at":"<made>"})");
     QTest::newRow("blank payee and code left out, blank note sent empty")
         << false << 0 << -1 << QStringList {"9", "5", "   ", " ", "   ", "2024-02-29"}
-        << QStringLiteral(R"({"category":"other","amount":5E0,"note":"","spent_at":"2024-02-29"})");
+        << QStringLiteral(
+               R"({"category":"other","amount":5E0,"note":"","spent_at":"2024-02-29","occurred_at":"<made>"})");
     QTest::newRow("across branches: the frame's branch")
         << true << 1 << -1 << QStringList {"1", "3200", "", "", "", ""}
-        << QStringLiteral(R"({"category":"salary","amount":3.2E3,"note":"","spent_at":"%1","branch_id":1})");
+        << QStringLiteral(
+               R"({"category":"salary","amount":3.2E3,"note":"","spent_at":"%1","branch_id":1,"occurred_at":"<made>"})");
     QTest::newRow("across branches: chosen in the sheet")
         << true << 0 << 1 << QStringList {"8", "12.5", "Taksi", "", "", ""}
         << QStringLiteral(
-               R"({"category":"transport","amount":1.25E1,"note":"","spent_at":"%1","payee":"Taksi","branch_id":2})");
+               R"({"category":"transport","amount":1.25E1,"note":"","spent_at":"%1","payee":"Taksi","branch_id":2,"occurred_at":"<made>"})");
 }
 
 void ExpensesTest::addBody()
@@ -338,13 +341,15 @@ void ExpensesTest::addBody()
     if (pickBranch >= 0)
         f.setBranchIndex(pickBranch);
     QSignalSpy saved(&f, &ExpenseForm::saved);
+    const QDateTime pressed = QDateTime::currentDateTime();
     f.submit();
     QVERIFY(f.sending());
     QTRY_COMPARE(saved.count(), 1);
     QVERIFY(!f.sending());
     const auto sent = fx.server.requests(QStringLiteral("POST"), listPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body),
+    // Dated by the press: an expense kept offline keeps its moment.
+    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
         QString(body).replace(QStringLiteral("%1"), QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
     QVERIFY(!lastToastIsError());
@@ -573,11 +578,12 @@ void ExpensesTest::screenMainPath()
     Ui::click(item(h, "datePickerConfirm"));
     QTRY_COMPARE(Ui::text(item(h, "dateText")), QStringLiteral("Tarix: 2024-03-04"));
     QTRY_VERIFY(!picker->property("visible").toBool());
+    const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(item(h, "addButton"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), listPath)[0].body),
+    QCOMPARE(Json::write(SentMoment::checked(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(), pressed)),
         QStringLiteral(
-            R"({"category":"rent","amount":2.55E1,"note":"","spent_at":"2024-03-04","payee":"Azercell","branch_id":2})"));
+            R"({"category":"rent","amount":2.55E1,"note":"","spent_at":"2024-03-04","payee":"Azercell","branch_id":2,"occurred_at":"<made>"})"));
     QTRY_COMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
     QTRY_VERIFY(!h.find(QStringLiteral("expenseSheet"))); // closed and gone
     QTRY_COMPARE(loads(), 3);

@@ -116,7 +116,21 @@ double DemoServer::feeAccrued(const json::value &row, double dailyRate, const QD
     return row.is_object() ? accruedFee(row.as_object(), dailyRate, until) : 0;
 }
 
-QString DemoServer::nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString DemoServer::nowText() { return localText(QDateTime::currentDateTime()); }
+
+QString DemoServer::localText(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime DemoServer::occurredAt(const json::value &body)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime sent = QDateTime::fromString(Json::text(body, "occurred_at"), Qt::ISODateWithMs);
+    if (!sent.isValid() || sent > now)
+        return now;
+    return sent.toLocalTime();
+}
 
 QString DemoServer::moneyText(double amount)
 {
@@ -238,11 +252,12 @@ double DemoServer::payableNow(const json::object &c)
     return cents(owed);
 }
 
-json::object DemoServer::applyPayment(json::object &c, const QString &type, double amount, bool waive)
+json::object DemoServer::applyPayment(
+    json::object &c, const QString &type, double amount, bool waive, const QDateTime &when)
 {
     json::array taken; // what the money went to, so that it can be taken back
     json::array &rows = listOf(c, "schedules");
-    const QString stampNow = nowText();
+    const QString stampNow = when.isValid() ? localText(when) : nowText();
     const QDate day = today();
     const double rate = num(c, "daily_penalty_rate");
     double money = amount;

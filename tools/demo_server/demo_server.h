@@ -57,6 +57,11 @@ public:
     // The day the demo data is written around: the computer's date.
     static QDate today();
     static QString nowText(); // local "yyyy-MM-dd HH:mm:ss"
+    // The moment a change was made, as its `occurred_at` says (ISO 8601 with
+    // its offset), in local time; now when it is absent, unreadable or ahead
+    // of now. A change kept offline and sent later is booked then.
+    static QDateTime occurredAt(const json::value &body);
+    static QString localText(const QDateTime &moment); // local "yyyy-MM-dd HH:mm:ss"
     static QString moneyText(double amount); // 1 234,50 ₼
     static bool isOpenStatus(const QString &status);
 
@@ -77,7 +82,9 @@ public:
     // with `waive`), then the principal of the instalments in order (a full
     // close settles every instalment and closes it); answers what it went
     // to, to be kept with the payment.
-    json::object applyPayment(json::object &contract, const QString &type, double amount, bool waive);
+    // `when` stamps what the payment pays (now when invalid).
+    json::object applyPayment(
+        json::object &contract, const QString &type, double amount, bool waive, const QDateTime &when = {});
     void takeBack(json::object &contract, const json::object &payment);
     // The extension: the instalments still open are folded into a new
     // schedule of that many more months; what was paid on them and their

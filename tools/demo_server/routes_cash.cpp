@@ -26,11 +26,11 @@ QDateTime whenOf(const json::value &record, std::string_view key)
 double cents(double v) { return LoanMath::r2(v); }
 
 // When an expense of `day` left the drawer (local time, as payments are
-// stamped): now when it is today's, else at noon of its day.
-std::string paidMoment(const QDate &day)
+// stamped): the moment it was made (now unless given) when that is on its
+// day, else at noon of its day.
+std::string paidMoment(const QDate &day, const QDateTime &made = QDateTime::currentDateTime())
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return (day == now.date() ? now : QDateTime(day, QTime(12, 0)))
+    return (day == made.date() ? made : QDateTime(day, QTime(12, 0)))
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
 }
@@ -275,7 +275,7 @@ void DemoServer::installCashRoutes()
             list.push_back(json::object {{"id", nextId("cash_movements")}, {"branch_id", *branch},
                 {"direction", direction.toStdString()}, {"source", source.toStdString()}, {"reference", ""},
                 {"user", staffName(Json::integer(staff, "id").value_or(0))},
-                {"occurred_at", stamp(QDateTime::currentDateTime())}, {"amount", *amount},
+                {"occurred_at", stamp(DemoServer::occurredAt(body))}, {"amount", *amount},
                 {"notes", Json::text(body, "notes").toStdString()}});
             ++m_revision;
             for (const auto &m : cashMovements(*branch))
@@ -392,10 +392,14 @@ void DemoServer::installCashRoutes()
                 return validation(QStringLiteral("branch_id"), QStringLiteral("Filial seçin."));
             if (std::optional<Reply> paused = refusePausedBranch(*branch))
                 return *paused;
-            const std::string paid = paidMoment(day);
+            // The drawer is asked as it was before the moment counted, so
+            // that nothing taken then is refused now.
             if (std::optional<Reply> refused = refuseBeyondDrawer(*branch, *amount,
-                    QDateTime::fromString(QString::fromStdString(paid), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+                    QDateTime::fromString(
+                        QString::fromStdString(paidMoment(day)), QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
                 return *refused;
+            // Booked when it was made: an expense kept offline keeps its moment.
+            const std::string paid = paidMoment(day, DemoServer::occurredAt(body));
             json::array &list = collection("expenses");
             list.push_back(json::object {{"id", nextId("expenses")}, {"branch_id", *branch},
                 {"category", category.toStdString()}, {"category_label", label}, {"amount", *amount},

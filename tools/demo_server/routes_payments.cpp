@@ -120,11 +120,13 @@ void DemoServer::installPaymentRoutes()
             payment["type"] = type.toStdString();
             payment["type_label"] = typeLabels().value(type).toStdString();
             payment["amount"] = cents(*amount);
-            payment["paid_at"] = nowText().toStdString();
+            // Booked when it was made: a payment kept offline keeps its moment.
+            const QDateTime paidAt = occurredAt(body);
+            payment["paid_at"] = localText(paidAt).toStdString();
             payment["notes"] = Json::text(body, "notes").toStdString();
             payment["user"] = staff.at("name");
             payment["waive_penalty"] = waive;
-            const json::object spent = applyPayment(*c, type, cents(*amount), waive);
+            const json::object spent = applyPayment(*c, type, cents(*amount), waive, paidAt);
             payment["to_debt"] = spent.at("to_debt");
             payment["taken"] = spent.at("taken");
             listOf(*c, "payments").push_back(payment);

@@ -239,6 +239,7 @@ void FakeServer::clearRoutes()
 {
     m_routes.clear();
     m_answeredKeys.clear();
+    m_gateway = nullptr;
 }
 
 QList<RecordedRequest> FakeServer::requests(const QString &method, const QString &path) const
@@ -284,6 +285,9 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
             Q_EMIT requestReceived(req);
             Reply again = first.value();
             again.delayMs = 0;
+            if (m_gateway)
+                if (std::optional<Reply> instead = m_gateway(req, again))
+                    again = std::move(*instead);
             send(std::move(responder), again);
             return;
         }
@@ -310,9 +314,12 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
             }
         }
     }
-    const Reply r = handler ? handler(req) : m_fallback(req);
+    Reply r = handler ? handler(req) : m_fallback(req);
     if (!key.isEmpty() && r.kind == Reply::Kind::Answer && r.status >= 200 && r.status <= 299)
         m_answeredKeys.insert(key, r);
+    if (m_gateway)
+        if (std::optional<Reply> instead = m_gateway(req, r))
+            r = std::move(*instead);
 
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     if (r.kind == Reply::Kind::Hang) {

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "json_util.h"
@@ -99,6 +100,10 @@ struct Reply
 };
 
 using Handler = std::function<Reply(const RecordedRequest &)>;
+// Something on the way between the client and the server (a gateway, a
+// proxy): given a request and the server's answer, what the client gets
+// instead, or nothing to let the answer through.
+using Gateway = std::function<std::optional<Reply>(const RecordedRequest &, const Reply &)>;
 
 // An HTTP server on 127.0.0.1 inside the test process, used by the tests and
 // by the demo server. Routes are matched on method ("*" for any) and path
@@ -132,7 +137,11 @@ public:
     void handle(const QString &method, const QString &pattern, Handler h);
     // Answers requests that no route matches (default: 404 with a message).
     void setFallback(Handler h);
-    // Also forgets the idempotency keys answered so far.
+    // A gateway in front of the server: the server has answered (and kept
+    // the key of a success) whatever the gateway then makes of its answer.
+    // None (the default) lets every answer through.
+    void setGateway(Gateway gateway) { m_gateway = std::move(gateway); }
+    // Also forgets the idempotency keys answered so far, and the gateway.
     void clearRoutes();
 
     QList<RecordedRequest> requests() const { return m_requests; }
@@ -163,6 +172,7 @@ private:
     quint16 m_port = 0;
     std::vector<Route> m_routes;
     Handler m_fallback;
+    Gateway m_gateway;
     QList<RecordedRequest> m_requests;
     QHash<QByteArray, Reply> m_answeredKeys;
     std::vector<std::pair<std::shared_ptr<QHttpServerResponder>, QPointer<QTcpSocket>>> m_hanging;

@@ -364,13 +364,17 @@ Page {
                                 focus: true
                                 font.pixelSize: Type.figureLarge
                                 font.weight: Font.Bold
-                                color: App.textColor
+                                // Refused by the check: in red until it is edited.
+                                color: page.form.refusals["amountField"] !== undefined ? App.dangerRed : App.textColor
                                 placeholderText: "0,00"
                                 placeholderTextColor: App.subtextColor
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 selectByMouse: true
                                 text: page.form.amount
-                                onTextEdited: page.form.amount = text
+                                onTextEdited: {
+                                    page.form.amount = text
+                                    page.form.clearRefusal(objectName)
+                                }
                                 Component.onCompleted: forceActiveFocus()
                             }
                             Label {

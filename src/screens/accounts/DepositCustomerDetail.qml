@@ -8,7 +8,7 @@ import Varnel
 // One customer's deposit account: what the business owes the customer (the
 // figures of the row that opened it), the customer's contracts and the
 // account's movements in two tabs. "Əməliyyat" asks the deposits screen for
-// the receipt form; the page loads again when that closes.
+// the receipt form; the page follows a receipt saved there by itself.
 Page {
     id: page
     objectName: "DepositCustomerDetail"
@@ -19,9 +19,6 @@ Page {
     signal closed()
     // "Əməliyyat": the opener shows the receipt form for this customer.
     signal txRequested()
-
-    // The receipt form opened by "Əməliyyat" has closed, saved or not.
-    function receiptClosed() { account.receiptClosed() }
 
     background: Rectangle { color: App.pageBackground }
 

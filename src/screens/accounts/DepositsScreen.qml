@@ -21,16 +21,14 @@ Item {
     readonly property bool wide: App.isWide(root.Window.width)
     readonly property bool loaded: deposits.phase !== LoadState.Loading
 
-    // Opens the receipt form; `values` names the customer or is empty. The
-    // account page that asked, if any, loads again when the form closes.
-    function openReceipt(values, opener) {
+    // Opens the receipt form; `values` names the customer or is empty.
+    function openReceipt(values) {
         Pages.push(receiptPage, {
             customerId: values.customerId,
             customerName: values.customerName ?? "",
             balance: values.balance ?? 0,
             interest: values.interest ?? 0,
-            listState: deposits,
-            opener: opener
+            listState: deposits
         })
     }
 
@@ -218,7 +216,7 @@ Item {
         Material.background: App.solidButton
         Material.foreground: App.onFilled
         Material.elevation: 6
-        onClicked: root.openReceipt({}, null)
+        onClicked: root.openReceipt({})
         contentItem: Row {
             spacing: 8
             AppIcon {
@@ -242,30 +240,20 @@ Item {
         id: detailPage
         DepositCustomerDetail {
             id: detail
-            onClosed: {
-                Pages.pop()
-                deposits.reload()
-            }
+            onClosed: Pages.pop()
             onTxRequested: root.openReceipt({
                 customerId: detail.customerId,
                 customerName: detail.customerName,
                 balance: detail.balance,
                 interest: detail.interest
-            }, detail)
+            })
         }
     }
 
     Component {
         id: receiptPage
         DepositReceiptScreen {
-            id: receipt
-            property DepositCustomerDetail opener
-            onClosed: {
-                // A save that closed the form has loaded the list again.
-                if (receipt.opener)
-                    receipt.opener.receiptClosed()
-                Pages.pop()
-            }
+            onClosed: Pages.pop()
         }
     }
 }

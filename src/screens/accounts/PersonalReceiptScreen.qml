@@ -9,7 +9,7 @@ AccountReceiptPage {
     property string customerName
     property real balance
     property real interest
-    // The accounts screen: its toast and reload follow a save that closes.
+    // The accounts screen: its toast follows a save that closes.
     property LoadState listState
     heading: "Şəxsi hesab sənədi"
     personal: true

@@ -262,49 +262,46 @@ json::object AccountReceiptState::operation(const json::value &customer, const Q
     body["reason"] = reason.trimmed().toStdString();
     body["notes"] = notes.trimmed().toStdString();
     if (when.isValid())
-        body["occurred_at"] = when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+        body["occurred_at"] = momentText(when).toStdString();
     return body;
+}
+
+SendState::Checked AccountReceiptState::check() const
+{
+    if (!m_chosen)
+        return Checked::refuse(QStringLiteral("customerPicker"), QStringLiteral("Müştəri seçin"));
+    // An amount that does not read counts as 0, and nothing is sent for it.
+    const double amount = Readers::typed(m_amount).value_or(0);
+    if (!(amount > 0))
+        return Checked::refuse(QStringLiteral("amountField"), QStringLiteral("Məbləğ daxil edin"));
+    // More than the form shows the account holding is not paid out, online
+    // or offline: the server's own words, and nothing is sent or queued.
+    if (!incoming() && beyondBalance(amount))
+        return Checked::refuse(QStringLiteral("amountField"), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+    return operation(*m_chosen, m_direction, amount, m_basis, m_note, m_datePicked ? m_date : QDateTime());
 }
 
 void AccountReceiptState::save(bool close)
 {
     if (busy())
         return;
-    if (!m_chosen) {
-        toast(QStringLiteral("Müştəri seçin"), true);
+    Checked checked = check();
+    if (refuses(checked))
         return;
-    }
-    // An amount that does not read counts as 0, and nothing is sent for it.
-    const double amount = Readers::typed(m_amount).value_or(0);
-    if (!(amount > 0)) {
-        toast(QStringLiteral("Məbləğ daxil edin"), true);
-        return;
-    }
-    // More than the form shows the account holding is not paid out, online
-    // or offline: the server's own words, and nothing is sent or queued.
-    if (!incoming() && beyondBalance(amount)) {
-        toast(QStringLiteral("Balansda kifayət qədər vəsait yoxdur."), true);
-        return;
-    }
-    // Without a picked date, the moment it was made: a receipt kept offline
-    // and sent after midnight keeps its own day.
-    fireAndForget(send(operation(*m_chosen, m_direction, amount, m_basis, m_note,
-                           m_datePicked ? m_date : QDateTime::currentDateTime()),
-        close));
+    fireAndForget(send(std::move(*checked.body), close));
 }
 
 QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
 {
-    const QString path = m_path;
-    Request request = [path, body]() { return Api::post(path, body); };
     Options options;
     options.success = successText(incoming());
     // Kept in the offline queue: say so, not that the account took it.
-    // "Yazıb davam" leaves the form without a result: the opener stays as it is.
-    options.reload = close;
     m_closeAfter = close;
     QPointer<AccountReceiptState> self = this;
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    // Without a picked date, dated by the moment it was made: a receipt kept
+    // offline and sent after midnight keeps its own day.
+    QCoro::Task<bool> sending
+        = SendState::send(Change {QStringLiteral("POST"), m_path, body, !m_datePicked}, std::move(options));
     const bool sent = co_await std::move(sending);
     if (!sent || close || !self)
         co_return sent;

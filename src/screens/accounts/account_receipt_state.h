@@ -33,7 +33,7 @@ class AccountReceiptState : public SendState, public QQmlParserStatus
     Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY customerChanged)
     Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY balanceChanged)
     Q_PROPERTY(double interest READ interest WRITE setInterest NOTIFY balanceChanged)
-    // The accounts screen whose toast and reload follow a save that closes.
+    // The accounts screen whose toast follows a save that closes.
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY customerChanged)
 
     // The opener named no customer: the row offers the picker.
@@ -141,6 +141,9 @@ public:
     // Checks and sends; with `close` the form closes after the save,
     // otherwise it empties the amount, basis and note and stays open.
     Q_INVOKABLE void save(bool close = true);
+    // The checks of the save: the body (without a picked day, no
+    // occurred_at: the form dates it when it sends), or the refusal.
+    Checked check() const;
 
     // The body of an operation, keys in the order the server reads them; a
     // valid `when` goes as occurred_at, the local time with its UTC offset

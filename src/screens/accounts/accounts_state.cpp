@@ -21,12 +21,6 @@ std::optional<AccountsState::Holding> AccountsState::holdingOf(qint64 customer) 
     return Holding {};
 }
 
-void AccountsState::receiptClosed(bool saved)
-{
-    if (saved)
-        reload();
-}
-
 QCoro::Task<LoadState::Phase> AccountsState::fetch(LoadTicket &ticket)
 {
     // Each answer replaces its part once read: a failing journal leaves the

@@ -37,9 +37,6 @@ public:
     // for a customer it does not list); none before a list was read.
     std::optional<Holding> holdingOf(qint64 customer) const;
 
-    // The receipt form it opened has closed: a save loads again.
-    Q_INVOKABLE void receiptClosed(bool saved);
-
 Q_SIGNALS:
     void balancesChanged();
     void journalChanged();

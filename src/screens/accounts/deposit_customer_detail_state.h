@@ -66,9 +66,6 @@ public:
     // id, the red toast of an unreadable account and nothing to wait for.
     void componentComplete() override;
 
-    // The receipt form opened by "Əməliyyat" has closed, saved or not.
-    Q_INVOKABLE void receiptClosed() { reload(); }
-
     // "05.03.2024" for a date or date-time text as written; "—" when
     // absent; any other text unchanged.
     static QString shortDate(const json::value *value);

@@ -296,24 +296,16 @@ Item {
             // The row being edited, or -1 for a new appraiser.
             required property int row
             Component.onCompleted: if (row >= 0) form.editRow(book, row)
-            property bool saved: false
 
             maxWidth: 0
             closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             onOpened: nameField.input.forceActiveFocus()
-            onClosed: {
-                if (dialog.saved)
-                    form.reloadAfterChange(book)
-                dialog.destroy()
-            }
+            onClosed: dialog.destroy()
 
             AppraiserEditor {
                 id: form
                 objectName: "appraiserEditor"
-                onSaved: {
-                    dialog.saved = true
-                    dialog.close()
-                }
+                onSaved: dialog.close()
             }
 
             contentItem: dialogContent
@@ -336,8 +328,12 @@ Item {
                         input.objectName: "nameField"
                         Layout.fillWidth: true
                         label: "Ad Soyad Ata adı *"
+                        invalid: form.refusals["nameField"] !== undefined
                         text: form.name
-                        onEdited: (typed) => form.name = typed
+                        onEdited: (typed) => {
+                            form.name = typed
+                            form.clearRefusal("nameField")
+                        }
                     }
                     FormField {
                         input.objectName: "phoneField"

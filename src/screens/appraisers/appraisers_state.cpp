@@ -162,11 +162,11 @@ void AppraiserEditor::edit(const AppraiserRow &row)
     Q_EMIT changed();
 }
 
-std::optional<json::object> AppraiserEditor::body() const
+SendState::Checked AppraiserEditor::check() const
 {
     const QString name = m_name.trimmed();
     if (name.isEmpty())
-        return std::nullopt;
+        return Checked::refuse(QStringLiteral("nameField"), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     json::object body;
     body["name"] = name.toStdString();
     body["phone"] = m_phone.trimmed().toStdString();
@@ -179,24 +179,20 @@ void AppraiserEditor::save()
 {
     if (busy())
         return;
-    std::optional<json::object> b = body();
-    if (!b) {
-        toast(QStringLiteral("Ad soyad ata adı boş ola bilməz"), true);
+    Checked checked = check();
+    if (refuses(checked))
         return;
-    }
-    fireAndForget(send(std::move(*b)));
+    fireAndForget(send(std::move(*checked.body)));
 }
 
 QCoro::Task<bool> AppraiserEditor::send(json::object body)
 {
     const std::optional<qint64> id = m_id;
-    Request request = [id, body]() {
-        return id ? Api::patch(QStringLiteral("/appraisers/") + QString::number(*id), body)
-                  : Api::post(QStringLiteral("/appraisers"), body);
-    };
     Options options;
-    // No message: the dialog closes and the list loads again.
-    options.reload = false;
+    // No message: the dialog closes; the list follows the change by itself.
     options.readyAgain = true;
-    return SendState::send(std::move(request), std::move(options));
+    return SendState::send(id
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body}
+            : Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), body},
+        std::move(options));
 }

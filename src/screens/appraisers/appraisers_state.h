@@ -116,8 +116,8 @@ public:
     Q_INVOKABLE void editRow(AppraisersState *list, int row);
     void edit(const AppraiserRow &row);
 
-    // The body "Yadda saxla" sends, or nothing when the name is blank.
-    std::optional<json::object> body() const;
+    // The body "Yadda saxla" sends, or the refusal of a blank name.
+    Checked check() const;
 
     // "Yadda saxla": checks, sends, and on success says saved().
     Q_INVOKABLE void save();

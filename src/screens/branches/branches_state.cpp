@@ -223,10 +223,10 @@ void BranchEditor::save()
 {
     if (busy())
         return;
-    if (m_name.trimmed().isEmpty()) {
-        toast(QStringLiteral("Filial adı lazımdır"), true);
+    if (refuses(m_name.trimmed().isEmpty()
+                ? Checked::refuse(QStringLiteral("nameField"), QStringLiteral("Filial adı lazımdır"))
+                : Checked(body())))
         return;
-    }
     fireAndForget(send(body()));
 }
 
@@ -234,13 +234,12 @@ QCoro::Task<bool> BranchEditor::send(json::object body)
 {
     Alive alive(this);
     const std::optional<qint64> id = m_id;
-    Request request = [id, body]() {
-        return id ? Api::patch(QStringLiteral("/branches/") + QString::number(*id), body)
-                  : Api::post(QStringLiteral("/branches"), body);
-    };
     Options options;
     options.success = id ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi");
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    QCoro::Task<bool> sending = SendState::send(id
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/branches/") + QString::number(*id), body}
+            : Change {QStringLiteral("POST"), QStringLiteral("/branches"), body},
+        std::move(options));
     const bool sent = co_await std::move(sending);
     if (sent && alive)
         m_password.clear();

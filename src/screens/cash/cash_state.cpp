@@ -249,13 +249,10 @@ void CashState::openShift(const QString &amount)
     if (busy())
         return;
     const std::optional<double> opening = Readers::typed(amount);
-    if (!opening || *opening < 0) {
-        toast(badAmount, true);
-        return;
-    }
-    json::object body;
-    body["opening_balance"] = *opening;
-    fireAndForget(send(QStringLiteral("/cash/shifts/open"), std::move(body), QStringLiteral("Növbə açıldı")));
+    SendState::Checked checked = SendState::Checked::refuse(QStringLiteral("openAmountField"), badAmount);
+    if (opening && *opening >= 0)
+        checked = json::object {{"opening_balance", *opening}};
+    fireAndForget(send(QStringLiteral("/cash/shifts/open"), std::move(checked), QStringLiteral("Növbə açıldı")));
 }
 
 void CashState::closeShift(const QString &count, const QString &notes)
@@ -263,14 +260,14 @@ void CashState::closeShift(const QString &count, const QString &notes)
     if (busy())
         return;
     const std::optional<double> counted = Readers::typed(count);
-    if (!counted || *counted < 0) {
-        toast(badAmount, true);
-        return;
+    SendState::Checked checked = SendState::Checked::refuse(QStringLiteral("closeCountField"), badAmount);
+    if (counted && *counted >= 0) {
+        json::object body;
+        body["actual_closing"] = *counted;
+        body["notes"] = notes.trimmed().toStdString();
+        checked = std::move(body);
     }
-    json::object body;
-    body["actual_closing"] = *counted;
-    body["notes"] = notes.trimmed().toStdString();
-    fireAndForget(send(QStringLiteral("/cash/shifts/close"), std::move(body), QStringLiteral("Növbə bağlandı")));
+    fireAndForget(send(QStringLiteral("/cash/shifts/close"), std::move(checked), QStringLiteral("Növbə bağlandı")));
 }
 
 void CashState::recordMovement(
@@ -279,26 +276,29 @@ void CashState::recordMovement(
     if (busy())
         return;
     const std::optional<double> value = Readers::typed(amount);
-    if (!value || *value <= 0) {
-        toast(badAmount, true);
-        return;
+    SendState::Checked checked = SendState::Checked::refuse(QStringLiteral("movementAmountField"), badAmount);
+    if (value && *value > 0) {
+        json::object body;
+        body["direction"] = direction.toStdString();
+        body["source"] = source.toStdString();
+        body["amount"] = *value;
+        body["notes"] = notes.trimmed().toStdString();
+        checked = std::move(body);
     }
-    json::object body;
-    body["direction"] = direction.toStdString();
-    body["source"] = source.toStdString();
-    body["amount"] = *value;
-    body["notes"] = notes.trimmed().toStdString();
-    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(body), QStringLiteral("Qeyd edildi")));
+    // Dated by its first press: a movement kept offline keeps its own moment.
+    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(checked), QStringLiteral("Qeyd edildi"), true));
 }
 
-QCoro::Task<> CashState::send(QString path, json::object body, QString success)
+QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString success, bool dated)
 {
+    if (m_send->refuses(checked))
+        co_return;
     // The desk is the form that reports; its open dialog closes on sent().
-    SendState::Request request = [path, body]() { return Api::post(path, body); };
     SendState::Options options;
     options.success = std::move(success);
     // Kept in the offline queue: say so, not that the desk took it.
-    QCoro::Task<bool> sending = m_send->sendAndReady(std::move(request), std::move(options));
+    QCoro::Task<bool> sending = m_send->sendAndReady(
+        SendState::Change {QStringLiteral("POST"), path, std::move(checked.body), dated}, std::move(options));
     co_await std::move(sending);
 }
 

@@ -9,6 +9,7 @@
 #include "json_util.h"
 #include "list_load.h"
 #include "load_state.h"
+#include "send_state.h"
 
 class SendState;
 
@@ -153,7 +154,8 @@ protected:
     void failed(const QString &text) override;
 
 private:
-    QCoro::Task<> send(QString path, json::object body, QString success);
+    // The checked change as a POST of the desk (dated: with the moment it was made).
+    QCoro::Task<> send(QString path, SendState::Checked checked, QString success, bool dated = false);
     QString rangeQuery() const;
 
     SendState *m_send;

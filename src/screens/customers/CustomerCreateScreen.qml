@@ -51,6 +51,7 @@ Page {
         property string key
         objectName: "field_" + key
         Layout.fillWidth: true
+        error: form.refusals["field_" + key] ?? ""
         text: form.fields[key] ?? ""
         onEdited: (typed) => {
             const at = input.cursorPosition
@@ -93,7 +94,7 @@ Page {
                 FormField { key: "last_name"; label: "Soyad *"; Layout.topMargin: 6 }
                 FormField { key: "first_name"; label: "Ad *" }
                 FormField { key: "middle_name"; label: "Ata adı" }
-                FormField { key: "fin"; label: "FİN" }
+                FormField { key: "fin"; label: "FİN"; inputMethodHints: Qt.ImhUppercaseOnly }
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -135,6 +136,7 @@ Page {
                         required property var model
                         objectName: "extraPhone_" + index
                         Layout.fillWidth: true
+                        error: form.refusals["extraPhone_" + extra.index] ?? ""
                         label: model.label
                         text: model.text
                         inputMethodHints: Qt.ImhPreferNumbers

@@ -311,20 +311,14 @@ Page {
     Component {
         id: editPage
         CustomerCreateScreen {
-            onClosed: (saved) => {
-                Pages.pop()
-                card.editClosed(saved)
-            }
+            onClosed: Pages.pop()
         }
     }
 
     Component {
         id: contractPage
         ContractDetailScreen {
-            onClosed: {
-                Pages.pop()
-                card.contractClosed()
-            }
+            onClosed: Pages.pop()
         }
     }
 }

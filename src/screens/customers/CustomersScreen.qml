@@ -267,10 +267,7 @@ Item {
     Component {
         id: createPage
         CustomerCreateScreen {
-            onClosed: (saved) => {
-                Pages.pop()
-                customers.createClosed(saved)
-            }
+            onClosed: Pages.pop()
         }
     }
 }

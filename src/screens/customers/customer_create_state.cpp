@@ -1,4 +1,5 @@
 #include "customer_create_state.h"
+#include "customer_rules.h"
 #include "api.h"
 #include "branch_choice.h"
 #include "async.h"
@@ -19,6 +20,10 @@ using CustomerRecords::textOf;
 namespace {
 
 const QString seriesKey = QStringLiteral("passport_series");
+const QString finKey = QStringLiteral("fin");
+
+// The fields read in capitals.
+bool inCapitals(const QString &key) { return key == seriesKey || key == finKey; }
 
 } // namespace
 
@@ -28,6 +33,18 @@ CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m
     connect(this, &SendState::closeRequested, this, &CustomerCreateState::saved);
     for (const char *key : textKeys())
         m_fields.insert(QString::fromLatin1(key), QString());
+    // An extra phone edited: its refusal goes; one added or removed
+    // numbers the fields anew, so that none of their refusals still holds.
+    connect(&m_phones, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &from) { clearRefusal(QStringLiteral("extraPhone_%1").arg(from.row())); });
+    const auto renumbered = [this] {
+        const QStringList fields = refusals().keys();
+        for (const QString &f : fields)
+            if (f.startsWith(QLatin1String("extraPhone_")))
+                clearRefusal(f);
+    };
+    connect(&m_phones, &QAbstractItemModel::rowsInserted, this, renumbered);
+    connect(&m_phones, &QAbstractItemModel::rowsRemoved, this, renumbered);
 }
 
 const QList<const char *> &CustomerCreateState::textKeys()
@@ -100,10 +117,11 @@ void CustomerCreateState::setField(const QString &key, const QString &text)
     auto it = m_fields.find(key);
     if (it == m_fields.end())
         return;
-    const QString value = key == seriesKey ? text.toUpper() : text;
+    const QString value = inCapitals(key) ? text.toUpper() : text;
     if (*it == value)
         return;
     *it = value;
+    clearRefusal(QStringLiteral("field_") + key);
     Q_EMIT fieldsChanged();
 }
 
@@ -186,7 +204,9 @@ QString CustomerCreateState::callMeBotNumber() { return QStringLiteral("+34 644 
 json::object CustomerCreateState::body() const
 {
     auto put = [&](json::object &o, const char *key) {
-        o[key] = m_fields.value(QString::fromLatin1(key)).trimmed().toStdString();
+        const QString k = QString::fromLatin1(key);
+        const QString text = m_fields.value(k).trimmed();
+        o[key] = (inCapitals(k) ? text.toUpper() : text).toStdString();
     };
     json::object o;
     for (const char *key :
@@ -252,29 +272,56 @@ QCoro::Task<> CustomerCreateState::loadBranches()
 
 void CustomerCreateState::save() { fireAndForget(saveTask()); }
 
+SendState::Checked CustomerCreateState::check() const
+{
+    const bool noLast = field(QStringLiteral("last_name")).trimmed().isEmpty();
+    if (noLast || field(QStringLiteral("first_name")).trimmed().isEmpty())
+        return Checked::refuse(
+            QStringLiteral("field_") + (noLast ? QStringLiteral("last_name") : QStringLiteral("first_name")),
+            QStringLiteral("Ad və soyad mütləqdir"));
+    // What a customer cannot have, each on its field, in the form's order:
+    // the first one's words in the toast.
+    QList<Refusal> refused;
+    const auto take = [&](const QString &field, const std::optional<QString> &refusal) {
+        if (refusal)
+            refused.append(Refusal {field, *refusal});
+    };
+    take(QStringLiteral("field_fin"), CustomerRules::finRefusal(field(finKey)));
+    take(QStringLiteral("field_passport_series"), CustomerRules::seriesRefusal(field(seriesKey)));
+    take(QStringLiteral("field_passport_number"),
+        CustomerRules::documentNumberRefusal(field(QStringLiteral("passport_number"))));
+    take(QStringLiteral("field_phone"), CustomerRules::phoneRefusal(field(QStringLiteral("phone"))));
+    const QStringList extra = m_phones.texts();
+    for (qsizetype i = 0; i < extra.size(); ++i)
+        take(QStringLiteral("extraPhone_%1").arg(i), CustomerRules::phoneRefusal(extra.at(i)));
+    take(
+        QStringLiteral("field_callmebot_phone"), CustomerRules::phoneRefusal(field(QStringLiteral("callmebot_phone"))));
+    // The dropdown is shown with nothing in it (all branches in the frame):
+    // the customer is not left to a branch the form does not show.
+    if (branchChoice() && !m_branch)
+        refused.append(Refusal {QStringLiteral("branchBox"), QStringLiteral("Filial seçin")});
+    if (!refused.isEmpty()) {
+        Checked checked(refused.takeFirst());
+        checked.more = std::move(refused);
+        return checked;
+    }
+    return body();
+}
+
 QCoro::Task<bool> CustomerCreateState::saveTask()
 {
     if (busy())
         co_return false;
-    if (field(QStringLiteral("first_name")).trimmed().isEmpty()
-        || field(QStringLiteral("last_name")).trimmed().isEmpty()) {
-        toast(QStringLiteral("Ad və soyad mütləqdir"), true);
+    Checked checked = check();
+    if (refuses(checked))
         co_return false;
-    }
-    // The dropdown is shown with nothing in it (all branches in the frame):
-    // the customer is not left to a branch the form does not show.
-    if (branchChoice() && !m_branch) {
-        toast(QStringLiteral("Filial seçin"), true);
-        co_return false;
-    }
-    const json::object sent = body();
+    const json::object sent = std::move(*checked.body);
     const bool editing = editMode();
     Request request = [this, sent, editing]() { return store(sent, editing); };
     // A customer kept in the offline queue closes the form as a saved one
     // does; its toast says that it waits.
     QCoro::Task<bool> sending = send(std::move(request),
-        {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi"),
-            .reload = false});
+        {.success = editing ? QStringLiteral("Müştəri yeniləndi") : QStringLiteral("Müştəri əlavə edildi")});
     co_return co_await std::move(sending);
 }
 
@@ -285,9 +332,12 @@ QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool edit
     if (editing || m_createdId) {
         const QString id = editing ? m_editId : QString::number(*m_createdId);
         const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        result = co_await Api::put(path, std::move(body));
+        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body)});
+        result = co_await std::move(writing);
     } else {
-        result = co_await Api::post(QStringLiteral("/customers"), std::move(body));
+        QCoro::Task<WriteResult> writing
+            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body)});
+        result = co_await std::move(writing);
         if (!alive)
             co_return result;
         const std::optional<json::value> id = createdId(result.answer);

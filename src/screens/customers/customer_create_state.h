@@ -63,7 +63,7 @@ public:
 
     QVariantMap fields() const;
     QString field(const QString &key) const { return m_fields.value(key); }
-    // A keystroke in a field; the document series is kept in capitals.
+    // A keystroke in a field; the FİN and the document series are kept in capitals.
     Q_INVOKABLE void setField(const QString &key, const QString &text);
     PhoneFields *phones() { return &m_phones; }
 
@@ -98,6 +98,8 @@ public:
 
     // The body of the save, in the record's key order.
     json::object body() const;
+    // The checks of the save: the body, or what is refused, on its field.
+    Checked check() const;
     // The id a creation's answer gives: its `id`, else the `id` under `data`.
     static std::optional<json::value> createdId(const json::value &answer);
 

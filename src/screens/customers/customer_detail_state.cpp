@@ -207,12 +207,6 @@ QCoro::Task<> CustomerDetailState::editTask()
     Q_EMIT openEdit(CustomerRecords::wrap(dataObject(*answer).value_or(m_given)));
 }
 
-void CustomerDetailState::editClosed(bool saved)
-{
-    if (saved)
-        reload();
-}
-
 void CustomerDetailState::openContractAt(int position)
 {
     const json::array *list = contractList();
@@ -221,5 +215,3 @@ void CustomerDetailState::openContractAt(int position)
     if (const auto contractId = Json::integer((*list)[size_t(position)], "id"))
         Q_EMIT openContract(*contractId);
 }
-
-void CustomerDetailState::contractClosed() { reload(); }

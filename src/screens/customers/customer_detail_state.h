@@ -66,22 +66,17 @@ public:
     // The edit button: loads the record afresh and asks for the form with it.
     Q_INVOKABLE void edit();
     QCoro::Task<> editTask();
-    // The form closed; true after a save, which reloads the card.
-    Q_INVOKABLE void editClosed(bool saved);
     // A tap on the contract at this position: asks for its page.
     Q_INVOKABLE void openContractAt(int position);
-    // The contract page closed, whatever it answered: the card loads again.
-    Q_INVOKABLE void contractClosed();
 
 Q_SIGNALS:
     void customerChanged();
     void shownChanged();
     void permissionsChanged();
     void editBusyChanged();
-    // The view pushes the form in edit mode with this record and calls
-    // editClosed() when it goes.
+    // The view pushes the form in edit mode with this record.
     void openEdit(const QVariant &customer);
-    // The view pushes the contract page and calls contractClosed() when it goes.
+    // The view pushes the contract page.
     void openContract(qint64 contractId);
 
 protected:

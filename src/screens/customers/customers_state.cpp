@@ -52,9 +52,3 @@ void CustomersState::open(int row)
 }
 
 void CustomersState::newCustomer() { Q_EMIT openCreate(); }
-
-void CustomersState::createClosed(bool saved)
-{
-    if (saved)
-        reload();
-}

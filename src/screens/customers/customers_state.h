@@ -35,15 +35,13 @@ public:
     Q_INVOKABLE void open(int row);
     // "Yeni müştəri": asks for the form of a new customer.
     Q_INVOKABLE void newCustomer();
-    // The new-customer form closed; true after a save, which reloads.
-    Q_INVOKABLE void createClosed(bool saved);
 
 Q_SIGNALS:
     void searchChanged();
     void canCreateChanged();
     // The view pushes the card with this record (CustomerRecords::wrap).
     void openCustomer(const QVariant &customer);
-    // The view pushes the form in create mode and calls createClosed() when it goes.
+    // The view pushes the form in create mode.
     void openCreate();
 
 protected:

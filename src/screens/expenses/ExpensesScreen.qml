@@ -359,8 +359,12 @@ Item {
                         Layout.fillWidth: true
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         color: App.textColor
+                        Material.accent: form.refusals["amountField"] !== undefined ? App.dangerRed : App.brandAmber
                         text: form.amount
-                        onTextEdited: form.amount = text
+                        onTextEdited: {
+                            form.amount = text
+                            form.clearRefusal(objectName)
+                        }
                     }
 
                     RowLayout {

@@ -277,13 +277,13 @@ void ExpenseForm::setBranchIndex(int index)
     Q_EMIT changed();
 }
 
-ExpenseForm::Checked ExpenseForm::check() const
+SendState::Checked ExpenseForm::check() const
 {
     const std::optional<double> amount = Readers::typed(m_amount);
     if (!amount || *amount <= 0)
-        return {std::nullopt, QStringLiteral("Məbləği daxil edin")};
+        return Checked::refuse(QStringLiteral("amountField"), QStringLiteral("Məbləği daxil edin"));
     if (Permissions::allBranches() && !m_branch)
-        return {std::nullopt, QStringLiteral("Filial seçin")};
+        return Checked::refuse(QStringLiteral("branchField"), QStringLiteral("Filial seçin"));
     json::object body;
     body["category"] = category().toStdString();
     body["amount"] = *amount;
@@ -295,7 +295,7 @@ ExpenseForm::Checked ExpenseForm::check() const
         body["code"] = code.toStdString();
     if (m_branch)
         body["branch_id"] = *m_branch;
-    return {std::move(body), {}};
+    return body;
 }
 
 void ExpenseForm::submit() { fireAndForget(send()); }
@@ -304,18 +304,13 @@ QCoro::Task<bool> ExpenseForm::send()
 {
     if (busy())
         co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
-    const json::object body = std::move(*checked.body);
-    Request request = [body]() { return Api::post(QStringLiteral("/expenses"), body); };
     Options options;
     options.success = QStringLiteral("Xərc əlavə edildi");
     // Kept in the offline queue: say so, not that the expense was recorded.
     // A form that nobody closed after its success takes the next expense.
     options.readyAgain = true;
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    // Dated by its first press: an expense kept offline keeps its own moment.
+    QCoro::Task<bool> sending
+        = sendChecked(check(), {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true}, std::move(options));
     co_return co_await std::move(sending);
 }

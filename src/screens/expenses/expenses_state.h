@@ -134,7 +134,7 @@ class ExpenseForm : public SendState
     Q_PROPERTY(bool showBranch READ showBranch NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex WRITE setBranchIndex NOTIFY changed)
     Q_PROPERTY(bool sending READ busy NOTIFY busyChanged)
-    // The expenses screen, whose reload follows an added expense.
+    // The expenses screen, whose toast follows an added expense.
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY changed)
 
 public:
@@ -157,12 +157,7 @@ public:
     std::optional<qint64> branchId() const { return m_branch; }
     bool sending() const { return busy(); }
 
-    // The body that "Əlavə et" sends, or the check's message when it fails.
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
+    // The body that "Əlavə et" sends, or the check's refusal when it fails.
     Checked check() const;
 
     // "Əlavə et": checks, sends, and on success says saved().

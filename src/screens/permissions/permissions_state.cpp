@@ -171,17 +171,16 @@ void PermissionsState::save()
         return;
     }
     const json::object body = saveBody();
-    SendState::Request request = [body]() { return Api::put(QStringLiteral("/permissions"), body); };
-    fireAndForget(send(m_saveSend, std::move(request), QStringLiteral("İcazələr yadda saxlanıldı"), false));
+    fireAndForget(send(m_saveSend, {QStringLiteral("PUT"), QStringLiteral("/permissions"), body},
+        QStringLiteral("İcazələr yadda saxlanıldı")));
 }
 
-QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Request request, QString success, bool reload)
+QCoro::Task<bool> PermissionsState::send(SendState *sender, SendState::Change change, QString success)
 {
     SendState::Options options;
     options.success = std::move(success);
     // A change kept in the offline queue reports as done.
-    options.reload = reload;
-    return sender->sendAndReady(std::move(request), std::move(options));
+    return sender->sendAndReady(std::move(change), std::move(options));
 }
 
 void PermissionsState::addRole(const QString &name, bool allBranches)
@@ -192,8 +191,19 @@ void PermissionsState::addRole(const QString &name, bool allBranches)
     json::object body;
     body["name"] = trimmed.toStdString();
     body["all_branches"] = allBranches;
-    SendState::Request request = [body]() { return Api::post(QStringLiteral("/roles"), body); };
-    fireAndForget(send(m_roleSend, std::move(request), QStringLiteral("Səlahiyyət növü yaradıldı"), true));
+    fireAndForget(changeRole(
+        {QStringLiteral("POST"), QStringLiteral("/roles"), body}, QStringLiteral("Səlahiyyət növü yaradıldı")));
+}
+
+QCoro::Task<> PermissionsState::changeRole(SendState::Change change, QString success)
+{
+    QPointer<PermissionsState> self(this);
+    QCoro::Task<bool> sent = send(m_roleSend, std::move(change), std::move(success));
+    const bool done = co_await std::move(sent);
+    // The page does not follow changes by itself (its toggles): it loads
+    // the roles again after its own change, taken or queued.
+    if (done && self)
+        self->reload();
 }
 
 void PermissionsState::deleteRole(const QString &roleKey)
@@ -211,6 +221,5 @@ void PermissionsState::sendNextDeletion()
     if (m_roleSend->busy() || m_waitingDeletions.isEmpty())
         return;
     const QString key = m_waitingDeletions.takeFirst();
-    fireAndForget(m_roleSend->sendDeletion(
-        deletePath(key), {.success = QStringLiteral("Silindi")}));
+    fireAndForget(changeRole({QStringLiteral("DELETE"), deletePath(key)}, QStringLiteral("Silindi")));
 }

@@ -102,8 +102,10 @@ protected:
 private:
     QVariantList switchesFor(const QString &roleKey) const;
     void applyTable();
-    // One change of the screen; the success toast, then the reload if asked.
-    static QCoro::Task<bool> send(SendState *sender, SendState::Request request, QString success, bool reload);
+    // One change of the screen and its success toast.
+    static QCoro::Task<bool> send(SendState *sender, SendState::Change change, QString success);
+    // A role added or deleted, then the roles loaded again.
+    QCoro::Task<> changeRole(SendState::Change change, QString success);
     // The first waiting deletion, once no role change is sending.
     void sendNextDeletion();
 

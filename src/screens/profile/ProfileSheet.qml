@@ -85,7 +85,11 @@ BottomSheet {
                 label: "Ad Soyad"
                 input.objectName: "profileNameInput"
                 text: profile.name
-                onEdited: (typed) => profile.name = typed
+                error: profile.refusals["profileName"] ?? ""
+                onEdited: (typed) => {
+                    profile.name = typed
+                    profile.clearRefusal("profileName")
+                }
             }
             OutlinedTextField {
                 objectName: "profileEmail"
@@ -94,7 +98,11 @@ BottomSheet {
                 input.objectName: "profileEmailInput"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: profile.email
-                onEdited: (typed) => profile.email = typed
+                error: profile.refusals["profileEmail"] ?? ""
+                onEdited: (typed) => {
+                    profile.email = typed
+                    profile.clearRefusal("profileEmail")
+                }
             }
             OutlinedTextField {
                 objectName: "profilePhone"
@@ -126,7 +134,11 @@ BottomSheet {
                 echoMode: TextInput.Password
                 input.passwordCharacter: "•"
                 text: profile.currentPassword
-                onEdited: (typed) => profile.currentPassword = typed
+                error: profile.refusals["profileCurrentPassword"] ?? ""
+                onEdited: (typed) => {
+                    profile.currentPassword = typed
+                    profile.clearRefusal("profileCurrentPassword")
+                }
             }
             OutlinedTextField {
                 objectName: "profileNewPassword"
@@ -137,7 +149,11 @@ BottomSheet {
                 echoMode: TextInput.Password
                 input.passwordCharacter: "•"
                 text: profile.newPassword
-                onEdited: (typed) => profile.newPassword = typed
+                error: profile.refusals["profileNewPassword"] ?? ""
+                onEdited: (typed) => {
+                    profile.newPassword = typed
+                    profile.clearRefusal("profileNewPassword")
+                }
             }
 
             Rectangle {

@@ -95,17 +95,18 @@ QString ProfileState::roleLabel(const QString &role)
 
 QString ProfileState::subtitle() const { return roleLabel(m_role) + QStringLiteral(" · ") + m_branch; }
 
-std::optional<QString> ProfileState::failedCheck() const
+SendState::Checked ProfileState::check() const
 {
     if (m_name.trimmed().isEmpty())
-        return QStringLiteral("Ad lazımdır");
+        return Checked::refuse(QStringLiteral("profileName"), QStringLiteral("Ad lazımdır"));
     if (m_email.trimmed().isEmpty())
-        return QStringLiteral("E-poçt lazımdır");
+        return Checked::refuse(QStringLiteral("profileEmail"), QStringLiteral("E-poçt lazımdır"));
     if (m_changePassword && m_currentPassword.isEmpty())
-        return QStringLiteral("Cari şifrə lazımdır");
+        return Checked::refuse(QStringLiteral("profileCurrentPassword"), QStringLiteral("Cari şifrə lazımdır"));
     if (m_changePassword && m_newPassword.size() < 6)
-        return QStringLiteral("Yeni şifrə ən azı 6 simvol olmalıdır");
-    return std::nullopt;
+        return Checked::refuse(
+            QStringLiteral("profileNewPassword"), QStringLiteral("Yeni şifrə ən azı 6 simvol olmalıdır"));
+    return body();
 }
 
 json::object ProfileState::body() const
@@ -125,16 +126,14 @@ void ProfileState::save()
 {
     if (busy())
         return;
-    if (const auto why = failedCheck()) {
-        toast(*why, true);
+    if (refuses(check()))
         return;
-    }
     fireAndForget(saveTask());
 }
 
-QCoro::Task<WriteResult> ProfileState::put(json::object body)
+QCoro::Task<WriteResult> ProfileState::keepUser(QCoro::Task<WriteResult> writing)
 {
-    WriteResult result = co_await Api::put(QStringLiteral("/profile"), std::move(body));
+    WriteResult result = co_await std::move(writing);
     // Stored even when the sheet has gone meanwhile.
     if (const json::value *user = Json::get(result.answer, "user"); user && user->is_object())
         Session::saveUser(user->get_object());
@@ -144,9 +143,10 @@ QCoro::Task<WriteResult> ProfileState::put(json::object body)
 QCoro::Task<bool> ProfileState::saveTask()
 {
     const json::object sent = body();
-    Request request = [sent]() { return put(sent); };
+    Request request = [this, sent]() {
+        return keepUser(write({QStringLiteral("PUT"), QStringLiteral("/profile"), sent}));
+    };
     Options options;
     // No message: saved, or kept for later while offline, the sheet closes.
-    options.reload = false;
     return send(std::move(request), std::move(options));
 }

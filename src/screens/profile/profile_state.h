@@ -60,8 +60,8 @@ public:
     QVariant userId() const { return m_id ? QVariant(*m_id) : QVariant(); }
 
     static QString roleLabel(const QString &role);
-    // The first check that fails, or nothing.
-    std::optional<QString> failedCheck() const;
+    // The body to send, or the first check that fails.
+    Checked check() const;
     // What PUT /profile carries: three keys, five with the password switch on.
     json::object body() const;
 
@@ -75,7 +75,8 @@ Q_SIGNALS:
     void done();
 
 private:
-    static QCoro::Task<WriteResult> put(json::object body);
+    // The user of the answer kept, even when the sheet has gone meanwhile.
+    static QCoro::Task<WriteResult> keepUser(QCoro::Task<WriteResult> writing);
 
     std::optional<qint64> m_id;
     QString m_name, m_email, m_phone;

@@ -340,11 +340,10 @@ QCoro::Task<> SettingsState::saveSettings()
     }
     const QString path = QStringLiteral("/settings") + query();
     const json::object sent = body();
-    SendState::Request request = [path, sent]() { return Api::put(path, sent); };
     // Kept for later while the server cannot be reached: the form takes it as
     // saved, and its toast says that it waits.
-    QCoro::Task<bool> sending = m_send->sendAndReady(
-        std::move(request), {.success = savedText, .reload = false, .about = QStringLiteral("settingsPage")});
+    QCoro::Task<bool> sending = m_send->sendAndReady(SendState::Change {QStringLiteral("PUT"), path, sent},
+        {.success = savedText, .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
 
@@ -493,15 +492,13 @@ QCoro::Task<> SettingsState::sendGold()
         prices.push_back(std::move(row));
     }
     if (prices.empty()) {
-        toastAbout(QStringLiteral("goldCard"), goldEmptyText);
+        m_goldSend->refuses(SendState::Checked::refuse(QStringLiteral("goldCard"), goldEmptyText));
         co_return;
     }
     json::object sent;
     sent["prices"] = std::move(prices);
-    SendState::Request request = [sent]() { return Api::post(QStringLiteral("/gold-prices"), sent); };
-    QCoro::Task<bool> sending = m_goldSend->sendAndReady(
-        std::move(request), {.success = goldSavedText,
-            .reload = false,
-            .about = QStringLiteral("goldCard")});
+    QCoro::Task<bool> sending
+        = m_goldSend->sendAndReady(SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent},
+            {.success = goldSavedText, .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }

@@ -301,7 +301,11 @@ Item {
                             Layout.fillWidth: true
                             label: "Ad Soyad"
                             text: sheet.form.name
-                            onEdited: (typed) => sheet.form.name = typed
+                            error: sheet.form.refusals["nameField"] ?? ""
+                            onEdited: (typed) => {
+                                sheet.form.name = typed
+                                sheet.form.clearRefusal(objectName)
+                            }
                         }
                         OutlinedTextField {
                             objectName: "emailField"
@@ -309,7 +313,11 @@ Item {
                             label: "E-poçt (login)"
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                             text: sheet.form.email
-                            onEdited: (typed) => sheet.form.email = typed
+                            error: sheet.form.refusals["emailField"] ?? ""
+                            onEdited: (typed) => {
+                                sheet.form.email = typed
+                                sheet.form.clearRefusal(objectName)
+                            }
                         }
                         OutlinedTextField {
                             objectName: "phoneField"
@@ -392,7 +400,11 @@ Item {
                             label: sheet.form.passwordLabel
                             echoMode: TextInput.Password
                             inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                            onEdited: (typed) => sheet.form.setPassword(typed)
+                            error: sheet.form.refusals["passwordField"] ?? ""
+                            onEdited: (typed) => {
+                                sheet.form.setPassword(typed)
+                                sheet.form.clearRefusal(objectName)
+                            }
                         }
 
                         SwitchDelegate {

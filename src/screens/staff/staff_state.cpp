@@ -418,17 +418,17 @@ void StaffSheet::clearPassword()
     m_password.clear();
 }
 
-StaffSheet::Checked StaffSheet::check() const
+SendState::Checked StaffSheet::check() const
 {
     const bool everyBranch = allBranchRole();
     if (m_name.trimmed().isEmpty())
-        return {std::nullopt, QStringLiteral("Ad lazımdır")};
+        return Checked::refuse(QStringLiteral("nameField"), QStringLiteral("Ad lazımdır"));
     if (!everyBranch && !m_branch)
-        return {std::nullopt, QStringLiteral("Bu rol üçün filial seçilməlidir")};
+        return Checked::refuse(QStringLiteral("branchBox"), QStringLiteral("Bu rol üçün filial seçilməlidir"));
     if (!editing() && m_email.trimmed().isEmpty())
-        return {std::nullopt, QStringLiteral("E-poçt lazımdır")};
+        return Checked::refuse(QStringLiteral("emailField"), QStringLiteral("E-poçt lazımdır"));
     if (!editing() && m_password.size() < 6)
-        return {std::nullopt, QStringLiteral("Parol ən azı 6 simvol")};
+        return Checked::refuse(QStringLiteral("passwordField"), QStringLiteral("Parol ən azı 6 simvol"));
     json::object body;
     body["name"] = m_name.trimmed().toStdString();
     body["email"] = m_email.trimmed().toStdString();
@@ -443,7 +443,7 @@ StaffSheet::Checked StaffSheet::check() const
     body["is_active"] = m_active;
     if (!m_password.isEmpty())
         body["password"] = m_password.toStdString();
-    return {std::move(body), {}};
+    return body;
 }
 
 void StaffSheet::save()
@@ -451,10 +451,8 @@ void StaffSheet::save()
     if (busy())
         return;
     Checked c = check();
-    if (!c.body) {
-        toast(c.refusal, true);
+    if (refuses(c))
         return;
-    }
     fireAndForget(send(std::move(*c.body)));
 }
 
@@ -486,9 +484,12 @@ QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
             const QString id = m_id->is_string() ? Json::str(m_id->get_string())
                                                  : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
             const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            result = co_await Api::patch(path, std::move(body));
+            QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body)});
+            result = co_await std::move(writing);
         } else {
-            result = co_await Api::post(QStringLiteral("/staff"), std::move(body));
+            QCoro::Task<WriteResult> writing
+                = write({QStringLiteral("POST"), QStringLiteral("/staff"), std::move(body)});
+            result = co_await std::move(writing);
             if (!alive)
                 co_return result;
             if (const json::value *id = Json::get(result.answer, "id")) {

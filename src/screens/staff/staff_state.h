@@ -176,12 +176,7 @@ public:
     // The masked field's text; kept only in memory and never shown back.
     Q_INVOKABLE void setPassword(const QString &password);
 
-    // The checks in order: the first refusal's message, or the body to send.
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
+    // The checks in order: the first refusal, or the body to send.
     Checked check() const;
 
     // The main button: checks, then PATCH or POST (and the new account's images).

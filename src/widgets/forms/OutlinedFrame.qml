@@ -10,6 +10,8 @@ Item {
     property string label
     property bool raised: false
     property bool focused: false
+    // Refused by its form's check: the outline and the label in red.
+    property bool invalid: false
     // The colour under the field (its card).
     property color surface: App.cardColor
 
@@ -20,8 +22,8 @@ Item {
         anchors.fill: parent
         radius: 8
         color: "transparent"
-        border.width: frame.focused ? 2 : 1
-        border.color: frame.focused ? App.brandAmber : App.scheme.outline
+        border.width: frame.focused || frame.invalid ? 2 : 1
+        border.color: frame.invalid ? App.dangerRed : frame.focused ? App.brandAmber : App.scheme.outline
     }
 
     Rectangle {
@@ -43,7 +45,7 @@ Item {
         text: frame.label
         textFormat: Text.PlainText
         font.pixelSize: frame.raised ? Type.caption : Type.title
-        color: frame.focused ? App.brandAmber : App.subtextColor
+        color: frame.invalid ? App.dangerRed : frame.focused ? App.brandAmber : App.subtextColor
         Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
         Behavior on font.pixelSize { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     }

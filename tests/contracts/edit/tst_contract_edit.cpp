@@ -279,7 +279,8 @@ void ContractEditTest::appraiserMatch()
     QCOMPARE(t.appraisers()->currentIndex(), -1);
     QCOMPARE(Json::text(t.body(), "appraiser_name"), QStringLiteral("Başqa Usta"));
     t.appraisers()->choose(0);
-    QCOMPARE(t.check(), std::optional<QString>(QStringLiteral("Zərgər seçin (məcburi)")));
+    QCOMPARE(t.check().value_or(FieldRefusal()).text, QStringLiteral("Zərgər seçin (məcburi)"));
+    QCOMPARE(t.check()->field, QStringLiteral("appraiserField"));
 
     // A failed load offers nothing and keeps the name.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 500, Json::parse(R"({"message":"x"})"));
@@ -382,7 +383,7 @@ void ContractEditTest::percentOfHundredShowsNoOldFigure()
     QCOMPARE(s.recalc()->totalText(), QStringLiteral("—"));
     QCOMPARE(s.recalc()->effectiveText(), QStringLiteral("—"));
     QCOMPARE(t.realCaption(), QString());
-    QCOMPARE(t.check(), std::optional<QString>(QStringLiteral("Komissiya faizi 100-dən az olmalıdır")));
+    QCOMPARE(t.check().value_or(FieldRefusal()).text, QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
     // Typed on to 150, and with the amount handed out typed in: still no
     // field emptied.
     t.setCommission(QStringLiteral("150"));
@@ -454,7 +455,7 @@ void ContractEditTest::checks()
         else if (key == QLatin1String("real"))
             s.terms()->setReal(value);
     }
-    QCOMPARE(s.check().value_or(QString()), message);
+    QCOMPARE(s.check().value_or(FieldRefusal()).text, message);
     s.save();
     if (message.isEmpty()) {
         QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);

@@ -45,7 +45,7 @@ class ContractEditDemoTest : public QObject
         if (s.appraisers()->name().trimmed().isEmpty())
             s.appraisers()->choose(1);
         s.terms()->setTerm(term);
-        QVERIFY2(!s.check(), qPrintable(s.check().value_or(QString())));
+        QVERIFY2(!s.check(), qPrintable(s.check().value_or(FieldRefusal()).text));
         QSignalSpy closing(&s, &SendState::closeRequested);
         s.save();
         QTRY_COMPARE(closing.count(), 1);

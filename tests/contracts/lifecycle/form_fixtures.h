@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "json_util.h"
+#include "sent_moment.h"
 #include "toast_queue.h"
 
 // Shared by the tests of the contract page's forms.
@@ -19,9 +20,12 @@ inline QString lastToast()
 }
 
 // The body as sent equals the expected one: the same keys in the same order,
-// each of the same kind and value (an integer is not a real).
-inline QString bodyMismatch(const json::value &sent, const QString &expected)
+// each of the same kind and value (an integer is not a real). An expected
+// `occurred_at` of "<made>" stands for the moment of a change made within the
+// last minute.
+inline QString bodyMismatch(const json::value &body, const QString &expected)
 {
+    const json::value sent = SentMoment::checked(body, QDateTime::currentDateTime().addSecs(-60));
     const json::value want = Json::parse(expected);
     if (!sent.is_object() || !want.is_object())
         return QStringLiteral("not an object");

@@ -210,13 +210,13 @@ void FullCloseTest::notesAndBody_data()
     QTest::addColumn<QString>("body");
     QTest::newRow("note, handed over")
         << " qeyd " << 0 << true << false << "745.00"
-        << R"({"type":"full","amount":745.0,"notes":"qeyd\nBağlanma qaydası: Girov qaytarılmaqla · [Qızıllar təhvil verildi]"})";
+        << R"({"type":"full","amount":745.0,"notes":"qeyd\nBağlanma qaydası: Girov qaytarılmaqla · [Qızıllar təhvil verildi]","occurred_at":"<made>"})";
     QTest::newRow("no note, no return")
         << "  " << 1 << false << false << "234,50"
-        << R"({"type":"full","amount":234.5,"notes":"Bağlanma qaydası: Girov qaytarılmadan"})";
+        << R"({"type":"full","amount":234.5,"notes":"Bağlanma qaydası: Girov qaytarılmadan","occurred_at":"<made>"})";
     QTest::newRow("waived")
         << "" << 0 << false << true << "740.00"
-        << R"({"type":"full","amount":740.0,"notes":"Bağlanma qaydası: Girov qaytarılmaqla","waive_penalty":true})";
+        << R"({"type":"full","amount":740.0,"notes":"Bağlanma qaydası: Girov qaytarılmaqla","waive_penalty":true,"occurred_at":"<made>"})";
 }
 
 void FullCloseTest::notesAndBody()
@@ -285,6 +285,8 @@ void FullCloseTest::screenClose()
     QTRY_COMPARE_WITH_TIMEOUT(s->phase(), ContractDetailState::Shown, 20000);
     QQuickItem *button = Ui::item(h.window(), QStringLiteral("action_fullClose"));
     QTRY_VERIFY_WITH_TIMEOUT(settled(button), 20000);
+    QList<LoadState::Phase> phases;
+    connect(s, &LoadState::phaseChanged, s, [&] { phases.append(s->phase()); });
     Ui::click(button);
     QObject *sheet = h.find(QStringLiteral("fullCloseSheet"));
     QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 20000);
@@ -301,6 +303,12 @@ void FullCloseTest::screenClose()
     QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Müqavilə bağlandı"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("fullCloseSheet")), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2, 20000);
+    // Once, and without the progress indicator in place of the page.
+    QTRY_VERIFY(!s->loading());
+    QTest::qWait(100);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
+    QCOMPARE(s->phase(), ContractDetailState::Shown);
+    QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");
     const json::value sent = fx.server.requests(QStringLiteral("POST"), paymentsPath).first().json();
     QCOMPARE(Json::text(sent, "type"), QStringLiteral("full"));
     QVERIFY(Json::isTrue(sent, "waive_penalty"));

@@ -13,6 +13,7 @@
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "lifecycle_forms.h"
+#include "payment_accept_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "url_launcher.h"
@@ -158,12 +159,13 @@ void LifecycleTest::bodies_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("success");
     QTest::addColumn<bool>("reloads");
-    QTest::newRow("quick payment, comma")
-        << "quick" << QVariantMap {{"amount", " 150,5 "}} << paymentsPath << R"({"type":"interest","amount":150.5})"
+    QTest::newRow("quick payment, comma") << "quick" << QVariantMap {{"amount", " 150,5 "}} << paymentsPath
+                                          << R"({"type":"interest","amount":150.5,"occurred_at":"<made>"})"
+                                          << "Ödəniş qəbul edildi" << true;
+    QTest::newRow("quick payment, partial")
+        << "quick" << QVariantMap {{"amount", "40"}, {"typeIndex", 1}} << paymentsPath
+        << R"({"type":"partial","amount":40.0,"occurred_at":"<made>"})"
         << "Ödəniş qəbul edildi" << true;
-    QTest::newRow("quick payment, partial") << "quick" << QVariantMap {{"amount", "40"}, {"typeIndex", 1}}
-                                            << paymentsPath << R"({"type":"partial","amount":40.0})"
-                                            << "Ödəniş qəbul edildi" << true;
     QTest::newRow("extension, empty fee")
         << "extend" << QVariantMap {{"months", "2"}, {"fee", ""}, {"notes", " x "}} << "/api/v1/contracts/7/extend"
         << R"({"months":2,"fee":0.0,"notes":"x"})"
@@ -194,8 +196,11 @@ namespace {
 
 std::unique_ptr<ContractForm> makeForm(const QString &kind)
 {
-    if (kind == QLatin1String("quick"))
-        return std::make_unique<QuickPaymentForm>();
+    if (kind == QLatin1String("quick")) {
+        auto quick = std::make_unique<PaymentAcceptState>();
+        quick->setQuick(true);
+        return quick;
+    }
     if (kind == QLatin1String("extend"))
         return std::make_unique<ExtensionForm>();
     if (kind == QLatin1String("auction"))
@@ -207,7 +212,7 @@ std::unique_ptr<ContractForm> makeForm(const QString &kind)
 
 void submit(ContractForm *form)
 {
-    if (auto *q = qobject_cast<QuickPaymentForm *>(form))
+    if (auto *q = qobject_cast<PaymentAcceptState *>(form))
         q->submit(nullptr);
     else if (auto *e = qobject_cast<ExtensionForm *>(form))
         e->submit();
@@ -254,23 +259,32 @@ void LifecycleTest::refused_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QVariantMap>("input");
     QTest::addColumn<QString>("refusal");
+    // The field the refusal names (its objectName), which the view marks.
+    QTest::addColumn<QString>("field");
     const QString amount = QStringLiteral("Məbləğ daxil edin");
-    QTest::newRow("quick, empty") << "quick" << QVariantMap {{"amount", ""}} << amount;
-    QTest::newRow("quick, abc") << "quick" << QVariantMap {{"amount", "abc"}} << amount;
-    QTest::newRow("quick, zero") << "quick" << QVariantMap {{"amount", "0.00"}} << amount;
-    QTest::newRow("quick, negative") << "quick" << QVariantMap {{"amount", "-5"}} << amount;
-    QTest::newRow("quick, inf") << "quick" << QVariantMap {{"amount", "inf"}} << amount;
-    QTest::newRow("extend, 0 months") << "extend" << QVariantMap {{"months", "0"}} << "Ay sayını daxil edin";
-    QTest::newRow("extend, -2 months") << "extend" << QVariantMap {{"months", "-2"}} << "Ay sayını daxil edin";
-    QTest::newRow("extend, x months") << "extend" << QVariantMap {{"months", "x"}} << "Ay sayını daxil edin";
-    QTest::newRow("extend, bad fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "abc"}} << amount;
-    QTest::newRow("extend, negative fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "-1"}} << amount;
-    QTest::newRow("auction, a blank that splits no group") << "auction" << QVariantMap {{"saleAmount", "1 00"}}
-                                                           << amount;
-    QTest::newRow("auction, negative sale") << "auction" << QVariantMap {{"saleAmount", "-3"}} << amount;
-    QTest::newRow("close, empty") << "close" << QVariantMap {{"cash", ""}} << amount;
-    QTest::newRow("close, a blank that splits no group") << "close" << QVariantMap {{"cash", "12 34,50"}} << amount;
-    QTest::newRow("close, zero") << "close" << QVariantMap {{"cash", "0"}} << amount;
+    QTest::newRow("quick, empty") << "quick" << QVariantMap {{"amount", ""}} << amount << "quickAmount";
+    QTest::newRow("quick, abc") << "quick" << QVariantMap {{"amount", "abc"}} << amount << "quickAmount";
+    QTest::newRow("quick, zero") << "quick" << QVariantMap {{"amount", "0.00"}} << amount << "quickAmount";
+    QTest::newRow("quick, negative") << "quick" << QVariantMap {{"amount", "-5"}} << amount << "quickAmount";
+    QTest::newRow("quick, inf") << "quick" << QVariantMap {{"amount", "inf"}} << amount << "quickAmount";
+    QTest::newRow("extend, 0 months") << "extend" << QVariantMap {{"months", "0"}} << "Ay sayını daxil edin"
+                                      << "extendMonths";
+    QTest::newRow("extend, -2 months") << "extend" << QVariantMap {{"months", "-2"}} << "Ay sayını daxil edin"
+                                       << "extendMonths";
+    QTest::newRow("extend, x months") << "extend" << QVariantMap {{"months", "x"}} << "Ay sayını daxil edin"
+                                      << "extendMonths";
+    QTest::newRow("extend, bad fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "abc"}} << amount
+                                     << "extendFee";
+    QTest::newRow("extend, negative fee")
+        << "extend" << QVariantMap {{"months", "1"}, {"fee", "-1"}} << amount << "extendFee";
+    QTest::newRow("auction, a blank that splits no group")
+        << "auction" << QVariantMap {{"saleAmount", "1 00"}} << amount << "auctionSale";
+    QTest::newRow("auction, negative sale")
+        << "auction" << QVariantMap {{"saleAmount", "-3"}} << amount << "auctionSale";
+    QTest::newRow("close, empty") << "close" << QVariantMap {{"cash", ""}} << amount << "closeCash";
+    QTest::newRow("close, a blank that splits no group")
+        << "close" << QVariantMap {{"cash", "12 34,50"}} << amount << "closeCash";
+    QTest::newRow("close, zero") << "close" << QVariantMap {{"cash", "0"}} << amount << "closeCash";
 }
 
 void LifecycleTest::refused()
@@ -278,6 +292,7 @@ void LifecycleTest::refused()
     QFETCH(QString, form);
     QFETCH(QVariantMap, input);
     QFETCH(QString, refusal);
+    QFETCH(QString, field);
     auto page = loaded(Json::parse(contract));
     auto f = makeForm(form);
     f->setDetail(page.get());
@@ -287,6 +302,8 @@ void LifecycleTest::refused()
     QCOMPARE(lastToast(), refusal);
     QCOMPARE(ToastQueue::instance()->posted().last().error, true);
     QVERIFY(!f->busy());
+    QCOMPARE(ToastQueue::instance()->posted().last().field, field);
+    QCOMPARE(f->refusals(), (QVariantMap {{field, refusal}}));
     QTest::qWait(50);
     for (const auto &r : fx.server.requests())
         QVERIFY2(r.method != QLatin1String("POST"), qPrintable(r.path));
@@ -296,7 +313,8 @@ void LifecycleTest::onePressOneRequest()
 {
     fx.server.reply(QStringLiteral("POST"), paymentsPath, Reply::json(200, json::object {}).after(300));
     auto page = loaded(Json::parse(contract));
-    QuickPaymentForm f;
+    PaymentAcceptState f;
+    f.setQuick(true);
     f.setDetail(page.get());
     f.submit(nullptr);
     QVERIFY(f.busy());
@@ -410,7 +428,8 @@ void LifecycleTest::quickPaymentStart()
 {
     json::value record = Json::parse(contract);
     auto page = loaded(record);
-    QuickPaymentForm f;
+    PaymentAcceptState f;
+    f.setQuick(true);
     f.setDetail(page.get());
     QCOMPARE(f.property("amount").toString(), QStringLiteral("150.00"));
     QCOMPARE(f.subtitle(), QStringLiteral("L-0007 · Əliyeva Günay"));
@@ -424,15 +443,24 @@ void LifecycleTest::quickPaymentStart()
     record.as_object().erase("monthly_payment");
     record.as_object()["penalty_amount"] = 0;
     auto other = loaded(record);
-    QuickPaymentForm g;
+    PaymentAcceptState g;
+    g.setQuick(true);
     g.setDetail(other.get());
     QCOMPARE(g.property("amount").toString(), QStringLiteral("0.00"));
     QCOMPARE(g.lateNotice(), QString());
 
-    QCOMPARE(QuickPaymentForm::receiptPath(7, Json::parse(R"({"data":{"id":91}})")),
-        std::optional<QString>(QStringLiteral("/contracts/7/payments/91/receipt")));
-    QCOMPARE(QuickPaymentForm::receiptPath(7, Json::parse(R"({"data":{"id":"9/../x"}})")), std::nullopt);
-    QCOMPARE(QuickPaymentForm::receiptPath(7, Json::parse(R"({"_offline":true})")), std::nullopt);
+    // The sheet offers the two types of the one table of payment types.
+    QCOMPARE(f.types(),
+        (QVariantList {QVariantMap {{"value", "interest"}, {"text", "Aylıq ödəniş"}},
+            QVariantMap {{"value", "partial"}, {"text", "Qismən"}}}));
+
+    const auto receipt = [](const char *answer) {
+        return PaymentAcceptState::outcomeOf(WriteResult {false, {}, Json::parse(answer)}, 7, true).receiptPath;
+    };
+    QCOMPARE(
+        receipt(R"({"data":{"id":91}})"), std::optional<QString>(QStringLiteral("/contracts/7/payments/91/receipt")));
+    QCOMPARE(receipt(R"({"data":{"id":"9/../x"}})"), std::nullopt);
+    QCOMPARE(receipt(R"({"_offline":true})"), std::nullopt);
 }
 
 void LifecycleTest::reminder_data()
@@ -549,7 +577,7 @@ void LifecycleTest::screenQuickPayment()
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"type":"interest","amount":99.5})"));
+    COMPARE_BODY(sent.first().json(), QStringLiteral(R"({"type":"interest","amount":99.5,"occurred_at":"<made>"})"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "contract_filter_state.h"
@@ -318,7 +319,8 @@ void ContractFilterTest::screenMainPath()
         QStringLiteral("30,00 ₼"));
     QVERIFY(!Ui::item(rowAt(list, 1), QStringLiteral("figure_Cərimə")));
 
-    // A row opens its contract; closing it loads the list again.
+    // A row opens its contract; closing it loads nothing by itself, a
+    // change taken meanwhile loads the list once.
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(first, QStringLiteral("filterRowButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
@@ -328,8 +330,21 @@ void ContractFilterTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTest::qWait(20);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("filterRowButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/payments"));
+    QTest::qWait(20);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1); // not in sight
+    Ui::click(Ui::item(stack->property("currentItem").value<QQuickItem *>(), QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 2);
     QTRY_COMPARE(state->phase(), ContractFilterState::Shown);
+    QTest::qWait(20);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 2);
 
     // The back button asks the opener to close the page.
     auto *page = stack->property("currentItem").value<QQuickItem *>();

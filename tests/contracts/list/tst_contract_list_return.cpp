@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include "api.h"
 #include "api_fixture.h"
 #include "qml_harness.h"
 #include "contracts_state.h"
@@ -26,7 +27,9 @@ json::value contracts(int first, int last)
     return json::object {{"data", data}};
 }
 
-const QString screenWithPages = QmlHarness::withPages(QStringLiteral("ContractsScreen { anchors.fill: parent }"));
+// The list as the first page of the stack, hidden under the pages over it,
+// as the frame shows it.
+const QString screenWithPages = QmlHarness::asFirstPage(QStringLiteral("ContractsScreen { }"));
 
 // The row at this height of the list (list coordinates), or -1.
 int rowAt(QQuickItem *list, qreal y)
@@ -92,7 +95,8 @@ void ContractListReturnTest::placeKeptAfterTheContractPage()
     const qint64 atTop = contractAt(state, list, 0);
     const qreal contentY = list->property("contentY").toReal();
 
-    // The contract under the pointer opens; its page closes again.
+    // The contract under the pointer opens; a change is taken on it (the
+    // list follows it once shown again); its page closes.
     QQuickItem *row = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, rowAt(list, pointer)));
     QVERIFY(row);
@@ -102,10 +106,11 @@ void ContractListReturnTest::placeKeptAfterTheContractPage()
     QTRY_VERIFY(!stack->property("busy").toBool());
     auto *page = stack->property("currentItem").value<QQuickItem *>();
     QCOMPARE(page->property("contractId").toLongLong(), underPointer);
+    Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/payments"));
     QMetaObject::invokeMethod(page, "closed", Q_ARG(bool, false));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
 
-    // The list loaded again and stands where it stood.
+    // The list loaded again, once, and stands where it stood.
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
     QTRY_COMPARE(list->property("count").toInt(), 60 + added);

@@ -80,7 +80,7 @@ private Q_SLOTS:
     void foldedSearch();
     void chipsToggle();
     void modelMovesRows();
-    void reloadsAfterDetailAndSavedForm();
+    void reloadsOnceAfterAChange();
     void newerLoadWins();
     void createButtonFollowsPermission();
     void screenMainPath();
@@ -400,7 +400,7 @@ void ContractsTest::modelMovesRows()
     QCOMPARE(resets.count(), 0); // only a load resets the model
 }
 
-void ContractsTest::reloadsAfterDetailAndSavedForm()
+void ContractsTest::reloadsOnceAfterAChange()
 {
     serve(fiveContracts);
     ContractsState s;
@@ -414,24 +414,25 @@ void ContractsTest::reloadsAfterDetailAndSavedForm()
     s.open(0);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toLongLong(), 1);
-    s.detailClosed(); // whatever the page answered, the list loads again
-    QCOMPARE(s.phase(), ContractsState::Loading);
-    waitLoaded(s);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
-    QCOMPARE(phases.count(), 2);               // the indicator showed again, then the rows
+    // A change the server takes (on the detail page, or a saved new
+    // contract) has the list load again by itself, once, keeping what it
+    // shows until the answer comes; a page that changed nothing loads nothing.
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/1/payments"), 200, json::object {});
+    await(Api::post(QStringLiteral("/contracts/1/payments"), json::object {{"amount", 10}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
+    QTRY_VERIFY(!s.loading());
+    QCOMPARE(phases.count(), 0);               // no indicator over the rows
     QCOMPARE(s.search(), QStringLiteral("l")); // the filters survive the reload
     QCOMPARE(s.statusFilter(), QStringLiteral("active"));
     QCOMPARE(shownNumbers(s), QStringList {"L-0042"});
 
     s.newContract();
     QCOMPARE(create.count(), 1);
-    s.createClosed(false); // closed without a save: nothing happens
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts"), 200, json::object {});
+    await(Api::post(QStringLiteral("/contracts"), json::object {{"customer_id", 1}}));
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
+    QTRY_VERIFY(!s.loading());
     QCOMPARE(s.phase(), ContractsState::Shown);
-    QTest::qWait(50);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
-    s.createClosed(true);
-    waitLoaded(s);
-    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
 
     // The temporary id of a contract made offline opens nothing.
     s.setSearch(QStringLiteral("ab-7"));
@@ -520,7 +521,7 @@ void ContractsTest::screenMainPath()
     QCOMPARE(list->property("count").toInt(), 5);
     QVERIFY(item(h, "chip_all")->property("checked").toBool());
 
-    // A row opens its contract; closing the page loads the list again.
+    // A row opens its contract; closing the page loads nothing by itself.
     QQuickItem *stack = item(h, "pages");
     QTest::qWait(50); // the rows that came back are laid out
     Ui::click(rowAt(list, 0));
@@ -532,8 +533,9 @@ void ContractsTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool()); // the page has slid in
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
-    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QTest::qWait(20);
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 1);
+    QCOMPARE(state->phase(), ContractsState::Shown);
 
     // The row of a contract made offline opens nothing.
     QTRY_VERIFY(rowAt(list, 2));
@@ -541,7 +543,8 @@ void ContractsTest::screenMainPath()
     QTest::qWait(20);
     QCOMPARE(stack->property("depth").toInt(), 1);
 
-    // The new-contract form: closed without a save, then after one.
+    // The new-contract form: closed without a save, then after one the
+    // server took: the list follows the change once, when shown again.
     for (const bool saved : {false, true}) {
         QTRY_VERIFY(!stack->isVisible());
         QTRY_VERIFY(!stack->property("busy").toBool());
@@ -549,10 +552,13 @@ void ContractsTest::screenMainPath()
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
         auto *form = stack->property("currentItem").value<QQuickItem *>();
         QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+        if (saved)
+            Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/contracts"));
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 2 : 1);
         QTest::qWait(20);
-        QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 3 : 2);
+        QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 2 : 1);
     }
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
     VERIFY_NO_QML_WARNINGS(h);

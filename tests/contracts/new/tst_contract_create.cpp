@@ -496,7 +496,7 @@ void ContractCreateTest::termsChecks()
     QFETCH(QString, problem);
     ContractTerms t;
     play(t, script);
-    QCOMPARE(t.check().value_or(QString()), problem);
+    QCOMPARE(t.check().value_or(FieldRefusal()).text, problem);
 }
 
 // ---- load and choices
@@ -696,7 +696,8 @@ void ContractCreateTest::branchChoice()
         QCOMPARE(s.branchOptions().size(), 2);
         QCOMPARE(s.branchIndex(), -1);
         fillValid(s);
-        QCOMPARE(s.check(), std::optional<QString>(QStringLiteral("Filial seçin")));
+        QCOMPARE(s.check().value_or(FieldRefusal()).text, QStringLiteral("Filial seçin"));
+        QCOMPARE(s.check()->field, QStringLiteral("branchField"));
         QVERIFY(!s.body().contains("branch_id"));
     }
     Session::setBranchId(std::nullopt);

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void screenCancellation_data();
     void screenCancellation();
     void screenPayButton();
+    void screenPaymentLoadsOnce_data();
     void screenPaymentLoadsOnce();
 };
 
@@ -161,7 +162,10 @@ void PaymentListTest::correctionAmount_data()
     QTest::addColumn<double>("amount");
     QTest::newRow("150.50") << "150.50" << true << 150.5;
     QTest::newRow("blanks around") << " 99 " << true << 99.0;
-    QTest::newRow("comma") << "150,50" << false << 0.0;
+    QTest::newRow("decimal comma") << "1000,50" << true << 1000.5;
+    QTest::newRow("as the program writes amounts") << "1 500,00" << true << 1500.0;
+    QTest::newRow("with the manat sign") << "1 500,00 ₼" << true << 1500.0;
+    QTest::newRow("a blank that splits no group") << "1 50,00" << false << 0.0;
     QTest::newRow("zero") << "0" << false << 0.0;
     QTest::newRow("negative") << "-5" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
@@ -493,9 +497,20 @@ void PaymentListTest::screenPayButton()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void PaymentListTest::screenPaymentLoadsOnce_data()
+{
+    QTest::addColumn<bool>("receipt"); // the user may print: the receipt is offered first
+    QTest::newRow("without its receipt") << false;
+    QTest::newRow("with its receipt") << true;
+}
+
+// A payment on its page brings one load of the contract page, without the
+// progress indicator; the receipt shown on the way changes nothing.
 void PaymentListTest::screenPaymentLoadsOnce()
 {
-    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    QFETCH(bool, receipt);
+    fx.signIn(
+        userWith(json::object {{"payments.accept", true}, {"contracts.view", true}, {"documents.print", receipt}}));
     serve();
     fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments"), 200,
         Json::parse(R"({"data":{"id":91}})"));
@@ -507,6 +522,8 @@ void PaymentListTest::screenPaymentLoadsOnce()
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
     QCOMPARE(loads(), 1);
+    QList<LoadState::Phase> phases;
+    connect(s, &LoadState::phaseChanged, s, [&] { phases.append(s->phase()); });
     QQuickItem *button = nullptr;
     QTRY_VERIFY((button = Ui::item(h.window(), QStringLiteral("paymentButton"))) && button->isVisible());
     Ui::click(button);
@@ -515,13 +532,20 @@ void PaymentListTest::screenPaymentLoadsOnce()
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->property("busy").toBool());
     Ui::click(accept);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/payments")).size(), 1);
+    if (receipt) {
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
+        QMetaObject::invokeMethod(sheet, "close");
+    }
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->isVisible());
     QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
     // The page closed and the contract loaded again, once.
     QTRY_COMPARE(loads(), 2);
-    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QTRY_VERIFY(!s->loading());
     QTest::qWait(100);
     QCOMPARE(loads(), 2);
+    QCOMPARE(s->phase(), ContractDetailState::Shown);
+    QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "sent_moment.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "payment_accept_state.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void refusedAmounts_data();
     void refusedAmounts();
     void failureKeepsThePage();
+    void retryKeepsTheKey_data();
+    void retryKeepsTheKey();
     void offlineSaysSo();
     void openerAndClosedPage_data();
     void openerAndClosedPage();
@@ -211,13 +214,14 @@ void PaymentAcceptTest::bodySent_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("body");
     QTest::newRow("as proposed") << example << "" << false << 0 << ""
-                                 << R"({"type":"interest","amount":1.3E2,"notes":""})";
+                                 << R"({"type":"interest","amount":1.3E2,"notes":"","occurred_at":"<made>"})";
     QTest::newRow("waived, decimal comma, a note kept as typed")
         << example << "150,5" << true << 1 << "  nağd "
-        << R"({"type":"partial","amount":1.505E2,"notes":"  nağd ","waive_penalty":true})";
-    QTest::newRow("waiver without a fee sends no key") << R"({"monthly_payment":100,"overdue_days":2})"
-                                                       << "150.5" << true << 2 << ""
-                                                       << R"({"type":"full","amount":1.505E2,"notes":""})";
+        << R"({"type":"partial","amount":1.505E2,"notes":"  nağd ","waive_penalty":true,"occurred_at":"<made>"})";
+    QTest::newRow("waiver without a fee sends no key")
+        << R"({"monthly_payment":100,"overdue_days":2})"
+        << "150.5" << true << 2 << ""
+        << R"({"type":"full","amount":1.505E2,"notes":"","occurred_at":"<made>"})";
 }
 
 void PaymentAcceptTest::bodySent()
@@ -239,13 +243,15 @@ void PaymentAcceptTest::bodySent()
     s.setTypeIndex(type);
     s.setProperty("note", note);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    const QDateTime pressed = QDateTime::currentDateTime();
     s.submit(nullptr);
     QVERIFY(s.busy());
     s.submit(nullptr); // one press, one request
     QTRY_COMPARE(done.size(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()), body);
+    // Dated by the press: a payment kept offline keeps its moment.
+    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)), body);
     QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
@@ -293,6 +299,56 @@ void PaymentAcceptTest::failureKeepsThePage()
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(done.size(), 0);
     QCOMPARE(s.amount(), QStringLiteral("77"));
+}
+
+// A payment the server may have taken (a 5xx, a gateway's page of 502 or
+// 504) keeps its key: the next press of the same payment sends it again, so
+// that the server takes it once. A refusal, or another amount, is a new
+// payment with a key of its own.
+void PaymentAcceptTest::retryKeepsTheKey_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("retyped"); // the amount typed before the second press; empty: as it was
+    QTest::addColumn<bool>("sameKey");
+    QTest::newRow("500 of the server") << 500 << true << "" << true;
+    QTest::newRow("500 of a gateway") << 500 << false << "" << true;
+    QTest::newRow("502 of a gateway") << 502 << false << "" << true;
+    QTest::newRow("504 of a gateway") << 504 << false << "" << true;
+    QTest::newRow("the same amount typed again") << 502 << false << "130,00" << true;
+    QTest::newRow("another amount after a 502") << 502 << false << "131" << false;
+    QTest::newRow("a refusal") << 422 << true << "" << false;
+}
+
+void PaymentAcceptTest::retryKeepsTheKey()
+{
+    QFETCH(int, status);
+    QFETCH(bool, json);
+    QFETCH(QString, retyped);
+    QFETCH(bool, sameKey);
+    fx.server.reply(QStringLiteral("POST"), paymentsPath, 200, Json::parse(R"({"data":{"id":91}})"));
+    fx.server.replyOnce(QStringLiteral("POST"), paymentsPath,
+        json ? Reply::json(status, json::object {{"message", "Olmadı"}})
+             : Reply::raw(status, "<html><body>Gateway Time-out</body></html>", "text/html"));
+    PaymentAcceptState s;
+    s.setContract(Json::parse(example));
+    s.setContractId(7);
+    QSignalSpy done(&s, &PaymentAcceptState::done);
+    s.submit(nullptr);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
+    QTRY_VERIFY(!s.busy());
+    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(done.size(), 0);
+    if (!retyped.isEmpty())
+        s.setAmount(retyped);
+    s.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
+    QCOMPARE(sent.size(), 2);
+    const QByteArray first = sent[0].header("Idempotency-Key");
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(sent[1].header("Idempotency-Key") == first, sameKey);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::offlineSaysSo()
@@ -503,6 +559,7 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     Ui::click(Ui::item(h.window(), QStringLiteral("waiveBox")));
     QTRY_COMPARE(Ui::text(amount), QStringLiteral("120.00"));
 
+    const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(Ui::item(h.window(), QStringLiteral("acceptButton")));
     QObject *sheet = nullptr;
     QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
@@ -514,8 +571,8 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     QCOMPARE(root->property("closedCount").toInt(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()),
-        QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true})"));
+    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+        QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true,"occurred_at":"<made>"})"));
     QCOMPARE(ToastQueue::instance()->posted().first().text, QStringLiteral("Ödəniş qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
 }

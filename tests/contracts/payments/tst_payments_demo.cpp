@@ -8,6 +8,7 @@
 #include "api_fixture.h"
 #include "demo_server.h"
 #include "loan_calc.h"
+#include "offline.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "payment_accept_state.h"
@@ -67,11 +68,15 @@ private Q_SLOTS:
         Api::resetForTesting();
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
         ToastQueue::instance()->resetForTesting();
+        demo.http().setGateway(nullptr);
     }
 
     void acceptedCorrectedCancelled();
+    void gatewayErrorTakesThePaymentOnce_data();
+    void gatewayErrorTakesThePaymentOnce();
     void fullPaymentCloses();
     void receiptIsAPdf();
+    void keptOfflineIsBookedWhenMade();
 };
 
 void PaymentsDemoTest::acceptedCorrectedCancelled()
@@ -133,6 +138,61 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     QCOMPARE(figure(s, "total_paid"), paid);
 }
 
+// A gateway in front of the server lets the server record the payment and
+// answers the program with an error of its own: the page keeps everything,
+// and the second press of the same payment carries the same key, which the
+// server takes once.
+void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("500") << 500;
+    QTest::newRow("502") << 502;
+    QTest::newRow("504") << 504;
+}
+
+void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce()
+{
+    QFETCH(int, status);
+    const qint64 id = contractIn("active");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    demo.http().clearRequests();
+    const qsizetype before = s.payments().size();
+    const double paid = figure(s, "total_paid");
+    const QString payments = QStringLiteral("/api/v1/contracts/%1/payments").arg(id);
+    int failed = 0;
+    demo.http().setGateway([&](const RecordedRequest &req, const Reply &) -> std::optional<Reply> {
+        if (req.method != QLatin1String("POST") || req.path != payments || failed > 0)
+            return std::nullopt;
+        ++failed;
+        return Reply::raw(status, "<html><body>Gateway error</body></html>", "text/html");
+    });
+
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    const double proposed = accept.amount().toDouble();
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    accept.submit(nullptr);
+    QTRY_COMPARE(failed, 1);
+    QTRY_VERIFY(!accept.busy());
+    QCOMPARE(lastToast(), QStringLiteral("Exception: Xəta (%1)").arg(status));
+    QCOMPARE(done.size(), 0);
+    accept.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+
+    const auto sent = demo.http().requests(QStringLiteral("POST"), payments);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    QVERIFY(sent[1].repeated);
+    s.reload();
+    reloaded(s);
+    QCOMPARE(s.payments().size(), before + 1);
+    QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + proposed));
+}
+
 void PaymentsDemoTest::fullPaymentCloses()
 {
     const qint64 id = contractIn("overdue");
@@ -183,6 +243,47 @@ void PaymentsDemoTest::receiptIsAPdf()
         refused = true;
     }
     QVERIFY(refused);
+}
+
+// A payment taken while the server cannot be reached, sent by the replay a
+// moment later, is booked at the moment it was taken, to the second.
+void PaymentsDemoTest::keptOfflineIsBookedWhenMade()
+{
+    const qint64 id = contractIn("active");
+    QVERIFY(id > 0);
+    ContractDetailState s;
+    load(s, id);
+    PaymentAcceptState accept;
+    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContractId(id);
+    accept.setAmount(QStringLiteral("12,5"));
+    QSignalSpy done(&accept, &PaymentAcceptState::done);
+    demo.http().clearRequests();
+    demo.http().stop();
+    const QDateTime taken = QDateTime::currentDateTime();
+    accept.submit(nullptr);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(Offline::pending(), 1);
+    // The replay comes in a later second than the payment.
+    QTRY_VERIFY(QDateTime::currentDateTime().toSecsSinceEpoch() > taken.toSecsSinceEpoch());
+    QVERIFY(demo.http().restart());
+    const QDateTime replayed = QDateTime::currentDateTime();
+    await(Api::sync());
+    QCOMPARE(Offline::pending(), 0);
+
+    const QString payments = QStringLiteral("/api/v1/contracts/%1/payments").arg(id);
+    const auto sent = demo.http().requests(QStringLiteral("POST"), payments);
+    QCOMPARE(sent.size(), 1);
+    const QDateTime made = QDateTime::fromString(Json::text(sent[0].json(), "occurred_at"), Qt::ISODate);
+    QVERIFY(made.isValid());
+    QVERIFY(made.toSecsSinceEpoch() >= taken.toSecsSinceEpoch() && made < replayed);
+    const json::object *contract = demo.find("contracts", id);
+    QVERIFY(contract);
+    const json::value *list = Json::get(*contract, "payments");
+    QVERIFY(list && list->is_array() && !list->as_array().empty());
+    const QString booked = Json::text(list->as_array().back(), "paid_at");
+    QCOMPARE(booked, made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QVERIFY(booked < replayed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 VARNEL_TEST_MAIN(PaymentsDemoTest)

@@ -14,7 +14,7 @@ Page {
     objectName: "ContractEditScreen"
     // The contract as the server answered it when the page was opened.
     property var contractData
-    // The contract page, whose toast and reload follow a save.
+    // The contract page, whose toast follows a save.
     property LoadState opener
     // Ends the page; true after a save.
     signal closed(bool saved)
@@ -123,6 +123,7 @@ Page {
                 objectName: "termsBlock"
                 Layout.fillWidth: true
                 terms: form.terms
+                refusals: form.refusals
                 showCurrency: false
                 creditCaption: ""
                 termWidth: 80
@@ -147,6 +148,7 @@ Page {
                     Layout.preferredWidth: 1
                     label: "Akt nömrəsi *"
                     hint: "Məcburi"
+                    invalid: form.refusals["actField"] !== undefined
                     text: form.act
                     onEdited: (t) => form.act = t
                 }

@@ -250,7 +250,7 @@ void ContractEditState::recompute()
 
 // ---- save
 
-std::optional<QString> ContractEditState::check() const { return m_fields.check(m_appraisers.name(), m_terms); }
+std::optional<FieldRefusal> ContractEditState::check() const { return m_fields.check(m_appraisers.name(), m_terms); }
 
 json::object ContractEditState::body() const
 {
@@ -274,10 +274,8 @@ void ContractEditState::save()
 {
     if (busy())
         return;
-    if (const std::optional<QString> problem = check()) {
-        toast(*problem, true);
+    if (refuses(check()))
         return;
-    }
     fireAndForget(saveTask());
 }
 
@@ -285,11 +283,9 @@ QCoro::Task<bool> ContractEditState::saveTask()
 {
     const QString to = path();
     const json::object sent = body();
-    Request request = [to, sent]() { return Api::put(to, sent); };
     Options options;
     options.success = QStringLiteral("Müqavilə yeniləndi");
     // The page closes with true and the contract page loads again then.
-    options.reload = false;
-    QCoro::Task<bool> sending = send(std::move(request), std::move(options));
+    QCoro::Task<bool> sending = send(Change {QStringLiteral("PUT"), to, sent}, std::move(options));
     co_return co_await std::move(sending);
 }

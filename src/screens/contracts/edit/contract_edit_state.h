@@ -93,7 +93,8 @@ public:
     // "Yadda saxla".
     Q_INVOKABLE void save();
     QCoro::Task<bool> saveTask();
-    std::optional<QString> check() const;
+    // The first failed check (the shared fields' and terms'), or none.
+    std::optional<FieldRefusal> check() const;
     json::object body() const;
     QString path() const;
 

@@ -22,7 +22,7 @@ EditRecalc::Figures EditRecalc::compute(
     // Counted in calendar days, so that a change of clocks moves nothing.
     const qint64 behind = f.nextDue.daysTo(today);
     f.lateDays = behind > 0 ? int(std::min<qint64>(behind, 1000000)) : 0;
-    f.chargedDays = f.lateDays > bonusDays ? f.lateDays : 0;
+    f.chargedDays = f.lateDays > LoanMath::graceDays ? f.lateDays : 0;
     f.penaltyRate = terms.dailyPenaltyRate();
     f.fee = std::round(terms.creditAmount() * f.penaltyRate / 100 * f.chargedDays * 100) / 100;
     return f;
@@ -70,7 +70,7 @@ QString EditRecalc::delayTitle() const
 QString EditRecalc::delayDetail() const
 {
     if (withinBonus())
-        return QStringLiteral("3 gün güzəşt — dəbbə hesablanmır");
+        return QString::number(LoanMath::graceDays) + QStringLiteral(" gün güzəşt — dəbbə hesablanmır");
     return QStringLiteral("Dəbbə pulu: ") + money(m_figures.fee) + QStringLiteral(" (")
         + rateText(m_figures.penaltyRate) + QStringLiteral("%/gün × ") + QString::number(m_figures.chargedDays)
         + QStringLiteral(" gün)");

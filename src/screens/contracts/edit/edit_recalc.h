@@ -31,9 +31,6 @@ class EditRecalc : public QObject
     Q_PROPERTY(QString nextDueText READ nextDueText NOTIFY changed)
 
 public:
-    // Days of delay that carry no fee.
-    static constexpr int bonusDays = 3;
-
     struct Figures
     {
         LoanResult loan;

@@ -4,12 +4,9 @@
 #include "async.h"
 #include "contract_detail_state.h"
 #include "full_close.h"
-#include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
-#include "permissions.h"
 
-#include <QQuickItem>
 #include <QUrl>
 #include <cmath>
 
@@ -68,14 +65,21 @@ QVariantMap option(const char *value, const char *text)
 
 // ---- what the forms share
 
+ContractDetailState *ContractForm::detail() const { return m_detail; }
+
 void ContractForm::setDetail(ContractDetailState *detail)
 {
     if (detail == m_detail)
         return;
     m_detail = detail;
     setOpener(detail);
-    m_record = detail ? detail->record() : json::value();
-    m_id = detail ? detail->id() : std::nullopt;
+    setRecord(detail ? detail->record() : json::value(), detail ? detail->id() : std::nullopt);
+}
+
+void ContractForm::setRecord(json::value record, std::optional<qint64> id)
+{
+    m_record = std::move(record);
+    m_id = id;
     fill();
     Q_EMIT detailChanged();
 }
@@ -94,119 +98,32 @@ std::optional<QString> ContractForm::contractPath() const
     return QStringLiteral("/contracts/") + idText(*m_id);
 }
 
-QCoro::Task<bool> ContractForm::post(QString path, json::object body, Options options)
-{
-    Request request = [path, body]() { return Api::post(path, body); };
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
-    co_return co_await std::move(sending);
-}
-
-QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options)
+QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options, bool dated)
 {
     const std::optional<QString> path = contractPath();
     if (busy() || !path)
         co_return false;
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
-    QCoro::Task<bool> sending = post(*path + tail, std::move(*checked.body), std::move(options));
-    co_return co_await std::move(sending);
-}
-
-// ---- quick payment
-
-QVariantList QuickPaymentForm::typeOptions() const
-{
-    return {option("interest", "Aylıq ödəniş"), option("partial", "Qismən ödəniş")};
-}
-
-void QuickPaymentForm::fill()
-{
-    m_monthly = amountOf(record(), "monthly_payment");
-    m_penalty = amountOf(record(), "penalty_amount");
-    m_late = amountOf(record(), "overdue_days") > 0;
-    m_amount = QString::number(m_monthly, 'f', 2);
-    m_typeIndex = 0;
-    Q_EMIT changed();
-}
-
-QString QuickPaymentForm::scheduleNotice() const
-{
-    return QStringLiteral("Qrafikdəki aylıq ödəniş: ") + money(m_monthly)
-        + QStringLiteral(". Məbləği dəyişib artıq ödəniş kimi qəbul edə bilərsiniz.");
-}
-
-QString QuickPaymentForm::lateNotice() const
-{
-    if (!m_late || !(m_penalty > 0))
-        return {};
-    return QStringLiteral("Gecikmə var — cərimə: ") + money(m_penalty);
-}
-
-ContractForm::Checked QuickPaymentForm::check() const
-{
-    const std::optional<double> amount = typedAmount(m_amount);
-    if (!amount || !(*amount > 0))
-        return {std::nullopt, noAmount};
-    json::object body;
-    body["type"] = m_typeIndex == 1 ? "partial" : "interest";
-    body["amount"] = *amount;
-    return {std::move(body), {}};
-}
-
-std::optional<QString> QuickPaymentForm::receiptPath(qint64 contractId, const json::value &answer)
-{
-    const json::value *data = Json::get(answer, "data");
-    const std::optional<qint64> paymentId = data ? Json::integer(*data, "id") : std::nullopt;
-    if (!paymentId)
-        return std::nullopt;
-    return QStringLiteral("/contracts/") + idText(contractId) + QStringLiteral("/payments/") + idText(*paymentId)
-        + QStringLiteral("/receipt");
-}
-
-void QuickPaymentForm::submit(QQuickItem *context) { fireAndForget(send(context)); }
-
-QCoro::Task<bool> QuickPaymentForm::send(QQuickItem *context)
-{
-    const std::optional<qint64> id = detail() ? detail()->id() : std::nullopt;
-    if (!contractPath() || !id)
-        co_return false;
-    const qint64 contractId = *id;
-    QPointer<QQuickItem> where = context;
-    Options options;
-    options.success = QStringLiteral("Ödəniş qəbul edildi");
-    // The receipt, before the reload; an answer without a payment id (the
-    // offline marker) offers none.
-    options.after = [contractId, where](WriteResult result) -> QCoro::Task<> {
-        const std::optional<QString> receipt = receiptPath(contractId, result.answer);
-        if (!receipt || !where || !Permissions::can(QStringLiteral("documents.print")))
-            co_return;
-        const QString id = receipt->section(QLatin1Char('/'), 4, 4);
-        const PdfLoader loader = serverPdf(*receipt);
-        co_await printOrDownloadPdf(
-            where, QStringLiteral("qebz-") + id + QStringLiteral(".pdf"), QStringLiteral("Qəbz"), loader);
-    };
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    QCoro::Task<bool> sending
+        = sendChecked(std::move(checked), {QStringLiteral("POST"), *path + tail, {}, dated}, std::move(options));
     co_return co_await std::move(sending);
 }
 
 // ---- extension
 
-ContractForm::Checked ExtensionForm::check() const
+SendState::Checked ExtensionForm::check() const
 {
     bool ok = false;
     const int months = m_months.trimmed().toInt(&ok);
     if (!ok || months <= 0)
-        return {std::nullopt, QStringLiteral("Ay sayını daxil edin")};
+        return Checked::refuse(QStringLiteral("extendMonths"), QStringLiteral("Ay sayını daxil edin"));
     const std::optional<double> fee = optionalAmount(m_fee);
     if (!fee)
-        return {std::nullopt, noAmount};
+        return Checked::refuse(QStringLiteral("extendFee"), noAmount);
     json::object body;
     body["months"] = months;
     body["fee"] = *fee;
     body["notes"] = m_notes.trimmed().toStdString();
-    return {std::move(body), {}};
+    return body;
 }
 
 void ExtensionForm::submit() { fireAndForget(send()); }
@@ -224,15 +141,15 @@ QCoro::Task<bool> ExtensionForm::send()
 
 // ---- auction
 
-ContractForm::Checked AuctionForm::check() const
+SendState::Checked AuctionForm::check() const
 {
     const std::optional<double> sale = optionalAmount(m_sale);
     if (!sale)
-        return {std::nullopt, noAmount};
+        return Checked::refuse(QStringLiteral("auctionSale"), noAmount);
     json::object body;
     body["sale_amount"] = *sale;
     body["notes"] = m_notes.trimmed().toStdString();
-    return {std::move(body), {}};
+    return body;
 }
 
 void AuctionForm::submit() { fireAndForget(send()); }
@@ -262,12 +179,11 @@ QCoro::Task<bool> ApprovalForm::send()
         co_return false;
     const QString trimmed = m_note.trimmed();
     const std::optional<QString> note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    const qint64 contractId = *id;
-    Request request = [contractId, note]() { return Api::requestApproval(contractId, note); };
     Options options;
     options.success = QStringLiteral("Müdriyyətə göndərildi");
-    options.reload = false;
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    QCoro::Task<bool> sending
+        = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note)},
+            std::move(options));
     co_return co_await std::move(sending);
 }
 
@@ -383,20 +299,20 @@ QString FullCloseForm::debtNotice() const
         + QStringLiteral(" · Bağlamadan sonra müqavilə statusu \"Bağlı\" olacaq.");
 }
 
-ContractForm::Checked FullCloseForm::check() const
+SendState::Checked FullCloseForm::check() const
 {
     // A close of 0 would end the contract for nothing: the amount must read
     // and be above 0, whatever the proposed total.
     const std::optional<double> amount = typedAmount(m_cash);
     if (!amount || !(*amount > 0))
-        return {std::nullopt, noAmount};
+        return Checked::refuse(QStringLiteral("closeCash"), noAmount);
     json::object body;
     body["type"] = "full";
     body["amount"] = *amount;
     body["notes"] = FullClose::notes(m_note, m_modeIndex == 0, m_handedOver).toStdString();
     if (m_waived && m_figures.penalty > 0)
         body["waive_penalty"] = true;
-    return {std::move(body), {}};
+    return body;
 }
 
 void FullCloseForm::submit() { fireAndForget(send()); }
@@ -405,6 +321,7 @@ QCoro::Task<bool> FullCloseForm::send()
 {
     Options options;
     options.success = QStringLiteral("Müqavilə bağlandı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options));
+    // Dated by its first press: a close kept offline keeps its own moment.
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
     co_return co_await std::move(sending);
 }

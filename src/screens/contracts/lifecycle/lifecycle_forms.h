@@ -13,11 +13,11 @@
 
 class ContractDetailState;
 Q_MOC_INCLUDE("contract_detail_state.h")
-class QQuickItem;
 
-// What the lifecycle forms of the contract page share: the page that opened
-// them (whose record they read once, when they are given it, and whose
-// reload follows a success) and the path of the contract on the server.
+// What the contract page's forms share: the page that opened them (whose
+// record they read once, when they are given it) and the path of the
+// contract on the server. The payment page is given the record and the id
+// by itself.
 class ContractForm : public SendState
 {
     Q_OBJECT
@@ -30,19 +30,11 @@ class ContractForm : public SendState
 public:
     using SendState::SendState;
 
-    ContractDetailState *detail() const { return m_detail; }
+    ContractDetailState *detail() const;
     void setDetail(ContractDetailState *detail);
     QString subtitle() const;
 
-    // A refused input: the red toast, nothing sent.
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
-
-    // An amount the user typed: a comma reads as a point; empty, unreadable
-    // or not finite gives nothing.
+    // An amount the user typed, read as every amount field reads it.
     static std::optional<double> typedAmount(const QString &text);
 
 Q_SIGNALS:
@@ -52,62 +44,20 @@ protected:
     // Reads what the form needs of the record (once, when it opens).
     virtual void fill() { }
     const json::value &record() const { return m_record; }
+    std::optional<qint64> recordId() const { return m_id; }
+    // The record and its integer id, given otherwise than by a page.
+    void setRecord(json::value record, std::optional<qint64> id);
     // "/contracts/<id>" of the page's integer id, or nothing.
     std::optional<QString> contractPath() const;
-    // Sends a POST of `body` to `path`; see SendState::send.
-    QCoro::Task<bool> post(QString path, json::object body, Options options);
     // Sends the checked body as a POST to the contract's path followed by
-    // `tail`: nothing while busy or without an integer id, the refusal's red
-    // toast when the check refused.
-    QCoro::Task<bool> postChecked(QString tail, Checked checked, Options options);
+    // `tail` (dated: with the moment it was made): nothing while busy or
+    // without an integer id, the refusal shown when the check refused.
+    QCoro::Task<bool> postChecked(QString tail, Checked checked, Options options, bool dated = false);
 
 private:
     QPointer<ContractDetailState> m_detail;
     json::value m_record;
     std::optional<qint64> m_id;
-};
-
-// The quick monthly payment ("Aylıq ödəniş"): the amount, the payment type,
-// and after the payment the receipt for a user who may print.
-class QuickPaymentForm : public ContractForm
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
-    Q_PROPERTY(int typeIndex MEMBER m_typeIndex NOTIFY changed)
-    // [{ value, text }] of the drop-downs.
-    Q_PROPERTY(QVariantList typeOptions READ typeOptions CONSTANT)
-    Q_PROPERTY(QString scheduleNotice READ scheduleNotice NOTIFY detailChanged)
-    // The late-fee notice, empty when there is none to show.
-    Q_PROPERTY(QString lateNotice READ lateNotice NOTIFY detailChanged)
-
-public:
-    using ContractForm::ContractForm;
-
-    QVariantList typeOptions() const;
-    QString scheduleNotice() const;
-    QString lateNotice() const;
-
-    Checked check() const;
-    // "Qəbul et". The item is where the receipt's sheet opens (the page).
-    Q_INVOKABLE void submit(QQuickItem *context);
-    QCoro::Task<bool> send(QQuickItem *context);
-
-    // The receipt of a recorded payment: its path when the answer carries an
-    // integer payment id, else nothing.
-    static std::optional<QString> receiptPath(qint64 contractId, const json::value &answer);
-
-Q_SIGNALS:
-    void changed();
-
-protected:
-    void fill() override;
-
-private:
-    QString m_amount;
-    int m_typeIndex = 0;
-    double m_monthly = 0, m_penalty = 0;
-    bool m_late = false;
 };
 
 // The extension ("Uzat"): months, fee and notes.

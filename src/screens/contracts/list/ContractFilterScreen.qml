@@ -7,7 +7,7 @@ import Varnel
 
 // The contracts of one filter key, opened with the key and the page's title:
 //   Pages.push(filterPage, { filterKey: "overdue", title: "Gecikmiş" })
-// A row opens its contract; the list loads again when that page closes.
+// A row opens its contract; a change made there the list follows by itself.
 Page {
     id: page
     objectName: "ContractFilterScreen"
@@ -248,10 +248,7 @@ Page {
     Component {
         id: detailPage
         ContractDetailScreen {
-            onClosed: {
-                Pages.pop()
-                filter.detailClosed()
-            }
+            onClosed: Pages.pop()
         }
     }
 }

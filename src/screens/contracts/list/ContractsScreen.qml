@@ -20,7 +20,7 @@ Item {
         }
         onOpenCreate: Pages.push(createPage)
         // The list loaded again after a contract's page: back to where it was.
-        onPhaseChanged: if (phase === LoadState.Shown && root.placeKept) root.returnToPlace()
+        onLoadingChanged: if (!loading && phase === LoadState.Shown && root.placeKept) root.returnToPlace()
     }
 
     // Where the list stood when a contract was opened: the scroll position,
@@ -231,6 +231,8 @@ Item {
                 clip: true
                 reuseItems: true
                 ScrollBar.vertical: ScrollBar { }
+                // The user moved on from the place kept.
+                onMovementStarted: root.placeKept = false
                 // The delegates of the rows that go serve the rows that come.
                 Connections {
                     target: screenState.rows
@@ -328,14 +330,16 @@ Item {
         }
     }
 
-    // Full pages over the window; the list loads again when they close as
-    // the list decides.
+    // Full pages over the window; a change made there the list follows by
+    // itself once it is shown again.
     Component {
         id: detailPage
         ContractDetailScreen {
             onClosed: {
+                // Nothing changed there: no load comes to return the list to its place.
+                if (!screenState.outdated())
+                    root.placeKept = false
                 Pages.pop()
-                screenState.detailClosed()
             }
         }
     }
@@ -343,10 +347,7 @@ Item {
     Component {
         id: createPage
         ContractCreateScreen {
-            onClosed: (saved) => {
-                Pages.pop()
-                screenState.createClosed(saved)
-            }
+            onClosed: Pages.pop()
         }
     }
 }

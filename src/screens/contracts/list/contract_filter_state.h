@@ -49,8 +49,6 @@ public:
     // A tap on the row at this position: asks for its contract's page when
     // the row has an integer id.
     Q_INVOKABLE void open(int index);
-    // The contract's page closed: the list loads again.
-    Q_INVOKABLE void detailClosed() { reload(); }
 
     // The first load starts once the page has set its filter key.
     void classBegin() override { }

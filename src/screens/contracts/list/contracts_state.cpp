@@ -65,12 +65,4 @@ void ContractsState::open(int row)
         Q_EMIT openContract(m_rows.all().savedId(at));
 }
 
-void ContractsState::detailClosed() { reload(); }
-
 void ContractsState::newContract() { Q_EMIT openCreate(); }
-
-void ContractsState::createClosed(bool saved)
-{
-    if (saved)
-        reload();
-}

@@ -38,21 +38,16 @@ public:
     // A tap on the row at this view position: asks for its detail page when
     // it is a saved contract; a contract created offline opens nothing.
     Q_INVOKABLE void open(int row);
-    // The detail page closed, whatever it answered.
-    Q_INVOKABLE void detailClosed();
     // "Yeni müqavilə": asks for the new-contract page.
     Q_INVOKABLE void newContract();
-    // The new-contract page closed; true after a save.
-    Q_INVOKABLE void createClosed(bool saved);
 
 Q_SIGNALS:
     void searchChanged();
     void statusFilterChanged();
     void canCreateChanged();
-    // The view pushes the detail page for this contract and calls
-    // detailClosed() when it goes.
+    // The view pushes the detail page for this contract.
     void openContract(qint64 contractId);
-    // The view pushes the new-contract page and calls createClosed() when it goes.
+    // The view pushes the new-contract page.
     void openCreate();
 
 protected:

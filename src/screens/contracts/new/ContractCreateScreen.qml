@@ -92,7 +92,7 @@ Page {
                 icon: "search"
                 text: form.customerText
                 caption: customerOptions.note
-                invalid: customerOptions.note !== ""
+                invalid: customerOptions.note !== "" || form.refusals["customerField"] !== undefined
                 onEdited: (t) => form.customerText = t
 
                 CustomerOptionsPopup {
@@ -217,6 +217,7 @@ Page {
                 objectName: "termsBlock"
                 Layout.fillWidth: true
                 terms: form.terms
+                refusals: form.refusals
             }
 
             // 5. The appraiser and the act number.
@@ -236,6 +237,7 @@ Page {
                     Layout.preferredWidth: 1
                     label: "Akt nömrəsi *"
                     hint: "Məcburi"
+                    invalid: form.refusals["actField"] !== undefined
                     text: form.act
                     onEdited: (t) => form.act = t
                 }

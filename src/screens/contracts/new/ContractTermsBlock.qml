@@ -10,6 +10,8 @@ import Varnel
 ColumnLayout {
     id: block
     property ContractTerms terms
+    // What the form's check refused, by the field's objectName.
+    property var refusals: ({})
     // The edit form shows no currency and no caption under the credit.
     property bool showCurrency: true
     property string creditCaption: "Ayırılan kredit — real çıxılıb yenilənir"
@@ -28,6 +30,7 @@ ColumnLayout {
             label: "Kredit (₼)"
             caption: block.creditCaption
             numeric: true
+            invalid: block.refusals["creditField"] !== undefined
             text: block.terms.credit
             onEdited: (t) => block.terms.credit = t
         }
@@ -39,6 +42,7 @@ ColumnLayout {
             label: "Ay"
             numeric: true
             input.inputMethodHints: Qt.ImhDigitsOnly
+            invalid: block.refusals["termField"] !== undefined
             text: block.terms.term
             onEdited: (t) => block.terms.term = t
         }
@@ -63,7 +67,7 @@ ColumnLayout {
             Layout.preferredWidth: 1
             label: block.terms.commissionLabel
             numeric: true
-            invalid: block.terms.commissionInvalid
+            invalid: block.terms.commissionInvalid || block.refusals["commissionField"] !== undefined
             text: block.terms.commission
             onEdited: (t) => block.terms.commission = t
         }
@@ -106,6 +110,7 @@ ColumnLayout {
             Layout.preferredWidth: 1
             label: "Zərgər xidməti ₼"
             numeric: true
+            invalid: block.refusals["feeField"] !== undefined
             text: block.terms.appraiserFee
             onEdited: (t) => block.terms.appraiserFee = t
         }
@@ -169,6 +174,7 @@ ColumnLayout {
         fontWeight: Font.ExtraBold
         textColor: block.terms.realNotPositive ? App.dangerRed : App.textColor
         caption: block.terms.realCaption
+        invalid: block.refusals["realField"] !== undefined
         text: block.terms.real
         onEdited: (t) => block.terms.real = t
     }

@@ -122,22 +122,19 @@ void AppraiserDialogState::submit(const QString &name, const QString &phone)
 {
     if (busy())
         return;
-    if (name.trimmed().isEmpty()) {
-        toast(m_emptyNameMessage, true);
+    if (refuses(name.trimmed().isEmpty() ? Checked::refuse(QStringLiteral("appraiserName"), m_emptyNameMessage)
+                                         : Checked(body(name, phone))))
         return;
-    }
     fireAndForget(submitTask(name, phone));
 }
 
 QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
 {
     const json::object sent = body(name, phone);
-    Request request = [sent]() { return Api::post(QStringLiteral("/appraisers"), sent); };
     Options options;
     // No message: the dialog closes, with the record or queued.
-    options.reload = false;
     options.after = [this](WriteResult result) { return hand(std::move(result.answer)); };
-    return send(std::move(request), std::move(options));
+    return send(Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), sent}, std::move(options));
 }
 
 QCoro::Task<> AppraiserDialogState::hand(json::value answer)

@@ -53,6 +53,7 @@ ContractCreateState::ContractCreateState(QObject *parent)
 {
     // The page is the form: it reports while it exists and closes on success.
     connect(m_send, &SendState::busyChanged, this, &ContractCreateState::savingChanged);
+    connect(m_send, &SendState::refusalsChanged, this, &ContractCreateState::refusalsChanged);
     connect(m_send, &SendState::closeRequested, this, &ContractCreateState::saved);
     connect(&m_terms, &ContractTerms::changed, this, &ContractCreateState::recalc);
     connect(&m_pledges, &PledgeForms::changed, this, &ContractCreateState::recalc);
@@ -290,12 +291,12 @@ void ContractCreateState::pickFirstPaymentDate(const QString &date)
 
 // ---- save
 
-std::optional<QString> ContractCreateState::check() const
+std::optional<FieldRefusal> ContractCreateState::check() const
 {
     if (!customerChosen())
-        return QStringLiteral("Müştəri seçin");
+        return FieldRefusal {QStringLiteral("customerField"), QStringLiteral("Müştəri seçin")};
     if (m_allBranches && !m_branchId)
-        return QStringLiteral("Filial seçin");
+        return FieldRefusal {QStringLiteral("branchField"), QStringLiteral("Filial seçin")};
     return m_fields.check(m_appraisers.name(), m_terms);
 }
 
@@ -317,10 +318,8 @@ void ContractCreateState::save()
 {
     if (saving())
         return;
-    if (const std::optional<QString> problem = check()) {
-        toast(*problem, true);
+    if (m_send->refuses(check()))
         return;
-    }
     fireAndForget(saveTask());
 }
 
@@ -329,14 +328,15 @@ QCoro::Task<bool> ContractCreateState::saveTask()
     const json::object sent = body();
     SendState::Request request = [this, sent]() { return create(sent); };
     // A contract kept in the offline queue counts as made.
-    return m_send->send(std::move(request),
-        {.success = QStringLiteral("Müqavilə yaradıldı"), .reload = false});
+    return m_send->send(std::move(request), {.success = QStringLiteral("Müqavilə yaradıldı")});
 }
 
 QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    WriteResult result = co_await Api::post(QStringLiteral("/contracts"), std::move(body));
+    QCoro::Task<WriteResult> writing
+        = m_send->write({QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body)});
+    WriteResult result = co_await std::move(writing);
     if (!alive)
         co_return result;
     json::value created;

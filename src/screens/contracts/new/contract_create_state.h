@@ -55,6 +55,8 @@ class ContractCreateState : public LoadState
     Q_PROPERTY(QString firstSelectableDate READ firstSelectableDate CONSTANT)
     Q_PROPERTY(QString lastSelectableDate READ lastSelectableDate CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // What the last check refused, by the field's objectName (SendState's).
+    Q_PROPERTY(QVariant refusals READ refusals NOTIFY refusalsChanged)
 
 public:
     explicit ContractCreateState(QObject *parent = nullptr);
@@ -106,13 +108,14 @@ public:
     Q_INVOKABLE void pickFirstPaymentDate(const QString &date);
 
     bool saving() const { return m_send->busy(); }
+    QVariant refusals() const { return m_send->refusals(); }
     const QMap<QString, double> &goldPrices() const { return m_goldPrices; }
 
     // "Yarat": the checks, the request and the uploads.
     Q_INVOKABLE void save();
     QCoro::Task<bool> saveTask();
-    // The first failed check's text, or none.
-    std::optional<QString> check() const;
+    // The first failed check, or none.
+    std::optional<FieldRefusal> check() const;
     // The body of POST /contracts.
     json::object body() const;
 
@@ -134,6 +137,7 @@ Q_SIGNALS:
     void actChanged();
     void datesChanged();
     void savingChanged();
+    void refusalsChanged();
     // The contract was saved: the page closes with true.
     void saved();
 

@@ -55,14 +55,15 @@ bool ContractFields::pickFirstPayment(const QString &date)
     return true;
 }
 
-std::optional<QString> ContractFields::check(const QString &appraiserName, const ContractTerms &terms) const
+std::optional<FieldRefusal> ContractFields::check(const QString &appraiserName, const ContractTerms &terms) const
 {
     if (act.trimmed().isEmpty())
-        return QStringLiteral("Akt nömrəsi boş ola bilməz");
+        return FieldRefusal {QStringLiteral("actField"), QStringLiteral("Akt nömrəsi boş ola bilməz")};
     if (appraiserName.trimmed().isEmpty())
-        return QStringLiteral("Zərgər seçin (məcburi)");
+        return FieldRefusal {QStringLiteral("appraiserField"), QStringLiteral("Zərgər seçin (məcburi)")};
     if (firstPayment < start)
-        return QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz");
+        return FieldRefusal {QStringLiteral("firstPaymentDateBox"),
+            QStringLiteral("İlk ödəniş tarixi müqavilə tarixindən əvvəl ola bilməz")};
     return terms.check();
 }
 

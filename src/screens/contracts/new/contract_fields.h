@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "field_refusal.h"
 #include "json_util.h"
 
 class ContractTerms;
@@ -26,7 +27,7 @@ struct ContractFields
 
     // The first failed check of the act, the appraiser, the dates and the
     // terms, or none.
-    std::optional<QString> check(const QString &appraiserName, const ContractTerms &terms) const;
+    std::optional<FieldRefusal> check(const QString &appraiserName, const ContractTerms &terms) const;
 
     // The body's fields from "credit_amount" to "first_payment_date", in the
     // order sent; the currency follows the rate where the form sends it.

@@ -278,18 +278,22 @@ int ContractTerms::termMonths() const
 
 qint64 ContractTerms::graceMonths() const { return readWhole(m_grace).value_or(0); }
 
-std::optional<QString> ContractTerms::check() const
+std::optional<FieldRefusal> ContractTerms::check() const
 {
     // First: with the amount handed out driving, such a percent leaves no credit.
     if (commissionInvalid())
-        return commissionMessage();
+        return FieldRefusal {QStringLiteral("commissionField"), commissionMessage()};
     const std::optional<double> credit = Readers::typed(m_credit);
     if (!credit || *credit <= 0)
-        return QStringLiteral("Kredit məbləğini daxil edin");
+        return FieldRefusal {QStringLiteral("creditField"), QStringLiteral("Kredit məbləğini daxil edin")};
     const std::optional<qint64> term = readWhole(m_term);
     if (!term || *term < 1 || *term > maxTermMonths)
-        return QStringLiteral("Müddəti düzgün daxil edin");
-    if (readAmount(m_commission) < 0 || readAmount(m_appraiserFee) < 0 || readAmount(m_real) < 0)
-        return QStringLiteral("Mənfi məbləğ olmaz");
+        return FieldRefusal {QStringLiteral("termField"), QStringLiteral("Müddəti düzgün daxil edin")};
+    const QString negative = readAmount(m_commission) < 0 ? QStringLiteral("commissionField")
+        : readAmount(m_appraiserFee) < 0                  ? QStringLiteral("feeField")
+        : readAmount(m_real) < 0                          ? QStringLiteral("realField")
+                                                          : QString();
+    if (!negative.isEmpty())
+        return FieldRefusal {negative, QStringLiteral("Mənfi məbləğ olmaz")};
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "field_refusal.h"
 #include "json_util.h"
 
 // The loan terms of a contract form: the credit, term, rate, commission (in
@@ -131,8 +132,9 @@ public:
     static constexpr int maxTermMonths = 600;
     // Why the terms cannot be sent, in the order checked, or none: a percent
     // commission of 100 or more, no credit above 0, a term outside 1..600, a
-    // negative commission, fee or amount handed out.
-    std::optional<QString> check() const;
+    // negative commission, fee or amount handed out; the refusal names the
+    // field of the terms block it is about.
+    std::optional<FieldRefusal> check() const;
 
 Q_SIGNALS:
     // Any field, the direction or a text derived from them changed.

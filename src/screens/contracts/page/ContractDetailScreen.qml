@@ -566,11 +566,7 @@ Page {
     Component {
         id: editPage
         ContractEditScreen {
-            onClosed: (saved) => {
-                Pages.pop()
-                if (saved)
-                    detail.reload()
-            }
+            onClosed: Pages.pop()
         }
     }
 
@@ -629,8 +625,12 @@ Page {
                         icon: "payments"
                         label: "Məbləğ (₼)"
                         numeric: true
+                        invalid: correction.refusals["correctionAmount"] !== undefined
                         text: correction.amount
-                        onEdited: (typed) => correction.amount = typed
+                        onEdited: (typed) => {
+                            correction.amount = typed
+                            correction.clearRefusal("correctionAmount")
+                        }
                     }
                     FormTextArea {
                         input.objectName: "correctionNote"

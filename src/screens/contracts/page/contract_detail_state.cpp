@@ -619,8 +619,7 @@ QCoro::Task<> ContractDetailState::deleteContract()
     const QString path = QStringLiteral("/contracts/") + idText(*contractId);
     // While offline the deletion is queued and answered with the offline
     // marker: that counts as done too. The page closes instead of loading.
-    QCoro::Task<bool> sending = m_send->sendDeletion(
-        path, {.success = QStringLiteral("Müqavilə silindi"), .reload = false});
+    QCoro::Task<bool> sending = m_send->sendDeletion(path, {.success = QStringLiteral("Müqavilə silindi")});
     if (co_await std::move(sending) && alive)
         Q_EMIT deleted();
 }

@@ -8,6 +8,7 @@
 
 #include "contract_status.h"
 #include "load_state.h"
+#include "loan_calc.h"
 #include "send_state.h"
 #include <optional>
 
@@ -34,12 +35,10 @@ struct ScheduleTable
     static ScheduleTable from(const json::value &schedules, const json::value &contract);
 };
 
-// The late instalments with the bonus period of three days: 1 to 3 late days
-// cost nothing, 4 or more are charged for all of them.
+// The late instalments with the grace period (LoanMath::graceDays): 1 to 3
+// late days cost nothing, 4 or more are charged for all of them.
 struct PenaltyBreakdown
 {
-    static constexpr int bonusDays = 3;
-
     struct Row
     {
         int position = 0; // in the whole schedule, counted from 1
@@ -47,7 +46,7 @@ struct PenaltyBreakdown
         int days = 0;
         double fee = 0;
         bool paid = false;
-        bool charged() const { return days > bonusDays; }
+        bool charged() const { return days > LoanMath::graceDays; }
     };
     double dailyRate = 0;
     QList<Row> rows;

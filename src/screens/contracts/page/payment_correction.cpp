@@ -45,23 +45,17 @@ void PaymentCorrectionForm::fill()
     Q_EMIT changed();
 }
 
-std::optional<double> PaymentCorrectionForm::readAmount(const QString &text)
-{
-    // This sheet takes a point only: a comma does not read.
-    if (text.contains(QLatin1Char(',')))
-        return std::nullopt;
-    return Readers::typed(text);
-}
+std::optional<double> PaymentCorrectionForm::readAmount(const QString &text) { return Readers::typed(text); }
 
-PaymentCorrectionForm::Checked PaymentCorrectionForm::check() const
+SendState::Checked PaymentCorrectionForm::check() const
 {
     const std::optional<double> amount = readAmount(m_amount);
     if (!amount || !(*amount > 0))
-        return {std::nullopt, QStringLiteral("Düzgün məbləğ daxil edin")};
+        return Checked::refuse(QStringLiteral("correctionAmount"), QStringLiteral("Düzgün məbləğ daxil edin"));
     json::object body;
     body["amount"] = *amount;
     body["notes"] = m_note.trimmed().toStdString();
-    return {std::move(body), {}};
+    return body;
 }
 
 void PaymentCorrectionForm::submit() { fireAndForget(send()); }
@@ -70,17 +64,9 @@ QCoro::Task<bool> PaymentCorrectionForm::send()
 {
     if (busy() || !m_path)
         co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
-    const QString path = *m_path;
-    json::object body = std::move(*checked.body);
-    Request request = [path, body]() { return Api::patch(path, body); };
     Options options;
     options.success = QStringLiteral("Ödəniş yeniləndi");
     // The amount of a payment changes: a queued correction says so.
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    QCoro::Task<bool> sending = sendChecked(check(), {QStringLiteral("PATCH"), *m_path}, std::move(options));
     co_return co_await std::move(sending);
 }

@@ -14,8 +14,8 @@ class ContractDetailState;
 
 // The correction sheet of one payment while it is open: its amount and note,
 // the check and the one PATCH, sent as SendState sends (the contract page
-// shows the success and loads again even when the sheet was dismissed
-// meanwhile; a failure is reported only while the sheet is open).
+// shows the success even when the sheet was dismissed meanwhile, and follows
+// the change by itself; a failure is reported only while the sheet is open).
 class PaymentCorrectionForm : public SendState
 {
     Q_OBJECT
@@ -36,14 +36,10 @@ public:
     void setIndex(int index);
     QString subtitle() const { return m_subtitle; }
 
-    // The amount as typed, read with a point as the only decimal separator.
+    // The amount as typed, read as every amount field reads it.
     static std::optional<double> readAmount(const QString &text);
 
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
+    // The body "Yadda saxla" sends, or the refusal of the amount.
     Checked check() const;
 
     // "Yadda saxla": checks, sends, and on success says saved().

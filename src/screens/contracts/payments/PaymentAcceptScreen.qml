@@ -13,9 +13,9 @@ Page {
     // The contract record as the contract page loaded it, and its integer id.
     property var contractData
     property var contractId
-    // The contract page: its toast and reload follow the payment.
+    // The contract page: its toast follows the payment.
     property LoadState opener
-    // The payment was recorded (the opener loads again), and the page ends.
+    // The payment was recorded (the opener follows it by itself), and the page ends.
     signal done()
     signal closed()
 
@@ -376,8 +376,8 @@ Page {
                         objectName: "typeField"
                         Layout.fillWidth: true
                         model: payment.types
-                        textRole: "label"
-                        valueRole: "key"
+                        textRole: "text"
+                        valueRole: "value"
                         currentIndex: payment.typeIndex
                         onActivated: (i) => payment.typeIndex = i
                     }
@@ -395,6 +395,9 @@ Page {
                         font.pixelSize: Type.headline
                         font.weight: Font.Bold
                         color: App.textColor
+                        // Refused by the check: its line in red.
+                        Material.accent: payment.refusals["amountField"] !== undefined ? App.dangerRed
+                                                                                       : App.brandAmber
                         text: payment.amount
                         onTextEdited: payment.amount = text
                         Component.onCompleted: forceActiveFocus()

@@ -17,9 +17,10 @@ BottomSheet {
     ColumnLayout {
         spacing: 12
 
-        QuickPaymentForm {
+        PaymentAcceptState {
             id: form
             objectName: "quickPaymentForm"
+            quick: true
             detail: sheet.detail
             onCloseRequested: sheet.close()
         }
@@ -73,6 +74,7 @@ BottomSheet {
                 numeric: true
                 fontSize: Type.headlineLarge
                 fontWeight: Font.Bold
+                invalid: form.refusals["quickAmount"] !== undefined
                 text: form.amount
                 onEdited: (t) => form.amount = t
             }
@@ -80,7 +82,7 @@ BottomSheet {
                 objectName: "quickType"
                 Layout.fillWidth: true
                 label: "Ödəniş növü"
-                model: form.typeOptions
+                model: form.types
                 currentIndex: form.typeIndex
                 onActivated: (i) => form.typeIndex = i
             }

@@ -3,6 +3,7 @@
 #include "async.h"
 #include "json_util.h"
 #include "loan_calc.h"
+#include "payment_types.h"
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
@@ -15,14 +16,6 @@
 #include <cmath>
 
 namespace {
-
-struct TypeEntry
-{
-    const char *key;
-    const char *label;
-};
-constexpr TypeEntry paymentTypes[] = {{"interest", "Aylıq ödəniş"}, {"partial", "Qismən"}, {"full", "Tam bağlama"},
-    {"prolongation", "Uzatma"}, {"commission", "Komissiya"}};
 
 double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
 
@@ -93,7 +86,7 @@ QString PaymentStart::proposedAmount(bool waive) const
     return QString::number(LoanMath::r2(monthlyPayment + (waive ? 0 : penaltyAmount)), 'f', 2);
 }
 
-PaymentAcceptState::PaymentAcceptState(QObject *parent) : SendState(parent) { }
+PaymentAcceptState::PaymentAcceptState(QObject *parent) : ContractForm(parent) { }
 
 void PaymentAcceptState::setContractData(const QVariant &data)
 {
@@ -102,30 +95,44 @@ void PaymentAcceptState::setContractData(const QVariant &data)
     setContract(Json::fromVariant(m_contractData));
 }
 
-void PaymentAcceptState::setContract(const json::value &contract)
-{
-    m_contract = contract;
-    m_start = PaymentStart::from(m_contract);
-    m_amount = m_start.proposedAmount(m_waive);
-    Q_EMIT startChanged();
-    Q_EMIT amountChanged();
-    Q_EMIT splitChanged();
-}
+void PaymentAcceptState::setContract(const json::value &contract) { setRecord(contract, recordId()); }
 
 void PaymentAcceptState::setContractId(const QVariant &id)
 {
     m_contractId = id;
-    Q_EMIT startChanged();
+    setRecord(record(), Json::savedId(id));
 }
 
-std::optional<qint64> PaymentAcceptState::id() const { return Json::savedId(m_contractId); }
-
-QString PaymentAcceptState::subtitle() const
+void PaymentAcceptState::setQuick(bool quick)
 {
-    QString name;
-    if (const json::value *customer = Json::get(m_contract, "customer"))
-        name = Json::text(*customer, "full_name");
-    return Json::text(m_contract, "number") + QStringLiteral(" · ") + name;
+    if (quick == m_quick)
+        return;
+    m_quick = quick;
+    fill();
+}
+
+void PaymentAcceptState::fill()
+{
+    m_start = PaymentStart::from(record());
+    if (m_type >= typeCount())
+        m_type = 0;
+    m_amount = openingAmount();
+    Q_EMIT startChanged();
+    Q_EMIT typeChanged();
+    Q_EMIT amountChanged();
+    Q_EMIT splitChanged();
+}
+
+QString PaymentAcceptState::amountFieldName() const
+{
+    return m_quick ? QStringLiteral("quickAmount") : QStringLiteral("amountField");
+}
+
+QString PaymentAcceptState::openingAmount() const
+{
+    if (m_quick)
+        return QString::number(LoanMath::r2(m_start.monthlyPayment), 'f', 2);
+    return m_start.proposedAmount(m_waive);
 }
 
 QString PaymentAcceptState::remainingDebtText() const { return money(m_start.remainingDebt); }
@@ -142,51 +149,69 @@ QString PaymentAcceptState::lateKind() const
 {
     if (m_start.overdueDays <= 0)
         return QStringLiteral("none");
-    return m_start.overdueDays <= 3 ? QStringLiteral("bonus") : QStringLiteral("late");
+    return m_start.overdueDays <= LoanMath::graceDays ? QStringLiteral("bonus") : QStringLiteral("late");
 }
 
 QString PaymentAcceptState::lateText() const
 {
     const QString days = QString::number(m_start.overdueDays);
+    const QString grace = QString::number(LoanMath::graceDays);
     if (m_start.overdueDays <= 0)
         return QStringLiteral("Gecikmə yoxdur");
-    if (m_start.overdueDays <= 3)
-        return days + QStringLiteral(" gün gecikmə — bonus müddətində (3 gün güzəşt). Dəbbə hesablanmır.");
-    return days + QStringLiteral(" gün gecikmə — 3 gün bonus müddəti bitib.");
+    if (m_start.overdueDays <= LoanMath::graceDays)
+        return days + QStringLiteral(" gün gecikmə — bonus müddətində (") + grace
+            + QStringLiteral(" gün güzəşt). Dəbbə hesablanmır.");
+    return days + QStringLiteral(" gün gecikmə — ") + grace + QStringLiteral(" gün bonus müddəti bitib.");
 }
 
 QString PaymentAcceptState::lateRateText() const
 {
-    if (m_start.overdueDays <= 3)
+    if (m_start.overdueDays <= LoanMath::graceDays)
         return {};
-    return rateText(Json::get(m_contract, "daily_penalty_rate")) + QStringLiteral("%/gün × ")
+    return rateText(Json::get(record(), "daily_penalty_rate")) + QStringLiteral("%/gün × ")
         + QString::number(m_start.overdueDays) + QStringLiteral(" gün");
 }
 
-QVariantList PaymentAcceptState::types()
+QString PaymentAcceptState::scheduleNotice() const
+{
+    return QStringLiteral("Qrafikdəki aylıq ödəniş: ") + money(m_start.monthlyPayment)
+        + QStringLiteral(". Məbləği dəyişib artıq ödəniş kimi qəbul edə bilərsiniz.");
+}
+
+QString PaymentAcceptState::lateNotice() const
+{
+    if (!(m_start.overdueDays > 0) || !(m_start.penaltyAmount > 0))
+        return {};
+    return QStringLiteral("Gecikmə var — cərimə: ") + money(m_start.penaltyAmount);
+}
+
+int PaymentAcceptState::typeCount() const { return m_quick ? PaymentType::quickCount : int(PaymentType::all().size()); }
+
+QVariantList PaymentAcceptState::types() const
 {
     QVariantList out;
-    for (const TypeEntry &t : paymentTypes)
-        out.append(QVariantMap {{QStringLiteral("key"), QString::fromLatin1(t.key)},
-            {QStringLiteral("label"), QString::fromUtf8(t.label)}});
+    const QList<PaymentType> &all = PaymentType::all();
+    for (int i = 0; i < typeCount(); ++i)
+        out.append(QVariantMap {{QStringLiteral("value"), all[i].key}, {QStringLiteral("text"), all[i].label}});
     return out;
 }
 
 void PaymentAcceptState::setTypeIndex(int index)
 {
-    if (index < 0 || index >= int(std::size(paymentTypes)) || index == m_type)
+    if (index < 0 || index >= typeCount() || index == m_type)
         return;
     m_type = index;
     Q_EMIT typeChanged();
 }
 
-QString PaymentAcceptState::typeKey() const { return QString::fromLatin1(paymentTypes[m_type].key); }
+QString PaymentAcceptState::typeKey() const { return PaymentType::all()[m_type].key; }
 
 void PaymentAcceptState::setAmount(const QString &text)
 {
     if (text == m_amount)
         return;
     m_amount = text;
+    clearRefusal(amountFieldName());
     Q_EMIT amountChanged();
     Q_EMIT splitChanged();
 }
@@ -198,7 +223,7 @@ void PaymentAcceptState::setWaive(bool waive)
     m_waive = waive;
     Q_EMIT waiveChanged();
     // Whatever was typed is replaced.
-    m_amount = m_start.proposedAmount(m_waive);
+    m_amount = openingAmount();
     Q_EMIT amountChanged();
     Q_EMIT splitChanged();
 }
@@ -234,18 +259,21 @@ QVariantMap PaymentAcceptState::split() const
     };
 }
 
-PaymentAcceptState::Checked PaymentAcceptState::check() const
+SendState::Checked PaymentAcceptState::check() const
 {
     const std::optional<double> amount = Readers::typed(m_amount);
     if (!amount || !(*amount > 0))
-        return {std::nullopt, QStringLiteral("Məbləğ daxil edin")};
+        return Checked::refuse(amountFieldName(), QStringLiteral("Məbləğ daxil edin"));
     json::object body;
     body["type"] = typeKey().toStdString();
     body["amount"] = *amount;
+    // The sheet takes no note and no waiver.
+    if (m_quick)
+        return body;
     body["notes"] = m_note.toStdString();
     if (m_waive && m_start.penaltyAmount > 0)
         body["waive_penalty"] = true;
-    return {std::move(body), {}};
+    return body;
 }
 
 PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const WriteResult &result, qint64 contractId, bool mayPrint)
@@ -270,32 +298,28 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
     const std::optional<qint64> contractId = id();
     if (busy() || !contractId)
         co_return false;
-    Checked checked = check();
-    if (!checked.body) {
-        toast(checked.refusal, true);
-        co_return false;
-    }
-    const QString path = QStringLiteral("/contracts/") + idText(*contractId) + QStringLiteral("/payments");
-    const json::object body = std::move(*checked.body);
-    Request request = [path, body]() { return Api::post(path, body); };
     Options options;
     options.success = QStringLiteral("Ödəniş qəbul edildi");
-    // The receipt opens on the page while it is open; then the page closes.
+    // The receipt opens where the form says, while the page is open (the
+    // sheet has closed by then; the contract page under it stays); then the
+    // page closes.
     QPointer<QQuickItem> where = context;
     QPointer<PaymentAcceptState> self = this;
     const qint64 contract = *contractId;
-    options.after = [where, self, contract](WriteResult result) -> QCoro::Task<> {
-        if (!self || !self->isOpen())
+    const bool sheet = m_quick;
+    options.after = [where, self, contract, sheet](WriteResult result) -> QCoro::Task<> {
+        if (!sheet && (!self || !self->isOpen()))
             co_return;
         const Outcome outcome = outcomeOf(result, contract, Permissions::can(QStringLiteral("documents.print")));
-        if (outcome.receiptPath) {
+        if (outcome.receiptPath && (where || !sheet)) {
             // printOrDownloadPdf reports every outcome itself and never fails.
             const PdfLoader loader = serverPdf(*outcome.receiptPath);
             co_await printOrDownloadPdf(where, *outcome.receiptFile, QStringLiteral("Qəbz"), loader);
         }
-        if (self && self->isOpen())
+        if (!sheet && self && self->isOpen())
             Q_EMIT self->done();
     };
-    QCoro::Task<bool> sending = SendState::send(std::move(request), std::move(options));
+    // Dated by its first press: a payment kept offline keeps its own moment.
+    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
     co_return co_await std::move(sending);
 }

@@ -8,6 +8,7 @@
 
 #include "json_util.h"
 #include "load_state.h"
+#include "lifecycle_forms.h"
 #include "payment_split.h"
 #include "send_state.h"
 
@@ -31,21 +32,26 @@ struct PaymentStart
     QString proposedAmount(bool waive) const;
 };
 
-// The payment acceptance page: the plan of the next instalment, the live
-// split of the typed amount, the waiver, the payment type, the note and the
-// one request that records the payment, sent as SendState sends. The page
-// stays busy through the receipt and closes on done().
-class PaymentAcceptState : public SendState
+// The payment of a contract, one form for both ways to it: the acceptance
+// page (the plan of the next instalment, the live split of the typed amount,
+// the waiver, every payment type and the note) and the contract page's quick
+// payment sheet (`quick`: the monthly and the partial payment, the amount
+// without the late fee, the schedule's and the late fee's notices). One
+// request records the payment, sent as SendState sends, and the receipt is
+// offered to a user who may print. The page stays busy through the receipt
+// and closes on done(); the sheet closes on closeRequested.
+class PaymentAcceptState : public ContractForm
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set once by the page that opens this one.
+    // Set once by the page that opens this one (the sheet is given `detail`).
     Q_PROPERTY(QVariant contractData READ contractData WRITE setContractData NOTIFY startChanged)
     Q_PROPERTY(QVariant contractId READ contractId WRITE setContractId NOTIFY startChanged)
-    // The contract page, whose toast and reload follow the payment.
+    // The contract page, whose toast follows the payment.
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY startChanged)
+    // The quick payment sheet's form.
+    Q_PROPERTY(bool quick READ quick WRITE setQuick NOTIFY startChanged)
 
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY startChanged)
     // The plan column.
     Q_PROPERTY(QString nextDueDate READ nextDueDate NOTIFY startChanged)
     Q_PROPERTY(QString remainingDebtText READ remainingDebtText NOTIFY startChanged)
@@ -61,9 +67,13 @@ class PaymentAcceptState : public SendState
     Q_PROPERTY(QString lateKind READ lateKind NOTIFY startChanged)
     Q_PROPERTY(QString lateText READ lateText NOTIFY startChanged)
     Q_PROPERTY(QString lateRateText READ lateRateText NOTIFY startChanged)
+    // The sheet's notices: the schedule's monthly payment, and the late fee
+    // (empty when there is none to show).
+    Q_PROPERTY(QString scheduleNotice READ scheduleNotice NOTIFY startChanged)
+    Q_PROPERTY(QString lateNotice READ lateNotice NOTIFY startChanged)
 
-    // The fields.
-    Q_PROPERTY(QVariantList types READ types CONSTANT)
+    // The fields. The types offered: [{ value, text }] of the drop-down.
+    Q_PROPERTY(QVariantList types READ types NOTIFY startChanged)
     Q_PROPERTY(int typeIndex READ typeIndex WRITE setTypeIndex NOTIFY typeChanged)
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY amountChanged)
     Q_PROPERTY(bool waive READ waive WRITE setWaive NOTIFY waiveChanged)
@@ -84,10 +94,11 @@ public:
     void setContract(const json::value &contract);
     QVariant contractId() const { return m_contractId; }
     void setContractId(const QVariant &id);
-    std::optional<qint64> id() const;
+    std::optional<qint64> id() const { return recordId(); }
+    bool quick() const { return m_quick; }
+    void setQuick(bool quick);
 
     const PaymentStart &start() const { return m_start; }
-    QString subtitle() const;
     QString nextDueDate() const { return m_start.nextDueDate; }
     QString remainingDebtText() const;
     QString nextInterestText() const;
@@ -100,8 +111,10 @@ public:
     QString lateKind() const;
     QString lateText() const;
     QString lateRateText() const;
+    QString scheduleNotice() const;
+    QString lateNotice() const;
 
-    static QVariantList types();
+    QVariantList types() const;
     int typeIndex() const { return m_type; }
     void setTypeIndex(int index);
     QString typeKey() const;
@@ -118,16 +131,11 @@ public:
     static constexpr int sideBySideWidth = 900;
     Q_INVOKABLE static bool sideBySide(qreal width) { return width >= sideBySideWidth; }
 
-    // The body "Qəbul et" sends, or the refusal's text when the amount does
+    // The body "Qəbul et" sends, or the refusal of the amount when it does
     // not read or is not above 0.
-    struct Checked
-    {
-        std::optional<json::object> body;
-        QString refusal;
-    };
     Checked check() const;
 
-    // What the page offers after the answer: the marker's message for a
+    // What the form offers after the answer: the marker's message for a
     // payment kept offline (and no receipt), else "Ödəniş qəbul edildi" and,
     // for a user who may print and a payment id that is a JSON integer, the
     // receipt's file name and path.
@@ -138,7 +146,8 @@ public:
     };
     static Outcome outcomeOf(const WriteResult &result, qint64 contractId, bool mayPrint);
 
-    // "Qəbul et": checks, sends, offers the receipt, then says done().
+    // "Qəbul et": checks, sends, offers the receipt where `context` is (the
+    // page, or the contract page under the sheet), then the page says done().
     Q_INVOKABLE void submit(QQuickItem *context);
     // Answers whether the payment was taken.
     QCoro::Task<bool> send(QQuickItem *context);
@@ -150,15 +159,25 @@ Q_SIGNALS:
     void waiveChanged();
     void noteChanged();
     void splitChanged();
-    // The payment was recorded and its receipt flow ended, while the page
-    // is open: the page closes.
+    // The page's payment was recorded and its receipt flow ended, while the
+    // page is open: the page closes.
     void done();
 
+protected:
+    void fill() override;
+
 private:
+    // The amount the field opens with: the sheet's monthly payment, the
+    // page's with the late fee (none when waived).
+    QString openingAmount() const;
+    int typeCount() const;
+    // The objectName of the amount field: the sheet's or the page's.
+    QString amountFieldName() const;
+
     QVariant m_contractData;
     QVariant m_contractId;
-    json::value m_contract;
     PaymentStart m_start;
+    bool m_quick = false;
     int m_type = 0;
     QString m_amount;
     bool m_waive = false;

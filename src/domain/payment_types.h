@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The kinds of a contract's payment: the key the server takes (`type`) and
+// the name shown for it, in the order the payment forms offer them. The
+// payment page offers them all, the contract page's quick payment the first
+// two.
+struct PaymentType
+{
+    QString key;
+    QString label;
+
+    static const QList<PaymentType> &all();
+    // How many of them the quick payment offers (the monthly and the partial).
+    static constexpr int quickCount = 2;
+};
