@@ -8,6 +8,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "deposit_fixtures.h"
 #include "qml_harness.h"
 #include "account_records.h"
@@ -636,6 +637,7 @@ void AccountsTest::longBalanceListsMakeAScreenful()
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible() && balanceRowOf(page, QStringLiteral("Müştəri 1")));
         QTRY_VERIFY(balanceRowOf(page, QStringLiteral("Müştəri 3")));
+        VERIFY_ROWS_DRAWN_ONCE(item(h, "balanceColumn"));
         int made = int(madeBalanceRows(page).size());
         QVERIFY2(made >= 10 && made <= 40, qPrintable(QString::number(made)));
         // The column is as high as all the rows and their spacing: 2,000

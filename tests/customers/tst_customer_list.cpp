@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "customer_fixtures.h"
 #include "list_load.h"
 #include "qml_harness.h"
@@ -373,6 +374,7 @@ void CustomerListTest::screenMainPath()
     QVERIFY(!Ui::item(first, QStringLiteral("blacklistIcon"))->isVisible());
     QQuickItem *second = rowAt(list, 1);
     QCOMPARE(childText(second, "customerAvatar"), QStringLiteral("K"));
+    VERIFY_ROWS_DRAWN_ONCE(list);
     QVERIFY(Ui::item(second, QStringLiteral("blacklistIcon"))->isVisible());
     QVERIFY(!Ui::item(second, QStringLiteral("contractCountChip"))->isVisible());
     QVERIFY(!Ui::item(rowAt(list, 2), QStringLiteral("contractCountChip"))->isVisible());

@@ -8,6 +8,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "list_load.h"
 #include "qml_harness.h"
 #include "contracts_state.h"
@@ -501,6 +502,7 @@ void ContractsTest::screenMainPath()
     QCOMPARE(childText(first, "statusChipText"), QStringLiteral("Aktiv"));
     QCOMPARE(childText(rowAt(list, 2), "statusChipText"), QStringLiteral("overdue"));
     QCOMPARE(childText(rowAt(list, 3), "contractTitle"), QStringLiteral("L-0044"));
+    VERIFY_ROWS_DRAWN_ONCE(list);
 
     // Typing narrows the list; the cross empties the field.
     Ui::type(item(h, "searchField"), QStringLiteral("AYNUR"));

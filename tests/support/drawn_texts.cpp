@@ -1,0 +1,146 @@
+#include "drawn_texts.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariant>
+#include <functional>
+
+namespace Drawn {
+
+namespace {
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+void collect(const QQuickItem *item, QRectF clip, qreal opacity, QList<Text> &out)
+{
+    if (!item->isVisible())
+        return;
+    opacity *= item->opacity();
+    if (opacity <= 0.01)
+        return;
+    if (isText(item)) {
+        const QString text = item->property("text").toString();
+        const QVariant colour = item->property("color");
+        const bool transparent = colour.isValid() && colour.value<QColor>().alpha() == 0;
+        // What the laid-out text covers (its alignment and padding taken in).
+        const QRectF drawn = item->mapRectToScene(item->boundingRect()) & clip;
+        if (!text.trimmed().isEmpty() && !transparent && !drawn.isEmpty())
+            out.append({text, drawn, item});
+    }
+    if (item->clip())
+        clip &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (clip.isEmpty())
+        return;
+    for (const QQuickItem *child : item->childItems())
+        collect(child, clip, opacity, out);
+}
+
+// The opacity and the clip that the ancestors of an item give it.
+void above(const QQuickItem *item, QRectF &clip, qreal &opacity)
+{
+    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+        opacity *= a->opacity();
+        if (a->clip())
+            clip &= a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+    }
+}
+
+// Two glyph boxes that share more than an anti-aliased edge.
+bool over(const QRectF &a, const QRectF &b)
+{
+    const QRectF both = a & b;
+    return both.width() > 1.5 && both.height() > 1.5;
+}
+
+QString quoted(const Text &t) { return QLatin1Char('"') + t.text + QLatin1Char('"'); }
+
+} // namespace
+
+QList<Text> texts(const QQuickItem *root)
+{
+    QList<Text> out;
+    if (!root || !root->window())
+        return out;
+    QRectF clip(QPointF(0, 0), QSizeF(root->window()->size()));
+    qreal opacity = 1;
+    above(root, clip, opacity);
+    if (!clip.isEmpty() && opacity > 0.01)
+        collect(root, clip, opacity, out);
+    return out;
+}
+
+QStringList rowFaults(const QQuickItem *row)
+{
+    QStringList faults;
+    const QList<Text> drawn = texts(row);
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        for (qsizetype j = i + 1; j < drawn.size(); ++j)
+            if (over(drawn[i].rect, drawn[j].rect))
+                faults << quoted(drawn[j]) + QStringLiteral(" is drawn over ") + quoted(drawn[i]);
+
+    // A button of the row (the row itself included) that draws its name with
+    // the style's own label while a part of the row draws it too.
+    QList<const QQuickItem *> buttons;
+    const std::function<void(const QQuickItem *)> find = [&](const QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickAbstractButton"))
+            buttons << item;
+        for (const QQuickItem *child : item->childItems())
+            find(child);
+    };
+    find(row);
+    const auto byStyle = [](const Text &t, const QQuickItem *button) {
+        for (const QQuickItem *a = t.item; a && a != button; a = a->parentItem())
+            if (a->inherits("QQuickIconLabel"))
+                return true;
+        return false;
+    };
+    for (const QQuickItem *button : buttons) {
+        const QString name = button->property("text").toString();
+        if (name.trimmed().isEmpty())
+            continue;
+        qsizetype times = 0;
+        bool itself = false;
+        for (const Text &t : drawn)
+            if (t.text == name) {
+                ++times;
+                itself = itself || byStyle(t, button);
+            }
+        if (times > 1 && itself)
+            faults << QStringLiteral("the name \"%1\" is drawn %2 times, once by its button's own label")
+                          .arg(name)
+                          .arg(times);
+    }
+    return faults;
+}
+
+QStringList listFaults(const QQuickItem *list)
+{
+    if (!list)
+        return {QStringLiteral("no list")};
+    const QVariant content = list->property("contentItem");
+    const QQuickItem *holder = content.isValid() ? content.value<QQuickItem *>() : list;
+    if (!holder)
+        holder = list;
+    QStringList faults;
+    int shown = 0;
+    const QList<QQuickItem *> rows = holder->childItems();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QQuickItem *row = rows[i];
+        if (!row->isVisible() || row->width() <= 0 || row->height() <= 0 || texts(row).isEmpty())
+            continue;
+        ++shown;
+        for (const QString &fault : rowFaults(row))
+            faults << QStringLiteral("row %1 (%2): %3").arg(i).arg(row->objectName(), fault);
+    }
+    if (shown == 0)
+        faults << QStringLiteral("the list shows no row");
+    return faults;
+}
+
+} // namespace Drawn
