@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 
 namespace Drawn {
@@ -141,6 +142,17 @@ QStringList listFaults(const QQuickItem *list)
     if (shown == 0)
         faults << QStringLiteral("the list shows no row");
     return faults;
+}
+
+QStringList cutFigures(const QQuickItem *root)
+{
+    QStringList out;
+    for (const Text &t : texts(root)) {
+        const bool figure = std::any_of(t.text.begin(), t.text.end(), [](QChar c) { return c.isDigit(); });
+        if (figure && t.item->property("truncated").toBool())
+            out << quoted(t);
+    }
+    return out;
 }
 
 } // namespace Drawn

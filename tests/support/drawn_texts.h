@@ -33,6 +33,10 @@ QStringList rowFaults(const QQuickItem *row);
 // row's position; empty when it has none, or shows no row.
 QStringList listFaults(const QQuickItem *list);
 
+// The texts shown inside root that hold a figure (a digit) and are cut
+// (elided), each quoted; empty when none is.
+QStringList cutFigures(const QQuickItem *root);
+
 } // namespace Drawn
 
 // Fails the test when a row of the list draws a text twice or over another.
