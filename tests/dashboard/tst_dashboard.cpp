@@ -10,6 +10,7 @@
 #include "api.h"
 #include "transport.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "dashboard_figures.h"
 #include "dashboard_state.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void newerLoadWins();
     void screenMainPath();
     void screenShowsFailure();
+    void donutLegendsKeepTheirWords_data();
+    void donutLegendsKeepTheirWords();
     void tileCountsClearOfIcons_data();
     void tileCountsClearOfIcons();
     void recentColumnsAndChartTotal_data();
@@ -970,6 +973,48 @@ void DashboardTest::tileCountsClearOfIcons()
         return {};
     };
     QTRY_COMPARE(clear(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::donutLegendsKeepTheirWords_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("width");
+    QTest::newRow("820 window, beside the side panel") << 820 << 676;
+    QTest::newRow("1024 window, beside the side panel") << 1024 << 880;
+    QTest::newRow("1280 window, beside the side panel") << 1280 << 1136;
+    QTest::newRow("narrow") << 600 << 600;
+}
+
+// The donuts' legends beside their rings where there is room, else under
+// them: no name broken inside a word, no share cut, each dot beside its name.
+void DashboardTest::donutLegendsKeepTheirWords()
+{
+    QFETCH(int, window);
+    QFETCH(int, width);
+    serveAll(R"({"data":{"by_status":[{"label":"Aktiv","value":55},{"label":"Gecikmiş","value":11},
+        {"label":"Uzadılmış","value":17},{"label":"Bağlanmış","value":17}],
+        "by_type_month":[{"label":"Aylıq ödəniş","sum":100}]}})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { DashboardScreen { width: %1; height: 2400 } }").arg(width), window, 2400));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(named(root, QStringLiteral("legendLabel")).size(), 5);
+    const auto whole = [&]() -> QString {
+        for (QQuickItem *label : named(root, QStringLiteral("legendLabel"))) {
+            const QString name = Ui::text(label);
+            if (label->property("lineCount").toInt() > int(name.split(QLatin1Char(' ')).size())
+                || label->property("truncated").toBool())
+                return QStringLiteral("%1 on %2 lines, %3 wide").arg(name).arg(label->property("lineCount").toInt())
+                    .arg(label->width());
+        }
+        for (const char *card : {"statusDonutCard", "typeDonutCard"})
+            if (const QStringList faults = Drawn::rowFaults(Ui::item(h.window(), QLatin1String(card))); !faults.isEmpty())
+                return faults.join(QStringLiteral(", "));
+        return {};
+    };
+    QTRY_COMPARE(whole(), QString());
     VERIFY_NO_QML_WARNINGS(h);
 }
 
