@@ -511,6 +511,26 @@ void FinancialReportTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("operationsHeading"))),
         QStringLiteral("Əməliyyatlar jurnalı (3)"));
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("operationRows"))->property("count").toInt(), 3);
+    // The page's scroll bar stands beside the journal, over none of its amounts.
+    {
+        QQuickItem *page = Ui::item(h.window(), QStringLiteral("reportList"));
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        QList<QRectF> amounts;
+        QTRY_VERIFY((amounts.clear(), [&] {
+            for (const Drawn::Text &t : Drawn::texts(Ui::item(h.window(), QStringLiteral("operationRows"))))
+                if (t.item->objectName() == QLatin1String("operationAmount"))
+                    amounts << t.rect;
+            return amounts.size() == 3;
+        }()));
+        const QList<const QQuickItem *> bars = Drawn::scrollBars(Ui::item(h.window(), QStringLiteral("ReportsScreen")));
+        QVERIFY(!bars.isEmpty());
+        for (const QQuickItem *bar : bars) {
+            const QRectF r = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            QVERIFY(r.width() > 0 && r.right() <= width);
+            for (const QRectF &amount : amounts)
+                QVERIFY(!r.intersects(amount));
+        }
+    }
 
     // A preset chip loads the report again.
     Ui::click(Ui::item(h.window(), QStringLiteral("preset_today")));

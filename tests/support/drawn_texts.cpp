@@ -144,6 +144,20 @@ QStringList listFaults(const QQuickItem *list)
     return faults;
 }
 
+QList<const QQuickItem *> scrollBars(const QQuickItem *root)
+{
+    QList<const QQuickItem *> out;
+    const std::function<void(const QQuickItem *)> walk = [&](const QQuickItem *item) {
+        if (item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical)
+            out << item;
+        for (const QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return out;
+}
+
 QStringList cutFigures(const QQuickItem *root)
 {
     QStringList out;

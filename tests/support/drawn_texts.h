@@ -33,6 +33,10 @@ QStringList rowFaults(const QQuickItem *row);
 // row's position; empty when it has none, or shows no row.
 QStringList listFaults(const QQuickItem *list);
 
+// The vertical scroll bars inside root, shown or not (a scroll bar shows
+// while its view moves or the pointer is over it).
+QList<const QQuickItem *> scrollBars(const QQuickItem *root);
+
 // The texts shown inside root that hold a figure (a digit) and are cut
 // (elided), each quoted; empty when none is.
 QStringList cutFigures(const QQuickItem *root);

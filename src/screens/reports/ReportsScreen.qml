@@ -37,7 +37,8 @@ Item {
         clip: true
         contentHeight: page.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        // Beside the cards, over none of their amounts.
+        ScrollBar.vertical: MarginScrollBar { view: list }
 
         ColumnLayout {
             id: page

@@ -503,6 +503,18 @@ void ContractsTest::screenMainPath()
     QCOMPARE(childText(rowAt(list, 2), "statusChipText"), QStringLiteral("overdue"));
     QCOMPARE(childText(rowAt(list, 3), "contractTitle"), QStringLiteral("L-0044"));
     VERIFY_ROWS_DRAWN_ONCE(list);
+    // The list's scroll bar stands beside the rows, over none of their status chips.
+    {
+        const QList<const QQuickItem *> bars = Drawn::scrollBars(list->parentItem());
+        QCOMPARE(bars.size(), 1);
+        const QRectF bar = bars[0]->mapRectToScene(QRectF(0, 0, bars[0]->width(), bars[0]->height()));
+        QVERIFY(bar.width() > 0 && bar.right() <= h.window()->width());
+        for (int row = 0; row < 5; ++row) {
+            QQuickItem *chip = Ui::item(rowAt(list, row), QStringLiteral("contractStatus"));
+            QVERIFY2(!bar.intersects(chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()))),
+                qPrintable(QString::number(row)));
+        }
+    }
 
     // Typing narrows the list; the cross empties the field.
     Ui::type(item(h, "searchField"), QStringLiteral("AYNUR"));

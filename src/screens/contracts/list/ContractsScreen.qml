@@ -230,7 +230,8 @@ Item {
                 spacing: 8
                 clip: true
                 reuseItems: true
-                ScrollBar.vertical: ScrollBar { }
+                // Beside the rows, over none of their status chips.
+                ScrollBar.vertical: MarginScrollBar { view: list }
                 // The delegates of the rows that go serve the rows that come.
                 Connections {
                     target: screenState.rows
