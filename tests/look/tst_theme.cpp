@@ -38,6 +38,8 @@ private Q_SLOTS:
     void moneyOfIntegers();
     void statusColor_data();
     void statusColor();
+    void focusRingColor_data();
+    void focusRingColor();
     void isWide_data();
     void isWide();
     void phoneDigits_data();
@@ -178,6 +180,35 @@ void ThemeTest::statusColor()
     QFETCH(QRgb, colour);
     QCOMPARE(::statusColor(status).rgba(), colour);
     QCOMPARE(AppFacade::instance()->statusColor(status.isNull() ? QVariant() : QVariant(status)).rgba(), colour);
+}
+
+void ThemeTest::focusRingColor_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QRgb>("ring");
+    const QRgb amber = 0xFFD97706, darkInk = 0xFF1F2430, lightInk = 0xFFE8E4DF;
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        // Round amber and what is near it, the text colour; round the rest, amber.
+        QTest::addRow("amber, %s", theme) << QColor(amber) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("dark amber, %s", theme) << QColor(0xFFB45309) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("light amber, %s", theme) << QColor(0xFFFBBF24) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("white card, %s", theme) << QColor(Qt::white) << dark << amber;
+        QTest::addRow("dark card, %s", theme) << QColor(0xFF1E222A) << dark << amber;
+        QTest::addRow("green, %s", theme) << QColor(0xFF16A34A) << dark << amber;
+        QTest::addRow("see-through amber, %s", theme) << QColor::fromRgba(0x33D97706) << dark << amber;
+        QTest::addRow("none, %s", theme) << QColor() << dark << amber;
+    }
+}
+
+void ThemeTest::focusRingColor()
+{
+    QFETCH(QColor, fill);
+    QFETCH(bool, dark);
+    QFETCH(QRgb, ring);
+    QCOMPARE(::focusRingColor(fill, dark).rgba(), ring);
+    QCOMPARE(AppFacade::instance()->focusRingColor(fill, dark).rgba(), ring);
 }
 
 void ThemeTest::isWide_data()

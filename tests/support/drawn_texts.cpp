@@ -169,4 +169,66 @@ QStringList cutFigures(const QQuickItem *root)
     return out;
 }
 
+QStringList focusFaults(const QQuickWindow *window)
+{
+    QStringList faults;
+    const QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused)
+        return faults;
+    // The control that the focus is in, and the rings shown for it.
+    QList<const QQuickItem *> rings;
+    const std::function<void(const QQuickItem *)> find = [&](const QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName() == QLatin1String("focusRing")) {
+            const auto *control = item->property("control").value<QQuickItem *>();
+            for (const QQuickItem *a = focused; a; a = a->parentItem())
+                if (a == control)
+                    rings << item;
+        }
+        for (const QQuickItem *child : item->childItems())
+            find(child);
+    };
+    find(window->contentItem());
+    if (rings.size() > 1)
+        faults << QStringLiteral("%1 rings are shown").arg(rings.size());
+    const auto sumOfDifferences = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QList<Text> drawn = texts(window->contentItem());
+    for (const QQuickItem *ring : rings) {
+        const QRectF outer = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+        // A clip, or the window's edge, that takes more than an anti-aliased edge off it.
+        const auto cuts = [&](const QRectF &clip) {
+            return clip.left() > outer.left() + 0.5 || clip.top() > outer.top() + 0.5
+                || clip.right() < outer.right() - 0.5 || clip.bottom() < outer.bottom() - 0.5;
+        };
+        if (cuts(QRectF(QPointF(0, 0), QSizeF(window->size()))))
+            faults << QStringLiteral("the ring goes beyond the window's edge");
+        for (const QQuickItem *a = ring->parentItem(); a; a = a->parentItem())
+            if (a->clip() && cuts(a->mapRectToScene(QRectF(0, 0, a->width(), a->height()))))
+                faults << QStringLiteral("the ring is cut by the clip of %1 \"%2\"")
+                              .arg(QString::fromLatin1(a->metaObject()->className()), a->objectName());
+        const auto *border = ring->property("border").value<QObject *>();
+        const qreal width = border ? border->property("width").toReal() : 0;
+        const QRectF inner = outer.adjusted(width, width, -width, -width);
+        for (const Text &t : drawn)
+            if (over(t.rect, outer) && !inner.contains(t.rect.adjusted(1, 1, -1, -1)))
+                faults << QStringLiteral("the ring crosses ") + quoted(t);
+        const QColor colour = border ? border->property("color").value<QColor>() : QColor();
+        // What the ring goes round is drawn in: its own colour, or its control's background's.
+        QColor fill;
+        const auto *around = ring->property("around").value<QQuickItem *>();
+        if (around && around->property("color").isValid())
+            fill = around->property("color").value<QColor>();
+        else if (const auto *control = ring->property("control").value<QQuickItem *>())
+            if (const auto *background = control->property("background").value<QQuickItem *>())
+                fill = background->property("color").value<QColor>();
+        if (fill.isValid() && fill.alphaF() >= 0.5 && sumOfDifferences(colour, fill) <= 90)
+            faults << QStringLiteral("the ring (%1) is hardly seen on its control (%2)")
+                          .arg(colour.name(), fill.name());
+    }
+    return faults;
+}
+
 } // namespace Drawn

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QQuickItem;
+class QQuickWindow;
 
 // What a loaded view draws as text, read from its items once they are laid
 // out: every text item that is shown (visible, not transparent, inside what
@@ -40,6 +41,13 @@ QList<const QQuickItem *> scrollBars(const QQuickItem *root);
 // The texts shown inside root that hold a figure (a digit) and are cut
 // (elided), each quoted; empty when none is.
 QStringList cutFigures(const QQuickItem *root);
+
+// The faults of the keyboard focus's ring round the window's focused
+// control, in words (empty when it has none, or when the control shows no
+// ring): more than one ring, a ring cut by a clip above it or by the
+// window's edge, a ring crossing a text, a ring in a colour that does not
+// stand out from what it goes round.
+QStringList focusFaults(const QQuickWindow *window);
 
 } // namespace Drawn
 

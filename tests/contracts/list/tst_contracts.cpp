@@ -13,6 +13,7 @@
 #include "qml_harness.h"
 #include "contracts_state.h"
 #include "test_env.h"
+#include "theme.h"
 #include "user_input.h"
 #include "session.h"
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     {
         fx.reset();
         fx.signIn(ApiFixture::user());
+        appTheme().setMode(AppThemeNotifier::Mode::Light);
     }
 
     void rowTexts_data();
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void createButtonFollowsPermission();
     void screenMainPath();
     void screenClearKeepsTheFocus();
+    void screenChipsShowTheirFocusWhole_data();
+    void screenChipsShowTheirFocusWhole();
     void screenStates_data();
     void screenStates();
     void screenWithALongList();
@@ -606,6 +610,44 @@ void ContractsTest::screenClearKeepsTheFocus()
     QVERIFY(search->hasActiveFocus());
     typeKeys("Aynur");
     QCOMPARE(state->search(), QStringLiteral("Aynur"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractsTest::screenChipsShowTheirFocusWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Tab from the search field through the status chips: each chip's ring is
+// seen whole, not cut by the chips' row, and stands out from the chip, the
+// chosen one (filled in amber) included.
+void ContractsTest::screenChipsShowTheirFocusWhole()
+{
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    serve(fiveContracts);
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QTRY_COMPARE(item(h, "contractList")->property("count").toInt(), 5);
+    Ui::click(item(h, "searchField"));
+    QStringList ringed;
+    for (int stop = 0; stop < 8 && ringed.size() < 5; ++stop) {
+        Ui::key(h.window(), Qt::Key_Tab);
+        QQuickItem *focused = h.window()->activeFocusItem();
+        QVERIFY(focused);
+        if (!focused->objectName().startsWith(QLatin1String("chip_")))
+            continue;
+        QQuickItem *ring = Ui::item(focused, QStringLiteral("focusRing"));
+        QVERIFY2(ring && ring->isVisible(), qPrintable(focused->objectName()));
+        ringed << focused->objectName();
+        const QStringList faults = Drawn::focusFaults(h.window());
+        QVERIFY2(faults.isEmpty(), qPrintable(focused->objectName() + u' ' + faults.join(u'\n')));
+    }
+    QCOMPARE(ringed, (QStringList {"chip_all", "chip_active", "chip_overdue", "chip_pending", "chip_closed"}));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -179,11 +179,21 @@ Item {
             }
         }
 
+        // The chips, with room round them inside the list's cut for the
+        // focus ring, which lies outside a chip.
         ListView {
             id: chips
             objectName: "statusChips"
+            // The ring lies 3 pixels outside a chip.
+            readonly property real ringRoom: 4
             Layout.fillWidth: true
-            Layout.preferredHeight: 36
+            Layout.preferredHeight: 36 + 2 * ringRoom
+            Layout.topMargin: -ringRoom
+            Layout.bottomMargin: -ringRoom
+            Layout.leftMargin: -ringRoom
+            Layout.rightMargin: -ringRoom
+            leftMargin: ringRoom
+            rightMargin: ringRoom
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
@@ -195,7 +205,8 @@ Item {
                 readonly property bool selected: modelData.key === screenState.statusFilter
                 objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
                 text: chip.modelData.label
-                height: chips.height
+                y: chips.ringRoom
+                height: chips.height - 2 * chips.ringRoom
                 leftPadding: 16
                 rightPadding: 16
                 checkable: false
