@@ -95,6 +95,7 @@ private Q_SLOTS:
     void screenWithALongList();
     void contractMadeOfflineShowsFirst();
     void listUnderTheCtrlNFormHoldsTheNewContract();
+    void newContractInSightAfterItsSave();
 };
 
 void ContractsTest::rowTexts_data()
@@ -818,6 +819,77 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
         state->setSearch(QString::fromUtf8(search));
         QCOMPARE(shownNumbers(*state), QStringList {QStringLiteral("L-20260393")});
     }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The list scrolled down to its end, a contract made on the new-contract
+// page: back on the list, which the server now heads with it, the list
+// shows it at the top. A page closed without a save leaves the list where
+// it was.
+void ContractsTest::newContractInSightAfterItsSave()
+{
+    const auto answer = [](bool withNew) {
+        json::array data;
+        if (withNew)
+            data.push_back(json::object {{"id", 100}, {"number", "L-0100"}, {"status", "active"},
+                {"customer", json::object {{"full_name", "Təzə Müştəri"}}}, {"credit_amount", 700}, {"term_months", 3}});
+        for (int i = 0; i < 40; ++i)
+            data.push_back(json::object {{"id", i + 1},
+                {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()}, {"status", "active"},
+                {"customer", json::object {{"full_name", QStringLiteral("Müştəri %1").arg(i).toStdString()}}},
+                {"credit_amount", 100 + i}, {"term_months", 6}});
+        return json::value(json::object {{"data", data}});
+    };
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, answer(false));
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QQuickItem *stack = item(h, "pages");
+    QTRY_COMPARE(list->property("count").toInt(), 40);
+    const auto toTheEnd = [&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(!list->property("atYBeginning").toBool());
+    };
+    const auto formClosed = [&](bool saved) {
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        Ui::click(item(h, "newContractButton"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto *form = stack->property("currentItem").value<QQuickItem *>();
+        QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+        QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    };
+
+    // A contract opened from down the list and closed: the list is back there.
+    toTheEnd();
+    const qreal end = list->property("contentY").toReal();
+    QQuickItem *opened = nullptr;
+    QTRY_VERIFY((opened = rowAt(list, 38)));
+    Ui::click(opened);
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(stack->property("currentItem").value<QQuickItem *>(), QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(state->phase() == ContractsState::Shown && !state->loading());
+    QTRY_COMPARE(list->property("contentY").toReal(), end);
+    formClosed(false);
+    QTRY_VERIFY(!stack->isVisible());
+    QCOMPARE(list->property("contentY").toReal(), end);
+
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, answer(true));
+    formClosed(true);
+    QTRY_COMPARE(list->property("count").toInt(), 41);
+    QTRY_VERIFY(!state->loading());
+    QTRY_VERIFY(list->property("atYBeginning").toBool());
+    QTRY_VERIFY(rowAt(list, 0));
+    QQuickItem *first = rowAt(list, 0);
+    QCOMPARE(childText(first, "contractTitle"), QStringLiteral("Təzə Müştəri"));
+    const QRectF row = first->mapRectToItem(list, QRectF(0, 0, first->width(), first->height()));
+    QVERIFY2(row.top() >= 0 && row.bottom() <= list->height(), qPrintable(QString::number(row.top())));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -19,6 +19,8 @@ Item {
             Pages.push(detailPage, { contractId: contractId })
         }
         onOpenCreate: Pages.push(createPage)
+        // A contract was made: it heads the list, which shows it.
+        onNewestInView: list.positionViewAtBeginning()
         // The list loaded again after a contract's page: back to where it was.
         onPhaseChanged: if (phase === LoadState.Shown && root.placeKept) root.returnToPlace()
     }

@@ -8,6 +8,13 @@
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 {
     connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ContractsState::canCreateChanged);
+    connect(this, &LoadState::loadingChanged, this, [this] {
+        if (loading() || !m_newestWanted)
+            return;
+        m_newestWanted = false;
+        if (phase() == Shown)
+            Q_EMIT newestInView();
+    });
     reload();
 }
 
@@ -71,6 +78,8 @@ void ContractsState::newContract() { Q_EMIT openCreate(); }
 
 void ContractsState::createClosed(bool saved)
 {
-    if (saved)
-        reload();
+    if (!saved)
+        return;
+    m_newestWanted = true;
+    reload();
 }

@@ -54,6 +54,9 @@ Q_SIGNALS:
     void openContract(qint64 contractId);
     // The view pushes the new-contract page and calls createClosed() when it goes.
     void openCreate();
+    // The load after a save on the new-contract page has shown its rows: the
+    // view shows the first ones, where the server lists the newest contract.
+    void newestInView();
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
@@ -65,4 +68,5 @@ private:
     ContractRows m_rows;
     QString m_search;
     QString m_statusFilter = QStringLiteral(""); // never null: QML compares it with the chips' keys
+    bool m_newestWanted = false; // a contract was made: its list is to be shown from the top
 };

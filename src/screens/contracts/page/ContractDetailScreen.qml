@@ -482,6 +482,8 @@ Page {
                                 font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
+                            // Whole, on the lines it needs (a full close's note
+                            // gives its way of closing a line of its own).
                             Label {
                                 objectName: "paymentNotes"
                                 Layout.fillWidth: true
@@ -490,8 +492,7 @@ Page {
                                 textFormat: Text.PlainText
                                 font.pixelSize: Type.tiny
                                 color: App.subtextColor
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                                wrapMode: Text.Wrap
                             }
                         }
                         Label {
