@@ -226,18 +226,15 @@ Page {
             }
 
             // The pay button: opens payment acceptance over the window.
-            Rectangle {
+            GradientPanel {
                 id: payButton
                 objectName: "paymentButton"
                 visible: detail.paymentsOffered
                 Layout.fillWidth: true
                 implicitHeight: payRow.implicitHeight + 32
                 radius: 20
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: App.moneyInGreen }
-                    GradientStop { position: 1; color: App.brightGreen }
-                }
+                from: App.moneyInGreen
+                to: App.brightGreen
                 Rectangle {
                     z: -1
                     anchors.fill: parent
