@@ -311,7 +311,7 @@ void CashTest::closedShifts()
     QCOMPARE(row(0, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // 0
     QCOMPARE(row(1, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // null
     QCOMPARE(row(2, "differenceText").toString(), QStringLiteral("Fərq: +12,50 ₼"));
-    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: -7,25 ₼"));
+    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: −7,25 ₼"));
     QCOMPARE(row(4, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // absent
     QVERIFY(row(0, "balanced").toBool() && row(1, "balanced").toBool() && row(4, "balanced").toBool());
     QVERIFY(!row(2, "balanced").toBool() && !row(3, "balanced").toBool());
@@ -707,7 +707,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Sair gəlir"));
     QTRY_COMPARE(textOf(h, "movementAmount"), QStringLiteral("+200,00 ₼"));
     QVERIFY(item(h, "closedShiftsCard")->isVisible());
-    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -5,00 ₼"));
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: −5,00 ₼"));
     // Wide: the shift and report cards side by side.
     QCOMPARE(item(h, "shiftCard")->y(), item(h, "reportCard")->y());
 
@@ -774,7 +774,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());
     QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
-    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -0,50 ₼"));
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: −0,50 ₼"));
 
     // A cancelled dialog sends nothing.
     Ui::click(item(h, "openShiftButton"));

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void money();
     void moneyOfIntegers_data();
     void moneyOfIntegers();
+    void signedMoney_data();
+    void signedMoney();
     void statusColor_data();
     void statusColor();
     void focusRingColor_data();
@@ -135,6 +137,30 @@ void ThemeTest::money()
     QFETCH(double, amount);
     QFETCH(QString, text);
     QCOMPARE(::money(amount), text);
+}
+
+void ThemeTest::signedMoney_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    const QString minus = QStringLiteral("\u2212");
+    QTest::newRow("above zero") << 12.5 << "+12,50 ₼";
+    QTest::newRow("below zero") << -7.25 << minus + "7,25 ₼";
+    QTest::newRow("thousands below zero") << -1300.0 << minus + "1 300,00 ₼";
+    QTest::newRow("below zero, rounds to zero") << -0.004 << minus + "0,00 ₼";
+    QTest::newRow("zero") << 0.0 << "0,00 ₼";
+    QTest::newRow("negative zero") << -0.0 << "0,00 ₼";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "—";
+}
+
+// The signed texts take the minus sign, never the hyphen-minus of money().
+void ThemeTest::signedMoney()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(::signedMoney(amount), text);
+    QVERIFY(!::signedMoney(amount).contains(u'-'));
+    QCOMPARE(minusSign(), QStringLiteral("\u2212"));
 }
 
 void ThemeTest::moneyOfIntegers_data()

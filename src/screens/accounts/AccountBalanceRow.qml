@@ -55,8 +55,9 @@ ItemDelegate {
                 Repeater {
                     model: row.balance.rateParts ?? []
                     delegate: Label {
+                        id: part
                         required property string modelData
-                        width: Math.min(implicitWidth, rateFlow.width)
+                        width: Math.min(implicitWidth, part.parent ? part.parent.width : implicitWidth)
                         text: modelData
                         textFormat: Text.PlainText
                         elide: Text.ElideRight

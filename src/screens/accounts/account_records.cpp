@@ -43,7 +43,7 @@ bool incoming(const json::value &movement) { return textAt(movement, "direction"
 
 QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"); }
 
-QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
+QString directionSign(bool in) { return in ? QStringLiteral("+") : minusSign(); }
 
 void checkBalance(const json::value &b)
 {

@@ -203,7 +203,7 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
             {QStringLiteral("title"), QStringLiteral("Xalis gəlir") + inBrackets},
             {QStringLiteral("value"), money(f.periodNet)},
             {QStringLiteral("in"), QStringLiteral("Daxil olan: ") + money(totalIn)},
-            {QStringLiteral("out"), QStringLiteral("Xərclər: −") + money(f.expenseTotal)},
+            {QStringLiteral("out"), QStringLiteral("Xərclər: ") + signedMoney(-f.expenseTotal)},
             {QStringLiteral("info"),
                 QStringLiteral("Seçilmiş dövrdə (") + period
                     + QStringLiteral(") kassaya daxil olan ödənişlər minus əməliyyat xərcləri. Rorozuvın bu dövrdəki "

@@ -1229,12 +1229,17 @@ void ContractCreateTest::screenByKeyboard()
     QVERIFY(field && popup);
     const auto caption = [&] { return Ui::text(Ui::item(item("customerField"), QStringLiteral("fieldCaption"))); };
 
-    // A text that matches no one, left by Tab: said under the field.
+    // A text that matches no one: said in place of the suggestions, then,
+    // left by Tab, under the field.
     Ui::type(field, QStringLiteral("yox"));
-    QTRY_VERIFY(!popup->property("visible").toBool()); // "y" alone had matches
+    auto *none = qobject_cast<QQuickItem *>(h.find(QStringLiteral("noMatchText")));
+    QVERIFY(none);
+    QTRY_VERIFY(popup->property("visible").toBool() && none->isVisible());
+    QCOMPARE(Ui::text(none), QStringLiteral("Nəticə tapılmadı"));
     QCOMPARE(caption(), QString());
     Ui::key(w, Qt::Key_Tab);
     QVERIFY(!field->hasActiveFocus());
+    QTRY_VERIFY(!popup->property("visible").toBool());
     QCOMPARE(caption(), QStringLiteral("Siyahıdan seçin"));
     QVERIFY(item("customerField")->property("invalid").toBool());
 
