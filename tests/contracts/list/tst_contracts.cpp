@@ -866,6 +866,9 @@ void ContractsTest::newContractInSightAfterItsSave()
         QTRY_VERIFY(!stack->property("busy").toBool());
         auto *form = stack->property("currentItem").value<QQuickItem *>();
         QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+        // A save is a change the server took: what has loaded loads again.
+        if (saved)
+            Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/contracts"));
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
     };
