@@ -1,6 +1,7 @@
 #include "startup.h"
 #include "api.h"
 #include "async.h"
+#include "background.h"
 #include "db.h"
 #include "errors.h"
 #include "installation.h"
@@ -46,14 +47,15 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
 
     // Copies of documents handed to a viewer that the last run left behind.
     PdfFiles::removeViewerCopies();
-    // A key file that cannot be read is kept aside and a new key made: the
-    // user hears of it, in the start-up problem while the window is not up
-    // yet (reading the session is on this thread, so it is told at once), as
-    // a red message afterwards.
+    // What became of the data key (a key file that could not be read kept
+    // aside and a new key made, a key the Secret Service no longer holds, a
+    // Secret Service that does not answer): the user hears of it, in the
+    // start-up problem while the window is not up yet, as a red message
+    // afterwards.
     instance()->m_windowShown = false;
-    SecretStore::setKeySetAsideListener([](const QString &keptAs) {
-        QMetaObject::invokeMethod(instance(), [keptAs] {
-            const QString text = Startup::keySetAsideText(keptAs);
+    SecretStore::setKeyNoticeListener([](const SecretStore::KeyNotice &notice) {
+        QMetaObject::invokeMethod(instance(), [notice] {
+            const QString text = Startup::keyNoticeText(notice);
             if (instance()->m_windowShown) {
                 toast(text, true);
             } else {
@@ -62,6 +64,18 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
             }
         });
     });
+
+    // The data key, found where the system keeps it (or made) on the pool:
+    // a Secret Service that D-Bus is still starting must not hold up this
+    // thread. The session's token is sealed with it.
+    {
+        auto keying = runInBackground([] { return SecretStore::open(); });
+        try {
+            co_await settle(keying);
+        } catch (...) {
+            // No key could be made: the database says why below.
+        }
+    }
 
     // The session from the preference store.
     Session::load();
@@ -76,7 +90,9 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     try {
         co_await opening;
     } catch (const DbError &e) {
-        addProblem(databaseNotOpenedText(e.words()));
+        // Without the data key the notice of the key has said why.
+        if (SecretStore::hasKey())
+            addProblem(databaseNotOpenedText(e.words()));
     } catch (...) {
         addProblem(databaseNotOpenedText(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
     }
@@ -140,7 +156,25 @@ QString Startup::sentNotRemovedText(const QString &why)
 QString Startup::keySetAsideText(const QString &keptAs)
 {
     return QStringLiteral("Məxfi açar faylı oxunmadı. Köhnə fayl \"%1\" adı ilə saxlanıldı və yeni açar yaradıldı. "
-                          "Əvvəl qorunan sessiya və oflayn giriş məlumatları artıq açılmır: "
-                          "internet olanda yenidən daxil olun.")
+                          "Köhnə açarla qorunan məlumatlar (sessiya, oflayn giriş, keş və göndərilməyi gözləyən "
+                          "dəyişikliklər) artıq açılmır: internet olanda yenidən daxil olun.")
         .arg(QDir::toNativeSeparators(keptAs));
+}
+
+QString Startup::keyNoticeText(const SecretStore::KeyNotice &notice)
+{
+    switch (notice.problem) {
+    case SecretStore::KeyProblem::FileKeptAside:
+        return keySetAsideText(notice.keptAs);
+    case SecretStore::KeyProblem::KeyGone:
+        return QStringLiteral("Lokal məlumatları qoruyan açar sistemin açar saxlancında (Secret Service) artıq yoxdur; "
+                              "yeni açar yaradıldı. Köhnə açarla qorunan məlumatlar (sessiya, oflayn giriş, keş və "
+                              "göndərilməyi gözləyən dəyişikliklər) artıq açılmır: internet olanda yenidən daxil olun.");
+    case SecretStore::KeyProblem::StoreSilent:
+        break;
+    }
+    return QStringLiteral("Lokal məlumatları qoruyan açar sistemin açar saxlancındadır (Secret Service), o isə cavab "
+                          "vermədi. Lokal məlumatlar bu dəfə açılmadı və heç nə dəyişdirilmədi: proqram oflayn keş, "
+                          "növbə və oflayn giriş olmadan işləyir, sessiya yalnız proqram bağlanana qədər qalır. Açar "
+                          "saxlancı işə düşəndən sonra proqramı yenidən açın.");
 }

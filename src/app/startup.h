@@ -6,6 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "secret_store.h"
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -33,6 +35,8 @@ public:
     Q_INVOKABLE void problemClosed();
     // What the user is told when the key file could not be read.
     static QString keySetAsideText(const QString &keptAs);
+    // What the user is told of the data key (see SecretStore::KeyProblem).
+    static QString keyNoticeText(const SecretStore::KeyNotice &notice);
     // A change sent whose row could not be removed from the queue, and why.
     static QString sentNotRemovedText(const QString &why);
     // The local database could not be opened, and why, in words.
