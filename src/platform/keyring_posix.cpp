@@ -107,7 +107,9 @@ bool search(Service &svc, Items &items, const QString &folder, Keyring::Deadline
 {
     Bounded bound(by);
     GError *error = nullptr;
-    svc.service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, bound.get(), &error);
+    // A connection of its own (not the process's shared one): a keyring
+    // daemon started again since the last call is met afresh.
+    svc.service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, bound.get(), &error);
     if (!svc.service) {
         why = reason(error, bound);
         return false;
@@ -176,11 +178,18 @@ bool store(const QString &folder, const QByteArray &key, Deadline by, QString &w
 {
     Bounded bound(by);
     GError *error = nullptr;
+    Service svc;
+    svc.service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, bound.get(), &error);
+    if (!svc.service) {
+        why = reason(error, bound);
+        return false;
+    }
     const QByteArray text = key.toBase64();
-    const QByteArray folderText = folder.toUtf8();
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT,
-        "Varnel Rorozuv: lokal məlumatların açarı", text.constData(), bound.get(), &error, "folder",
-        folderText.constData(), nullptr);
+    SecretValue *value = secret_value_new(text.constData(), text.size(), "text/plain");
+    const Attributes attributes(folder.toUtf8());
+    const gboolean ok = secret_service_store_sync(svc.service, schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+        "Varnel Rorozuv: lokal məlumatların açarı", value, bound.get(), &error);
+    secret_value_unref(value);
     if (!ok) {
         why = reason(error, bound);
         return false;
