@@ -10,6 +10,7 @@
 #include "theme.h"
 #include "secret_store.h"
 #include "startup_notice.h"
+#include "refused_changes.h"
 #include "session.h"
 #include "permissions.h"
 
@@ -84,6 +85,9 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     // network state. Without a database the program still runs: no cache, no
     // queue, no offline sign-in. While the worker opens the file, this thread
     // prepares the window it will show at the end.
+    // How many changes waited when the queue last changed: said, should the
+    // database turn out damaged (the opening writes the count anew).
+    const std::optional<int> waitedBefore = Offline::waitingWhenLastChanged();
     auto opening = Offline::init();
     if (prepareWindow)
         prepareWindow();
@@ -96,8 +100,21 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     } catch (...) {
         addProblem(databaseNotOpenedText(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
     }
-    if (const QString kept = Db::damagedFileKeptAs(); !kept.isEmpty())
-        addProblem(damagedDatabaseText(kept));
+    if (const QString kept = Db::damagedFileKeptAs(); !kept.isEmpty()) {
+        // The changes that waited in it, named where the file still reads.
+        QStringList named;
+        try {
+            auto reading = Db::changesKeptAside(kept);
+            for (const json::value &change : co_await reading)
+                named.append(changeLine(change));
+        } catch (...) {
+            // the count alone
+        }
+        std::optional<int> waited = waitedBefore;
+        if (waited || !named.isEmpty())
+            waited = std::max(waited.value_or(0), int(named.size()));
+        addProblem(damagedDatabaseText(kept, waited, named));
+    }
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
@@ -135,13 +152,39 @@ QString Startup::databaseNotOpenedText(const QString &why)
         .arg(why);
 }
 
-QString Startup::damagedDatabaseText(const QString &keptAs)
+QString Startup::damagedDatabaseText(const QString &keptAs, std::optional<int> waited, const QStringList &named)
 {
-    return QStringLiteral("Lokal verilənlər bazasının faylı zədələnmişdi. O, \"%1\" adı ilə saxlanıldı və yeni baza "
-                          "yaradıldı. Köhnə faylda göndərilməyi gözləyən dəyişikliklər "
-                          "varsa, onlar serverə göndərilmədi: onları yenidən daxil edin. Keşlənmiş məlumatlar və oflayn giriş internet "
-                          "olanda yenidən yığılır.")
-        .arg(QDir::toNativeSeparators(keptAs));
+    QString text = QStringLiteral("Lokal verilənlər bazasının faylı zədələnmişdi. O, \"%1\" adı ilə saxlanıldı və "
+                                  "yeni baza yaradıldı. ")
+                       .arg(QDir::toNativeSeparators(keptAs));
+    if (!waited) {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən dəyişikliklər varsa, onlar serverə göndərilmədi: "
+                               "onları yenidən daxil edin.");
+    } else if (*waited == 0) {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən dəyişiklik yox idi.");
+    } else {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən %1 dəyişiklik serverə göndərilmədi: onları yenidən "
+                               "daxil edin.")
+                    .arg(*waited);
+        for (const QString &line : named)
+            text += QStringLiteral("\n• ") + line;
+        if (named.size() < *waited)
+            text += QStringLiteral("\n• %1 dəyişiklik faylda oxunmadı").arg(*waited - named.size());
+    }
+    return text + QStringLiteral(" Keşlənmiş məlumatlar və oflayn giriş internet olanda yenidən yığılır.");
+}
+
+QString Startup::changeLine(const json::value &change)
+{
+    const QVariantMap row = RefusedChangesState::describe(change);
+    QStringList parts {row.value(QStringLiteral("title")).toString()};
+    for (const char *key : {"amount", "subject"})
+        if (const QString part = row.value(QLatin1String(key)).toString(); !part.isEmpty())
+            parts.append(part);
+    QString line = parts.join(QStringLiteral(" · "));
+    if (const QString made = row.value(QStringLiteral("madeAt")).toString(); !made.isEmpty())
+        line += QStringLiteral(" (") + made.simplified() + QLatin1Char(')');
+    return line;
 }
 
 void Startup::problemClosed() { StartupNotice::release(); }

@@ -19,6 +19,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <atomic>
 #include <coroutine>
@@ -687,6 +688,86 @@ QCoro::Task<> Db::init()
     const QString path = filePath();
     auto work = post<void>([path] { openOnWorker(path); });
     co_await work;
+}
+
+QCoro::Task<json::array> Db::changesKeptAside(QString path)
+{
+    auto work = post<json::array>([path]() -> json::array {
+        json::array out;
+        // Its journal, if it has one, is read as well; where that cannot be
+        // opened read-only, the file alone.
+        for (const char *mode : {"?mode=ro", "?immutable=1"}) {
+            sqlite3 *db = nullptr;
+            const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + mode;
+            if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                continue;
+            }
+            // A file cut short counts more pages in its header than it holds:
+            // SQLite reads such a file only so, and then as far as it goes.
+            sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+            sqlite3_stmt *s = nullptr;
+            bool full = true;
+            if (sqlite3_prepare_v2(db,
+                    "SELECT method, path, body, about, queued_at FROM mutation_queue WHERE set_aside_at IS NULL "
+                    "ORDER BY id",
+                    -1, &s, nullptr)
+                != SQLITE_OK) {
+                // A file of the first version.
+                full = false;
+                sqlite3_finalize(s);
+                s = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT method, path, body FROM mutation_queue ORDER BY id", -1, &s, nullptr)
+                    != SQLITE_OK) {
+                    sqlite3_finalize(s);
+                    sqlite3_close(db);
+                    continue;
+                }
+            }
+            const auto text = [&s](int col) -> std::optional<QString> {
+                if (sqlite3_column_type(s, col) == SQLITE_NULL)
+                    return std::nullopt;
+                return QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(s, col)), sqlite3_column_bytes(s, col));
+            };
+            const auto object = [](const std::optional<QString> &stored) -> std::optional<json::value> {
+                if (!stored)
+                    return std::nullopt;
+                const std::optional<QString> plain = openedText(*stored);
+                if (!plain)
+                    return std::nullopt;
+                try {
+                    json::value v = Json::parse(*plain);
+                    if (v.is_object())
+                        return v;
+                } catch (...) {
+                }
+                return std::nullopt;
+            };
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                json::object row;
+                row["method"] = text(0).value_or(QString()).toStdString();
+                row["path"] = text(1).value_or(QString()).toStdString();
+                if (auto body = object(text(2)))
+                    row["body"] = std::move(*body);
+                if (full) {
+                    if (auto about = object(text(3)))
+                        row["about"] = std::move(*about);
+                    const std::optional<QString> at = text(4);
+                    row["queued_at"] = at ? json::value(at->toStdString()) : json::value(nullptr);
+                } else {
+                    row["queued_at"] = nullptr;
+                }
+                out.push_back(std::move(row));
+            }
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+            if (!out.empty())
+                break;
+        }
+        return out;
+    });
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::execForTesting(QByteArray sql)

@@ -46,6 +46,9 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
+    // The number of changes waiting (of every user) last written to the
+    // preference store; -1 before the first.
+    qint64 waitingWritten = -1;
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -62,6 +65,20 @@ State &state()
 {
     static State s;
     return s;
+}
+
+// The preference that holds how many changes waited (of every user) when the
+// queue last changed: kept outside the database, so that a database found
+// damaged can still be said to have held them.
+const QString waitingKey = QStringLiteral("queue_waiting");
+
+void rememberWaiting(qint64 n)
+{
+    n = std::max<qint64>(n, 0);
+    if (state().waitingWritten == n)
+        return;
+    state().waitingWritten = n;
+    QSettings().setValue(waitingKey, n);
 }
 
 int deliveredOf(const QString &owner)
@@ -352,6 +369,7 @@ void Offline::resetForTesting()
     s.probing = false;
     s.answers = 0;
     s.delivered.clear();
+    s.waitingWritten = -1;
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -520,10 +538,22 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
     co_await refreshPending();
 }
 
+std::optional<int> Offline::waitingWhenLastChanged()
+{
+    const QVariant v = QSettings().value(waitingKey);
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!v.isValid() || !ok)
+        return std::nullopt;
+    return n;
+}
+
 QCoro::Task<> Offline::refreshPending()
 {
     const QString owner = userKey(Session::user());
     if (owner.isEmpty()) {
+        if (Db::isOpen())
+            rememberWaiting(co_await Db::queueCount() - state().delivered.size());
         setPending(0);
         setOthersPending(0);
         setRefused(0);
@@ -532,6 +562,8 @@ QCoro::Task<> Offline::refreshPending()
     const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
     const qint64 all = co_await Db::queueCount() - state().delivered.size();
     const qint64 refusedCount = co_await Db::refusedCount(owner);
+    if (Db::isOpen())
+        rememberWaiting(all);
     // Read again: the session may have changed during the counts.
     if (userKey(Session::user()) != owner)
         co_return;
@@ -739,6 +771,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                 co_await refreshPending();
             } else if (userKey(Session::user()) == owner) {
                 setPending(int(*left));
+                rememberWaiting(*left + state().othersPending);
             }
             done.append(path);
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
@@ -771,6 +804,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         if (userKey(Session::user()) == owner) {
             setPending(int(left));
             setRefused(int(refusedCount));
+            rememberWaiting(left + state().othersPending);
         }
         done.append(path);
         Q_EMIT instance()->changeRejected(method, path, message);

@@ -58,6 +58,10 @@ public:
     // counts the queue and follows the network monitor. A failure to open
     // the database reaches the caller.
     static QCoro::Task<> init();
+    // How many changes (of every user) waited when the queue last changed, as
+    // the preference store keeps it outside the database; none when it was
+    // never written. Read it before init(), which writes it again.
+    static std::optional<int> waitingWhenLastChanged();
     static void mark(bool reachable);
     // After a sign-in that reached the server: the user's waiting changes
     // are sent at once (through the hook), whatever the flag said before.
