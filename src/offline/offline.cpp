@@ -10,6 +10,7 @@
 #include "transport.h"
 #include "session.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QSettings>
@@ -49,6 +50,10 @@ struct State
     // The number of changes waiting (of every user) last written to the
     // preference store; -1 before the first.
     qint64 waitingWritten = -1;
+    qint64 waitingToWrite = -1;
+    // Writes of the count are gathered: a replay changes it with every change
+    // it sends, and each write of the preference store waits for the disk.
+    QTimer *waitingTimer = nullptr;
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -72,13 +77,28 @@ State &state()
 // damaged can still be said to have held them.
 const QString waitingKey = QStringLiteral("queue_waiting");
 
+void writeWaiting()
+{
+    State &s = state();
+    if (s.waitingToWrite < 0 || s.waitingToWrite == s.waitingWritten)
+        return;
+    s.waitingWritten = s.waitingToWrite;
+    QSettings().setValue(waitingKey, s.waitingWritten);
+}
+
 void rememberWaiting(qint64 n)
 {
-    n = std::max<qint64>(n, 0);
-    if (state().waitingWritten == n)
-        return;
-    state().waitingWritten = n;
-    QSettings().setValue(waitingKey, n);
+    State &s = state();
+    s.waitingToWrite = std::max<qint64>(n, 0);
+    if (!s.waitingTimer) {
+        s.waitingTimer = new QTimer;
+        s.waitingTimer->setSingleShot(true);
+        s.waitingTimer->setInterval(200);
+        QObject::connect(s.waitingTimer, &QTimer::timeout, [] { writeWaiting(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { writeWaiting(); });
+    }
+    if (!s.waitingTimer->isActive())
+        s.waitingTimer->start();
 }
 
 int deliveredOf(const QString &owner)
@@ -369,7 +389,9 @@ void Offline::resetForTesting()
     s.probing = false;
     s.answers = 0;
     s.delivered.clear();
+    writeWaiting(); // as a program that ends does
     s.waitingWritten = -1;
+    s.waitingToWrite = -1;
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -540,6 +562,7 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
 
 std::optional<int> Offline::waitingWhenLastChanged()
 {
+    writeWaiting();
     const QVariant v = QSettings().value(waitingKey);
     bool ok = false;
     const int n = v.toInt(&ok);
