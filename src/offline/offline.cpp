@@ -51,8 +51,8 @@ struct State
     // preference store; -1 before the first.
     qint64 waitingWritten = -1;
     qint64 waitingToWrite = -1;
-    // Writes of the count are gathered: a replay changes it with every change
-    // it sends, and each write of the preference store waits for the disk.
+    // Writes of a lower count are gathered: a replay lowers it with every
+    // change it sends, and each write of the preference store waits for the disk.
     QTimer *waitingTimer = nullptr;
 
     // From the first use of the offline layer on, it learns of the server's
@@ -90,6 +90,12 @@ void rememberWaiting(qint64 n)
 {
     State &s = state();
     s.waitingToWrite = std::max<qint64>(n, 0);
+    // One more waits: kept at once, so that a program that ends without
+    // warning still counts it. Fewer (a replay sending them): gathered.
+    if (s.waitingToWrite > s.waitingWritten) {
+        writeWaiting();
+        return;
+    }
     if (!s.waitingTimer) {
         s.waitingTimer = new QTimer;
         s.waitingTimer->setSingleShot(true);
@@ -575,11 +581,13 @@ QCoro::Task<> Offline::refreshPending()
 {
     const QString owner = userKey(Session::user());
     if (owner.isEmpty()) {
-        if (Db::isOpen())
-            rememberWaiting(co_await Db::queueCount() - state().delivered.size());
+        // Nobody signed in: nothing to show, at once; the count kept outside
+        // the database follows when the worker thread answers.
         setPending(0);
         setOthersPending(0);
         setRefused(0);
+        if (Db::isOpen())
+            rememberWaiting(co_await Db::queueCount() - state().delivered.size());
         co_return;
     }
     const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
