@@ -12,11 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -47,13 +50,13 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
-    // The number of changes waiting (of every user) last written to the
-    // preference store; -1 before the first.
-    qint64 waitingWritten = -1;
-    qint64 waitingToWrite = -1;
-    // Writes of a lower count are gathered: a replay lowers it with every
-    // change it sends, and each write of the preference store waits for the disk.
+    // The number of changes waiting (of every user) last handed to the
+    // preference store (see WaitingCount); -1 before the first.
+    qint64 waitingAsked = -1;
+    // A lower count is handed over after a while: a replay lowers it with
+    // every change it sends.
     QTimer *waitingTimer = nullptr;
+    std::chrono::milliseconds waitingGather = 200ms;
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -77,34 +80,68 @@ State &state()
 // damaged can still be said to have held them.
 const QString waitingKey = QStringLiteral("queue_waiting");
 
-void writeWaiting()
+// The count as the preference store keeps it. Each write of the store waits
+// for the disk (an atomic save), so it is written on a thread of the pool;
+// whichever write comes last writes the latest count.
+struct WaitingCount
+{
+    QMutex mutex;
+    qint64 stored = -1; // under mutex: what the store holds, -1 when not known
+    std::atomic<qint64> latest {-1};
+
+    void write()
+    {
+        QMutexLocker lock(&mutex);
+        const qint64 n = latest.load();
+        if (n < 0 || n == stored)
+            return;
+        QSettings().setValue(waitingKey, n);
+        stored = n;
+    }
+};
+
+WaitingCount &waitingCount()
+{
+    static WaitingCount w;
+    return w;
+}
+
+void writeWaitingSoon()
+{
+    state().waitingAsked = waitingCount().latest.load();
+    QThreadPool::globalInstance()->start([] { waitingCount().write(); });
+}
+
+// Written before this returns, on this thread.
+void writeWaitingNow()
 {
     State &s = state();
-    if (s.waitingToWrite < 0 || s.waitingToWrite == s.waitingWritten)
-        return;
-    s.waitingWritten = s.waitingToWrite;
-    QSettings().setValue(waitingKey, s.waitingWritten);
+    if (s.waitingTimer)
+        s.waitingTimer->stop();
+    s.waitingAsked = waitingCount().latest.load();
+    waitingCount().write();
 }
 
 void rememberWaiting(qint64 n)
 {
     State &s = state();
-    s.waitingToWrite = std::max<qint64>(n, 0);
-    // One more waits: kept at once, so that a program that ends without
-    // warning still counts it. Fewer (a replay sending them): gathered.
-    if (s.waitingToWrite > s.waitingWritten) {
-        writeWaiting();
-        return;
-    }
+    const qint64 count = std::max<qint64>(n, 0);
+    waitingCount().latest = count;
     if (!s.waitingTimer) {
         s.waitingTimer = new QTimer;
         s.waitingTimer->setSingleShot(true);
-        s.waitingTimer->setInterval(200);
-        QObject::connect(s.waitingTimer, &QTimer::timeout, [] { writeWaiting(); });
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { writeWaiting(); });
+        QObject::connect(s.waitingTimer, &QTimer::timeout, [] { writeWaitingSoon(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { writeWaitingNow(); });
+    }
+    // One more waits: handed over at once, so that a program that ends
+    // without warning still counts it. Fewer: after a while.
+    if (count > s.waitingAsked) {
+        s.waitingTimer->stop();
+        writeWaitingSoon();
+        return;
     }
     if (!s.waitingTimer->isActive())
-        s.waitingTimer->start();
+        s.waitingTimer->start(s.waitingGather);
 }
 
 int deliveredOf(const QString &owner)
@@ -292,6 +329,14 @@ void Offline::replayIfPending()
         startReplay();
 }
 
+void Offline::setWaitingGatherForTesting(std::chrono::milliseconds gather)
+{
+    State &s = state();
+    s.waitingGather = gather;
+    if (s.waitingTimer && s.waitingTimer->isActive())
+        s.waitingTimer->start(gather);
+}
+
 void Offline::setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
     State &s = state();
@@ -395,9 +440,15 @@ void Offline::resetForTesting()
     s.probing = false;
     s.answers = 0;
     s.delivered.clear();
-    writeWaiting(); // as a program that ends does
-    s.waitingWritten = -1;
-    s.waitingToWrite = -1;
+    writeWaitingNow(); // as a program that ends does
+    {
+        WaitingCount &w = waitingCount();
+        QMutexLocker lock(&w.mutex);
+        w.stored = -1; // the next test may start from other preferences
+        w.latest = -1;
+    }
+    s.waitingAsked = -1;
+    s.waitingGather = 200ms;
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -568,7 +619,7 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
 
 std::optional<int> Offline::waitingWhenLastChanged()
 {
-    writeWaiting();
+    writeWaitingNow();
     const QVariant v = QSettings().value(waitingKey);
     bool ok = false;
     const int n = v.toInt(&ok);

@@ -62,6 +62,9 @@ public:
     // the preference store keeps it outside the database; none when it was
     // never written. Read it before init(), which writes it again.
     static std::optional<int> waitingWhenLastChanged();
+    // How long a lower count waits before it is written (200 ms); a higher
+    // one is written at once.
+    static void setWaitingGatherForTesting(std::chrono::milliseconds gather);
     static void mark(bool reachable);
     // After a sign-in that reached the server: the user's waiting changes
     // are sent at once (through the hook), whatever the flag said before.

@@ -306,10 +306,12 @@ void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
     await(Api::get(QStringLiteral("/contracts/5")));
     // One payment waits; the cache fills the rest of the file after it.
     fx.server.stop();
+    // A change that joins the queue is counted in the preferences without
+    // waiting for the gathering of lower counts: a program that ends now keeps it.
+    Offline::setWaitingGatherForTesting(std::chrono::hours(1));
     await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "interest"}, {"amount", 130.6}}));
     QCOMPARE(Offline::pending(), 1);
-    // Counted in the preferences at once: a program that ends now keeps it.
-    QCOMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 1);
+    QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 1);
     for (int i = 0; i < 40; ++i)
         await(Db::cacheResponse(QStringLiteral("bulk-%1").arg(i), QString(30000, QLatin1Char('a' + i % 26))));
     await(Db::execForTesting("PRAGMA wal_checkpoint(TRUNCATE)"));
