@@ -6,6 +6,10 @@
 
 #include <QMutex>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
 #include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcKeys, "varnel.keys", QtInfoMsg)
@@ -27,7 +31,84 @@ QMutex keyMutex;
 KeyState keys;
 std::atomic<qint64> serviceWaitMs {3000};
 
-constexpr qsizetype headerSize = 5 + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+// Bytes sealed in place ("vrb1:") are sealed in chunks, so that a large
+// cached answer opens on several processors at once: after the marker a
+// random nonce prefix, the number of chunks and each chunk's MAC, then the
+// sealed text. Chunk i's nonce is the prefix, i and the count: a chunk moved,
+// left out or added opens nothing.
+constexpr qsizetype chunkSize = SecretStore::sealedChunkSize;
+constexpr qsizetype noncePrefixSize = crypto_secretbox_NONCEBYTES - 8;
+
+quint32 chunksOf(qsizetype n) { return quint32(std::max<qsizetype>(1, (n + chunkSize - 1) / chunkSize)); }
+
+qsizetype bytesHeaderSize(quint32 count)
+{
+    return SecretStore::bytesMarker.size() + noncePrefixSize + 4 + qsizetype(count) * crypto_secretbox_MACBYTES;
+}
+
+void writeLe32(unsigned char *at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = (unsigned char)(v >> (8 * i));
+}
+
+quint32 readLe32(const unsigned char *at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(at[i]) << (8 * i);
+    return v;
+}
+
+void chunkNonce(unsigned char *nonce, const unsigned char *prefix, quint32 i, quint32 count)
+{
+    std::memcpy(nonce, prefix, size_t(noncePrefixSize));
+    writeLe32(nonce + noncePrefixSize, i);
+    writeLe32(nonce + noncePrefixSize + 4, count);
+}
+
+// Runs fn for chunks 0 .. count-1, on this thread and on threads of the pool
+// that are free: this thread takes chunks too, so it never waits for a pool
+// that is busy, only for chunks already begun. True when fn answered true for
+// every chunk.
+bool forEachChunk(quint32 count, const std::function<bool(quint32)> &fn)
+{
+    if (count == 1)
+        return fn(0);
+    struct Shared
+    {
+        std::function<bool(quint32)> fn;
+        quint32 count = 0;
+        std::atomic<quint32> next {0};
+        std::atomic<bool> ok {true};
+        QMutex mutex;
+        QWaitCondition finished;
+        quint32 done = 0; // under mutex
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->fn = fn;
+    shared->count = count;
+    // Takes chunks until none is left. fn is called only for a chunk taken
+    // before the last one is done, while the caller still waits.
+    const auto work = [](Shared &s) {
+        for (quint32 i; (i = s.next.fetch_add(1)) < s.count;) {
+            if (!s.fn(i))
+                s.ok = false;
+            QMutexLocker lock(&s.mutex);
+            if (++s.done == s.count)
+                s.finished.wakeAll();
+        }
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = std::min<int>(int(count) - 1, std::max(0, pool->maxThreadCount() - 1));
+    for (int h = 0; h < std::min(helpers, 3); ++h)
+        pool->start([shared, work] { work(*shared); });
+    work(*shared);
+    QMutexLocker lock(&shared->mutex);
+    while (shared->done < count)
+        shared->finished.wait(&shared->mutex);
+    return shared->ok;
+}
 
 // Under keyMutex: the state for the current data folder, found now if it was not.
 const KeyState &openLocked(std::vector<SecretStore::KeyNotice> &notices)
@@ -158,16 +239,27 @@ QByteArray seal(QByteArray plain)
 {
     const QByteArray key = requiredKey();
     const qsizetype n = plain.size();
-    // The text moves up by the header's size and is sealed where it lies.
-    plain.resize(headerSize + n);
+    const quint32 count = chunksOf(n);
+    const qsizetype header = bytesHeaderSize(count);
+    // The text moves up by the header's size and is sealed where it lies,
+    // chunk by chunk, each chunk's MAC in the header.
+    plain.resize(header + n);
     char *at = plain.data();
-    std::memmove(at + headerSize, at, size_t(n));
+    std::memmove(at + header, at, size_t(n));
     std::memcpy(at, bytesMarker.data(), size_t(bytesMarker.size()));
-    auto *nonce = reinterpret_cast<unsigned char *>(at + bytesMarker.size());
-    auto *mac = nonce + crypto_secretbox_NONCEBYTES;
-    auto *text = reinterpret_cast<unsigned char *>(at + headerSize);
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_detached(text, mac, text, size_t(n), nonce, bytes(key));
+    auto *prefix = reinterpret_cast<unsigned char *>(at + bytesMarker.size());
+    randombytes_buf(prefix, noncePrefixSize);
+    writeLe32(prefix + noncePrefixSize, count);
+    auto *macs = prefix + noncePrefixSize + 4;
+    auto *text = reinterpret_cast<unsigned char *>(at + header);
+    forEachChunk(count, [&](quint32 i) {
+        unsigned char nonce[crypto_secretbox_NONCEBYTES];
+        chunkNonce(nonce, prefix, i, count);
+        const qsizetype from = qsizetype(i) * chunkSize;
+        crypto_secretbox_detached(text + from, macs + size_t(i) * crypto_secretbox_MACBYTES, text + from,
+            size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(key));
+        return true;
+    });
     return plain;
 }
 
@@ -181,7 +273,18 @@ std::optional<QByteArray> unseal(QByteArray stored)
 {
     if (stored.startsWith(QByteArrayView(marker.data(), marker.size())))
         return unprotect(QString::fromLatin1(stored));
-    if (!stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size())) || stored.size() < headerSize)
+    if (!stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size()))
+        || stored.size() < bytesHeaderSize(1))
+        return std::nullopt;
+    char *at = stored.data();
+    const auto *prefix = reinterpret_cast<const unsigned char *>(at + bytesMarker.size());
+    const quint32 count = readLe32(prefix + noncePrefixSize);
+    // The count is bound into every chunk's nonce: one that does not fit the
+    // length (chunks cut off or added) opens nothing.
+    if (count < 1 || count > quint32((stored.size() - bytesHeaderSize(1)) / crypto_secretbox_MACBYTES + 1))
+        return std::nullopt;
+    const qsizetype header = bytesHeaderSize(count);
+    if (stored.size() < header || chunksOf(stored.size() - header) != count)
         return std::nullopt;
     QByteArray key;
     try {
@@ -191,13 +294,20 @@ std::optional<QByteArray> unseal(QByteArray stored)
     }
     if (key.isEmpty())
         return std::nullopt;
-    char *at = stored.data();
-    const auto *nonce = reinterpret_cast<const unsigned char *>(at + bytesMarker.size());
-    const auto *mac = nonce + crypto_secretbox_NONCEBYTES;
-    auto *text = reinterpret_cast<unsigned char *>(at + headerSize);
-    if (crypto_secretbox_open_detached(text, text, mac, size_t(stored.size() - headerSize), nonce, bytes(key)) != 0)
+    const qsizetype n = stored.size() - header;
+    const auto *macs = prefix + noncePrefixSize + 4;
+    auto *text = reinterpret_cast<unsigned char *>(at + header);
+    const bool opened = forEachChunk(count, [&](quint32 i) {
+        unsigned char nonce[crypto_secretbox_NONCEBYTES];
+        chunkNonce(nonce, prefix, i, count);
+        const qsizetype from = qsizetype(i) * chunkSize;
+        return crypto_secretbox_open_detached(text + from, text + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
+                   size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(key))
+            == 0;
+    });
+    if (!opened)
         return std::nullopt;
-    stored.remove(0, headerSize);
+    stored.remove(0, header);
     return stored;
 }
 

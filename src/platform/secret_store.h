@@ -21,11 +21,13 @@
 // reader can tell it from plain JSON text (which never begins with a letter
 // followed by a colon): "vrp1:" and the sealed bytes in base64. Large values
 // (cached answers) are sealed in place as bytes after "vrb1:", without a
-// second copy of the text.
+// second copy of the text, in chunks of sealedChunkSize that are sealed and
+// opened on several processors at once.
 namespace SecretStore {
 
 inline constexpr QLatin1StringView marker {"vrp1:"};
 inline constexpr QLatin1StringView bytesMarker {"vrb1:"};
+inline constexpr qsizetype sealedChunkSize = 256 * 1024;
 
 // Where the data key lives.
 enum class KeyHome {

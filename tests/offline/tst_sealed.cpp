@@ -110,6 +110,10 @@ private Q_SLOTS:
 
     void aCopyOfTheFolderShowsNoCustomer();
     void aRowKeptInTheClearReadsAndIsSealedWhenWritten();
+    void sealedBytesOpenWhole_data();
+    void sealedBytesOpenWhole();
+    void sealedBytesChangedOpenNothing_data();
+    void sealedBytesChangedOpenNothing();
 };
 
 void SealedTest::aCopyOfTheFolderShowsNoCustomer()
@@ -193,6 +197,98 @@ void SealedTest::aRowKeptInTheClearReadsAndIsSealedWhenWritten()
     fx.server.stop();
     const json::value read = await(Api::get(QStringLiteral("/customers/9")));
     QCOMPARE(Json::text(*Json::get(read, "data"), "phone"), QStringLiteral("+994 55 000 00 01"));
+}
+
+namespace {
+
+constexpr qsizetype chunk = SecretStore::sealedChunkSize;
+
+QByteArray textOf(qsizetype n)
+{
+    QByteArray t(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        t[i] = char('a' + (i * 7 + i / chunk) % 26);
+    return t;
+}
+
+// Where the parts of a value sealed in chunks lie.
+qsizetype headerOf(quint32 count) { return SecretStore::bytesMarker.size() + 16 + 4 + qsizetype(count) * 16; }
+qsizetype macAt(quint32 i) { return SecretStore::bytesMarker.size() + 16 + 4 + qsizetype(i) * 16; }
+void setCount(QByteArray &sealed, quint32 count)
+{
+    for (int i = 0; i < 4; ++i)
+        sealed[SecretStore::bytesMarker.size() + 16 + i] = char(count >> (8 * i));
+}
+
+} // namespace
+
+void SealedTest::sealedBytesOpenWhole_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("one byte") << qsizetype(1);
+    QTest::newRow("one chunk less a byte") << chunk - 1;
+    QTest::newRow("one chunk") << chunk;
+    QTest::newRow("one chunk and a byte") << chunk + 1;
+    QTest::newRow("twenty chunks and a part") << 20 * chunk + 7;
+}
+
+void SealedTest::sealedBytesOpenWhole()
+{
+    QFETCH(qsizetype, size);
+    const QByteArray plain = textOf(size);
+    const QByteArray sealed = SecretStore::seal(plain);
+    QVERIFY(SecretStore::isSealed(sealed));
+    QVERIFY(size < 64 || !sealed.contains(plain.left(64)));
+    QCOMPARE(SecretStore::unseal(sealed), std::optional<QByteArray>(plain));
+    // Each sealing is its own: the same text seals to other bytes.
+    QVERIFY(SecretStore::seal(plain) != sealed);
+}
+
+void SealedTest::sealedBytesChangedOpenNothing_data()
+{
+    // A value of four chunks (three whole ones and five bytes) changed after
+    // it was sealed, by the change named.
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"a byte of a chunk", "a byte of a MAC", "two chunks swapped with their MACs",
+             "the last chunk cut off", "the last chunk cut off with its MAC, the count lowered", "a chunk added",
+             "a count that does not fit", "the header alone"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void SealedTest::sealedBytesChangedOpenNothing()
+{
+    QFETCH(QString, change);
+    const QByteArray plain = textOf(3 * chunk + 5);
+    QByteArray b = SecretStore::seal(plain);
+    QCOMPARE(b.size(), headerOf(4) + plain.size());
+    QCOMPARE(SecretStore::unseal(b), std::optional<QByteArray>(plain));
+    const qsizetype text = headerOf(4);
+    if (change == QLatin1String("a byte of a chunk")) {
+        b[text + chunk + 10] = char(b[text + chunk + 10] ^ 1);
+    } else if (change == QLatin1String("a byte of a MAC")) {
+        b[macAt(2)] = char(b[macAt(2)] ^ 1);
+    } else if (change == QLatin1String("two chunks swapped with their MACs")) {
+        const QByteArray first = b.mid(text, chunk), second = b.mid(text + chunk, chunk);
+        const QByteArray mac0 = b.mid(macAt(0), 16), mac1 = b.mid(macAt(1), 16);
+        b.replace(text, chunk, second).replace(text + chunk, chunk, first);
+        b.replace(macAt(0), 16, mac1).replace(macAt(1), 16, mac0);
+    } else if (change == QLatin1String("the last chunk cut off")) {
+        b.chop(5);
+    } else if (change == QLatin1String("the last chunk cut off with its MAC, the count lowered")) {
+        b.chop(5);
+        b.remove(macAt(3), 16);
+        setCount(b, 3);
+    } else if (change == QLatin1String("a chunk added")) {
+        b.insert(macAt(4), QByteArray(16, 'm'));
+        setCount(b, 5);
+        b.append(QByteArray(chunk - 4, 'x')); // four whole chunks and a byte: five
+    } else if (change == QLatin1String("a count that does not fit")) {
+        setCount(b, 0xFFFFFFFFu);
+    } else {
+        b.truncate(headerOf(1) - 1);
+    }
+    QCOMPARE(SecretStore::unseal(b), std::optional<QByteArray>());
 }
 
 VARNEL_TEST_MAIN(SealedTest)
