@@ -54,9 +54,12 @@ struct State
     // preference store (see WaitingCount); -1 before the first.
     qint64 waitingAsked = -1;
     // A lower count is handed over after a while: a replay lowers it with
-    // every change it sends.
+    // every change it sends. A higher one at once, unless one was handed
+    // over less than waitingSpacing ago (changes queued one after another):
+    // then at the end of it.
     QTimer *waitingTimer = nullptr;
     std::chrono::milliseconds waitingGather = 200ms;
+    std::chrono::steady_clock::time_point waitingHandedAt {};
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -106,9 +109,13 @@ WaitingCount &waitingCount()
     return w;
 }
 
+constexpr std::chrono::milliseconds waitingSpacing = 200ms;
+
 void writeWaitingSoon()
 {
-    state().waitingAsked = waitingCount().latest.load();
+    State &s = state();
+    s.waitingAsked = waitingCount().latest.load();
+    s.waitingHandedAt = std::chrono::steady_clock::now();
     QThreadPool::globalInstance()->start([] { waitingCount().write(); });
 }
 
@@ -136,8 +143,15 @@ void rememberWaiting(qint64 n)
     // One more waits: handed over at once, so that a program that ends
     // without warning still counts it. Fewer: after a while.
     if (count > s.waitingAsked) {
-        s.waitingTimer->stop();
-        writeWaitingSoon();
+        const auto since = std::chrono::steady_clock::now() - s.waitingHandedAt;
+        if (since >= waitingSpacing) {
+            s.waitingTimer->stop();
+            writeWaitingSoon();
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(waitingSpacing - since);
+        if (!s.waitingTimer->isActive() || std::chrono::milliseconds(s.waitingTimer->remainingTime()) > left)
+            s.waitingTimer->start(left);
         return;
     }
     if (!s.waitingTimer->isActive())
@@ -337,6 +351,13 @@ void Offline::setWaitingGatherForTesting(std::chrono::milliseconds gather)
         s.waitingTimer->start(gather);
 }
 
+bool Offline::waitingCountIdleForTesting()
+{
+    const State &s = state();
+    return !(s.waitingTimer && s.waitingTimer->isActive())
+        && std::chrono::steady_clock::now() - s.waitingHandedAt >= waitingSpacing;
+}
+
 void Offline::setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
     State &s = state();
@@ -449,6 +470,7 @@ void Offline::resetForTesting()
     }
     s.waitingAsked = -1;
     s.waitingGather = 200ms;
+    s.waitingHandedAt = {};
     if (s.retryTimer)
         s.retryTimer->stop();
 }

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void viewerCopiesGoAtQuitAndAtStart();
     void changesOfADamagedFileAreCountedAndNamed_data();
     void changesOfADamagedFileAreCountedAndNamed();
+    void waitingCountFollowsChangesQueuedInARow();
 };
 
 void AtRestTest::filesArePrivateAfterTheFirstStart_data()
@@ -308,6 +309,7 @@ void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
     fx.server.stop();
     // A change that joins the queue is counted in the preferences without
     // waiting for the gathering of lower counts: a program that ends now keeps it.
+    QTRY_VERIFY(Offline::waitingCountIdleForTesting());
     Offline::setWaitingGatherForTesting(std::chrono::hours(1));
     await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "interest"}, {"amount", 130.6}}));
     QCOMPARE(Offline::pending(), 1);
@@ -341,6 +343,19 @@ void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
     QVERIFY(!problem.contains(QStringLiteral("varsa")));
     // The new database counts its own queue.
     QCOMPARE(Offline::waitingWhenLastChanged(), std::optional<int>(0));
+}
+
+// Changes queued one after another (a form sent again and again, the move
+// of an older version's queue): the preferences end with the count of all
+// of them, without waiting for the gathering of lower counts.
+void AtRestTest::waitingCountFollowsChangesQueuedInARow()
+{
+    fx.signIn(ApiFixture::user());
+    Offline::setWaitingGatherForTesting(std::chrono::hours(1));
+    for (const char *path : {"/contracts/1", "/contracts/2", "/contracts/3", "/contracts/4", "/contracts/5"})
+        await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", path))));
+    QCOMPARE(Offline::pending(), 5);
+    QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 5);
 }
 
 VARNEL_TEST_MAIN(AtRestTest)
