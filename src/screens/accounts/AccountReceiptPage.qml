@@ -460,6 +460,8 @@ Page {
             Layout.preferredWidth: 3
             Layout.preferredHeight: page.personal ? 54 : 50
             enabled: !page.form.saving
+            // Enter in the form's fields presses it.
+            DialogKeys.primary: true
             Material.background: page.personal ? page.form.tone : App.solidButton
             Material.foreground: App.onFilled
             Material.elevation: 0
