@@ -44,7 +44,7 @@ QString tooLargeMessage(int count) { return QStringLiteral("%1 fayl 10MB-dan bö
 QString onlyFreeMessage(int freePlaces) { return QStringLiteral("Yalnız %1 şəkil əlavə oluna bilər").arg(freePlaces); }
 QString cameraTooLargeMessage() { return QStringLiteral("Şəkil 10MB-dan böyükdür"); }
 
-QStringList imageNameFilters() { return {QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)")}; }
+QStringList imageNameFilters() { return {QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)")}; }
 
 } // namespace AttachmentLimits
 
