@@ -50,6 +50,61 @@ FocusReturn::FocusReturn(QObject *parent)
 
 bool FocusReturn::returning(const QQuickItem *item) { return item && returned() == item; }
 
+void FocusReturn::giveBack(QQuickItem *item, bool visual)
+{
+    if (!item)
+        return;
+    returned() = item;
+    item->forceActiveFocus(visual ? Qt::TabFocusReason : Qt::PopupFocusReason);
+    returned() = nullptr;
+}
+
+namespace {
+
+bool shown(const QQuickItem *item) { return item && item->isVisible() && item->isEnabled(); }
+
+// The first shown Tab stop named `objectName` below `root`.
+QQuickItem *namedStop(QQuickItem *root, const QString &objectName)
+{
+    if (!root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName && root->activeFocusOnTab() && root->isEnabled())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = namedStop(child, objectName))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *FocusReturn::inPlaceOf(
+    const QString &objectName, const QList<QPointer<QQuickItem>> &around, bool *replacement)
+{
+    if (replacement)
+        *replacement = false;
+    QQuickItem *holder = nullptr;
+    for (const QPointer<QQuickItem> &p : around) {
+        if (p && p->isVisible()) {
+            holder = p;
+            break;
+        }
+    }
+    if (!holder)
+        return nullptr;
+    if (!objectName.isEmpty()) {
+        if (QQuickItem *same = namedStop(holder, objectName)) {
+            if (replacement)
+                *replacement = true;
+            return same;
+        }
+    }
+    for (const QPointer<QQuickItem> &p : around)
+        if (p && p->isVisible() && (p->flags() & QQuickItem::ItemIsFocusScope) && p->parentItem())
+            return p;
+    return nullptr;
+}
+
 void FocusReturn::setOverlay(QQuickItem *overlay)
 {
     if (overlay == m_overlay)
@@ -92,8 +147,10 @@ bool FocusReturn::eventFilter(QObject *watched, QEvent *event)
         const auto *press = static_cast<QMouseEvent *>(event);
         QQuickItem *hit = deepestAt(m_window->contentItem(), press->scenePosition());
         m_pressed = tabStopOf(hit);
+        m_given.reset();
     } else if (event->type() == QEvent::KeyPress) {
         m_pressed = nullptr;
+        m_given.reset();
     }
     return false;
 }
@@ -149,7 +206,54 @@ void FocusReturn::popupHiding()
         || o.popupItem->isAncestorOf(focus);
     if (!lost)
         return;
-    returned() = o.item;
-    o.item->forceActiveFocus(o.visual ? Qt::TabFocusReason : Qt::PopupFocusReason);
-    returned() = nullptr;
+    giveBack(o.item, o.visual);
+    watchGiven(o.item, o.visual);
+}
+
+void FocusReturn::watchGiven(QQuickItem *item, bool visual)
+{
+    Given g;
+    g.item = item;
+    g.objectName = item->objectName();
+    g.visual = visual;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        g.around.append(p);
+    m_given = g;
+    if (!m_focusWatch)
+        m_focusWatch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
+            &FocusReturn::checkGiven, Qt::QueuedConnection);
+    // A control hidden or disabled keeps the focus, unseen.
+    for (auto changed : {&QQuickItem::visibleChanged, &QQuickItem::enabledChanged})
+        connect(item, changed, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+    connect(item, &QObject::destroyed, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+}
+
+// The focus moved while the opener given it back is watched: when the
+// opener has lost it by going or hiding, it goes on to what took its place.
+void FocusReturn::checkGiven()
+{
+    if (!m_given || !m_window)
+        return;
+    QQuickItem *focus = m_window->activeFocusItem();
+    if (shown(m_given->item))
+        return; // still there, whether it has the focus or the window was left
+    // Moved on of its own to a control (the page focused a field).
+    const bool control = focus && focus != m_given->item && shown(focus)
+        && (focus->activeFocusOnTab() || focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+    if (control) {
+        m_given.reset();
+        return;
+    }
+    const Given g = *m_given;
+    m_given.reset();
+    bool replacement = false;
+    QQuickItem *to = inPlaceOf(g.objectName, g.around, &replacement);
+    if (!to || to == focus)
+        return;
+    // A scope would hand the focus on to the hidden control again.
+    if (g.item)
+        g.item->setFocus(false);
+    giveBack(to, g.visual && replacement);
+    if (replacement)
+        watchGiven(to, g.visual);
 }
