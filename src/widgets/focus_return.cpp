@@ -1,5 +1,6 @@
 #include "focus_return.h"
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -43,10 +44,23 @@ QQuickItem *tabStopOf(QQuickItem *item)
 
 } // namespace
 
+namespace {
+
+QList<FocusReturn *> &instances()
+{
+    static QList<FocusReturn *> all;
+    return all;
+}
+
+} // namespace
+
 FocusReturn::FocusReturn(QObject *parent)
     : QObject(parent)
 {
+    instances().append(this);
 }
+
+FocusReturn::~FocusReturn() { instances().removeOne(this); }
 
 bool FocusReturn::returning(const QQuickItem *item) { return item && returned() == item; }
 
@@ -57,29 +71,32 @@ void FocusReturn::giveBack(QQuickItem *item, bool visual)
     returned() = item;
     item->forceActiveFocus(visual ? Qt::TabFocusReason : Qt::PopupFocusReason);
     returned() = nullptr;
+    for (FocusReturn *watcher : instances())
+        if (watcher->m_window && watcher->m_window == item->window())
+            watcher->watchGiven(item, visual);
 }
 
 namespace {
 
 bool shown(const QQuickItem *item) { return item && item->isVisible() && item->isEnabled(); }
 
-// The first shown Tab stop named `objectName` below `root`.
-QQuickItem *namedStop(QQuickItem *root, const QString &objectName)
+// The shown Tab stops named `objectName` below `root`.
+void namedStops(QQuickItem *root, const QString &objectName, QList<QQuickItem *> &out)
 {
     if (!root->isVisible())
-        return nullptr;
+        return;
     if (root->objectName() == objectName && root->activeFocusOnTab() && root->isEnabled())
-        return root;
+        out.append(root);
     for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = namedStop(child, objectName))
-            return found;
-    return nullptr;
+        namedStops(child, objectName, out);
 }
+
+QPointF sceneMiddle(const QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
 
 } // namespace
 
 QQuickItem *FocusReturn::inPlaceOf(
-    const QString &objectName, const QList<QPointer<QQuickItem>> &around, bool *replacement)
+    const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around, bool *replacement)
 {
     if (replacement)
         *replacement = false;
@@ -93,10 +110,23 @@ QQuickItem *FocusReturn::inPlaceOf(
     if (!holder)
         return nullptr;
     if (!objectName.isEmpty()) {
-        if (QQuickItem *same = namedStop(holder, objectName)) {
+        // Of those of its name, the one nearest to where it stood (the row
+        // of the same place in a list made anew).
+        QList<QQuickItem *> named;
+        namedStops(holder, objectName, named);
+        QQuickItem *nearest = nullptr;
+        qreal distance = 0;
+        for (QQuickItem *candidate : named) {
+            const qreal d = QLineF(sceneMiddle(candidate), at).length();
+            if (!nearest || d < distance) {
+                nearest = candidate;
+                distance = d;
+            }
+        }
+        if (nearest) {
             if (replacement)
                 *replacement = true;
-            return same;
+            return nearest;
         }
     }
     for (const QPointer<QQuickItem> &p : around)
@@ -147,10 +177,10 @@ bool FocusReturn::eventFilter(QObject *watched, QEvent *event)
         const auto *press = static_cast<QMouseEvent *>(event);
         QQuickItem *hit = deepestAt(m_window->contentItem(), press->scenePosition());
         m_pressed = tabStopOf(hit);
-        m_given.reset();
+        stopGiven();
     } else if (event->type() == QEvent::KeyPress) {
         m_pressed = nullptr;
-        m_given.reset();
+        stopGiven();
     }
     return false;
 }
@@ -207,7 +237,6 @@ void FocusReturn::popupHiding()
     if (!lost)
         return;
     giveBack(o.item, o.visual);
-    watchGiven(o.item, o.visual);
 }
 
 void FocusReturn::watchGiven(QQuickItem *item, bool visual)
@@ -215,9 +244,11 @@ void FocusReturn::watchGiven(QQuickItem *item, bool visual)
     Given g;
     g.item = item;
     g.objectName = item->objectName();
+    g.at = sceneMiddle(item);
     g.visual = visual;
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
         g.around.append(p);
+    stopGiven();
     m_given = g;
     if (!m_focusWatch)
         m_focusWatch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
@@ -235,25 +266,53 @@ void FocusReturn::checkGiven()
     if (!m_given || !m_window)
         return;
     QQuickItem *focus = m_window->activeFocusItem();
-    if (shown(m_given->item))
-        return; // still there, whether it has the focus or the window was left
-    // Moved on of its own to a control (the page focused a field).
-    const bool control = focus && focus != m_given->item && shown(focus)
-        && (focus->activeFocusOnTab() || focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
-    if (control) {
-        m_given.reset();
+    if (m_given->holder) {
+        // The page holds the focus until a control shows in the gone one's place.
+        if (focus != m_given->holder) {
+            stopGiven();
+            return;
+        }
+    } else {
+        if (shown(m_given->item))
+            return; // still there, whether it has the focus or the window was left
+        // Moved on of its own to a control (the page focused a field).
+        const bool control = focus && focus != m_given->item && shown(focus)
+            && (focus->activeFocusOnTab() || focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+        if (control) {
+            stopGiven();
+            return;
+        }
+    }
+    bool replacement = false;
+    QQuickItem *to = inPlaceOf(m_given->objectName, m_given->at, m_given->around, &replacement);
+    // A scope would hand the focus on to the hidden control again.
+    if (m_given->item)
+        m_given->item->setFocus(false);
+    if (replacement) {
+        const bool visual = m_given->visual;
+        stopGiven();
+        giveBack(to, visual);
         return;
     }
-    const Given g = *m_given;
-    m_given.reset();
-    bool replacement = false;
-    QQuickItem *to = inPlaceOf(g.objectName, g.around, &replacement);
-    if (!to || to == focus)
+    if (!to) {
+        stopGiven();
         return;
-    // A scope would hand the focus on to the hidden control again.
-    if (g.item)
-        g.item->setFocus(false);
-    giveBack(to, g.visual && replacement);
-    if (replacement)
-        watchGiven(to, g.visual);
+    }
+    // Nothing in its place yet (a list making its rows anew): the page holds
+    // the focus meanwhile, and each frame may show the control.
+    if (!focus || (focus != to && !to->isAncestorOf(focus))) {
+        returned() = to;
+        to->forceActiveFocus(Qt::OtherFocusReason);
+        returned() = nullptr;
+    }
+    m_given->item = nullptr;
+    m_given->holder = m_window->activeFocusItem(); // the scope, or what it handed the focus on to
+    if (!m_frameWatch)
+        m_frameWatch = connect(m_window, &QQuickWindow::frameSwapped, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+}
+
+void FocusReturn::stopGiven()
+{
+    m_given.reset();
+    disconnect(m_frameWatch);
 }

@@ -36,6 +36,7 @@ class FocusReturn : public QObject
 
 public:
     explicit FocusReturn(QObject *parent = nullptr);
+    ~FocusReturn() override;
 
     QQuickItem *overlay() const { return m_overlay; }
     void setOverlay(QQuickItem *overlay);
@@ -44,13 +45,16 @@ public:
     // closes (FocusInView then leaves the views around it as they are).
     static bool returning(const QQuickItem *item);
     // Gives the focus back to the item as a closing popup does: with its
-    // ring when `visual`, and the views around it left where they are.
+    // ring when `visual`, and the views around it left where they are; the
+    // item is then watched as a popup's opener is (the page stack gives the
+    // focus back so too).
     static void giveBack(QQuickItem *item, bool visual);
-    // Where the focus goes when `gone` (a control that had it) has gone or
-    // is hidden: a shown Tab stop with its objectName inside the nearest of
-    // `around` (its ancestors, innermost first) that is still shown, else
-    // the nearest of them that is a focus scope; null when none is left.
-    static QQuickItem *inPlaceOf(const QString &objectName, const QList<QPointer<QQuickItem>> &around,
+    // Where the focus goes when a control that had it has gone or is
+    // hidden: a shown Tab stop with its objectName inside the nearest of
+    // `around` (its ancestors, innermost first) that is still shown, the one
+    // nearest to where it stood (`at`, in the scene), else the nearest of
+    // them that is a focus scope; null when none is left.
+    static QQuickItem *inPlaceOf(const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around,
         bool *replacement = nullptr);
 
 Q_SIGNALS:
@@ -76,14 +80,17 @@ private:
     {
         QPointer<QQuickItem> item;
         QString objectName;
+        QPointF at; // its middle, in the scene
         QList<QPointer<QQuickItem>> around; // its ancestors, innermost first
         bool visual = false;
+        QPointer<QQuickItem> holder; // holds the focus until a control shows in its place
     };
 
     void watchWindow();
     void childrenChanged();
     QQuickItem *opener() const;
     void watchGiven(QQuickItem *item, bool visual);
+    void stopGiven();
 
     QPointer<QQuickItem> m_overlay;
     QPointer<QQuickWindow> m_window;
@@ -92,4 +99,5 @@ private:
     QPointer<QQuickItem> m_pressed; // the Tab stop under the last press, until a key
     std::optional<Given> m_given;
     QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_frameWatch;
 };

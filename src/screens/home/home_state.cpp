@@ -388,12 +388,17 @@ bool HomeState::handleKey(int key, int modifiers)
         & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
         nav(0);
+        Q_EMIT pageFocusWanted();
         return true;
     }
     if (mods != Qt::ControlModifier)
         return false;
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        nav(key - Qt::Key_1);
+        const int position = key - Qt::Key_1;
+        if (position < m_model.rowCount()) {
+            nav(position);
+            Q_EMIT pageFocusWanted();
+        }
         return true;
     }
     if (key == Qt::Key_N) {

@@ -119,7 +119,8 @@ public:
     Q_INVOKABLE void logout();
     Q_INVOKABLE void syncNow();
     // The frame's shortcuts: Ctrl+1..9 the first to ninth entry, Ctrl+N a new
-    // contract (when allowed), Esc back to the first entry. True when handled.
+    // contract (when allowed), Esc back to the first entry; the entry they
+    // show takes the focus into its page. True when handled.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
 
     // The entries of a user, in order (a plain function of the gates).
@@ -140,6 +141,8 @@ Q_SIGNALS:
     void loggedOut();
     // Ctrl+N: the new-contract form over the frame.
     void newContractRequested();
+    // A shortcut chose the entry now shown: its page takes the focus.
+    void pageFocusWanted();
 
 private:
     void rebuild();
