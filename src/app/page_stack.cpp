@@ -1,6 +1,7 @@
 #include "page_stack.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -221,6 +222,12 @@ void PageStack::currentChanged()
 void PageStack::noteFocus()
 {
     QQuickItem *focus = m_window ? m_window->activeFocusItem() : nullptr;
+    if (!focus && m_window) {
+        // Lost with the control that had it (a popup's opener that went):
+        // the page shown takes it again, once what is on its way settles.
+        QMetaObject::invokeMethod(this, &PageStack::keepFocus, Qt::QueuedConnection);
+        return;
+    }
     if (!focus || m_pages.isEmpty())
         return;
     Shown &top = m_pages.last();
@@ -228,6 +235,16 @@ void PageStack::noteFocus()
         top.focus = focus;
         top.visual = focus->property("visualFocus").toBool();
     }
+}
+
+void PageStack::keepFocus()
+{
+    if (!m_window || m_window->activeFocusItem() || QGuiApplication::focusWindow() != m_window
+        || popupOpen(m_window))
+        return;
+    m_pages.removeIf([](const Shown &s) { return !s.page; });
+    if (!m_pages.isEmpty())
+        restore(m_pages.last());
 }
 
 void PageStack::restore(const Shown &shown)

@@ -20,7 +20,10 @@ class QJSEngine;
 // focus where the user works: a page pushed takes it (see enter()), and a
 // page shown again when the one over it goes gets it back on the control
 // that had it when that one was pushed (the row that opened a contract, with
-// its ring when it had come by keyboard), or takes it itself.
+// its ring when it had come by keyboard), or takes it itself. Nor is the
+// focus ever left nowhere while the window is the active one and no popup
+// is open (the control that had it went, as the sign-in field under the
+// update dialog): the page shown takes it back.
 class PageStack : public QObject
 {
     Q_OBJECT
@@ -69,6 +72,7 @@ protected:
 private Q_SLOTS:
     void currentChanged();
     void noteFocus();
+    void keepFocus();
 
 private:
     // Private, so that QML takes the one instance through create().

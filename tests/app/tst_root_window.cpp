@@ -52,6 +52,7 @@ private Q_SLOTS:
     void rowHasTheFocusAfterItsPagePops();
     void shortcutPutsTheFocusInThePage_data();
     void shortcutPutsTheFocusInThePage();
+    void updateDialogAtSignInGivesTheFocusToThePage();
 };
 
 // The root window names its pages by type; the registry finds each.
@@ -359,6 +360,41 @@ void RootWindowTest::shortcutPutsTheFocusInThePage()
     Ui::key(w, Qt::Key_Tab);
     QVERIFY2(pageArea->isAncestorOf(w->activeFocusItem()),
         qPrintable(w->activeFocusItem() ? w->activeFocusItem()->objectName() : QStringLiteral("nothing")));
+    QVERIFY(w->activeFocusItem()->activeFocusOnTab());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The update dialog that shows by itself after signing in, closed by
+// Escape, leaves the focus in the page: the next Tab goes into it.
+void RootWindowTest::updateDialogAtSignInGivesTheFocusToThePage()
+{
+    QmlHarness::useServer(fx.server);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"), 200,
+        json::object {{"version", "2.5.0"}, {"notes", "Yeniliklər"}});
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), 200, someContracts());
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
+        Reply::json(200, json::object {{"token", "tok-2"}, {"user", Json::parse(R"({"name":"Aysel Məmmədova","abilities":{"is_owner":true}})")}}));
+    await(Api::logout());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("LoginScreen"));
+    QQuickItem *email = nullptr;
+    QTRY_VERIFY((email = Ui::item(w, QStringLiteral("emailInput"))) && email->hasActiveFocus());
+    Ui::type(email, QStringLiteral("owner@varnel.az"));
+    Ui::type(Ui::item(w, QStringLiteral("passwordInput")), QStringLiteral("demo1234"));
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
+    QPointer<QObject> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = h.find(QStringLiteral("updateDialog"))) && dialog->property("opened").toBool(), 10000);
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog || !dialog->property("visible").toBool()); // it goes once closed
+    // In the frame (which opened it), whatever it was doing meanwhile; the
+    // next Tab goes on from there to a control of the window.
+    QQuickItem *frame = current(w);
+    QTRY_VERIFY(w->activeFocusItem() && (w->activeFocusItem() == frame || frame->isAncestorOf(w->activeFocusItem())));
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(w->activeFocusItem() && frame->isAncestorOf(w->activeFocusItem()));
     QVERIFY(w->activeFocusItem()->activeFocusOnTab());
     VERIFY_NO_QML_WARNINGS(h);
 }
