@@ -235,6 +235,8 @@ bool WindowKeys::isButton(const QQuickItem *item)
 {
     if (!item || !item->isEnabled() || !item->isVisible())
         return false;
+    if (item->inherits("QQuickMenuItem"))
+        return true; // a menu's entry, marked or not, does what it says
     if (item->inherits("QQuickAbstractButton"))
         return !item->property("checkable").toBool();
     return accessibleRole(item) == QAccessible::Button;
@@ -261,6 +263,9 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
     }
     if (DialogKeys::accepts(*key) && isButton(focus))
         return press(focus);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && focus->inherits("QQuickMenuItem"))
+        return toMenuEnd(focus, key->key() == Qt::Key_Home);
     if (tabKey(*key) && takesTab(focus))
         return leave(focus, *key);
     if (tabKey(*key) && focus) {
@@ -331,6 +336,25 @@ bool WindowKeys::press(QQuickItem *button)
         QCoreApplication::sendEvent(button, &up);
     }
     m_pressed = true;
+    return true;
+}
+
+// Home or End in a menu: its first or its last entry that can be chosen.
+bool WindowKeys::toMenuEnd(QQuickItem *entry, bool first)
+{
+    QObject *menu = entry->property("menu").value<QObject *>();
+    if (!menu)
+        return false;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        const int at = first ? i : count - 1 - i;
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, at));
+        if (item && item->inherits("QQuickMenuItem") && item->isEnabled() && item->isVisible()) {
+            menu->setProperty("currentIndex", at);
+            return true;
+        }
+    }
     return true;
 }
 

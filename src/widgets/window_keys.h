@@ -24,6 +24,8 @@ class QQuickItem;
 //   row (its last one from below; where that row is not made, the list being
 //   scrolled far, the first or last one in sight), from a row to the next,
 //   and out of the list past its last row (before its first one).
+// - Home and End in a menu go to its first and its last entry (the arrows
+//   are the menu's own).
 //   AppWindow { WindowKeys { target: window } }
 class WindowKeys : public QObject
 {
@@ -54,6 +56,7 @@ protected:
 private:
     bool press(QQuickItem *button);
     bool leave(QQuickItem *field, const QKeyEvent &key);
+    static bool toMenuEnd(QQuickItem *entry, bool first);
 
     QPointer<QQuickWindow> m_target;
     bool m_pressed = false; // Return pressed a button: its release goes nowhere else

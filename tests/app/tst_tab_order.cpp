@@ -295,7 +295,7 @@ void TabOrderTest::entriesAndBranchByKeys()
     QVERIFY(menu);
     Ui::key(w, Qt::Key_Return);
     QTRY_VERIFY(menu->property("opened").toBool());
-    // "🏢 Bütün filiallar", then the first branch.
+    // From the chosen "🏢 Bütün filiallar", two entries down: a branch.
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Return);

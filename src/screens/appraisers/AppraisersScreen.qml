@@ -103,6 +103,7 @@ Item {
                     required property string notes
                     required property bool active
                     required property string confirmTitle
+                    required property string menuName
                     readonly property bool manageable: book.canManage && editable
                     objectName: "appraiserCard"
                     width: ListView.view.width
@@ -187,7 +188,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "appraiserMenuButton"
-                                Accessible.name: "Əməliyyatlar"
+                                Accessible.name: card.menuName
                                 visible: card.manageable
                                 implicitWidth: 40
                                 implicitHeight: 40

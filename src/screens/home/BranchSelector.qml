@@ -67,11 +67,14 @@ Item {
         ToolTip.text: "Filial"
     }
 
+    // It opens on the chosen branch, marked; the arrows, Home and End move
+    // through it (WindowKeys), Return or Space chooses.
     Menu {
         id: menu
         objectName: "branchMenu"
         // Clear of the window's edges.
         margins: 8
+        onOpened: currentIndex = root.home.branchMenuIndex
     }
 
     Instantiator {
@@ -80,7 +83,11 @@ Item {
             required property var modelData
             height: 48
             text: modelData.label
-            onTriggered: root.home.chooseBranch(modelData.id)
+            Accessible.name: modelData.name
+            checkable: true
+            checked: modelData.chosen
+            // Once the menu has begun to close: the choice makes its entries anew.
+            onTriggered: Qt.callLater(root.home.chooseBranch, modelData.id)
         }
         onObjectAdded: (index, item) => menu.insertItem(index, item)
         onObjectRemoved: (index, item) => menu.removeItem(item)

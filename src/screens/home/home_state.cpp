@@ -297,19 +297,30 @@ QString HomeState::branchLabel() const
 
 QVariantList HomeState::branchMenu() const
 {
+    const auto chosen = Session::branchId();
     QVariantList menu;
-    menu.append(QVariantMap {
-        {QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
+    const auto entry = [&](const std::optional<qint64> &id, const QString &emoji, const QString &name) {
+        menu.append(QVariantMap {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
+            {QStringLiteral("label"), emoji + QLatin1Char(' ') + name}, {QStringLiteral("name"), name},
+            {QStringLiteral("chosen"), id == chosen}});
+    };
+    entry(std::nullopt, QStringLiteral("🏢"), QStringLiteral("Bütün filiallar"));
     for (const auto &b : m_branches) {
         if (!Json::isTrue(b, "is_active"))
             continue;
-        const auto id = Json::integer(b, "id");
-        if (!id)
-            continue;
-        menu.append(QVariantMap {
-            {QStringLiteral("id"), *id}, {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
+        if (const auto id = Json::integer(b, "id"))
+            entry(id, QStringLiteral("🏬"), Json::text(b, "name"));
     }
     return menu;
+}
+
+int HomeState::branchMenuIndex() const
+{
+    const QVariantList menu = branchMenu();
+    for (qsizetype i = 0; i < menu.size(); ++i)
+        if (menu.at(i).toMap().value(QStringLiteral("chosen")).toBool())
+            return int(i);
+    return 0; // a branch no longer listed: every branch, first
 }
 
 bool HomeState::canCreateContract() const { return Permissions::can(QStringLiteral("contracts.create")); }

@@ -83,6 +83,7 @@ class HomeState : public QObject
     Q_PROPERTY(bool branchSelectorShown READ branchSelectorShown NOTIFY changed)
     Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY changed)
     Q_PROPERTY(QVariantList branchMenu READ branchMenu NOTIFY changed)
+    Q_PROPERTY(int branchMenuIndex READ branchMenuIndex NOTIFY changed)
     Q_PROPERTY(bool canCreateContract READ canCreateContract NOTIFY changed)
 
 public:
@@ -96,8 +97,12 @@ public:
     QString initial() const;
     bool branchSelectorShown() const;
     QString branchLabel() const;
-    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name }]
+    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name,
+    //    "name": the label without its emoji (what a screen reader reads),
+    //    "chosen": whether it is the branch worked in }]
     QVariantList branchMenu() const;
+    // The position of the chosen entry in branchMenu (the menu opens on it).
+    int branchMenuIndex() const;
     bool canCreateContract() const;
 
     // The frame was shown for the first time.
