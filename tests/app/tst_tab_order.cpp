@@ -97,7 +97,9 @@ bool isButton(const QQuickItem *item) { return FocusRings::wants(item) || Window
 
 // What the accessibility interface says of a control that is no named
 // control: its role when that is none, or its name when that holds no word;
-// empty when it is a named control.
+// empty when it is a named control. A field that hides what is typed has no
+// name there whatever it is given (Qt withholds it): its description is what
+// is read of it.
 QString unnamedBecause(QQuickItem *item)
 {
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
@@ -114,7 +116,7 @@ QString unnamedBecause(QQuickItem *item)
     const QAccessible::Role role = a->role();
     if (role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Pane)
         return QStringLiteral("role %1").arg(int(role));
-    QString name = a->text(QAccessible::Name);
+    QString name = a->text(a->state().passwordEdit ? QAccessible::Description : QAccessible::Name);
     // A control without a name of its own gives the interface its text (a
     // drop-down its choice), once that interface is active on a platform;
     // offscreen there is none, and the name stays empty: what it would say.
@@ -410,7 +412,9 @@ void TabOrderTest::everyButtonIsReachedAndNamed_data()
 
 // Each screen as the owner sees it, loaded: Tab comes round through every
 // button in it, each a control named in words to the accessibility
-// interface (an icon's button by what its tooltip or its meaning says).
+// interface (an icon's button by what its tooltip or its meaning says); so
+// is every field and drop-down it passes (by its label, a search box by its
+// hint).
 void TabOrderTest::everyButtonIsReachedAndNamed()
 {
     QFETCH(QString, screen);
@@ -452,7 +456,9 @@ void TabOrderTest::everyButtonIsReachedAndNamed()
         QVERIFY2(now, "the focus went nowhere");
         round = now == start && rowIndex(now) == startRow;
         met << now;
-        const QString why = isButton(now) ? unnamedBecause(now) : QString();
+        const bool field
+            = now->inherits("QQuickTextInput") || now->inherits("QQuickTextEdit") || now->inherits("QQuickComboBox");
+        const QString why = isButton(now) || field ? unnamedBecause(now) : QString();
         if (!why.isEmpty())
             unnamed << nameOf(now) + QStringLiteral(": ") + why;
     }

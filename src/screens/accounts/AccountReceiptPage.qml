@@ -276,6 +276,7 @@ Page {
                         TextField {
                             id: customerPicker
                             objectName: "customerPicker"
+                            Accessible.name: "Müştəri"
                             visible: page.form.picking && !page.form.loadingCustomers
                             Layout.fillWidth: true
                             Layout.maximumWidth: 320
@@ -354,6 +355,7 @@ Page {
                             TextField {
                                 id: amount
                                 objectName: "amountField"
+                                Accessible.name: "Məbləğ"
                                 Layout.fillWidth: true
                                 background: null
                                 topPadding: 0
@@ -397,6 +399,7 @@ Page {
                     }
                     TextField {
                         objectName: "basisField"
+                        Accessible.name: "Əsas"
                         visible: !page.personal
                         Layout.fillWidth: true
                         placeholderText: "Depozitə pul qəbulu"
@@ -412,6 +415,7 @@ Page {
                     }
                     TextArea {
                         objectName: "noteField"
+                        Accessible.name: "Qeyd"
                         visible: !page.personal
                         Layout.fillWidth: true
                         Layout.preferredHeight: 72

@@ -55,6 +55,8 @@ Item {
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: "Ada / telefona görə axtar…"
+                    // Named by its hint: it has no label of its own.
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     selectByMouse: true
