@@ -239,8 +239,7 @@ void PageStack::noteFocus()
 
 void PageStack::keepFocus()
 {
-    if (!m_window || m_window->activeFocusItem() || QGuiApplication::focusWindow() != m_window
-        || popupOpen(m_window))
+    if (!m_window || m_window->activeFocusItem() || QGuiApplication::focusWindow() != m_window || popupOpen(m_window))
         return;
     m_pages.removeIf([](const Shown &s) { return !s.page; });
     if (!m_pages.isEmpty())

@@ -91,8 +91,8 @@ private:
 
     QPointer<QQuickItem> m_view;
     QPointer<QQuickWindow> m_window;
-    QList<Shown> m_pages; // the stack's pages, the first first
-    QPointer<QQuickItem> m_waiting; // a page pushed before its field showed
+    QList<Shown> m_pages;                            // the stack's pages, the first first
+    QPointer<QQuickItem> m_waiting;                  // a page pushed before its field showed
     std::vector<std::unique_ptr<QKeyEvent>> m_typed; // the letters typed meanwhile
     QMetaObject::Connection m_frames;
     QTimer m_waitLimit;

@@ -25,11 +25,7 @@ bool secret(const QQuickItem *item)
 
 } // namespace
 
-AccessibleName::AccessibleName(QObject *parent)
-    : QObject(parent)
-{
-    QAccessible::installActivationObserver(this);
-}
+AccessibleName::AccessibleName(QObject *parent) : QObject(parent) { QAccessible::installActivationObserver(this); }
 
 AccessibleName::~AccessibleName() { QAccessible::removeActivationObserver(this); }
 
@@ -120,10 +116,13 @@ void AccessibleName::applyLater()
     if (!m_complete || m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        apply();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            apply();
+        },
+        Qt::QueuedConnection);
 }
 
 void AccessibleName::apply()

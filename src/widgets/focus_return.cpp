@@ -251,8 +251,8 @@ void FocusReturn::watchGiven(QQuickItem *item, bool visual)
     stopGiven();
     m_given = g;
     if (!m_focusWatch)
-        m_focusWatch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
-            &FocusReturn::checkGiven, Qt::QueuedConnection);
+        m_focusWatch = connect(
+            m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
     // A control hidden or disabled keeps the focus, unseen.
     for (auto changed : {&QQuickItem::visibleChanged, &QQuickItem::enabledChanged})
         connect(item, changed, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
@@ -308,7 +308,8 @@ void FocusReturn::checkGiven()
     m_given->item = nullptr;
     m_given->holder = m_window->activeFocusItem(); // the scope, or what it handed the focus on to
     if (!m_frameWatch)
-        m_frameWatch = connect(m_window, &QQuickWindow::frameSwapped, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+        m_frameWatch
+            = connect(m_window, &QQuickWindow::frameSwapped, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
 }
 
 void FocusReturn::stopGiven()

@@ -54,8 +54,8 @@ public:
     // `around` (its ancestors, innermost first) that is still shown, the one
     // nearest to where it stood (`at`, in the scene), else the nearest of
     // them that is a focus scope; null when none is left.
-    static QQuickItem *inPlaceOf(const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around,
-        bool *replacement = nullptr);
+    static QQuickItem *inPlaceOf(
+        const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around, bool *replacement = nullptr);
 
 Q_SIGNALS:
     void overlayChanged();
@@ -80,7 +80,7 @@ private:
     {
         QPointer<QQuickItem> item;
         QString objectName;
-        QPointF at; // its middle, in the scene
+        QPointF at;                         // its middle, in the scene
         QList<QPointer<QQuickItem>> around; // its ancestors, innermost first
         bool visual = false;
         QPointer<QQuickItem> holder; // holds the focus until a control shows in its place

@@ -49,10 +49,7 @@ void FolderEntries::choose(const QList<int> &rows)
     }
 }
 
-OpenDialogState::OpenDialogState(QObject *parent)
-    : QObject(parent)
-{
-}
+OpenDialogState::OpenDialogState(QObject *parent) : QObject(parent) { }
 
 void OpenDialogState::setFolder(const QString &folder)
 {

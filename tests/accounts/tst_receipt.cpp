@@ -951,9 +951,12 @@ void ReceiptTest::enterInTheAmountSends()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QmlHarness h;
-    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral(R"(AppWindow {
         %1 { objectName: "receipt"; anchors.fill: parent; customerId: 12; customerName: "Rüstəmov Fərid"; balance: 100 }
-    })").arg(personal ? QStringLiteral("PersonalReceiptScreen") : QStringLiteral("DepositReceiptScreen")), 900, 800));
+    })")
+                     .arg(personal ? QStringLiteral("PersonalReceiptScreen") : QStringLiteral("DepositReceiptScreen")),
+            900, 800));
     QVERIFY(w);
     QObject *receipt = h.find(QStringLiteral("receipt"));
     QSignalSpy closed(receipt, SIGNAL(closed(bool)));

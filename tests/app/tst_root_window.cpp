@@ -315,7 +315,8 @@ void RootWindowTest::rowHasTheFocusAfterItsPagePops()
     QTRY_VERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size() > loads);
     QTRY_VERIFY2(w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("contractRowButton"),
         qPrintable(w->activeFocusItem() ? QString::fromLatin1(w->activeFocusItem()->metaObject()->className()) + " "
-                    + w->activeFocusItem()->objectName() : QStringLiteral("nothing")));
+                    + w->activeFocusItem()->objectName()
+                                        : QStringLiteral("nothing")));
     QQuickItem *back = w->activeFocusItem();
     QCOMPARE(back->mapToScene(QPointF(0, 0)), rowAt);
     QVERIFY(back->property("visualFocus").toBool());
@@ -373,7 +374,9 @@ void RootWindowTest::updateDialogAtSignInGivesTheFocusToThePage()
         json::object {{"version", "2.5.0"}, {"notes", "Yeniliklər"}});
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), 200, someContracts());
     fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
-        Reply::json(200, json::object {{"token", "tok-2"}, {"user", Json::parse(R"({"name":"Aysel Məmmədova","abilities":{"is_owner":true}})")}}));
+        Reply::json(200,
+            json::object {{"token", "tok-2"},
+                {"user", Json::parse(R"({"name":"Aysel Məmmədova","abilities":{"is_owner":true}})")}}));
     await(Api::logout());
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
@@ -386,7 +389,8 @@ void RootWindowTest::updateDialogAtSignInGivesTheFocusToThePage()
     Ui::key(w, Qt::Key_Return);
     QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
     QPointer<QObject> dialog;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = h.find(QStringLiteral("updateDialog"))) && dialog->property("opened").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = h.find(QStringLiteral("updateDialog"))) && dialog->property("opened").toBool(), 10000);
     Ui::key(w, Qt::Key_Escape);
     QTRY_VERIFY(!dialog || !dialog->property("visible").toBool()); // it goes once closed
     // In the frame (which opened it), whatever it was doing meanwhile; the

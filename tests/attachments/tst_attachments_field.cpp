@@ -339,8 +339,9 @@ void AttachmentsFieldTest::twoPicturesInOneChoice()
     AttachmentsController photos;
     QmlHarness h;
     h.engine().rootContext()->setContextProperty(QStringLiteral("photos"), &photos);
-    QVERIFY(field(h, QStringLiteral("entityType: \"pledge\"; controller: photos; title: \"Girov şəkilləri\"; "
-                                    "maxCount: 20; compact: true; markFirstAsProfile: true")));
+    QVERIFY(field(h,
+        QStringLiteral("entityType: \"pledge\"; controller: photos; title: \"Girov şəkilləri\"; "
+                       "maxCount: 20; compact: true; markFirstAsProfile: true")));
     QQuickItem *add = item(h, QStringLiteral("attachmentsTile-add"));
     QVERIFY(add);
     add->forceActiveFocus(Qt::TabFocusReason);
@@ -351,7 +352,8 @@ void AttachmentsFieldTest::twoPicturesInOneChoice()
     QTRY_VERIFY((first = item(h, QStringLiteral("openEntry_qolbaq.png"))) != nullptr);
     const auto at = [](QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, at(first));
-    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::ControlModifier, at(item(h, QStringLiteral("openEntry_üzük.png"))));
+    QTest::mouseClick(
+        h.window(), Qt::LeftButton, Qt::ControlModifier, at(item(h, QStringLiteral("openEntry_üzük.png"))));
     click(h, QStringLiteral("openAccept"));
     QTRY_COMPARE(photos.count(), 2);
     QCOMPARE(photos.pending()[0].fileName, QStringLiteral("qolbaq.png"));

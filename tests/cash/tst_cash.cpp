@@ -986,9 +986,10 @@ void CashTest::focusStaysInThePageAfterTheShiftChanges()
     const QString path = opening ? openPath : closePath;
     fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
     QmlHarness h;
-    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(
-        "AppWindow { FocusScope { objectName: \"slot\"; anchors.fill: parent; CashScreen { anchors.fill: parent } } }"),
-        1100, 900));
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { FocusScope { objectName: \"slot\"; anchors.fill: parent; CashScreen { "
+                                "anchors.fill: parent } } }"),
+            1100, 900));
     QVERIFY(w);
     const char *openerName = opening ? "openShiftButton" : "closeShiftButton";
     const char *otherName = opening ? "closeShiftButton" : "openShiftButton";

@@ -377,15 +377,16 @@ void FileDialogsTest::openDialogChoosesSeveral()
 #endif
     OwnHome home;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    writeFiles(documents, {QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.PNG"),
-                              QStringLiteral("d.gif"), QStringLiteral("qeyd.txt")});
+    writeFiles(documents,
+        {QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.PNG"), QStringLiteral("d.gif"),
+            QStringLiteral("qeyd.txt")});
     QVERIFY(QDir().mkpath(documents + QStringLiteral("/Girov")));
     QQuickWindow *w = h->window();
     const QColor before = QColor(w->grabWindow().pixel(4, 4));
 
     std::optional<QStringList> chosen;
-    keep(FileDialogs::openFiles(screen, QString(),
-             QStringList {QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)")}),
+    keep(FileDialogs::openFiles(
+             screen, QString(), QStringList {QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)")}),
         &chosen);
     QObject *d = dialog();
     QVERIFY(d);
@@ -491,14 +492,17 @@ void FileDialogsTest::saveNameTakesTheFirstKeys()
     std::optional<std::optional<QString>> saved;
     QString typedAt;
     // Typed as soon as a frame shows the dialog, before it has finished opening.
-    QMetaObject::Connection typing = connect(w, &QQuickWindow::frameSwapped, this, [&] {
-        QObject *d = screen->findChild<QObject *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!d || !d->property("visible").toBool() || !typedAt.isNull())
-            return;
-        typedAt = d->property("opened").toBool() ? QStringLiteral("opened") : QStringLiteral("opening");
-        for (const char c : QByteArray("hesabat"))
-            QTest::keyClick(w, c);
-    }, Qt::QueuedConnection);
+    QMetaObject::Connection typing = connect(
+        w, &QQuickWindow::frameSwapped, this,
+        [&] {
+            QObject *d = screen->findChild<QObject *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!d || !d->property("visible").toBool() || !typedAt.isNull())
+                return;
+            typedAt = d->property("opened").toBool() ? QStringLiteral("opened") : QStringLiteral("opening");
+            for (const char c : QByteArray("hesabat"))
+                QTest::keyClick(w, c);
+        },
+        Qt::QueuedConnection);
     keep(FileDialogs::saveFile(screen, QStringLiteral("PDF-i yadda saxla"), QStringLiteral("qebz-5.pdf"),
              QStringList {QStringLiteral("PDF (*.pdf)")}),
         &saved);

@@ -316,7 +316,8 @@ void OtherReportsTest::datePickerGivesTheFocusBackToItsDate()
     serve(incomePath, R"({"total":0,"count":0,"by_month":[],"rows":[]})");
     QmlHarness h;
     auto *w = qobject_cast<QQuickWindow *>(
-        h.create(QStringLiteral("AppWindow { width: 900; height: 900; IncomeReportScreen { anchors.fill: parent } }"), 900, 900));
+        h.create(QStringLiteral("AppWindow { width: 900; height: 900; IncomeReportScreen { anchors.fill: parent } }"),
+            900, 900));
     QVERIFY(w);
     auto *income = qobject_cast<IncomeReportState *>(h.find(QStringLiteral("incomeState")));
     QVERIFY(income);
@@ -333,7 +334,8 @@ void OtherReportsTest::datePickerGivesTheFocusBackToItsDate()
     QVERIFY(dates);
     const QDate shown = QDate::fromString(dates->property("selectedDate").toString(), Qt::ISODate);
     QVERIFY(shown.isValid());
-    QMetaObject::invokeMethod(dates, "pick", Q_ARG(QString, shown.addDays(shown.day() > 1 ? -1 : 1).toString(Qt::ISODate)));
+    QMetaObject::invokeMethod(
+        dates, "pick", Q_ARG(QString, shown.addDays(shown.day() > 1 ? -1 : 1).toString(Qt::ISODate)));
     QQuickItem *ok = Ui::item(w, QStringLiteral("datePickerConfirm"));
     QVERIFY(ok);
     ok->forceActiveFocus(Qt::TabFocusReason);

@@ -159,8 +159,8 @@ void startReader()
 QString nameRead(QObject *item)
 {
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
-    QString name = a ? a->text(a->state().passwordEdit ? QAccessible::Description : QAccessible::Name).trimmed()
-                     : QString();
+    QString name
+        = a ? a->text(a->state().passwordEdit ? QAccessible::Description : QAccessible::Name).trimmed() : QString();
     if (name.isEmpty() && item->inherits("QQuickComboBox"))
         name = item->property("displayText").toString().trimmed();
     else if (name.isEmpty() && item->inherits("QQuickAbstractButton"))
@@ -421,8 +421,7 @@ void FieldNamesTest::everyControlIsReadByItsName_data()
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("sign-in") << QStringLiteral("LoginScreen { anchors.fill: parent }") << QString()
-                             << QStringList {QStringLiteral("emailInput=E-poçt"),
-                                    QStringLiteral("passwordInput=Şifrə"),
+                             << QStringList {QStringLiteral("emailInput=E-poçt"), QStringLiteral("passwordInput=Şifrə"),
                                     QStringLiteral("signInButton=Daxil ol")};
     QTest::newRow("new contract")
         << QStringLiteral("ContractCreateScreen { anchors.fill: parent }") << QString()
@@ -433,14 +432,15 @@ void FieldNamesTest::everyControlIsReadByItsName_data()
                QStringLiteral("actFieldInput=Akt nömrəsi *"), QStringLiteral("pledgePriceInput=Qiymət/q"),
                QStringLiteral("pledgeWeightInput=Çəki q"), QStringLiteral("pledgeStonesInput=Daş q"),
                QStringLiteral("pledgeQuantityInput=Say")};
-    QTest::newRow("new customer")
-        << QStringLiteral("CustomerCreateScreen { anchors.fill: parent }") << QString()
-        << QStringList {QStringLiteral("field_last_name=Soyad *"), QStringLiteral("field_first_name=Ad *"),
-               QStringLiteral("field_fin=FİN"), QStringLiteral("field_callmebot_apikey=CallMeBot API key"),
-               QStringLiteral("notifySwitch=Bildirişlər aktiv")};
+    QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { anchors.fill: parent }") << QString()
+                                  << QStringList {QStringLiteral("field_last_name=Soyad *"),
+                                         QStringLiteral("field_first_name=Ad *"), QStringLiteral("field_fin=FİN"),
+                                         QStringLiteral("field_callmebot_apikey=CallMeBot API key"),
+                                         QStringLiteral("notifySwitch=Bildirişlər aktiv")};
     const QString cash = QStringLiteral("CashScreen { anchors.fill: parent }");
     QTest::newRow("open shift") << cash << QStringLiteral("openDialog")
-                                << QStringList {QStringLiteral("openAmountField=Açılış qalığı (kassadakı nağd, ₼)"),
+                                << QStringList {
+                                       QStringLiteral("openAmountField=Açılış qalığı (kassadakı nağd, ₼)"),
                                        QStringLiteral("openDialogConfirm=Aç")};
     QTest::newRow("cash movement") << cash << QStringLiteral("movementDialog")
                                    << QStringList {QStringLiteral("movementSource=Mənbə"),
@@ -490,38 +490,38 @@ void FieldNamesTest::everyControlIsReadByItsName()
     startReader();
     // What the reader hears, once the controls have named themselves.
     const auto faults = [&] {
-    QList<QQuickItem *> controls;
-    collectFocusable(root, controls);
-    QStringList unnamed, twice, notSwitches;
-    QMap<QString, QString> readAs; // name -> the control read by it
-    for (QQuickItem *control : controls) {
-        const QString name = nameRead(control);
-        const QString what = sourceName(control);
-        if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            unnamed << what + QStringLiteral(" (\"") + name + QStringLiteral("\")");
-        else if (readAs.contains(name))
-            twice << QStringLiteral("%1 and %2: \"%3\"").arg(readAs.value(name), what, name);
-        readAs.insert(name, what);
-        if (control->inherits("QQuickSwitch") || control->inherits("QQuickSwitchDelegate")) {
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
-            const QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
-            if (!a || a->role() != QAccessible::CheckBox || !actions
-                || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
-                notSwitches << what + QStringLiteral(" (role %1)").arg(a ? int(a->role()) : -1);
+        QList<QQuickItem *> controls;
+        collectFocusable(root, controls);
+        QStringList unnamed, twice, notSwitches;
+        QMap<QString, QString> readAs; // name -> the control read by it
+        for (QQuickItem *control : controls) {
+            const QString name = nameRead(control);
+            const QString what = sourceName(control);
+            if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                unnamed << what + QStringLiteral(" (\"") + name + QStringLiteral("\")");
+            else if (readAs.contains(name))
+                twice << QStringLiteral("%1 and %2: \"%3\"").arg(readAs.value(name), what, name);
+            readAs.insert(name, what);
+            if (control->inherits("QQuickSwitch") || control->inherits("QQuickSwitchDelegate")) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+                const QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
+                if (!a || a->role() != QAccessible::CheckBox || !actions
+                    || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+                    notSwitches << what + QStringLiteral(" (role %1)").arg(a ? int(a->role()) : -1);
+            }
         }
-    }
-    QStringList wrong;
-    for (const QString &entry : names) {
-        const QString what = entry.section(QLatin1Char('='), 0, 0);
-        const QString name = entry.section(QLatin1Char('='), 1);
-        if (readAs.value(name) != what)
-            wrong << QStringLiteral("%1 is not read as \"%2\" (but \"%3\")").arg(what, name, readAs.key(what));
-    }
-    return (wrong.isEmpty() ? QStringList() : QStringList {wrong.join(u'\n')})
-        + (unnamed.isEmpty() ? QStringList() : QStringList {QStringLiteral("without a name:"), unnamed.join(u'\n')})
-        + (twice.isEmpty() ? QStringList() : QStringList {QStringLiteral("read by one name:"), twice.join(u'\n')})
-        + (notSwitches.isEmpty() ? QStringList()
-                                 : QStringList {QStringLiteral("not read as switches:"), notSwitches.join(u'\n')});
+        QStringList wrong;
+        for (const QString &entry : names) {
+            const QString what = entry.section(QLatin1Char('='), 0, 0);
+            const QString name = entry.section(QLatin1Char('='), 1);
+            if (readAs.value(name) != what)
+                wrong << QStringLiteral("%1 is not read as \"%2\" (but \"%3\")").arg(what, name, readAs.key(what));
+        }
+        return (wrong.isEmpty() ? QStringList() : QStringList {wrong.join(u'\n')})
+            + (unnamed.isEmpty() ? QStringList() : QStringList {QStringLiteral("without a name:"), unnamed.join(u'\n')})
+            + (twice.isEmpty() ? QStringList() : QStringList {QStringLiteral("read by one name:"), twice.join(u'\n')})
+            + (notSwitches.isEmpty() ? QStringList()
+                                     : QStringList {QStringLiteral("not read as switches:"), notSwitches.join(u'\n')});
     };
     QTRY_VERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
     QAccessible::setActive(false);
@@ -540,8 +540,8 @@ void FieldNamesTest::popupsAreReadByTheirNames_data()
                           << QStringLiteral("Tarix seçin");
     QTest::newRow("dates") << QStringLiteral("DateRangePickerDialog { }") << QStringLiteral("dateRangePicker")
                            << QStringLiteral("Aralıq seçin");
-    QTest::newRow("receipt") << QStringLiteral("PdfChoiceSheet { title: \"Qəbz\" }")
-                             << QStringLiteral("pdfChoiceSheet") << QStringLiteral("Qəbz");
+    QTest::newRow("receipt") << QStringLiteral("PdfChoiceSheet { title: \"Qəbz\" }") << QStringLiteral("pdfChoiceSheet")
+                             << QStringLiteral("Qəbz");
     QTest::newRow("contract") << QStringLiteral("PdfChoiceSheet { title: \"Müqavilə\" }")
                               << QStringLiteral("pdfChoiceSheet") << QStringLiteral("Müqavilə");
     QTest::newRow("profile") << QStringLiteral("ProfileSheet { }") << QStringLiteral("profileSheet")

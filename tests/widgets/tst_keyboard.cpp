@@ -619,11 +619,14 @@ void KeyboardTest::focusComesBackToTheOpener()
 
 void KeyboardTest::focusGoesOnWhenTheOpenerIsReplaced_data()
 {
-    QTest::addColumn<QString>("sent"); // what the dialog's "OK" does to its opener
+    QTest::addColumn<QString>("sent");  // what the dialog's "OK" does to its opener
     QTest::addColumn<QString>("focus"); // where the focus is then
-    QTest::newRow("made anew with what it shows") << "remade" << "dateButton";
-    QTest::newRow("hidden, another control in its place") << "hidden" << "page";
-    QTest::newRow("hidden later, the answer awaited") << "hiddenLater" << "page";
+    QTest::newRow("made anew with what it shows") << "remade"
+                                                  << "dateButton";
+    QTest::newRow("hidden, another control in its place") << "hidden"
+                                                          << "page";
+    QTest::newRow("hidden later, the answer awaited") << "hiddenLater"
+                                                      << "page";
 }
 
 // What a dialog sent replaces the control that opened it (a date button
@@ -673,7 +676,8 @@ void KeyboardTest::focusGoesOnWhenTheOpenerIsReplaced()
                 }
             }
         }
-    })"), 700, 500));
+    })"),
+        700, 500));
     QVERIFY(w);
     QObject *dialog = h.find(QStringLiteral("dialog"));
     dialog->setProperty("sent", sent);

@@ -646,8 +646,8 @@ void WidgetsTest::datePickerFollowsTheKeys_data()
     QTest::addColumn<QStringList>("moves");
     QTest::addColumn<QString>("got");
     QTest::newRow("arrows") << false << "2024-03-05"
-                            << QStringList {"Right=2024-03-06", "Down=2024-03-13", "Left=2024-03-12",
-                                   "Up=2024-03-05", "Left=2024-03-04", "Left=2024-03-03"}
+                            << QStringList {"Right=2024-03-06", "Down=2024-03-13", "Left=2024-03-12", "Up=2024-03-05",
+                                   "Left=2024-03-04", "Left=2024-03-03"}
                             << "2024-03-03";
     QTest::newRow("out of the month") << false << "2024-03-31"
                                       << QStringList {"Right=2024-04-01", "Up=2024-03-25", "Down=2024-04-01"}
@@ -857,7 +857,8 @@ void WidgetsTest::calendarDays()
     QVERIFY(fifth.value("selected").toBool());
     QCOMPARE(fifth.value("name").toString(), QStringLiteral("5 mart 2024"));
     // One day is the Tab stop: the choice.
-    QCOMPARE(std::count_if(days.begin(), days.end(), [](const QVariant &d) { return d.toMap().value("focusStop").toBool(); }),
+    QCOMPARE(std::count_if(
+                 days.begin(), days.end(), [](const QVariant &d) { return d.toMap().value("focusStop").toBool(); }),
         1);
     QVERIFY(fifth.value("focusStop").toBool());
     QVERIFY(days[15].toMap().value("today").toBool());
