@@ -14,6 +14,17 @@ QObject *attachedOf(const QQuickItem *item)
     return nullptr;
 }
 
+// The name a control gives itself once a screen reader runs: a button its
+// text, a drop-down its choice, a field none.
+QString ownName(const QQuickItem *item)
+{
+    if (item->inherits("QQuickComboBox"))
+        return item->property("displayText").toString();
+    if (item->inherits("QQuickAbstractButton"))
+        return item->property("text").toString();
+    return {};
+}
+
 // Whether the item is a field that hides what is typed: Qt then withholds
 // its name from the interface (so that nothing of it is read out), and the
 // name is given as its description.
@@ -133,8 +144,12 @@ void AccessibleName::apply()
     if (!item)
         return;
     if (item != m_written) {
-        if (const QObject *attached = attachedOf(item); attached && !attached->property("name").toString().isEmpty())
-            return; // named in its own lines
+        // Named in its own lines: a name other than the one it gives itself.
+        if (const QObject *attached = attachedOf(item)) {
+            const QString name = attached->property("name").toString();
+            if (!name.isEmpty() && name != ownName(item))
+                return;
+        }
         m_written = item;
         // A field's hint given to the interface as its description replaces
         // the name given there: the name goes back after it.

@@ -15,8 +15,9 @@
 // and is not read),
 //   Popup { id: sheet; readonly property AccessibleName reads: AccessibleName { target: sheet; name: "Qəbz" } }
 // `after` names the item that follows it among its parent's children when
-// that one is a control that Tab reaches and is not named already (a group
-// of buttons after a caption keeps its buttons' own names). The name given
+// that one is a control that Tab reaches and is not named in its own lines
+// (a group of buttons after a caption keeps its buttons' own names); the
+// name a control gives itself (a drop-down its choice) is replaced. The name given
 // is the interface's Accessible.name: what the control's or the style's own
 // name would be is replaced. A field that hides what is typed (a password)
 // is read with no name whatever it is given (Qt withholds it, so that none

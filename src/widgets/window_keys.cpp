@@ -449,7 +449,8 @@ bool WindowKeys::page(const QKeyEvent &key)
         return true;
     QMetaObject::invokeMethod(view, "cancelFlick");
     view->setProperty("contentY", to);
-    const QRectF seen = sceneRect(view);
+    // What the view shows, clear of its edges (where a header may lie over it).
+    const QRectF seen = sceneRect(view).adjusted(0, 8, 0, -8);
     auto *content = view->property("contentItem").value<QQuickItem *>();
     const bool lost = !focus || m_target->activeFocusItem() != focus;
     if (content && (lost || (content->isAncestorOf(focus) && !seen.intersects(sceneRect(focus)))))

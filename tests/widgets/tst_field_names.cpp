@@ -196,6 +196,8 @@ private Q_SLOTS:
     void everyControlIsReadByItsName();
     void popupsAreReadByTheirNames_data();
     void popupsAreReadByTheirNames();
+    void aCaptionNamesTheControlAfterIt_data();
+    void aCaptionNamesTheControlAfterIt();
 };
 
 void FieldNamesTest::initTestCase()
@@ -577,6 +579,45 @@ void FieldNamesTest::popupsAreReadByTheirNames()
         QAccessible::setActive(false);
         VERIFY_NO_QML_WARNINGS(h);
     }
+}
+
+void FieldNamesTest::aCaptionNamesTheControlAfterIt_data()
+{
+    // What follows the caption "Ad" (the control as "control"), and the name read of it.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a field") << "TextField { objectName: \"control\" }"
+                             << "Ad";
+    // A reader that runs names a drop-down by its choice first; one made
+    // after the caption (as a dialog's controls are) has that name by the
+    // time the caption names it.
+    const QString dropDown = QStringLiteral("ComboBox { objectName: \"control\"; model: [\"Sair gəlir\"]; "
+                                            "Component.onCompleted: Accessible.name = displayText }");
+    QTest::newRow("a drop-down") << dropDown << "Ad";
+    QTest::newRow("a drop-down made after it") << "Component { id: made; " + dropDown
+            + " } Component.onCompleted: made.createObject(column)"
+                                               << "Ad";
+    QTest::newRow("named in its own lines") << "ComboBox { objectName: \"control\"; Accessible.name: \"Rol\" }"
+                                            << "Rol";
+    QTest::newRow("a group of buttons") << "Row { Button { objectName: \"control\"; text: \"Mədaxil\" } }"
+                                        << "Mədaxil";
+    QTest::newRow("a password") << "TextField { objectName: \"control\"; echoMode: TextInput.Password }"
+                                << "Ad";
+}
+
+void FieldNamesTest::aCaptionNamesTheControlAfterIt()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, read);
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("Column { id: column; width: 400; FieldLabel { text: \"Ad\" } %1 }").arg(after), 400, 300));
+    QQuickItem *control = Ui::item(h.window(), QStringLiteral("control"));
+    QVERIFY(control);
+    startReader();
+    QTRY_COMPARE(nameRead(control), read);
+    QAccessible::setActive(false);
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(FieldNamesTest)

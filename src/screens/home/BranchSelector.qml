@@ -80,12 +80,22 @@ Item {
     Instantiator {
         model: root.home.branchMenu
         delegate: MenuItem {
+            id: entry
             required property var modelData
             height: 48
             text: modelData.label
             Accessible.name: modelData.name
             checkable: true
             checked: modelData.chosen
+            // A tick on the chosen branch alone: one branch is worked in.
+            indicator: AppIcon {
+                x: entry.mirrored ? entry.width - width - entry.rightPadding : entry.leftPadding
+                y: entry.topPadding + (entry.availableHeight - height) / 2
+                visible: entry.checked
+                name: "check"
+                size: 20
+                color: App.brandAmber
+            }
             // Once the menu has begun to close: the choice makes its entries anew.
             onTriggered: Qt.callLater(root.home.chooseBranch, modelData.id)
         }
