@@ -131,6 +131,8 @@ ColumnLayout {
                             objectName: modelData.inMonth ? "day-" + modelData.date : ""
                             text: day.modelData.inMonth ? day.modelData.date : ""
                             Accessible.name: day.modelData.name
+                            // The blanks before and after the month are no days.
+                            Accessible.ignored: !day.modelData.inMonth
                             focusPolicy: day.modelData.focusStop ? Qt.StrongFocus : Qt.NoFocus
                             width: view.cell
                             height: view.cell

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QSettings>
 #include <QtTest>
+#include <functional>
 
 #include "app_facade.h"
 #include "date_picker_state.h"
@@ -709,6 +710,26 @@ void WidgetsTest::datePickerFollowsTheKeys()
             break;
     }
     QCOMPARE(days, QStringList {start});
+    // The blanks around the month are no days to a screen reader.
+    QList<QQuickItem *> cells;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        cells << at;
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    collect(item(h, "calendarDays"));
+    int blanks = 0;
+    for (QQuickItem *cell : cells) {
+        if (!cell->inherits("QQuickAbstractButton") || !cell->objectName().isEmpty())
+            continue;
+        ++blanks;
+        QObject *attached = nullptr;
+        for (QObject *child : cell->children())
+            if (child->inherits("QQuickAccessibleAttached"))
+                attached = child;
+        QVERIFY(attached && attached->property("ignored").toBool());
+    }
+    QVERIFY(blanks > 0);
     // Read as the program writes dates.
     QAccessible::setActive(true);
     QCOMPARE(QAccessible::queryAccessibleInterface(w->activeFocusItem())->text(QAccessible::Name),
