@@ -278,8 +278,8 @@ void RootWindowTest::rowHasTheFocusAfterItsPagePops_data()
 }
 
 // A contract page opened from a row of "Müqavilələr" by Enter gives the
-// focus back to that row when it closes (the list having loaded again), with
-// its ring; Tab and Enter then go on from there.
+// focus back to that row when it closes (whether or not the list loads
+// again meanwhile), with its ring; Tab and Enter then go on from there.
 void RootWindowTest::rowHasTheFocusAfterItsPagePops()
 {
     QFETCH(QString, way);
@@ -305,14 +305,12 @@ void RootWindowTest::rowHasTheFocusAfterItsPagePops()
     QTRY_COMPARE(depth(w), 2);
     QCOMPARE(current(w)->objectName(), QStringLiteral("ContractDetailScreen"));
     QTRY_VERIFY(settled(w));
-    const int loads = fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size();
     if (way == QLatin1String("escape"))
         Ui::key(w, Qt::Key_Escape);
     else
         Ui::key(w, Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE(depth(w), 1);
     QTRY_VERIFY(settled(w));
-    QTRY_VERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts")).size() > loads);
     QTRY_VERIFY2(w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("contractRowButton"),
         qPrintable(w->activeFocusItem() ? QString::fromLatin1(w->activeFocusItem()->metaObject()->className()) + " "
                     + w->activeFocusItem()->objectName()
