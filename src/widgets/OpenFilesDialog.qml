@@ -57,7 +57,7 @@ AppDialog {
 
     // Ctrl+A: every file of the folder.
     Shortcut {
-        sequences: [StandardKey.SelectAll]
+        sequence: "Ctrl+A"
         onActivated: chooser.chooseAll()
     }
 
