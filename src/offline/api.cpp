@@ -92,7 +92,7 @@ ApiSignals *Api::notifier()
 
 // ---------------------------------------------------------------- reads and changes
 
-QCoro::Task<json::value> Api::get(QString path)
+QCoro::Task<Payload> Api::get(QString path)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
@@ -103,7 +103,7 @@ QCoro::Task<json::value> Api::get(QString path)
         try {
             json::value v = co_await Transport::raw(QStringLiteral("GET"), path);
             co_await Offline::cache(path, v, scope);
-            co_return v;
+            co_return Payload(std::move(v));
         } catch (const NetworkError &e) {
             qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
             failure = std::current_exception();
@@ -120,7 +120,7 @@ QCoro::Task<json::value> Api::get(QString path)
             const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
             note->mark(storedAt);
         }
-        co_return std::move(*cached);
+        co_return Payload(std::move(*cached));
     }
     std::rethrow_exception(failure);
 }
@@ -318,10 +318,8 @@ QCoro::Task<json::array> Api::listAttachments(QString type, qint64 id)
         throw ApiError(message, a.status);
     }
     const json::value v = co_await Transport::decode(a);
-    if (v.is_array())
-        co_return v.get_array();
-    if (const json::value *data = Json::get(v, "data"); data && data->is_array())
-        co_return data->get_array();
+    if (const json::array *list = Envelope::list(v))
+        co_return *list;
     throw AppError(QStringLiteral("Əlavələrin siyahısı oxunmadı"));
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "envelope.h"
 #include "errors.h"
 #include "json_util.h"
 
@@ -35,10 +36,10 @@ struct WriteResult
     // sinxron olunacaq", or that the answer did not read and the change is
     // kept); never the text that says the server took it.
     QString message;
-    // The server's answer. When queued: the record made offline with its
-    // temporary id, as the server would answer it (under `data`; a staff
-    // account as it is), for a customer, a contract or a staff account;
-    // null for any other change.
+    // The server's answer, read through Envelope. When queued: the record
+    // made offline with its temporary id, as the server would answer it
+    // (under `data`; a staff account as it is), for a customer, a contract or
+    // a staff account; null for any other change.
     json::value answer;
 };
 
@@ -53,7 +54,9 @@ public:
     Api() = delete;
 
     // ---- reads and changes through the offline layer
-    static QCoro::Task<json::value> get(QString path);
+    // A read: its answer (the payload under `data`, the figures beside it),
+    // from the server or, while it cannot be reached, from the cache.
+    static QCoro::Task<Payload> get(QString path);
     static QCoro::Task<WriteResult> post(QString path, json::object body);
     static QCoro::Task<WriteResult> put(QString path, json::object body);
     static QCoro::Task<WriteResult> patch(QString path, json::object body);

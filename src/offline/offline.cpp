@@ -3,6 +3,7 @@
 #include "background.h"
 #include "change_about.h"
 #include "db.h"
+#include "envelope.h"
 #include "errors.h"
 #include "offline_log.h"
 #include "preference_store.h"
@@ -80,17 +81,6 @@ qint64 microsSinceEpoch()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-QString idText(const json::value &id)
-{
-    if (id.is_string())
-        return Json::str(id.get_string());
-    if (id.is_int64())
-        return QString::number(id.get_int64());
-    if (id.is_uint64())
-        return QString::number(id.get_uint64());
-    return Json::write(id);
 }
 
 const json::value *learnedId(const QString &text, const QList<QPair<QString, json::value>> &learned)
@@ -677,7 +667,7 @@ QString Offline::newTmpId()
 QString Offline::rewritePath(QString path, const QList<QPair<QString, json::value>> &learned)
 {
     for (const auto &l : learned)
-        path.replace(l.first, idText(l.second));
+        path.replace(l.first, Envelope::idText(l.second));
     return path;
 }
 
@@ -804,11 +794,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 
         if (sent) {
             if (change.tmp && !change.tmp->isEmpty()) {
-                const json::value *id = Json::get(answer, "id");
-                if (!id)
-                    if (const json::value *data = Json::get(answer, "data"); data && data->is_object())
-                        id = data->get_object().if_contains("id");
-                if (id) {
+                if (const json::value *id = Envelope::createdId(answer)) {
                     state().learned.append({*change.tmp, *id});
                     // The stored changes after this one get the server's id
                     // now, so that a replay stopped later cannot send a

@@ -1,4 +1,5 @@
 #include "provisional.h"
+#include "envelope.h"
 #include "secret_keys.h"
 
 #include <QStringList>
@@ -30,9 +31,7 @@ json::object record(const QString &path, const json::object &body, const QString
 
 json::value answerOf(const QString &path, const json::object &record)
 {
-    if (path == QLatin1String("/staff"))
-        return record;
-    return json::object {{"data", record}};
+    return Envelope::answerOf(record, path == QLatin1String("/staff"));
 }
 
 QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
@@ -40,13 +39,7 @@ QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (!cached)
         co_return;
-    json::array *target = nullptr;
-    if (cached->is_object()) {
-        if (json::value *data = cached->get_object().if_contains("data"); data && data->is_array())
-            target = &data->get_array();
-    } else if (cached->is_array()) {
-        target = &cached->get_array();
-    }
+    json::array *target = Envelope::list(*cached);
     if (!target)
         co_return;
     target->insert(target->begin(), json::value(std::move(record)));
@@ -72,11 +65,10 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
     };
     // The record's own page, as last read: its record under `data`, or the answer itself.
     if (std::optional<json::value> cached = co_await Offline::readCache(path, scope); cached && cached->is_object()) {
-        json::value *data = cached->get_object().if_contains("data");
-        if (data && data->is_object())
-            merge(data->get_object());
-        else if (!data)
-            merge(cached->get_object());
+        json::value *data = Envelope::data(*cached);
+        json::value &record = data ? *data : *cached;
+        if (record.is_object())
+            merge(record.get_object());
         co_await Offline::recache(path, std::move(*cached), scope);
     }
     // Its row in the whole list, when the list was read: the same id at the end of the path.
@@ -88,10 +80,7 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
     std::optional<json::value> cached = co_await Offline::readCache(list, scope);
     if (!cached)
         co_return;
-    json::array *rows = cached->is_array() ? &cached->get_array() : nullptr;
-    if (!rows && cached->is_object())
-        if (json::value *data = cached->get_object().if_contains("data"); data && data->is_array())
-            rows = &data->get_array();
+    json::array *rows = Envelope::list(*cached);
     if (!rows)
         co_return;
     bool found = false;

@@ -103,9 +103,9 @@ void AppraisersState::submitSearch(const QString &text)
 
 QCoro::Task<LoadState::Phase> AppraisersState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(pathFor(m_search)));
+    const Payload answer = co_await ticket(Api::get(pathFor(m_search)));
     QList<AppraiserRow> rows;
-    if (const json::value *data = Json::get(answer, "data"); data && !data->is_null()) {
+    if (const json::value *data = answer.data(); data && !data->is_null()) {
         if (!data->is_array())
             throw AppError(QStringLiteral("Zərgərlərin siyahısı oxunmadı"));
         for (const json::value &record : data->get_array())

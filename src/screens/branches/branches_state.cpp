@@ -125,12 +125,12 @@ BranchesState::BranchesState(QObject *parent) : LoadState(parent) { reload(); }
 
 QCoro::Task<LoadState::Phase> BranchesState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/branches")));
-    const json::value *data = Json::get(answer, "data");
-    if (!data || !data->is_array())
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/branches")));
+    const json::array *list = answer.list();
+    if (!list)
         throw AppError(unreadList);
     QList<BranchRows::Row> rows;
-    for (const json::value &record : data->get_array())
+    for (const json::value &record : *list)
         rows.append(BranchRows::fromRecord(record));
     const bool none = rows.isEmpty();
     m_rows.setRows(std::move(rows));

@@ -211,8 +211,8 @@ QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
     Q_EMIT shiftsChanged();
 
     const QString query = rangeQuery();
-    const json::value summary = co_await ticket(Api::get(QStringLiteral("/cash/summary?") + query));
-    const json::value *data = Json::get(summary, "data");
+    const Payload summary = co_await ticket(Api::get(QStringLiteral("/cash/summary?") + query));
+    const json::value *data = summary.data();
     json::value report = data && data->is_object() ? *data : json::value();
     if (data && !data->is_null() && !data->is_object())
         throw AppError(unreadable);

@@ -131,10 +131,11 @@ void PermissionsState::applyTable()
 
 QCoro::Task<LoadState::Phase> PermissionsState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/permissions")));
-    json::object features = mapAt(answer, "features");
-    json::object roles = mapAt(answer, "roles");
-    json::object permissions = mapAt(answer, "permissions");
+    // The whole answer, without the envelope.
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/permissions")));
+    json::object features = mapAt(answer.whole(), "features");
+    json::object roles = mapAt(answer.whole(), "roles");
+    json::object permissions = mapAt(answer.whole(), "permissions");
     m_features = std::move(features);
     m_roleRecords = std::move(roles);
     m_permissions = std::move(permissions);

@@ -101,8 +101,8 @@ QCoro::Task<> ContractEditState::loadAppraisers(LoadTicket ticket)
     json::array list;
     try {
         // Only the load for the latest record counts.
-        const json::value answer = co_await ticket(Api::get(QStringLiteral("/appraisers")));
-        const json::value *data = Json::get(answer, "data");
+        const Payload answer = co_await ticket(Api::get(QStringLiteral("/appraisers")));
+        const json::value *data = answer.data();
         if (data && data->is_array())
             list = data->as_array();
         else if (data && !data->is_null())

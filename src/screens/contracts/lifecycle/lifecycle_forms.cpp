@@ -7,14 +7,11 @@
 #include "readers.h"
 #include "theme.h"
 
-#include <QUrl>
 #include <cmath>
 
 namespace {
 
 const QString noAmount = QStringLiteral("Məbləğ daxil edin");
-
-double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
 
 QString textOf(const json::value &v, std::string_view key)
 {
@@ -32,11 +29,9 @@ QString customerName(const json::value &contract)
 
 int wholeDays(const json::value &v, std::string_view key)
 {
-    const double raw = amountOf(v, key);
+    const double raw = Json::amount(v, key);
     return std::isfinite(raw) ? int(std::trunc(std::clamp(raw, -1e9, 1e9))) : 0;
 }
-
-QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
 
 // An optional amount field: empty is 0; anything typed must read and not be
 // negative.
@@ -95,7 +90,7 @@ std::optional<QString> ContractForm::contractPath() const
 {
     if (!m_id)
         return std::nullopt;
-    return QStringLiteral("/contracts/") + idText(*m_id);
+    return QStringLiteral("/contracts/") + Envelope::idText(*m_id);
 }
 
 QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options, bool dated)
@@ -167,7 +162,7 @@ QCoro::Task<bool> AuctionForm::send()
 QString ApprovalForm::summary() const
 {
     return textOf(record(), "number") + QStringLiteral(" — ") + customerName(record()) + QStringLiteral("\nKredit: ")
-        + money(amountOf(record(), "credit_amount"));
+        + money(Json::amount(record(), "credit_amount"));
 }
 
 void ApprovalForm::submit() { fireAndForget(send()); }
@@ -192,11 +187,11 @@ QCoro::Task<bool> ApprovalForm::send()
 FullCloseForm::Figures FullCloseForm::figuresOf(const json::value &c, const QDateTime &now)
 {
     Figures f;
-    f.credit = amountOf(c, "credit_amount");
+    f.credit = Json::amount(c, "credit_amount");
     f.rate = Json::number(c, "annual_rate").value_or(FullClose::defaultAnnualRate);
-    f.remaining = amountOf(c, "remaining_debt");
-    f.currentDebt = amountOf(c, "current_debt");
-    f.penalty = amountOf(c, "penalty_amount");
+    f.remaining = Json::amount(c, "remaining_debt");
+    f.currentDebt = Json::amount(c, "current_debt");
+    f.penalty = Json::amount(c, "penalty_amount");
     f.overdueDays = wholeDays(c, "overdue_days");
     const json::value *cur = Json::get(c, "currency");
     f.currency = cur && cur->is_string() ? Json::str(cur->get_string()) : QStringLiteral("AZN");
@@ -288,7 +283,7 @@ QVariantList FullCloseForm::pledgeRows() const
             {QStringLiteral("detail"),
                 QStringLiteral("Xalis: ") + (net.isEmpty() ? QStringLiteral("—") : net) + QStringLiteral(" q · Sayı: ")
                     + quantity},
-            {QStringLiteral("value"), money(amountOf(p, "liquid_price"))}});
+            {QStringLiteral("value"), money(Json::amount(p, "liquid_price"))}});
     }
     return rows;
 }

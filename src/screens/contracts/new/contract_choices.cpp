@@ -139,10 +139,9 @@ QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
 
 QCoro::Task<> AppraiserDialogState::hand(json::value answer)
 {
-    const json::value *data = Json::get(answer, "data");
-    if (data && data->is_object()) {
+    if (const json::object *record = Envelope::record(answer)) {
         if (m_target)
-            m_target->add(*data);
+            m_target->add(json::value(*record));
         Q_EMIT created();
     } else
         Q_EMIT queued();
