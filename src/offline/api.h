@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "change_about.h"
 #include "envelope.h"
 #include "errors.h"
 #include "json_util.h"
@@ -65,9 +66,14 @@ public:
     // The body of that request.
     static json::object approvalBody(qint64 contractId, std::optional<QString> note = std::nullopt);
     // A change (POST, PUT, PATCH or DELETE) with the idempotency key of its
-    // first try (a new one when none is given), kept with it in the queue.
+    // first try (a new one when none is given), kept with it in the queue,
+    // and what it is in words (its kind, title, amount, contract and
+    // customer), kept with it too: what the cache shows of it while it waits
+    // follows its kind. A change that names none (post(), put(), ...) is
+    // named by its path, as rows of an earlier version are
+    // (ChangeAbout::words).
     static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body,
-        std::optional<QString> idempotencyKey = std::nullopt);
+        std::optional<QString> idempotencyKey = std::nullopt, std::optional<ChangeAbout> about = std::nullopt);
 
     // A read like get() whose answer its caller decodes itself (the long
     // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an

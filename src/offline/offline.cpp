@@ -201,8 +201,9 @@ QCoro::Task<json::array> Offline::madeOffline(QString path)
     json::array records;
     for (const json::value &r : rows) {
         const json::value *body = Json::get(r, "body");
-        records.push_back(Provisional::record(path, body && body->is_object() ? body->get_object() : json::object(),
-            Json::text(r, "tmp")));
+        const ChangeAbout what = ChangeAbout::of(QStringLiteral("POST"), path, body, Json::get(r, "about"));
+        records.push_back(Provisional::record(
+            what.kind, body && body->is_object() ? body->get_object() : json::object(), Json::text(r, "tmp")));
     }
     co_return records;
 }
@@ -602,17 +603,6 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
     }
     if (change.queuedAt.isEmpty())
         change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (!change.about) {
-        try {
-            // (Awaited through a named task: GCC 12 mishandles temporaries
-            // inside a co_await expression.)
-            json::value body = change.body ? *change.body : json::value();
-            QCoro::Task<json::object> looking = ChangeAbout::lookUp(change.path, std::move(body));
-            change.about = co_await std::move(looking);
-        } catch (...) {
-            // only what it is shown as, should the server refuse it
-        }
-    }
     if (!change.owner) {
         if (const QString me = userKey(Session::user()); !me.isEmpty())
             change.owner = me;

@@ -7,21 +7,14 @@
 
 namespace Provisional {
 
-bool makesRecord(const QString &method, const QString &path)
-{
-    return method == QLatin1String("POST")
-        && (path == QLatin1String("/customers") || path == QLatin1String("/contracts")
-            || path == QLatin1String("/staff"));
-}
-
-json::object record(const QString &path, const json::object &body, const QString &tmpId)
+json::object record(ChangeAbout::Kind kind, const json::object &body, const QString &tmpId)
 {
     json::object r = body;
     r["id"] = tmpId.toStdString();
     r["_offline"] = true;
     // The list shows a customer by the name the server makes of the typed
     // ones; until then, the same name made here.
-    if (path == QLatin1String("/customers") && !r.contains("full_name"))
+    if (kind == ChangeAbout::Kind::NewCustomer && !r.contains("full_name"))
         if (const QString name = customerName(r); !name.isEmpty())
             r["full_name"] = name.toStdString();
     // Neither the answer nor the cache keeps a password typed into the form,
@@ -29,9 +22,9 @@ json::object record(const QString &path, const json::object &body, const QString
     return SecretKeys::without(r).as_object();
 }
 
-json::value answerOf(const QString &path, const json::object &record)
+json::value answerOf(ChangeAbout::Kind kind, const json::object &record)
 {
-    return Envelope::answerOf(record, path == QLatin1String("/staff"));
+    return Envelope::answerOf(record, kind == ChangeAbout::Kind::NewStaff);
 }
 
 QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
@@ -44,13 +37,6 @@ QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
         co_return;
     target->insert(target->begin(), json::value(std::move(record)));
     co_await Offline::recache(path, std::move(*cached), scope);
-}
-
-bool editsCustomer(const QString &method, const QString &path)
-{
-    static const QString prefix = QStringLiteral("/customers/");
-    return method == QLatin1String("PUT") && path.startsWith(prefix) && path.size() > prefix.size()
-        && !path.mid(prefix.size()).contains(QLatin1Char('/')) && !path.contains(QLatin1Char('?'));
 }
 
 QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)

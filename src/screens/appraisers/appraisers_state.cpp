@@ -128,8 +128,8 @@ void AppraisersState::remove(int row)
     if (!r || !r->id)
         return;
     const QString path = QStringLiteral("/appraisers/") + QString::number(*r->id);
-    fireAndForget(
-        m_send->sendDeletion(path, {.success = QStringLiteral("Silindi")}));
+    fireAndForget(m_send->sendDeletion(path, {ChangeAbout::Kind::Other, QStringLiteral("Zərgərin silinməsi")},
+        {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the dialog
@@ -192,7 +192,9 @@ QCoro::Task<bool> AppraiserEditor::send(json::object body)
     // No message: the dialog closes; the list follows the change by itself.
     options.readyAgain = true;
     return SendState::send(id
-            ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body}
-            : Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), body},
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Zərgərin məlumatlarının dəyişdirilməsi")}}
+            : Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni zərgər")}},
         std::move(options));
 }

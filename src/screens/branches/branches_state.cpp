@@ -237,8 +237,10 @@ QCoro::Task<bool> BranchEditor::send(json::object body)
     Options options;
     options.success = id ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi");
     QCoro::Task<bool> sending = SendState::send(id
-            ? Change {QStringLiteral("PATCH"), QStringLiteral("/branches/") + QString::number(*id), body}
-            : Change {QStringLiteral("POST"), QStringLiteral("/branches"), body},
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/branches/") + QString::number(*id), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Filialın dəyişdirilməsi")}}
+            : Change {QStringLiteral("POST"), QStringLiteral("/branches"), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni filial")}},
         std::move(options));
     const bool sent = co_await std::move(sending);
     if (sent && alive)

@@ -317,14 +317,21 @@ QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool edit
 {
     Alive alive(this);
     WriteResult result;
+    // Named by the name typed.
+    ChangeAbout about;
+    about.customer = ChangeAbout::nameOf(json::value(body));
     if (editing || m_createdId) {
         const QString id = editing ? m_editId : QString::number(*m_createdId);
         const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body)});
+        about.kind = ChangeAbout::Kind::CustomerEdit;
+        about.title = QStringLiteral("Müştəri məlumatlarının dəyişdirilməsi");
+        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body), false, about});
         result = co_await std::move(writing);
     } else {
+        about.kind = ChangeAbout::Kind::NewCustomer;
+        about.title = QStringLiteral("Yeni müştəri");
         QCoro::Task<WriteResult> writing
-            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body)});
+            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body), false, about});
         result = co_await std::move(writing);
         if (!alive)
             co_return result;

@@ -211,7 +211,7 @@ void ExpensesState::remove(qint64 id)
         return;
     // Kept in the offline queue: say so, not that the expense went.
     fireAndForget(m_send->sendDeletion(QStringLiteral("/expenses/") + QString::number(id),
-        {.success = QStringLiteral("Silindi")}));
+        {ChangeAbout::Kind::Other, QStringLiteral("Xərcin silinməsi")}, {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the add sheet
@@ -310,7 +310,10 @@ QCoro::Task<bool> ExpenseForm::send()
     // A form that nobody closed after its success takes the next expense.
     options.readyAgain = true;
     // Dated by its first press: an expense kept offline keeps its own moment.
-    QCoro::Task<bool> sending
-        = sendChecked(check(), {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true}, std::move(options));
+    Checked checked = check();
+    ChangeAbout about {ChangeAbout::Kind::Other, QStringLiteral("Xərc"),
+        checked.body ? Json::number(*checked.body, "amount") : std::nullopt};
+    QCoro::Task<bool> sending = sendChecked(std::move(checked),
+        {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }

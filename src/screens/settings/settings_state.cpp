@@ -342,7 +342,9 @@ QCoro::Task<> SettingsState::saveSettings()
     const json::object sent = body();
     // Kept for later while the server cannot be reached: the form takes it as
     // saved, and its toast says that it waits.
-    QCoro::Task<bool> sending = m_send->sendAndReady(SendState::Change {QStringLiteral("PUT"), path, sent},
+    QCoro::Task<bool> sending = m_send->sendAndReady(
+        SendState::Change {QStringLiteral("PUT"), path, sent, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Tənzimləmələrin dəyişdirilməsi")}},
         {.success = savedText, .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
@@ -497,8 +499,9 @@ QCoro::Task<> SettingsState::sendGold()
     }
     json::object sent;
     sent["prices"] = std::move(prices);
-    QCoro::Task<bool> sending
-        = m_goldSend->sendAndReady(SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent},
-            {.success = goldSavedText, .about = QStringLiteral("goldCard")});
+    QCoro::Task<bool> sending = m_goldSend->sendAndReady(
+        SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Qızıl qiymətləri")}},
+        {.success = goldSavedText, .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }

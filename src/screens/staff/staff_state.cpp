@@ -485,11 +485,12 @@ QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
             const QString id = m_id->is_string() ? Json::str(m_id->get_string())
                                                  : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
             const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body)});
+            QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body), false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("İşçinin məlumatlarının dəyişdirilməsi")}});
             result = co_await std::move(writing);
         } else {
-            QCoro::Task<WriteResult> writing
-                = write({QStringLiteral("POST"), QStringLiteral("/staff"), std::move(body)});
+            QCoro::Task<WriteResult> writing = write({QStringLiteral("POST"), QStringLiteral("/staff"), std::move(body),
+                false, ChangeAbout {ChangeAbout::Kind::NewStaff, QStringLiteral("Yeni işçi")}});
             result = co_await std::move(writing);
             if (!alive)
                 co_return result;

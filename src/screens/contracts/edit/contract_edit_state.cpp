@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "contract_detail_state.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -286,6 +287,9 @@ QCoro::Task<bool> ContractEditState::saveTask()
     Options options;
     options.success = QStringLiteral("Müqavilə yeniləndi");
     // The page closes with true and the contract page loads again then.
-    QCoro::Task<bool> sending = send(Change {QStringLiteral("PUT"), to, sent}, std::move(options));
+    ChangeAbout about = ContractDetailState::changeAbout(
+        m_record, QStringLiteral("Müqavilənin dəyişdirilməsi"), Json::number(sent, "credit_amount"));
+    QCoro::Task<bool> sending
+        = send(Change {QStringLiteral("PUT"), to, sent, false, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }

@@ -93,13 +93,24 @@ std::optional<QString> ContractForm::contractPath() const
     return QStringLiteral("/contracts/") + Envelope::idText(*m_id);
 }
 
-QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options, bool dated)
+ChangeAbout ContractForm::aboutThis(QString title, std::optional<double> amount, ChangeAbout::Kind kind) const
+{
+    return ContractDetailState::changeAbout(m_record, std::move(title), amount, kind);
+}
+
+std::optional<double> ContractForm::amountIn(const Checked &checked, std::string_view key)
+{
+    return checked.body ? Json::number(*checked.body, key) : std::nullopt;
+}
+
+QCoro::Task<bool> ContractForm::postChecked(
+    QString tail, Checked checked, Options options, ChangeAbout about, bool dated)
 {
     const std::optional<QString> path = contractPath();
     if (busy() || !path)
         co_return false;
-    QCoro::Task<bool> sending
-        = sendChecked(std::move(checked), {QStringLiteral("POST"), *path + tail, {}, dated}, std::move(options));
+    QCoro::Task<bool> sending = sendChecked(
+        std::move(checked), {QStringLiteral("POST"), *path + tail, {}, dated, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }
 
@@ -130,7 +141,10 @@ QCoro::Task<bool> ExtensionForm::send()
     if (checked.body)
         options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
             + QStringLiteral(" ay uzadıldı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options));
+    ChangeAbout about
+        = aboutThis(QStringLiteral("Müqavilənin uzadılması"), amountIn(checked, "fee"), ChangeAbout::Kind::TakesMoney);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options), std::move(about));
     co_return co_await std::move(sending);
 }
 
@@ -153,7 +167,11 @@ QCoro::Task<bool> AuctionForm::send()
 {
     Options options;
     options.success = QStringLiteral("Hərraca çıxarıldı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/auction"), check(), std::move(options));
+    Checked checked = check();
+    ChangeAbout about = aboutThis(
+        QStringLiteral("Hərraca çıxarılma"), amountIn(checked, "sale_amount"), ChangeAbout::Kind::TakesMoney);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/auction"), std::move(checked), std::move(options), std::move(about));
     co_return co_await std::move(sending);
 }
 
@@ -177,7 +195,8 @@ QCoro::Task<bool> ApprovalForm::send()
     Options options;
     options.success = QStringLiteral("Müdriyyətə göndərildi");
     QCoro::Task<bool> sending
-        = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note)},
+        = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note),
+                              false, aboutThis(QStringLiteral("Təsdiq sorğusu"))},
             std::move(options));
     co_return co_await std::move(sending);
 }
@@ -316,7 +335,11 @@ QCoro::Task<bool> FullCloseForm::send()
 {
     Options options;
     options.success = QStringLiteral("Müqavilə bağlandı");
+    Checked checked = check();
+    ChangeAbout about
+        = aboutThis(QStringLiteral("Tam bağlama"), amountIn(checked, "amount"), ChangeAbout::Kind::TakesMoney);
     // Dated by its first press: a close kept offline keeps its own moment.
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/payments"), std::move(checked), std::move(options), std::move(about), true);
     co_return co_await std::move(sending);
 }

@@ -164,10 +164,12 @@ void ContractCreateState::chooseCustomer(int row)
         return;
     if (!c->madeOffline()) {
         chooseCustomerId(c->id, c->display());
+        m_customerName = c->name;
         return;
     }
     // Made offline: no contract of his to warn about yet.
     m_customerText = c->display();
+    m_customerName = c->name;
     m_customerTmpId = c->tmpId;
     m_customerOptions.setQuery(m_customerText);
     m_customerId.reset();
@@ -187,6 +189,7 @@ QVariant ContractCreateState::customerIdValue() const
 void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
 {
     m_customerText = display;
+    m_customerName = display;
     m_customerOptions.setQuery(display);
     m_customerId = id;
     m_customerTmpId.clear();
@@ -334,8 +337,10 @@ QCoro::Task<bool> ContractCreateState::saveTask()
 QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    QCoro::Task<WriteResult> writing
-        = m_send->write({QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body)});
+    ChangeAbout about {ChangeAbout::Kind::NewContract, QStringLiteral("Yeni müqavilə"),
+        Json::number(body, "credit_amount"), {}, m_customerName.trimmed()};
+    QCoro::Task<WriteResult> writing = m_send->write(
+        {QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body), false, std::move(about)});
     WriteResult result = co_await std::move(writing);
     if (!alive)
         co_return result;

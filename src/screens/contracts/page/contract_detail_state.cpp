@@ -615,7 +615,9 @@ QCoro::Task<> ContractDetailState::deleteContract()
     const QString path = QStringLiteral("/contracts/") + Envelope::idText(*contractId);
     // While offline the deletion is queued and answered with the offline
     // marker: that counts as done too. The page closes instead of loading.
-    QCoro::Task<bool> sending = m_send->sendDeletion(path, {.success = QStringLiteral("Müqavilə silindi")});
+    QCoro::Task<bool> sending
+        = m_send->sendDeletion(path, changeAbout(m_contract, QStringLiteral("Müqavilənin silinməsi")),
+            {.success = QStringLiteral("Müqavilə silindi")});
     if (co_await std::move(sending) && alive)
         Q_EMIT deleted();
 }
@@ -667,6 +669,17 @@ void ContractDetailState::printPaymentReceipt(QQuickItem *context, int index)
     fireAndForget(printOrDownloadPdf(context, doc.fileName, doc.title, serverPdf(doc.path)));
 }
 
+ChangeAbout ContractDetailState::changeAbout(
+    const json::value &contract, QString title, std::optional<double> amount, ChangeAbout::Kind kind)
+{
+    ChangeAbout about {kind, std::move(title), amount};
+    if (const json::value *number = Json::get(contract, "number"); number && number->is_string())
+        about.contract = Json::str(number->get_string());
+    if (const json::value *customer = Json::get(contract, "customer"))
+        about.customer = ChangeAbout::nameOf(*customer);
+    return about;
+}
+
 void ContractDetailState::cancelPayment(int index) { fireAndForget(deletePayment(index)); }
 
 QCoro::Task<> ContractDetailState::deletePayment(int index)
@@ -677,7 +690,7 @@ QCoro::Task<> ContractDetailState::deletePayment(int index)
     // Money goes back out of the cash desk: offline the cancellation is
     // queued and says so (the marker's own message), and the reload shows the
     // contract as last loaded.
-    QCoro::Task<bool> sending = m_send->sendDeletion(
-        *path, {.success = QStringLiteral("Ödəniş ləğv edildi")});
+    QCoro::Task<bool> sending = m_send->sendDeletion(*path, changeAbout(m_contract, QStringLiteral("Ödənişin ləğvi")),
+        {.success = QStringLiteral("Ödəniş ləğv edildi")});
     co_await std::move(sending);
 }

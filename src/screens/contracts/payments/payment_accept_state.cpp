@@ -314,7 +314,11 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
         if (!sheet && self && self->isOpen())
             Q_EMIT self->done();
     };
+    Checked checked = check();
+    ChangeAbout about
+        = aboutThis(PaymentType::all()[m_type].change, amountIn(checked, "amount"), ChangeAbout::Kind::TakesMoney);
     // Dated by its first press: a payment kept offline keeps its own moment.
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/payments"), std::move(checked), std::move(options), std::move(about), true);
     co_return co_await std::move(sending);
 }
