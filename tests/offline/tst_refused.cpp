@@ -9,6 +9,7 @@
 #include "api.h"
 #include "account_receipt_state.h"
 #include "api_fixture.h"
+#include "contract_waiting_state.h"
 #include "customer_create_state.h"
 #include "db.h"
 #include "offline.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void dismissal();
     void refusedChangesAreTheUsersOwn();
     void formsNameTheirChanges();
+    void olderRowsAreStillNamed();
     void describedInWords_data();
     void describedInWords();
     void listOpensFromTheBanner();
@@ -277,7 +279,10 @@ void RefusedTest::refusedChangesAreTheUsersOwn()
 }
 
 // A change is named by the form that makes it: the customer a receipt is
-// for, the name typed for a new customer; the server's refusal lists it so.
+// for, the name typed for a new customer, the contract a payment is for
+// (whose page was never cached); the words are kept with it, so that after a
+// restart the contract page's waiting list and the server's refusal list it
+// so.
 void RefusedTest::formsNameTheirChanges()
 {
     fx.server.stop();
@@ -296,12 +301,29 @@ void RefusedTest::formsNameTheirChanges()
     customer.setField(QStringLiteral("fin"), QStringLiteral("5ABC123"));
     QVERIFY(await(customer.saveTask()));
     QCOMPARE(Offline::pending(), 2);
+    {
+        PaymentAcceptState page;
+        page.setContract(*Json::parse(contract5).as_object().if_contains("data"));
+        page.setContractId(5);
+        page.setTypeIndex(1);
+        page.setAmount(QStringLiteral("50"));
+        QVERIFY(await(page.send(nullptr)));
+    }
+    QCOMPARE(Offline::pending(), 3);
+    QVERIFY(!await(Offline::readCache(QStringLiteral("/contracts/5"))));
+
+    restart();
+    const json::array waiting = await(Offline::waitingForContract(5));
+    QCOMPARE(waiting.size(), size_t(1));
+    QVERIFY2(ContractWaitingState::lineOf(waiting[0]).startsWith(QStringLiteral("Gözləyir: Qismən ödəniş 50,00 ₼ · ")),
+        qPrintable(ContractWaitingState::lineOf(waiting[0])));
+    QVERIFY(ContractWaitingState::movesMoney(waiting[0]));
 
     fx.server.restart();
     fx.server.reply(QStringLiteral("*"), P("/**"), Reply::json(422, json::parse(R"({"message":"Yox"})")));
     await(Api::sync());
     const json::array rows = await(Offline::refusedChanges());
-    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows.size(), size_t(3));
     const QVariantMap paid = RefusedChangesState::describe(rows[0]);
     QCOMPARE(paid.value("title").toString(), QStringLiteral("Depozitə qəbul"));
     QCOMPARE(paid.value("amount").toString(), QStringLiteral("5,00 ₼"));
@@ -310,6 +332,62 @@ void RefusedTest::formsNameTheirChanges()
     QCOMPARE(made.value("title").toString(), QStringLiteral("Yeni müştəri"));
     QCOMPARE(made.value("amount").toString(), QString());
     QCOMPARE(made.value("subject").toString(), QStringLiteral("Əliyeva Nigar"));
+    const QVariantMap payment = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(payment.value("title").toString(), QStringLiteral("Qismən ödəniş"));
+    QCOMPARE(payment.value("amount").toString(), QStringLiteral("50,00 ₼"));
+    QCOMPARE(payment.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+}
+
+// The rows an earlier version queued carry no words of their own, only what
+// they were about (the contract and the customer), or nothing: after a
+// restart they are still named, by what they did, on the contract page and
+// in the refusal list.
+void RefusedTest::olderRowsAreStillNamed()
+{
+    const auto older = [](const char *path, const char *body, std::optional<json::object> about) {
+        QueuedChange c;
+        c.method = QStringLiteral("POST");
+        c.path = QLatin1String(path);
+        c.body = Json::parse(body);
+        c.owner = QStringLiteral("4");
+        c.queuedAt = QStringLiteral("2026-12-17T18:50:41.000");
+        c.about = std::move(about);
+        await(Db::enqueue(c));
+    };
+    older("/contracts/5/payments", R"({"type":"interest","amount":220.5})",
+        json::object {{"contract", "L-20260393"}, {"customer", "Məlikova Aynur Rəşid"}});
+    older("/contracts/5/extend", R"({"months":1,"fee":15})", std::nullopt);
+    older("/deposits", R"({"customer_id":31,"direction":"out","amount":1000})",
+        json::object {{"customer", "Məlikova Aynur"}});
+
+    restart();
+    QStringList lines;
+    bool money = true;
+    for (const json::value &change : await(Offline::waitingForContract(5))) {
+        lines.append(ContractWaitingState::lineOf(change));
+        money = money && ContractWaitingState::movesMoney(change);
+    }
+    QCOMPARE(lines,
+        (QStringList {QStringLiteral("Gözləyir: Aylıq ödəniş 220,50 ₼ · 17.12 18:50"),
+            QStringLiteral("Gözləyir: Müqavilənin uzadılması 15,00 ₼ · 17.12 18:50")}));
+    QVERIFY(money);
+
+    fx.server.reply(QStringLiteral("*"), P("/**"), Reply::json(422, json::parse(R"({"message":"Yox"})")));
+    await(Api::sync());
+    const json::array rows = await(Offline::refusedChanges());
+    QCOMPARE(rows.size(), size_t(3));
+    const QVariantMap paid = RefusedChangesState::describe(rows[0]);
+    QCOMPARE(paid.value("title").toString(), QStringLiteral("Aylıq ödəniş"));
+    QCOMPARE(paid.value("amount").toString(), QStringLiteral("220,50 ₼"));
+    QCOMPARE(paid.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    const QVariantMap extended = RefusedChangesState::describe(rows[1]);
+    QCOMPARE(extended.value("title").toString(), QStringLiteral("Müqavilənin uzadılması"));
+    QCOMPARE(extended.value("amount").toString(), QStringLiteral("15,00 ₼"));
+    QCOMPARE(extended.value("subject").toString(), QString());
+    const QVariantMap out = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(out.value("title").toString(), QStringLiteral("Depozitdən qaytarma"));
+    QCOMPARE(out.value("amount").toString(), QStringLiteral("1 000,00 ₼"));
+    QCOMPARE(out.value("subject").toString(), QStringLiteral("Məlikova Aynur"));
 }
 
 void RefusedTest::describedInWords_data()
