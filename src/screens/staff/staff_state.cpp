@@ -1,6 +1,5 @@
 #include "staff_state.h"
 
-#include <QUrl>
 #include <algorithm>
 
 #include "api.h"
@@ -482,9 +481,7 @@ QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
     bool created = false;
     try {
         if (editingNow) {
-            const QString id = m_id->is_string() ? Json::str(m_id->get_string())
-                                                 : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
-            const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+            const QString path = QStringLiteral("/staff/") + Envelope::idText(*m_id);
             QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body), false,
                 ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("İşçinin məlumatlarının dəyişdirilməsi")}});
             result = co_await std::move(writing);
