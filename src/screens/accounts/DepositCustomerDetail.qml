@@ -260,32 +260,14 @@ Page {
             }
         }
 
-        Item {
+        PagePhases {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: account.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "errorText"
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 48)
-                visible: account.phase === LoadState.Failed
-                text: account.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: App.textColor
-            }
+            loadState: account
+            contentShown: !loadingShown && !failedShown
 
             StackLayout {
                 anchors.fill: parent
-                visible: account.phase !== LoadState.Loading && account.phase !== LoadState.Failed
                 currentIndex: tabs.currentIndex
 
                 // The contracts.
