@@ -24,26 +24,10 @@ Page {
         onSaved: page.closed(true)
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed(false)
-            }
-            Label {
-                objectName: "formTitle"
-                text: form.title
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-        }
+    header: PageTitleBar {
+        title: form.title
+        titleObjectName: "formTitle"
+        onBack: page.closed(false)
     }
 
     // A text field of the record, by its key.

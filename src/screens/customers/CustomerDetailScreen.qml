@@ -25,35 +25,19 @@ Page {
         onOpenContract: (contractId) => Pages.push(contractPage, { contractId: contractId })
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "cardTitle"
-                text: card.title
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            ToolButton {
-                objectName: "editAction"
-                Accessible.name: ToolTip.text
-                visible: card.canEdit
-                enabled: !card.editBusy
-                ToolTip.visible: hovered
-                ToolTip.text: "Düzəliş"
-                contentItem: AppIcon { name: "edit"; size: 22; color: App.appBarForeground; opacity: parent.enabled ? 1 : 0.4 }
-                onClicked: card.edit()
-            }
+    header: PageTitleBar {
+        title: card.title
+        titleObjectName: "cardTitle"
+        onBack: page.closed()
+        ToolButton {
+            objectName: "editAction"
+            Accessible.name: ToolTip.text
+            visible: card.canEdit
+            enabled: !card.editBusy
+            ToolTip.visible: hovered
+            ToolTip.text: "Düzəliş"
+            contentItem: AppIcon { name: "edit"; size: 22; color: App.appBarForeground; opacity: parent.enabled ? 1 : 0.4 }
+            onClicked: card.edit()
         }
     }
 

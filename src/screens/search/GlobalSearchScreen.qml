@@ -27,26 +27,9 @@ Page {
     }
 
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "pageTitle"
-                text: "Axtarış"
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-        }
+    header: PageTitleBar {
+        title: "Axtarış"
+        onBack: page.closed()
     }
 
     ColumnLayout {

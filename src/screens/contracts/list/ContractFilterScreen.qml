@@ -29,26 +29,9 @@ Page {
         onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "pageTitle"
-                Layout.fillWidth: true
-                text: page.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-            }
-        }
+    header: PageTitleBar {
+        title: page.title
+        onBack: page.closed()
     }
 
     PagePhases {

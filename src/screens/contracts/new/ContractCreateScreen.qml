@@ -24,23 +24,9 @@ Page {
         onSaved: page.closed(true)
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed(false)
-            }
-            Label {
-                text: "Yeni müqavilə"
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
-            }
-        }
+    header: PageTitleBar {
+        title: "Yeni müqavilə"
+        onBack: page.closed(false)
     }
 
     DatePickerDialog {

@@ -71,74 +71,60 @@ Page {
         onEditReady: (contract) => Pages.push(editPage, { contractData: contract, opener: detail })
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed(false)
-            }
-            Label {
-                text: "Müqavilə"
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
-            }
-            ToolButton {
-                objectName: "editAction"
-                Accessible.name: ToolTip.text
-                visible: detail.canEdit
-                enabled: !detail.busy
-                ToolTip.visible: hovered
-                ToolTip.text: "Düzəliş"
-                contentItem: AppIcon { name: "edit"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
-                onClicked: detail.edit()
-            }
-            ToolButton {
-                objectName: "deleteAction"
-                Accessible.name: ToolTip.text
-                visible: detail.canDelete
-                ToolTip.visible: hovered
-                ToolTip.text: "Müqaviləni sil"
-                contentItem: AppIcon { name: "delete"; color: App.dangerRed; size: 22 }
-                onClicked: deleteDialog.open()
-            }
-            ToolButton {
-                objectName: "receiptAction"
-                Accessible.name: ToolTip.text
-                visible: detail.canPrint
-                enabled: !detail.busy
-                ToolTip.visible: hovered
-                ToolTip.text: "Qəbz çapı"
-                contentItem: AppIcon { name: "receipt_long"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
-                onClicked: detail.printReceipt(page)
-            }
-            ToolButton {
-                objectName: "documentAction"
-                Accessible.name: ToolTip.text
-                visible: detail.canPrint
-                enabled: !detail.busy
-                ToolTip.visible: hovered
-                ToolTip.text: "Müqavilə çapı"
-                contentItem: Item {
-                    implicitWidth: 22
-                    implicitHeight: 22
-                    AppIcon { anchors.centerIn: parent; name: "print"; size: 22; visible: !detail.busy }
-                    // In the tool bar's own text colour, seen on the light bar too.
-                    BusyIndicator {
-                        objectName: "documentBusy"
-                        anchors.centerIn: parent
-                        width: 20; height: 20
-                        visible: detail.busy
-                        running: visible
-                        Material.accent: App.appBarForeground
-                    }
+    header: PageTitleBar {
+        title: "Müqavilə"
+        onBack: page.closed(false)
+        ToolButton {
+            objectName: "editAction"
+            Accessible.name: ToolTip.text
+            visible: detail.canEdit
+            enabled: !detail.busy
+            ToolTip.visible: hovered
+            ToolTip.text: "Düzəliş"
+            contentItem: AppIcon { name: "edit"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
+            onClicked: detail.edit()
+        }
+        ToolButton {
+            objectName: "deleteAction"
+            Accessible.name: ToolTip.text
+            visible: detail.canDelete
+            ToolTip.visible: hovered
+            ToolTip.text: "Müqaviləni sil"
+            contentItem: AppIcon { name: "delete"; color: App.dangerRed; size: 22 }
+            onClicked: deleteDialog.open()
+        }
+        ToolButton {
+            objectName: "receiptAction"
+            Accessible.name: ToolTip.text
+            visible: detail.canPrint
+            enabled: !detail.busy
+            ToolTip.visible: hovered
+            ToolTip.text: "Qəbz çapı"
+            contentItem: AppIcon { name: "receipt_long"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
+            onClicked: detail.printReceipt(page)
+        }
+        ToolButton {
+            objectName: "documentAction"
+            Accessible.name: ToolTip.text
+            visible: detail.canPrint
+            enabled: !detail.busy
+            ToolTip.visible: hovered
+            ToolTip.text: "Müqavilə çapı"
+            contentItem: Item {
+                implicitWidth: 22
+                implicitHeight: 22
+                AppIcon { anchors.centerIn: parent; name: "print"; size: 22; visible: !detail.busy }
+                // In the tool bar's own text colour, seen on the light bar too.
+                BusyIndicator {
+                    objectName: "documentBusy"
+                    anchors.centerIn: parent
+                    width: 20; height: 20
+                    visible: detail.busy
+                    running: visible
+                    Material.accent: App.appBarForeground
                 }
-                onClicked: detail.printContract(page)
             }
+            onClicked: detail.printContract(page)
         }
     }
 
