@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Varnel
 
 // The phases of a page on a LoadState, drawn alike on every page: the
