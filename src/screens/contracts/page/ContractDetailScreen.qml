@@ -643,60 +643,16 @@ Page {
         }
     }
 
-    AppDialog {
+    ConfirmDialog {
         id: cancelDialog
         objectName: "cancelDialog"
         property int paymentIndex: -1
-        property string text
-
-        contentItem: ColumnLayout {
-            spacing: 16
-            Label {
-                Layout.fillWidth: true
-                text: "Ödənişi ləğv et?"
-                textFormat: Text.PlainText
-                font.pixelSize: Type.headline
-                font.weight: Font.Bold
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            Label {
-                objectName: "cancelDialogText"
-                Layout.fillWidth: true
-                text: cancelDialog.text
-                textFormat: Text.PlainText
-                color: App.textColor
-                wrapMode: Text.Wrap
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-                Button {
-                    objectName: "cancelNoButton"
-                    text: "İmtina"
-                    flat: true
-                    onClicked: cancelDialog.close()
-                }
-                Button {
-                    objectName: "cancelYesButton"
-                    text: "Ləğv et"
-                    highlighted: true
-                    Material.background: App.moneyOutRed
-                    contentItem: Label {
-                        text: "Ləğv et"
-                        textFormat: Text.PlainText
-                        font.weight: Font.DemiBold
-                        color: App.onFilled
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: {
-                        cancelDialog.close()
-                        detail.cancelPayment(cancelDialog.paymentIndex)
-                    }
-                }
-            }
-        }
+        title: "Ödənişi ləğv et?"
+        confirmText: "Ləğv et"
+        textObjectName: "cancelDialogText"
+        cancelObjectName: "cancelNoButton"
+        confirmObjectName: "cancelYesButton"
+        onConfirmed: detail.cancelPayment(cancelDialog.paymentIndex)
     }
 
     ConfirmDialog {
