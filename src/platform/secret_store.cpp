@@ -263,21 +263,20 @@ QByteArray seal(QByteArray plain)
     return plain;
 }
 
-bool isSealed(const QByteArray &stored)
+bool isSealed(QByteArrayView stored)
 {
     return stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size()))
         || stored.startsWith(QByteArrayView(marker.data(), marker.size()));
 }
 
-std::optional<QByteArray> unseal(QByteArray stored)
+std::optional<QByteArray> unseal(QByteArrayView stored)
 {
     if (stored.startsWith(QByteArrayView(marker.data(), marker.size())))
         return unprotect(QString::fromLatin1(stored));
     if (!stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size()))
         || stored.size() < bytesHeaderSize(1))
         return std::nullopt;
-    char *at = stored.data();
-    const auto *prefix = reinterpret_cast<const unsigned char *>(at + bytesMarker.size());
+    const auto *prefix = reinterpret_cast<const unsigned char *>(stored.data() + bytesMarker.size());
     const quint32 count = readLe32(prefix + noncePrefixSize);
     // The count is bound into every chunk's nonce: one that does not fit the
     // length (chunks cut off or added) opens nothing.
@@ -296,19 +295,22 @@ std::optional<QByteArray> unseal(QByteArray stored)
         return std::nullopt;
     const qsizetype n = stored.size() - header;
     const auto *macs = prefix + noncePrefixSize + 4;
-    auto *text = reinterpret_cast<unsigned char *>(at + header);
+    const auto *sealed = reinterpret_cast<const unsigned char *>(stored.data() + header);
+    // Each chunk opens straight from the stored bytes into the text: the
+    // opening is the only copy.
+    QByteArray plain(n, Qt::Uninitialized);
+    unsigned char *text = bytes(plain);
     const bool opened = forEachChunk(count, [&](quint32 i) {
         unsigned char nonce[crypto_secretbox_NONCEBYTES];
         chunkNonce(nonce, prefix, i, count);
         const qsizetype from = qsizetype(i) * chunkSize;
-        return crypto_secretbox_open_detached(text + from, text + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
+        return crypto_secretbox_open_detached(text + from, sealed + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
                    size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(key))
             == 0;
     });
     if (!opened)
         return std::nullopt;
-    stored.remove(0, header);
-    return stored;
+    return plain;
 }
 
 QString keyedName(const QString &text)
