@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <atomic>
@@ -67,7 +68,22 @@ void chunkNonce(unsigned char *nonce, const unsigned char *prefix, quint32 i, qu
     writeLe32(nonce + noncePrefixSize + 4, count);
 }
 
-// Runs fn for chunks 0 .. count-1, on this thread and on threads of the pool
+// The threads that take chunks besides the caller's: up to three, and a pool
+// of their own, so that they neither wait behind the work of the global pool
+// nor hold it up (the answer just opened is decoded there), and the global
+// pool's threads do not change places with them from one answer to the next.
+QThreadPool &chunkPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 0, 3));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+// Runs fn for chunks 0 .. count-1, on this thread and on threads of a pool
 // that are free: this thread takes chunks too, so it never waits for a pool
 // that is busy, only for chunks already begun. True when fn answered true for
 // every chunk.
@@ -99,10 +115,10 @@ bool forEachChunk(quint32 count, const std::function<bool(quint32)> &fn)
                 s.finished.wakeAll();
         }
     };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helpers = std::min<int>(int(count) - 1, std::max(0, pool->maxThreadCount() - 1));
-    for (int h = 0; h < std::min(helpers, 3); ++h)
-        pool->start([shared, work] { work(*shared); });
+    QThreadPool &pool = chunkPool();
+    const int helpers = std::min<int>(int(count) - 1, pool.maxThreadCount());
+    for (int h = 0; h < helpers; ++h)
+        pool.start([shared, work] { work(*shared); });
     work(*shared);
     QMutexLocker lock(&shared->mutex);
     while (shared->done < count)
