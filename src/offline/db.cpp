@@ -139,18 +139,54 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// The operations posted so far.
+std::atomic<quint64> postedOps {0};
+
 // Posts an operation to the worker; operations run one at a time in the
 // order posted. (GCC 12 destroys a capturing lambda that is written inside a
 // co_await expression twice: always keep the answer in a named variable and
 // await that.)
 template<typename R> Posted<R> post(std::function<R()> fn)
 {
+    ++postedOps;
     auto shared = std::make_shared<typename Posted<R>::Shared>();
     QMetaObject::invokeMethod(
         worker(),
         [shared, fn = std::move(fn)] { Posted<R>::answer(shared, outcomeOf<R>(fn)); },
         Qt::QueuedConnection);
     return Posted<R>(shared);
+}
+
+// On the thread that awaits the worker: the time of the cache row that the
+// last operation read, found with its text, and the operations posted when
+// it answered. The list just read from the cache asks for that time next (how
+// old what it shows is): it is answered here, without another round to the
+// worker, while nothing was posted since. The time is the one of the text
+// read, whatever another program has written since.
+struct TimeOfRead
+{
+    QString key;
+    std::optional<QString> storedAt;
+    quint64 posted = 0;
+};
+std::optional<TimeOfRead> timeOfRead;
+
+// The text of a cache row and its time, as read on the worker.
+template<typename T> struct ReadRow
+{
+    std::optional<T> text;
+    std::optional<QString> storedAt;
+};
+
+// Keeps the time of a row just read (see TimeOfRead) and answers its text.
+template<typename T> std::optional<T> keepTimeOfRead(const QString &key, std::optional<ReadRow<T>> row)
+{
+    if (!row) {
+        timeOfRead.reset();
+        return std::nullopt;
+    }
+    timeOfRead = TimeOfRead {key, row->storedAt, postedOps.load()};
+    return std::move(row->text);
 }
 
 // ---- state owned by the worker thread -------------------------------------
@@ -410,16 +446,10 @@ qint64 dataVersion()
     return s.step() ? s.integer(0) : -1;
 }
 
-// A cache row opened: its text (nothing when it no longer opens) and its time.
-struct OpenedCacheRow
-{
-    std::optional<QByteArray> text;
-    std::optional<QString> storedAt;
-};
-
 // The cache row of a key, under its keyed name or (from an earlier version)
-// under its key, opened straight from SQLite's copy of the stored bytes.
-std::optional<OpenedCacheRow> openedCacheRow(const QString &key)
+// under its key, opened straight from SQLite's copy of the stored bytes: its
+// text (nothing when it no longer opens) and its time.
+std::optional<ReadRow<QByteArray>> openedCacheRow(const QString &key)
 {
     lastCacheRead.reset();
     for (const QString &stored : {storedCacheKey(key), key}) {
@@ -429,7 +459,7 @@ std::optional<OpenedCacheRow> openedCacheRow(const QString &key)
         s.bind(1, stored);
         if (!s.step())
             continue;
-        OpenedCacheRow row;
+        ReadRow<QByteArray> row;
         row.text = openedCacheText(s.view(0));
         if (!s.isNull(1))
             row.storedAt = s.text(1);
@@ -836,15 +866,18 @@ QCoro::Task<> Db::close()
 
 QCoro::Task<std::optional<QString>> Db::readCache(QString key)
 {
-    auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
+    auto work = post<std::optional<ReadRow<QString>>>([key]() -> std::optional<ReadRow<QString>> {
         if (!handle)
             return std::nullopt;
-        const std::optional<OpenedCacheRow> row = openedCacheRow(key);
-        if (!row || !row->text)
+        const std::optional<ReadRow<QByteArray>> row = openedCacheRow(key);
+        if (!row)
             return std::nullopt;
-        return QString::fromUtf8(*row->text);
+        ReadRow<QString> read {std::nullopt, row->storedAt};
+        if (row->text)
+            read.text = QString::fromUtf8(*row->text);
+        return read;
     });
-    co_return co_await work;
+    co_return keepTimeOfRead(key, co_await work);
 }
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
@@ -868,15 +901,12 @@ QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::Wit
 
 QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 {
-    auto work = post<std::optional<QByteArray>>([key]() -> std::optional<QByteArray> {
+    auto work = post<std::optional<ReadRow<QByteArray>>>([key]() -> std::optional<ReadRow<QByteArray>> {
         if (!handle)
             return std::nullopt;
-        std::optional<OpenedCacheRow> row = openedCacheRow(key);
-        if (!row)
-            return std::nullopt;
-        return std::move(row->text);
+        return openedCacheRow(key);
     });
-    co_return co_await work;
+    co_return keepTimeOfRead(key, co_await work);
 }
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt)
@@ -930,6 +960,8 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString>
 
 QCoro::Task<std::optional<QString>> Db::cachedAt(QString key)
 {
+    if (timeOfRead && timeOfRead->key == key && timeOfRead->posted == postedOps.load())
+        co_return timeOfRead->storedAt;
     auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
         if (!handle)
             return std::nullopt;
