@@ -158,11 +158,11 @@ template<typename R> Posted<R> post(std::function<R()> fn)
 }
 
 // On the thread that awaits the worker: the time of the cache row that the
-// last operation read, found with its text, and the operations posted when
-// it answered. The list just read from the cache asks for that time next (how
+// last operation read, found with its text, and the operations posted up to
+// that read. The list just read from the cache asks for that time next (how
 // old what it shows is): it is answered here, without another round to the
-// worker, while nothing was posted since. The time is the one of the text
-// read, whatever another program has written since.
+// worker, while nothing was posted after the read. The time is the one of
+// the text read, whatever another program has written since.
 struct TimeOfRead
 {
     QString key;
@@ -178,14 +178,16 @@ template<typename T> struct ReadRow
     std::optional<QString> storedAt;
 };
 
-// Keeps the time of a row just read (see TimeOfRead) and answers its text.
-template<typename T> std::optional<T> keepTimeOfRead(const QString &key, std::optional<ReadRow<T>> row)
+// Keeps the time of a row just read (see TimeOfRead; `posted`: the
+// operations posted up to the read) and answers its text.
+template<typename T>
+std::optional<T> keepTimeOfRead(const QString &key, quint64 posted, std::optional<ReadRow<T>> row)
 {
     if (!row) {
         timeOfRead.reset();
         return std::nullopt;
     }
-    timeOfRead = TimeOfRead {key, row->storedAt, postedOps.load()};
+    timeOfRead = TimeOfRead {key, row->storedAt, posted};
     return std::move(row->text);
 }
 
@@ -877,7 +879,8 @@ QCoro::Task<std::optional<QString>> Db::readCache(QString key)
             read.text = QString::fromUtf8(*row->text);
         return read;
     });
-    co_return keepTimeOfRead(key, co_await work);
+    const quint64 posted = postedOps.load();
+    co_return keepTimeOfRead(key, posted, co_await work);
 }
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
@@ -906,7 +909,8 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
             return std::nullopt;
         return openedCacheRow(key);
     });
-    co_return keepTimeOfRead(key, co_await work);
+    const quint64 posted = postedOps.load();
+    co_return keepTimeOfRead(key, posted, co_await work);
 }
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt)

@@ -169,6 +169,7 @@ void DbTest::cachedAtAfterAReadFollowsLaterWrites_data()
     const QString later = QStringLiteral("2026-12-17T11:30:00.000");
     QTest::newRow("nothing") << "nothing" << first;
     QTest::newRow("the list written again") << "rewrite" << later;
+    QTest::newRow("the list written again while it was read") << "rewrite during the read" << later;
     QTest::newRow("another list written") << "write other" << first;
     QTest::newRow("another list read") << "read other" << first;
     QTest::newRow("its time changed here") << "update here" << later;
@@ -190,8 +191,16 @@ void DbTest::cachedAtAfterAReadFollowsLaterWrites()
     const QByteArray text = "{\"data\":[" + QByteArray(300 * 1024, '7') + "]}";
     await(Db::cacheText(key, text, QStringLiteral("2026-12-17T10:00:00.000")));
     await(Db::cacheText(other, "{}", QStringLiteral("2026-12-16T09:00:00.000")));
-    QCOMPARE(await(Db::readCacheText(key)), std::optional<QByteArray>(text));
     const QByteArray later = "2026-12-17T11:30:00.000";
+    if (step == QLatin1String("rewrite during the read")) {
+        // Asked for before the read has answered.
+        QCoro::Task<std::optional<QByteArray>> reading = Db::readCacheText(key);
+        QCoro::Task<> writing = Db::cacheText(key, text, QString::fromLatin1(later));
+        QCOMPARE(await(std::move(reading)), std::optional<QByteArray>(text));
+        await(std::move(writing));
+    } else {
+        QCOMPARE(await(Db::readCacheText(key)), std::optional<QByteArray>(text));
+    }
     if (step == QLatin1String("rewrite")) {
         await(Db::cacheText(key, text, QString::fromLatin1(later)));
     } else if (step == QLatin1String("write other")) {
