@@ -20,7 +20,7 @@ int NavEntryModel::rowCount(const QModelIndex &parent) const { return parent.isV
 QString NavEntryModel::identity(int row) const
 {
     const NavEntry &e = m_entries.at(row);
-    return e.prefix.isEmpty() ? e.page : e.prefix + QLatin1Char('@') + m_branchKey;
+    return e.branchBound ? e.page + QLatin1Char('@') + m_branchKey : e.page;
 }
 
 QVariant NavEntryModel::data(const QModelIndex &index, int role) const
@@ -115,7 +115,7 @@ void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branch
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const bool textMoved = entries[i].title != m_entries[i].title || entries[i].subtitle != m_entries[i].subtitle;
         m_entries[i] = entries[i];
-        if (textMoved || (branchMoved && !entries[i].prefix.isEmpty()))
+        if (textMoved || (branchMoved && entries[i].branchBound))
             Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
 }
@@ -163,74 +163,150 @@ QList<NavEntry> HomeState::entriesFor()
     const auto on = [](const char *key) { return Permissions::moduleOn(QLatin1String(key)); };
     const QString name = Session::user() ? Json::text(*Session::user(), "name") : QString();
 
+    // The navigation in its order: each entry with the gate that shows it.
+    struct Row
+    {
+        bool shown;
+        NavEntry entry;
+    };
+    const Row rows[] = {
+        {true,
+            {.label = QStringLiteral("Panel"),
+                .icon = QStringLiteral("home"),
+                .selectedIcon = QStringLiteral("home"),
+                .page = QStringLiteral("DashboardScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
+                .subtitle = QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")}},
+        {can("contracts.view"),
+            {.label = QStringLiteral("Müqavilələr"),
+                .icon = QStringLiteral("description"),
+                .selectedIcon = QStringLiteral("description"),
+                .page = QStringLiteral("ContractsScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Müqavilələr"),
+                .subtitle = QStringLiteral("Bütün kredit müqavilələri")}},
+        {can("customers.view"),
+            {.label = QStringLiteral("Müştərilər"),
+                .icon = QStringLiteral("people_outline"),
+                .selectedIcon = QStringLiteral("people"),
+                .page = QStringLiteral("CustomersScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Müştərilər"),
+                .subtitle = QStringLiteral("Müştəri bazası")}},
+        {can("payments.accept") && on("kassa"),
+            {.label = QStringLiteral("Kassa"),
+                .icon = QStringLiteral("point_of_sale"),
+                .selectedIcon = QStringLiteral("point_of_sale"),
+                .page = QStringLiteral("CashScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Kassa"),
+                .subtitle = QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")}},
+        {can("payments.accept") && on("deposit"),
+            {.label = QStringLiteral("Depozit"),
+                .icon = QStringLiteral("savings"),
+                .selectedIcon = QStringLiteral("savings"),
+                .page = QStringLiteral("DepositsScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Depozit"),
+                .subtitle = QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")}},
+        {can("payments.accept") && on("personal"),
+            {.label = QStringLiteral("Şəxsi hesab"),
+                .icon = QStringLiteral("account_balance_wallet"),
+                .selectedIcon = QStringLiteral("wallet"),
+                .page = QStringLiteral("PersonalScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Şəxsi hesab"),
+                .subtitle = QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")}},
+        {can("contracts.view"),
+            {.label = QStringLiteral("Xatırlatmalar"),
+                .icon = QStringLiteral("notifications_none"),
+                .selectedIcon = QStringLiteral("notifications_active"),
+                .page = QStringLiteral("RemindersScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Xatırlatmalar"),
+                .subtitle = QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")}},
+        {true,
+            {.label = QStringLiteral("Kalkulyator"),
+                .icon = QStringLiteral("calculate"),
+                .selectedIcon = QStringLiteral("calculate"),
+                .page = QStringLiteral("CalculatorScreen"),
+                .title = QStringLiteral("Kredit kalkulyatoru"),
+                .subtitle = QStringLiteral("Sürətli kredit hesablaması")}},
+        {can("reports.view"),
+            {.label = QStringLiteral("Hesabatlar"),
+                .icon = QStringLiteral("insert_chart_outlined"),
+                .selectedIcon = QStringLiteral("bar_chart"),
+                .page = QStringLiteral("ReportsHubScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Hesabatlar"),
+                .subtitle = QStringLiteral("Bütün maliyyə hesabatları")}},
+        {owner || can("expenses.manage"),
+            {.label = QStringLiteral("Xərclər"),
+                .icon = QStringLiteral("account_balance_wallet"),
+                .selectedIcon = QStringLiteral("account_balance_wallet"),
+                .page = QStringLiteral("ExpensesScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Xərclər"),
+                .subtitle = QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")}},
+        {owner && on("treasury"),
+            {.label = QStringLiteral("Maliyyə"),
+                .icon = QStringLiteral("insights"),
+                .selectedIcon = QStringLiteral("insights"),
+                .page = QStringLiteral("TreasuryScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Maliyyə paneli"),
+                .subtitle = QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")}},
+        {can("contracts.create"),
+            {.label = QStringLiteral("Zərgərlər"),
+                .icon = QStringLiteral("diamond"),
+                .selectedIcon = QStringLiteral("diamond"),
+                .page = QStringLiteral("AppraisersScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("Zərgərlər"),
+                .subtitle = QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")}},
+        {owner,
+            {.label = QStringLiteral("Filiallar"),
+                .icon = QStringLiteral("store_mall_directory"),
+                .selectedIcon = QStringLiteral("store_mall_directory"),
+                .page = QStringLiteral("BranchesScreen"),
+                .title = QStringLiteral("Filiallar"),
+                .subtitle = QStringLiteral("Filialları yarat və idarə et")}},
+        {owner || can("staff.manage"),
+            {.label = QStringLiteral("İşçilər"),
+                .icon = QStringLiteral("badge"),
+                .selectedIcon = QStringLiteral("badge"),
+                .page = QStringLiteral("StaffScreen"),
+                .branchBound = true,
+                .title = QStringLiteral("İşçilər"),
+                .subtitle = owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")}},
+        {owner,
+            {.label = QStringLiteral("Səlahiyyətlər"),
+                .icon = QStringLiteral("shield"),
+                .selectedIcon = QStringLiteral("shield"),
+                .page = QStringLiteral("PermissionsScreen"),
+                .title = QStringLiteral("Səlahiyyətlər"),
+                .subtitle = QStringLiteral("Rol icazələrini idarə et")}},
+        {owner || can("audit.view"),
+            {.label = QStringLiteral("Nəzarət"),
+                .icon = QStringLiteral("fact_check"),
+                .selectedIcon = QStringLiteral("fact_check"),
+                .page = QStringLiteral("AuditScreen"),
+                .title = QStringLiteral("Hərəkət jurnalı"),
+                .subtitle = QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")}},
+        {owner || can("settings.manage"),
+            {.label = QStringLiteral("Tənzimləmələr"),
+                .icon = QStringLiteral("settings"),
+                .selectedIcon = QStringLiteral("settings"),
+                .page = QStringLiteral("SettingsScreen"),
+                .title = QStringLiteral("Tənzimləmələr"),
+                .subtitle = owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")}},
+    };
+
     QList<NavEntry> e;
-    e.append(
-        {QStringLiteral("Panel"), QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("DashboardScreen"),
-            QStringLiteral("d"), QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
-            QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")});
-    if (can("contracts.view"))
-        e.append({QStringLiteral("Müqavilələr"), QStringLiteral("description"), QStringLiteral("description"),
-            QStringLiteral("ContractsScreen"), QStringLiteral("c"), QStringLiteral("Müqavilələr"),
-            QStringLiteral("Bütün kredit müqavilələri")});
-    if (can("customers.view"))
-        e.append({QStringLiteral("Müştərilər"), QStringLiteral("people_outline"), QStringLiteral("people"),
-            QStringLiteral("CustomersScreen"), QStringLiteral("u"), QStringLiteral("Müştərilər"),
-            QStringLiteral("Müştəri bazası")});
-    if (can("payments.accept") && on("kassa"))
-        e.append({QStringLiteral("Kassa"), QStringLiteral("point_of_sale"), QStringLiteral("point_of_sale"),
-            QStringLiteral("CashScreen"), QStringLiteral("cash"), QStringLiteral("Kassa"),
-            QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")});
-    if (can("payments.accept") && on("deposit"))
-        e.append({QStringLiteral("Depozit"), QStringLiteral("savings"), QStringLiteral("savings"),
-            QStringLiteral("DepositsScreen"), QStringLiteral("dep"), QStringLiteral("Depozit"),
-            QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")});
-    if (can("payments.accept") && on("personal"))
-        e.append({QStringLiteral("Şəxsi hesab"), QStringLiteral("account_balance_wallet"), QStringLiteral("wallet"),
-            QStringLiteral("PersonalScreen"), QStringLiteral("per"), QStringLiteral("Şəxsi hesab"),
-            QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")});
-    if (can("contracts.view"))
-        e.append({QStringLiteral("Xatırlatmalar"), QStringLiteral("notifications_none"),
-            QStringLiteral("notifications_active"), QStringLiteral("RemindersScreen"), QStringLiteral("rem"),
-            QStringLiteral("Xatırlatmalar"), QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")});
-    e.append({QStringLiteral("Kalkulyator"), QStringLiteral("calculate"), QStringLiteral("calculate"),
-        QStringLiteral("CalculatorScreen"), QString(), QStringLiteral("Kredit kalkulyatoru"),
-        QStringLiteral("Sürətli kredit hesablaması")});
-    if (can("reports.view"))
-        e.append({QStringLiteral("Hesabatlar"), QStringLiteral("insert_chart_outlined"), QStringLiteral("bar_chart"),
-            QStringLiteral("ReportsHubScreen"), QStringLiteral("rh"), QStringLiteral("Hesabatlar"),
-            QStringLiteral("Bütün maliyyə hesabatları")});
-    if (owner || can("expenses.manage"))
-        e.append({QStringLiteral("Xərclər"), QStringLiteral("account_balance_wallet"),
-            QStringLiteral("account_balance_wallet"), QStringLiteral("ExpensesScreen"), QStringLiteral("exp"),
-            QStringLiteral("Xərclər"), QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")});
-    if (owner && on("treasury"))
-        e.append({QStringLiteral("Maliyyə"), QStringLiteral("insights"), QStringLiteral("insights"),
-            QStringLiteral("TreasuryScreen"), QStringLiteral("tr"), QStringLiteral("Maliyyə paneli"),
-            QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")});
-    if (can("contracts.create"))
-        e.append({QStringLiteral("Zərgərlər"), QStringLiteral("diamond"), QStringLiteral("diamond"),
-            QStringLiteral("AppraisersScreen"), QStringLiteral("app"), QStringLiteral("Zərgərlər"),
-            QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")});
-    if (owner)
-        e.append({QStringLiteral("Filiallar"), QStringLiteral("store_mall_directory"),
-            QStringLiteral("store_mall_directory"), QStringLiteral("BranchesScreen"), QString(),
-            QStringLiteral("Filiallar"), QStringLiteral("Filialları yarat və idarə et")});
-    if (owner || can("staff.manage"))
-        e.append({QStringLiteral("İşçilər"), QStringLiteral("badge"), QStringLiteral("badge"),
-            QStringLiteral("StaffScreen"), QStringLiteral("s"), QStringLiteral("İşçilər"),
-            owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")});
-    if (owner)
-        e.append({QStringLiteral("Səlahiyyətlər"), QStringLiteral("shield"), QStringLiteral("shield"),
-            QStringLiteral("PermissionsScreen"), QString(), QStringLiteral("Səlahiyyətlər"),
-            QStringLiteral("Rol icazələrini idarə et")});
-    if (owner || can("audit.view"))
-        e.append({QStringLiteral("Nəzarət"), QStringLiteral("fact_check"), QStringLiteral("fact_check"),
-            QStringLiteral("AuditScreen"), QString(), QStringLiteral("Hərəkət jurnalı"),
-            QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")});
-    if (owner || can("settings.manage"))
-        e.append({QStringLiteral("Tənzimləmələr"), QStringLiteral("settings"), QStringLiteral("settings"),
-            QStringLiteral("SettingsScreen"), QString(), QStringLiteral("Tənzimləmələr"),
-            owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")});
+    for (const Row &row : rows)
+        if (row.shown)
+            e.append(row.entry);
     return e;
 }
 

@@ -21,7 +21,7 @@ struct NavEntry
     QString icon;         // while not chosen
     QString selectedIcon; // while chosen
     QString page;         // the QML type of the entry's page, a file of src/screens/
-    QString prefix;       // empty: the page is made once, whatever the branch
+    bool branchBound = false; // its page is made anew when the branch worked in changes
     QString title;
     QString subtitle;
 };
