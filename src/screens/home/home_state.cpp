@@ -8,6 +8,7 @@
 #include "shell_state.h"
 #include "update_check.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <QHash>
@@ -159,8 +160,8 @@ QUrl HomeState::firstPageSource()
 QList<NavEntry> HomeState::entriesFor()
 {
     const bool owner = Permissions::isOwner();
-    const auto can = [](const char *key) { return Permissions::can(QLatin1String(key)); };
-    const auto on = [](const char *key) { return Permissions::moduleOn(QLatin1String(key)); };
+    const auto can = [](QLatin1String key) { return Permissions::can(key); };
+    const auto on = [](QLatin1String key) { return Permissions::moduleOn(key); };
     const QString name = Session::user() ? Json::text(*Session::user(), "name") : QString();
 
     // The navigation in its order: each entry with the gate that shows it.
@@ -178,7 +179,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
                 .subtitle = QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")}},
-        {can("contracts.view"),
+        {can(PermissionKey::contractsView),
             {.label = QStringLiteral("Müqavilələr"),
                 .icon = QStringLiteral("description"),
                 .selectedIcon = QStringLiteral("description"),
@@ -186,7 +187,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Müqavilələr"),
                 .subtitle = QStringLiteral("Bütün kredit müqavilələri")}},
-        {can("customers.view"),
+        {can(PermissionKey::customersView),
             {.label = QStringLiteral("Müştərilər"),
                 .icon = QStringLiteral("people_outline"),
                 .selectedIcon = QStringLiteral("people"),
@@ -194,7 +195,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Müştərilər"),
                 .subtitle = QStringLiteral("Müştəri bazası")}},
-        {can("payments.accept") && on("kassa"),
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::cashDesk),
             {.label = QStringLiteral("Kassa"),
                 .icon = QStringLiteral("point_of_sale"),
                 .selectedIcon = QStringLiteral("point_of_sale"),
@@ -202,7 +203,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Kassa"),
                 .subtitle = QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")}},
-        {can("payments.accept") && on("deposit"),
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::deposits),
             {.label = QStringLiteral("Depozit"),
                 .icon = QStringLiteral("savings"),
                 .selectedIcon = QStringLiteral("savings"),
@@ -210,7 +211,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Depozit"),
                 .subtitle = QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")}},
-        {can("payments.accept") && on("personal"),
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::personalAccounts),
             {.label = QStringLiteral("Şəxsi hesab"),
                 .icon = QStringLiteral("account_balance_wallet"),
                 .selectedIcon = QStringLiteral("wallet"),
@@ -218,7 +219,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Şəxsi hesab"),
                 .subtitle = QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")}},
-        {can("contracts.view"),
+        {can(PermissionKey::contractsView),
             {.label = QStringLiteral("Xatırlatmalar"),
                 .icon = QStringLiteral("notifications_none"),
                 .selectedIcon = QStringLiteral("notifications_active"),
@@ -233,7 +234,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .page = QStringLiteral("CalculatorScreen"),
                 .title = QStringLiteral("Kredit kalkulyatoru"),
                 .subtitle = QStringLiteral("Sürətli kredit hesablaması")}},
-        {can("reports.view"),
+        {can(PermissionKey::reportsView),
             {.label = QStringLiteral("Hesabatlar"),
                 .icon = QStringLiteral("insert_chart_outlined"),
                 .selectedIcon = QStringLiteral("bar_chart"),
@@ -241,7 +242,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Hesabatlar"),
                 .subtitle = QStringLiteral("Bütün maliyyə hesabatları")}},
-        {owner || can("expenses.manage"),
+        {owner || can(PermissionKey::expensesManage),
             {.label = QStringLiteral("Xərclər"),
                 .icon = QStringLiteral("account_balance_wallet"),
                 .selectedIcon = QStringLiteral("account_balance_wallet"),
@@ -249,7 +250,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Xərclər"),
                 .subtitle = QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")}},
-        {owner && on("treasury"),
+        {owner && on(ModuleKey::treasury),
             {.label = QStringLiteral("Maliyyə"),
                 .icon = QStringLiteral("insights"),
                 .selectedIcon = QStringLiteral("insights"),
@@ -257,7 +258,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .branchBound = true,
                 .title = QStringLiteral("Maliyyə paneli"),
                 .subtitle = QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")}},
-        {can("contracts.create"),
+        {can(PermissionKey::contractsCreate),
             {.label = QStringLiteral("Zərgərlər"),
                 .icon = QStringLiteral("diamond"),
                 .selectedIcon = QStringLiteral("diamond"),
@@ -272,7 +273,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .page = QStringLiteral("BranchesScreen"),
                 .title = QStringLiteral("Filiallar"),
                 .subtitle = QStringLiteral("Filialları yarat və idarə et")}},
-        {owner || can("staff.manage"),
+        {owner || can(PermissionKey::staffManage),
             {.label = QStringLiteral("İşçilər"),
                 .icon = QStringLiteral("badge"),
                 .selectedIcon = QStringLiteral("badge"),
@@ -287,14 +288,14 @@ QList<NavEntry> HomeState::entriesFor()
                 .page = QStringLiteral("PermissionsScreen"),
                 .title = QStringLiteral("Səlahiyyətlər"),
                 .subtitle = QStringLiteral("Rol icazələrini idarə et")}},
-        {owner || can("audit.view"),
+        {owner || can(PermissionKey::auditView),
             {.label = QStringLiteral("Nəzarət"),
                 .icon = QStringLiteral("fact_check"),
                 .selectedIcon = QStringLiteral("fact_check"),
                 .page = QStringLiteral("AuditScreen"),
                 .title = QStringLiteral("Hərəkət jurnalı"),
                 .subtitle = QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")}},
-        {owner || can("settings.manage"),
+        {owner || can(PermissionKey::settingsManage),
             {.label = QStringLiteral("Tənzimləmələr"),
                 .icon = QStringLiteral("settings"),
                 .selectedIcon = QStringLiteral("settings"),
@@ -431,7 +432,7 @@ int HomeState::branchMenuIndex() const
     return 0; // a branch no longer listed: every branch, first
 }
 
-bool HomeState::canCreateContract() const { return Permissions::can(QStringLiteral("contracts.create")); }
+bool HomeState::canCreateContract() const { return Permissions::can(PermissionKey::contractsCreate); }
 
 void HomeState::start() { fireAndForget(loadBranches()); }
 
