@@ -5,7 +5,7 @@
 #include "first_frame.h"
 #include "initials.h"
 #include "screen_registry.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "update_check.h"
 #include "session.h"
 #include "permission_keys.h"
@@ -520,7 +520,7 @@ QCoro::Task<> HomeState::logoutTask()
         Q_EMIT loggedOut();
 }
 
-void HomeState::syncNow() { fireAndForget(ShellState::syncAndRenew()); }
+void HomeState::syncNow() { fireAndForget(SyncBannerState::syncAndRenew()); }
 
 bool HomeState::handleKey(int key, int modifiers)
 {
