@@ -17,7 +17,7 @@ Page {
 
     background: Rectangle { color: App.pageBackground }
 
-    CustomerCreateState {
+    CustomerFormState {
         id: form
         objectName: "customerForm"
         customer: page.customer

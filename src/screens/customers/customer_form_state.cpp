@@ -1,4 +1,4 @@
-#include "customer_create_state.h"
+#include "customer_form_state.h"
 #include "customer_rules.h"
 #include "api.h"
 #include "branch_choice.h"
@@ -27,10 +27,10 @@ bool inCapitals(const QString &key) { return key == seriesKey || key == finKey; 
 
 } // namespace
 
-CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m_images(new AttachmentsController(this))
+CustomerFormState::CustomerFormState(QObject *parent) : SendState(parent), m_images(new AttachmentsController(this))
 {
-    connect(this, &SendState::busyChanged, this, &CustomerCreateState::savingChanged);
-    connect(this, &SendState::closeRequested, this, &CustomerCreateState::saved);
+    connect(this, &SendState::busyChanged, this, &CustomerFormState::savingChanged);
+    connect(this, &SendState::closeRequested, this, &CustomerFormState::saved);
     for (const char *key : textKeys())
         m_fields.insert(QString::fromLatin1(key), QString());
     // An extra phone edited: its refusal goes; one added or removed
@@ -47,7 +47,7 @@ CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m
     connect(&m_phones, &QAbstractItemModel::rowsRemoved, this, renumbered);
 }
 
-const QList<const char *> &CustomerCreateState::textKeys()
+const QList<const char *> &CustomerFormState::textKeys()
 {
     static const QList<const char *> keys {"first_name", "last_name", "middle_name", "fin", "passport_series",
         "passport_number", "phone", "address", "factual_address", "passport_issued_by", "callmebot_phone",
@@ -55,14 +55,14 @@ const QList<const char *> &CustomerCreateState::textKeys()
     return keys;
 }
 
-void CustomerCreateState::setCustomer(const QVariant &customer)
+void CustomerFormState::setCustomer(const QVariant &customer)
 {
     m_customerVariant = customer;
     if (const std::optional<json::value> record = CustomerRecords::unwrap(customer))
         setRecord(*record);
 }
 
-void CustomerCreateState::setRecord(const json::value &record)
+void CustomerFormState::setRecord(const json::value &record)
 {
     m_editRecord = true;
     m_editId = textAt(record, "id");
@@ -94,17 +94,17 @@ void CustomerCreateState::setRecord(const json::value &record)
     Q_EMIT branchesChanged();
 }
 
-QString CustomerCreateState::title() const
+QString CustomerFormState::title() const
 {
     return editMode() ? QStringLiteral("Müştəri düzəlişi") : QStringLiteral("Yeni müştəri");
 }
 
-QString CustomerCreateState::buttonText() const
+QString CustomerFormState::buttonText() const
 {
     return editMode() ? QStringLiteral("Yadda saxla") : QStringLiteral("Əlavə et");
 }
 
-QVariantMap CustomerCreateState::fields() const
+QVariantMap CustomerFormState::fields() const
 {
     QVariantMap out;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
@@ -112,7 +112,7 @@ QVariantMap CustomerCreateState::fields() const
     return out;
 }
 
-void CustomerCreateState::setField(const QString &key, const QString &text)
+void CustomerFormState::setField(const QString &key, const QString &text)
 {
     auto it = m_fields.find(key);
     if (it == m_fields.end())
@@ -125,17 +125,17 @@ void CustomerCreateState::setField(const QString &key, const QString &text)
     Q_EMIT fieldsChanged();
 }
 
-QString CustomerCreateState::issueDate() const
+QString CustomerFormState::issueDate() const
 {
     return m_issueDate.isValid() ? m_issueDate.toString(Qt::ISODate) : QString();
 }
 
-QString CustomerCreateState::issueDateText() const
+QString CustomerFormState::issueDateText() const
 {
     return m_issueDate.isValid() ? m_issueDate.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
 }
 
-void CustomerCreateState::setIssueDate(const QString &isoDate)
+void CustomerFormState::setIssueDate(const QString &isoDate)
 {
     const QDate d = QDate::fromString(isoDate, Qt::ISODate);
     if (!d.isValid() || d == m_issueDate)
@@ -144,28 +144,28 @@ void CustomerCreateState::setIssueDate(const QString &isoDate)
     Q_EMIT issueDateChanged();
 }
 
-CustomerCreateState::PickerDates CustomerCreateState::pickerDates(const QDate &today, const QDate &issueDate)
+CustomerFormState::PickerDates CustomerFormState::pickerDates(const QDate &today, const QDate &issueDate)
 {
     return {QDate(1950, 1, 1), QDate(today.year() + 1, 1, 1),
         issueDate.isValid() ? issueDate : QDate(today.year() - 20, 1, 1)};
 }
 
-QString CustomerCreateState::pickerFirstDate() const
+QString CustomerFormState::pickerFirstDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).first.toString(Qt::ISODate);
 }
 
-QString CustomerCreateState::pickerLastDate() const
+QString CustomerFormState::pickerLastDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).last.toString(Qt::ISODate);
 }
 
-QString CustomerCreateState::pickerInitialDate() const
+QString CustomerFormState::pickerInitialDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).initial.toString(Qt::ISODate);
 }
 
-void CustomerCreateState::setNotifyEnabled(bool on)
+void CustomerFormState::setNotifyEnabled(bool on)
 {
     if (on == m_notify)
         return;
@@ -173,9 +173,9 @@ void CustomerCreateState::setNotifyEnabled(bool on)
     Q_EMIT notifyEnabledChanged();
 }
 
-bool CustomerCreateState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
+bool CustomerFormState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
 
-QVariantList CustomerCreateState::branches() const
+QVariantList CustomerFormState::branches() const
 {
     QVariantList out;
     for (const Branch &b : m_branches)
@@ -183,7 +183,7 @@ QVariantList CustomerCreateState::branches() const
     return out;
 }
 
-int CustomerCreateState::branchIndex() const
+int CustomerFormState::branchIndex() const
 {
     for (qsizetype i = 0; m_branch && i < m_branches.size(); ++i)
         if (m_branches.at(i).id == *m_branch)
@@ -191,7 +191,7 @@ int CustomerCreateState::branchIndex() const
     return -1;
 }
 
-void CustomerCreateState::chooseBranch(int position)
+void CustomerFormState::chooseBranch(int position)
 {
     if (position < 0 || position >= m_branches.size())
         return;
@@ -199,9 +199,9 @@ void CustomerCreateState::chooseBranch(int position)
     Q_EMIT branchesChanged();
 }
 
-QString CustomerCreateState::callMeBotNumber() { return QStringLiteral("+34 644 87 21 57"); }
+QString CustomerFormState::callMeBotNumber() { return QStringLiteral("+34 644 87 21 57"); }
 
-json::object CustomerCreateState::body() const
+json::object CustomerFormState::body() const
 {
     auto put = [&](json::object &o, const char *key) {
         const QString k = QString::fromLatin1(key);
@@ -229,7 +229,7 @@ json::object CustomerCreateState::body() const
     return o;
 }
 
-std::optional<json::value> CustomerCreateState::createdId(const json::value &answer)
+std::optional<json::value> CustomerFormState::createdId(const json::value &answer)
 {
     if (!answer.is_object())
         return std::nullopt;
@@ -241,7 +241,7 @@ std::optional<json::value> CustomerCreateState::createdId(const json::value &ans
     return std::nullopt;
 }
 
-void CustomerCreateState::start()
+void CustomerFormState::start()
 {
     if (m_started)
         return;
@@ -250,7 +250,7 @@ void CustomerCreateState::start()
         fireAndForget(loadBranches()); // a failure leaves the form without the dropdown
 }
 
-QCoro::Task<> CustomerCreateState::loadBranches()
+QCoro::Task<> CustomerFormState::loadBranches()
 {
     Alive alive(this);
     const json::value answer = co_await Api::get(QStringLiteral("/branches"));
@@ -270,9 +270,9 @@ QCoro::Task<> CustomerCreateState::loadBranches()
     Q_EMIT branchesChanged();
 }
 
-void CustomerCreateState::save() { fireAndForget(saveTask()); }
+void CustomerFormState::save() { fireAndForget(saveTask()); }
 
-SendState::Checked CustomerCreateState::check() const
+SendState::Checked CustomerFormState::check() const
 {
     const bool noLast = field(QStringLiteral("last_name")).trimmed().isEmpty();
     if (noLast || field(QStringLiteral("first_name")).trimmed().isEmpty())
@@ -308,7 +308,7 @@ SendState::Checked CustomerCreateState::check() const
     return body();
 }
 
-QCoro::Task<bool> CustomerCreateState::saveTask()
+QCoro::Task<bool> CustomerFormState::saveTask()
 {
     if (busy())
         co_return false;
@@ -325,7 +325,7 @@ QCoro::Task<bool> CustomerCreateState::saveTask()
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool editing)
+QCoro::Task<WriteResult> CustomerFormState::store(json::object body, bool editing)
 {
     Alive alive(this);
     WriteResult result;
