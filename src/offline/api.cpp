@@ -101,7 +101,7 @@ QCoro::Task<json::value> Api::get(QString path)
     std::exception_ptr failure;
     if (Offline::online()) {
         try {
-            json::value v = co_await Transport::raw(QStringLiteral("GET"), path);
+            json::value v = co_await Transport::requestJson(QStringLiteral("GET"), path);
             co_await Offline::cache(path, v, scope);
             co_return v;
         } catch (const NetworkError &e) {
@@ -238,7 +238,7 @@ QCoro::Task<WriteResult> Api::write(
         std::optional<json::value> b;
         if (body)
             b = json::value(*body);
-        json::value answer = co_await Transport::raw(method, path, b, key);
+        json::value answer = co_await Transport::requestJson(method, path, b, key);
         Q_EMIT notifier()->changeTaken(method, path);
         co_return WriteResult {false, QString(), std::move(answer)};
     } catch (const NetworkError &e) {

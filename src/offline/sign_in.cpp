@@ -127,7 +127,7 @@ QCoro::Task<> Api::logout()
 QCoro::Task<> Api::refreshMe()
 {
     try {
-        const json::value v = co_await Transport::raw(QStringLiteral("GET"), QStringLiteral("/me"));
+        const json::value v = co_await Transport::requestJson(QStringLiteral("GET"), QStringLiteral("/me"));
         if (v.is_object()) {
             const json::value *data = v.get_object().if_contains("data");
             Session::saveUser(data && data->is_object() ? data->get_object() : v.get_object());

@@ -457,7 +457,7 @@ Transport::Outgoing Transport::prepare(
     return out;
 }
 
-QCoro::Task<json::value> Transport::raw(
+QCoro::Task<json::value> Transport::requestJson(
     QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
 {
     Outgoing out = prepare(std::move(method), std::move(path), body ? &*body : nullptr, std::move(idempotencyKey));
