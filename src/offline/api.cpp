@@ -5,6 +5,7 @@
 #include "async.h"
 #include "cache_note.h"
 #include "db.h"
+#include "idempotency_key.h"
 #include "offline.h"
 #include "offline_log.h"
 #include "permissions.h"
@@ -203,7 +204,7 @@ QCoro::Task<WriteResult> Api::write(
 {
     // One key for every try of this change, now and from the queue, so that
     // the server applies it once however often it arrives.
-    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : Db::newIdempotencyKey();
+    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : IdempotencyKey::fresh();
     const Offline::Scope scope = Offline::scope();
     // A change for a record made offline (a deposit for a customer made on
     // "Yeni müştəri", say) names him by his temporary id: once the replay

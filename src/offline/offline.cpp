@@ -4,6 +4,7 @@
 #include "change_about.h"
 #include "db.h"
 #include "errors.h"
+#include "idempotency_key.h"
 #include "offline_log.h"
 #include "preference_store.h"
 #include "provisional.h"
@@ -557,6 +558,16 @@ void Offline::resetForTesting()
         s.retryTimer->stop();
 }
 
+QCoro::Task<> Offline::keyKeyless(std::vector<QueuedChange> &changes)
+{
+    for (QueuedChange &change : changes) {
+        if (!change.idempotencyKey.isEmpty())
+            continue;
+        change.idempotencyKey = IdempotencyKey::fresh();
+        co_await Db::storeIdempotencyKey(change.id, change.idempotencyKey);
+    }
+}
+
 QCoro::Task<> Offline::init()
 {
     instance();
@@ -565,6 +576,12 @@ QCoro::Task<> Offline::init()
     PreferenceStore::makePrivate();
     co_await Db::init();
     co_await migrateFromPrefs();
+    {
+        // The changes an older version queued without a key get theirs now,
+        // before anything is sent.
+        Db::QueueRead read = co_await Db::readQueue(std::nullopt);
+        co_await keyKeyless(read.changes);
+    }
     co_await followSession();
 
     NetworkMonitor *monitor = NetworkMonitor::instance();
@@ -727,8 +744,10 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
         // What is queued is no longer the request that was tried: it gets a
         // key of its own.
         if (changed)
-            change.idempotencyKey = Db::newIdempotencyKey();
+            change.idempotencyKey = IdempotencyKey::fresh();
     }
+    if (change.idempotencyKey.isEmpty())
+        change.idempotencyKey = IdempotencyKey::fresh();
     if (change.queuedAt.isEmpty())
         change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (!change.about) {
@@ -867,6 +886,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
     }
     Db::QueueRead read = co_await Db::readQueue(owner);
+    co_await keyKeyless(read.changes);
     if (!state().delivered.isEmpty())
         std::erase_if(read.changes, [](const QueuedChange &c) { return state().delivered.contains(c.id); });
     // Each unreadable change is told once: it has left the queue for good.
@@ -961,7 +981,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                         if (newPath == later.path && !bodyChanged)
                             continue;
                         // A new request: a new key, stored before it is sent.
-                        const QString newKey = Db::newIdempotencyKey();
+                        const QString newKey = IdempotencyKey::fresh();
                         co_await Db::updateQueueItem(later.id, newPath, newBody, newKey);
                         later.path = newPath;
                         later.idempotencyKey = newKey;
@@ -1043,7 +1063,10 @@ QCoro::Task<> Offline::migrateFromPrefs()
                 for (const auto &e : list.get_array()) {
                     if (!e.is_object())
                         break;
-                    co_await Db::enqueue(QueuedChange::fromMap(e.get_object()));
+                    QueuedChange change = QueuedChange::fromMap(e.get_object());
+                    if (change.idempotencyKey.isEmpty())
+                        change.idempotencyKey = IdempotencyKey::fresh();
+                    co_await Db::enqueue(std::move(change));
                 }
             }
         } catch (...) {
