@@ -1096,6 +1096,20 @@ QCoro::Task<> Db::storeIdempotencyKey(qint64 id, QString idempotencyKey)
     co_await work;
 }
 
+QCoro::Task<QList<qint64>> Db::keylessQueueItems()
+{
+    auto work = post<QList<qint64>>([]() -> QList<qint64> {
+        QList<qint64> ids;
+        if (!handle)
+            return ids;
+        Stmt s("SELECT id FROM mutation_queue WHERE idempotency_key IS NULL OR idempotency_key = '' ORDER BY id");
+        while (s.step())
+            ids.append(s.integer(0));
+        return ids;
+    });
+    co_return co_await work;
+}
+
 QCoro::Task<> Db::removeQueueItem(qint64 id)
 {
     // Runs at the connection's normal durability: losing a removal to a power

@@ -100,6 +100,9 @@ public:
     // Stores the idempotency key made for a queued change that had none;
     // committed durably, before the change is sent.
     static QCoro::Task<> storeIdempotencyKey(qint64 id, QString idempotencyKey);
+    // The queued changes without an idempotency key (of an older version),
+    // set aside or not, oldest first.
+    static QCoro::Task<QList<qint64>> keylessQueueItems();
     // The changes waiting to be sent, of one owner or of all; rows set aside
     // do not count. The table is counted once; later answers follow the
     // removals until the queue changes otherwise.

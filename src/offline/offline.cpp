@@ -576,11 +576,14 @@ QCoro::Task<> Offline::init()
     PreferenceStore::makePrivate();
     co_await Db::init();
     co_await migrateFromPrefs();
-    {
-        // The changes an older version queued without a key get theirs now,
-        // before anything is sent.
-        Db::QueueRead read = co_await Db::readQueue(std::nullopt);
-        co_await keyKeyless(read.changes);
+    // The changes an older version queued without a key get theirs now,
+    // before anything is sent (a disk that refuses leaves it to the replay).
+    try {
+        const QList<qint64> keyless = co_await Db::keylessQueueItems();
+        for (const qint64 id : keyless)
+            co_await Db::storeIdempotencyKey(id, IdempotencyKey::fresh());
+    } catch (const DbError &e) {
+        qCDebug(lcOffline) << "queued changes could not be given their keys:" << e.message();
     }
     co_await followSession();
 
