@@ -74,7 +74,7 @@ void FocusSeenTest::everyStopShowsItsFocusWhole_data()
         {"contracts", "ContractsScreen { }", "chip_closed"},
         {"new contract", "ContractCreateScreen { }", "createButton"},
         {"new customer", "CustomerCreateScreen { }", "issueDateBox"},
-        {"financial report", "FinancialReportScreen { }", "preset_today"},
+        {"financial report", "ReportsScreen { }", "preset_today"},
         {"balance", "BalanceScreen { }", "sectionHeaderButton"},
         {"customer settlement", "CustomerSettlementScreen { }", "tableRowButton"},
         {"deposit account", "DepositCustomerDetail { customerId: 4 }", "movementsTab"},

@@ -442,7 +442,7 @@ void TabOrderTest::everyButtonIsReachedAndNamed_data()
     QTest::newRow("deposit receipt") << QStringLiteral("DepositReceiptScreen { }");
     QTest::newRow("advance receipt") << QStringLiteral("PersonalReceiptScreen { }");
     for (const char *report : {"BalanceScreen", "CustomerSettlementScreen", "IncomeReportScreen",
-             "PenaltyReportScreen", "RorozuvReportsScreen", "FinancialReportScreen"})
+             "PenaltyReportScreen", "RorozuvReportsScreen", "ReportsScreen"})
         QTest::newRow(report) << QString::fromLatin1(report) + QStringLiteral(" { }");
     QTest::newRow("sign-in") << QStringLiteral("LoginScreen { }");
     QTest::newRow("support dialog") << QStringLiteral("Item { Component.onCompleted: App.showSupportDialog() }");
@@ -575,7 +575,7 @@ void TabOrderTest::pageKeysScroll_data()
     QTest::newRow("new contract") << QStringLiteral("ContractCreateScreen { }") << QString();
     QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { }") << QString();
     QTest::newRow("cash desk") << QStringLiteral("CashScreen { }") << QString();
-    QTest::newRow("reports") << QStringLiteral("FinancialReportScreen { }") << QString();
+    QTest::newRow("reports") << QStringLiteral("ReportsScreen { }") << QString();
     QTest::newRow("contracts, from a row") << QStringLiteral("ContractsScreen { }") << QStringLiteral("contractRow");
 }
 

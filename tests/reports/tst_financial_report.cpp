@@ -380,7 +380,7 @@ void FinancialReportTest::exportAsksForThePeriodShown()
         QStringLiteral("GET"), pdfPath, Reply::raw(200, QByteArray("%PDF-1.4\n%%EOF\n"), "application/pdf"));
     QmlHarness h;
     QVERIFY(h.create(
-        QStringLiteral("AppWindow { width: 1000; height: 800; FinancialReportScreen { anchors.fill: parent } }"), 1000, 800));
+        QStringLiteral("AppWindow { width: 1000; height: 800; ReportsScreen { anchors.fill: parent } }"), 1000, 800));
     auto *s = qobject_cast<ReportsState *>(h.find(QStringLiteral("reportsState")));
     QVERIFY(s);
     waitLoaded(*s);
@@ -494,7 +494,7 @@ void FinancialReportTest::screenMainPath()
     serve(fullReport);
     QmlHarness h;
     QVERIFY(h.create(
-        QStringLiteral("AppWindow { width: %1; height: 900; FinancialReportScreen { anchors.fill: parent } }").arg(width),
+        QStringLiteral("AppWindow { width: %1; height: 900; ReportsScreen { anchors.fill: parent } }").arg(width),
         width, 900));
     auto *s = qobject_cast<ReportsState *>(h.find(QStringLiteral("reportsState")));
     waitLoaded(*s);
@@ -522,7 +522,7 @@ void FinancialReportTest::screenMainPath()
                     amounts << t.rect;
             return amounts.size() == 3;
         }()));
-        const QList<const QQuickItem *> bars = Drawn::scrollBars(Ui::item(h.window(), QStringLiteral("FinancialReportScreen")));
+        const QList<const QQuickItem *> bars = Drawn::scrollBars(Ui::item(h.window(), QStringLiteral("ReportsScreen")));
         QVERIFY(!bars.isEmpty());
         for (const QQuickItem *bar : bars) {
             const QRectF r = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
@@ -551,7 +551,7 @@ void FinancialReportTest::longJournalMakesAScreenful()
             {"customer", "Müştəri " + std::to_string(i)}, {"amount", 10 + i}});
     fx.server.reply(QStringLiteral("GET"), reportPath, Reply::json(200, json::object {{"operations", operations}}));
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("AppWindow { width: 900; height: 800; FinancialReportScreen { anchors.fill: parent } }"),
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 900; height: 800; ReportsScreen { anchors.fill: parent } }"),
         900, 800));
     auto *s = qobject_cast<ReportsState *>(h.find(QStringLiteral("reportsState")));
     waitLoaded(*s);

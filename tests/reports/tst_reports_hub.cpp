@@ -21,7 +21,7 @@ const QStringList reportPaths {QStringLiteral("/api/v1/reports"), QStringLiteral
     QStringLiteral("/api/v1/balance"), QStringLiteral("/api/v1/reports/penalty"),
     QStringLiteral("/api/v1/reports/settlement"), QStringLiteral("/api/v1/reports/income")};
 
-const QStringList pageNames {QStringLiteral("FinancialReportScreen"), QStringLiteral("RorozuvReportsScreen"),
+const QStringList pageNames {QStringLiteral("ReportsScreen"), QStringLiteral("RorozuvReportsScreen"),
     QStringLiteral("BalanceScreen"), QStringLiteral("PenaltyReportScreen"), QStringLiteral("CustomerSettlementScreen"),
     QStringLiteral("IncomeReportScreen")};
 
@@ -87,13 +87,13 @@ void ReportsHubTest::allPagesLoadWithTheHub()
         QTRY_VERIFY2(!fx.server.requests(QStringLiteral("GET"), p).isEmpty(), qPrintable(p));
     for (const QString &name : pageNames)
         QVERIFY2(h.find(name), qPrintable(name));
-    QVERIFY(Ui::item(h.window(), QStringLiteral("FinancialReportScreen"))->isVisible());
+    QVERIFY(Ui::item(h.window(), QStringLiteral("ReportsScreen"))->isVisible());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("RorozuvReportsScreen"))->isVisible());
     // "Rorozuv" shows its first tab already loaded; nothing more is asked for.
     const qsizetype before = fx.server.requests(QStringLiteral("GET"), reportPaths[1]).size();
     Ui::click(Ui::item(h.window(), QStringLiteral("hubEntry_1")));
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("RorozuvReportsScreen"))->isVisible());
-    QVERIFY(!Ui::item(h.window(), QStringLiteral("FinancialReportScreen"))->isVisible());
+    QVERIFY(!Ui::item(h.window(), QStringLiteral("ReportsScreen"))->isVisible());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), reportPaths[1]).size(), before);
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -203,7 +203,7 @@ Item {
         anchors.top: chipBar.bottom
         anchors.bottom: parent.bottom
         currentIndex: hub.selected
-        FinancialReportScreen { }
+        ReportsScreen { }
         RorozuvReportsScreen { }
         BalanceScreen { }
         PenaltyReportScreen { }

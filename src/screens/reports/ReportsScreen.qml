@@ -9,7 +9,7 @@ import Varnel
 // the profit-and-loss card and the journal of operations, and its PDF.
 Item {
     id: root
-    objectName: "FinancialReportScreen"
+    objectName: "ReportsScreen"
 
     readonly property bool wide: App.isWide(root.Window.width)
     // Which end of the period the picker chooses.
