@@ -9,7 +9,7 @@
 #include "api_fixture.h"
 #include "customer_fixtures.h"
 #include "qml_harness.h"
-#include "customer_form_state.h"
+#include "customer_create_state.h"
 #include "customer_record.h"
 #include "test_env.h"
 #include "toast_queue.h"
@@ -40,7 +40,7 @@ QStringList toasts()
     return out;
 }
 
-void fillNames(CustomerFormState &s)
+void fillNames(CustomerCreateState &s)
 {
     s.setField(QStringLiteral("first_name"), QStringLiteral("  Aysel "));
     s.setField(QStringLiteral("last_name"), QStringLiteral("Əhmədova\t"));
@@ -107,12 +107,12 @@ void CustomerFormTest::refusesWithoutNames()
 {
     QFETCH(QString, first);
     QFETCH(QString, last);
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     s.setField(QStringLiteral("first_name"), first);
     s.setField(QStringLiteral("last_name"), last);
     s.setField(QStringLiteral("fin"), QStringLiteral("X"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(toasts(), QStringList {"red: Ad və soyad mütləqdir"});
     QVERIFY(!s.saving());
@@ -161,7 +161,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
     QFETCH(QString, field);
     QFETCH(QString, refusal);
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("middle_name"), QStringLiteral("Vaqif qızı"));
@@ -174,7 +174,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
     const auto shown = [&] { return key == QLatin1String("extra") ? s.phones()->texts().value(0) : s.field(key); };
     s.phones()->add();
     type(typed);
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(toasts(), QStringList {QStringLiteral("red: ") + refusal});
     QCOMPARE(s.refusals(), (QVariantMap {{field, refusal}}));
@@ -211,7 +211,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
 void CustomerFormTest::createBody()
 {
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     QVERIFY(!s.editMode());
     QCOMPARE(s.title(), QStringLiteral("Yeni müştəri"));
@@ -237,7 +237,7 @@ void CustomerFormTest::createBody()
     s.setIssueDate(QStringLiteral("2015-03-05"));
     QCOMPARE(s.issueDateText(), QStringLiteral("05.03.2015"));
     s.setNotifyEnabled(false);
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     QVERIFY(s.saving()); // the page is gone after a success
@@ -261,7 +261,7 @@ void CustomerFormTest::editFillsAndSends()
     fx.reset();
     fx.signIn(ApiFixture::user(true, true)); // even a user of all branches sends no branch in an edit
     fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
     s.start();
     QVERIFY(s.editMode());
@@ -276,7 +276,7 @@ void CustomerFormTest::editFillsAndSends()
     QVERIFY(s.notifyEnabled()); // absent: on
 
     s.setField(QStringLiteral("address"), QString()); // a cleared field is sent as ""
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     const auto sent = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"));
@@ -321,7 +321,7 @@ void CustomerFormTest::editReadsTheRecord()
     QFETCH(QString, extra);
     QFETCH(bool, notify);
     QFETCH(QString, issueDate);
-    CustomerFormState s;
+    CustomerCreateState s;
     s.setRecord(Json::parse(QStringLiteral(R"({"id":5%1%2})").arg(extra.isEmpty() ? "" : ",", extra)));
     QCOMPARE(s.notifyEnabled(), notify);
     QCOMPARE(s.issueDate(), issueDate);
@@ -365,15 +365,15 @@ void CustomerFormTest::phoneFields()
 
 void CustomerFormTest::pickerDates()
 {
-    const auto none = CustomerFormState::pickerDates(QDate(2026, 6, 10), QDate());
+    const auto none = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate());
     QCOMPARE(none.first, QDate(1950, 1, 1));
     QCOMPARE(none.last, QDate(2027, 1, 1));
     QCOMPARE(none.initial, QDate(2006, 1, 1));
-    const auto set = CustomerFormState::pickerDates(QDate(2026, 6, 10), QDate(2015, 3, 5));
+    const auto set = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate(2015, 3, 5));
     QCOMPARE(set.initial, QDate(2015, 3, 5));
     QCOMPARE(set.last, QDate(2027, 1, 1));
 
-    CustomerFormState s;
+    CustomerCreateState s;
     const int year = QDate::currentDate().year();
     QCOMPARE(s.pickerFirstDate(), QStringLiteral("1950-01-01"));
     QCOMPARE(s.pickerLastDate(), QStringLiteral("%1-01-01").arg(year + 1));
@@ -390,8 +390,8 @@ void CustomerFormTest::branchChoice()
             R"({"data":[{"id":1,"name":"Mərkəz","is_active":true},{"id":2,"name":"<b>Gəncə</b>","is_active":true},
                 {"id":4,"name":"Şəki","is_active":false},{"id":5,"name":"Quba"},{"id":3,"name":"Sumqayıt","is_active":true}]})"));
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"id":7})"));
-    CustomerFormState s;
-    QSignalSpy branches(&s, &CustomerFormState::branchesChanged);
+    CustomerCreateState s;
+    QSignalSpy branches(&s, &CustomerCreateState::branchesChanged);
     s.start();
     QVERIFY(!s.branchChoice());
     QTRY_VERIFY(s.branchChoice());
@@ -413,7 +413,7 @@ void CustomerFormTest::branchChoice()
     // All branches chosen in the frame: the dropdown shows none, and the save
     // asks for one rather than leave the customer to a branch not shown.
     Session::setBranchId(std::nullopt);
-    CustomerFormState all;
+    CustomerCreateState all;
     all.start();
     QTRY_VERIFY(all.branchChoice());
     QCOMPARE(all.branchIndex(), -1);
@@ -431,7 +431,7 @@ void CustomerFormTest::branchChoice()
     // unseen either.
     for (const qint64 frame : {9, 4}) {
         Session::setBranchId(frame);
-        CustomerFormState unseen;
+        CustomerCreateState unseen;
         unseen.start();
         QTRY_VERIFY(unseen.branchChoice());
         QCOMPARE(unseen.branchIndex(), -1);
@@ -450,7 +450,7 @@ void CustomerFormTest::branchListFailsSilently()
     fx.reset();
     fx.signIn(ApiFixture::user(true, true));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 500, Json::parse(R"({"message":"x"})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
     QTest::qWait(50);
@@ -458,7 +458,7 @@ void CustomerFormTest::branchListFailsSilently()
     QVERIFY(toasts().isEmpty());
     // A list without branches shows no dropdown either.
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200, Json::parse(R"({"total":0})"));
-    CustomerFormState empty;
+    CustomerCreateState empty;
     empty.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 2);
     QTest::qWait(50);
@@ -484,12 +484,12 @@ void CustomerFormTest::imagesAfterCreation()
     QFETCH(bool, uploads);
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(answer));
     fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
     s.images()->append(image("a.jpg"));
     s.images()->append(image("b.jpg"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), uploadPath);
@@ -512,12 +512,12 @@ void CustomerFormTest::failureKeepsTheForm()
     fx.server.replyOnce(QStringLiteral("POST"), createPath,
         Reply::json(422, Json::parse(R"({"message":"Yanlış","errors":{"fin":["FİN artıq var"]}})")));
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":3}})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("fin"), QStringLiteral("53K0P9Q"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
-    QSignalSpy saving(&s, &CustomerFormState::savingChanged);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
+    QSignalSpy saving(&s, &CustomerCreateState::savingChanged);
     await(s.saveTask());
     QVERIFY(saved.isEmpty());
     QVERIFY(!s.saving());
@@ -537,12 +537,12 @@ void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
     fx.server.replyOnce(
         QStringLiteral("POST"), uploadPath, Reply::json(500, Json::parse(R"({"message":"Disk dolub"})")));
     fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
     s.images()->append(image("a.jpg"));
     s.images()->append(image("b.jpg"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QVERIFY(saved.isEmpty());
     QCOMPARE(toasts(), QStringList {"red: Exception: Disk dolub"});
@@ -567,12 +567,12 @@ void CustomerFormTest::offlineCreation()
     fx.server.reply(QStringLiteral("GET"), createPath, 200, Json::parse(R"({"data":[{"id":3,"full_name":"Əliyev Orxan"}]})"));
     await(Api::get(QStringLiteral("/customers")));
     fx.server.stop();
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("middle_name"), QStringLiteral(" Vaqif qızı "));
     s.images()->append(image("a.jpg"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     // It waits, and says so as a notice: the server has not added it.
@@ -595,11 +595,11 @@ void CustomerFormTest::offlineEditShowsWhatWasTyped()
     await(Api::get(QStringLiteral("/customers/42")));
     await(Api::get(QStringLiteral("/customers")));
     fx.server.stop();
-    CustomerFormState s;
+    CustomerCreateState s;
     s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
     s.start();
     s.setField(QStringLiteral("phone"), QStringLiteral("+994 55 222 33 44"));
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
@@ -617,10 +617,10 @@ void CustomerFormTest::offlineEditShowsWhatWasTyped()
 void CustomerFormTest::onePressOneRequest()
 {
     fx.server.reply(QStringLiteral("POST"), createPath, Reply::json(201, Json::parse(R"({"id":4})")).after(150));
-    CustomerFormState s;
+    CustomerCreateState s;
     s.start();
     fillNames(s);
-    QSignalSpy saved(&s, &CustomerFormState::saved);
+    QSignalSpy saved(&s, &CustomerCreateState::saved);
     s.save();
     QVERIFY(s.saving());
     s.save();
@@ -629,7 +629,7 @@ void CustomerFormTest::onePressOneRequest()
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
 
     // A form left while its request runs does nothing when the answer comes.
-    auto *gone = new CustomerFormState;
+    auto *gone = new CustomerCreateState;
     fillNames(*gone);
     gone->save();
     delete gone;

@@ -11,7 +11,7 @@
 #include "offline.h"
 #include "demo_server.h"
 #include "qml_harness.h"
-#include "customer_form_state.h"
+#include "customer_create_state.h"
 #include "customer_detail_state.h"
 #include "customer_record.h"
 #include "customers_state.h"
@@ -222,7 +222,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     Session::setBranchId(2);
 
     // The form creates the customer in the frame's branch.
-    CustomerFormState form;
+    CustomerCreateState form;
     form.start();
     QTRY_VERIFY(form.branchChoice());
     form.setField(QStringLiteral("last_name"), QStringLiteral(" Yusifova "));
@@ -232,7 +232,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     form.phones()->setText(0, QStringLiteral("012 444 55 66"));
     form.setIssueDate(QStringLiteral("2014-05-20"));
     form.images()->append(PickedImage {QByteArray("\xFF\xD8photo"), QStringLiteral("p.jpg")});
-    QSignalSpy saved(&form, &CustomerFormState::saved);
+    QSignalSpy saved(&form, &CustomerCreateState::saved);
     await(form.saveTask());
     QCOMPARE(saved.count(), 1);
 
@@ -262,7 +262,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     // The edit: the form opens with the stored record and saves the change.
     QSignalSpy edit(&card, &CustomerDetailState::openEdit);
     await(card.editTask());
-    CustomerFormState editor;
+    CustomerCreateState editor;
     editor.setCustomer(edit.at(0).at(0));
     editor.start();
     QCOMPARE(editor.phones()->texts(), QStringList {"012 444 55 66"});
@@ -338,7 +338,7 @@ void DemoCustomersTest::newCustomersCountedHoweverTheyArrive()
     const qint64 centre = newThisMonth("1");
     QVERIFY(gence >= 0);
 
-    CustomerFormState online;
+    CustomerCreateState online;
     online.start();
     QTRY_VERIFY(online.branchChoice());
     online.setField(QStringLiteral("last_name"), QStringLiteral("Onlaynova"));
@@ -346,7 +346,7 @@ void DemoCustomersTest::newCustomersCountedHoweverTheyArrive()
     QVERIFY(await(online.saveTask()));
     QCOMPARE(newThisMonth("2"), gence + 1);
 
-    CustomerFormState offline;
+    CustomerCreateState offline;
     offline.start();
     QTRY_VERIFY(offline.branchChoice());
     offline.setField(QStringLiteral("last_name"), QStringLiteral("Oflaynova"));

@@ -17,7 +17,7 @@ Page {
 
     background: Rectangle { color: App.pageBackground }
 
-    CustomerFormState {
+    CustomerCreateState {
         id: form
         objectName: "customerForm"
         customer: page.customer

@@ -18,7 +18,7 @@
 // The customer form (create and edit): its fields, the issue date and its
 // picker, the notification switch, the branch choice of create mode, the
 // images collected for a new customer, and the save, sent as SendState sends.
-class CustomerFormState : public SendState, public QQmlParserStatus
+class CustomerCreateState : public SendState, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +48,7 @@ class CustomerFormState : public SendState, public QQmlParserStatus
     Q_PROPERTY(QString callMeBotNumber READ callMeBotNumber CONSTANT)
 
 public:
-    explicit CustomerFormState(QObject *parent = nullptr);
+    explicit CustomerCreateState(QObject *parent = nullptr);
 
     // The text fields' keys in the order the body carries them.
     static const QList<const char *> &textKeys();

@@ -1,4 +1,4 @@
-#include "customer_form_state.h"
+#include "customer_create_state.h"
 #include "customer_rules.h"
 #include "api.h"
 #include "branch_choice.h"
@@ -27,10 +27,10 @@ bool inCapitals(const QString &key) { return key == seriesKey || key == finKey; 
 
 } // namespace
 
-CustomerFormState::CustomerFormState(QObject *parent) : SendState(parent), m_images(new AttachmentsController(this))
+CustomerCreateState::CustomerCreateState(QObject *parent) : SendState(parent), m_images(new AttachmentsController(this))
 {
-    connect(this, &SendState::busyChanged, this, &CustomerFormState::savingChanged);
-    connect(this, &SendState::closeRequested, this, &CustomerFormState::saved);
+    connect(this, &SendState::busyChanged, this, &CustomerCreateState::savingChanged);
+    connect(this, &SendState::closeRequested, this, &CustomerCreateState::saved);
     for (const char *key : textKeys())
         m_fields.insert(QString::fromLatin1(key), QString());
     // An extra phone edited: its refusal goes; one added or removed
@@ -47,7 +47,7 @@ CustomerFormState::CustomerFormState(QObject *parent) : SendState(parent), m_ima
     connect(&m_phones, &QAbstractItemModel::rowsRemoved, this, renumbered);
 }
 
-const QList<const char *> &CustomerFormState::textKeys()
+const QList<const char *> &CustomerCreateState::textKeys()
 {
     static const QList<const char *> keys {"first_name", "last_name", "middle_name", "fin", "passport_series",
         "passport_number", "phone", "address", "factual_address", "passport_issued_by", "callmebot_phone",
@@ -55,14 +55,14 @@ const QList<const char *> &CustomerFormState::textKeys()
     return keys;
 }
 
-void CustomerFormState::setCustomer(const QVariant &customer)
+void CustomerCreateState::setCustomer(const QVariant &customer)
 {
     m_customerVariant = customer;
     if (const std::optional<json::value> record = CustomerRecords::unwrap(customer))
         setRecord(*record);
 }
 
-void CustomerFormState::setRecord(const json::value &record)
+void CustomerCreateState::setRecord(const json::value &record)
 {
     m_editRecord = true;
     m_editId = textAt(record, "id");
@@ -94,17 +94,17 @@ void CustomerFormState::setRecord(const json::value &record)
     Q_EMIT branchesChanged();
 }
 
-QString CustomerFormState::title() const
+QString CustomerCreateState::title() const
 {
     return editMode() ? QStringLiteral("Müştəri düzəlişi") : QStringLiteral("Yeni müştəri");
 }
 
-QString CustomerFormState::buttonText() const
+QString CustomerCreateState::buttonText() const
 {
     return editMode() ? QStringLiteral("Yadda saxla") : QStringLiteral("Əlavə et");
 }
 
-QVariantMap CustomerFormState::fields() const
+QVariantMap CustomerCreateState::fields() const
 {
     QVariantMap out;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
@@ -112,7 +112,7 @@ QVariantMap CustomerFormState::fields() const
     return out;
 }
 
-void CustomerFormState::setField(const QString &key, const QString &text)
+void CustomerCreateState::setField(const QString &key, const QString &text)
 {
     auto it = m_fields.find(key);
     if (it == m_fields.end())
@@ -125,17 +125,17 @@ void CustomerFormState::setField(const QString &key, const QString &text)
     Q_EMIT fieldsChanged();
 }
 
-QString CustomerFormState::issueDate() const
+QString CustomerCreateState::issueDate() const
 {
     return m_issueDate.isValid() ? m_issueDate.toString(Qt::ISODate) : QString();
 }
 
-QString CustomerFormState::issueDateText() const
+QString CustomerCreateState::issueDateText() const
 {
     return m_issueDate.isValid() ? m_issueDate.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
 }
 
-void CustomerFormState::setIssueDate(const QString &isoDate)
+void CustomerCreateState::setIssueDate(const QString &isoDate)
 {
     const QDate d = QDate::fromString(isoDate, Qt::ISODate);
     if (!d.isValid() || d == m_issueDate)
@@ -144,28 +144,28 @@ void CustomerFormState::setIssueDate(const QString &isoDate)
     Q_EMIT issueDateChanged();
 }
 
-CustomerFormState::PickerDates CustomerFormState::pickerDates(const QDate &today, const QDate &issueDate)
+CustomerCreateState::PickerDates CustomerCreateState::pickerDates(const QDate &today, const QDate &issueDate)
 {
     return {QDate(1950, 1, 1), QDate(today.year() + 1, 1, 1),
         issueDate.isValid() ? issueDate : QDate(today.year() - 20, 1, 1)};
 }
 
-QString CustomerFormState::pickerFirstDate() const
+QString CustomerCreateState::pickerFirstDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).first.toString(Qt::ISODate);
 }
 
-QString CustomerFormState::pickerLastDate() const
+QString CustomerCreateState::pickerLastDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).last.toString(Qt::ISODate);
 }
 
-QString CustomerFormState::pickerInitialDate() const
+QString CustomerCreateState::pickerInitialDate() const
 {
     return pickerDates(QDate::currentDate(), m_issueDate).initial.toString(Qt::ISODate);
 }
 
-void CustomerFormState::setNotifyEnabled(bool on)
+void CustomerCreateState::setNotifyEnabled(bool on)
 {
     if (on == m_notify)
         return;
@@ -173,9 +173,9 @@ void CustomerFormState::setNotifyEnabled(bool on)
     Q_EMIT notifyEnabledChanged();
 }
 
-bool CustomerFormState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
+bool CustomerCreateState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
 
-QVariantList CustomerFormState::branches() const
+QVariantList CustomerCreateState::branches() const
 {
     QVariantList out;
     for (const Branch &b : m_branches)
@@ -183,7 +183,7 @@ QVariantList CustomerFormState::branches() const
     return out;
 }
 
-int CustomerFormState::branchIndex() const
+int CustomerCreateState::branchIndex() const
 {
     for (qsizetype i = 0; m_branch && i < m_branches.size(); ++i)
         if (m_branches.at(i).id == *m_branch)
@@ -191,7 +191,7 @@ int CustomerFormState::branchIndex() const
     return -1;
 }
 
-void CustomerFormState::chooseBranch(int position)
+void CustomerCreateState::chooseBranch(int position)
 {
     if (position < 0 || position >= m_branches.size())
         return;
@@ -199,9 +199,9 @@ void CustomerFormState::chooseBranch(int position)
     Q_EMIT branchesChanged();
 }
 
-QString CustomerFormState::callMeBotNumber() { return QStringLiteral("+34 644 87 21 57"); }
+QString CustomerCreateState::callMeBotNumber() { return QStringLiteral("+34 644 87 21 57"); }
 
-json::object CustomerFormState::body() const
+json::object CustomerCreateState::body() const
 {
     auto put = [&](json::object &o, const char *key) {
         const QString k = QString::fromLatin1(key);
@@ -229,7 +229,7 @@ json::object CustomerFormState::body() const
     return o;
 }
 
-std::optional<json::value> CustomerFormState::createdId(const json::value &answer)
+std::optional<json::value> CustomerCreateState::createdId(const json::value &answer)
 {
     if (!answer.is_object())
         return std::nullopt;
@@ -241,7 +241,7 @@ std::optional<json::value> CustomerFormState::createdId(const json::value &answe
     return std::nullopt;
 }
 
-void CustomerFormState::start()
+void CustomerCreateState::start()
 {
     if (m_started)
         return;
@@ -250,7 +250,7 @@ void CustomerFormState::start()
         fireAndForget(loadBranches()); // a failure leaves the form without the dropdown
 }
 
-QCoro::Task<> CustomerFormState::loadBranches()
+QCoro::Task<> CustomerCreateState::loadBranches()
 {
     Alive alive(this);
     const json::value answer = co_await Api::get(QStringLiteral("/branches"));
@@ -270,9 +270,9 @@ QCoro::Task<> CustomerFormState::loadBranches()
     Q_EMIT branchesChanged();
 }
 
-void CustomerFormState::save() { fireAndForget(saveTask()); }
+void CustomerCreateState::save() { fireAndForget(saveTask()); }
 
-SendState::Checked CustomerFormState::check() const
+SendState::Checked CustomerCreateState::check() const
 {
     const bool noLast = field(QStringLiteral("last_name")).trimmed().isEmpty();
     if (noLast || field(QStringLiteral("first_name")).trimmed().isEmpty())
@@ -308,7 +308,7 @@ SendState::Checked CustomerFormState::check() const
     return body();
 }
 
-QCoro::Task<bool> CustomerFormState::saveTask()
+QCoro::Task<bool> CustomerCreateState::saveTask()
 {
     if (busy())
         co_return false;
@@ -325,7 +325,7 @@ QCoro::Task<bool> CustomerFormState::saveTask()
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<WriteResult> CustomerFormState::store(json::object body, bool editing)
+QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool editing)
 {
     Alive alive(this);
     WriteResult result;
