@@ -236,7 +236,7 @@ void HomeTest::branchesAndPageIdentity()
     QCOMPARE(chosen, QStringList {"Gəncə"});
     QCOMPARE(home.branchMenuIndex(), 2);
     const QStringList after = identities(home.entries());
-    QCOMPARE(resets.count(), 0); // the pages stay; only the ones bound to the branch are made anew
+    QCOMPARE(resets.count(), 0); // the pages stay; only the prefixed ones are made anew
     for (int i = 0; i < after.size(); ++i) {
         const QString page = home.entries()->entries()[i].page;
         const bool kept

@@ -21,7 +21,7 @@ int NavEntryModel::rowCount(const QModelIndex &parent) const { return parent.isV
 QString NavEntryModel::identity(int row) const
 {
     const NavEntry &e = m_entries.at(row);
-    return e.branchBound ? e.page + QLatin1Char('@') + m_branchKey : e.page;
+    return e.prefix.isEmpty() ? e.page : e.prefix + QLatin1Char('@') + m_branchKey;
 }
 
 QVariant NavEntryModel::data(const QModelIndex &index, int role) const
@@ -116,7 +116,7 @@ void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branch
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const bool textMoved = entries[i].title != m_entries[i].title || entries[i].subtitle != m_entries[i].subtitle;
         m_entries[i] = entries[i];
-        if (textMoved || (branchMoved && entries[i].branchBound))
+        if (textMoved || (branchMoved && !entries[i].prefix.isEmpty()))
             Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
 }
@@ -176,7 +176,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("home"),
                 .selectedIcon = QStringLiteral("home"),
                 .page = QStringLiteral("DashboardScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("d"),
                 .title = QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
                 .subtitle = QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")}},
         {can(PermissionKey::contractsView),
@@ -184,7 +184,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("description"),
                 .selectedIcon = QStringLiteral("description"),
                 .page = QStringLiteral("ContractsScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("c"),
                 .title = QStringLiteral("Müqavilələr"),
                 .subtitle = QStringLiteral("Bütün kredit müqavilələri")}},
         {can(PermissionKey::customersView),
@@ -192,7 +192,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("people_outline"),
                 .selectedIcon = QStringLiteral("people"),
                 .page = QStringLiteral("CustomersScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("u"),
                 .title = QStringLiteral("Müştərilər"),
                 .subtitle = QStringLiteral("Müştəri bazası")}},
         {can(PermissionKey::paymentsAccept) && on(ModuleKey::cashDesk),
@@ -200,7 +200,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("point_of_sale"),
                 .selectedIcon = QStringLiteral("point_of_sale"),
                 .page = QStringLiteral("CashScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("cash"),
                 .title = QStringLiteral("Kassa"),
                 .subtitle = QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")}},
         {can(PermissionKey::paymentsAccept) && on(ModuleKey::deposits),
@@ -208,7 +208,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("savings"),
                 .selectedIcon = QStringLiteral("savings"),
                 .page = QStringLiteral("DepositsScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("dep"),
                 .title = QStringLiteral("Depozit"),
                 .subtitle = QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")}},
         {can(PermissionKey::paymentsAccept) && on(ModuleKey::personalAccounts),
@@ -216,7 +216,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("account_balance_wallet"),
                 .selectedIcon = QStringLiteral("wallet"),
                 .page = QStringLiteral("PersonalScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("per"),
                 .title = QStringLiteral("Şəxsi hesab"),
                 .subtitle = QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")}},
         {can(PermissionKey::contractsView),
@@ -224,7 +224,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("notifications_none"),
                 .selectedIcon = QStringLiteral("notifications_active"),
                 .page = QStringLiteral("RemindersScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("rem"),
                 .title = QStringLiteral("Xatırlatmalar"),
                 .subtitle = QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")}},
         {true,
@@ -239,7 +239,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("insert_chart_outlined"),
                 .selectedIcon = QStringLiteral("bar_chart"),
                 .page = QStringLiteral("ReportsHubScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("rh"),
                 .title = QStringLiteral("Hesabatlar"),
                 .subtitle = QStringLiteral("Bütün maliyyə hesabatları")}},
         {owner || can(PermissionKey::expensesManage),
@@ -247,7 +247,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("account_balance_wallet"),
                 .selectedIcon = QStringLiteral("account_balance_wallet"),
                 .page = QStringLiteral("ExpensesScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("exp"),
                 .title = QStringLiteral("Xərclər"),
                 .subtitle = QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")}},
         {owner && on(ModuleKey::treasury),
@@ -255,7 +255,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("insights"),
                 .selectedIcon = QStringLiteral("insights"),
                 .page = QStringLiteral("TreasuryScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("tr"),
                 .title = QStringLiteral("Maliyyə paneli"),
                 .subtitle = QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")}},
         {can(PermissionKey::contractsCreate),
@@ -263,7 +263,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("diamond"),
                 .selectedIcon = QStringLiteral("diamond"),
                 .page = QStringLiteral("AppraisersScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("app"),
                 .title = QStringLiteral("Zərgərlər"),
                 .subtitle = QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")}},
         {owner,
@@ -278,7 +278,7 @@ QList<NavEntry> HomeState::entriesFor()
                 .icon = QStringLiteral("badge"),
                 .selectedIcon = QStringLiteral("badge"),
                 .page = QStringLiteral("StaffScreen"),
-                .branchBound = true,
+                .prefix = QStringLiteral("s"),
                 .title = QStringLiteral("İşçilər"),
                 .subtitle = owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")}},
         {owner,
