@@ -55,10 +55,17 @@ QList<FocusReturn *> &instances()
 } // namespace
 
 FocusReturn::FocusReturn(QObject *parent)
-    : QObject(parent)
+    : OverlayWatch(Items::Watched, parent)
 {
     instances().append(this);
 }
+
+void FocusReturn::overlayReset()
+{
+    m_shown.clear();
+}
+
+void FocusReturn::windowReset() { m_pressed = nullptr; }
 
 FocusReturn::~FocusReturn() { instances().removeOne(this); }
 
@@ -142,39 +149,6 @@ QQuickItem *FocusReturn::inPlaceOf(
     return nullptr;
 }
 
-void FocusReturn::setOverlay(QQuickItem *overlay)
-{
-    if (overlay == m_overlay)
-        return;
-    if (m_overlay) {
-        disconnect(m_overlay, nullptr, this, nullptr);
-        for (QQuickItem *child : m_overlay->childItems())
-            disconnect(child, nullptr, this, nullptr);
-    }
-    m_overlay = overlay;
-    m_shown.clear();
-    if (m_overlay) {
-        connect(m_overlay, &QQuickItem::childrenChanged, this, &FocusReturn::childrenChanged);
-        connect(m_overlay, &QQuickItem::windowChanged, this, &FocusReturn::watchWindow);
-        childrenChanged();
-    }
-    watchWindow();
-    Q_EMIT overlayChanged();
-}
-
-void FocusReturn::watchWindow()
-{
-    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    m_pressed = nullptr;
-    if (m_window)
-        m_window->installEventFilter(this);
-}
-
 // The press that may open a popup, kept until a key is pressed.
 bool FocusReturn::eventFilter(QObject *watched, QEvent *event)
 {
@@ -202,13 +176,13 @@ QQuickItem *FocusReturn::opener() const
 
 // A popup's item newly shown in the overlay is a popup opening; it is put
 // there before it takes the focus.
-void FocusReturn::childrenChanged()
+void FocusReturn::overlayItemsChanged()
 {
     if (!m_overlay)
         return;
     QList<QQuickItem *> shown;
     for (QQuickItem *child : m_overlay->childItems()) {
-        connect(child, &QQuickItem::visibleChanged, this, &FocusReturn::childrenChanged, Qt::UniqueConnection);
+        connect(child, &QQuickItem::visibleChanged, this, &FocusReturn::overlayItemsChanged, Qt::UniqueConnection);
         if (!child->isVisible() || !isPopupItem(child))
             continue;
         shown.append(child);

@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "overlay_watch.h"
+
 // When a dialog, a sheet or a file dialog of the window closes, the focus
 // goes back to the control that opened it, and the page around it stays
 // where it is. The toolkit on its own gives it to the last field that had it
@@ -28,18 +30,14 @@
 // the page that held it (the nearest focus scope around it), so that the
 // focus is never left nowhere.
 //   AppWindow { FocusReturn { overlay: window.Overlay.overlay } }
-class FocusReturn : public QObject
+class FocusReturn : public OverlayWatch
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
 
 public:
     explicit FocusReturn(QObject *parent = nullptr);
     ~FocusReturn() override;
-
-    QQuickItem *overlay() const { return m_overlay; }
-    void setOverlay(QQuickItem *overlay);
 
     // Whether the focus is being given back to this item by a popup that
     // closes (FocusInView then leaves the views around it as they are).
@@ -56,9 +54,6 @@ public:
     // them that is a focus scope; null when none is left.
     static QQuickItem *inPlaceOf(
         const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around, bool *replacement = nullptr);
-
-Q_SIGNALS:
-    void overlayChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,14 +81,13 @@ private:
         QPointer<QQuickItem> holder; // holds the focus until a control shows in its place
     };
 
-    void watchWindow();
-    void childrenChanged();
+    void overlayItemsChanged() override;
+    void overlayReset() override;
+    void windowReset() override;
     QQuickItem *opener() const;
     void watchGiven(QQuickItem *item, bool visual);
     void stopGiven();
 
-    QPointer<QQuickItem> m_overlay;
-    QPointer<QQuickWindow> m_window;
     QList<QQuickItem *> m_shown; // popup items seen shown last; compared, never used
     QHash<QObject *, Opener> m_openers; // by popup
     QPointer<QQuickItem> m_pressed; // the Tab stop under the last press, until a key

@@ -3,33 +3,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-PopupWheel::PopupWheel(QObject *parent) : QObject(parent) { }
-
-void PopupWheel::setOverlay(QQuickItem *overlay)
-{
-    if (overlay == m_overlay)
-        return;
-    if (m_overlay)
-        disconnect(m_overlay, nullptr, this, nullptr);
-    m_overlay = overlay;
-    if (m_overlay)
-        connect(m_overlay, &QQuickItem::windowChanged, this, &PopupWheel::watchWindow);
-    watchWindow();
-    Q_EMIT overlayChanged();
-}
-
-// Installed after the overlay's own filter of the window, so seen before it.
-void PopupWheel::watchWindow()
-{
-    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
-}
+PopupWheel::PopupWheel(QObject *parent) : OverlayWatch(Items::Ignored, parent) { }
 
 // The overlay's children in the order they are drawn (by z, then as they
 // were added): popups' items, their barriers, the floating messages.

@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "overlay_watch.h"
+
 // The wheel and the touchpad scroll what lies under the pointer in the popup
 // on top, also when it lies over another modal popup (a file dialog opened
 // from a sheet): the toolkit on its own hands such a wheel to the popup
@@ -15,30 +17,19 @@
 // every other wheel event (over a barrier, over the page with no popup open)
 // is left to the toolkit as before, a barrier keeping the page behind still.
 //   AppWindow { PopupWheel { overlay: window.Overlay.overlay } }
-class PopupWheel : public QObject
+class PopupWheel : public OverlayWatch
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
 
 public:
     explicit PopupWheel(QObject *parent = nullptr);
-
-    QQuickItem *overlay() const { return m_overlay; }
-    void setOverlay(QQuickItem *overlay);
-
-Q_SIGNALS:
-    void overlayChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchWindow();
     // Whether the overlay's item drawn on top at this point of the scene is
     // a popup's own item.
     bool onTopPopup(QPointF at) const;
-
-    QPointer<QQuickItem> m_overlay;
-    QPointer<QQuickWindow> m_window;
 };
