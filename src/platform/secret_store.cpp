@@ -11,6 +11,7 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcKeys, "varnel.keys", QtInfoMsg)
@@ -244,7 +245,7 @@ std::optional<QByteArray> unprotect(const QString &stored)
         const unsigned char *nonce = bytes(raw);
         QByteArray plain(raw.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
         if (crypto_secretbox_open_easy(bytes(plain), nonce + crypto_secretbox_NONCEBYTES,
-                size_t(raw.size()) - crypto_secretbox_NONCEBYTES, nonce, bytes(key))
+                size_t(raw.size()) - crypto_secretbox_NONCEBYTES, nonce, bytes(std::as_const(key)))
             == 0)
             return plain;
     }
@@ -320,8 +321,10 @@ std::optional<QByteArray> unseal(QByteArrayView stored)
         unsigned char nonce[crypto_secretbox_NONCEBYTES];
         chunkNonce(nonce, prefix, i, count);
         const qsizetype from = qsizetype(i) * chunkSize;
+        // Read only: the chunks open on several threads, and a write access
+        // to the shared key would copy it on each of them at once.
         return crypto_secretbox_open_detached(text + from, sealed + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
-                   size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(key))
+                   size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(std::as_const(key)))
             == 0;
     });
     if (!opened)
