@@ -131,6 +131,9 @@ QString text(const json::object &o, std::string_view key, const QString &fallbac
 }
 std::optional<double> number(const json::value &v, std::string_view key) { return numberOf(get(v, key)); }
 std::optional<double> number(const json::object &o, std::string_view key) { return numberOf(get(o, key)); }
+
+double amount(const json::value &v, std::string_view key) { return number(v, key).value_or(0); }
+
 std::optional<qint64> integer(const json::value &v, std::string_view key) { return integerOf(get(v, key)); }
 std::optional<qint64> integer(const json::object &o, std::string_view key) { return integerOf(get(o, key)); }
 bool isTrue(const json::value &v, std::string_view key) { return trueAt(get(v, key)); }

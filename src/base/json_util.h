@@ -44,6 +44,9 @@ QString text(const json::object &o, std::string_view key, const QString &fallbac
 // A number (integer or real) at a key.
 std::optional<double> number(const json::value &v, std::string_view key);
 std::optional<double> number(const json::object &o, std::string_view key);
+// An amount at a key, 0 when it is absent or no number (the server leaves
+// out an amount that is 0).
+double amount(const json::value &v, std::string_view key);
 // An integer id at a key (only a JSON integer counts).
 std::optional<qint64> integer(const json::value &v, std::string_view key);
 std::optional<qint64> integer(const json::object &o, std::string_view key);

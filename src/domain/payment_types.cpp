@@ -3,11 +3,11 @@
 const QList<PaymentType> &PaymentType::all()
 {
     static const QList<PaymentType> types {
-        {QStringLiteral("interest"), QStringLiteral("Aylıq ödəniş")},
-        {QStringLiteral("partial"), QStringLiteral("Qismən")},
-        {QStringLiteral("full"), QStringLiteral("Tam bağlama")},
-        {QStringLiteral("prolongation"), QStringLiteral("Uzatma")},
-        {QStringLiteral("commission"), QStringLiteral("Komissiya")},
+        {QStringLiteral("interest"), QStringLiteral("Aylıq ödəniş"), QStringLiteral("Aylıq ödəniş")},
+        {QStringLiteral("partial"), QStringLiteral("Qismən"), QStringLiteral("Qismən ödəniş")},
+        {QStringLiteral("full"), QStringLiteral("Tam bağlama"), QStringLiteral("Tam bağlama")},
+        {QStringLiteral("prolongation"), QStringLiteral("Uzatma"), QStringLiteral("Uzatma ödənişi")},
+        {QStringLiteral("commission"), QStringLiteral("Komissiya"), QStringLiteral("Komissiya ödənişi")},
     };
     return types;
 }

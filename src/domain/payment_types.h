@@ -11,6 +11,9 @@ struct PaymentType
 {
     QString key;
     QString label;
+    // What a payment of the kind is called where the changes are listed
+    // (the queue, the refused ones): "Qismən ödəniş".
+    QString change;
 
     static const QList<PaymentType> &all();
     // How many of them the quick payment offers (the monthly and the partial).

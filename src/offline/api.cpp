@@ -25,8 +25,8 @@ const QString queuedMessage = QStringLiteral("Oflayn — internet gələndə sin
 // Keeps a change that could not be sent in the offline queue, with the key
 // of its first try, as the change of whoever the scope names; and what the
 // cache shows of it. Throws LocalError when it cannot be kept.
-QCoro::Task<WriteResult> keep(
-    QString method, QString path, std::optional<json::object> body, QString idempotencyKey, Offline::Scope scope)
+QCoro::Task<WriteResult> keep(QString method, QString path, std::optional<json::object> body, QString idempotencyKey,
+    std::optional<ChangeAbout> about, Offline::Scope scope)
 {
     // Without a database there is nowhere to keep the change: say so rather
     // than pretend it will be sent later.
@@ -40,11 +40,17 @@ QCoro::Task<WriteResult> keep(
     change.path = path;
     if (body)
         change.body = *body;
+    // What it does that the cache shows: as it says, or, when it names no
+    // words, as its path says.
+    const ChangeAbout what
+        = about ? *about : ChangeAbout::words(method, path, body ? json::value(*body) : json::value());
+    if (about)
+        change.about = about->toJson();
     std::optional<json::object> provisional;
-    if (Provisional::makesRecord(method, path)) {
+    if (what.makesRecord()) {
         change.tmp = Offline::newTmpId();
-        provisional = Provisional::record(path, body ? *body : json::object(), *change.tmp);
-        result.answer = Provisional::answerOf(path, *provisional);
+        provisional = Provisional::record(what.kind, body ? *body : json::object(), *change.tmp);
+        result.answer = Provisional::answerOf(what.kind, *provisional);
     }
     // Sent later only with the token of the user who made it.
     if (!scope.user.isEmpty())
@@ -63,7 +69,7 @@ QCoro::Task<WriteResult> keep(
     if (provisional) {
         co_await Provisional::insert(path, std::move(*provisional), scope);
         shown = true;
-    } else if (body && Provisional::editsCustomer(method, path)) {
+    } else if (body && what.kind == ChangeAbout::Kind::CustomerEdit) {
         co_await Provisional::update(path, *body, scope);
         shown = true;
     }
@@ -92,7 +98,7 @@ ApiSignals *Api::notifier()
 
 // ---------------------------------------------------------------- reads and changes
 
-QCoro::Task<json::value> Api::get(QString path)
+QCoro::Task<Payload> Api::get(QString path)
 {
     // The answer belongs to the user and branch that the request is sent for.
     const Offline::Scope scope = Offline::scope();
@@ -103,7 +109,7 @@ QCoro::Task<json::value> Api::get(QString path)
         try {
             json::value v = co_await Transport::raw(QStringLiteral("GET"), path);
             co_await Offline::cache(path, v, scope);
-            co_return v;
+            co_return Payload(std::move(v));
         } catch (const NetworkError &e) {
             qCDebug(lcApi).noquote() << "GET" << pathForLog(path) << "did not reach the server:" << e.message();
             failure = std::current_exception();
@@ -120,7 +126,7 @@ QCoro::Task<json::value> Api::get(QString path)
             const std::optional<QDateTime> storedAt = co_await Offline::cachedAt(path, scope);
             note->mark(storedAt);
         }
-        co_return std::move(*cached);
+        co_return Payload(std::move(*cached));
     }
     std::rethrow_exception(failure);
 }
@@ -198,8 +204,8 @@ QCoro::Task<> Api::getText(QString path, TextReader read)
     }
 }
 
-QCoro::Task<WriteResult> Api::write(
-    QString method, QString path, std::optional<json::object> body, std::optional<QString> idempotencyKey)
+QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<json::object> body,
+    std::optional<QString> idempotencyKey, std::optional<ChangeAbout> about)
 {
     // One key for every try of this change, now and from the queue, so that
     // the server applies it once however often it arrives.
@@ -219,7 +225,7 @@ QCoro::Task<WriteResult> Api::write(
         named = json::value(*body);
     if (Offline::namesTmpId(path, named ? &*named : nullptr)) {
         const bool online = Offline::online();
-        WriteResult kept = co_await keep(method, path, body, key, scope);
+        WriteResult kept = co_await keep(method, path, body, key, about, scope);
         if (online) {
             kept.message = QStringLiteral("Oflayn yaradılmış qeyd hələ serverə göndərilməyib — "
                                           "bu əməliyyat ondan sonra göndəriləcək");
@@ -231,7 +237,7 @@ QCoro::Task<WriteResult> Api::write(
         // Known to be unreachable: kept at once rather than after the
         // server's time-out. Offline's own check of the server (or the sync
         // button's) finds it again, and the queue goes then.
-        co_return co_await keep(method, path, body, key, scope);
+        co_return co_await keep(method, path, body, key, about, scope);
     }
     bool unreadable = false;
     try {
@@ -253,7 +259,7 @@ QCoro::Task<WriteResult> Api::write(
         unreadable = true;
     }
     Offline::mark(false);
-    WriteResult result = co_await keep(method, path, body, key, scope);
+    WriteResult result = co_await keep(method, path, body, key, about, scope);
     if (unreadable)
         result.message
             = Transport::unreadableAnswerMessage + QStringLiteral(" — dəyişiklik saxlanıldı, yenidən göndəriləcək");
@@ -318,10 +324,8 @@ QCoro::Task<json::array> Api::listAttachments(QString type, qint64 id)
         throw ApiError(message, a.status);
     }
     const json::value v = co_await Transport::decode(a);
-    if (v.is_array())
-        co_return v.get_array();
-    if (const json::value *data = Json::get(v, "data"); data && data->is_array())
-        co_return data->get_array();
+    if (const json::array *list = Envelope::list(v))
+        co_return *list;
     throw AppError(QStringLiteral("Əlavələrin siyahısı oxunmadı"));
 }
 

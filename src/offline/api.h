@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "change_about.h"
+#include "envelope.h"
 #include "errors.h"
 #include "json_util.h"
 
@@ -35,10 +37,10 @@ struct WriteResult
     // sinxron olunacaq", or that the answer did not read and the change is
     // kept); never the text that says the server took it.
     QString message;
-    // The server's answer. When queued: the record made offline with its
-    // temporary id, as the server would answer it (under `data`; a staff
-    // account as it is), for a customer, a contract or a staff account;
-    // null for any other change.
+    // The server's answer, read through Envelope. When queued: the record
+    // made offline with its temporary id, as the server would answer it
+    // (under `data`; a staff account as it is), for a customer, a contract or
+    // a staff account; null for any other change.
     json::value answer;
 };
 
@@ -53,7 +55,9 @@ public:
     Api() = delete;
 
     // ---- reads and changes through the offline layer
-    static QCoro::Task<json::value> get(QString path);
+    // A read: its answer (the payload under `data`, the figures beside it),
+    // from the server or, while it cannot be reached, from the cache.
+    static QCoro::Task<Payload> get(QString path);
     static QCoro::Task<WriteResult> post(QString path, json::object body);
     static QCoro::Task<WriteResult> put(QString path, json::object body);
     static QCoro::Task<WriteResult> patch(QString path, json::object body);
@@ -62,9 +66,14 @@ public:
     // The body of that request.
     static json::object approvalBody(qint64 contractId, std::optional<QString> note = std::nullopt);
     // A change (POST, PUT, PATCH or DELETE) with the idempotency key of its
-    // first try (a new one when none is given), kept with it in the queue.
+    // first try (a new one when none is given), kept with it in the queue,
+    // and what it is in words (its kind, title, amount, contract and
+    // customer), kept with it too: what the cache shows of it while it waits
+    // follows its kind. A change that names none (post(), put(), ...) is
+    // named by its path, as rows of an earlier version are
+    // (ChangeAbout::words).
     static QCoro::Task<WriteResult> write(QString method, QString path, std::optional<json::object> body,
-        std::optional<QString> idempotencyKey = std::nullopt);
+        std::optional<QString> idempotencyKey = std::nullopt, std::optional<ChangeAbout> about = std::nullopt);
 
     // A read like get() whose answer its caller decodes itself (the long
     // lists, see ListLoad): the reader gets the answer's text in UTF-8 (an

@@ -1035,7 +1035,7 @@ QCoro::Task<json::array> Db::queuedForContract(QString owner, qint64 contractId)
             return out;
         // The paths are compared in SQL, so that only this contract's rows are
         // read and decoded, however long the queue.
-        Stmt s("SELECT id, method, path, body, queued_at FROM mutation_queue WHERE set_aside_at IS NULL AND "
+        Stmt s("SELECT id, method, path, body, queued_at, about FROM mutation_queue WHERE set_aside_at IS NULL AND "
                "owner = ?1 AND (path = ?2 OR substr(path, 1, length(?2) + 1) IN (?2 || '/', ?2 || '?') "
                "OR path = '/approvals') ORDER BY id ASC");
         s.bind(1, owner);
@@ -1054,6 +1054,9 @@ QCoro::Task<json::array> Db::queuedForContract(QString owner, qint64 contractId)
             if (body)
                 row["body"] = std::move(*body);
             row["queued_at"] = s.isNull(4) ? json::value(nullptr) : json::value(s.text(4).toStdString());
+            if (!s.isNull(5))
+                if (std::optional<json::value> about = readBody(s.text(5)))
+                    row["about"] = std::move(*about);
             out.push_back(std::move(row));
         }
         return out;
@@ -1067,8 +1070,9 @@ QCoro::Task<json::array> Db::queuedCreations(QString owner, QString path)
         json::array out;
         if (!handle)
             return out;
-        Stmt s("SELECT tmp, body FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ? AND method = 'POST' "
-               "AND path = ? AND tmp IS NOT NULL ORDER BY id DESC");
+        Stmt s(
+            "SELECT tmp, body, about FROM mutation_queue WHERE set_aside_at IS NULL AND owner = ? AND method = 'POST' "
+            "AND path = ? AND tmp IS NOT NULL ORDER BY id DESC");
         s.bind(1, owner);
         s.bind(2, path);
         while (s.step()) {
@@ -1077,6 +1081,9 @@ QCoro::Task<json::array> Db::queuedCreations(QString owner, QString path)
             if (!s.isNull(1))
                 if (std::optional<json::value> body = readBody(s.text(1)))
                     row["body"] = std::move(*body);
+            if (!s.isNull(2))
+                if (std::optional<json::value> about = readBody(s.text(2)))
+                    row["about"] = std::move(*about);
             out.push_back(std::move(row));
         }
         return out;

@@ -85,11 +85,11 @@ public:
     static QCoro::Task<qint64> removeQueueItemAndCount(qint64 id, QString owner);
     // The owner's changes of one contract that wait (its record's path and
     // those below it, and the approvals asked for it), oldest first: id,
-    // method, path, queued_at (null for a change queued by an older version)
-    // and the body when it reads. The rest of the queue is not read.
+    // method, path, queued_at (null for a change queued by an older version),
+    // and the body and about when they read. The rest of the queue is not read.
     static QCoro::Task<json::array> queuedForContract(QString owner, qint64 contractId);
     // The owner's queued creations at exactly `path` (POST of a record made
-    // offline), newest first: tmp and the body when it reads.
+    // offline), newest first: tmp, and the body and about when they read.
     static QCoro::Task<json::array> queuedCreations(QString owner, QString path);
     // Rewrites a queued change's path and body (the replay puts the server's
     // ids in place of temporary ones) with the idempotency key of the new

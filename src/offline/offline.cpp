@@ -3,6 +3,7 @@
 #include "background.h"
 #include "change_about.h"
 #include "db.h"
+#include "envelope.h"
 #include "errors.h"
 #include "offline_log.h"
 #include "preference_store.h"
@@ -176,17 +177,6 @@ qint64 microsSinceEpoch()
         .count();
 }
 
-QString idText(const json::value &id)
-{
-    if (id.is_string())
-        return Json::str(id.get_string());
-    if (id.is_int64())
-        return QString::number(id.get_int64());
-    if (id.is_uint64())
-        return QString::number(id.get_uint64());
-    return Json::write(id);
-}
-
 const json::value *learnedId(const QString &text, const QList<QPair<QString, json::value>> &learned)
 {
     for (const auto &l : learned)
@@ -305,8 +295,9 @@ QCoro::Task<json::array> Offline::madeOffline(QString path)
     json::array records;
     for (const json::value &r : rows) {
         const json::value *body = Json::get(r, "body");
-        records.push_back(Provisional::record(path, body && body->is_object() ? body->get_object() : json::object(),
-            Json::text(r, "tmp")));
+        const ChangeAbout what = ChangeAbout::of(QStringLiteral("POST"), path, body, Json::get(r, "about"));
+        records.push_back(Provisional::record(
+            what.kind, body && body->is_object() ? body->get_object() : json::object(), Json::text(r, "tmp")));
     }
     co_return records;
 }
@@ -731,17 +722,6 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
     }
     if (change.queuedAt.isEmpty())
         change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (!change.about) {
-        try {
-            // (Awaited through a named task: GCC 12 mishandles temporaries
-            // inside a co_await expression.)
-            json::value body = change.body ? *change.body : json::value();
-            QCoro::Task<json::object> looking = ChangeAbout::lookUp(change.path, std::move(body));
-            change.about = co_await std::move(looking);
-        } catch (...) {
-            // only what it is shown as, should the server refuse it
-        }
-    }
     if (!change.owner) {
         if (const QString me = userKey(Session::user()); !me.isEmpty())
             change.owner = me;
@@ -813,7 +793,7 @@ QString Offline::newTmpId()
 QString Offline::rewritePath(QString path, const QList<QPair<QString, json::value>> &learned)
 {
     for (const auto &l : learned)
-        path.replace(l.first, idText(l.second));
+        path.replace(l.first, Envelope::idText(l.second));
     return path;
 }
 
@@ -940,11 +920,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
 
         if (sent) {
             if (change.tmp && !change.tmp->isEmpty()) {
-                const json::value *id = Json::get(answer, "id");
-                if (!id)
-                    if (const json::value *data = Json::get(answer, "data"); data && data->is_object())
-                        id = data->get_object().if_contains("id");
-                if (id) {
+                if (const json::value *id = Envelope::createdId(answer)) {
                     state().learned.append({*change.tmp, *id});
                     // The stored changes after this one get the server's id
                     // now, so that a replay stopped later cannot send a

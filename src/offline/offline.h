@@ -146,8 +146,7 @@ public:
     static QCoro::Task<std::optional<QDateTime>> cachedAt(QString path, std::optional<Scope> scope = std::nullopt);
     // Queues a change: the current user's when it names no owner, with the
     // server's ids learned so far in place of temporary ones (a rewritten
-    // change gets a key of its own), and what it is about looked up when not
-    // given.
+    // change gets a key of its own), and its words (`about`) as given.
     static QCoro::Task<> enqueue(QueuedChange change);
     static QString newTmpId();
     // Sends the signed-in user's queued changes in order; other users'

@@ -1,4 +1,5 @@
 #include "provisional.h"
+#include "envelope.h"
 #include "secret_keys.h"
 
 #include <QStringList>
@@ -6,21 +7,14 @@
 
 namespace Provisional {
 
-bool makesRecord(const QString &method, const QString &path)
-{
-    return method == QLatin1String("POST")
-        && (path == QLatin1String("/customers") || path == QLatin1String("/contracts")
-            || path == QLatin1String("/staff"));
-}
-
-json::object record(const QString &path, const json::object &body, const QString &tmpId)
+json::object record(ChangeAbout::Kind kind, const json::object &body, const QString &tmpId)
 {
     json::object r = body;
     r["id"] = tmpId.toStdString();
     r["_offline"] = true;
     // The list shows a customer by the name the server makes of the typed
     // ones; until then, the same name made here.
-    if (path == QLatin1String("/customers") && !r.contains("full_name"))
+    if (kind == ChangeAbout::Kind::NewCustomer && !r.contains("full_name"))
         if (const QString name = customerName(r); !name.isEmpty())
             r["full_name"] = name.toStdString();
     // Neither the answer nor the cache keeps a password typed into the form,
@@ -28,11 +22,9 @@ json::object record(const QString &path, const json::object &body, const QString
     return SecretKeys::without(r).as_object();
 }
 
-json::value answerOf(const QString &path, const json::object &record)
+json::value answerOf(ChangeAbout::Kind kind, const json::object &record)
 {
-    if (path == QLatin1String("/staff"))
-        return record;
-    return json::object {{"data", record}};
+    return Envelope::answerOf(record, kind == ChangeAbout::Kind::NewStaff);
 }
 
 QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
@@ -40,24 +32,11 @@ QCoro::Task<> insert(QString path, json::object record, Offline::Scope scope)
     std::optional<json::value> cached = co_await Offline::readCache(path, scope);
     if (!cached)
         co_return;
-    json::array *target = nullptr;
-    if (cached->is_object()) {
-        if (json::value *data = cached->get_object().if_contains("data"); data && data->is_array())
-            target = &data->get_array();
-    } else if (cached->is_array()) {
-        target = &cached->get_array();
-    }
+    json::array *target = Envelope::list(*cached);
     if (!target)
         co_return;
     target->insert(target->begin(), json::value(std::move(record)));
     co_await Offline::recache(path, std::move(*cached), scope);
-}
-
-bool editsCustomer(const QString &method, const QString &path)
-{
-    static const QString prefix = QStringLiteral("/customers/");
-    return method == QLatin1String("PUT") && path.startsWith(prefix) && path.size() > prefix.size()
-        && !path.mid(prefix.size()).contains(QLatin1Char('/')) && !path.contains(QLatin1Char('?'));
 }
 
 QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
@@ -72,11 +51,10 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
     };
     // The record's own page, as last read: its record under `data`, or the answer itself.
     if (std::optional<json::value> cached = co_await Offline::readCache(path, scope); cached && cached->is_object()) {
-        json::value *data = cached->get_object().if_contains("data");
-        if (data && data->is_object())
-            merge(data->get_object());
-        else if (!data)
-            merge(cached->get_object());
+        json::value *data = Envelope::data(*cached);
+        json::value &record = data ? *data : *cached;
+        if (record.is_object())
+            merge(record.get_object());
         co_await Offline::recache(path, std::move(*cached), scope);
     }
     // Its row in the whole list, when the list was read: the same id at the end of the path.
@@ -88,10 +66,7 @@ QCoro::Task<> update(QString path, json::object typed, Offline::Scope scope)
     std::optional<json::value> cached = co_await Offline::readCache(list, scope);
     if (!cached)
         co_return;
-    json::array *rows = cached->is_array() ? &cached->get_array() : nullptr;
-    if (!rows && cached->is_object())
-        if (json::value *data = cached->get_object().if_contains("data"); data && data->is_array())
-            rows = &data->get_array();
+    json::array *rows = Envelope::list(*cached);
     if (!rows)
         co_return;
     bool found = false;

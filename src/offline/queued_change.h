@@ -26,9 +26,11 @@ struct QueuedChange
     // When it was queued (yyyy-MM-ddTHH:mm:ss.zzz, local time); now when
     // stored if empty. Not read back with the queue.
     QString queuedAt;
-    // What the change is about as the screens showed it (contract, customer),
-    // kept for the list of refused changes; none when not known. Not read back
-    // with the queue.
+    // What the change is in words, as the form that made it named it
+    // (ChangeAbout::toJson: its kind, title, amount, contract and customer),
+    // read by the lists that name it; none when it names none. A row of an
+    // earlier version holds only the contract and the customer here. Not
+    // read back with the queue.
     std::optional<json::object> about;
 
     // The map form, with the stored names (method, path, body, tmp, owner,

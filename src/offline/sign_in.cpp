@@ -2,6 +2,7 @@
 // reached, offline with the data kept at the last online sign-in on this
 // computer; and the refresh of the user and the sync button.
 #include "api.h"
+#include "envelope.h"
 #include "api_log.h"
 #include "background.h"
 #include "db.h"
@@ -129,8 +130,8 @@ QCoro::Task<> Api::refreshMe()
     try {
         const json::value v = co_await Transport::raw(QStringLiteral("GET"), QStringLiteral("/me"));
         if (v.is_object()) {
-            const json::value *data = v.get_object().if_contains("data");
-            Session::saveUser(data && data->is_object() ? data->get_object() : v.get_object());
+            const json::object *user = Envelope::record(v);
+            Session::saveUser(user ? *user : v.get_object());
         }
     } catch (...) {
         // the stored user stays

@@ -111,7 +111,8 @@ QCoro::Task<WriteResult> SendState::write(Change change)
     QPointer<SendState> self = this;
     WriteResult result;
     try {
-        QCoro::Task<WriteResult> writing = Api::write(change.method, change.path, std::move(body), key);
+        QCoro::Task<WriteResult> writing
+            = Api::write(change.method, change.path, std::move(body), key, std::move(change.about));
         result = co_await std::move(writing);
     } catch (const ApiError &e) {
         // Refused: the server has said what became of it.
@@ -159,9 +160,9 @@ QCoro::Task<bool> SendState::sendAndReady(Change change, Options options)
     return sendAndReady(requestOf(std::move(change)), std::move(options));
 }
 
-QCoro::Task<bool> SendState::sendDeletion(const QString &path, Options options)
+QCoro::Task<bool> SendState::sendDeletion(const QString &path, ChangeAbout about, Options options)
 {
-    return sendAndReady(Change {QStringLiteral("DELETE"), path}, std::move(options));
+    return sendAndReady(Change {QStringLiteral("DELETE"), path, {}, false, std::move(about)}, std::move(options));
 }
 
 SendState::Request SendState::requestOf(Change change)

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "api.h"
+#include "change_about.h"
 #include "field_refusal.h"
 #include "json_util.h"
 #include "load_state.h"
@@ -81,7 +82,11 @@ public:
         bool passed() const { return body.has_value(); }
     };
 
-    // One change of the request layer.
+    // One change of the request layer, and what it is in words: its kind,
+    // its title, the money it moves, the contract and the customer, as the
+    // form names them next to its body. The queue keeps them with it, the
+    // list of refused changes and the contract page's waiting list name it
+    // by them, and its kind says what the cache shows of it while it waits.
     struct Change
     {
         QString method;
@@ -89,6 +94,7 @@ public:
         std::optional<json::object> body = {};
         // Carries occurred_at: the moment of its first press.
         bool dated = false;
+        std::optional<ChangeAbout> about = {};
     };
 
     struct Options
@@ -157,8 +163,8 @@ public:
     // one. The opener is usually the screen itself.
     QCoro::Task<bool> sendAndReady(Request request, Options options);
     QCoro::Task<bool> sendAndReady(Change change, Options options);
-    // The DELETE of `path`, sent so.
-    QCoro::Task<bool> sendDeletion(const QString &path, Options options);
+    // The DELETE of `path`, named as `about` says, sent so.
+    QCoro::Task<bool> sendDeletion(const QString &path, ChangeAbout about, Options options);
 
     // What the toast says of a change: the queue's own message (a change
     // that waits, shown as a notice) when it was queued, else `success`.

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "change_about.h"
 #include "json_util.h"
 
 class QQuickItem;
@@ -13,8 +14,9 @@ class QQuickItem;
 // The list of the signed-in user's changes that the server refused during a
 // replay (Offline::refusedChanges), opened from the sync banner: each named
 // in words (what it was, the amount, the contract or customer, when it was
-// made) with the server's reason, until the user dismisses it. Its words for
-// a change (title(), amountText()) name the changes that wait elsewhere too.
+// made) with the server's reason, until the user dismisses it. A change is
+// named in the words it was made with (ChangeAbout), which the contract
+// page's list of waiting changes shows too.
 class RefusedChangesState : public QObject
 {
     Q_OBJECT
@@ -41,11 +43,9 @@ public:
 
     // What the list shows of one stored refused change.
     static QVariantMap describe(const json::value &change);
-    // What the change was, in words ("Ödəniş", "Depozitə mədaxil", ...).
-    static QString title(const QString &method, const QString &path, const json::value &body);
-    // The amount that a change's body moves, as money ("204,77 ₼"); empty
-    // when it names none.
-    static QString amountText(const json::value &body);
+    // The amount that a change moves, as money ("204,77 ₼"); empty when it
+    // names none.
+    static QString amountText(const ChangeAbout &about);
     // The banner's line: "2 əməliyyat qəbul edilmədi"; empty for none.
     static QString countText(int refused);
 

@@ -40,7 +40,7 @@ protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override
     {
         ++loads;
-        answer = co_await ticket(Api::get(m_path));
+        answer = (co_await ticket(Api::get(m_path))).whole();
         figure = Json::text(answer, "figure");
         co_return Shown;
     }

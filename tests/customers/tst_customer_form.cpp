@@ -580,7 +580,7 @@ void CustomerFormTest::offlineCreation()
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /customers"});
     QCOMPARE(s.images()->count(), 1); // nothing uploaded for a temporary id
     // The provisional row shows the name typed, as the server makes it.
-    const json::value list = await(Api::get(QStringLiteral("/customers")));
+    const json::value list = await(Api::get(QStringLiteral("/customers"))).whole();
     QCOMPARE(Json::text(list.at("data").as_array().at(0), "full_name"), QStringLiteral("Əhmədova Aysel Vaqif qızı"));
     QCOMPARE(Json::text(list.at("data").as_array().at(1), "full_name"), QStringLiteral("Əliyev Orxan"));
 }
@@ -605,11 +605,11 @@ void CustomerFormTest::offlineEditShowsWhatWasTyped()
     QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
     QCOMPARE(ApiFixture::queueLines(), QStringList {"PUT /customers/42"});
     // The card and the list, read offline, show the new phone.
-    const json::value card = await(Api::get(QStringLiteral("/customers/42")));
+    const json::value card = await(Api::get(QStringLiteral("/customers/42"))).whole();
     QCOMPARE(Json::text(card.at("data"), "phone"), QStringLiteral("+994 55 222 33 44"));
     QCOMPARE(Json::text(card.at("data"), "full_name"), QStringLiteral("Əhmədova Aysel"));
     QCOMPARE(Json::text(card.at("data"), "fin"), QStringLiteral("53K0P9Q"));
-    const json::value list = await(Api::get(QStringLiteral("/customers")));
+    const json::value list = await(Api::get(QStringLiteral("/customers"))).whole();
     QCOMPARE(Json::text(list.at("data").as_array().at(1), "phone"), QStringLiteral("+994 55 222 33 44"));
     QCOMPARE(Json::text(list.at("data").as_array().at(0), "phone"), QStringLiteral("1"));
 }

@@ -16,6 +16,7 @@
 #include "startup.h"
 #include "db.h"
 #include "offline.h"
+#include "payment_accept_state.h"
 #include "private_temp.h"
 #include "secret_store.h"
 #include "print_helper.h"
@@ -304,14 +305,20 @@ void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/5"), 200,
         json::object {{"data", json::object {{"id", 5}, {"number", "L-20260371"},
                                    {"customer", json::object {{"full_name", "Süleymanov Cavid Anar oğlu"}}}}}});
-    await(Api::get(QStringLiteral("/contracts/5")));
+    const json::value contract = *await(Api::get(QStringLiteral("/contracts/5"))).data();
     // One payment waits; the cache fills the rest of the file after it.
     fx.server.stop();
     // A change that joins the queue is counted in the preferences without
     // waiting for the gathering of lower counts: a program that ends now keeps it.
     QTRY_VERIFY(Offline::waitingCountIdleForTesting());
     Offline::setWaitingGatherForTesting(std::chrono::hours(1));
-    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "interest"}, {"amount", 130.6}}));
+    {
+        PaymentAcceptState page; // the monthly payment, named by its page
+        page.setContract(contract);
+        page.setContractId(5);
+        page.setAmount(QStringLiteral("130,60"));
+        QVERIFY(await(page.send(nullptr)));
+    }
     QCOMPARE(Offline::pending(), 1);
     QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 1);
     for (int i = 0; i < 40; ++i)

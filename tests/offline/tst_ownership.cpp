@@ -62,7 +62,7 @@ QString offlineRead(std::optional<qint64> branch)
 {
     Session::setBranchId(branch);
     try {
-        return seen(await(Api::get(QStringLiteral("/contracts"))));
+        return seen(await(Api::get(QStringLiteral("/contracts"))).whole());
     } catch (const NetworkError &) {
         return QStringLiteral("nothing");
     }

@@ -7,10 +7,13 @@
 #include <sqlite3.h>
 
 #include "api.h"
+#include "account_receipt_state.h"
 #include "api_fixture.h"
-#include "change_about.h"
+#include "contract_waiting_state.h"
+#include "customer_create_state.h"
 #include "db.h"
 #include "offline.h"
+#include "payment_accept_state.h"
 #include "qml_harness.h"
 #include "refused_changes.h"
 #include "shell_state.h"
@@ -24,16 +27,22 @@ QString P(const char *path) { return QStringLiteral("/api/v1") + QLatin1String(p
 const char *contract5 = R"({"data":{"id":5,"number":"L-20260393","status":"active",)"
                         R"("customer":{"id":31,"full_name":"Məlikova Aynur Rəşid"}}})";
 
-// Two payments of the cashier queued while the server cannot be reached, on
-// the contract whose page was loaded before.
+// Two payments of the cashier made on the payment page while the server
+// cannot be reached, on the contract whose page was loaded before: named in
+// the page's words.
 void queueTwoPayments(ApiFixture &fx)
 {
     fx.server.reply(QStringLiteral("GET"), P("/contracts/5"), 200, json::parse(contract5));
-    await(Api::get(QStringLiteral("/contracts/5")));
+    const json::value contract = *await(Api::get(QStringLiteral("/contracts/5"))).data();
     fx.server.stop();
-    await(Api::post(QStringLiteral("/contracts/5/payments"),
-        json::object {{"type", "interest"}, {"amount", 220.5}, {"notes", ""}}));
-    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "partial"}, {"amount", 50}}));
+    for (const auto &[type, amount] : {std::pair {0, "220,50"}, std::pair {1, "50"}}) {
+        PaymentAcceptState page;
+        page.setContract(contract);
+        page.setContractId(5);
+        page.setTypeIndex(type);
+        page.setAmount(QLatin1String(amount));
+        QVERIFY(await(page.send(nullptr)));
+    }
     QCOMPARE(Offline::pending(), 2);
     fx.server.restart();
     fx.server.clearRequests();
@@ -89,7 +98,8 @@ private Q_SLOTS:
     void refusedChangesAreKeptAndListed();
     void dismissal();
     void refusedChangesAreTheUsersOwn();
-    void aboutFromWhatWasLoaded();
+    void formsNameTheirChanges();
+    void olderRowsAreStillNamed();
     void describedInWords_data();
     void describedInWords();
     void listOpensFromTheBanner();
@@ -268,29 +278,116 @@ void RefusedTest::refusedChangesAreTheUsersOwn()
     QTRY_COMPARE(Offline::refused(), 2);
 }
 
-// What a change is about comes from the pages loaded before it: the
-// contract's page, the customer's card, the deposit and personal lists.
-void RefusedTest::aboutFromWhatWasLoaded()
+// A change is named by the form that makes it: the customer a receipt is
+// for, the name typed for a new customer, the contract a payment is for
+// (whose page was never cached); the words are kept with it, so that after a
+// restart the contract page's waiting list and the server's refusal list it
+// so.
+void RefusedTest::formsNameTheirChanges()
 {
-    await(Offline::cache(QStringLiteral("/contracts/5"), json::parse(contract5)));
-    await(Offline::cache(QStringLiteral("/customers/8"),
-        json::parse(R"({"data":{"id":8,"first_name":"Aysel","last_name":"Quliyeva"}})")));
-    await(Offline::cache(QStringLiteral("/deposits"),
-        json::parse(R"({"data":[{"customer_id":2,"customer":"Kərimov Murad"},{"customer_id":31,"customer":"Məlikova Aynur"}]})")));
-    const auto about = [](const char *path, const char *body) {
-        return Json::write(await(ChangeAbout::lookUp(QLatin1String(path), json::parse(body))));
+    fx.server.stop();
+    DepositReceiptState receipt;
+    receipt.classBegin();
+    receipt.setCustomerId(31);
+    receipt.setCustomerName(QStringLiteral("Məlikova Aynur"));
+    receipt.componentComplete();
+    receipt.setAmount(QStringLiteral("5"));
+    receipt.save(true);
+    QTRY_COMPARE(Offline::pending(), 1);
+    CustomerCreateState customer;
+    customer.start();
+    customer.setField(QStringLiteral("first_name"), QStringLiteral("Nigar"));
+    customer.setField(QStringLiteral("last_name"), QStringLiteral("Əliyeva"));
+    customer.setField(QStringLiteral("fin"), QStringLiteral("5ABC123"));
+    QVERIFY(await(customer.saveTask()));
+    QCOMPARE(Offline::pending(), 2);
+    {
+        PaymentAcceptState page;
+        page.setContract(*Json::parse(contract5).as_object().if_contains("data"));
+        page.setContractId(5);
+        page.setTypeIndex(1);
+        page.setAmount(QStringLiteral("50"));
+        QVERIFY(await(page.send(nullptr)));
+    }
+    QCOMPARE(Offline::pending(), 3);
+    QVERIFY(!await(Offline::readCache(QStringLiteral("/contracts/5"))));
+
+    restart();
+    const json::array waiting = await(Offline::waitingForContract(5));
+    QCOMPARE(waiting.size(), size_t(1));
+    QVERIFY2(ContractWaitingState::lineOf(waiting[0]).startsWith(QStringLiteral("Gözləyir: Qismən ödəniş 50,00 ₼ · ")),
+        qPrintable(ContractWaitingState::lineOf(waiting[0])));
+    QVERIFY(ContractWaitingState::movesMoney(waiting[0]));
+
+    fx.server.restart();
+    fx.server.reply(QStringLiteral("*"), P("/**"), Reply::json(422, json::parse(R"({"message":"Yox"})")));
+    await(Api::sync());
+    const json::array rows = await(Offline::refusedChanges());
+    QCOMPARE(rows.size(), size_t(3));
+    const QVariantMap paid = RefusedChangesState::describe(rows[0]);
+    QCOMPARE(paid.value("title").toString(), QStringLiteral("Depozitə qəbul"));
+    QCOMPARE(paid.value("amount").toString(), QStringLiteral("5,00 ₼"));
+    QCOMPARE(paid.value("subject").toString(), QStringLiteral("Məlikova Aynur"));
+    const QVariantMap made = RefusedChangesState::describe(rows[1]);
+    QCOMPARE(made.value("title").toString(), QStringLiteral("Yeni müştəri"));
+    QCOMPARE(made.value("amount").toString(), QString());
+    QCOMPARE(made.value("subject").toString(), QStringLiteral("Əliyeva Nigar"));
+    const QVariantMap payment = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(payment.value("title").toString(), QStringLiteral("Qismən ödəniş"));
+    QCOMPARE(payment.value("amount").toString(), QStringLiteral("50,00 ₼"));
+    QCOMPARE(payment.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+}
+
+// The rows an earlier version queued carry no words of their own, only what
+// they were about (the contract and the customer), or nothing: after a
+// restart they are still named, by what they did, on the contract page and
+// in the refusal list.
+void RefusedTest::olderRowsAreStillNamed()
+{
+    const auto older = [](const char *path, const char *body, std::optional<json::object> about) {
+        QueuedChange c;
+        c.method = QStringLiteral("POST");
+        c.path = QLatin1String(path);
+        c.body = Json::parse(body);
+        c.owner = QStringLiteral("4");
+        c.queuedAt = QStringLiteral("2026-12-17T18:50:41.000");
+        c.about = std::move(about);
+        await(Db::enqueue(c));
     };
-    QCOMPARE(about("/contracts/5/payments", R"({"amount":1})"),
-        QStringLiteral(R"({"contract":"L-20260393","customer":"Məlikova Aynur Rəşid"})"));
-    QCOMPARE(about("/contracts/5", "null"), QStringLiteral(R"({"contract":"L-20260393","customer":"Məlikova Aynur Rəşid"})"));
-    QCOMPARE(about("/contracts/6/payments", R"({"amount":1})"), QStringLiteral("{}")); // never loaded
-    QCOMPARE(about("/customers/8", R"({"phone":"050"})"), QStringLiteral(R"({"customer":"Quliyeva Aysel"})"));
-    QCOMPARE(about("/customers", R"({"first_name":"Nigar","last_name":"Əliyeva"})"),
-        QStringLiteral(R"({"customer":"Əliyeva Nigar"})"));
-    QCOMPARE(about("/deposits", R"({"customer_id":31,"direction":"out","amount":1000})"),
-        QStringLiteral(R"({"customer":"Məlikova Aynur"})"));
-    QCOMPARE(about("/personal", R"({"customer_id":8,"amount":5})"), QStringLiteral(R"({"customer":"Quliyeva Aysel"})"));
-    QCOMPARE(about("/contracts/5x/payments", R"({})"), QStringLiteral("{}"));
+    older("/contracts/5/payments", R"({"type":"interest","amount":220.5})",
+        json::object {{"contract", "L-20260393"}, {"customer", "Məlikova Aynur Rəşid"}});
+    older("/contracts/5/extend", R"({"months":1,"fee":15})", std::nullopt);
+    older("/deposits", R"({"customer_id":31,"direction":"out","amount":1000})",
+        json::object {{"customer", "Məlikova Aynur"}});
+
+    restart();
+    QStringList lines;
+    bool money = true;
+    for (const json::value &change : await(Offline::waitingForContract(5))) {
+        lines.append(ContractWaitingState::lineOf(change));
+        money = money && ContractWaitingState::movesMoney(change);
+    }
+    QCOMPARE(lines,
+        (QStringList {QStringLiteral("Gözləyir: Aylıq ödəniş 220,50 ₼ · 17.12 18:50"),
+            QStringLiteral("Gözləyir: Müqavilənin uzadılması 15,00 ₼ · 17.12 18:50")}));
+    QVERIFY(money);
+
+    fx.server.reply(QStringLiteral("*"), P("/**"), Reply::json(422, json::parse(R"({"message":"Yox"})")));
+    await(Api::sync());
+    const json::array rows = await(Offline::refusedChanges());
+    QCOMPARE(rows.size(), size_t(3));
+    const QVariantMap paid = RefusedChangesState::describe(rows[0]);
+    QCOMPARE(paid.value("title").toString(), QStringLiteral("Aylıq ödəniş"));
+    QCOMPARE(paid.value("amount").toString(), QStringLiteral("220,50 ₼"));
+    QCOMPARE(paid.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    const QVariantMap extended = RefusedChangesState::describe(rows[1]);
+    QCOMPARE(extended.value("title").toString(), QStringLiteral("Müqavilənin uzadılması"));
+    QCOMPARE(extended.value("amount").toString(), QStringLiteral("15,00 ₼"));
+    QCOMPARE(extended.value("subject").toString(), QString());
+    const QVariantMap out = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(out.value("title").toString(), QStringLiteral("Depozitdən qaytarma"));
+    QCOMPARE(out.value("amount").toString(), QStringLiteral("1 000,00 ₼"));
+    QCOMPARE(out.value("subject").toString(), QStringLiteral("Məlikova Aynur"));
 }
 
 void RefusedTest::describedInWords_data()
@@ -323,6 +420,11 @@ void RefusedTest::describedInWords_data()
                              << "Xərc" << "3,50 ₼" << "";
     QTest::newRow("anything else") << R"({"method":"PATCH","path":"/unknown/1","body":{}})"
                                    << "Dəyişiklik" << "" << "";
+    // A change that names its words is listed in them, whatever its path and body say.
+    QTest::newRow("named") << R"({"method":"POST","path":"/contracts/5/payments","body":{"type":"full","amount":1},"about":{"kind":"takes_money","title":"Aylıq ödəniş","amount":204.77,"contract":"L-7","customer":"Məlikova Aynur"}})"
+                           << "Aylıq ödəniş" << "204,77 ₼" << "L-7 · Məlikova Aynur";
+    QTest::newRow("named without an amount") << R"({"method":"POST","path":"/expenses","body":{"amount":3.5},"about":{"title":"Xərc"}})"
+                                             << "Xərc" << "" << "";
 }
 
 void RefusedTest::describedInWords()

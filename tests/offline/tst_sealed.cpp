@@ -135,7 +135,10 @@ void SealedTest::aCopyOfTheFolderShowsNoCustomer()
     json::object created = record;
     created.erase("id");
     await(Api::post(QStringLiteral("/customers"), created));
-    await(Api::put(QStringLiteral("/customers/9"), record));
+    // (Named as the customer form names an edit.)
+    await(Api::write(QStringLiteral("PUT"), QStringLiteral("/customers/9"), record, std::nullopt,
+        ChangeAbout {ChangeAbout::Kind::CustomerEdit, QStringLiteral("Müştəri məlumatlarının dəyişdirilməsi"), {}, {},
+            QStringLiteral("Süleymanov Cavid Anar oğlu")}));
     await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 130.6}, {"note", "X10K0P2"}}));
     QCOMPARE(Offline::pending(), 3);
 
@@ -157,8 +160,8 @@ void SealedTest::aCopyOfTheFolderShowsNoCustomer()
 
     // All of it reads back: the cache offline, the refused change in words, the queue.
     fx.server.stop();
-    QCOMPARE(fullName(await(Api::get(QStringLiteral("/customers/9")))), QStringLiteral("Süleymanov Cavid Anar oğlu"));
-    const json::value found = await(Api::get(QStringLiteral("/customers?search=X10K0P2")));
+    QCOMPARE(fullName(await(Api::get(QStringLiteral("/customers/9"))).whole()), QStringLiteral("Süleymanov Cavid Anar oğlu"));
+    const json::value found = await(Api::get(QStringLiteral("/customers?search=X10K0P2"))).whole();
     QCOMPARE(Json::text(Json::get(found, "data")->as_array().at(0), "fin"), QStringLiteral("X10K0P2"));
     const json::array refused = await(Offline::refusedChanges());
     QCOMPARE(refused.size(), size_t(1));
@@ -181,21 +184,21 @@ void SealedTest::aRowKeptInTheClearReadsAndIsSealedWhenWritten()
     await(Db::init()); // a new start: it finds the row of the earlier version
 
     fx.server.stop();
-    QCOMPARE(fullName(await(Api::get(QStringLiteral("/customers/9")))), QStringLiteral("Süleymanov Cavid Anar oğlu"));
+    QCOMPARE(fullName(await(Api::get(QStringLiteral("/customers/9"))).whole()), QStringLiteral("Süleymanov Cavid Anar oğlu"));
 
     fx.server.restart();
     Offline::mark(true);
     json::object changed = customer();
     changed["phone"] = "+994 55 000 00 01";
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/9"), 200, json::object {{"data", changed}});
-    const json::value fresh = await(Api::get(QStringLiteral("/customers/9")));
+    const json::value fresh = await(Api::get(QStringLiteral("/customers/9"))).whole();
     QCOMPARE(Json::text(*Json::get(fresh, "data"), "phone"), QStringLiteral("+994 55 000 00 01"));
     QCOMPARE(rawColumn("SELECT key FROM api_cache"), QStringList {SecretStore::keyedName(QStringLiteral("4|*|/customers/9"))});
     rawExec("PRAGMA wal_checkpoint(TRUNCATE); VACUUM;");
     QVERIFY(!everythingKept().contains("X10K0P2"));
 
     fx.server.stop();
-    const json::value read = await(Api::get(QStringLiteral("/customers/9")));
+    const json::value read = await(Api::get(QStringLiteral("/customers/9"))).whole();
     QCOMPARE(Json::text(*Json::get(read, "data"), "phone"), QStringLiteral("+994 55 000 00 01"));
 }
 

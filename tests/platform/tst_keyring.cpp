@@ -200,7 +200,7 @@ void KeyringTest::keyLivesInTheKeyringNotInTheFolder()
     QCOMPARE(SecretStore::keyHome(), SecretStore::KeyHome::SecretService);
     QCOMPARE(Session::token().value_or(QString()), QStringLiteral("tok-Sirr-777"));
     fx.server.stop();
-    const json::value cached = await(Api::get(QStringLiteral("/customers/9")));
+    const json::value cached = await(Api::get(QStringLiteral("/customers/9"))).whole();
     QCOMPARE(Json::text(Json::get(cached, "data") ? *Json::get(cached, "data") : cached, "full_name"),
         QStringLiteral("Süleymanov Cavid Anar oğlu"));
     fx.server.restart();

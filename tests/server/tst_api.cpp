@@ -143,7 +143,7 @@ void ApiTest::answersDecoded()
         return;
     }
     const QString written = Json::write(Json::parse(expected)); // as the program's writer puts it
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/v")))), written);
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/v"))).whole()), written);
     QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/v")))).value_or(QString()), written);
 }
 
@@ -294,7 +294,7 @@ void ApiTest::readsFallBackToTheExactCachedPath()
     QSignalSpy onlineSpy(Offline::instance(), &Offline::onlineChanged);
 
     fx.server.stop();
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts?status=active")))),
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts?status=active"))).whole()),
         QStringLiteral(R"({"data":[{"id":1}]})"));
     QVERIFY(!Offline::online());
     QVERIFY_THROWS_EXCEPTION(NetworkError, await(Api::get(QStringLiteral("/contracts?status=closed"))));
@@ -321,7 +321,7 @@ void ApiTest::timeOutCountsAsUnreachable()
     ApiFixture::useShortTimeout();
     QElapsedTimer t;
     t.start();
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow")))), QStringLiteral(R"({"v":1})"));
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/slow"))).whole()), QStringLiteral(R"({"v":1})"));
     QVERIFY(t.elapsed() < 5000);
     QVERIFY(!Offline::online());
 
@@ -352,7 +352,8 @@ void ApiTest::readsWhileOfflineGoToTheCacheAtOnce()
     text.clear();
     QElapsedTimer t;
     t.start();
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))), QStringLiteral(R"({"data":[{"id":1}]})"));
+    QCOMPARE(
+        Json::write(await(Api::get(QStringLiteral("/contracts"))).whole()), QStringLiteral(R"({"data":[{"id":1}]})"));
     await(Api::getText(QStringLiteral("/contracts"), reader));
     QCOMPARE(text, QByteArray(R"({"data":[{"id":1}]})"));
     QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/contracts/5"))); }),
@@ -365,7 +366,7 @@ void ApiTest::readsWhileOfflineGoToTheCacheAtOnce()
     fx.server.reply(QStringLiteral("*"), QStringLiteral("/api/v1/**"), 200, json::object {{"v", 2}});
     await(Offline::tryServer());
     QVERIFY(Offline::online());
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts")))), QStringLiteral(R"({"v":2})"));
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/contracts"))).whole()), QStringLiteral(R"({"v":2})"));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/contracts")).size(), 1);
 }
 
@@ -424,7 +425,7 @@ void ApiTest::silentServerTurnsWaitingReadsToTheCache()
     t.start();
     auto cached = Api::get(QStringLiteral("/dashboard"));
     auto uncached = Api::get(QStringLiteral("/contracts/5"));
-    QCOMPARE(Json::write(await(std::move(cached))), QStringLiteral(R"({"v":1})"));
+    QCOMPARE(Json::write(await(std::move(cached)).whole()), QStringLiteral(R"({"v":1})"));
     QVERIFY_THROWS_EXCEPTION(NetworkError, await(std::move(uncached)));
     QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed()))); // the time-out is 5 s
     QVERIFY(!Offline::online());
@@ -436,7 +437,7 @@ void ApiTest::silentServerTurnsWaitingReadsToTheCache()
     fx.server.reply(QStringLiteral("GET"), P("/dashboard"), Reply::json(200, json::object {{"v", 2}}).after(900));
     Offline::mark(true);
     fx.server.clearRequests();
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/dashboard")))), QStringLiteral(R"({"v":2})"));
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/dashboard"))).whole()), QStringLiteral(R"({"v":2})"));
     QVERIFY(Offline::online());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), P("/me")).size(), 1);
 }

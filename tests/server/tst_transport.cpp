@@ -199,7 +199,7 @@ void TransportTest::oversizedAnswersAreRefused()
     } else {
         QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/nocache"))); }),
             QStringLiteral("network: Serverin cavabı çox böyükdür"));
-        QCOMPARE(Json::write(await(Api::get(QStringLiteral("/big")))), QStringLiteral(R"({"v":1})"));
+        QCOMPARE(Json::write(await(Api::get(QStringLiteral("/big"))).whole()), QStringLiteral(R"({"v":1})"));
         QVERIFY(!Offline::online());
         QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/big")))).value_or(QString()),
             QStringLiteral(R"({"v":1})"));
@@ -236,7 +236,7 @@ void TransportTest::answersCutShortAreNetworkFailures()
     fx.server.reply(QStringLiteral("GET"), P("/contracts/1/pdf"), cut);
 
     // Never taken as the answer, never cached: the copy from before answers.
-    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/list")))), QStringLiteral(R"({"data":[1]})"));
+    QCOMPARE(Json::write(await(Api::get(QStringLiteral("/list"))).whole()), QStringLiteral(R"({"data":[1]})"));
     QVERIFY(!Offline::online());
     QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/list")))).value_or(QString()),
         QStringLiteral(R"({"data":[1]})"));
@@ -286,7 +286,7 @@ void TransportTest::largeAnswerDecodesWhileTheWindowDraws()
     Transport::setTimeoutForTesting(120s);
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), Reply::raw(200, body, "application/json"));
     FrameClock frames;
-    json::value answer = await(Api::get(QStringLiteral("/contracts")), 120000);
+    json::value answer = await(Api::get(QStringLiteral("/contracts")), 120000).whole();
     frames.stop();
 
     QCOMPARE(answer.as_object().at("data").as_array().size(), size_t(count));

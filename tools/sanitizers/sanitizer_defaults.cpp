@@ -13,11 +13,14 @@ const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 // because their frames carry no frame pointers, so that a Qt allocation shows
 // hardly more than the library it came from. Memory this program allocates
 // is still reported, unless Qt Gui or Qt Quick called the code that did.
+// GLib, under libsecret's talk to the Secret Service, registers its types
+// and keeps its D-Bus connection for the life of the process in the same way.
 const char *__lsan_default_suppressions()
 {
     return "leak:libQt6Gui.so\n"
            "leak:libQt6Quick.so\n"
-           "leak:libQt6Pdf.so\n";
+           "leak:libQt6Pdf.so\n"
+           "leak:libglib-2.0.so\n";
 }
 
 } // extern "C"

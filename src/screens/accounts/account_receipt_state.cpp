@@ -300,8 +300,12 @@ QCoro::Task<bool> AccountReceiptState::send(json::object body, bool close)
     QPointer<AccountReceiptState> self = this;
     // Without a picked date, dated by the moment it was made: a receipt kept
     // offline and sent after midnight keeps its own day.
-    QCoro::Task<bool> sending
-        = SendState::send(Change {QStringLiteral("POST"), m_path, body, !m_datePicked}, std::move(options));
+    ChangeAbout about;
+    about.title = changeTitle(incoming());
+    about.amount = Json::number(body, "amount");
+    about.customer = m_customerName;
+    QCoro::Task<bool> sending = SendState::send(
+        Change {QStringLiteral("POST"), m_path, body, !m_datePicked, std::move(about)}, std::move(options));
     const bool sent = co_await std::move(sending);
     if (!sent || close || !self)
         co_return sent;
@@ -322,6 +326,11 @@ DepositReceiptState::DepositReceiptState(QObject *parent) : AccountReceiptState(
 
 QString DepositReceiptState::balanceLabel() const { return QStringLiteral("Depozit hesabında"); }
 
+QString DepositReceiptState::changeTitle(bool in) const
+{
+    return in ? QStringLiteral("Depozitə qəbul") : QStringLiteral("Depozitdən qaytarma");
+}
+
 QString DepositReceiptState::successText(bool in) const
 {
     return in ? QStringLiteral("Depozitə qəbul edildi") : QStringLiteral("Depozitdən qaytarıldı");
@@ -336,6 +345,11 @@ QString PersonalReceiptState::confirmText() const
 }
 
 QString PersonalReceiptState::balanceLabel() const { return QStringLiteral("Şəxsi hesabda"); }
+
+QString PersonalReceiptState::changeTitle(bool in) const
+{
+    return in ? QStringLiteral("Şəxsi hesaba qəbul") : QStringLiteral("Şəxsi hesabdan qaytarma");
+}
 
 QString PersonalReceiptState::successText(bool in) const
 {

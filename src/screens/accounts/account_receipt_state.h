@@ -164,6 +164,8 @@ Q_SIGNALS:
 protected:
     AccountReceiptState(QString path, QObject *parent);
     virtual QString successText(bool in) const = 0;
+    // What the receipt is called where the changes are listed ("Depozitə qəbul").
+    virtual QString changeTitle(bool in) const = 0;
 
 private:
     QCoro::Task<> fetchCustomers();
@@ -203,6 +205,7 @@ public:
 
 protected:
     QString successText(bool in) const override;
+    QString changeTitle(bool in) const override;
 };
 
 // "Şəxsi hesab sənədi": POST /personal; always closes after a save.
@@ -218,4 +221,5 @@ public:
 
 protected:
     QString successText(bool in) const override;
+    QString changeTitle(bool in) const override;
 };

@@ -14,9 +14,9 @@ namespace {
 
 const QString unreadable = QStringLiteral("Hesab məlumatları oxunmadı");
 
-json::array listOf(const json::value &answer)
+json::array listOf(const Payload &answer)
 {
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = answer.data();
     if (!data || data->is_null())
         return {};
     if (!data->is_array())
@@ -152,7 +152,7 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
 {
     const QString id = QString::number(*m_customer);
     // Both go out together; each is awaited to its end before anything counts.
-    QCoro::Task<json::value> contractsCall
+    QCoro::Task<Payload> contractsCall
         = Api::get(QStringLiteral("/contracts?customer_id=") + id + QStringLiteral("&per_page=100"));
     using Journal = Accounts::MovementRows<>;
     QCoro::Task<Journal> journalCall = ListLoad::load<Journal>(QStringLiteral("/deposits/journal?customer_id=") + id);
@@ -160,12 +160,12 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     // load (after a receipt made from the page, a pull, a change the server
     // took) reads them with the lists, so that they agree with the journal.
     const bool withFigures = std::exchange(m_loadedOnce, true);
-    std::optional<QCoro::Task<json::value>> balancesCall;
+    std::optional<QCoro::Task<Payload>> balancesCall;
     if (withFigures)
         balancesCall.emplace(Api::get(QStringLiteral("/deposits")));
     std::exception_ptr failure;
-    json::value contractsAnswer;
-    json::value balancesAnswer;
+    Payload contractsAnswer;
+    Payload balancesAnswer;
     Journal journal;
     try {
         contractsAnswer = co_await std::move(contractsCall);

@@ -106,9 +106,9 @@ void AppraisersState::submitSearch(const QString &text)
 
 QCoro::Task<LoadState::Phase> AppraisersState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(pathFor(m_search)));
+    const Payload answer = co_await ticket(Api::get(pathFor(m_search)));
     QList<AppraiserRow> rows;
-    if (const json::value *data = Json::get(answer, "data"); data && !data->is_null()) {
+    if (const json::value *data = answer.data(); data && !data->is_null()) {
         if (!data->is_array())
             throw AppError(QStringLiteral("Zərgərlərin siyahısı oxunmadı"));
         for (const json::value &record : data->get_array())
@@ -131,8 +131,8 @@ void AppraisersState::remove(int row)
     if (!r || !r->id)
         return;
     const QString path = QStringLiteral("/appraisers/") + QString::number(*r->id);
-    fireAndForget(
-        m_send->sendDeletion(path, {.success = QStringLiteral("Silindi")}));
+    fireAndForget(m_send->sendDeletion(path, {ChangeAbout::Kind::Other, QStringLiteral("Zərgərin silinməsi")},
+        {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the dialog
@@ -195,7 +195,9 @@ QCoro::Task<bool> AppraiserEditor::send(json::object body)
     // No message: the dialog closes; the list follows the change by itself.
     options.readyAgain = true;
     return SendState::send(id
-            ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body}
-            : Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), body},
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/appraisers/") + QString::number(*id), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Zərgərin məlumatlarının dəyişdirilməsi")}}
+            : Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni zərgər")}},
         std::move(options));
 }

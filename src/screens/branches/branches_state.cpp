@@ -125,12 +125,12 @@ BranchesState::BranchesState(QObject *parent) : LoadState(parent) { reload(); }
 
 QCoro::Task<LoadState::Phase> BranchesState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/branches")));
-    const json::value *data = Json::get(answer, "data");
-    if (!data || !data->is_array())
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/branches")));
+    const json::array *list = answer.list();
+    if (!list)
         throw AppError(unreadList);
     QList<BranchRows::Row> rows;
-    for (const json::value &record : data->get_array())
+    for (const json::value &record : *list)
         rows.append(BranchRows::fromRecord(record));
     const bool none = rows.isEmpty();
     m_rows.setRows(std::move(rows));
@@ -237,8 +237,10 @@ QCoro::Task<bool> BranchEditor::send(json::object body)
     Options options;
     options.success = id ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi");
     QCoro::Task<bool> sending = SendState::send(id
-            ? Change {QStringLiteral("PATCH"), QStringLiteral("/branches/") + QString::number(*id), body}
-            : Change {QStringLiteral("POST"), QStringLiteral("/branches"), body},
+            ? Change {QStringLiteral("PATCH"), QStringLiteral("/branches/") + QString::number(*id), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Filialın dəyişdirilməsi")}}
+            : Change {QStringLiteral("POST"), QStringLiteral("/branches"), body, false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni filial")}},
         std::move(options));
     const bool sent = co_await std::move(sending);
     if (sent && alive)

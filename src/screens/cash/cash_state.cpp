@@ -211,8 +211,8 @@ QCoro::Task<LoadState::Phase> CashState::fetch(LoadTicket &ticket)
     Q_EMIT shiftsChanged();
 
     const QString query = rangeQuery();
-    const json::value summary = co_await ticket(Api::get(QStringLiteral("/cash/summary?") + query));
-    const json::value *data = Json::get(summary, "data");
+    const Payload summary = co_await ticket(Api::get(QStringLiteral("/cash/summary?") + query));
+    const json::value *data = summary.data();
     json::value report = data && data->is_object() ? *data : json::value();
     if (data && !data->is_null() && !data->is_object())
         throw AppError(unreadable);
@@ -250,7 +250,8 @@ void CashState::openShift(const QString &amount)
     SendState::Checked checked = SendState::Checked::refuse(QStringLiteral("openAmountField"), badAmount);
     if (opening && *opening >= 0)
         checked = json::object {{"opening_balance", *opening}};
-    fireAndForget(send(QStringLiteral("/cash/shifts/open"), std::move(checked), QStringLiteral("Növbə açıldı")));
+    fireAndForget(send(QStringLiteral("/cash/shifts/open"), std::move(checked), QStringLiteral("Növbə açıldı"),
+        {ChangeAbout::Kind::Other, QStringLiteral("Kassa növbəsinin açılması"), opening}));
 }
 
 void CashState::closeShift(const QString &count, const QString &notes)
@@ -265,7 +266,8 @@ void CashState::closeShift(const QString &count, const QString &notes)
         body["notes"] = notes.trimmed().toStdString();
         checked = std::move(body);
     }
-    fireAndForget(send(QStringLiteral("/cash/shifts/close"), std::move(checked), QStringLiteral("Növbə bağlandı")));
+    fireAndForget(send(QStringLiteral("/cash/shifts/close"), std::move(checked), QStringLiteral("Növbə bağlandı"),
+        {ChangeAbout::Kind::Other, QStringLiteral("Kassa növbəsinin bağlanması"), counted}));
 }
 
 void CashState::recordMovement(
@@ -283,11 +285,15 @@ void CashState::recordMovement(
         body["notes"] = notes.trimmed().toStdString();
         checked = std::move(body);
     }
+    const ChangeAbout about {ChangeAbout::Kind::Other,
+        direction == QLatin1String("out") ? QStringLiteral("Kassadan məxaric") : QStringLiteral("Kassaya mədaxil"),
+        value};
     // Dated by its first press: a movement kept offline keeps its own moment.
-    fireAndForget(send(QStringLiteral("/cash/movements"), std::move(checked), QStringLiteral("Qeyd edildi"), true));
+    fireAndForget(
+        send(QStringLiteral("/cash/movements"), std::move(checked), QStringLiteral("Qeyd edildi"), about, true));
 }
 
-QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString success, bool dated)
+QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString success, ChangeAbout about, bool dated)
 {
     if (m_send->refuses(checked))
         co_return;
@@ -296,7 +302,8 @@ QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString 
     options.success = std::move(success);
     // Kept in the offline queue: say so, not that the desk took it.
     QCoro::Task<bool> sending = m_send->sendAndReady(
-        SendState::Change {QStringLiteral("POST"), path, std::move(checked.body), dated}, std::move(options));
+        SendState::Change {QStringLiteral("POST"), path, std::move(checked.body), dated, std::move(about)},
+        std::move(options));
     co_await std::move(sending);
 }
 

@@ -155,7 +155,8 @@ protected:
 
 private:
     // The checked change as a POST of the desk (dated: with the moment it was made).
-    QCoro::Task<> send(QString path, SendState::Checked checked, QString success, bool dated = false);
+    QCoro::Task<> send(
+        QString path, SendState::Checked checked, QString success, ChangeAbout about, bool dated = false);
     QString rangeQuery() const;
 
     SendState *m_send;

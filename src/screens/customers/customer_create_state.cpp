@@ -229,18 +229,6 @@ json::object CustomerCreateState::body() const
     return o;
 }
 
-std::optional<json::value> CustomerCreateState::createdId(const json::value &answer)
-{
-    if (!answer.is_object())
-        return std::nullopt;
-    if (const json::value *id = Json::get(answer, "id"); id && !id->is_null())
-        return *id;
-    if (const json::value *data = Json::get(answer, "data"))
-        if (const json::value *id = Json::get(*data, "id"); id && !id->is_null())
-            return *id;
-    return std::nullopt;
-}
-
 void CustomerCreateState::start()
 {
     if (m_started)
@@ -253,12 +241,12 @@ void CustomerCreateState::start()
 QCoro::Task<> CustomerCreateState::loadBranches()
 {
     Alive alive(this);
-    const json::value answer = co_await Api::get(QStringLiteral("/branches"));
+    const Payload answer = co_await Api::get(QStringLiteral("/branches"));
     if (!alive || editMode())
         co_return;
     QList<Branch> list;
-    if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
-        for (const json::value &b : data->get_array())
+    if (const json::array *branches = answer.list())
+        for (const json::value &b : *branches)
             if (BranchChoice::offered(b)) // a paused branch takes no new customer
                 list.append(Branch {*Json::integer(b, "id"), textAt(b, "name")});
     m_branches = std::move(list);
@@ -329,18 +317,25 @@ QCoro::Task<WriteResult> CustomerCreateState::store(json::object body, bool edit
 {
     Alive alive(this);
     WriteResult result;
+    // Named by the name typed.
+    ChangeAbout about;
+    about.customer = ChangeAbout::nameOf(json::value(body));
     if (editing || m_createdId) {
         const QString id = editing ? m_editId : QString::number(*m_createdId);
         const QString path = QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body)});
+        about.kind = ChangeAbout::Kind::CustomerEdit;
+        about.title = QStringLiteral("Müştəri məlumatlarının dəyişdirilməsi");
+        QCoro::Task<WriteResult> writing = write({QStringLiteral("PUT"), path, std::move(body), false, about});
         result = co_await std::move(writing);
     } else {
+        about.kind = ChangeAbout::Kind::NewCustomer;
+        about.title = QStringLiteral("Yeni müştəri");
         QCoro::Task<WriteResult> writing
-            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body)});
+            = write({QStringLiteral("POST"), QStringLiteral("/customers"), std::move(body), false, about});
         result = co_await std::move(writing);
         if (!alive)
             co_return result;
-        const std::optional<json::value> id = createdId(result.answer);
+        const json::value *id = Envelope::createdId(result.answer);
         // A text id was given offline: its images cannot go yet and are dropped.
         if (id && id->is_int64())
             m_createdId = id->get_int64();

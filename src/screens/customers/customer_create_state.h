@@ -100,8 +100,6 @@ public:
     json::object body() const;
     // The checks of the save: the body, or what is refused, on its field.
     Checked check() const;
-    // The id a creation's answer gives: its `id`, else the `id` under `data`.
-    static std::optional<json::value> createdId(const json::value &answer);
 
     // Starts the branch list in create mode (QML does it once the page is built).
     void start();

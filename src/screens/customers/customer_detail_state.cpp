@@ -21,12 +21,10 @@ QVariantMap labelled(const QString &label, const QString &value)
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
 
-double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
-
 // Whole days, cut toward zero; 0 when absent or not a number.
 qint64 daysOf(const json::value &v, std::string_view key)
 {
-    const double d = amountOf(v, key);
+    const double d = Json::amount(v, key);
     if (!std::isfinite(d))
         return 0;
     return qint64(std::trunc(std::clamp(d, -1e15, 1e15)));
@@ -35,11 +33,10 @@ qint64 daysOf(const json::value &v, std::string_view key)
 QString customerPath(qint64 id) { return QStringLiteral("/customers/") + QString::number(id); }
 
 // The object under the answer's `data`, when there is one.
-std::optional<json::value> dataObject(const json::value &answer)
+std::optional<json::value> dataObject(const Payload &answer)
 {
-    const json::value *data = Json::get(answer, "data");
-    if (data && data->is_object())
-        return *data;
+    if (const json::object *record = answer.record())
+        return json::value(*record);
     return std::nullopt;
 }
 
@@ -107,7 +104,7 @@ QString CustomerDetailState::blacklistTextOf(const json::value &c)
     return text;
 }
 
-QString CustomerDetailState::debtTextOf(const json::value &c) { return money(amountOf(c, "active_debt")); }
+QString CustomerDetailState::debtTextOf(const json::value &c) { return money(Json::amount(c, "active_debt")); }
 
 QString CustomerDetailState::contractCountTextOf(const json::value &c)
 {
@@ -123,7 +120,7 @@ QVariantMap CustomerDetailState::contractRow(const json::value &contract)
     const QString number = textAt(contract, "number");
     QString avatar = number;
     avatar.remove(QLatin1Char('L'));
-    QString subtitle = QStringLiteral("Cari borc: ") + money(amountOf(contract, "current_debt"));
+    QString subtitle = QStringLiteral("Cari borc: ") + money(Json::amount(contract, "current_debt"));
     if (days >= 1)
         subtitle += QStringLiteral(" · ") + QString::number(days) + QStringLiteral(" gün gecikib");
     const ContractStatus status(textAt(contract, "status"), textAt(contract, "status_label"));
@@ -132,7 +129,7 @@ QVariantMap CustomerDetailState::contractRow(const json::value &contract)
         {QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
         {QStringLiteral("opens"), id.has_value()},
         {QStringLiteral("avatar"), avatar},
-        {QStringLiteral("title"), number + QStringLiteral(" · ") + money(amountOf(contract, "credit_amount"))},
+        {QStringLiteral("title"), number + QStringLiteral(" · ") + money(Json::amount(contract, "credit_amount"))},
         {QStringLiteral("subtitle"), subtitle},
         {QStringLiteral("late"), days >= 1},
         {QStringLiteral("status"), status.key()},
@@ -167,7 +164,7 @@ QCoro::Task<LoadState::Phase> CustomerDetailState::fetch(LoadTicket &ticket)
 {
     const qint64 customerId = *id();
     setLoaded(std::nullopt); // the given record until this load answers
-    const json::value answer = co_await ticket(Api::get(customerPath(customerId)));
+    const Payload answer = co_await ticket(Api::get(customerPath(customerId)));
     setLoaded(dataObject(answer));
     co_return Shown;
 }
@@ -189,7 +186,7 @@ QCoro::Task<> CustomerDetailState::editTask()
     LoadTicket ticket = m_editLoads.start(this);
     m_editBusy = true;
     Q_EMIT editBusyChanged();
-    std::optional<json::value> answer;
+    std::optional<Payload> answer;
     QString failure;
     try {
         answer = co_await ticket(Api::get(customerPath(*customerId)));

@@ -190,7 +190,7 @@ namespace {
 // A read that may fail: its `data` as a list, else an empty list, silently.
 QCoro::Task<json::array> optionalList(LoadTicket &ticket, QString path)
 {
-    json::value answer;
+    Payload answer;
     bool failed = false;
     try {
         answer = co_await ticket(Api::get(path));
@@ -201,16 +201,15 @@ QCoro::Task<json::array> optionalList(LoadTicket &ticket, QString path)
     }
     if (failed)
         co_return json::array {};
-    const json::value *data = Json::get(answer, "data");
-    co_return data && data->is_array() ? data->get_array() : json::array {};
+    co_return answer.listOrNone();
 }
 
 } // namespace
 
 QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
 {
-    json::value dashboard = co_await ticket(Api::get(QStringLiteral("/dashboard")));
-    const json::value *summary = Json::get(dashboard, "data");
+    const Payload dashboard = co_await ticket(Api::get(QStringLiteral("/dashboard")));
+    const json::value *summary = dashboard.data();
     if (!summary || !summary->is_object())
         throw AppError(QStringLiteral("Panel oxunmadı: data"));
     // Only the first few contracts are shown: the rest of a long list is
@@ -220,8 +219,8 @@ QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
             return record;
         return std::nullopt;
     };
-    json::value contractsAnswer = co_await ticket(ListLoad::keepRecords(QStringLiteral("/contracts"), firstFew));
-    const json::value *contracts = Json::get(contractsAnswer, "data");
+    const json::value contractsAnswer = co_await ticket(ListLoad::keepRecords(QStringLiteral("/contracts"), firstFew));
+    const json::value *contracts = Envelope::data(contractsAnswer);
     if (!contracts || !contracts->is_array())
         throw AppError(QStringLiteral("Siyahı oxunmadı: data"));
     json::array gold = co_await optionalList(ticket, QStringLiteral("/gold-prices"));

@@ -155,12 +155,12 @@ void ExpensesState::quick(const QString &key)
 
 QCoro::Task<LoadState::Phase> ExpensesState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/expenses?") + dayQuery(m_start, m_end)));
-    if (!answer.is_object())
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/expenses?") + dayQuery(m_start, m_end)));
+    if (!answer.isMap())
         throw AppError(unreadable);
-    const double total = amountAt(answer, "total");
+    const double total = amountAt(answer.figures(), "total");
     QList<ExpenseRow> rows;
-    if (const json::value *data = Json::get(answer, "data"); data && !data->is_null()) {
+    if (const json::value *data = answer.data(); data && !data->is_null()) {
         if (!data->is_array())
             throw AppError(unreadable);
         for (const auto &e : data->as_array()) {
@@ -187,9 +187,9 @@ QCoro::Task<> ExpensesState::loadBranches()
     // The add sheet does without the list when it cannot be had.
     QVariantList list;
     try {
-        const json::value answer = co_await Api::get(QStringLiteral("/branches"));
-        if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
-            for (const auto &b : data->as_array()) {
+        const Payload answer = co_await Api::get(QStringLiteral("/branches"));
+        if (const json::array *branches = answer.list())
+            for (const auto &b : *branches) {
                 // A paused branch takes no new expense.
                 if (!BranchChoice::offered(b))
                     continue;
@@ -211,7 +211,7 @@ void ExpensesState::remove(qint64 id)
         return;
     // Kept in the offline queue: say so, not that the expense went.
     fireAndForget(m_send->sendDeletion(QStringLiteral("/expenses/") + QString::number(id),
-        {.success = QStringLiteral("Silindi")}));
+        {ChangeAbout::Kind::Other, QStringLiteral("Xərcin silinməsi")}, {.success = QStringLiteral("Silindi")}));
 }
 
 // ---- the add sheet
@@ -310,7 +310,10 @@ QCoro::Task<bool> ExpenseForm::send()
     // A form that nobody closed after its success takes the next expense.
     options.readyAgain = true;
     // Dated by its first press: an expense kept offline keeps its own moment.
-    QCoro::Task<bool> sending
-        = sendChecked(check(), {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true}, std::move(options));
+    Checked checked = check();
+    ChangeAbout about {ChangeAbout::Kind::Other, QStringLiteral("Xərc"),
+        checked.body ? Json::number(*checked.body, "amount") : std::nullopt};
+    QCoro::Task<bool> sending = sendChecked(std::move(checked),
+        {QStringLiteral("POST"), QStringLiteral("/expenses"), {}, true, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }

@@ -405,10 +405,10 @@ QCoro::Task<> HomeState::loadBranches()
     if (!Permissions::allBranches())
         co_return;
     Alive alive(this);
-    json::value answer = co_await Api::get(QStringLiteral("/branches"));
+    const Payload answer = co_await Api::get(QStringLiteral("/branches"));
     if (!alive)
         co_return;
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = answer.data();
     if (!data)
         m_branches.clear();
     else if (data->is_array())

@@ -131,10 +131,11 @@ void PermissionsState::applyTable()
 
 QCoro::Task<LoadState::Phase> PermissionsState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/permissions")));
-    json::object features = mapAt(answer, "features");
-    json::object roles = mapAt(answer, "roles");
-    json::object permissions = mapAt(answer, "permissions");
+    // The whole answer, without the envelope.
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/permissions")));
+    json::object features = mapAt(answer.whole(), "features");
+    json::object roles = mapAt(answer.whole(), "roles");
+    json::object permissions = mapAt(answer.whole(), "permissions");
     m_features = std::move(features);
     m_roleRecords = std::move(roles);
     m_permissions = std::move(permissions);
@@ -171,7 +172,9 @@ void PermissionsState::save()
         return;
     }
     const json::object body = saveBody();
-    fireAndForget(send(m_saveSend, {QStringLiteral("PUT"), QStringLiteral("/permissions"), body},
+    fireAndForget(send(m_saveSend,
+        {QStringLiteral("PUT"), QStringLiteral("/permissions"), body, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("İcazələrin dəyişdirilməsi")}},
         QStringLiteral("İcazələr yadda saxlanıldı")));
 }
 
@@ -191,8 +194,9 @@ void PermissionsState::addRole(const QString &name, bool allBranches)
     json::object body;
     body["name"] = trimmed.toStdString();
     body["all_branches"] = allBranches;
-    fireAndForget(changeRole(
-        {QStringLiteral("POST"), QStringLiteral("/roles"), body}, QStringLiteral("Səlahiyyət növü yaradıldı")));
+    fireAndForget(changeRole({QStringLiteral("POST"), QStringLiteral("/roles"), body, false,
+                                 ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni səlahiyyət növü")}},
+        QStringLiteral("Səlahiyyət növü yaradıldı")));
 }
 
 QCoro::Task<> PermissionsState::changeRole(SendState::Change change, QString success)
@@ -221,5 +225,7 @@ void PermissionsState::sendNextDeletion()
     if (m_roleSend->busy() || m_waitingDeletions.isEmpty())
         return;
     const QString key = m_waitingDeletions.takeFirst();
-    fireAndForget(changeRole({QStringLiteral("DELETE"), deletePath(key)}, QStringLiteral("Silindi")));
+    fireAndForget(changeRole({QStringLiteral("DELETE"), deletePath(key), {}, false,
+                                 ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Silinmə")}},
+        QStringLiteral("Silindi")));
 }

@@ -144,7 +144,8 @@ QCoro::Task<bool> ProfileState::saveTask()
 {
     const json::object sent = body();
     Request request = [this, sent]() {
-        return keepUser(write({QStringLiteral("PUT"), QStringLiteral("/profile"), sent}));
+        return keepUser(write({QStringLiteral("PUT"), QStringLiteral("/profile"), sent, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Profilin dəyişdirilməsi")}}));
     };
     Options options;
     // No message: saved, or kept for later while offline, the sheet closes.

@@ -15,18 +15,16 @@ void checkFigures(const json::value &record, std::initializer_list<std::string_v
     }
 }
 
-const json::array &dataOf(const json::value &answer)
+const json::array &dataOf(const Payload &answer)
 {
     static const json::array none;
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = answer.data();
     if (!data || data->is_null())
         return none;
     if (!data->is_array())
         throw AppError(QStringLiteral("Siyahı oxunmadı: data"));
     return data->as_array();
 }
-
-double amount(const json::value &record, std::string_view key) { return Json::number(record, key).value_or(0); }
 
 namespace {
 int whole(double v)
@@ -39,9 +37,9 @@ int whole(double v)
 }
 } // namespace
 
-int overdueDays(const json::value &record) { return whole(amount(record, "overdue_days")); }
+int overdueDays(const json::value &record) { return whole(Json::amount(record, "overdue_days")); }
 
-int count(const json::value &answer, std::string_view key) { return whole(amount(answer, key)); }
+int count(const json::value &answer, std::string_view key) { return whole(Json::amount(answer, key)); }
 
 QString trimmed(const json::value &record, std::string_view key) { return Json::text(record, key).trimmed(); }
 

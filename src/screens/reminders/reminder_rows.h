@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "envelope.h"
 #include "json_util.h"
 
 // Reading the rows of /reminders and of the filtered contract lists: the
@@ -19,10 +20,8 @@ void checkFigures(const json::value &record, std::initializer_list<std::string_v
 
 // The records of an answer's `data`; none when it is absent or null. Throws
 // when `data` is something other than a list.
-const json::array &dataOf(const json::value &answer);
+const json::array &dataOf(const Payload &answer);
 
-// A figure at a key, 0 when absent.
-double amount(const json::value &record, std::string_view key);
 // The overdue days: `overdue_days` truncated to a whole number, 0 when absent.
 int overdueDays(const json::value &record);
 // A count of the answer (`overdue_count`, `due_soon_count`): truncated, 0 when absent.

@@ -30,10 +30,10 @@ ReminderCard ReminderCard::fromRecord(const json::value &r)
             date = Json::text(r, "end_date");
         c.dueText = QStringLiteral("ödəniş: ") + orDash(date);
     }
-    const double penalty = amount(r, "penalty_amount");
+    const double penalty = Json::amount(r, "penalty_amount");
     c.title = orDash(Json::text(r, "customer"));
     c.number = Json::text(r, "number");
-    c.debt = money(amount(r, "current_debt"));
+    c.debt = money(Json::amount(r, "current_debt"));
     if (penalty > 0)
         c.penalty = QStringLiteral("cərimə ") + money(penalty);
     c.hasPhone = !trimmed(r, "phone").isEmpty();
@@ -101,12 +101,12 @@ void RemindersState::chooseDays(int days)
 QCoro::Task<LoadState::Phase> RemindersState::fetch(LoadTicket &ticket)
 {
     const QString path = QStringLiteral("/reminders?days=") + QString::number(m_days);
-    json::value answer = co_await ticket(Api::get(path));
+    const Payload answer = co_await ticket(Api::get(path));
     json::array rows = dataOf(answer);
-    checkFigures(answer, {"overdue_count", "due_soon_count"});
+    checkFigures(answer.figures(), {"overdue_count", "due_soon_count"});
     for (const json::value &r : rows)
         checkFigures(r, {"overdue_days", "current_debt", "penalty_amount"});
-    setRows(std::move(rows), count(answer, "overdue_count"), count(answer, "due_soon_count"));
+    setRows(std::move(rows), count(answer.figures(), "overdue_count"), count(answer.figures(), "due_soon_count"));
     co_return Shown;
 }
 
@@ -145,7 +145,7 @@ QString RemindersState::message(const json::value &row)
     }
     return QStringLiteral("Hörmətli ") + name + QStringLiteral(", ") + Json::text(row, "number")
         + QStringLiteral(" saylı rorozuv müqaviləniz üzrə ") + due + QStringLiteral(". Ödəniləcək borc: ")
-        + money(amount(row, "current_debt"))
+        + money(Json::amount(row, "current_debt"))
         + QStringLiteral(". Xahiş olunur ödənişi vaxtında həyata keçirəsiniz. Təşəkkürlər.");
 }
 

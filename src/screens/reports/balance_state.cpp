@@ -60,7 +60,7 @@ void BalanceState::toggle(int section)
 
 QCoro::Task<LoadState::Phase> BalanceState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/balance")));
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/balance")));
     show(unwrap(answer));
     co_return Shown;
 }

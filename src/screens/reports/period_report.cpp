@@ -84,16 +84,11 @@ QString text(const json::value &record, std::string_view key, const QString &fal
     return t.isEmpty() ? fallback : t;
 }
 
-json::value unwrap(const json::value &answer)
+const json::value &unwrap(const Payload &answer)
 {
-    if (!answer.is_object())
+    if (!answer.isMap() || !answer.dataOrWhole().is_object())
         throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
-    const json::value *data = answer.get_object().if_contains("data");
-    if (!data)
-        return answer;
-    if (!data->is_object())
-        throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
-    return *data;
+    return answer.dataOrWhole();
 }
 
 } // namespace ReportCell
@@ -128,7 +123,7 @@ void PeriodReportState::quick(const QString &key)
 QCoro::Task<LoadState::Phase> PeriodReportState::fetch(LoadTicket &ticket)
 {
     const QString request = path();
-    const json::value answer = co_await ticket(Api::get(request));
+    const Payload answer = co_await ticket(Api::get(request));
     show(ReportCell::unwrap(answer), request);
     m_held = true;
     Q_EMIT reportChanged();

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "envelope.h"
 #include "json_util.h"
 #include "load_state.h"
 #include "report_lines.h"
@@ -43,7 +44,7 @@ QList<const json::value *> objects(const json::value &record, std::string_view k
 QString text(const json::value &record, std::string_view key, const QString &fallback = {});
 // The report of an answer: the map under `data` when the answer has one,
 // otherwise the whole answer; AppError when either is no map.
-json::value unwrap(const json::value &answer);
+const json::value &unwrap(const Payload &answer);
 
 } // namespace ReportCell
 

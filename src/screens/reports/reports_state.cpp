@@ -149,10 +149,11 @@ void ReportsState::periodSet()
 QCoro::Task<LoadState::Phase> ReportsState::fetch(LoadTicket &ticket)
 {
     const QDateTime from = m_period.from(), to = m_period.to();
-    json::value answer = co_await ticket(Api::get(reportPath(from, to)));
-    if (!answer.is_object())
+    // The report comes whole, without the envelope.
+    const Payload answer = co_await ticket(Api::get(reportPath(from, to)));
+    if (!answer.isMap())
         throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
-    View view = read(answer);
+    View view = read(answer.whole());
     // What is shown is kept; the answer itself (a year of operations) is not.
     m_hasReport = true;
     m_reportFrom = from;

@@ -101,10 +101,11 @@ QString PawnReportState::path() const
 
 QCoro::Task<LoadState::Phase> PawnReportState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(path()));
-    if (!answer.is_null() && !answer.is_object())
+    // Read whole: its rows under `data`, the totals beside them.
+    const Payload answer = co_await ticket(Api::get(path()));
+    if (!answer.whole().is_null() && !answer.isMap())
         throw AppError(QStringLiteral("Hesabatın cavabı obyekt deyil"));
-    read(answer);
+    read(answer.whole());
     co_return Shown;
 }
 

@@ -135,19 +135,19 @@ QString SettingsState::query() const
 
 QCoro::Task<LoadState::Phase> SettingsState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/settings") + query()));
-    if (!answer.is_object())
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/settings") + query()));
+    if (!answer.isMap())
         throw AppError(QStringLiteral("settings"));
 
-    const json::value *branches = Json::get(answer, "branches");
+    const json::value *branches = answer.beside("branches");
     if (branches && !branches->is_null() && !branches->is_array())
         throw AppError(QStringLiteral("branches"));
     m_branches = branches && branches->is_array() ? branches->as_array() : json::array();
 
     if (!m_scope)
-        m_scope = Json::integer(answer, "branch_id");
+        m_scope = Json::integer(answer.figures(), "branch_id");
 
-    const json::value *dataAt = Json::get(answer, "data");
+    const json::value *dataAt = answer.data();
     if (dataAt && !dataAt->is_null() && !dataAt->is_object())
         throw AppError(QStringLiteral("data"));
     const json::value data = dataAt && dataAt->is_object() ? *dataAt : json::value(json::object());
@@ -342,7 +342,9 @@ QCoro::Task<> SettingsState::saveSettings()
     const json::object sent = body();
     // Kept for later while the server cannot be reached: the form takes it as
     // saved, and its toast says that it waits.
-    QCoro::Task<bool> sending = m_send->sendAndReady(SendState::Change {QStringLiteral("PUT"), path, sent},
+    QCoro::Task<bool> sending = m_send->sendAndReady(
+        SendState::Change {QStringLiteral("PUT"), path, sent, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Tənzimləmələrin dəyişdirilməsi")}},
         {.success = savedText, .about = QStringLiteral("settingsPage")});
     co_await std::move(sending);
 }
@@ -417,7 +419,7 @@ int SettingsState::goldCurrencyIndex() const { return int(currencyChoices.indexO
 QCoro::Task<> SettingsState::loadGold()
 {
     Alive alive(this);
-    json::value answer;
+    Payload answer;
     try {
         auto reading = Api::get(QStringLiteral("/gold-prices"));
         answer = co_await std::move(reading);
@@ -426,7 +428,7 @@ QCoro::Task<> SettingsState::loadGold()
     }
     if (!alive)
         co_return;
-    const json::value *rows = Json::get(answer, "data");
+    const json::value *rows = answer.data();
     if (rows && rows->is_array()) {
         try {
             for (const auto &row : rows->as_array()) {
@@ -497,8 +499,9 @@ QCoro::Task<> SettingsState::sendGold()
     }
     json::object sent;
     sent["prices"] = std::move(prices);
-    QCoro::Task<bool> sending
-        = m_goldSend->sendAndReady(SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent},
-            {.success = goldSavedText, .about = QStringLiteral("goldCard")});
+    QCoro::Task<bool> sending = m_goldSend->sendAndReady(
+        SendState::Change {QStringLiteral("POST"), QStringLiteral("/gold-prices"), sent, false,
+            ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Qızıl qiymətləri")}},
+        {.success = goldSavedText, .about = QStringLiteral("goldCard")});
     co_await std::move(sending);
 }

@@ -1,6 +1,5 @@
 #include "staff_state.h"
 
-#include <QUrl>
 #include <algorithm>
 
 #include "api.h"
@@ -135,13 +134,13 @@ StaffState::StaffState(QObject *parent) : LoadState(parent) { reload(); }
 
 QCoro::Task<LoadState::Phase> StaffState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/staff")));
-    // The answer is a bare list of accounts.
-    if (!answer.is_array())
+    const Payload answer = co_await ticket(Api::get(QStringLiteral("/staff")));
+    // The answer is a bare list of accounts, without the envelope.
+    if (!answer.whole().is_array())
         throw AppError(unreadable);
     QList<StaffRow> rows;
-    rows.reserve(qsizetype(answer.get_array().size()));
-    for (const json::value &record : answer.get_array())
+    rows.reserve(qsizetype(answer.whole().get_array().size()));
+    for (const json::value &record : answer.whole().get_array())
         rows.append(StaffRow::fromRecord(record));
     const bool none = rows.isEmpty();
     m_rows.setRows(std::move(rows));
@@ -229,17 +228,18 @@ QCoro::Task<> StaffSheet::gather()
     m_roles = {{QStringLiteral("admin"), QStringLiteral("Filiallar Rəhbəri"), true}};
     m_branches.clear();
     try {
-        const json::value branches = co_await Api::get(QStringLiteral("/branches"));
+        const Payload branches = co_await Api::get(QStringLiteral("/branches"));
         if (!alive)
             co_return;
-        if (const json::value *data = Json::get(branches, "data"); data && data->is_array())
-            for (const json::value &b : data->get_array())
+        if (const json::array *list = branches.list())
+            for (const json::value &b : *list)
                 if (BranchChoice::offered(b))
                     m_branches.append({*Json::integer(b, "id"), Json::text(b, "name")});
-        const json::value roles = co_await Api::get(QStringLiteral("/roles"));
+        // The roles come without the envelope.
+        const Payload roles = co_await Api::get(QStringLiteral("/roles"));
         if (!alive)
             co_return;
-        if (const json::value *map = Json::get(roles, "roles"); map && map->is_object())
+        if (const json::value *map = Json::get(roles.whole(), "roles"); map && map->is_object())
             for (const auto &kv : map->get_object()) {
                 OfferedRole role {
                     Json::str(kv.key()), Json::text(kv.value(), "name"), Json::isTrue(kv.value(), "all_branches")};
@@ -481,18 +481,17 @@ QCoro::Task<WriteResult> StaffSheet::store(json::object body, bool editingNow)
     bool created = false;
     try {
         if (editingNow) {
-            const QString id = m_id->is_string() ? Json::str(m_id->get_string())
-                                                 : QString::number(m_id->is_int64() ? m_id->get_int64() : 0);
-            const QString path = QStringLiteral("/staff/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-            QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body)});
+            const QString path = QStringLiteral("/staff/") + Envelope::idText(*m_id);
+            QCoro::Task<WriteResult> writing = write({QStringLiteral("PATCH"), path, std::move(body), false,
+                ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("İşçinin məlumatlarının dəyişdirilməsi")}});
             result = co_await std::move(writing);
         } else {
-            QCoro::Task<WriteResult> writing
-                = write({QStringLiteral("POST"), QStringLiteral("/staff"), std::move(body)});
+            QCoro::Task<WriteResult> writing = write({QStringLiteral("POST"), QStringLiteral("/staff"), std::move(body),
+                false, ChangeAbout {ChangeAbout::Kind::NewStaff, QStringLiteral("Yeni işçi")}});
             result = co_await std::move(writing);
             if (!alive)
                 co_return result;
-            if (const json::value *id = Json::get(result.answer, "id")) {
+            if (const json::value *id = Envelope::createdId(result.answer)) {
                 m_id = *id;
                 created = true;
             }

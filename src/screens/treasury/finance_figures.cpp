@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "contract_status.h"
+#include "envelope.h"
 #include "errors.h"
 #include "json_util.h"
 #include "readers.h"
@@ -55,9 +56,8 @@ const json::object &objectAnswer(const json::value &answer, const char *path)
 // `data` when present, otherwise the whole answer; a map either way.
 const json::object &mapOf(const json::value &answer, const char *path)
 {
-    const json::object &o = objectAnswer(answer, path);
-    const auto data = o.find("data");
-    const json::value &m = data == o.end() ? answer : data->value();
+    objectAnswer(answer, path);
+    const json::value &m = Envelope::dataOrWhole(answer);
     if (!m.is_object())
         badShape(path);
     return m.get_object();
@@ -68,16 +68,16 @@ const json::array noRows;
 // `data` as a list; an empty list when absent unless it is required.
 const json::array &listOf(const json::value &answer, const char *path, bool required, bool ofMaps)
 {
-    const json::object &o = objectAnswer(answer, path);
-    const auto data = o.find("data");
-    if (data == o.end()) {
+    objectAnswer(answer, path);
+    const json::value *data = Envelope::data(answer);
+    if (!data) {
         if (required)
             badShape(path);
         return noRows;
     }
-    if (!data->value().is_array())
+    if (!data->is_array())
         badShape(path);
-    const json::array &list = data->value().get_array();
+    const json::array &list = data->get_array();
     if (ofMaps)
         for (const auto &e : list)
             if (!e.is_object())
@@ -215,7 +215,7 @@ FinanceItems readKept(FinanceAnswers &&a)
     const Parts p = partsOf(a);
     // The contracts move over rather than being copied: with a long list
     // the answer and a copy of it would be held side by side.
-    json::array contracts = std::move(a.contracts.get_object()["data"].get_array());
+    json::array contracts = std::move(Envelope::data(a.contracts)->get_array());
     return itemsOf(p, std::move(contracts), true);
 }
 

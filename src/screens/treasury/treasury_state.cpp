@@ -41,6 +41,20 @@ QCoro::Task<Answered> answered(QCoro::Task<json::value> request)
     co_return out;
 }
 
+// A read of the request layer, kept whole: the panel reads each answer's
+// envelope itself (FinanceMath).
+QCoro::Task<Answered> answered(QCoro::Task<Payload> request)
+{
+    Answered out;
+    try {
+        Payload answer = co_await std::move(request);
+        out.answer = answer.takeWhole();
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    co_return out;
+}
+
 // A percentage as the panel shows it: a point, no grouping, a fixed number
 // of decimals, halves away from zero.
 QString fixed(double x, int decimals)

@@ -113,7 +113,7 @@ void LifecycleDemoTest::fullCloseShowsInTheList()
     f.submit();
     reloaded(s, QStringLiteral("closed"));
     QCOMPARE(lastToast(), QStringLiteral("Müqavilə bağlandı"));
-    const json::value list = await(Api::get(QStringLiteral("/contracts")));
+    const json::value list = await(Api::get(QStringLiteral("/contracts"))).whole();
     QString listed;
     for (const json::value &c : list.as_object().at("data").as_array())
         if (Json::integer(c, "id") == id)

@@ -97,7 +97,7 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
     QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
 
     // First in the list (newest first), and in full on its page.
-    const json::value listed = await(Api::get(QStringLiteral("/contracts")));
+    const json::value listed = await(Api::get(QStringLiteral("/contracts"))).whole();
     const json::value &first = Json::get(listed, "data")->as_array().at(0);
     QVERIFY(Json::text(*Json::get(first, "customer"), "full_name").startsWith(QStringLiteral("Əhmədova Aysel")));
     QCOMPARE(Json::number(first, "credit_amount"), std::optional<double>(1500));

@@ -163,6 +163,15 @@ void ContractPageOfflineTest::readsOnlyItsContract()
         c.queuedAt = QStringLiteral("2026-12-17T18:50:41.000");
         await(Db::enqueue(c));
     }
+    // Named at its making: listed in its own words, whatever its body says.
+    QueuedChange named;
+    named.method = QStringLiteral("POST");
+    named.path = QStringLiteral("/contracts/7/payments");
+    named.body = Json::parse(R"({"type":"partial","amount":1})");
+    named.owner = QStringLiteral("4");
+    named.queuedAt = QStringLiteral("2026-12-17T18:50:41.000");
+    named.about = ChangeAbout {ChangeAbout::Kind::TakesMoney, QStringLiteral("Aylıq ödəniş"), 204.77}.toJson();
+    await(Db::enqueue(named));
     QElapsedTimer took;
     took.start();
     const json::array rows = await(Offline::waitingForContract(7));
@@ -176,7 +185,9 @@ void ContractPageOfflineTest::readsOnlyItsContract()
         (QStringList {QStringLiteral("Gözləyir: Müqavilənin uzadılması 15,00 ₼ · 17.12 18:50"),
             QStringLiteral("Gözləyir: Müqavilənin dəyişdirilməsi · 17.12 18:50"),
             QStringLiteral("Gözləyir: Təsdiq sorğusu · 17.12 18:50"),
-            QStringLiteral("Gözləyir: Ödənişin ləğvi · 17.12 18:50")}));
+            QStringLiteral("Gözləyir: Ödənişin ləğvi · 17.12 18:50"),
+            QStringLiteral("Gözləyir: Aylıq ödəniş 204,77 ₼ · 17.12 18:50")}));
+    QVERIFY(ContractWaitingState::movesMoney(rows.back()));
     QCOMPARE(Offline::pending(), 0); // counted from the database only at its next change
 }
 

@@ -63,13 +63,15 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void init()
     {
+        // A gateway of the test before refers to its locals, gone now.
+        demo.http().setGateway(nullptr);
         fx.reset(std::chrono::seconds(5));
         QmlHarness::useServer(demo.http());
         Api::resetForTesting();
         await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
         ToastQueue::instance()->resetForTesting();
-        demo.http().setGateway(nullptr);
     }
+    void cleanup() { demo.http().setGateway(nullptr); }
 
     void acceptedCorrectedCancelled();
     void gatewayErrorTakesThePaymentOnce_data();

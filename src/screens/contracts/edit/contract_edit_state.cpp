@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "async.h"
+#include "contract_detail_state.h"
 #include "readers.h"
 #include "theme.h"
 
@@ -101,8 +102,8 @@ QCoro::Task<> ContractEditState::loadAppraisers(LoadTicket ticket)
     json::array list;
     try {
         // Only the load for the latest record counts.
-        const json::value answer = co_await ticket(Api::get(QStringLiteral("/appraisers")));
-        const json::value *data = Json::get(answer, "data");
+        const Payload answer = co_await ticket(Api::get(QStringLiteral("/appraisers")));
+        const json::value *data = answer.data();
         if (data && data->is_array())
             list = data->as_array();
         else if (data && !data->is_null())
@@ -286,6 +287,9 @@ QCoro::Task<bool> ContractEditState::saveTask()
     Options options;
     options.success = QStringLiteral("Müqavilə yeniləndi");
     // The page closes with true and the contract page loads again then.
-    QCoro::Task<bool> sending = send(Change {QStringLiteral("PUT"), to, sent}, std::move(options));
+    ChangeAbout about = ContractDetailState::changeAbout(
+        m_record, QStringLiteral("Müqavilənin dəyişdirilməsi"), Json::number(sent, "credit_amount"));
+    QCoro::Task<bool> sending
+        = send(Change {QStringLiteral("PUT"), to, sent, false, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }

@@ -7,14 +7,11 @@
 #include "readers.h"
 #include "theme.h"
 
-#include <QUrl>
 #include <cmath>
 
 namespace {
 
 const QString noAmount = QStringLiteral("Məbləğ daxil edin");
-
-double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
 
 QString textOf(const json::value &v, std::string_view key)
 {
@@ -32,11 +29,9 @@ QString customerName(const json::value &contract)
 
 int wholeDays(const json::value &v, std::string_view key)
 {
-    const double raw = amountOf(v, key);
+    const double raw = Json::amount(v, key);
     return std::isfinite(raw) ? int(std::trunc(std::clamp(raw, -1e9, 1e9))) : 0;
 }
-
-QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
 
 // An optional amount field: empty is 0; anything typed must read and not be
 // negative.
@@ -95,16 +90,27 @@ std::optional<QString> ContractForm::contractPath() const
 {
     if (!m_id)
         return std::nullopt;
-    return QStringLiteral("/contracts/") + idText(*m_id);
+    return QStringLiteral("/contracts/") + Envelope::idText(*m_id);
 }
 
-QCoro::Task<bool> ContractForm::postChecked(QString tail, Checked checked, Options options, bool dated)
+ChangeAbout ContractForm::aboutThis(QString title, std::optional<double> amount, ChangeAbout::Kind kind) const
+{
+    return ContractDetailState::changeAbout(m_record, std::move(title), amount, kind);
+}
+
+std::optional<double> ContractForm::amountIn(const Checked &checked, std::string_view key)
+{
+    return checked.body ? Json::number(*checked.body, key) : std::nullopt;
+}
+
+QCoro::Task<bool> ContractForm::postChecked(
+    QString tail, Checked checked, Options options, ChangeAbout about, bool dated)
 {
     const std::optional<QString> path = contractPath();
     if (busy() || !path)
         co_return false;
-    QCoro::Task<bool> sending
-        = sendChecked(std::move(checked), {QStringLiteral("POST"), *path + tail, {}, dated}, std::move(options));
+    QCoro::Task<bool> sending = sendChecked(
+        std::move(checked), {QStringLiteral("POST"), *path + tail, {}, dated, std::move(about)}, std::move(options));
     co_return co_await std::move(sending);
 }
 
@@ -135,7 +141,10 @@ QCoro::Task<bool> ExtensionForm::send()
     if (checked.body)
         options.success = QStringLiteral("Müqavilə +") + QString::number(checked.body->at("months").as_int64())
             + QStringLiteral(" ay uzadıldı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options));
+    ChangeAbout about
+        = aboutThis(QStringLiteral("Müqavilənin uzadılması"), amountIn(checked, "fee"), ChangeAbout::Kind::TakesMoney);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/extend"), std::move(checked), std::move(options), std::move(about));
     co_return co_await std::move(sending);
 }
 
@@ -158,7 +167,11 @@ QCoro::Task<bool> AuctionForm::send()
 {
     Options options;
     options.success = QStringLiteral("Hərraca çıxarıldı");
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/auction"), check(), std::move(options));
+    Checked checked = check();
+    ChangeAbout about = aboutThis(
+        QStringLiteral("Hərraca çıxarılma"), amountIn(checked, "sale_amount"), ChangeAbout::Kind::TakesMoney);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/auction"), std::move(checked), std::move(options), std::move(about));
     co_return co_await std::move(sending);
 }
 
@@ -167,7 +180,7 @@ QCoro::Task<bool> AuctionForm::send()
 QString ApprovalForm::summary() const
 {
     return textOf(record(), "number") + QStringLiteral(" — ") + customerName(record()) + QStringLiteral("\nKredit: ")
-        + money(amountOf(record(), "credit_amount"));
+        + money(Json::amount(record(), "credit_amount"));
 }
 
 void ApprovalForm::submit() { fireAndForget(send()); }
@@ -182,7 +195,8 @@ QCoro::Task<bool> ApprovalForm::send()
     Options options;
     options.success = QStringLiteral("Müdriyyətə göndərildi");
     QCoro::Task<bool> sending
-        = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note)},
+        = SendState::send(Change {QStringLiteral("POST"), QStringLiteral("/approvals"), Api::approvalBody(*id, note),
+                              false, aboutThis(QStringLiteral("Təsdiq sorğusu"))},
             std::move(options));
     co_return co_await std::move(sending);
 }
@@ -192,11 +206,11 @@ QCoro::Task<bool> ApprovalForm::send()
 FullCloseForm::Figures FullCloseForm::figuresOf(const json::value &c, const QDateTime &now)
 {
     Figures f;
-    f.credit = amountOf(c, "credit_amount");
+    f.credit = Json::amount(c, "credit_amount");
     f.rate = Json::number(c, "annual_rate").value_or(FullClose::defaultAnnualRate);
-    f.remaining = amountOf(c, "remaining_debt");
-    f.currentDebt = amountOf(c, "current_debt");
-    f.penalty = amountOf(c, "penalty_amount");
+    f.remaining = Json::amount(c, "remaining_debt");
+    f.currentDebt = Json::amount(c, "current_debt");
+    f.penalty = Json::amount(c, "penalty_amount");
     f.overdueDays = wholeDays(c, "overdue_days");
     const json::value *cur = Json::get(c, "currency");
     f.currency = cur && cur->is_string() ? Json::str(cur->get_string()) : QStringLiteral("AZN");
@@ -288,7 +302,7 @@ QVariantList FullCloseForm::pledgeRows() const
             {QStringLiteral("detail"),
                 QStringLiteral("Xalis: ") + (net.isEmpty() ? QStringLiteral("—") : net) + QStringLiteral(" q · Sayı: ")
                     + quantity},
-            {QStringLiteral("value"), money(amountOf(p, "liquid_price"))}});
+            {QStringLiteral("value"), money(Json::amount(p, "liquid_price"))}});
     }
     return rows;
 }
@@ -321,7 +335,11 @@ QCoro::Task<bool> FullCloseForm::send()
 {
     Options options;
     options.success = QStringLiteral("Müqavilə bağlandı");
+    Checked checked = check();
+    ChangeAbout about
+        = aboutThis(QStringLiteral("Tam bağlama"), amountIn(checked, "amount"), ChangeAbout::Kind::TakesMoney);
     // Dated by its first press: a close kept offline keeps its own moment.
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/payments"), std::move(checked), std::move(options), std::move(about), true);
     co_return co_await std::move(sending);
 }

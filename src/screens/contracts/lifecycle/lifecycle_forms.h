@@ -49,10 +49,18 @@ protected:
     void setRecord(json::value record, std::optional<qint64> id);
     // "/contracts/<id>" of the page's integer id, or nothing.
     std::optional<QString> contractPath() const;
+    // What a change of this contract is, in words: its title and the money
+    // it moves, with the contract's number and its customer's name.
+    ChangeAbout aboutThis(QString title, std::optional<double> amount = std::nullopt,
+        ChangeAbout::Kind kind = ChangeAbout::Kind::Other) const;
+    // The money of a checked body at `key`, when it passed.
+    static std::optional<double> amountIn(const Checked &checked, std::string_view key);
     // Sends the checked body as a POST to the contract's path followed by
-    // `tail` (dated: with the moment it was made): nothing while busy or
-    // without an integer id, the refusal shown when the check refused.
-    QCoro::Task<bool> postChecked(QString tail, Checked checked, Options options, bool dated = false);
+    // `tail` (dated: with the moment it was made), named as `about` says:
+    // nothing while busy or without an integer id, the refusal shown when
+    // the check refused.
+    QCoro::Task<bool> postChecked(
+        QString tail, Checked checked, Options options, ChangeAbout about, bool dated = false);
 
 private:
     QPointer<ContractDetailState> m_detail;

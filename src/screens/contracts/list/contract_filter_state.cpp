@@ -82,8 +82,8 @@ QCoro::Task<LoadState::Phase> ContractFilterState::fetch(LoadTicket &ticket)
                                   : QStringLiteral("/contracts?filter=")
             + QString::fromLatin1(QUrl::toPercentEncoding(m_filterKey)) + QStringLiteral("&per_page=")
             + QString::number(pageSize);
-    json::value answer = co_await ticket(Api::get(path));
-    m_answerTotal = reminder ? std::nullopt : Json::integer(answer, "total");
+    const Payload answer = co_await ticket(Api::get(path));
+    m_answerTotal = reminder ? std::nullopt : Json::integer(answer.figures(), "total");
     json::array rows;
     const bool overdue = m_filterKey == QLatin1String("overdue");
     for (const json::value &r : dataOf(answer)) {
@@ -121,11 +121,11 @@ void ContractFilterState::setRows(json::array rows)
             if (title.isEmpty())
                 title = QStringLiteral("—");
             phone = trimmed(r, "phone");
-            pairs.append(pair(QStringLiteral("Borc"), amount(r, "remaining_debt")));
-            if (const double penalty = amount(r, "penalty_amount"); penalty > 0)
+            pairs.append(pair(QStringLiteral("Borc"), Json::amount(r, "remaining_debt")));
+            if (const double penalty = Json::amount(r, "penalty_amount"); penalty > 0)
                 pairs.append(pair(QStringLiteral("Cərimə"), penalty));
             const std::optional<double> current = Json::number(r, "current_debt");
-            pairs.append(pair(QStringLiteral("Cəmi"), current ? *current : amount(r, "remaining_debt")));
+            pairs.append(pair(QStringLiteral("Cəmi"), current ? *current : Json::amount(r, "remaining_debt")));
         } else {
             const json::value none;
             const json::value *customer = Json::get(r, "customer");
@@ -134,9 +134,9 @@ void ContractFilterState::setRows(json::array rows)
             if (title.isEmpty())
                 title = number;
             phone = trimmed(c, "phone");
-            pairs.append(pair(QStringLiteral("Kredit"), amount(r, "credit_amount")));
-            pairs.append(pair(QStringLiteral("Ödənilib"), amount(r, "total_paid")));
-            pairs.append(pair(QStringLiteral("Qalıq"), amount(r, "remaining_debt")));
+            pairs.append(pair(QStringLiteral("Kredit"), Json::amount(r, "credit_amount")));
+            pairs.append(pair(QStringLiteral("Ödənilib"), Json::amount(r, "total_paid")));
+            pairs.append(pair(QStringLiteral("Qalıq"), Json::amount(r, "remaining_debt")));
         }
         const int days = overdueDays(r);
         m_view.append(QVariantMap {

@@ -134,15 +134,16 @@ QCoro::Task<bool> AppraiserDialogState::submitTask(QString name, QString phone)
     Options options;
     // No message: the dialog closes, with the record or queued.
     options.after = [this](WriteResult result) { return hand(std::move(result.answer)); };
-    return send(Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), sent}, std::move(options));
+    return send(Change {QStringLiteral("POST"), QStringLiteral("/appraisers"), sent, false,
+                    ChangeAbout {ChangeAbout::Kind::Other, QStringLiteral("Yeni zərgər")}},
+        std::move(options));
 }
 
 QCoro::Task<> AppraiserDialogState::hand(json::value answer)
 {
-    const json::value *data = Json::get(answer, "data");
-    if (data && data->is_object()) {
+    if (const json::object *record = Envelope::record(answer)) {
         if (m_target)
-            m_target->add(*data);
+            m_target->add(json::value(*record));
         Q_EMIT created();
     } else
         Q_EMIT queued();

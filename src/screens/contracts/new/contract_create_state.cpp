@@ -13,9 +13,9 @@
 namespace {
 
 // The `data` list of an answer; empty when absent. Anything but a list fails.
-json::array listOf(const json::value &answer)
+json::array listOf(const Payload &answer)
 {
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = answer.data();
     if (!data || data->is_null())
         return {};
     if (!data->is_array())
@@ -68,7 +68,7 @@ QMap<QString, double> ContractCreateState::readGoldPrices(const json::value &ans
     QMap<QString, double> prices;
     if (complete)
         *complete = true;
-    const json::value *data = Json::get(answer, "data");
+    const json::value *data = Envelope::data(answer);
     if (!data || !data->is_array())
         return prices;
     for (const json::value &row : data->as_array()) {
@@ -93,7 +93,7 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
     // 1. The customers, and the branches for a user who works across them;
     // without them nothing else is loaded.
     try {
-        const json::value customers = co_await ticket(Api::get(QStringLiteral("/customers")));
+        const Payload customers = co_await ticket(Api::get(QStringLiteral("/customers")));
         // And those made offline that wait to be sent, also when the cached
         // list does not hold them.
         json::array madeOffline;
@@ -105,7 +105,7 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
         }
         m_customerOptions.setCustomers(listOf(customers), madeOffline);
         if (m_allBranches) {
-            const json::value branches = co_await ticket(Api::get(QStringLiteral("/branches")));
+            const Payload branches = co_await ticket(Api::get(QStringLiteral("/branches")));
             // A paused branch takes no new contract.
             m_branches.clear();
             for (json::value &b : listOf(branches))
@@ -125,8 +125,8 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
 
     // 2. The gold prices: what was read before a failure stays.
     try {
-        const json::value prices = co_await ticket(Api::get(QStringLiteral("/gold-prices")));
-        m_goldPrices = readGoldPrices(prices);
+        const Payload prices = co_await ticket(Api::get(QStringLiteral("/gold-prices")));
+        m_goldPrices = readGoldPrices(prices.whole());
     } catch (const Superseded &) {
         throw;
     } catch (...) {
@@ -137,7 +137,7 @@ QCoro::Task<LoadState::Phase> ContractCreateState::fetch(LoadTicket &ticket)
 
     // 3. The appraisers; a failure leaves the list empty.
     try {
-        const json::value appraisers = co_await ticket(Api::get(QStringLiteral("/appraisers")));
+        const Payload appraisers = co_await ticket(Api::get(QStringLiteral("/appraisers")));
         m_appraisers.setRecords(listOf(appraisers));
     } catch (const Superseded &) {
         throw;
@@ -164,10 +164,12 @@ void ContractCreateState::chooseCustomer(int row)
         return;
     if (!c->madeOffline()) {
         chooseCustomerId(c->id, c->display());
+        m_customerName = c->name;
         return;
     }
     // Made offline: no contract of his to warn about yet.
     m_customerText = c->display();
+    m_customerName = c->name;
     m_customerTmpId = c->tmpId;
     m_customerOptions.setQuery(m_customerText);
     m_customerId.reset();
@@ -187,6 +189,7 @@ QVariant ContractCreateState::customerIdValue() const
 void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
 {
     m_customerText = display;
+    m_customerName = display;
     m_customerOptions.setQuery(display);
     m_customerId = id;
     m_customerTmpId.clear();
@@ -199,7 +202,7 @@ void ContractCreateState::chooseCustomerId(qint64 id, const QString &display)
 
 QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, LoadTicket ticket)
 {
-    json::value answer;
+    Payload answer;
     try {
         // Only the answer for the latest choice counts.
         answer = co_await ticket(Api::get(QStringLiteral("/contracts")));
@@ -207,8 +210,8 @@ QCoro::Task<> ContractCreateState::checkOpenContracts(qint64 customerId, LoadTic
         co_return; // no warning, no message
     }
     json::array open;
-    if (const json::value *data = Json::get(answer, "data"); data && data->is_array())
-        for (const json::value &c : data->as_array()) {
+    if (const json::array *contracts = answer.list())
+        for (const json::value &c : *contracts) {
             const json::value *customer = Json::get(c, "customer");
             if (!customer || Json::integer(*customer, "id") != customerId)
                 continue;
@@ -334,16 +337,16 @@ QCoro::Task<bool> ContractCreateState::saveTask()
 QCoro::Task<WriteResult> ContractCreateState::create(json::object body)
 {
     Alive alive(this);
-    QCoro::Task<WriteResult> writing
-        = m_send->write({QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body)});
+    ChangeAbout about {ChangeAbout::Kind::NewContract, QStringLiteral("Yeni müqavilə"),
+        Json::number(body, "credit_amount"), {}, m_customerName.trimmed()};
+    QCoro::Task<WriteResult> writing = m_send->write(
+        {QStringLiteral("POST"), QStringLiteral("/contracts"), std::move(body), false, std::move(about)});
     WriteResult result = co_await std::move(writing);
     if (!alive)
         co_return result;
     json::value created;
-    if (result.answer.is_object()) {
-        const json::value *data = Json::get(result.answer, "data");
-        created = data ? *data : result.answer;
-    }
+    if (result.answer.is_object())
+        created = Envelope::dataOrWhole(result.answer);
     co_await uploadPhotos(std::move(created));
     co_return result;
 }

@@ -165,6 +165,7 @@ private:
     QString m_customerText;
     std::optional<qint64> m_customerId;
     QString m_customerTmpId; // a customer made offline: sent by his temporary id
+    QString m_customerName;  // the chosen customer's name, for the words of the change
     json::array m_openContracts;
     LoadSeries m_openContractLoads;
 

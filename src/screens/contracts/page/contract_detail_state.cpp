@@ -12,12 +12,9 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QUrl>
 #include <cmath>
 
 namespace {
-
-double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
 
 QVariantMap row(const QString &label, const QString &value, bool alert = false)
 {
@@ -44,8 +41,6 @@ QString plainText(const json::value &v, std::string_view key)
         return ContractDetailState::asSent(x);
     return {};
 }
-
-QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
 
 // The figures the contract screens compute with or show as amounts.
 constexpr std::string_view contractFigures[] = {"credit_amount", "real_amount", "monthly_payment", "total_payable",
@@ -88,10 +83,10 @@ ScheduleTable ScheduleTable::from(const json::value &schedules, const json::valu
             Row r;
             r.position = ++position;
             r.dueDate = Json::text(e, "due_date");
-            r.amount = amountOf(e, "amount");
-            r.principal = amountOf(e, "principal");
-            r.interest = amountOf(e, "interest_amount"); // never `interest`
-            r.balance = amountOf(e, "remaining_balance");
+            r.amount = Json::amount(e, "amount");
+            r.principal = Json::amount(e, "principal");
+            r.interest = Json::amount(e, "interest_amount"); // never `interest`
+            r.balance = Json::amount(e, "remaining_balance");
             r.paid = Json::isTrue(e, "is_paid");
             t.sumAmount += r.amount;
             t.sumPrincipal += r.principal;
@@ -99,27 +94,27 @@ ScheduleTable ScheduleTable::from(const json::value &schedules, const json::valu
             t.rows.append(r);
         }
     }
-    t.totalPaid = amountOf(contract, "total_paid");
-    if (const double p = amountOf(contract, "penalty_amount"); p > 0)
+    t.totalPaid = Json::amount(contract, "total_paid");
+    if (const double p = Json::amount(contract, "penalty_amount"); p > 0)
         t.penalty = p;
     if (auto d = Json::number(contract, "current_debt"))
         t.remaining = *d;
     else
-        t.remaining = amountOf(contract, "remaining_debt");
+        t.remaining = Json::amount(contract, "remaining_debt");
     return t;
 }
 
 std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contract)
 {
     PenaltyBreakdown b;
-    b.dailyRate = amountOf(contract, "daily_penalty_rate");
+    b.dailyRate = Json::amount(contract, "daily_penalty_rate");
     if (!(b.dailyRate > 0))
         return std::nullopt;
     if (const json::array *list = listAt(contract, "schedules")) {
         int position = 0;
         for (const json::value &e : *list) {
             ++position;
-            const double raw = amountOf(e, "penalty_days");
+            const double raw = Json::amount(e, "penalty_days");
             const int days = std::isfinite(raw) ? int(std::trunc(std::clamp(raw, -1e9, 1e9))) : 0;
             if (days < 1)
                 continue;
@@ -127,7 +122,7 @@ std::optional<PenaltyBreakdown> PenaltyBreakdown::from(const json::value &contra
             r.position = position;
             r.dueDate = Json::text(e, "due_date");
             r.days = days;
-            r.fee = amountOf(e, "penalty_amount");
+            r.fee = Json::amount(e, "penalty_amount");
             r.paid = Json::isTrue(e, "is_paid");
             if (r.charged())
                 b.total += r.fee;
@@ -218,13 +213,13 @@ QString ContractDetailState::reminderText(const json::value &c)
 {
     const json::value *customer = Json::get(c, "customer");
     const QString name = customer ? plainText(*customer, "full_name").trimmed() : QString();
-    const double rawDays = amountOf(c, "overdue_days");
+    const double rawDays = Json::amount(c, "overdue_days");
     const int days = std::isfinite(rawDays) ? int(std::trunc(std::clamp(rawDays, -1e9, 1e9))) : 0;
     double debt = 0;
     if (auto current = Json::number(c, "current_debt"))
         debt = *current;
     else
-        debt = amountOf(c, "remaining_debt");
+        debt = Json::amount(c, "remaining_debt");
     const QString due = days <= 0
         ? QStringLiteral("ödəniş tarixi: ") + plainText(c, "end_date")
         : QStringLiteral("ödəniş tarixi ") + QString::number(days) + QStringLiteral(" gün gecikib");
@@ -295,16 +290,16 @@ QVariantList ContractDetailState::figureRowsOf(const json::value &c)
 {
     QVariantList out;
     auto moneyRow = [&](const char *label, std::string_view key, bool alert = false) {
-        out.append(row(QString::fromUtf8(label), money(amountOf(c, key)), alert));
+        out.append(row(QString::fromUtf8(label), money(Json::amount(c, key)), alert));
     };
     moneyRow("Kredit", "credit_amount");
     moneyRow("Aylıq ödəniş", "monthly_payment");
     moneyRow("Ümumi ödəniləcək", "total_payable");
     moneyRow("Ödənilib", "total_paid");
     moneyRow("Qalıq borc", "remaining_debt");
-    if (amountOf(c, "overdue_days") > 0)
+    if (Json::amount(c, "overdue_days") > 0)
         out.append(row(QStringLiteral("Gecikmə"), asSent(Json::get(c, "overdue_days")) + QStringLiteral(" gün"), true));
-    if (amountOf(c, "penalty_amount") > 0) {
+    if (Json::amount(c, "penalty_amount") > 0) {
         moneyRow("Cərimə", "penalty_amount", true);
         moneyRow("Cari borc (+cərimə)", "current_debt", true);
     }
@@ -312,16 +307,16 @@ QVariantList ContractDetailState::figureRowsOf(const json::value &c)
         asSent(Json::get(c, "term_months")) + QStringLiteral(" ay · ") + asSent(Json::get(c, "annual_rate"))
             + QStringLiteral("%")));
     out.append(row(QStringLiteral("Bitmə"), orDash(Json::text(c, "end_date"))));
-    const double real = amountOf(c, "real_amount");
-    if (real > 0 && real != amountOf(c, "credit_amount"))
+    const double real = Json::amount(c, "real_amount");
+    if (real > 0 && real != Json::amount(c, "credit_amount"))
         moneyRow("Real verilən", "real_amount");
-    if (amountOf(c, "commission") > 0)
+    if (Json::amount(c, "commission") > 0)
         moneyRow("Komissiya", "commission");
-    if (amountOf(c, "appraiser_fee") > 0)
+    if (Json::amount(c, "appraiser_fee") > 0)
         moneyRow("Zərgər xidməti", "appraiser_fee");
     if (const QString name = Json::text(c, "appraiser_name"); !name.isEmpty())
         out.append(row(QStringLiteral("Zərgər"), name));
-    if (amountOf(c, "daily_penalty_rate") > 0)
+    if (Json::amount(c, "daily_penalty_rate") > 0)
         out.append(
             row(QStringLiteral("Gecikmə %/gün"), asSent(Json::get(c, "daily_penalty_rate")) + QStringLiteral("%")));
     if (const QString act = Json::text(c, "act_number"); !act.isEmpty())
@@ -479,7 +474,7 @@ QVariantMap ContractDetailState::paymentRow(const json::value &p)
     if (const json::value *paid = Json::get(p, "paid_at"); paid && !paid->is_null())
         date = plainText(p, "paid_at").left(10);
     const QString label = paymentTypeLabel(p);
-    const QString amount = money(amountOf(p, "amount"));
+    const QString amount = money(Json::amount(p, "amount"));
     return {{QStringLiteral("hasId"), Json::integer(p, "id").has_value()}, {QStringLiteral("typeLabel"), label},
         {QStringLiteral("date"), date}, {QStringLiteral("notes"), Json::text(p, "notes")},
         {QStringLiteral("amount"), amount},
@@ -500,9 +495,9 @@ QVariantList ContractDetailState::payments() const
 
 QString ContractDetailState::payButtonText() const
 {
-    if (amountOf(m_contract, "overdue_days") > 0)
-        return QStringLiteral("Gecikmə var — cari borc: ") + money(amountOf(m_contract, "current_debt"));
-    return QStringLiteral("Aylıq ödəniş: ") + money(amountOf(m_contract, "monthly_payment"));
+    if (Json::amount(m_contract, "overdue_days") > 0)
+        return QStringLiteral("Gecikmə var — cari borc: ") + money(Json::amount(m_contract, "current_debt"));
+    return QStringLiteral("Aylıq ödəniş: ") + money(Json::amount(m_contract, "monthly_payment"));
 }
 
 bool ContractDetailState::canEditPayments() const { return Permissions::can(QStringLiteral("payments.edit")); }
@@ -522,7 +517,8 @@ std::optional<QString> ContractDetailState::paymentPath(int index) const
     const std::optional<qint64> paymentId = p ? Json::integer(*p, "id") : std::nullopt;
     if (!contractId || !paymentId)
         return std::nullopt;
-    return QStringLiteral("/contracts/") + idText(*contractId) + QStringLiteral("/payments/") + idText(*paymentId);
+    return QStringLiteral("/contracts/") + Envelope::idText(*contractId) + QStringLiteral("/payments/")
+        + Envelope::idText(*paymentId);
 }
 
 void ContractDetailState::checkFigures(const json::value &contract)
@@ -536,21 +532,21 @@ void ContractDetailState::checkFigures(const json::value &contract)
 ContractDetailState::Document ContractDetailState::receiptDocument(qint64 id)
 {
     return {QStringLiteral("qebz-%1.pdf").arg(id), QStringLiteral("Qəbz"),
-        QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/receipt")};
+        QStringLiteral("/contracts/") + Envelope::idText(id) + QStringLiteral("/receipt")};
 }
 
 ContractDetailState::Document ContractDetailState::contractDocument(qint64 id)
 {
     return {QStringLiteral("muqavile-%1.pdf").arg(id), QStringLiteral("Müqavilə"),
-        QStringLiteral("/contracts/") + idText(id) + QStringLiteral("/pdf")};
+        QStringLiteral("/contracts/") + Envelope::idText(id) + QStringLiteral("/pdf")};
 }
 
 ContractDetailState::Document ContractDetailState::paymentReceiptDocument(
     const QString &number, qint64 contractId, qint64 paymentId)
 {
     return {QStringLiteral("qebz-") + number + QStringLiteral("-%1.pdf").arg(paymentId), QStringLiteral("Qəbz"),
-        QStringLiteral("/contracts/") + idText(contractId) + QStringLiteral("/payments/") + idText(paymentId)
-            + QStringLiteral("/receipt")};
+        QStringLiteral("/contracts/") + Envelope::idText(contractId) + QStringLiteral("/payments/")
+            + Envelope::idText(paymentId) + QStringLiteral("/receipt")};
 }
 
 void ContractDetailState::edit()
@@ -565,11 +561,11 @@ QCoro::Task<> ContractDetailState::editTask()
     // Apart from the page's own load: a reload meanwhile does not stop it.
     LoadTicket ticket = m_editLoads.start(this);
     setBusy(true);
-    json::value answer;
+    Payload answer;
     QString failure;
     bool ok = false;
     try {
-        answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + idText(*id())));
+        answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + Envelope::idText(*id())));
         ok = true;
     } catch (const Superseded &) {
         co_return;
@@ -577,12 +573,12 @@ QCoro::Task<> ContractDetailState::editTask()
         failure = currentErrorText();
     }
     setBusy(false);
-    const json::value *data = ok ? Json::get(answer, "data") : nullptr;
-    if (!data || !data->is_object()) {
+    const json::object *contract = ok ? answer.record() : nullptr;
+    if (!contract) {
         toast(ok ? QStringLiteral("Müqavilə tapılmadı") : failure, true);
         co_return;
     }
-    Q_EMIT editReady(Json::toVariant(*data));
+    Q_EMIT editReady(Json::toVariant(*contract));
 }
 
 void ContractDetailState::setBusy(bool busy)
@@ -595,12 +591,12 @@ void ContractDetailState::setBusy(bool busy)
 
 QCoro::Task<LoadState::Phase> ContractDetailState::fetch(LoadTicket &ticket)
 {
-    const json::value answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + idText(*id())));
-    const json::value *data = Json::get(answer, "data");
-    if (!data || !data->is_object())
+    Payload answer = co_await ticket(Api::get(QStringLiteral("/contracts/") + Envelope::idText(*id())));
+    if (!answer.record())
         throw AppError(QStringLiteral("Müqavilə tapılmadı"));
-    checkFigures(*data);
-    m_contract = *data;
+    json::value contract = answer.takeData();
+    checkFigures(contract);
+    m_contract = std::move(contract);
     m_status = ContractStatus::of(m_contract);
     m_contractVariant = Json::toVariant(m_contract);
     m_breakdown = PenaltyBreakdown::from(m_contract);
@@ -616,10 +612,12 @@ QCoro::Task<> ContractDetailState::deleteContract()
     if (!contractId)
         co_return;
     Alive alive(this);
-    const QString path = QStringLiteral("/contracts/") + idText(*contractId);
+    const QString path = QStringLiteral("/contracts/") + Envelope::idText(*contractId);
     // While offline the deletion is queued and answered with the offline
     // marker: that counts as done too. The page closes instead of loading.
-    QCoro::Task<bool> sending = m_send->sendDeletion(path, {.success = QStringLiteral("Müqavilə silindi")});
+    QCoro::Task<bool> sending
+        = m_send->sendDeletion(path, changeAbout(m_contract, QStringLiteral("Müqavilənin silinməsi")),
+            {.success = QStringLiteral("Müqavilə silindi")});
     if (co_await std::move(sending) && alive)
         Q_EMIT deleted();
 }
@@ -671,6 +669,17 @@ void ContractDetailState::printPaymentReceipt(QQuickItem *context, int index)
     fireAndForget(printOrDownloadPdf(context, doc.fileName, doc.title, serverPdf(doc.path)));
 }
 
+ChangeAbout ContractDetailState::changeAbout(
+    const json::value &contract, QString title, std::optional<double> amount, ChangeAbout::Kind kind)
+{
+    ChangeAbout about {kind, std::move(title), amount};
+    if (const json::value *number = Json::get(contract, "number"); number && number->is_string())
+        about.contract = Json::str(number->get_string());
+    if (const json::value *customer = Json::get(contract, "customer"))
+        about.customer = ChangeAbout::nameOf(*customer);
+    return about;
+}
+
 void ContractDetailState::cancelPayment(int index) { fireAndForget(deletePayment(index)); }
 
 QCoro::Task<> ContractDetailState::deletePayment(int index)
@@ -681,7 +690,7 @@ QCoro::Task<> ContractDetailState::deletePayment(int index)
     // Money goes back out of the cash desk: offline the cancellation is
     // queued and says so (the marker's own message), and the reload shows the
     // contract as last loaded.
-    QCoro::Task<bool> sending = m_send->sendDeletion(
-        *path, {.success = QStringLiteral("Ödəniş ləğv edildi")});
+    QCoro::Task<bool> sending = m_send->sendDeletion(*path, changeAbout(m_contract, QStringLiteral("Ödənişin ləğvi")),
+        {.success = QStringLiteral("Ödəniş ləğv edildi")});
     co_await std::move(sending);
 }

@@ -161,6 +161,10 @@ public:
     // A number as the server sent it: an integer without decimals, a real
     // with at least one ("45.0", "0.5").
     static QString asSent(const json::value *v);
+    // What a change of a contract is, in words: its title and the money it
+    // moves, with the contract's number and its customer's name.
+    static ChangeAbout changeAbout(const json::value &contract, QString title,
+        std::optional<double> amount = std::nullopt, ChangeAbout::Kind kind = ChangeAbout::Kind::Other);
     static QString realText(double v);
 
     struct Document

@@ -1,13 +1,13 @@
 #include "contract_waiting_state.h"
 
 #include "async.h"
+#include "change_about.h"
 #include "offline.h"
 #include "offline_log.h"
 #include "refused_changes.h"
 #include "session.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -26,10 +26,9 @@ std::optional<qint64> integerId(const QVariant &v)
 // What the change is, its amount and when it was made, without the prefix.
 QString described(const json::value &change)
 {
-    const json::value *bodyAt = Json::get(change, "body");
-    const json::value body = bodyAt ? *bodyAt : json::value();
-    QString text = RefusedChangesState::title(Json::text(change, "method"), Json::text(change, "path"), body);
-    if (const QString amount = RefusedChangesState::amountText(body); !amount.isEmpty())
+    const ChangeAbout about = ChangeAbout::of(change);
+    QString text = about.title;
+    if (const QString amount = RefusedChangesState::amountText(about); !amount.isEmpty())
         text += QLatin1Char(' ') + amount;
     const QDateTime made = QDateTime::fromString(Json::text(change, "queued_at"), Qt::ISODateWithMs);
     if (made.isValid())
@@ -65,10 +64,7 @@ QString ContractWaitingState::lineOf(const json::value &change)
 
 bool ContractWaitingState::movesMoney(const json::value &change)
 {
-    if (Json::text(change, "method") != QLatin1String("POST"))
-        return false;
-    static const QRegularExpression money(QStringLiteral("^/contracts/[^/?]+/(payments|extend|auction)(\\?.*)?$"));
-    return money.match(Json::text(change, "path")).hasMatch();
+    return ChangeAbout::of(change).kind == ChangeAbout::Kind::TakesMoney;
 }
 
 QString ContractWaitingState::questionTitle() const { return QStringLiteral("Gözləyən əməliyyat var"); }

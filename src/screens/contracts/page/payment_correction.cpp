@@ -66,7 +66,11 @@ QCoro::Task<bool> PaymentCorrectionForm::send()
         co_return false;
     Options options;
     options.success = QStringLiteral("Ödəniş yeniləndi");
+    Checked checked = check();
+    Change change {QStringLiteral("PATCH"), *m_path};
+    change.about = ContractDetailState::changeAbout(m_detail ? m_detail->record() : json::value(),
+        QStringLiteral("Ödənişin düzəlişi"), checked.body ? Json::number(*checked.body, "amount") : std::nullopt);
     // The amount of a payment changes: a queued correction says so.
-    QCoro::Task<bool> sending = sendChecked(check(), {QStringLiteral("PATCH"), *m_path}, std::move(options));
+    QCoro::Task<bool> sending = sendChecked(std::move(checked), std::move(change), std::move(options));
     co_return co_await std::move(sending);
 }

@@ -11,15 +11,10 @@
 
 #include <QJSValue>
 #include <QQuickItem>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-double amountOf(const json::value &v, std::string_view key) { return Json::number(v, key).value_or(0); }
-
-QString idText(qint64 id) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id))); }
 
 // A number as the server sent it: an integer without decimals, a real in its
 // shortest form.
@@ -45,11 +40,11 @@ QString rateText(const json::value *v)
 PaymentStart PaymentStart::from(const json::value &c)
 {
     PaymentStart s;
-    s.monthlyPayment = amountOf(c, "monthly_payment");
+    s.monthlyPayment = Json::amount(c, "monthly_payment");
     s.annualRate = Json::number(c, "annual_rate").value_or(45);
-    s.remainingDebt = amountOf(c, "remaining_debt");
-    s.penaltyAmount = amountOf(c, "penalty_amount");
-    const double days = amountOf(c, "overdue_days");
+    s.remainingDebt = Json::amount(c, "remaining_debt");
+    s.penaltyAmount = Json::amount(c, "penalty_amount");
+    const double days = Json::amount(c, "overdue_days");
     s.overdueDays = std::isfinite(days) ? int(std::trunc(std::clamp(days, -1e6, 1e6))) : 0;
 
     const json::value *next = nullptr;
@@ -281,12 +276,12 @@ PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const WriteResult &res
     if (result.queued)
         return {result.message, std::nullopt, std::nullopt};
     Outcome o {QStringLiteral("Ödəniş qəbul edildi"), std::nullopt, std::nullopt};
-    const json::value *data = Json::get(result.answer, "data");
-    const std::optional<qint64> paymentId = data ? Json::integer(*data, "id") : std::nullopt;
+    const json::object *payment = Envelope::record(result.answer);
+    const std::optional<qint64> paymentId = payment ? Json::integer(*payment, "id") : std::nullopt;
     if (paymentId && mayPrint) {
         o.receiptFile = QStringLiteral("qebz-%1.pdf").arg(*paymentId);
-        o.receiptPath = QStringLiteral("/contracts/") + idText(contractId) + QStringLiteral("/payments/")
-            + idText(*paymentId) + QStringLiteral("/receipt");
+        o.receiptPath = QStringLiteral("/contracts/") + Envelope::idText(contractId) + QStringLiteral("/payments/")
+            + Envelope::idText(*paymentId) + QStringLiteral("/receipt");
     }
     return o;
 }
@@ -319,7 +314,11 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
         if (!sheet && self && self->isOpen())
             Q_EMIT self->done();
     };
+    Checked checked = check();
+    ChangeAbout about
+        = aboutThis(PaymentType::all()[m_type].change, amountIn(checked, "amount"), ChangeAbout::Kind::TakesMoney);
     // Dated by its first press: a payment kept offline keeps its own moment.
-    QCoro::Task<bool> sending = postChecked(QStringLiteral("/payments"), check(), std::move(options), true);
+    QCoro::Task<bool> sending
+        = postChecked(QStringLiteral("/payments"), std::move(checked), std::move(options), std::move(about), true);
     co_return co_await std::move(sending);
 }
