@@ -139,18 +139,56 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// The operations posted so far.
+std::atomic<quint64> postedOps {0};
+
 // Posts an operation to the worker; operations run one at a time in the
 // order posted. (GCC 12 destroys a capturing lambda that is written inside a
 // co_await expression twice: always keep the answer in a named variable and
 // await that.)
 template<typename R> Posted<R> post(std::function<R()> fn)
 {
+    ++postedOps;
     auto shared = std::make_shared<typename Posted<R>::Shared>();
     QMetaObject::invokeMethod(
         worker(),
         [shared, fn = std::move(fn)] { Posted<R>::answer(shared, outcomeOf<R>(fn)); },
         Qt::QueuedConnection);
     return Posted<R>(shared);
+}
+
+// On the thread that awaits the worker: the time of the cache row that the
+// last operation read, found with its text, and the operations posted up to
+// that read. The list just read from the cache asks for that time next (how
+// old what it shows is): it is answered here, without another round to the
+// worker, while nothing was posted after the read. The time is the one of
+// the text read, whatever another program has written since.
+struct TimeOfRead
+{
+    QString key;
+    std::optional<QString> storedAt;
+    quint64 posted = 0;
+};
+std::optional<TimeOfRead> timeOfRead;
+
+// The text of a cache row and its time, as read on the worker.
+template<typename T> struct ReadRow
+{
+    std::optional<T> text;
+    std::optional<QString> storedAt;
+};
+
+// Keeps the time of a row just read (see TimeOfRead; `posted`: the
+// operations posted up to the read) and answers its text.
+template<typename T>
+std::optional<T> keepTimeOfRead(const QString &key, quint64 posted, std::optional<ReadRow<T>> row)
+{
+    if (!row) {
+        timeOfRead.reset();
+        return std::nullopt;
+    }
+    timeOfRead = TimeOfRead {key, row->storedAt, posted};
+    return std::move(row->text);
 }
 
 // ---- state owned by the worker thread -------------------------------------
@@ -166,6 +204,21 @@ QHash<QByteArray, sqlite3_stmt *> statements;
 // count the whole queue after each change it sends.
 QHash<QString, qint64> knownCounts;
 qint64 knownDataVersion = -1;
+
+// The time of the cache row read last, found with its data: the list that
+// was just read from the cache asks for it next (how old what it shows is),
+// and reading the time alone walks the whole stored text on the disk again.
+// It holds while nothing was written on this connection and no other
+// connection wrote.
+struct LastCacheRead
+{
+    QString key;
+    std::optional<QString> storedAt;
+    sqlite3_int64 changes = -1;
+    qint64 dataVersion = -1;
+};
+std::optional<LastCacheRead> lastCacheRead;
+
 const QString allOwners = QStringLiteral("\x01*");
 
 [[noreturn]] void fail(const char *what)
@@ -243,6 +296,12 @@ public:
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    // The bytes of a value, valid until the next step or the statement's end.
+    QByteArrayView view(int col) const
+    {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+        return QByteArrayView(p, sqlite3_column_bytes(m_stmt, col));
+    }
     QByteArray bytes(int col) const
     {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
@@ -321,6 +380,7 @@ void removeOnWorker(qint64 id)
 void closeHandle()
 {
     forgetCounts();
+    lastCacheRead.reset();
     for (sqlite3_stmt *s : std::as_const(statements))
         sqlite3_finalize(s);
     statements.clear();
@@ -343,13 +403,14 @@ struct DurableWrite
 // data key, whatever it holds.
 QByteArray storedCacheText(QByteArray utf8) { return SecretStore::seal(std::move(utf8)); }
 
-// A cached answer as it was kept: nothing when it no longer opens. An answer
-// kept in the clear by an earlier version reads as it is.
-std::optional<QByteArray> openedCacheText(QByteArray stored)
+// A cached answer as it was kept, opened from the stored bytes into a text
+// of its own: nothing when it no longer opens. An answer kept in the clear by
+// an earlier version reads as it is.
+std::optional<QByteArray> openedCacheText(QByteArrayView stored)
 {
     if (!SecretStore::isSealed(stored))
-        return stored;
-    return SecretStore::unseal(std::move(stored));
+        return stored.toByteArray();
+    return SecretStore::unseal(stored);
 }
 
 // A value of a row as it is stored: sealed with the data key.
@@ -381,23 +442,43 @@ void findPlainCacheKeys()
     plainCacheKeysLeft = s.step();
 }
 
-// The stored data of a cache row, under its keyed name or (from an earlier
-// version) under its key.
-std::optional<QByteArray> cacheRowData(const QString &key)
+qint64 dataVersion()
 {
-    {
-        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
-        s.bind(1, storedCacheKey(key));
-        if (s.step())
-            return s.bytes(0);
+    Stmt s("PRAGMA data_version");
+    return s.step() ? s.integer(0) : -1;
+}
+
+// The cache row of a key, under its keyed name or (from an earlier version)
+// under its key, opened straight from SQLite's copy of the stored bytes: its
+// text (nothing when it no longer opens) and its time.
+std::optional<ReadRow<QByteArray>> openedCacheRow(const QString &key)
+{
+    lastCacheRead.reset();
+    for (const QString &stored : {storedCacheKey(key), key}) {
+        if (stored == key && !plainCacheKeysLeft)
+            break;
+        Stmt s("SELECT data, updated_at FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, stored);
+        if (!s.step())
+            continue;
+        ReadRow<QByteArray> row;
+        row.text = openedCacheText(s.view(0));
+        if (!s.isNull(1))
+            row.storedAt = s.text(1);
+        lastCacheRead = LastCacheRead {key, row.storedAt, sqlite3_total_changes64(handle), dataVersion()};
+        return row;
     }
-    if (!plainCacheKeysLeft)
-        return std::nullopt;
-    Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
-    s.bind(1, key);
-    if (s.step())
-        return s.bytes(0);
     return std::nullopt;
+}
+
+// The time of the cache row of a key as the last read found it, when that
+// still holds.
+std::optional<std::optional<QString>> knownCachedAt(const QString &key)
+{
+    if (!lastCacheRead || lastCacheRead->key != key || lastCacheRead->changes != sqlite3_total_changes64(handle)
+        || lastCacheRead->dataVersion != dataVersion())
+        return std::nullopt;
+    return lastCacheRead->storedAt;
 }
 
 void dropPlainCacheRow(const QString &key)
@@ -787,18 +868,19 @@ QCoro::Task<> Db::close()
 
 QCoro::Task<std::optional<QString>> Db::readCache(QString key)
 {
-    auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
+    auto work = post<std::optional<ReadRow<QString>>>([key]() -> std::optional<ReadRow<QString>> {
         if (!handle)
             return std::nullopt;
-        std::optional<QByteArray> stored = cacheRowData(key);
-        if (!stored)
+        const std::optional<ReadRow<QByteArray>> row = openedCacheRow(key);
+        if (!row)
             return std::nullopt;
-        const std::optional<QByteArray> plain = openedCacheText(std::move(*stored));
-        if (!plain)
-            return std::nullopt;
-        return QString::fromUtf8(*plain);
+        ReadRow<QString> read {std::nullopt, row->storedAt};
+        if (row->text)
+            read.text = QString::fromUtf8(*row->text);
+        return read;
     });
-    co_return co_await work;
+    const quint64 posted = postedOps.load();
+    co_return keepTimeOfRead(key, posted, co_await work);
 }
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
@@ -822,15 +904,13 @@ QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::Wit
 
 QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 {
-    auto work = post<std::optional<QByteArray>>([key]() -> std::optional<QByteArray> {
+    auto work = post<std::optional<ReadRow<QByteArray>>>([key]() -> std::optional<ReadRow<QByteArray>> {
         if (!handle)
             return std::nullopt;
-        std::optional<QByteArray> stored = cacheRowData(key);
-        if (!stored)
-            return std::nullopt;
-        return openedCacheText(std::move(*stored));
+        return openedCacheRow(key);
     });
-    co_return co_await work;
+    const quint64 posted = postedOps.load();
+    co_return keepTimeOfRead(key, posted, co_await work);
 }
 
 QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString> storedAt)
@@ -884,9 +964,13 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString>
 
 QCoro::Task<std::optional<QString>> Db::cachedAt(QString key)
 {
+    if (timeOfRead && timeOfRead->key == key && timeOfRead->posted == postedOps.load())
+        co_return timeOfRead->storedAt;
     auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
         if (!handle)
             return std::nullopt;
+        if (const auto known = knownCachedAt(key))
+            return *known;
         // Under its keyed name, or (from an earlier version) under its key.
         for (const QString &stored : {storedCacheKey(key), key}) {
             if (stored == key && !plainCacheKeysLeft)

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <atomic>
@@ -67,7 +68,22 @@ void chunkNonce(unsigned char *nonce, const unsigned char *prefix, quint32 i, qu
     writeLe32(nonce + noncePrefixSize + 4, count);
 }
 
-// Runs fn for chunks 0 .. count-1, on this thread and on threads of the pool
+// The threads that take chunks besides the caller's: up to three, and a pool
+// of their own, so that they neither wait behind the work of the global pool
+// nor hold it up (the answer just opened is decoded there), and the global
+// pool's threads do not change places with them from one answer to the next.
+QThreadPool &chunkPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 0, 3));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+// Runs fn for chunks 0 .. count-1, on this thread and on threads of a pool
 // that are free: this thread takes chunks too, so it never waits for a pool
 // that is busy, only for chunks already begun. True when fn answered true for
 // every chunk.
@@ -99,10 +115,10 @@ bool forEachChunk(quint32 count, const std::function<bool(quint32)> &fn)
                 s.finished.wakeAll();
         }
     };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helpers = std::min<int>(int(count) - 1, std::max(0, pool->maxThreadCount() - 1));
-    for (int h = 0; h < std::min(helpers, 3); ++h)
-        pool->start([shared, work] { work(*shared); });
+    QThreadPool &pool = chunkPool();
+    const int helpers = std::min<int>(int(count) - 1, pool.maxThreadCount());
+    for (int h = 0; h < helpers; ++h)
+        pool.start([shared, work] { work(*shared); });
     work(*shared);
     QMutexLocker lock(&shared->mutex);
     while (shared->done < count)
@@ -263,21 +279,20 @@ QByteArray seal(QByteArray plain)
     return plain;
 }
 
-bool isSealed(const QByteArray &stored)
+bool isSealed(QByteArrayView stored)
 {
     return stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size()))
         || stored.startsWith(QByteArrayView(marker.data(), marker.size()));
 }
 
-std::optional<QByteArray> unseal(QByteArray stored)
+std::optional<QByteArray> unseal(QByteArrayView stored)
 {
     if (stored.startsWith(QByteArrayView(marker.data(), marker.size())))
         return unprotect(QString::fromLatin1(stored));
     if (!stored.startsWith(QByteArrayView(bytesMarker.data(), bytesMarker.size()))
         || stored.size() < bytesHeaderSize(1))
         return std::nullopt;
-    char *at = stored.data();
-    const auto *prefix = reinterpret_cast<const unsigned char *>(at + bytesMarker.size());
+    const auto *prefix = reinterpret_cast<const unsigned char *>(stored.data() + bytesMarker.size());
     const quint32 count = readLe32(prefix + noncePrefixSize);
     // The count is bound into every chunk's nonce: one that does not fit the
     // length (chunks cut off or added) opens nothing.
@@ -296,19 +311,22 @@ std::optional<QByteArray> unseal(QByteArray stored)
         return std::nullopt;
     const qsizetype n = stored.size() - header;
     const auto *macs = prefix + noncePrefixSize + 4;
-    auto *text = reinterpret_cast<unsigned char *>(at + header);
+    const auto *sealed = reinterpret_cast<const unsigned char *>(stored.data() + header);
+    // Each chunk opens straight from the stored bytes into the text: the
+    // opening is the only copy.
+    QByteArray plain(n, Qt::Uninitialized);
+    unsigned char *text = bytes(plain);
     const bool opened = forEachChunk(count, [&](quint32 i) {
         unsigned char nonce[crypto_secretbox_NONCEBYTES];
         chunkNonce(nonce, prefix, i, count);
         const qsizetype from = qsizetype(i) * chunkSize;
-        return crypto_secretbox_open_detached(text + from, text + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
+        return crypto_secretbox_open_detached(text + from, sealed + from, macs + size_t(i) * crypto_secretbox_MACBYTES,
                    size_t(std::min<qsizetype>(chunkSize, n - from)), nonce, bytes(key))
             == 0;
     });
     if (!opened)
         return std::nullopt;
-    stored.remove(0, header);
-    return stored;
+    return plain;
 }
 
 QString keyedName(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -62,11 +63,12 @@ inline bool isProtected(const QString &stored) { return stored.startsWith(marker
 
 // The bytes sealed in place: "vrb1:" and the sealed bytes.
 QByteArray seal(QByteArray plain);
-// A value kept by seal() (or protect()) opened in place; nothing when it no
-// longer opens. Bytes that carry neither marker are not ours: nothing.
-std::optional<QByteArray> unseal(QByteArray stored);
+// A value kept by seal() (or protect()) opened into a text of its own, the
+// stored bytes left as they are; nothing when it no longer opens. Bytes that
+// carry neither marker are not ours: nothing.
+std::optional<QByteArray> unseal(QByteArrayView stored);
 // Whether bytes carry either marker.
-bool isSealed(const QByteArray &stored);
+bool isSealed(QByteArrayView stored);
 
 // A name that stands for the text under the data key (a keyed hash,
 // "vrk1:" and base64): the same text always gives the same name, and the

@@ -5,14 +5,15 @@ import Varnel
 
 // The line of a page shown from the response cache: when what it shows was
 // loaded ("17.12.2026 18:40 tarixli məlumat"); nothing for what the server
-// answered. Bound to the page's state:
-//   CachedAtLine { state: detail; Layout.fillWidth: true }
+// answered. Every page on a LoadState has one through PagePhases; bound to
+// the page's state:
+//   CachedAtLine { loadState: detail; Layout.fillWidth: true }
 Rectangle {
     id: line
     objectName: "cachedAtLine"
-    property LoadState state
+    property LoadState loadState
 
-    readonly property string shownText: state ? state.cachedAtText : ""
+    readonly property string shownText: loadState ? loadState.cachedAtText : ""
     visible: shownText !== ""
     implicitHeight: visible ? row.implicitHeight + 12 : 0
     implicitWidth: row.implicitWidth + 24

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void closedDatabaseAnswersEmpty();
     void freshComputer();
     void cacheKeepsOneRowPerKey();
+    void cachedAtAfterAReadFollowsLaterWrites_data();
+    void cachedAtAfterAReadFollowsLaterWrites();
     void writesEndWhenTheEventLoopStops();
     void queueOrderBodiesAndIds();
     void deleteIsQueuedWithoutBody();
@@ -155,6 +157,69 @@ void DbTest::cacheKeepsOneRowPerKey()
                  .match(stamp)
                  .hasMatch(),
         qPrintable(stamp));
+}
+
+void DbTest::cachedAtAfterAReadFollowsLaterWrites_data()
+{
+    // After a list was read from the cache (its time is known from that
+    // read), the step named; then the list's time is asked for.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected");
+    const QString first = QStringLiteral("2026-12-17T10:00:00.000");
+    const QString later = QStringLiteral("2026-12-17T11:30:00.000");
+    QTest::newRow("nothing") << "nothing" << first;
+    QTest::newRow("the list written again") << "rewrite" << later;
+    QTest::newRow("the list written again while it was read") << "rewrite during the read" << later;
+    QTest::newRow("another list written") << "write other" << first;
+    QTest::newRow("another list read") << "read other" << first;
+    QTest::newRow("its time changed here") << "update here" << later;
+    // The time asked for right after the read is the one of the text read;
+    // asked later, the one the row has then.
+    QTest::newRow("its time changed by another program") << "update elsewhere" << first;
+    QTest::newRow("its time changed by another program, then asked later") << "update elsewhere, count" << later;
+    QTest::newRow("removed by another program, then asked later") << "delete elsewhere, count" << QString();
+}
+
+void DbTest::cachedAtAfterAReadFollowsLaterWrites()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    reopenFresh();
+    const QString key = QStringLiteral("/contracts");
+    const QString other = QStringLiteral("/customers");
+    // Large enough to lie on many pages of the file, as a long list does.
+    const QByteArray text = "{\"data\":[" + QByteArray(300 * 1024, '7') + "]}";
+    await(Db::cacheText(key, text, QStringLiteral("2026-12-17T10:00:00.000")));
+    await(Db::cacheText(other, "{}", QStringLiteral("2026-12-16T09:00:00.000")));
+    const QByteArray later = "2026-12-17T11:30:00.000";
+    if (step == QLatin1String("rewrite during the read")) {
+        // Asked for before the read has answered.
+        QCoro::Task<std::optional<QByteArray>> reading = Db::readCacheText(key);
+        QCoro::Task<> writing = Db::cacheText(key, text, QString::fromLatin1(later));
+        QCOMPARE(await(std::move(reading)), std::optional<QByteArray>(text));
+        await(std::move(writing));
+    } else {
+        QCOMPARE(await(Db::readCacheText(key)), std::optional<QByteArray>(text));
+    }
+    if (step == QLatin1String("rewrite")) {
+        await(Db::cacheText(key, text, QString::fromLatin1(later)));
+    } else if (step == QLatin1String("write other")) {
+        await(Db::cacheText(other, "{}", QString::fromLatin1(later)));
+    } else if (step == QLatin1String("read other")) {
+        QVERIFY(await(Db::readCacheText(other)));
+    } else if (step == QLatin1String("update here")) {
+        await(Db::execForTesting("UPDATE api_cache SET updated_at = '" + later + "' WHERE length(data) > 1000"));
+    } else if (step.startsWith(QLatin1String("update elsewhere"))) {
+        RawDb raw;
+        raw.exec(("UPDATE api_cache SET updated_at = '" + later + "' WHERE length(data) > 1000").constData());
+    } else if (step.startsWith(QLatin1String("delete elsewhere"))) {
+        RawDb raw;
+        raw.exec("DELETE FROM api_cache WHERE length(data) > 1000");
+    }
+    if (step.endsWith(QLatin1String(", count")))
+        QCOMPARE(await(Db::queueCount()), 0);
+    const std::optional<QString> at = await(Db::cachedAt(key));
+    QCOMPARE(at.value_or(QString()), expected);
 }
 
 void DbTest::writesEndWhenTheEventLoopStops()

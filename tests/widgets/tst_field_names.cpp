@@ -305,7 +305,7 @@ void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
         QStringLiteral("screens/accounts/AccountReceiptPage.qml#customerPicker"),
     };
     const QRegularExpression opening(QStringLiteral(
-        R"((?:^|[\s:;{])(TextField|TextArea|OutlinedTextField|FormField|FormTextArea|LoginField)\s*\{)"));
+        R"((?:^|[\s:;{])(TextField|TextArea|OutlinedTextField|FormField|RecordField|FormTextArea|LoginField)\s*\{)"));
     const QRegularExpression placeholder(QStringLiteral(R"((?:^|[\s;{])placeholderText\s*:)"));
     const QRegularExpression label(QStringLiteral(R"((?:^|[\s;{])label\s*:)"));
     const QRegularExpression inlineComponent(QStringLiteral(R"(^\s*component\s+\w+\s*:\s*$)"));

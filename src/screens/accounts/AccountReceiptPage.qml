@@ -26,64 +26,47 @@ Page {
         function onClosed(saved) { page.closed(saved) }
     }
 
-    header: ToolBar {
+    header: PageTitleBar {
         objectName: "receiptBar"
         Material.foreground: App.onFilled
         background: Rectangle { color: App.darkInk }
-        RowLayout {
-            anchors.fill: parent
-            anchors.rightMargin: 12
-            spacing: 8
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: {
-                    page.form.dismissed()
-                    page.closed(false)
-                }
-            }
-            Rectangle {
-                implicitWidth: chip.implicitWidth + 14
-                implicitHeight: chip.implicitHeight + 6
-                radius: 6
-                color: page.form.tone
-                Label {
-                    id: chip
-                    objectName: "directionChip"
-                    anchors.centerIn: parent
-                    text: page.form.chipText
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.tiny
-                    font.weight: Font.Bold
-                    color: App.onFilled
-                }
-            }
+        rowSpacing: 8
+        endMargin: 12
+        title: page.heading
+        titleObjectName: "receiptTitle"
+        onBack: {
+            page.form.dismissed()
+            page.closed(false)
+        }
+        leading: Rectangle {
+            implicitWidth: chip.implicitWidth + 14
+            implicitHeight: chip.implicitHeight + 6
+            radius: 6
+            color: page.form.tone
             Label {
-                objectName: "receiptTitle"
-                Layout.fillWidth: true
-                text: page.heading
+                id: chip
+                objectName: "directionChip"
+                anchors.centerIn: parent
+                text: page.form.chipText
                 textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                font.pixelSize: Type.tiny
+                font.weight: Font.Bold
                 color: App.onFilled
             }
-            Rectangle {
-                implicitWidth: dateChip.implicitWidth + 16
-                implicitHeight: dateChip.implicitHeight + 8
-                radius: height / 2
-                color: App.tint(App.onFilled, 0.14)
-                Label {
-                    id: dateChip
-                    objectName: "dateChip"
-                    anchors.centerIn: parent
-                    text: page.form.dateText
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.caption
-                    color: App.onFilled
-                }
+        }
+        Rectangle {
+            implicitWidth: dateChip.implicitWidth + 16
+            implicitHeight: dateChip.implicitHeight + 8
+            radius: height / 2
+            color: App.tint(App.onFilled, 0.14)
+            Label {
+                id: dateChip
+                objectName: "dateChip"
+                anchors.centerIn: parent
+                text: page.form.dateText
+                textFormat: Text.PlainText
+                font.pixelSize: Type.caption
+                color: App.onFilled
             }
         }
     }

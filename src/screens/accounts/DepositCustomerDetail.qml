@@ -30,66 +30,40 @@ Page {
         interest: page.interest
     }
 
-    header: ToolBar {
+    header: PageTitleBar {
         Material.foreground: App.onFilled
         background: Rectangle { color: App.darkInk }
         implicitHeight: 60
-        RowLayout {
-            anchors.fill: parent
-            anchors.rightMargin: 12
-            spacing: 8
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
+        rowSpacing: 8
+        endMargin: 12
+        title: page.customerName
+        titleObjectName: "customerTitle"
+        titleSize: Type.title
+        subtitle: "Depozit hesabı"
+        subtitleOpacity: 0.75
+        onBack: page.closed()
+        Button {
+            objectName: "txButton"
+            text: "Əməliyyat"
+            Material.background: App.brandAmber
+            Material.foreground: App.onFilled
+            Material.elevation: 0
+            onClicked: page.txRequested()
+            contentItem: Row {
+                spacing: 6
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "swap_horiz"
+                    size: 18
+                    color: App.onFilled
+                }
                 Label {
-                    objectName: "customerTitle"
-                    Layout.fillWidth: true
-                    text: page.customerName
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Əməliyyat"
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: Type.title
+                    font.pixelSize: Type.body
                     font.weight: Font.DemiBold
                     color: App.onFilled
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: "Depozit hesabı"
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.caption
-                    color: App.onFilled
-                    opacity: 0.75
-                }
-            }
-            Button {
-                objectName: "txButton"
-                text: "Əməliyyat"
-                Material.background: App.brandAmber
-                Material.foreground: App.onFilled
-                Material.elevation: 0
-                onClicked: page.txRequested()
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "swap_horiz"
-                        size: 18
-                        color: App.onFilled
-                    }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Əməliyyat"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        font.weight: Font.DemiBold
-                        color: App.onFilled
-                    }
                 }
             }
         }
@@ -260,32 +234,14 @@ Page {
             }
         }
 
-        Item {
+        PagePhases {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: account.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "errorText"
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 48)
-                visible: account.phase === LoadState.Failed
-                text: account.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: App.textColor
-            }
+            loadState: account
+            contentShown: !loadingShown && !failedShown
 
             StackLayout {
                 anchors.fill: parent
-                visible: account.phase !== LoadState.Loading && account.phase !== LoadState.Failed
                 currentIndex: tabs.currentIndex
 
                 // The contracts.

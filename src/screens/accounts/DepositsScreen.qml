@@ -32,13 +32,6 @@ Item {
         })
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: !root.loaded
-        running: visible
-    }
-
     component CardTitle: RowLayout {
         id: title
         property string text
@@ -61,145 +54,151 @@ Item {
         }
     }
 
-    Flickable {
-        id: page
-        objectName: "depositsPage"
+    // The page shows once loaded, failed or not: it tells a failure its own way.
+    PagePhases {
         anchors.fill: parent
-        visible: root.loaded
-        contentWidth: width
-        // Room at the foot so that the floating button covers no row.
-        contentHeight: grid.implicitHeight + 32 + 88
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar { }
+        loadState: deposits
+        failedShown: false
+        contentShown: !loadingShown
 
-        GridLayout {
-            id: grid
-            x: 16
-            y: 16
-            width: page.width - 32
-            columns: root.wide ? 2 : 1
-            columnSpacing: 16
-            rowSpacing: 16
+        Flickable {
+            id: page
+            objectName: "depositsPage"
+            anchors.fill: parent
+            contentWidth: width
+            // Room at the foot so that the floating button covers no row.
+            contentHeight: grid.implicitHeight + 32 + 88
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar { }
 
-            AppCard {
-                objectName: "balancesCard"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
-                ColumnLayout {
-                    spacing: 8
-                    CardTitle {
-                        text: "Depozit balansları"
-                        iconName: "savings"
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        spacing: 12
-                        Label {
+            GridLayout {
+                id: grid
+                x: 16
+                y: 16
+                width: page.width - 32
+                columns: root.wide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 16
+
+                AppCard {
+                    objectName: "balancesCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    ColumnLayout {
+                        spacing: 8
+                        CardTitle {
+                            text: "Depozit balansları"
+                            iconName: "savings"
+                        }
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: "Cəmi borcumuz (bütün müştərilər)"
+                            Layout.topMargin: 4
+                            spacing: 12
+                            Label {
+                                Layout.fillWidth: true
+                                text: "Cəmi borcumuz (bütün müştərilər)"
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Type.body
+                                color: App.subtextColor
+                            }
+                            Label {
+                                objectName: "totalText"
+                                text: deposits.totalText
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.title
+                                font.weight: Font.Bold
+                                color: App.textColor
+                            }
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 1
+                            color: App.divider
+                        }
+                        Label {
+                            objectName: "noBalancesText"
+                            visible: deposits.balances.length === 0
+                            text: "Depozit yoxdur"
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
                             font.pixelSize: Type.body
                             color: App.subtextColor
                         }
-                        Label {
-                            objectName: "totalText"
-                            text: deposits.totalText
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.title
-                            font.weight: Font.Bold
-                            color: App.textColor
+                        RowColumn {
+                            id: balanceColumn
+                            objectName: "balanceColumn"
+                            Layout.fillWidth: true
+                            visible: count > 0
+                            flickable: page
+                            rows: deposits.balances
+                            tallWhen: ["rateLine", "totalLine"]
+                            spacing: 8
+                            delegate: AccountBalanceRow {
+                                id: balanceRow
+                                required property var modelData
+                                required property int row
+                                required property real rowY
+                                y: rowY
+                                width: balanceColumn.width
+                                balance: balanceRow.modelData
+                                // Without a customer id there is no account to open.
+                                enabled: balanceRow.modelData.opens
+                                onHeightChanged: balanceColumn.measured(row, height)
+                                Component.onCompleted: balanceColumn.measured(row, height)
+                                onClicked: Pages.push(detailPage, {
+                                    customerId: balanceRow.modelData.customerId,
+                                    customerName: balanceRow.modelData.customer,
+                                    balance: balanceRow.modelData.balance,
+                                    interest: balanceRow.modelData.interest
+                                })
+                                AppIcon {
+                                    visible: balanceRow.modelData.opens
+                                    name: "chevron_right"
+                                    size: 22
+                                    color: App.subtextColor
+                                }
+                            }
                         }
                     }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 1
-                        color: App.divider
-                    }
-                    Label {
-                        objectName: "noBalancesText"
-                        visible: deposits.balances.length === 0
-                        text: "Depozit yoxdur"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        color: App.subtextColor
-                    }
-                    RowColumn {
-                        id: balanceColumn
-                        objectName: "balanceColumn"
-                        Layout.fillWidth: true
-                        visible: count > 0
-                        flickable: page
-                        rows: deposits.balances
-                        tallWhen: ["rateLine", "totalLine"]
-                        spacing: 8
-                        delegate: AccountBalanceRow {
-                            id: balanceRow
-                            required property var modelData
-                            required property int row
-                            required property real rowY
-                            y: rowY
-                            width: balanceColumn.width
-                            balance: balanceRow.modelData
-                            // Without a customer id there is no account to open.
-                            enabled: balanceRow.modelData.opens
-                            onHeightChanged: balanceColumn.measured(row, height)
-                            Component.onCompleted: balanceColumn.measured(row, height)
-                            onClicked: Pages.push(detailPage, {
-                                customerId: balanceRow.modelData.customerId,
-                                customerName: balanceRow.modelData.customer,
-                                balance: balanceRow.modelData.balance,
-                                interest: balanceRow.modelData.interest
-                            })
-                            AppIcon {
-                                visible: balanceRow.modelData.opens
-                                name: "chevron_right"
-                                size: 22
-                                color: App.subtextColor
+                }
+
+                AppCard {
+                    objectName: "journalCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    ColumnLayout {
+                        spacing: 10
+                        CardTitle { text: "Depozit jurnalı" }
+                        Label {
+                            objectName: "noJournalText"
+                            visible: deposits.journal.length === 0
+                            text: "Hərəkət yoxdur"
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.body
+                            color: App.subtextColor
+                        }
+                        Repeater {
+                            model: deposits.journal
+                            delegate: AccountJournalRow {
+                                id: journalRow
+                                required property var modelData
+                                Layout.fillWidth: true
+                                entry: journalRow.modelData
                             }
                         }
                     }
                 }
             }
-
-            AppCard {
-                objectName: "journalCard"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
-                ColumnLayout {
-                    spacing: 10
-                    CardTitle { text: "Depozit jurnalı" }
-                    Label {
-                        objectName: "noJournalText"
-                        visible: deposits.journal.length === 0
-                        text: "Hərəkət yoxdur"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        color: App.subtextColor
-                    }
-                    Repeater {
-                        model: deposits.journal
-                        delegate: AccountJournalRow {
-                            id: journalRow
-                            required property var modelData
-                            Layout.fillWidth: true
-                            entry: journalRow.modelData
-                        }
-                    }
-                }
-            }
         }
-    }
 
-    PullToRefresh {
-        flickable: page
-        anchors.fill: page
-        visible: root.loaded
-        onRefresh: deposits.reload()
+        PullToRefresh {
+            flickable: page
+            anchors.fill: page
+            onRefresh: deposits.reload()
+        }
     }
 
     RoundButton {

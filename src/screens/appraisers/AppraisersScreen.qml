@@ -65,31 +65,17 @@ Item {
             }
         }
 
-        Item {
+        PagePhases {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: book.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "emptyText"
-                anchors.centerIn: parent
-                visible: book.phase === LoadState.Empty
-                text: "Heç bir zərgər qeydə alınmayıb"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
+            loadState: book
+            lineMargin: 0
+            emptyText: "Heç bir zərgər qeydə alınmayıb"
 
             ListView {
                 id: list
                 objectName: "appraiserList"
                 anchors.fill: parent
-                visible: book.phase === LoadState.Shown
                 model: book.rows
                 spacing: 8
                 clip: true

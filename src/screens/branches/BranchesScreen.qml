@@ -21,25 +21,6 @@ Item {
         sheet.open()
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: book.phase === LoadState.Loading
-        running: visible
-    }
-
-    Label {
-        objectName: "errorText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
-        visible: book.phase === LoadState.Failed
-        text: book.error
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        color: App.textColor
-    }
-
     Column {
         objectName: "emptyView"
         anchors.centerIn: parent
@@ -67,165 +48,169 @@ Item {
         }
     }
 
-    ListView {
-        id: list
-        objectName: "branchList"
+    PagePhases {
         anchors.fill: parent
-        anchors.margins: 16
-        visible: book.phase === LoadState.Shown
-        model: book.rows
-        spacing: 10
-        clip: true
-        ScrollBar.vertical: ScrollBar { }
-        bottomMargin: 88
+        loadState: book
 
-        delegate: AppCard {
-            id: card
-            required property int index
-            required property string name
-            required property string code
-            required property string line
-            required property string staff
-            required property string contracts
-            required property bool active
-            required property bool editable
-            objectName: "branchCard"
-            width: ListView.view.width
-            padding: 14
+        ListView {
+            id: list
+            objectName: "branchList"
+            anchors.fill: parent
+            anchors.margins: 16
+            model: book.rows
+            spacing: 10
+            clip: true
+            ScrollBar.vertical: ScrollBar { }
+            bottomMargin: 88
 
-            RowLayout {
-                spacing: 14
-                Rectangle {
-                    Layout.preferredWidth: 46
-                    Layout.preferredHeight: 46
-                    radius: 12
-                    color: card.active ? App.amberTint : App.tint(App.brandAmber, 0.06)
-                    AppIcon {
-                        objectName: "branchIcon"
-                        anchors.centerIn: parent
-                        name: "store"
-                        size: 24
-                        color: card.active ? App.brandAmber : App.textColor
-                        opacity: card.active ? 1 : 0.26
+            delegate: AppCard {
+                id: card
+                required property int index
+                required property string name
+                required property string code
+                required property string line
+                required property string staff
+                required property string contracts
+                required property bool active
+                required property bool editable
+                objectName: "branchCard"
+                width: ListView.view.width
+                padding: 14
+
+                RowLayout {
+                    spacing: 14
+                    Rectangle {
+                        Layout.preferredWidth: 46
+                        Layout.preferredHeight: 46
+                        radius: 12
+                        color: card.active ? App.amberTint : App.tint(App.brandAmber, 0.06)
+                        AppIcon {
+                            objectName: "branchIcon"
+                            anchors.centerIn: parent
+                            name: "store"
+                            size: 24
+                            color: card.active ? App.brandAmber : App.textColor
+                            opacity: card.active ? 1 : 0.26
+                        }
                     }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 100 // takes what the row leaves; long texts are cut
-                    spacing: 4
-                    RowLayout {
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 8
-                        Label {
-                            objectName: "branchName"
+                        Layout.preferredWidth: 100 // takes what the row leaves; long texts are cut
+                        spacing: 4
+                        RowLayout {
                             Layout.fillWidth: true
-                            // Whole pixels: a width a fraction short of the text cuts it.
-                            Layout.preferredWidth: Math.ceil(implicitWidth) + 1
-                            Layout.maximumWidth: Math.ceil(implicitWidth) + 1
-                            text: card.name
+                            spacing: 8
+                            Label {
+                                objectName: "branchName"
+                                Layout.fillWidth: true
+                                // Whole pixels: a width a fraction short of the text cuts it.
+                                Layout.preferredWidth: Math.ceil(implicitWidth) + 1
+                                Layout.maximumWidth: Math.ceil(implicitWidth) + 1
+                                text: card.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: Type.bodyLarge
+                                font.weight: Font.Bold
+                                color: App.textColor
+                            }
+                            Rectangle {
+                                implicitWidth: codeText.implicitWidth + 12
+                                implicitHeight: codeText.implicitHeight + 4
+                                radius: 6
+                                color: App.amberTint
+                                Label {
+                                    id: codeText
+                                    objectName: "branchCode"
+                                    anchors.centerIn: parent
+                                    text: card.code
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.tiny
+                                    font.weight: Font.Bold
+                                    color: App.amberText
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                        // No line where the branch has neither address nor phone.
+                        Label {
+                            objectName: "branchLine"
+                            Layout.fillWidth: true
+                            visible: card.line !== ""
+                            text: card.line
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: Type.bodyLarge
-                            font.weight: Font.Bold
-                            color: App.textColor
-                        }
-                        Rectangle {
-                            implicitWidth: codeText.implicitWidth + 12
-                            implicitHeight: codeText.implicitHeight + 4
-                            radius: 6
-                            color: App.amberTint
-                            Label {
-                                id: codeText
-                                objectName: "branchCode"
-                                anchors.centerIn: parent
-                                text: card.code
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.tiny
-                                font.weight: Font.Bold
-                                color: App.amberText
-                            }
-                        }
-                        Item { Layout.fillWidth: true }
-                    }
-                    // No line where the branch has neither address nor phone.
-                    Label {
-                        objectName: "branchLine"
-                        Layout.fillWidth: true
-                        visible: card.line !== ""
-                        text: card.line
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: Type.label
-                        color: App.subtextColor
-                    }
-                    Row {
-                        spacing: 14
-                        Row {
-                            objectName: "staffChip"
-                            spacing: 4
-                            AppIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "people"
-                                size: 16
-                                color: App.subtextColor
-                            }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: card.staff
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.caption
-                                color: App.subtextColor
-                            }
+                            font.pixelSize: Type.label
+                            color: App.subtextColor
                         }
                         Row {
-                            objectName: "contractsChip"
-                            spacing: 4
-                            AppIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "description"
-                                size: 16
-                                color: App.subtextColor
+                            spacing: 14
+                            Row {
+                                objectName: "staffChip"
+                                spacing: 4
+                                AppIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "people"
+                                    size: 16
+                                    color: App.subtextColor
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: card.staff
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.caption
+                                    color: App.subtextColor
+                                }
                             }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: card.contracts
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.caption
-                                color: App.subtextColor
+                            Row {
+                                objectName: "contractsChip"
+                                spacing: 4
+                                AppIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "description"
+                                    size: 16
+                                    color: App.subtextColor
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: card.contracts
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.caption
+                                    color: App.subtextColor
+                                }
                             }
                         }
                     }
-                }
-                AppIcon {
-                    objectName: "inactiveMark"
-                    visible: !card.active
-                    name: "pause_circle"
-                    size: 22
-                    color: App.errorRed
-                }
-                ToolButton {
-                    objectName: "editButton"
-                    Accessible.name: "Düzəliş"
-                    visible: card.editable
-                    implicitWidth: 44
-                    implicitHeight: 44
-                    onClicked: root.openSheet(card.index)
-                    contentItem: AppIcon {
-                        name: "edit"
+                    AppIcon {
+                        objectName: "inactiveMark"
+                        visible: !card.active
+                        name: "pause_circle"
                         size: 22
-                        color: App.subtextColor
+                        color: App.errorRed
+                    }
+                    ToolButton {
+                        objectName: "editButton"
+                        Accessible.name: "Düzəliş"
+                        visible: card.editable
+                        implicitWidth: 44
+                        implicitHeight: 44
+                        onClicked: root.openSheet(card.index)
+                        contentItem: AppIcon {
+                            name: "edit"
+                            size: 22
+                            color: App.subtextColor
+                        }
                     }
                 }
             }
         }
-    }
 
-    PullToRefresh {
-        flickable: list
-        anchors.fill: list
-        onRefresh: book.reload()
+        PullToRefresh {
+            flickable: list
+            anchors.fill: list
+            onRefresh: book.reload()
+        }
     }
 
     RoundButton {

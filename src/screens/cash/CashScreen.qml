@@ -20,13 +20,6 @@ Item {
     readonly property bool wide: App.isWide(root.Window.width)
     readonly property bool loaded: desk.phase !== LoadState.Loading
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: !root.loaded
-        running: visible
-    }
-
     // ---- pieces of the cards
 
     component CardTitle: Label {
@@ -118,382 +111,389 @@ Item {
 
     // ---- the page
 
-    Flickable {
-        id: page
-        objectName: "cashPage"
+    // The page shows once loaded, failed or not: it tells a failure its own way.
+    PagePhases {
         anchors.fill: parent
-        visible: root.loaded
-        contentWidth: width
-        contentHeight: column.implicitHeight + 32 + 88
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar { }
+        loadState: desk
+        failedShown: false
+        contentShown: !loadingShown
 
-        ColumnLayout {
-            id: column
-            x: 16
-            y: 16
-            width: page.width - 32
-            spacing: 16
+        Flickable {
+            id: page
+            objectName: "cashPage"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.implicitHeight + 32 + 88
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar { }
 
-            GridLayout {
-                Layout.fillWidth: true
-                columns: root.wide ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 16
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 16
+                width: page.width - 32
+                spacing: 16
 
-                // The shift.
-                AppCard {
-                    objectName: "shiftCard"
+                GridLayout {
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    columns: root.wide ? 2 : 1
+                    columnSpacing: 16
+                    rowSpacing: 16
 
-                    ColumnLayout {
-                        spacing: 12
-                        RowLayout {
-                            spacing: 10
-                            CardTitle { text: "Növbə" }
-                            Rectangle {
-                                objectName: "shiftOpenBadge"
+                    // The shift.
+                    AppCard {
+                        objectName: "shiftCard"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+
+                        ColumnLayout {
+                            spacing: 12
+                            RowLayout {
+                                spacing: 10
+                                CardTitle { text: "Növbə" }
+                                Rectangle {
+                                    objectName: "shiftOpenBadge"
+                                    visible: desk.hasShift
+                                    implicitWidth: badgeText.implicitWidth + 16
+                                    implicitHeight: badgeText.implicitHeight + 6
+                                    radius: height / 2
+                                    color: App.tint(App.moneyInGreen, 0.15)
+                                    Label {
+                                        id: badgeText
+                                        anchors.centerIn: parent
+                                        text: "AÇIQ"
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: Type.tiny
+                                        font.weight: Font.Bold
+                                        color: App.moneyInGreen
+                                    }
+                                }
+                            }
+
+                            Label {
+                                objectName: "noShiftText"
+                                visible: !desk.hasShift
+                                text: "Açıq növbəniz yoxdur."
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.body
+                                color: App.subtextColor
+                            }
+                            Button {
+                                objectName: "openShiftButton"
+                                visible: !desk.hasShift
+                                text: "Növbə aç"
+                                Material.background: App.brandAmber
+                                Material.foreground: App.onFilled
+                                onClicked: openDialog.open()
+                            }
+
+                            ColumnLayout {
                                 visible: desk.hasShift
-                                implicitWidth: badgeText.implicitWidth + 16
-                                implicitHeight: badgeText.implicitHeight + 6
-                                radius: height / 2
-                                color: App.tint(App.moneyInGreen, 0.15)
-                                Label {
-                                    id: badgeText
-                                    anchors.centerIn: parent
-                                    text: "AÇIQ"
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Type.tiny
-                                    font.weight: Font.Bold
-                                    color: App.moneyInGreen
+                                Layout.fillWidth: true
+                                spacing: 8
+                                InfoLine {
+                                    objectName: "shiftOperator"
+                                    label: "Operator"
+                                    value: desk.shift.operatorName || ""
+                                }
+                                InfoLine {
+                                    objectName: "shiftOpening"
+                                    label: "Açılış qalığı"
+                                    value: desk.shift.opening || ""
+                                }
+                                InfoLine {
+                                    objectName: "shiftSystem"
+                                    label: "Sistem üzrə hazırda"
+                                    value: desk.shift.system || ""
+                                    bold: true
+                                }
+                                InfoLine {
+                                    objectName: "shiftOpened"
+                                    label: "Açılıb"
+                                    value: desk.shift.opened || ""
+                                }
+                                Button {
+                                    objectName: "closeShiftButton"
+                                    Layout.topMargin: 4
+                                    text: "Növbəni bağla (sayım)"
+                                    Material.background: App.moneyOutRed
+                                    Material.foreground: App.onFilled
+                                    onClicked: closeDialog.open()
                                 }
                             }
                         }
+                    }
 
-                        Label {
-                            objectName: "noShiftText"
-                            visible: !desk.hasShift
-                            text: "Açıq növbəniz yoxdur."
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.body
-                            color: App.subtextColor
-                        }
-                        Button {
-                            objectName: "openShiftButton"
-                            visible: !desk.hasShift
-                            text: "Növbə aç"
-                            Material.background: App.brandAmber
-                            Material.foreground: App.onFilled
-                            onClicked: openDialog.open()
-                        }
+                    // The cash report of the range.
+                    AppCard {
+                        objectName: "reportCard"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
 
                         ColumnLayout {
-                            visible: desk.hasShift
-                            Layout.fillWidth: true
-                            spacing: 8
-                            InfoLine {
-                                objectName: "shiftOperator"
-                                label: "Operator"
-                                value: desk.shift.operatorName || ""
+                            spacing: 10
+                            // The range beside the title, or under it where both do not fit.
+                            GridLayout {
+                                id: reportHead
+                                readonly property bool fits: reportTitle.implicitWidth + columnSpacing
+                                                             + rangeButton.implicitWidth <= width
+                                Layout.fillWidth: true
+                                columns: fits ? 2 : 1
+                                columnSpacing: 8
+                                rowSpacing: 0
+                                CardTitle {
+                                    id: reportTitle
+                                    objectName: "reportTitle"
+                                    Layout.fillWidth: true
+                                    text: "Kassa hesabatı"
+                                    elide: Text.ElideRight
+                                }
+                                Button {
+                                    id: rangeButton
+                                    objectName: "rangeButton"
+                                    Layout.alignment: reportHead.fits ? Qt.AlignRight : Qt.AlignLeft
+                                    text: desk.rangeText
+                                    flat: true
+                                    Material.foreground: App.brandAmber
+                                    leftPadding: 10
+                                    rightPadding: 10
+                                    onClicked: rangePicker.openAt(desk.rangeStart, desk.rangeEnd)
+                                    contentItem: Row {
+                                        spacing: 6
+                                        AppIcon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "date_range"
+                                            size: 18
+                                            color: App.brandAmber
+                                        }
+                                        Label {
+                                            objectName: "rangeText"
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: desk.rangeText
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: Type.label
+                                            font.weight: Font.Medium
+                                            color: App.brandAmber
+                                        }
+                                    }
+                                }
                             }
-                            InfoLine {
-                                objectName: "shiftOpening"
-                                label: "Açılış qalığı"
-                                value: desk.shift.opening || ""
+
+                            Label {
+                                objectName: "noReportText"
+                                visible: !desk.hasReport
+                                text: "Məlumat yoxdur"
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.body
+                                color: App.subtextColor
                             }
-                            InfoLine {
-                                objectName: "shiftSystem"
-                                label: "Sistem üzrə hazırda"
-                                value: desk.shift.system || ""
-                                bold: true
-                            }
-                            InfoLine {
-                                objectName: "shiftOpened"
-                                label: "Açılıb"
-                                value: desk.shift.opened || ""
-                            }
-                            Button {
-                                objectName: "closeShiftButton"
-                                Layout.topMargin: 4
-                                text: "Növbəni bağla (sayım)"
-                                Material.background: App.moneyOutRed
-                                Material.foreground: App.onFilled
-                                onClicked: closeDialog.open()
+
+                            ColumnLayout {
+                                visible: desk.hasReport
+                                Layout.fillWidth: true
+                                spacing: 8
+                                InfoLine {
+                                    objectName: "reportOpening"
+                                    label: "İlkin qalıq"
+                                    value: desk.report.opening || ""
+                                }
+                                InfoLine {
+                                    objectName: "reportIn"
+                                    label: "Gələn pullar"
+                                    value: desk.report.totalIn || ""
+                                    valueColor: App.moneyInGreen
+                                }
+                                InfoLine {
+                                    objectName: "reportOut"
+                                    label: "Ödənişlər / Xərclər"
+                                    value: desk.report.totalOut || ""
+                                    valueColor: App.moneyOutRed
+                                }
+                                InfoLine {
+                                    objectName: "reportClosing"
+                                    label: "Son qalıq"
+                                    value: desk.report.closing || ""
+                                    bold: true
+                                }
+                                Divider { visible: desk.reportRows.length > 0; color: App.scheme.outlineVariant }
+                                Repeater {
+                                    model: desk.reportRows
+                                    delegate: RowLayout {
+                                        id: reportRow
+                                        required property var modelData
+                                        objectName: "reportRow"
+                                        Layout.fillWidth: true
+                                        spacing: 8
+                                        Label {
+                                            objectName: "reportRowLabel"
+                                            Layout.fillWidth: true
+                                            text: reportRow.modelData.label
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font.pixelSize: Type.label
+                                            color: App.textColor
+                                        }
+                                        Label {
+                                            objectName: "reportRowIn"
+                                            visible: text !== ""
+                                            text: reportRow.modelData.inText
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: Type.label
+                                            color: App.moneyInGreen
+                                        }
+                                        Label {
+                                            objectName: "reportRowOut"
+                                            visible: text !== ""
+                                            text: reportRow.modelData.outText
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: Type.label
+                                            color: App.moneyOutRed
+                                        }
+                                    }
+                                }
                             }
                         }
                     }
                 }
 
-                // The cash report of the range.
+                // The movements of the range.
                 AppCard {
-                    objectName: "reportCard"
+                    objectName: "movementsCard"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
 
                     ColumnLayout {
                         spacing: 10
-                        // The range beside the title, or under it where both do not fit.
-                        GridLayout {
-                            id: reportHead
-                            readonly property bool fits: reportTitle.implicitWidth + columnSpacing
-                                                         + rangeButton.implicitWidth <= width
-                            Layout.fillWidth: true
-                            columns: fits ? 2 : 1
-                            columnSpacing: 8
-                            rowSpacing: 0
-                            CardTitle {
-                                id: reportTitle
-                                objectName: "reportTitle"
-                                Layout.fillWidth: true
-                                text: "Kassa hesabatı"
-                                elide: Text.ElideRight
-                            }
-                            Button {
-                                id: rangeButton
-                                objectName: "rangeButton"
-                                Layout.alignment: reportHead.fits ? Qt.AlignRight : Qt.AlignLeft
-                                text: desk.rangeText
-                                flat: true
-                                Material.foreground: App.brandAmber
-                                leftPadding: 10
-                                rightPadding: 10
-                                onClicked: rangePicker.openAt(desk.rangeStart, desk.rangeEnd)
-                                contentItem: Row {
-                                    spacing: 6
-                                    AppIcon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: "date_range"
-                                        size: 18
-                                        color: App.brandAmber
-                                    }
-                                    Label {
-                                        objectName: "rangeText"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: desk.rangeText
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: Type.label
-                                        font.weight: Font.Medium
-                                        color: App.brandAmber
-                                    }
-                                }
-                            }
-                        }
-
+                        CardTitle { text: "Nağd hərəkətlər" }
                         Label {
-                            objectName: "noReportText"
-                            visible: !desk.hasReport
-                            text: "Məlumat yoxdur"
+                            objectName: "noMovementsText"
+                            visible: desk.movements.length === 0
+                            text: "Bu dövrdə hərəkət yoxdur"
                             textFormat: Text.PlainText
                             font.pixelSize: Type.body
                             color: App.subtextColor
                         }
-
-                        ColumnLayout {
-                            visible: desk.hasReport
-                            Layout.fillWidth: true
-                            spacing: 8
-                            InfoLine {
-                                objectName: "reportOpening"
-                                label: "İlkin qalıq"
-                                value: desk.report.opening || ""
-                            }
-                            InfoLine {
-                                objectName: "reportIn"
-                                label: "Gələn pullar"
-                                value: desk.report.totalIn || ""
-                                valueColor: App.moneyInGreen
-                            }
-                            InfoLine {
-                                objectName: "reportOut"
-                                label: "Ödənişlər / Xərclər"
-                                value: desk.report.totalOut || ""
-                                valueColor: App.moneyOutRed
-                            }
-                            InfoLine {
-                                objectName: "reportClosing"
-                                label: "Son qalıq"
-                                value: desk.report.closing || ""
-                                bold: true
-                            }
-                            Divider { visible: desk.reportRows.length > 0; color: App.scheme.outlineVariant }
-                            Repeater {
-                                model: desk.reportRows
-                                delegate: RowLayout {
-                                    id: reportRow
-                                    required property var modelData
-                                    objectName: "reportRow"
+                        Repeater {
+                            objectName: "movementRows"
+                            model: desk.movements
+                            delegate: RowLayout {
+                                id: move
+                                required property var modelData
+                                readonly property color tone: modelData.incoming ? App.moneyInGreen : App.moneyOutRed
+                                objectName: "movementRow"
+                                Layout.fillWidth: true
+                                spacing: 12
+                                Rectangle {
+                                    Layout.preferredWidth: 36
+                                    Layout.preferredHeight: 36
+                                    radius: 18
+                                    color: App.tint(move.tone, 0.12)
+                                    AppIcon {
+                                        anchors.centerIn: parent
+                                        name: move.modelData.incoming ? "south_west" : "north_east"
+                                        size: 20
+                                        color: move.tone
+                                    }
+                                }
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 8
+                                    spacing: 2
                                     Label {
-                                        objectName: "reportRowLabel"
+                                        objectName: "movementTitle"
                                         Layout.fillWidth: true
-                                        text: reportRow.modelData.label
+                                        text: move.modelData.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: Type.label
+                                        maximumLineCount: 1
+                                        font.pixelSize: Type.body
+                                        font.weight: Font.Medium
                                         color: App.textColor
                                     }
                                     Label {
-                                        objectName: "reportRowIn"
-                                        visible: text !== ""
-                                        text: reportRow.modelData.inText
+                                        objectName: "movementSubtitle"
+                                        Layout.fillWidth: true
+                                        text: move.modelData.subtitle
                                         textFormat: Text.PlainText
-                                        font.pixelSize: Type.label
-                                        color: App.moneyInGreen
-                                    }
-                                    Label {
-                                        objectName: "reportRowOut"
-                                        visible: text !== ""
-                                        text: reportRow.modelData.outText
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: Type.label
-                                        color: App.moneyOutRed
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.caption
+                                        color: App.subtextColor
                                     }
                                 }
-                            }
-                        }
-                    }
-                }
-            }
-
-            // The movements of the range.
-            AppCard {
-                objectName: "movementsCard"
-                Layout.fillWidth: true
-
-                ColumnLayout {
-                    spacing: 10
-                    CardTitle { text: "Nağd hərəkətlər" }
-                    Label {
-                        objectName: "noMovementsText"
-                        visible: desk.movements.length === 0
-                        text: "Bu dövrdə hərəkət yoxdur"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        color: App.subtextColor
-                    }
-                    Repeater {
-                        objectName: "movementRows"
-                        model: desk.movements
-                        delegate: RowLayout {
-                            id: move
-                            required property var modelData
-                            readonly property color tone: modelData.incoming ? App.moneyInGreen : App.moneyOutRed
-                            objectName: "movementRow"
-                            Layout.fillWidth: true
-                            spacing: 12
-                            Rectangle {
-                                Layout.preferredWidth: 36
-                                Layout.preferredHeight: 36
-                                radius: 18
-                                color: App.tint(move.tone, 0.12)
-                                AppIcon {
-                                    anchors.centerIn: parent
-                                    name: move.modelData.incoming ? "south_west" : "north_east"
-                                    size: 20
+                                Label {
+                                    objectName: "movementAmount"
+                                    text: move.modelData.amountText
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.body
+                                    font.weight: Font.Bold
                                     color: move.tone
                                 }
                             }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                Label {
-                                    objectName: "movementTitle"
-                                    Layout.fillWidth: true
-                                    text: move.modelData.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font.pixelSize: Type.body
-                                    font.weight: Font.Medium
-                                    color: App.textColor
-                                }
-                                Label {
-                                    objectName: "movementSubtitle"
-                                    Layout.fillWidth: true
-                                    text: move.modelData.subtitle
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.caption
-                                    color: App.subtextColor
-                                }
-                            }
-                            Label {
-                                objectName: "movementAmount"
-                                text: move.modelData.amountText
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.body
-                                font.weight: Font.Bold
-                                color: move.tone
-                            }
                         }
                     }
                 }
-            }
 
-            // The last closed shifts.
-            AppCard {
-                objectName: "closedShiftsCard"
-                Layout.fillWidth: true
-                visible: desk.closedShifts.length > 0
+                // The last closed shifts.
+                AppCard {
+                    objectName: "closedShiftsCard"
+                    Layout.fillWidth: true
+                    visible: desk.closedShifts.length > 0
 
-                ColumnLayout {
-                    spacing: 10
-                    CardTitle { text: "Bağlanmış növbələr" }
-                    Repeater {
-                        model: desk.closedShifts
-                        delegate: RowLayout {
-                            id: closed
-                            required property var modelData
-                            required property int index
-                            objectName: "closedShiftRow"
-                            Layout.fillWidth: true
-                            spacing: 12
-                            ColumnLayout {
+                    ColumnLayout {
+                        spacing: 10
+                        CardTitle { text: "Bağlanmış növbələr" }
+                        Repeater {
+                            model: desk.closedShifts
+                            delegate: RowLayout {
+                                id: closed
+                                required property var modelData
+                                required property int index
+                                objectName: "closedShiftRow"
                                 Layout.fillWidth: true
-                                spacing: 2
-                                Label {
-                                    objectName: "closedShiftUser"
+                                spacing: 12
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    text: closed.modelData.user
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.body
-                                    font.weight: Font.Medium
-                                    color: App.textColor
+                                    spacing: 2
+                                    Label {
+                                        objectName: "closedShiftUser"
+                                        Layout.fillWidth: true
+                                        text: closed.modelData.user
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.body
+                                        font.weight: Font.Medium
+                                        color: App.textColor
+                                    }
+                                    Label {
+                                        objectName: "closedShiftPeriod"
+                                        Layout.fillWidth: true
+                                        text: closed.modelData.period
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.caption
+                                        color: App.subtextColor
+                                    }
                                 }
-                                Label {
-                                    objectName: "closedShiftPeriod"
-                                    Layout.fillWidth: true
-                                    text: closed.modelData.period
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.caption
-                                    color: App.subtextColor
-                                }
-                            }
-                            ColumnLayout {
-                                spacing: 2
-                                Label {
-                                    objectName: "closedShiftCount"
-                                    Layout.alignment: Qt.AlignRight
-                                    text: closed.modelData.countText
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Type.body
-                                    color: App.textColor
-                                }
-                                Label {
-                                    objectName: "closedShiftDifference"
-                                    Layout.alignment: Qt.AlignRight
-                                    text: closed.modelData.differenceText
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Type.caption
-                                    font.weight: Font.Medium
-                                    color: closed.modelData.balanced ? App.moneyInGreen : App.moneyOutRed
+                                ColumnLayout {
+                                    spacing: 2
+                                    Label {
+                                        objectName: "closedShiftCount"
+                                        Layout.alignment: Qt.AlignRight
+                                        text: closed.modelData.countText
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: Type.body
+                                        color: App.textColor
+                                    }
+                                    Label {
+                                        objectName: "closedShiftDifference"
+                                        Layout.alignment: Qt.AlignRight
+                                        text: closed.modelData.differenceText
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: Type.caption
+                                        font.weight: Font.Medium
+                                        color: closed.modelData.balanced ? App.moneyInGreen : App.moneyOutRed
+                                    }
                                 }
                             }
                         }
@@ -501,13 +501,12 @@ Item {
                 }
             }
         }
-    }
 
-    PullToRefresh {
-        flickable: page
-        anchors.fill: page
-        visible: root.loaded
-        onRefresh: desk.reload()
+        PullToRefresh {
+            flickable: page
+            anchors.fill: page
+            onRefresh: desk.reload()
+        }
     }
 
     // "Mədaxil / Məxaric": always there once loaded, shift or not.

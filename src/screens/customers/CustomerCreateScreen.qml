@@ -24,30 +24,14 @@ Page {
         onSaved: page.closed(true)
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed(false)
-            }
-            Label {
-                objectName: "formTitle"
-                text: form.title
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-        }
+    header: PageTitleBar {
+        title: form.title
+        titleObjectName: "formTitle"
+        onBack: page.closed(false)
     }
 
-    // A text field of the record, by its key.
-    component FormField: OutlinedTextField {
+    // The shared outlined field, bound to a text of the record by its key.
+    component RecordField: OutlinedTextField {
         property string key
         objectName: "field_" + key
         Layout.fillWidth: true
@@ -91,15 +75,15 @@ Page {
             ColumnLayout {
                 spacing: 16
 
-                FormField { key: "last_name"; label: "Soyad *"; Layout.topMargin: 6 }
-                FormField { key: "first_name"; label: "Ad *" }
-                FormField { key: "middle_name"; label: "Ata adı" }
-                FormField { key: "fin"; label: "FİN"; inputMethodHints: Qt.ImhUppercaseOnly }
+                RecordField { key: "last_name"; label: "Soyad *"; Layout.topMargin: 6 }
+                RecordField { key: "first_name"; label: "Ad *" }
+                RecordField { key: "middle_name"; label: "Ata adı" }
+                RecordField { key: "fin"; label: "FİN"; inputMethodHints: Qt.ImhUppercaseOnly }
 
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    FormField {
+                    RecordField {
                         key: "passport_series"
                         label: "Ş/V seriya"
                         hint: "məs. AZE"
@@ -107,7 +91,7 @@ Page {
                         Layout.preferredWidth: 130
                         inputMethodHints: Qt.ImhUppercaseOnly
                     }
-                    FormField {
+                    RecordField {
                         key: "passport_number"
                         label: "Ş/V nömrəsi"
                         hint: "məs. 12345678"
@@ -115,7 +99,7 @@ Page {
                     }
                 }
 
-                FormField {
+                RecordField {
                     key: "phone"
                     label: "Telefon (əsas)"
                     inputMethodHints: Qt.ImhPreferNumbers
@@ -150,85 +134,33 @@ Page {
                     }
                 }
 
-                FormField { key: "address"; label: "Ünvan (qeydiyyat)" }
-                FormField { key: "factual_address"; label: "Faktiki yaşadığı ünvan" }
+                RecordField { key: "address"; label: "Ünvan (qeydiyyat)" }
+                RecordField { key: "factual_address"; label: "Faktiki yaşadığı ünvan" }
 
-                AbstractButton {
-                    id: dateBox
+                DateBox {
                     objectName: "issueDateBox"
-                    text: "Pasport verilmə tarixi"
-                    // Its outline turns amber with the focus: no ring over its label.
-                    readonly property bool drawsOwnFocus: true
+                    dateObjectName: "issueDateText"
                     Layout.fillWidth: true
-                    implicitHeight: 56
+                    outlined: true
+                    label: "Pasport verilmə tarixi"
+                    date: form.issueDateText
+                    empty: form.issueDate === ""
                     onClicked: picker.openAt(form.pickerInitialDate)
-                    background: OutlinedFrame {
-                        label: "Pasport verilmə tarixi"
-                        raised: true
-                        focused: dateBox.visualFocus
-                    }
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Label {
-                            objectName: "issueDateText"
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 16
-                            text: form.issueDateText
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.title
-                            color: form.issueDate === "" ? App.subtextColor : App.textColor
-                        }
-                        AppIcon {
-                            Layout.rightMargin: 14
-                            name: "calendar_today"
-                            size: 20
-                            color: App.subtextColor
-                        }
-                    }
                 }
 
-                FormField { key: "passport_issued_by"; label: "Pasport verildiyi orqan" }
+                RecordField { key: "passport_issued_by"; label: "Pasport verildiyi orqan" }
 
-                ComboBox {
-                    id: branchBox
-                    objectName: "branchBox"
-                    Accessible.name: "Filial"
+                FormCombo {
+                    objectName: "branch"
                     visible: form.branchChoice
                     Layout.fillWidth: true
-                    implicitHeight: 56
+                    outlined: true
+                    label: "Filial"
                     model: form.branches
                     textRole: "name"
                     valueRole: "id"
                     currentIndex: form.branchIndex
                     onActivated: (position) => form.chooseBranch(position)
-                    background: OutlinedFrame {
-                        label: "Filial"
-                        raised: true
-                        focused: branchBox.visualFocus || branchBox.popup.visible
-                    }
-                    contentItem: Label {
-                        leftPadding: 16
-                        rightPadding: branchBox.indicator.width
-                        verticalAlignment: Text.AlignVCenter
-                        text: branchBox.displayText
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.title
-                        elide: Text.ElideRight
-                        color: App.textColor
-                    }
-                    delegate: ItemDelegate {
-                        id: branchChoice
-                        required property var modelData
-                        required property int index
-                        width: ListView.view ? ListView.view.width : implicitWidth
-                        highlighted: branchBox.highlightedIndex === index
-                        contentItem: Label {
-                            text: branchChoice.modelData.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            color: App.textColor
-                        }
-                    }
                 }
 
                 Divider { Layout.topMargin: 6; Layout.bottomMargin: 6; color: App.scheme.outlineVariant }
@@ -286,12 +218,12 @@ Page {
                     }
                 }
 
-                FormField {
+                RecordField {
                     key: "callmebot_phone"
                     label: "CallMeBot nömrə (+994...)"
                     inputMethodHints: Qt.ImhPreferNumbers
                 }
-                FormField {
+                RecordField {
                     key: "callmebot_apikey"
                     label: "CallMeBot API key"
                     echoMode: TextInput.Password
@@ -326,41 +258,23 @@ Page {
                     markFirstAsProfile: true
                 }
 
-                Button {
+                SendingButton {
                     id: saveButton
                     objectName: "saveButton"
-                    text: form.buttonText
+                    label: form.buttonText
+                    labelObjectName: "saveButtonText"
+                    spinnerObjectName: "savingIndicator"
+                    busy: form.saving
+                    // A page's form: Enter moves on through its fields.
+                    DialogKeys.primary: false
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.preferredHeight: 52
-                    enabled: !form.saving
                     onClicked: form.save()
                     background: Rectangle {
                         radius: 14
                         color: App.brandAmber
                         opacity: saveButton.enabled ? (saveButton.down ? 0.85 : 1) : 0.7
-                    }
-                    contentItem: Item {
-                        Label {
-                            objectName: "saveButtonText"
-                            anchors.centerIn: parent
-                            visible: !form.saving
-                            text: form.buttonText
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.bodyLarge
-                            font.weight: Font.DemiBold
-                            color: App.onFilled
-                        }
-                        BusyIndicator {
-                            objectName: "savingIndicator"
-                            anchors.centerIn: parent
-                            visible: form.saving
-                            running: visible
-                            width: 24
-                            height: 24
-                            padding: 0
-                            Material.accent: App.onFilled
-                        }
                     }
                 }
             }

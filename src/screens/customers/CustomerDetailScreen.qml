@@ -25,35 +25,19 @@ Page {
         onOpenContract: (contractId) => Pages.push(contractPage, { contractId: contractId })
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "cardTitle"
-                text: card.title
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            ToolButton {
-                objectName: "editAction"
-                Accessible.name: ToolTip.text
-                visible: card.canEdit
-                enabled: !card.editBusy
-                ToolTip.visible: hovered
-                ToolTip.text: "Düzəliş"
-                contentItem: AppIcon { name: "edit"; size: 22; color: App.appBarForeground; opacity: parent.enabled ? 1 : 0.4 }
-                onClicked: card.edit()
-            }
+    header: PageTitleBar {
+        title: card.title
+        titleObjectName: "cardTitle"
+        onBack: page.closed()
+        ToolButton {
+            objectName: "editAction"
+            Accessible.name: ToolTip.text
+            visible: card.canEdit
+            enabled: !card.editBusy
+            ToolTip.visible: hovered
+            ToolTip.text: "Düzəliş"
+            contentItem: AppIcon { name: "edit"; size: 22; color: App.appBarForeground; opacity: parent.enabled ? 1 : 0.4 }
+            onClicked: card.edit()
         }
     }
 
@@ -89,222 +73,232 @@ Page {
         }
     }
 
-    Flickable {
-        id: scroller
-        objectName: "cardBody"
+    // The card shows what it was opened with at once; its contracts show
+    // their own load.
+    PagePhases {
         anchors.fill: parent
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        ScrollBar.vertical: ScrollBar { }
+        loadState: card
+        loadingShown: false
+        failedShown: false
+        contentShown: true
 
-        // Wide: identity, figures and images beside the contracts; narrow:
-        // one under the other, the images last.
-        Item {
-            id: body
-            x: Math.max(16, (scroller.width - width) / 2)
-            y: 16
-            width: Math.min(scroller.width - 32, 1000)
-            readonly property real columnWidth: page.wide ? (width - 16) / 2 : width
-            readonly property real imagesHeight: images.visible ? images.implicitHeight + 12 : 0
-            implicitHeight: (page.wide ? Math.max(left.implicitHeight + imagesHeight, right.implicitHeight)
-                                       : left.implicitHeight + 12 + right.implicitHeight + imagesHeight) + 40
+        Flickable {
+            id: scroller
+            objectName: "cardBody"
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            ScrollBar.vertical: ScrollBar { }
 
-            // Identity and figures.
-            ColumnLayout {
-                id: left
-                width: body.columnWidth
-                spacing: 12
+            // Wide: identity, figures and images beside the contracts; narrow:
+            // one under the other, the images last.
+            Item {
+                id: body
+                x: Math.max(16, (scroller.width - width) / 2)
+                y: 16
+                width: Math.min(scroller.width - 32, 1000)
+                readonly property real columnWidth: page.wide ? (width - 16) / 2 : width
+                readonly property real imagesHeight: images.visible ? images.implicitHeight + 12 : 0
+                implicitHeight: (page.wide ? Math.max(left.implicitHeight + imagesHeight, right.implicitHeight)
+                                           : left.implicitHeight + 12 + right.implicitHeight + imagesHeight) + 40
 
-                AppCard {
-                    objectName: "identityCard"
-                    Layout.fillWidth: true
-                    ColumnLayout {
-                        spacing: 8
-                        Repeater {
-                            model: card.identityRows
-                            RowLayout {
-                                id: identityRow
-                                required property var modelData
-                                required property int index
-                                objectName: "identityRow_" + index
-                                spacing: 8
-                                Label {
-                                    objectName: "rowLabel"
-                                    Layout.preferredWidth: 92
-                                    Layout.alignment: Qt.AlignTop
-                                    text: identityRow.modelData.label
-                                    textFormat: Text.PlainText
-                                    color: App.subtextColor
-                                }
-                                Label {
-                                    objectName: "rowValue"
-                                    Layout.fillWidth: true
-                                    text: identityRow.modelData.value
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    font.weight: Font.Medium
-                                    color: App.textColor
-                                }
-                            }
-                        }
-                        RowLayout {
-                            objectName: "blacklistRow"
-                            visible: card.blacklisted
-                            spacing: 8
-                            AppIcon { name: "block"; size: 20; color: App.errorRed; Layout.alignment: Qt.AlignTop }
-                            Label {
-                                objectName: "blacklistText"
-                                Layout.fillWidth: true
-                                text: card.blacklistText
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.weight: Font.Bold
-                                color: App.errorRed
-                            }
-                        }
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
+                // Identity and figures.
+                ColumnLayout {
+                    id: left
+                    width: body.columnWidth
                     spacing: 12
-                    FigureTile {
-                        objectName: "debtTile"
-                        // The open contracts' debt with their late fees, as
-                        // the contract page's "Cari borc (+cərimə)".
-                        caption: "Aktiv borc (+cərimə)"
-                        value: card.debtText
-                        tone: App.errorRed
-                    }
-                    FigureTile {
-                        objectName: "countTile"
-                        caption: "Müqavilə"
-                        value: card.contractCountText
-                        tone: App.brandAmber
-                    }
-                }
-            }
 
-            // The contracts.
-            ColumnLayout {
-                id: right
-                x: page.wide ? body.columnWidth + 16 : 0
-                y: page.wide ? 0 : left.implicitHeight + 12
-                width: body.columnWidth
-                spacing: 8
-
-                Label {
-                    objectName: "contractsHeading"
-                    text: "Müqavilələr"
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.title
-                    font.weight: Font.Bold
-                    color: App.textColor
-                    topPadding: page.wide ? 0 : 8
-                }
-
-                BusyIndicator {
-                    objectName: "contractsLoading"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: card.phase === LoadState.Loading
-                    running: visible
-                }
-
-                Label {
-                    objectName: "noContractsText"
-                    visible: card.phase !== LoadState.Loading && card.contracts.length === 0
-                    text: "Hələ müqavilə yoxdur"
-                    textFormat: Text.PlainText
-                    color: App.subtextColor
-                }
-
-                Repeater {
-                    objectName: "contractRows"
-                    model: card.phase !== LoadState.Loading ? card.contracts : []
-                    delegate: AppCard {
-                        id: row
-                        required property var modelData
-                        required property int index
-                        objectName: "contractRow_" + index
+                    AppCard {
+                        objectName: "identityCard"
                         Layout.fillWidth: true
-                        padding: 0
-
-                        ItemDelegate {
-                            id: rowButton
-                            objectName: "contractRowButton"
-                            focusPolicy: Qt.StrongFocus
-                            text: row.modelData.title
-                            padding: 12
-                            onClicked: card.openContractAt(row.index)
-                            background: Rectangle {
-                                radius: row.radius
-                                color: App.textColor
-                                opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
-                            }
-                            contentItem: RowLayout {
-                                spacing: 12
-                                AvatarDisc {
-                                    size: 44
-                                    inset: 3
-                                    color: App.amberTint
-                                    labelName: "contractAvatar"
-                                    text: row.modelData.avatar
-                                    textColor: App.brandAmber
-                                    pixelSize: Type.tiny
-                                }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 3
+                        ColumnLayout {
+                            spacing: 8
+                            Repeater {
+                                model: card.identityRows
+                                RowLayout {
+                                    id: identityRow
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "identityRow_" + index
+                                    spacing: 8
                                     Label {
-                                        objectName: "contractTitle"
-                                        Layout.fillWidth: true
-                                        text: row.modelData.title
+                                        objectName: "rowLabel"
+                                        Layout.preferredWidth: 92
+                                        Layout.alignment: Qt.AlignTop
+                                        text: identityRow.modelData.label
                                         textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.pixelSize: Type.bodyLarge
-                                        font.weight: Font.DemiBold
+                                        color: App.subtextColor
+                                    }
+                                    Label {
+                                        objectName: "rowValue"
+                                        Layout.fillWidth: true
+                                        text: identityRow.modelData.value
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font.weight: Font.Medium
                                         color: App.textColor
                                     }
-                                    Label {
-                                        objectName: "contractSubtitle"
-                                        Layout.fillWidth: true
-                                        text: row.modelData.subtitle
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.pixelSize: Type.label
-                                        color: row.modelData.late ? App.errorRed : App.subtextColor
-                                    }
                                 }
-                                StatusChip {
-                                    objectName: "contractStatus"
-                                    status: row.modelData.status
-                                    label: row.modelData.statusText
-                                    filled: true
+                            }
+                            RowLayout {
+                                objectName: "blacklistRow"
+                                visible: card.blacklisted
+                                spacing: 8
+                                AppIcon { name: "block"; size: 20; color: App.errorRed; Layout.alignment: Qt.AlignTop }
+                                Label {
+                                    objectName: "blacklistText"
+                                    Layout.fillWidth: true
+                                    text: card.blacklistText
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.weight: Font.Bold
+                                    color: App.errorRed
+                                }
+                            }
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        FigureTile {
+                            objectName: "debtTile"
+                            // The open contracts' debt with their late fees, as
+                            // the contract page's "Cari borc (+cərimə)".
+                            caption: "Aktiv borc (+cərimə)"
+                            value: card.debtText
+                            tone: App.errorRed
+                        }
+                        FigureTile {
+                            objectName: "countTile"
+                            caption: "Müqavilə"
+                            value: card.contractCountText
+                            tone: App.brandAmber
+                        }
+                    }
+                }
+
+                // The contracts.
+                ColumnLayout {
+                    id: right
+                    x: page.wide ? body.columnWidth + 16 : 0
+                    y: page.wide ? 0 : left.implicitHeight + 12
+                    width: body.columnWidth
+                    spacing: 8
+
+                    Label {
+                        objectName: "contractsHeading"
+                        text: "Müqavilələr"
+                        textFormat: Text.PlainText
+                        font.pixelSize: Type.title
+                        font.weight: Font.Bold
+                        color: App.textColor
+                        topPadding: page.wide ? 0 : 8
+                    }
+
+                    BusyIndicator {
+                        objectName: "contractsLoading"
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: card.phase === LoadState.Loading
+                        running: visible
+                    }
+
+                    Label {
+                        objectName: "noContractsText"
+                        visible: card.phase !== LoadState.Loading && card.contracts.length === 0
+                        text: "Hələ müqavilə yoxdur"
+                        textFormat: Text.PlainText
+                        color: App.subtextColor
+                    }
+
+                    Repeater {
+                        objectName: "contractRows"
+                        model: card.phase !== LoadState.Loading ? card.contracts : []
+                        delegate: AppCard {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            objectName: "contractRow_" + index
+                            Layout.fillWidth: true
+                            padding: 0
+
+                            ItemDelegate {
+                                id: rowButton
+                                objectName: "contractRowButton"
+                                focusPolicy: Qt.StrongFocus
+                                text: row.modelData.title
+                                padding: 12
+                                onClicked: card.openContractAt(row.index)
+                                background: Rectangle {
+                                    radius: row.radius
+                                    color: App.textColor
+                                    opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                                }
+                                contentItem: RowLayout {
+                                    spacing: 12
+                                    AvatarDisc {
+                                        size: 44
+                                        inset: 3
+                                        color: App.amberTint
+                                        labelName: "contractAvatar"
+                                        text: row.modelData.avatar
+                                        textColor: App.brandAmber
+                                        pixelSize: Type.tiny
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 3
+                                        Label {
+                                            objectName: "contractTitle"
+                                            Layout.fillWidth: true
+                                            text: row.modelData.title
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font.pixelSize: Type.bodyLarge
+                                            font.weight: Font.DemiBold
+                                            color: App.textColor
+                                        }
+                                        Label {
+                                            objectName: "contractSubtitle"
+                                            Layout.fillWidth: true
+                                            text: row.modelData.subtitle
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font.pixelSize: Type.label
+                                            color: row.modelData.late ? App.errorRed : App.subtextColor
+                                        }
+                                    }
+                                    StatusChip {
+                                        objectName: "contractStatus"
+                                        status: row.modelData.status
+                                        label: row.modelData.statusText
+                                        filled: true
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            // The images.
-            AppCard {
-                id: images
-                objectName: "imagesCard"
-                visible: card.entityId !== undefined
-                y: page.wide ? left.implicitHeight + 12 : left.implicitHeight + 12 + right.implicitHeight + 12
-                width: body.columnWidth
-                AttachmentsField {
-                    objectName: "customerImages"
-                    entityType: "customer"
-                    entityId: card.entityId
-                    title: "Profil şəkli və sənədlər"
-                    maxCount: 6
-                    compact: false
-                    markFirstAsProfile: true
+                // The images.
+                AppCard {
+                    id: images
+                    objectName: "imagesCard"
+                    visible: card.entityId !== undefined
+                    y: page.wide ? left.implicitHeight + 12 : left.implicitHeight + 12 + right.implicitHeight + 12
+                    width: body.columnWidth
+                    AttachmentsField {
+                        objectName: "customerImages"
+                        entityType: "customer"
+                        entityId: card.entityId
+                        title: "Profil şəkli və sənədlər"
+                        maxCount: 6
+                        compact: false
+                        markFirstAsProfile: true
+                    }
                 }
-            }
 
+            }
         }
     }
 

@@ -107,43 +107,18 @@ Item {
         }
 
         // The result area.
-        Item {
+        PagePhases {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: customers.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "errorText"
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 32)
-                visible: customers.phase === LoadState.Failed
-                text: customers.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: App.textColor
-            }
-
-            Label {
-                objectName: "emptyText"
-                anchors.centerIn: parent
-                visible: customers.phase === LoadState.Empty
-                text: "Müştəri yoxdur"
-                textFormat: Text.PlainText
-                color: App.textColor
-            }
+            loadState: customers
+            lineMargin: 0
+            emptyText: "Müştəri yoxdur"
+            emptyColor: App.textColor
 
             ListView {
                 id: rows
                 objectName: "customerList"
                 anchors.fill: parent
-                visible: customers.phase === LoadState.Shown
                 model: customers.rows
                 spacing: 8
                 clip: true

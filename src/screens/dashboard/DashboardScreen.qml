@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Varnel
 
 // The home page. The state loads at once; the page's blocks are built in the
@@ -35,55 +34,27 @@ Item {
     property Component searchPage: null
     property Component filterPage: null
 
-    Loader {
-        id: content
-        objectName: "dashboardContent"
+    // A failed load shows its error; pulling it down (by a drag, the wheel
+    // or the touchpad) loads again.
+    PagePhases {
         anchors.fill: parent
-        asynchronous: true
-        visible: dash.phase === LoadState.Shown && status === Loader.Ready
+        loadState: dash
+        loadingShown: phase === LoadState.Loading || (phase === LoadState.Shown && content.status !== Loader.Ready)
+        contentShown: phase === LoadState.Shown && content.status === Loader.Ready
+        failurePulls: true
+
+        Loader {
+            id: content
+            objectName: "dashboardContent"
+            anchors.fill: parent
+            asynchronous: true
+        }
     }
+
     // Built after the first frame that shows the page: that frame shows the
     // loading state, and building the blocks would only hold it up.
     FirstFrame {
         item: page
         onShown: content.setSource(Qt.resolvedUrl("DashboardContent.qml"), { dash: dash })
-    }
-
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        running: visible
-        visible: dash.phase === LoadState.Loading
-                 || (dash.phase === LoadState.Shown && content.status !== Loader.Ready)
-    }
-
-    // A failed load shows its error; pulling it down (by a drag, the wheel
-    // or the touchpad) loads again.
-    Flickable {
-        id: failed
-        objectName: "failedView"
-        anchors.fill: parent
-        visible: dash.phase === LoadState.Failed
-        contentWidth: width
-        contentHeight: height
-        // Pulled although nothing is beyond its edges.
-        flickableDirection: Flickable.VerticalFlick
-
-        Label {
-            objectName: "errorText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, failed.width - 32)
-            text: dash.error
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            color: App.textColor
-        }
-    }
-    PullToRefresh {
-        flickable: failed
-        anchors.fill: failed
-        visible: failed.visible
-        onRefresh: dash.reload()
     }
 }

@@ -19,232 +19,230 @@ Item {
 
     readonly property bool loading: book.phase === LoadState.Loading
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: root.loading
-        running: visible
-    }
+    // The page shows once loaded, failed or not: it tells a failure its own way.
+    PagePhases {
+        anchors.fill: parent
+        loadState: book
+        failedShown: false
+        contentShown: !loadingShown
 
-    ColumnLayout {
-        id: listHead
-        // Above the list rather than its header, which this Qt cannot make
-        // from a bound context; the period and its total stay in view.
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        visible: !root.loading
-        spacing: 12
+        ColumnLayout {
+            id: listHead
+            // Above the list rather than its header, which this Qt cannot make
+            // from a bound context; the period and its total stay in view.
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 12
 
-        Item { Layout.preferredHeight: 4 }
+            Item { Layout.preferredHeight: 4 }
 
-        Row {
-            objectName: "quickPeriods"
-            spacing: 8
-            Repeater {
-                model: book.quickPeriods
-                delegate: AbstractButton {
-                    id: chip
-                    required property var modelData
-                    objectName: "chip_" + modelData.key
-                    text: chip.modelData.label
-                    height: 36
-                    leftPadding: 16
-                    rightPadding: 16
-                    onClicked: book.quick(modelData.key)
-                    FocusRing { control: chip; radius: height / 2 + 3 }
-                    contentItem: Label {
+            Row {
+                objectName: "quickPeriods"
+                spacing: 8
+                Repeater {
+                    model: book.quickPeriods
+                    delegate: AbstractButton {
+                        id: chip
+                        required property var modelData
+                        objectName: "chip_" + modelData.key
                         text: chip.modelData.label
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.label
-                        verticalAlignment: Text.AlignVCenter
-                        color: App.textColor
-                    }
-                    background: Rectangle {
-                        radius: height / 2
-                        color: App.cardColor
-                        border.width: 1
-                        border.color: App.scheme.outlineVariant
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: parent.radius
+                        height: 36
+                        leftPadding: 16
+                        rightPadding: 16
+                        onClicked: book.quick(modelData.key)
+                        FocusRing { control: chip; radius: height / 2 + 3 }
+                        contentItem: Label {
+                            text: chip.modelData.label
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.label
+                            verticalAlignment: Text.AlignVCenter
                             color: App.textColor
-                            opacity: chip.down ? 0.10 : chip.hovered ? 0.04 : 0
+                        }
+                        background: Rectangle {
+                            radius: height / 2
+                            color: App.cardColor
+                            border.width: 1
+                            border.color: App.scheme.outlineVariant
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: App.textColor
+                                opacity: chip.down ? 0.10 : chip.hovered ? 0.04 : 0
+                            }
+                        }
+                    }
+                }
+            }
+
+            AppCard {
+                objectName: "totalCard"
+                Layout.fillWidth: true
+
+                RowLayout {
+                    spacing: 14
+                    Rectangle {
+                        Layout.preferredWidth: 48
+                        Layout.preferredHeight: 48
+                        radius: 24
+                        color: App.amberTint
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "account_balance_wallet"
+                            size: 24
+                            color: App.brandAmber
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: "Dövr üzrə xərclər"
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.label
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "totalText"
+                            Layout.fillWidth: true
+                            text: book.totalText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: Type.figureLarge
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Label {
+                            objectName: "rangeStartText"
+                            Layout.alignment: Qt.AlignRight
+                            text: book.rangeStart
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.caption
+                            color: App.subtextColor
+                        }
+                        Label {
+                            objectName: "rangeEndText"
+                            Layout.alignment: Qt.AlignRight
+                            text: book.rangeEnd
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.caption
+                            color: App.subtextColor
+                        }
+                    }
+                }
+            }
+
+            Item { Layout.preferredHeight: 0 }
+        }
+
+        ListView {
+            id: list
+            objectName: "expenseList"
+            anchors.top: listHead.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            model: book.rows
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            bottomMargin: 96
+            ScrollBar.vertical: ScrollBar { }
+
+            delegate: AppCard {
+                id: card
+                required property var expenseId
+                required property bool canDelete
+                required property string title
+                required property string detail
+                required property string amountText
+                required property string confirmText
+                objectName: "expenseRow"
+                // The scroll bar stands in the margin at the right, beside the cards.
+                width: ListView.view.width - 16
+                padding: 14
+
+                RowLayout {
+                    spacing: 10
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Label {
+                            objectName: "expenseTitle"
+                            Layout.fillWidth: true
+                            text: card.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: Type.bodyLarge
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                        Label {
+                            objectName: "expenseDetail"
+                            Layout.fillWidth: true
+                            visible: text !== ""
+                            text: card.detail
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: Type.caption
+                            color: App.subtextColor
+                        }
+                    }
+                    Label {
+                        objectName: "expenseAmount"
+                        text: card.amountText
+                        textFormat: Text.PlainText
+                        font.pixelSize: Type.bodyLarge
+                        font.weight: Font.Bold
+                        color: App.errorRed
+                    }
+                    ToolButton {
+                        objectName: "expenseDelete"
+                        Accessible.name: ToolTip.text
+                        visible: card.canDelete
+                        enabled: !book.busy
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Sil"
+                        onClicked: deleteDialog.ask(card.expenseId, card.confirmText)
+                        contentItem: AppIcon {
+                            name: "delete"
+                            size: 22
+                            color: App.subtextColor
+                            opacity: parent.enabled ? 1 : 0.4
                         }
                     }
                 }
             }
         }
 
-        AppCard {
-            objectName: "totalCard"
-            Layout.fillWidth: true
-
-            RowLayout {
-                spacing: 14
-                Rectangle {
-                    Layout.preferredWidth: 48
-                    Layout.preferredHeight: 48
-                    radius: 24
-                    color: App.amberTint
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "account_balance_wallet"
-                        size: 24
-                        color: App.brandAmber
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        text: "Dövr üzrə xərclər"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.label
-                        color: App.subtextColor
-                    }
-                    Label {
-                        objectName: "totalText"
-                        Layout.fillWidth: true
-                        text: book.totalText
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: Type.figureLarge
-                        font.weight: Font.Bold
-                        color: App.textColor
-                    }
-                }
-                ColumnLayout {
-                    spacing: 2
-                    Label {
-                        objectName: "rangeStartText"
-                        Layout.alignment: Qt.AlignRight
-                        text: book.rangeStart
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.caption
-                        color: App.subtextColor
-                    }
-                    Label {
-                        objectName: "rangeEndText"
-                        Layout.alignment: Qt.AlignRight
-                        text: book.rangeEnd
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.caption
-                        color: App.subtextColor
-                    }
-                }
-            }
+        // Under the period's block when the list is empty (the room under the
+        // last card, for the add button, is the list's bottom margin).
+        Label {
+            objectName: "noExpensesText"
+            anchors.horizontalCenter: list.horizontalCenter
+            anchors.top: list.top
+            anchors.topMargin: 24
+            visible: !root.loading && list.count === 0
+            text: "Bu dövrdə xərc yoxdur"
+            textFormat: Text.PlainText
+            font.pixelSize: Type.body
+            color: App.subtextColor
         }
 
-        Item { Layout.preferredHeight: 0 }
-    }
-
-    ListView {
-        id: list
-        objectName: "expenseList"
-        anchors.top: listHead.bottom
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 16
-        visible: !root.loading
-        model: book.rows
-        spacing: 8
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        bottomMargin: 96
-        ScrollBar.vertical: ScrollBar { }
-
-        delegate: AppCard {
-            id: card
-            required property var expenseId
-            required property bool canDelete
-            required property string title
-            required property string detail
-            required property string amountText
-            required property string confirmText
-            objectName: "expenseRow"
-            // The scroll bar stands in the margin at the right, beside the cards.
-            width: ListView.view.width - 16
-            padding: 14
-
-            RowLayout {
-                spacing: 10
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 3
-                    Label {
-                        objectName: "expenseTitle"
-                        Layout.fillWidth: true
-                        text: card.title
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: Type.bodyLarge
-                        font.weight: Font.Bold
-                        color: App.textColor
-                    }
-                    Label {
-                        objectName: "expenseDetail"
-                        Layout.fillWidth: true
-                        visible: text !== ""
-                        text: card.detail
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: Type.caption
-                        color: App.subtextColor
-                    }
-                }
-                Label {
-                    objectName: "expenseAmount"
-                    text: card.amountText
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.bodyLarge
-                    font.weight: Font.Bold
-                    color: App.errorRed
-                }
-                ToolButton {
-                    objectName: "expenseDelete"
-                    Accessible.name: ToolTip.text
-                    visible: card.canDelete
-                    enabled: !book.busy
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Sil"
-                    onClicked: deleteDialog.ask(card.expenseId, card.confirmText)
-                    contentItem: AppIcon {
-                        name: "delete"
-                        size: 22
-                        color: App.subtextColor
-                        opacity: parent.enabled ? 1 : 0.4
-                    }
-                }
-            }
+        PullToRefresh {
+            flickable: list
+            anchors.fill: list
+            onRefresh: book.reload()
         }
-    }
-
-    // Under the period's block when the list is empty (the room under the
-    // last card, for the add button, is the list's bottom margin).
-    Label {
-        objectName: "noExpensesText"
-        anchors.horizontalCenter: list.horizontalCenter
-        anchors.top: list.top
-        anchors.topMargin: 24
-        visible: !root.loading && list.count === 0
-        text: "Bu dövrdə xərc yoxdur"
-        textFormat: Text.PlainText
-        font.pixelSize: Type.body
-        color: App.subtextColor
-    }
-
-    PullToRefresh {
-        flickable: list
-        anchors.fill: list
-        visible: !root.loading
-        onRefresh: book.reload()
     }
 
     // "Yeni xərc": there also while a load runs.

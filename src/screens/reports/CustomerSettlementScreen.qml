@@ -47,110 +47,102 @@ Item {
                 report: screenState
             }
 
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Loading
-                running: visible
-                Material.accent: App.brandAmber
-            }
-
-            Label {
-                objectName: "noReportText"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase !== LoadState.Loading && screenState.view === ""
-                text: "Məlumat yüklənmədi"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
-
-            ColumnLayout {
-                objectName: "reportContent"
+            PagePhases {
                 Layout.fillWidth: true
-                spacing: 14
-                visible: screenState.phase !== LoadState.Loading && screenState.view !== ""
+                fitsContent: true
+                loadState: screenState
+                lineMargin: 0
+                spinnerColor: App.brandAmber
+                emptyText: "Məlumat yüklənmədi"
+                emptyObjectName: "noReportText"
+                emptyShown: !loadingShown && screenState.view === ""
+                contentShown: !loadingShown && screenState.view !== ""
 
-                AppCard {
-                    objectName: "customerCard"
-                    Layout.fillWidth: true
-                    visible: screenState.view === "ledger"
-                    padding: 14
-                    radius: 18
-                    RowLayout {
-                        spacing: 12
-                        AppIcon { name: "person"; size: 26; color: App.brandAmber }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "customerName"
+                ColumnLayout {
+                    objectName: "reportContent"
+                    width: parent.width
+                    spacing: 14
+
+                    AppCard {
+                        objectName: "customerCard"
+                        Layout.fillWidth: true
+                        visible: screenState.view === "ledger"
+                        padding: 14
+                        radius: 18
+                        RowLayout {
+                            spacing: 12
+                            AppIcon { name: "person"; size: 26; color: App.brandAmber }
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: screenState.customerName
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.weight: Font.Bold
-                                color: App.textColor
-                            }
-                            Label {
-                                objectName: "customerPhone"
-                                visible: text.length > 0
-                                text: screenState.customerPhone
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.caption
-                                color: App.subtextColor
+                                spacing: 2
+                                Label {
+                                    objectName: "customerName"
+                                    Layout.fillWidth: true
+                                    text: screenState.customerName
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.weight: Font.Bold
+                                    color: App.textColor
+                                }
+                                Label {
+                                    objectName: "customerPhone"
+                                    visible: text.length > 0
+                                    text: screenState.customerPhone
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.caption
+                                    color: App.subtextColor
+                                }
                             }
                         }
                     }
-                }
 
-                ReportCards {
-                    Layout.fillWidth: true
-                    cards: screenState.cards
-                }
+                    ReportCards {
+                        Layout.fillWidth: true
+                        cards: screenState.cards
+                    }
 
-                ReportEmptyCard {
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count === 0
-                    icon: screenState.emptyIcon
-                    text: screenState.emptyText
-                }
+                    ReportEmptyCard {
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count === 0
+                        icon: screenState.emptyIcon
+                        text: screenState.emptyText
+                    }
 
-                ReportTable {
-                    flickable: list
-                    objectName: "settlementTable"
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count > 0
-                    columns: screenState.columns
-                    rows: screenState.rows
-                    totals: screenState.totals
-                    tappable: screenState.view === "summary"
-                    lineColor: App.reportLine
-                    onRowTapped: (index) => screenState.selectCustomer(index)
-                }
+                    ReportTable {
+                        flickable: list
+                        objectName: "settlementTable"
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count > 0
+                        columns: screenState.columns
+                        rows: screenState.rows
+                        totals: screenState.totals
+                        tappable: screenState.view === "summary"
+                        lineColor: App.reportLine
+                        onRowTapped: (index) => screenState.selectCustomer(index)
+                    }
 
-                Rectangle {
-                    objectName: "penaltyBanner"
-                    Layout.fillWidth: true
-                    visible: screenState.penaltyText.length > 0
-                    implicitHeight: bannerRow.implicitHeight + 24
-                    radius: 14
-                    color: App.tint(screenState.violet, 0.08)
-                    border.width: 1
-                    border.color: App.tint(screenState.violet, 0.4)
-                    RowLayout {
-                        id: bannerRow
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 10
-                        AppIcon { name: "gavel"; size: 20; color: screenState.violet }
-                        Label {
-                            Layout.fillWidth: true
-                            text: screenState.penaltyText
-                            textFormat: Text.PlainText
-                            font.weight: Font.Bold
-                            color: screenState.violet
+                    Rectangle {
+                        objectName: "penaltyBanner"
+                        Layout.fillWidth: true
+                        visible: screenState.penaltyText.length > 0
+                        implicitHeight: bannerRow.implicitHeight + 24
+                        radius: 14
+                        color: App.tint(screenState.violet, 0.08)
+                        border.width: 1
+                        border.color: App.tint(screenState.violet, 0.4)
+                        RowLayout {
+                            id: bannerRow
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 10
+                            AppIcon { name: "gavel"; size: 20; color: screenState.violet }
+                            Label {
+                                Layout.fillWidth: true
+                                text: screenState.penaltyText
+                                textFormat: Text.PlainText
+                                font.weight: Font.Bold
+                                color: screenState.violet
+                            }
                         }
                     }
                 }

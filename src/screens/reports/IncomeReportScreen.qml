@@ -45,113 +45,103 @@ Item {
                 report: screenState
             }
 
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Loading
-                running: visible
-                Material.accent: App.brandAmber
-            }
-
-            Label {
-                objectName: "noReportText"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Empty
-                text: "Məlumat yüklənmədi"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
-
-            ColumnLayout {
-                objectName: "reportContent"
+            PagePhases {
                 Layout.fillWidth: true
-                spacing: 14
-                visible: screenState.phase === LoadState.Shown
+                fitsContent: true
+                loadState: screenState
+                lineMargin: 0
+                spinnerColor: App.brandAmber
+                emptyText: "Məlumat yüklənmədi"
+                emptyObjectName: "noReportText"
 
-                ReportCards {
-                    Layout.fillWidth: true
-                    cards: screenState.cards
-                }
+                ColumnLayout {
+                    objectName: "reportContent"
+                    width: parent.width
+                    spacing: 14
 
-                AppCard {
-                    objectName: "monthlyCard"
-                    Layout.fillWidth: true
-                    visible: screenState.months.length > 0
-                    radius: 18
-                    ColumnLayout {
-                        spacing: 10
-                        Label {
-                            text: "Aylıq dağılım"
-                            textFormat: Text.PlainText
-                            font.weight: Font.Bold
-                            color: App.textColor
-                        }
-                        Repeater {
-                            model: screenState.months
-                            delegate: RowLayout {
-                                id: monthLine
-                                required property var modelData
-                                required property int index
-                                objectName: "month_" + index
-                                Layout.fillWidth: true
-                                spacing: 8
-                                Label {
-                                    Layout.preferredWidth: 60
-                                    text: monthLine.modelData.month
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.caption
-                                    color: App.textColor
-                                }
-                                Rectangle {
-                                    id: track
+                    ReportCards {
+                        Layout.fillWidth: true
+                        cards: screenState.cards
+                    }
+
+                    AppCard {
+                        objectName: "monthlyCard"
+                        Layout.fillWidth: true
+                        visible: screenState.months.length > 0
+                        radius: 18
+                        ColumnLayout {
+                            spacing: 10
+                            Label {
+                                text: "Aylıq dağılım"
+                                textFormat: Text.PlainText
+                                font.weight: Font.Bold
+                                color: App.textColor
+                            }
+                            Repeater {
+                                model: screenState.months
+                                delegate: RowLayout {
+                                    id: monthLine
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "month_" + index
                                     Layout.fillWidth: true
-                                    implicitHeight: 10
-                                    radius: 5
-                                    color: screenState.trackColor
-                                    GradientPanel {
-                                        objectName: "monthBar"
-                                        visible: monthLine.modelData.share > 0
-                                        width: track.width * monthLine.modelData.share
-                                        height: parent.height
-                                        radius: 5
-                                        from: screenState.barFrom
-                                        to: screenState.barTo
+                                    spacing: 8
+                                    Label {
+                                        Layout.preferredWidth: 60
+                                        text: monthLine.modelData.month
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.caption
+                                        color: App.textColor
                                     }
-                                }
-                                Label {
-                                    Layout.preferredWidth: 80
-                                    horizontalAlignment: Text.AlignRight
-                                    text: monthLine.modelData.amount
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideLeft
-                                    font.pixelSize: Type.caption
-                                    font.weight: Font.Bold
-                                    color: App.textColor
+                                    Rectangle {
+                                        id: track
+                                        Layout.fillWidth: true
+                                        implicitHeight: 10
+                                        radius: 5
+                                        color: screenState.trackColor
+                                        GradientPanel {
+                                            objectName: "monthBar"
+                                            visible: monthLine.modelData.share > 0
+                                            width: track.width * monthLine.modelData.share
+                                            height: parent.height
+                                            radius: 5
+                                            from: screenState.barFrom
+                                            to: screenState.barTo
+                                        }
+                                    }
+                                    Label {
+                                        Layout.preferredWidth: 80
+                                        horizontalAlignment: Text.AlignRight
+                                        text: monthLine.modelData.amount
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideLeft
+                                        font.pixelSize: Type.caption
+                                        font.weight: Font.Bold
+                                        color: App.textColor
+                                    }
                                 }
                             }
                         }
                     }
-                }
 
-                ReportEmptyCard {
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count === 0
-                    icon: "inbox"
-                    text: "Bu dövrdə sair gəlir yoxdur"
-                }
+                    ReportEmptyCard {
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count === 0
+                        icon: "inbox"
+                        text: "Bu dövrdə sair gəlir yoxdur"
+                    }
 
-                ReportTable {
-                    flickable: list
-                    objectName: "incomeTable"
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count > 0
-                    columns: screenState.columns
-                    rows: screenState.rows
-                    totals: screenState.totals
-                    lineColor: App.reportLine
+                    ReportTable {
+                        flickable: list
+                        objectName: "incomeTable"
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count > 0
+                        columns: screenState.columns
+                        rows: screenState.rows
+                        totals: screenState.totals
+                        lineColor: App.reportLine
+                    }
                 }
             }
         }

@@ -27,131 +27,107 @@ Item {
         onPicked: (start, end) => tabState.pickRange(start, end)
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: tabState.phase === LoadState.Loading
-        running: visible
-    }
-
-    // A failed load: its text; pulling down or coming back to the tab loads again.
-    Flickable {
-        id: errorView
+    // A failed load's text is pulled down to load again, as coming back to the tab does.
+    PagePhases {
         anchors.fill: parent
-        visible: tabState.phase === LoadState.Failed
-        contentHeight: height
-        boundsBehavior: Flickable.DragOverBounds
-        Label {
-            objectName: "errorText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, errorView.width - 48)
-            text: tabState.error
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            color: App.textColor
-        }
-    }
-    PullToRefresh {
-        flickable: errorView
-        anchors.fill: errorView
-        visible: errorView.visible
-        onRefresh: tabState.pullDown()
-    }
+        loadState: tabState
+        failurePulls: true
+        retryReloads: false
+        onRetried: tabState.pullDown()
 
-    Flickable {
-        id: page
-        anchors.fill: parent
-        anchors.margins: 12
-        visible: tabState.phase === LoadState.Shown
-        contentHeight: content.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        Flickable {
+            id: page
+            anchors.fill: parent
+            anchors.margins: 12
+            contentHeight: content.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
 
-        ColumnLayout {
-            id: content
-            width: page.width
-            spacing: 12
+            ColumnLayout {
+                id: content
+                width: page.width
+                spacing: 12
 
-            Button {
-                objectName: "rangeButton"
-                text: tabState.rangeText
-                flat: true
-                Material.foreground: App.brandAmber
-                onClicked: rangePicker.openAt(tabState.fromDate, tabState.toDate)
-                contentItem: Row {
-                    spacing: 8
-                    AppIcon {
-                        name: "date_range"
-                        size: 20
-                        color: App.brandAmber
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        objectName: "rangeText"
-                        text: tabState.rangeText
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        font.weight: Font.DemiBold
-                        color: App.brandAmber
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-
-            AppCard {
-                objectName: "figuresCard"
-                Layout.fillWidth: true
-                padding: 16
-                Flow {
-                    spacing: 16
-                    Repeater {
-                        model: tabState.figures
-                        delegate: ReportKpi {
-                            required property var modelData
-                            figure: modelData
+                Button {
+                    objectName: "rangeButton"
+                    text: tabState.rangeText
+                    flat: true
+                    Material.foreground: App.brandAmber
+                    onClicked: rangePicker.openAt(tabState.fromDate, tabState.toDate)
+                    contentItem: Row {
+                        spacing: 8
+                        AppIcon {
+                            name: "date_range"
+                            size: 20
+                            color: App.brandAmber
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            objectName: "rangeText"
+                            text: tabState.rangeText
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.body
+                            font.weight: Font.DemiBold
+                            color: App.brandAmber
+                            anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                 }
-            }
 
-            AppCard {
-                objectName: "byTypeCard"
-                Layout.fillWidth: true
-                visible: tabState.byType.length > 0
-                padding: 16
-                ColumnLayout {
-                    spacing: 10
-                    Label {
-                        text: "Ödəniş növləri üzrə"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.bodyLarge
-                        font.weight: Font.Bold
-                        color: App.textColor
-                    }
-                    Repeater {
-                        model: tabState.byType
-                        delegate: RowLayout {
-                            id: line
-                            required property var modelData
-                            objectName: "byTypeRow"
-                            Layout.fillWidth: true
-                            spacing: 12
-                            Label {
-                                Layout.fillWidth: true
-                                text: line.modelData.label
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.pixelSize: Type.label
-                                color: App.textColor
+                AppCard {
+                    objectName: "figuresCard"
+                    Layout.fillWidth: true
+                    padding: 16
+                    Flow {
+                        spacing: 16
+                        Repeater {
+                            model: tabState.figures
+                            delegate: ReportKpi {
+                                required property var modelData
+                                figure: modelData
                             }
-                            Label {
-                                text: line.modelData.amount
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.label
-                                font.weight: Font.Bold
-                                color: App.textColor
+                        }
+                    }
+                }
+
+                AppCard {
+                    objectName: "byTypeCard"
+                    Layout.fillWidth: true
+                    visible: tabState.byType.length > 0
+                    padding: 16
+                    ColumnLayout {
+                        spacing: 10
+                        Label {
+                            text: "Ödəniş növləri üzrə"
+                            textFormat: Text.PlainText
+                            font.pixelSize: Type.bodyLarge
+                            font.weight: Font.Bold
+                            color: App.textColor
+                        }
+                        Repeater {
+                            model: tabState.byType
+                            delegate: RowLayout {
+                                id: line
+                                required property var modelData
+                                objectName: "byTypeRow"
+                                Layout.fillWidth: true
+                                spacing: 12
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: line.modelData.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: Type.label
+                                    color: App.textColor
+                                }
+                                Label {
+                                    text: line.modelData.amount
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.label
+                                    font.weight: Font.Bold
+                                    color: App.textColor
+                                }
                             }
                         }
                     }

@@ -45,54 +45,44 @@ Item {
                 report: screenState
             }
 
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Loading
-                running: visible
-                Material.accent: App.brandAmber
-            }
-
-            Label {
-                objectName: "noReportText"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Empty
-                text: "Məlumat yüklənmədi"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
-
-            ColumnLayout {
-                objectName: "reportContent"
+            PagePhases {
                 Layout.fillWidth: true
-                spacing: 14
-                visible: screenState.phase === LoadState.Shown
+                fitsContent: true
+                loadState: screenState
+                lineMargin: 0
+                spinnerColor: App.brandAmber
+                emptyText: "Məlumat yüklənmədi"
+                emptyObjectName: "noReportText"
 
-                ReportCards {
-                    Layout.fillWidth: true
-                    cards: screenState.cards
-                }
+                ColumnLayout {
+                    objectName: "reportContent"
+                    width: parent.width
+                    spacing: 14
 
-                ReportEmptyCard {
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count === 0
-                    icon: "check_circle"
-                    iconColor: screenState.emptyColor
-                    text: "Bu dövrdə dəbbə pulu yoxdur"
-                }
+                    ReportCards {
+                        Layout.fillWidth: true
+                        cards: screenState.cards
+                    }
 
-                ReportTable {
-                    flickable: list
-                    objectName: "penaltyTable"
-                    Layout.fillWidth: true
-                    visible: screenState.rows.count > 0
-                    columns: screenState.columns
-                    rows: screenState.rows
-                    totals: screenState.totals
-                    wrap: true
-                    lineColor: App.reportLine
+                    ReportEmptyCard {
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count === 0
+                        icon: "check_circle"
+                        iconColor: screenState.emptyColor
+                        text: "Bu dövrdə dəbbə pulu yoxdur"
+                    }
+
+                    ReportTable {
+                        flickable: list
+                        objectName: "penaltyTable"
+                        Layout.fillWidth: true
+                        visible: screenState.rows.count > 0
+                        columns: screenState.columns
+                        rows: screenState.rows
+                        totals: screenState.totals
+                        wrap: true
+                        lineColor: App.reportLine
+                    }
                 }
             }
         }

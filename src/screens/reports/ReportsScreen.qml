@@ -182,188 +182,178 @@ Item {
                 }
             }
 
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "noReportText"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                visible: screenState.phase === LoadState.Empty
-                text: "Məlumat yoxdur"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
-
-            ColumnLayout {
-                objectName: "reportContent"
+            PagePhases {
                 Layout.fillWidth: true
-                spacing: 14
-                visible: screenState.phase === LoadState.Shown
+                fitsContent: true
+                loadState: screenState
+                lineMargin: 0
+                emptyText: "Məlumat yoxdur"
+                emptyObjectName: "noReportText"
 
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: root.wide ? 4 : 2
-                    columnSpacing: 12
-                    rowSpacing: 12
-                    Repeater {
-                        model: screenState.kpis
-                        delegate: AppCard {
-                            id: tile
-                            required property var modelData
-                            objectName: "kpi"
+                ColumnLayout {
+                    objectName: "reportContent"
+                    width: parent.width
+                    spacing: 14
+
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: root.wide ? 4 : 2
+                        columnSpacing: 12
+                        rowSpacing: 12
+                        Repeater {
+                            model: screenState.kpis
+                            delegate: AppCard {
+                                id: tile
+                                required property var modelData
+                                objectName: "kpi"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                padding: 16
+                                ColumnLayout {
+                                    spacing: 6
+                                    Label {
+                                        objectName: "kpiCaption"
+                                        Layout.fillWidth: true
+                                        text: tile.modelData.caption
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.caption
+                                        color: App.subtextColor
+                                    }
+                                    Label {
+                                        objectName: "kpiValue"
+                                        Layout.fillWidth: true
+                                        Layout.preferredHeight: 30
+                                        text: tile.modelData.value
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: Type.headlineLarge
+                                        font.weight: Font.Black
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 10
+                                        verticalAlignment: Text.AlignVCenter
+                                        color: tile.modelData.color
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: root.wide ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 12
+                        DonutCard {
+                            objectName: "statusDonut"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            padding: 16
-                            ColumnLayout {
-                                spacing: 6
-                                Label {
-                                    objectName: "kpiCaption"
-                                    Layout.fillWidth: true
-                                    text: tile.modelData.caption
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.caption
-                                    color: App.subtextColor
-                                }
-                                Label {
-                                    objectName: "kpiValue"
-                                    Layout.fillWidth: true
-                                    Layout.preferredHeight: 30
-                                    text: tile.modelData.value
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Type.headlineLarge
-                                    font.weight: Font.Black
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 10
-                                    verticalAlignment: Text.AlignVCenter
-                                    color: tile.modelData.color
-                                }
-                            }
+                            Layout.alignment: Qt.AlignTop
+                            donut: screenState.statusDonut
+                        }
+                        DonutCard {
+                            objectName: "typeDonut"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            donut: screenState.typeDonut
                         }
                     }
-                }
 
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: root.wide ? 2 : 1
-                    columnSpacing: 12
-                    rowSpacing: 12
-                    DonutCard {
-                        objectName: "statusDonut"
+                    FinanceCard {
+                        objectName: "financeCard"
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        donut: screenState.statusDonut
+                        visible: screenState.showsFinance
+                        finance: screenState.finance
                     }
-                    DonutCard {
-                        objectName: "typeDonut"
+
+                    Label {
+                        objectName: "operationsHeading"
+                        Layout.topMargin: 6
+                        text: screenState.operationsHeading
+                        textFormat: Text.PlainText
+                        font.pixelSize: Type.title
+                        font.weight: Font.Bold
+                        color: App.textColor
+                    }
+
+                    Label {
+                        objectName: "noOperationsText"
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        donut: screenState.typeDonut
+                        Layout.topMargin: 12
+                        Layout.bottomMargin: 12
+                        visible: screenState.operations.count === 0
+                        text: "Bu dövrdə əməliyyat yoxdur"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        color: App.subtextColor
                     }
-                }
 
-                FinanceCard {
-                    objectName: "financeCard"
-                    Layout.fillWidth: true
-                    visible: screenState.showsFinance
-                    finance: screenState.finance
-                }
-
-                Label {
-                    objectName: "operationsHeading"
-                    Layout.topMargin: 6
-                    text: screenState.operationsHeading
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.title
-                    font.weight: Font.Bold
-                    color: App.textColor
-                }
-
-                Label {
-                    objectName: "noOperationsText"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 12
-                    Layout.bottomMargin: 12
-                    visible: screenState.operations.count === 0
-                    text: "Bu dövrdə əməliyyat yoxdur"
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    color: App.subtextColor
-                }
-
-                // A year of operations: only the cards near the visible part
-                // of the page are made.
-                RowColumn {
-                    id: operationRows
-                    objectName: "operationRows"
-                    Layout.fillWidth: true
-                    visible: count > 0
-                    flickable: list
-                    spacing: 14
-                    model: screenState.phase === LoadState.Shown ? screenState.operations : null
-                    delegate: AppCard {
-                        id: operation
-                        required property var modelData
-                        required property int row
-                        required property real rowY
-                        readonly property bool incoming: modelData.incoming
-                        objectName: "operationRow_" + operation.row
-                        y: rowY
-                        width: operationRows.width
-                        padding: 14
-                        onHeightChanged: operationRows.measured(operation.row, height)
-                        Component.onCompleted: operationRows.measured(operation.row, height)
-                        RowLayout {
-                            spacing: 12
-                            AppIcon {
-                                name: operation.incoming ? "south_west" : "north_east"
-                                size: 22
-                                color: operation.incoming ? App.successGreen : screenState.outgoingColor
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 3
-                                Label {
-                                    objectName: "operationCustomer"
+                    // A year of operations: only the cards near the visible part
+                    // of the page are made.
+                    RowColumn {
+                        id: operationRows
+                        objectName: "operationRows"
+                        Layout.fillWidth: true
+                        visible: count > 0
+                        flickable: list
+                        spacing: 14
+                        model: screenState.phase === LoadState.Shown ? screenState.operations : null
+                        delegate: AppCard {
+                            id: operation
+                            required property var modelData
+                            required property int row
+                            required property real rowY
+                            readonly property bool incoming: modelData.incoming
+                            objectName: "operationRow_" + operation.row
+                            y: rowY
+                            width: operationRows.width
+                            padding: 14
+                            onHeightChanged: operationRows.measured(operation.row, height)
+                            Component.onCompleted: operationRows.measured(operation.row, height)
+                            RowLayout {
+                                spacing: 12
+                                AppIcon {
+                                    name: operation.incoming ? "south_west" : "north_east"
+                                    size: 22
+                                    color: operation.incoming ? App.successGreen : screenState.outgoingColor
+                                }
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    text: operation.modelData.customer
+                                    spacing: 3
+                                    Label {
+                                        objectName: "operationCustomer"
+                                        Layout.fillWidth: true
+                                        text: operation.modelData.customer
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.body
+                                        font.weight: Font.Bold
+                                        color: App.textColor
+                                    }
+                                    Label {
+                                        objectName: "operationDetail"
+                                        Layout.fillWidth: true
+                                        text: operation.modelData.detail
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.caption
+                                        color: App.subtextColor
+                                    }
+                                }
+                                Label {
+                                    objectName: "operationAmount"
+                                    text: operation.modelData.amount
                                     textFormat: Text.PlainText
-                                    elide: Text.ElideRight
                                     font.pixelSize: Type.body
                                     font.weight: Font.Bold
-                                    color: App.textColor
+                                    color: operation.incoming ? App.successGreen : App.textColor
                                 }
-                                Label {
-                                    objectName: "operationDetail"
-                                    Layout.fillWidth: true
-                                    text: operation.modelData.detail
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.caption
-                                    color: App.subtextColor
-                                }
-                            }
-                            Label {
-                                objectName: "operationAmount"
-                                text: operation.modelData.amount
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.body
-                                font.weight: Font.Bold
-                                color: operation.incoming ? App.successGreen : App.textColor
                             }
                         }
                     }
-                }
 
-                Item { Layout.preferredHeight: 2 }
+                    Item { Layout.preferredHeight: 2 }
+                }
             }
         }
     }

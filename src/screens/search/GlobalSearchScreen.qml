@@ -27,26 +27,9 @@ Page {
     }
 
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "pageTitle"
-                text: "Axtarış"
-                textFormat: Text.PlainText
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-        }
+    header: PageTitleBar {
+        title: "Axtarış"
+        onBack: page.closed()
     }
 
     ColumnLayout {
@@ -121,69 +104,52 @@ Page {
                 color: App.subtextColor
             }
 
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: finder.started && finder.phase === LoadState.Loading
-                running: visible
-            }
-
-            Label {
-                objectName: "errorText"
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 32)
-                visible: finder.started && finder.phase === LoadState.Failed
-                text: finder.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: App.textColor
-            }
-
-            Label {
-                objectName: "noHitsText"
-                anchors.centerIn: parent
-                visible: finder.started && finder.phase === LoadState.Empty
-                text: "Nəticə tapılmadı"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
-
-            ListView {
-                id: hits
-                objectName: "hitList"
+            PagePhases {
                 anchors.fill: parent
-                visible: finder.started && finder.phase === LoadState.Shown
-                model: finder.rows
-                spacing: 8
-                clip: true
-                cacheBuffer: 400
-                ScrollBar.vertical: ScrollBar { }
+                loadState: finder
+                lineMargin: 0
+                loadingShown: finder.started && phase === LoadState.Loading
+                failedShown: finder.started && phase === LoadState.Failed
+                emptyShown: finder.started && phase === LoadState.Empty
+                contentShown: finder.started && phase === LoadState.Shown
+                emptyText: "Nəticə tapılmadı"
+                emptyObjectName: "noHitsText"
 
-                delegate: Loader {
-                    id: line
-                    required property int index
-                    required property string kind
-                    required property string title
-                    required property string subtitle
-                    required property string avatar
-                    required property string hitCount
-                    required property string status
-                    required property string statusText
-                    width: ListView.view.width
-                    // Files of their own rather than inline components, which a
-                    // Loader cannot make from a bound context in this Qt.
-                    Component.onCompleted: {
-                        if (kind === "header")
-                            setSource("SearchSectionHeader.qml", { title: title, hitCount: hitCount })
-                        else
-                            setSource("SearchHitTile.qml", { kind: kind, title: title, subtitle: subtitle,
-                                          avatar: avatar, status: status, statusText: statusText })
-                    }
-                    Connections {
-                        target: line.item
-                        ignoreUnknownSignals: true
-                        function onOpened() { finder.open(line.index) }
+                ListView {
+                    id: hits
+                    objectName: "hitList"
+                    anchors.fill: parent
+                    model: finder.rows
+                    spacing: 8
+                    clip: true
+                    cacheBuffer: 400
+                    ScrollBar.vertical: ScrollBar { }
+
+                    delegate: Loader {
+                        id: line
+                        required property int index
+                        required property string kind
+                        required property string title
+                        required property string subtitle
+                        required property string avatar
+                        required property string hitCount
+                        required property string status
+                        required property string statusText
+                        width: ListView.view.width
+                        // Files of their own rather than inline components, which a
+                        // Loader cannot make from a bound context in this Qt.
+                        Component.onCompleted: {
+                            if (kind === "header")
+                                setSource("SearchSectionHeader.qml", { title: title, hitCount: hitCount })
+                            else
+                                setSource("SearchHitTile.qml", { kind: kind, title: title, subtitle: subtitle,
+                                              avatar: avatar, status: status, statusText: statusText })
+                        }
+                        Connections {
+                            target: line.item
+                            ignoreUnknownSignals: true
+                            function onOpened() { finder.open(line.index) }
+                        }
                     }
                 }
             }

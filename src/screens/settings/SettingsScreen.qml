@@ -20,13 +20,6 @@ Item {
     readonly property bool wide: App.isWide(root.Window.width)
     readonly property bool loaded: settings.phase !== LoadState.Loading
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: !root.loaded
-        running: visible
-    }
-
     // ---- pieces of the page
 
     // A titled card: a bold title, then its children.
@@ -152,276 +145,283 @@ Item {
 
     // ---- the page
 
-    Flickable {
-        id: page
-        objectName: "settingsPage"
+    // The page shows once loaded, failed or not: it tells a failure its own way.
+    PagePhases {
         anchors.fill: parent
-        visible: root.loaded
-        contentWidth: width
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        loadState: settings
+        failedShown: false
+        contentShown: !loadingShown
 
-        ColumnLayout {
-            id: column
-            width: root.wide ? Math.min(720, page.width - 32) : page.width - 32
-            x: (page.width - width) / 2
-            y: 16
-            spacing: 16
+        Flickable {
+            id: page
+            objectName: "settingsPage"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
 
-            // The scope.
-            Section {
-                objectName: "scopeCard"
-                visible: settings.scopeCardShown
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    AppIcon {
-                        objectName: "scopeIcon"
-                        name: settings.generalScope ? "campaign" : "store"
-                        color: App.brandAmber
-                    }
-                    Label {
-                        text: "Bölmə:"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Type.body
-                        font.weight: Font.Medium
-                        color: App.textColor
-                    }
-                    ComboBox {
-                        id: scopeBox
-                        objectName: "scopeBox"
-                        Layout.fillWidth: true
-                        model: settings.scopeEntries
-                        textRole: "text"
-                        valueRole: "value"
-                        currentIndex: settings.scopeIndex
-                        displayText: currentIndex < 0 ? "" : currentText
-                        onActivated: (index) => settings.chooseScope(index)
-                        delegate: ItemDelegate {
-                            id: scopeChoice
-                            required property var modelData
-                            required property int index
-                            width: scopeBox.popup.width
-                            highlighted: scopeBox.highlightedIndex === index
-                            contentItem: Label {
-                                text: scopeChoice.modelData.text
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: App.textColor
-                            }
-                        }
-                    }
-                }
-            }
+            ColumnLayout {
+                id: column
+                width: root.wide ? Math.min(720, page.width - 32) : page.width - 32
+                x: (page.width - width) / 2
+                y: 16
+                spacing: 16
 
-            Section {
-                objectName: "searchCard"
-                title: "Axtarış servisləri"
-                Note { text: "Qlobal axtarışın hansı sahələr üzrə işləyəcəyini seçin. Seçimlər dərhal tətbiq olunur." }
-                Repeater {
-                    model: settings.searchServices
-                    delegate: Switch {
-                        required property var modelData
-                        objectName: "search_" + modelData.key
-                        Layout.fillWidth: true
-                        text: modelData.label
-                        checked: modelData.on
-                        onToggled: settings.setSearchService(modelData.key, checked)
-                    }
-                }
-            }
-
-            // A branch.
-            Section {
-                objectName: "branchDetailsCard"
-                visible: !settings.generalScope
-                title: "Filial məlumatları (sənədlərdə görünür)"
-                SettingField { key: "rorozuv_name"; label: "Filial / Rorozuv adı" }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    SettingField { key: "rorozuv_voen"; label: "VÖEN" }
-                    SettingField { key: "rorozuv_phone"; label: "Telefon" }
-                }
-                SettingField { key: "rorozuv_address"; label: "Ünvan" }
-            }
-
-            Section {
-                objectName: "creditCard"
-                visible: !settings.generalScope
-                title: "Kredit parametrləri (default)"
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    SettingField { key: "annual_rate"; label: "İllik faiz (%)" }
-                    SettingField { key: "daily_penalty_rate"; label: "Günlük cərimə (%)" }
-                }
-            }
-
-            Section {
-                objectName: "branchNotifyCard"
-                visible: !settings.generalScope
-                title: "Bu filialın WhatsApp bildirişləri"
-                Note { text: "Bu nömrələr yalnız BU filialın əməliyyatlarını alır." }
-                NotificationBlock { }
-            }
-
-            // The owner's general scope.
-            Section {
-                objectName: "ownerNotifyCard"
-                visible: settings.generalScope
-                title: "Rəhbər bildirişləri (sizin nömrələrinizə)"
-                NotificationBlock { }
-            }
-
-            Section {
-                objectName: "notifyBranchesCard"
-                visible: settings.generalScope
-                title: "Bildiriş gələn filiallar"
-                Note { text: "Hansı filialların məlumatları sizə gəlsin?" }
-                Switch {
-                    objectName: "allBranchesSwitch"
-                    Layout.fillWidth: true
-                    text: "Bütün filiallar"
-                    checked: settings.allBranchesNotify
-                    onToggled: settings.allBranchesNotify = checked
-                }
-                Repeater {
-                    model: settings.allBranchesNotify ? [] : settings.notifyBranches
-                    delegate: CheckBox {
-                        required property var modelData
-                        objectName: "notifyBranch_" + modelData.id
-                        Layout.fillWidth: true
-                        text: modelData.name
-                        checked: modelData.ticked
-                        onToggled: settings.setBranchTicked(modelData.id, checked)
-                    }
-                }
-            }
-
-            Section {
-                objectName: "modulesCard"
-                visible: settings.modulesShown
-                title: "Modullar"
-                Note { text: "Sidebar-da hansı bölmələrin görünəcəyini seçin. Bağlı modullar gizlənir." }
-                Repeater {
-                    model: settings.modules
-                    delegate: RowLayout {
-                        id: moduleRow
-                        required property var modelData
+                // The scope.
+                Section {
+                    objectName: "scopeCard"
+                    visible: settings.scopeCardShown
+                    RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
                         AppIcon {
-                            name: moduleRow.modelData.icon
-                            color: moduleRow.modelData.on ? App.brandAmber : App.subtextColor
+                            objectName: "scopeIcon"
+                            name: settings.generalScope ? "campaign" : "store"
+                            color: App.brandAmber
                         }
                         Label {
-                            Layout.fillWidth: true
-                            text: moduleRow.modelData.label
+                            text: "Bölmə:"
                             textFormat: Text.PlainText
-                            font.pixelSize: Type.bodyLarge
-                            color: moduleRow.modelData.on ? App.textColor : App.subtextColor
+                            font.pixelSize: Type.body
+                            font.weight: Font.Medium
+                            color: App.textColor
                         }
-                        Switch {
-                            objectName: "module_" + moduleRow.modelData.key
-                            Accessible.name: moduleRow.modelData.label
-                            checked: moduleRow.modelData.on
-                            onToggled: settings.setModule(moduleRow.modelData.key, checked)
-                        }
-                    }
-                }
-            }
-
-            Section {
-                objectName: "goldCard"
-                visible: settings.goldShown
-                title: "Qızıl qiymətləri"
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    Note { text: "Əyar üzrə qram qiymətini daxil edin" }
-                    FormCombo {
-                        objectName: "goldCurrency"
-                        Layout.preferredWidth: 120
-                        implicitHeight: 48
-                        label: "Valyuta"
-                        hint: settings.goldCurrency
-                        model: settings.goldCurrencies
-                        currentIndex: settings.goldCurrencyIndex
-                        onActivated: (index) => settings.chooseGoldCurrency(index)
-                    }
-                }
-                // One row of four; two rows of two when narrow.
-                GridLayout {
-                    objectName: "goldFields"
-                    Layout.fillWidth: true
-                    columns: root.wide ? 4 : 2
-                    columnSpacing: 8
-                    rowSpacing: 8
-                    Repeater {
-                        model: settings.goldKarats
-                        delegate: OutlinedTextField {
-                            id: goldField
-                            required property string modelData
-                            required property int index
-                            objectName: "gold_" + modelData
+                        ComboBox {
+                            id: scopeBox
+                            objectName: "scopeBox"
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            implicitHeight: 50
-                            label: modelData
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            text: settings.goldInputs[goldField.index] ?? ""
-                            onEdited: (typed) => settings.setGoldInput(goldField.index, typed)
-                            Label {
-                                rightPadding: 8
-                                text: settings.goldSuffix
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.caption
-                                color: App.subtextColor
+                            model: settings.scopeEntries
+                            textRole: "text"
+                            valueRole: "value"
+                            currentIndex: settings.scopeIndex
+                            displayText: currentIndex < 0 ? "" : currentText
+                            onActivated: (index) => settings.chooseScope(index)
+                            delegate: ItemDelegate {
+                                id: scopeChoice
+                                required property var modelData
+                                required property int index
+                                width: scopeBox.popup.width
+                                highlighted: scopeBox.highlightedIndex === index
+                                contentItem: Label {
+                                    text: scopeChoice.modelData.text
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: App.textColor
+                                }
                             }
                         }
                     }
                 }
-                SendButton {
-                    objectName: "goldSaveButton"
-                    Layout.alignment: Qt.AlignRight
-                    label: "Qiymətləri yenilə"
-                    iconName: "save"
-                    busy: settings.goldSaving
-                    onClicked: settings.saveGold()
-                }
-            }
 
-            // The last load of the scope failed: load again before saving.
-            RowLayout {
-                objectName: "loadFailedRow"
-                visible: settings.loadFailed
-                Layout.fillWidth: true
-                spacing: 12
-                Label {
+                Section {
+                    objectName: "searchCard"
+                    title: "Axtarış servisləri"
+                    Note { text: "Qlobal axtarışın hansı sahələr üzrə işləyəcəyini seçin. Seçimlər dərhal tətbiq olunur." }
+                    Repeater {
+                        model: settings.searchServices
+                        delegate: Switch {
+                            required property var modelData
+                            objectName: "search_" + modelData.key
+                            Layout.fillWidth: true
+                            text: modelData.label
+                            checked: modelData.on
+                            onToggled: settings.setSearchService(modelData.key, checked)
+                        }
+                    }
+                }
+
+                // A branch.
+                Section {
+                    objectName: "branchDetailsCard"
+                    visible: !settings.generalScope
+                    title: "Filial məlumatları (sənədlərdə görünür)"
+                    SettingField { key: "rorozuv_name"; label: "Filial / Rorozuv adı" }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        SettingField { key: "rorozuv_voen"; label: "VÖEN" }
+                        SettingField { key: "rorozuv_phone"; label: "Telefon" }
+                    }
+                    SettingField { key: "rorozuv_address"; label: "Ünvan" }
+                }
+
+                Section {
+                    objectName: "creditCard"
+                    visible: !settings.generalScope
+                    title: "Kredit parametrləri (default)"
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        SettingField { key: "annual_rate"; label: "İllik faiz (%)" }
+                        SettingField { key: "daily_penalty_rate"; label: "Günlük cərimə (%)" }
+                    }
+                }
+
+                Section {
+                    objectName: "branchNotifyCard"
+                    visible: !settings.generalScope
+                    title: "Bu filialın WhatsApp bildirişləri"
+                    Note { text: "Bu nömrələr yalnız BU filialın əməliyyatlarını alır." }
+                    NotificationBlock { }
+                }
+
+                // The owner's general scope.
+                Section {
+                    objectName: "ownerNotifyCard"
+                    visible: settings.generalScope
+                    title: "Rəhbər bildirişləri (sizin nömrələrinizə)"
+                    NotificationBlock { }
+                }
+
+                Section {
+                    objectName: "notifyBranchesCard"
+                    visible: settings.generalScope
+                    title: "Bildiriş gələn filiallar"
+                    Note { text: "Hansı filialların məlumatları sizə gəlsin?" }
+                    Switch {
+                        objectName: "allBranchesSwitch"
+                        Layout.fillWidth: true
+                        text: "Bütün filiallar"
+                        checked: settings.allBranchesNotify
+                        onToggled: settings.allBranchesNotify = checked
+                    }
+                    Repeater {
+                        model: settings.allBranchesNotify ? [] : settings.notifyBranches
+                        delegate: CheckBox {
+                            required property var modelData
+                            objectName: "notifyBranch_" + modelData.id
+                            Layout.fillWidth: true
+                            text: modelData.name
+                            checked: modelData.ticked
+                            onToggled: settings.setBranchTicked(modelData.id, checked)
+                        }
+                    }
+                }
+
+                Section {
+                    objectName: "modulesCard"
+                    visible: settings.modulesShown
+                    title: "Modullar"
+                    Note { text: "Sidebar-da hansı bölmələrin görünəcəyini seçin. Bağlı modullar gizlənir." }
+                    Repeater {
+                        model: settings.modules
+                        delegate: RowLayout {
+                            id: moduleRow
+                            required property var modelData
+                            Layout.fillWidth: true
+                            spacing: 12
+                            AppIcon {
+                                name: moduleRow.modelData.icon
+                                color: moduleRow.modelData.on ? App.brandAmber : App.subtextColor
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: moduleRow.modelData.label
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.bodyLarge
+                                color: moduleRow.modelData.on ? App.textColor : App.subtextColor
+                            }
+                            Switch {
+                                objectName: "module_" + moduleRow.modelData.key
+                                Accessible.name: moduleRow.modelData.label
+                                checked: moduleRow.modelData.on
+                                onToggled: settings.setModule(moduleRow.modelData.key, checked)
+                            }
+                        }
+                    }
+                }
+
+                Section {
+                    objectName: "goldCard"
+                    visible: settings.goldShown
+                    title: "Qızıl qiymətləri"
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Note { text: "Əyar üzrə qram qiymətini daxil edin" }
+                        FormCombo {
+                            objectName: "goldCurrency"
+                            Layout.preferredWidth: 120
+                            implicitHeight: 48
+                            label: "Valyuta"
+                            hint: settings.goldCurrency
+                            model: settings.goldCurrencies
+                            currentIndex: settings.goldCurrencyIndex
+                            onActivated: (index) => settings.chooseGoldCurrency(index)
+                        }
+                    }
+                    // One row of four; two rows of two when narrow.
+                    GridLayout {
+                        objectName: "goldFields"
+                        Layout.fillWidth: true
+                        columns: root.wide ? 4 : 2
+                        columnSpacing: 8
+                        rowSpacing: 8
+                        Repeater {
+                            model: settings.goldKarats
+                            delegate: OutlinedTextField {
+                                id: goldField
+                                required property string modelData
+                                required property int index
+                                objectName: "gold_" + modelData
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                implicitHeight: 50
+                                label: modelData
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                text: settings.goldInputs[goldField.index] ?? ""
+                                onEdited: (typed) => settings.setGoldInput(goldField.index, typed)
+                                Label {
+                                    rightPadding: 8
+                                    text: settings.goldSuffix
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.caption
+                                    color: App.subtextColor
+                                }
+                            }
+                        }
+                    }
+                    SendButton {
+                        objectName: "goldSaveButton"
+                        Layout.alignment: Qt.AlignRight
+                        label: "Qiymətləri yenilə"
+                        iconName: "save"
+                        busy: settings.goldSaving
+                        onClicked: settings.saveGold()
+                    }
+                }
+
+                // The last load of the scope failed: load again before saving.
+                RowLayout {
+                    objectName: "loadFailedRow"
+                    visible: settings.loadFailed
                     Layout.fillWidth: true
-                    text: "Tənzimləmələr yüklənmədi, yenidən cəhd edin"
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Type.body
-                    color: App.dangerRed
+                    spacing: 12
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Tənzimləmələr yüklənmədi, yenidən cəhd edin"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Type.body
+                        color: App.dangerRed
+                    }
+                    Button {
+                        objectName: "reloadButton"
+                        text: "Yenidən yüklə"
+                        flat: true
+                        onClicked: settings.reload()
+                    }
                 }
-                Button {
-                    objectName: "reloadButton"
-                    text: "Yenidən yüklə"
-                    flat: true
-                    onClicked: settings.reload()
-                }
-            }
 
-            SendButton {
-                objectName: "saveButton"
-                Layout.fillWidth: true
-                label: "Yadda saxla"
-                busy: settings.saving
-                onClicked: settings.save()
+                SendButton {
+                    objectName: "saveButton"
+                    Layout.fillWidth: true
+                    label: "Yadda saxla"
+                    busy: settings.saving
+                    onClicked: settings.save()
+                }
             }
         }
     }

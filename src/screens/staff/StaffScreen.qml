@@ -58,43 +58,17 @@ Item {
             }
         }
 
-        Item {
+        PagePhases {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingIndicator"
-                anchors.centerIn: parent
-                visible: root.loading
-                running: visible
-            }
-
-            Label {
-                objectName: "errorText"
-                anchors.centerIn: parent
-                width: parent.width
-                visible: staff.phase === LoadState.Failed
-                text: staff.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: App.textColor
-            }
-
-            Label {
-                objectName: "emptyText"
-                anchors.centerIn: parent
-                visible: staff.phase === LoadState.Empty
-                text: "İşçi yoxdur"
-                textFormat: Text.PlainText
-                color: App.subtextColor
-            }
+            loadState: staff
+            lineMargin: 0
+            emptyText: "İşçi yoxdur"
 
             ListView {
                 id: list
                 objectName: "staffList"
                 anchors.fill: parent
-                visible: staff.phase === LoadState.Shown
                 model: staff.rows
                 spacing: 10
                 clip: true

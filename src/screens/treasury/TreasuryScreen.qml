@@ -23,14 +23,6 @@ Item {
     readonly property var flow: panel.flow
     readonly property var portfolio: panel.portfolio
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: panel.phase === LoadState.Loading
-        running: visible
-        Material.accent: App.brandAmber
-    }
-
     // A button of the period or of the tab bar.
     component ChoiceButton: AbstractButton {
         id: choice
@@ -62,145 +54,153 @@ Item {
 
     // ---- the page
 
-    Flickable {
-        id: page
-        objectName: "treasuryPage"
+    // A failed load keeps the page as it was; its toast tells the failure.
+    PagePhases {
         anchors.fill: parent
-        visible: panel.phase !== LoadState.Loading
-        contentWidth: width
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar { }
+        loadState: panel
+        spinnerColor: App.brandAmber
+        failedShown: false
+        contentShown: !loadingShown
 
-        ColumnLayout {
-            id: column
-            x: 16
-            y: 16
-            width: page.width - 32
-            spacing: 16
+        Flickable {
+            id: page
+            objectName: "treasuryPage"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar { }
 
-            // The period.
-            AppCard {
-                objectName: "periodCard"
-                Layout.fillWidth: true
-                padding: 16
-                ColumnLayout {
-                    spacing: 12
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Label {
-                            text: "Dövr:"
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.body
-                            color: App.subtextColor
-                        }
-                        Label {
-                            objectName: "periodLabel"
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 16
+                width: page.width - 32
+                spacing: 16
+
+                // The period.
+                AppCard {
+                    objectName: "periodCard"
+                    Layout.fillWidth: true
+                    padding: 16
+                    ColumnLayout {
+                        spacing: 12
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: panel.periodLabel
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.body
-                            font.weight: Font.Bold
-                            color: App.brandAmber
+                            Label {
+                                text: "Dövr:"
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.body
+                                color: App.subtextColor
+                            }
+                            Label {
+                                objectName: "periodLabel"
+                                Layout.fillWidth: true
+                                text: panel.periodLabel
+                                textFormat: Text.PlainText
+                                font.pixelSize: Type.body
+                                font.weight: Font.Bold
+                                color: App.brandAmber
+                            }
+                            FinanceInfoButton {
+                                objectName: "periodInfo"
+                                dialog: infoDialog
+                                info: "Seçilmiş dövr xərclər, pul axını və gəlir göstəricilərinə tətbiq olunur. Kapital vəziyyəti və portfel cari (real-vaxt) datadır — dövrə görə dəyişmir."
+                            }
                         }
-                        FinanceInfoButton {
-                            objectName: "periodInfo"
-                            dialog: infoDialog
-                            info: "Seçilmiş dövr xərclər, pul axını və gəlir göstəricilərinə tətbiq olunur. Kapital vəziyyəti və portfel cari (real-vaxt) datadır — dövrə görə dəyişmir."
-                        }
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Repeater {
-                            model: ["Bu gün", "Bu həftə", "Bu ay", "Keçən ay", "Xüsusi"]
-                            delegate: ChoiceButton {
-                                required property string modelData
-                                required property int index
-                                objectName: "preset" + index
-                                text: modelData
-                                chosen: panel.preset === index
-                                onClicked: {
-                                    if (index < 4)
-                                        panel.choosePreset(index)
-                                    else
-                                        rangePicker.openAt(panel.rangeFrom, panel.rangeTo)
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Repeater {
+                                model: ["Bu gün", "Bu həftə", "Bu ay", "Keçən ay", "Xüsusi"]
+                                delegate: ChoiceButton {
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "preset" + index
+                                    text: modelData
+                                    chosen: panel.preset === index
+                                    onClicked: {
+                                        if (index < 4)
+                                            panel.choosePreset(index)
+                                        else
+                                            rangePicker.openAt(panel.rangeFrom, panel.rangeTo)
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            // The tabs.
-            AppCard {
-                objectName: "tabCard"
-                Layout.fillWidth: true
-                padding: 6
-                RowLayout {
-                    spacing: 6
-                    Repeater {
-                        model: ["Kapital", "Pul axını", "Portfel"]
-                        delegate: ChoiceButton {
-                            required property string modelData
-                            required property int index
-                            objectName: "tab" + index
-                            text: modelData
-                            framed: false
-                            chosen: panel.tab === index
-                            onClicked: panel.tab = index
+                // The tabs.
+                AppCard {
+                    objectName: "tabCard"
+                    Layout.fillWidth: true
+                    padding: 6
+                    RowLayout {
+                        spacing: 6
+                        Repeater {
+                            model: ["Kapital", "Pul axını", "Portfel"]
+                            delegate: ChoiceButton {
+                                required property string modelData
+                                required property int index
+                                objectName: "tab" + index
+                                text: modelData
+                                framed: false
+                                chosen: panel.tab === index
+                                onClicked: panel.tab = index
+                            }
                         }
                     }
                 }
-            }
 
-            // "Kapital".
-            CapitalTab {
-                visible: panel.tab === 0
-                Layout.fillWidth: true
-                capital: root.capital
-                wide: root.wide
-                dialog: infoDialog
-            }
-
-            // "Pul axını", made when first shown and kept after.
-            Repeater {
-                readonly property bool wanted: panel.tab === 1
-                property bool made: wanted
-                onWantedChanged: if (wanted) made = true
-                model: made ? 1 : 0
-                delegate: CashFlowTab {
-                    visible: panel.tab === 1
+                // "Kapital".
+                CapitalTab {
+                    visible: panel.tab === 0
                     Layout.fillWidth: true
-                    flow: root.flow
+                    capital: root.capital
                     wide: root.wide
                     dialog: infoDialog
                 }
-            }
 
-            // "Portfel", made when first shown and kept after.
-            Repeater {
-                readonly property bool wanted: panel.tab === 2
-                property bool made: wanted
-                onWantedChanged: if (wanted) made = true
-                model: made ? 1 : 0
-                delegate: PortfolioTab {
-                    visible: panel.tab === 2
-                    Layout.fillWidth: true
-                    portfolio: root.portfolio
-                    wide: root.wide
-                    dialog: infoDialog
+                // "Pul axını", made when first shown and kept after.
+                Repeater {
+                    readonly property bool wanted: panel.tab === 1
+                    property bool made: wanted
+                    onWantedChanged: if (wanted) made = true
+                    model: made ? 1 : 0
+                    delegate: CashFlowTab {
+                        visible: panel.tab === 1
+                        Layout.fillWidth: true
+                        flow: root.flow
+                        wide: root.wide
+                        dialog: infoDialog
+                    }
+                }
+
+                // "Portfel", made when first shown and kept after.
+                Repeater {
+                    readonly property bool wanted: panel.tab === 2
+                    property bool made: wanted
+                    onWantedChanged: if (wanted) made = true
+                    model: made ? 1 : 0
+                    delegate: PortfolioTab {
+                        visible: panel.tab === 2
+                        Layout.fillWidth: true
+                        portfolio: root.portfolio
+                        wide: root.wide
+                        dialog: infoDialog
+                    }
                 }
             }
         }
-    }
 
-    PullToRefresh {
-        flickable: page
-        anchors.fill: page
-        refreshing: panel.loading
-        onRefresh: panel.reload()
+        PullToRefresh {
+            flickable: page
+            anchors.fill: page
+            refreshing: panel.loading
+            onRefresh: panel.reload()
+        }
     }
 
     DateRangePickerDialog {

@@ -4,7 +4,9 @@ import QtQuick.Controls
 import Varnel
 
 // A drop-down in the look of FormField: its label inside the box, the
-// options of `model` ([{ value, text }]) and the entry the owner shows.
+// options of `model` ([{ value, text }], or the roles textRole and
+// valueRole name) and the entry the owner shows. `outlined` draws it in the
+// look of OutlinedTextField, for the forms made of those.
 //   FormCombo { label: "Filial"; model: state.branchOptions; currentIndex: state.branchIndex
 //               onActivated: (i) => state.chooseBranch(i) }
 Rectangle {
@@ -12,6 +14,9 @@ Rectangle {
     property string label
     property string hint
     property var model: []
+    property string textRole: "text"
+    property string valueRole: "value"
+    property bool outlined: false
     property int currentIndex: -1
     // Entries drawn in the secondary colour (the "none" entry of a list).
     property int mutedIndex: -1
@@ -25,16 +30,26 @@ Rectangle {
     implicitHeight: 56
     implicitWidth: 120
     radius: 10
-    color: App.formFill
-    border.width: combo.activeFocus || combo.popup.visible ? 1.5 : 1
+    color: outlined ? "transparent" : App.formFill
+    border.width: outlined ? 0 : combo.activeFocus || combo.popup.visible ? 1.5 : 1
     border.color: combo.activeFocus || combo.popup.visible ? App.brandAmber
                                                            : App.formBorder
+
+    OutlinedFrame {
+        anchors.fill: parent
+        visible: field.outlined
+        label: field.label
+        raised: true
+        focused: combo.visualFocus || combo.popup.visible
+    }
 
     Label {
         id: caption
         x: 12
         y: 6
         width: parent.width - 24
+        height: field.outlined ? 0 : implicitHeight
+        visible: !field.outlined
         text: field.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
@@ -58,14 +73,14 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.top: caption.bottom
+        anchors.top: field.outlined ? parent.top : caption.bottom
         anchors.leftMargin: 4
         flat: true
         topInset: 0
         bottomInset: 0
         model: field.model
-        textRole: "text"
-        valueRole: "value"
+        textRole: field.textRole
+        valueRole: field.valueRole
         currentIndex: field.currentIndex
         displayText: currentIndex < 0 ? field.hint : currentText
         onActivated: (index) => field.activated(index)
@@ -75,12 +90,13 @@ Rectangle {
         onCountChanged: ownersChoice.restart()
         background: null
         contentItem: Label {
-            leftPadding: 8
+            leftPadding: field.outlined ? 12 : 8
+            rightPadding: field.outlined ? combo.indicator.width : 0
             text: combo.displayText
             textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: Type.body
+            font.pixelSize: field.outlined ? Type.title : Type.body
             color: combo.currentIndex < 0 || combo.currentIndex === field.mutedIndex ? App.subtextColor : App.textColor
         }
         delegate: ItemDelegate {
@@ -90,7 +106,7 @@ Rectangle {
             width: combo.popup.width
             highlighted: combo.highlightedIndex === index
             contentItem: Label {
-                text: choice.modelData.text
+                text: choice.modelData[field.textRole]
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -11,6 +11,9 @@ Button {
     property string label
     property color fill: App.moneyInGreen
     property bool busy: false
+    // The names of its parts, for a form whose tests name them otherwise.
+    property string labelObjectName
+    property string spinnerObjectName: "sendingSpinner"
     text: button.label
 
     enabled: !busy
@@ -27,6 +30,7 @@ Button {
         implicitWidth: caption.implicitWidth
         Label {
             id: caption
+            objectName: button.labelObjectName
             anchors.centerIn: parent
             visible: !button.busy
             text: button.label
@@ -36,7 +40,7 @@ Button {
             color: App.onFilled
         }
         BusyIndicator {
-            objectName: "sendingSpinner"
+            objectName: button.spinnerObjectName
             anchors.centerIn: parent
             width: 22
             height: 22

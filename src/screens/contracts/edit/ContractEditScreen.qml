@@ -29,26 +29,10 @@ Page {
         onCloseRequested: page.closed(true)
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed(false)
-            }
-            Label {
-                objectName: "editTitle"
-                text: form.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
-            }
-        }
+    header: PageTitleBar {
+        title: form.title
+        titleObjectName: "editTitle"
+        onBack: page.closed(false)
     }
 
     DatePickerDialog {

@@ -29,220 +29,177 @@ Page {
         onOpenContract: (contractId) => Pages.push(detailPage, { contractId: contractId })
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: page.closed()
-            }
-            Label {
-                objectName: "pageTitle"
-                Layout.fillWidth: true
-                text: page.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Type.titleLarge
-                font.weight: Font.DemiBold
-            }
-        }
+    header: PageTitleBar {
+        title: page.title
+        onBack: page.closed()
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: filter.phase === LoadState.Loading
-        running: visible
-    }
-
-    Label {
-        objectName: "errorText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
-        visible: filter.phase === LoadState.Failed
-        text: filter.error
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        color: App.textColor
-    }
-
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
-        visible: filter.phase === LoadState.Empty
-        text: filter.emptyText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        color: App.subtextColor
-    }
-
-    ColumnLayout {
+    PagePhases {
         anchors.fill: parent
-        anchors.topMargin: 12
-        spacing: 8
-        visible: filter.phase === LoadState.Shown
+        loadState: filter
+        emptyText: filter.emptyText
 
-        Label {
-            objectName: "countText"
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            text: filter.countText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Type.bodyLarge
-            font.weight: Font.Bold
-            color: App.textColor
-        }
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: 12
+            spacing: 8
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            Label {
+                objectName: "countText"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                text: filter.countText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Type.bodyLarge
+                font.weight: Font.Bold
+                color: App.textColor
+            }
 
-            ListView {
-                id: list
-                objectName: "filterList"
-                anchors.fill: parent
-                bottomMargin: 16
-                spacing: 6
-                clip: true
-                model: filter.rows
-                ScrollBar.vertical: ScrollBar { }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                delegate: AppCard {
-                    id: card
-                    required property int index
-                    required property var modelData
-                    objectName: "filterRow"
-                    x: 16
-                    width: ListView.view.width - 32
-                    padding: 0
+                ListView {
+                    id: list
+                    objectName: "filterList"
+                    anchors.fill: parent
+                    bottomMargin: 16
+                    spacing: 6
+                    clip: true
+                    model: filter.rows
+                    ScrollBar.vertical: ScrollBar { }
 
-                    Item {
-                        implicitHeight: content.implicitHeight + 28
-                        ItemDelegate {
-                            id: rowButton
-                            objectName: "filterRowButton"
-                            focusPolicy: Qt.StrongFocus
-                            // Named by the title, which the row's own parts draw.
-                            text: card.modelData.title
-                            contentItem: Item { }
-                            anchors.fill: parent
-                            // Inside the card: the list cuts what lies beyond its sides.
-                            FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
-                            onClicked: filter.open(card.index)
-                            background: Rectangle {
-                                radius: card.radius
-                                color: App.textColor
-                                opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
-                            }
-                        }
-                        RowLayout {
-                            id: content
-                            x: 14
-                            y: 14
-                            width: parent.width - 28
-                            spacing: 14
-                            AvatarDisc {
-                                size: 48
-                                Layout.alignment: Qt.AlignTop
-                                inset: 3
-                                color: App.amberTint
-                                labelName: "filterAvatar"
-                                text: card.modelData.avatar
-                                textColor: App.darkAmber
-                                pixelSize: Type.tiny
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 3
-                                Label {
-                                    objectName: "filterTitle"
-                                    Layout.fillWidth: true
-                                    text: card.modelData.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.bodyLarge
-                                    font.weight: Font.Bold
+                    delegate: AppCard {
+                        id: card
+                        required property int index
+                        required property var modelData
+                        objectName: "filterRow"
+                        x: 16
+                        width: ListView.view.width - 32
+                        padding: 0
+
+                        Item {
+                            implicitHeight: content.implicitHeight + 28
+                            ItemDelegate {
+                                id: rowButton
+                                objectName: "filterRowButton"
+                                focusPolicy: Qt.StrongFocus
+                                // Named by the title, which the row's own parts draw.
+                                text: card.modelData.title
+                                contentItem: Item { }
+                                anchors.fill: parent
+                                // Inside the card: the list cuts what lies beyond its sides.
+                                FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
+                                onClicked: filter.open(card.index)
+                                background: Rectangle {
+                                    radius: card.radius
                                     color: App.textColor
+                                    opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
                                 }
-                                Label {
-                                    objectName: "filterSubtitle"
-                                    Layout.fillWidth: true
-                                    text: card.modelData.subtitle
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.label
-                                    color: App.subtextColor
+                            }
+                            RowLayout {
+                                id: content
+                                x: 14
+                                y: 14
+                                width: parent.width - 28
+                                spacing: 14
+                                AvatarDisc {
+                                    size: 48
+                                    Layout.alignment: Qt.AlignTop
+                                    inset: 3
+                                    color: App.amberTint
+                                    labelName: "filterAvatar"
+                                    text: card.modelData.avatar
+                                    textColor: App.darkAmber
+                                    pixelSize: Type.tiny
                                 }
-                                Flow {
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 12
-                                    Repeater {
-                                        model: card.modelData.pairs
-                                        delegate: Row {
-                                            id: figure
-                                            required property var modelData
-                                            objectName: "figure_" + modelData.label
-                                            Label {
-                                                text: figure.modelData.label + ": "
-                                                font.pixelSize: Type.caption
-                                                font.weight: Font.Light
-                                                color: App.subtextColor
-                                            }
-                                            Label {
-                                                objectName: "figureValue"
-                                                text: figure.modelData.value
-                                                textFormat: Text.PlainText
-                                                font.pixelSize: Type.caption
-                                                font.weight: Font.DemiBold
-                                                color: App.textColor
+                                    spacing: 3
+                                    Label {
+                                        objectName: "filterTitle"
+                                        Layout.fillWidth: true
+                                        text: card.modelData.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.bodyLarge
+                                        font.weight: Font.Bold
+                                        color: App.textColor
+                                    }
+                                    Label {
+                                        objectName: "filterSubtitle"
+                                        Layout.fillWidth: true
+                                        text: card.modelData.subtitle
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.label
+                                        color: App.subtextColor
+                                    }
+                                    Flow {
+                                        Layout.fillWidth: true
+                                        spacing: 12
+                                        Repeater {
+                                            model: card.modelData.pairs
+                                            delegate: Row {
+                                                id: figure
+                                                required property var modelData
+                                                objectName: "figure_" + modelData.label
+                                                Label {
+                                                    text: figure.modelData.label + ": "
+                                                    font.pixelSize: Type.caption
+                                                    font.weight: Font.Light
+                                                    color: App.subtextColor
+                                                }
+                                                Label {
+                                                    objectName: "figureValue"
+                                                    text: figure.modelData.value
+                                                    textFormat: Text.PlainText
+                                                    font.pixelSize: Type.caption
+                                                    font.weight: Font.DemiBold
+                                                    color: App.textColor
+                                                }
                                             }
                                         }
                                     }
                                 }
-                            }
-                            Label {
-                                objectName: "daysChipText"
-                                Layout.alignment: Qt.AlignTop
-                                visible: card.modelData.chip !== ""
-                                leftPadding: 8
-                                rightPadding: 8
-                                topPadding: 3
-                                bottomPadding: 3
-                                text: card.modelData.chip
-                                font.pixelSize: Type.caption
-                                font.weight: Font.DemiBold
-                                color: App.onFilled
-                                background: Rectangle {
-                                    radius: height / 2
-                                    color: App.dangerRed
+                                Label {
+                                    objectName: "daysChipText"
+                                    Layout.alignment: Qt.AlignTop
+                                    visible: card.modelData.chip !== ""
+                                    leftPadding: 8
+                                    rightPadding: 8
+                                    topPadding: 3
+                                    bottomPadding: 3
+                                    text: card.modelData.chip
+                                    font.pixelSize: Type.caption
+                                    font.weight: Font.DemiBold
+                                    color: App.onFilled
+                                    background: Rectangle {
+                                        radius: height / 2
+                                        color: App.dangerRed
+                                    }
                                 }
-                            }
-                            Label {
-                                objectName: "nextDue"
-                                Layout.alignment: Qt.AlignTop
-                                visible: card.modelData.chip === "" && card.modelData.nextDue !== ""
-                                text: card.modelData.nextDue
-                                textFormat: Text.PlainText
-                                font.pixelSize: Type.tiny
-                                color: App.subtextColor
+                                Label {
+                                    objectName: "nextDue"
+                                    Layout.alignment: Qt.AlignTop
+                                    visible: card.modelData.chip === "" && card.modelData.nextDue !== ""
+                                    text: card.modelData.nextDue
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Type.tiny
+                                    color: App.subtextColor
+                                }
                             }
                         }
                     }
                 }
-            }
 
-            PullToRefresh {
-                flickable: list
-                anchors.fill: list
-                onRefresh: filter.reload()
+                PullToRefresh {
+                    flickable: list
+                    anchors.fill: list
+                    onRefresh: filter.reload()
+                }
             }
         }
     }

@@ -61,287 +61,265 @@ Item {
         list.returnToBounds()
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: screenState.phase === LoadState.Loading
-        running: visible
-    }
-
-    Label {
-        objectName: "errorText"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
-        visible: screenState.phase === LoadState.Failed
-        text: screenState.error
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        color: App.textColor
-    }
-
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        visible: screenState.phase === LoadState.Empty
-        text: "Müqavilə yoxdur"
-        textFormat: Text.PlainText
-        color: App.textColor
-    }
-
-    ColumnLayout {
+    PagePhases {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
-        visible: screenState.phase === LoadState.Shown
+        loadState: screenState
+        emptyText: "Müqavilə yoxdur"
+        emptyColor: App.textColor
 
-        Button {
-            objectName: "newContractButton"
-            text: "Yeni müqavilə"
-            visible: screenState.canCreate
-            Layout.fillWidth: true
-            Layout.preferredHeight: 52
-            Material.background: App.successGreen
-            Material.foreground: App.onFilled
-            Material.elevation: 0
-            onClicked: screenState.newContract()
-            contentItem: Item {
-                Row {
-                    anchors.centerIn: parent
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+
+            Button {
+                objectName: "newContractButton"
+                text: "Yeni müqavilə"
+                visible: screenState.canCreate
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                Material.background: App.successGreen
+                Material.foreground: App.onFilled
+                Material.elevation: 0
+                onClicked: screenState.newContract()
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        AppIcon {
+                            name: "add"
+                            size: 20
+                            color: App.onFilled
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: "Yeni müqavilə"
+                            font.pixelSize: Type.bodyLarge
+                            font.weight: Font.DemiBold
+                            color: App.onFilled
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                radius: 14
+                color: App.cardColor
+                border.width: 1
+                border.color: search.activeFocus ? App.brandAmber : App.controlBorder
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 4
                     spacing: 8
                     AppIcon {
-                        name: "add"
-                        size: 20
-                        color: App.onFilled
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: "Yeni müqavilə"
-                        font.pixelSize: Type.bodyLarge
-                        font.weight: Font.DemiBold
-                        color: App.onFilled
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 48
-            radius: 14
-            color: App.cardColor
-            border.width: 1
-            border.color: search.activeFocus ? App.brandAmber : App.controlBorder
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 14
-                anchors.rightMargin: 4
-                spacing: 8
-                AppIcon {
-                    name: "search"
-                    size: 22
-                    color: App.subtextColor
-                }
-                TextField {
-                    id: search
-                    objectName: "searchField"
-                    Layout.fillWidth: true
-                    background: null
-                    topPadding: 0
-                    bottomPadding: 0
-                    verticalAlignment: TextInput.AlignVCenter
-                    placeholderText: "Müştəri adı və ya müqavilə nömrəsi..."
-                    // Named by its hint: it has no label of its own.
-                    Accessible.name: placeholderText
-                    placeholderTextColor: App.subtextColor
-                    color: App.textColor
-                    text: screenState.search
-                    onTextEdited: screenState.search = text
-                }
-                // Clearing leaves the focus in the field, so that what is typed
-                // next goes into it: a click does not take the focus (Tab still
-                // reaches the button), and the field has it afterwards.
-                ToolButton {
-                    objectName: "clearSearchButton"
-                    Accessible.name: "Təmizlə"
-                    visible: screenState.search !== ""
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    focusPolicy: Qt.TabFocus
-                    onClicked: {
-                        screenState.clearSearch()
-                        search.forceActiveFocus()
-                    }
-                    contentItem: AppIcon {
-                        name: "close"
-                        size: 20
+                        name: "search"
+                        size: 22
                         color: App.subtextColor
                     }
-                }
-            }
-        }
-
-        // The chips, with room round them inside the list's cut for the
-        // focus ring, which lies outside a chip.
-        ListView {
-            id: chips
-            objectName: "statusChips"
-            // The ring lies 3 pixels outside a chip.
-            readonly property real ringRoom: 4
-            Layout.fillWidth: true
-            Layout.preferredHeight: 36 + 2 * ringRoom
-            Layout.topMargin: -ringRoom
-            Layout.bottomMargin: -ringRoom
-            Layout.leftMargin: -ringRoom
-            Layout.rightMargin: -ringRoom
-            leftMargin: ringRoom
-            rightMargin: ringRoom
-            orientation: ListView.Horizontal
-            spacing: 8
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: screenState.chips
-            delegate: AbstractButton {
-                id: chip
-                required property var modelData
-                readonly property bool selected: modelData.key === screenState.statusFilter
-                objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
-                text: chip.modelData.label
-                y: chips.ringRoom
-                height: chips.height - 2 * chips.ringRoom
-                leftPadding: 16
-                rightPadding: 16
-                checkable: false
-                checked: selected
-                onClicked: screenState.tapChip(modelData.key)
-                FocusRing { control: chip; radius: height / 2 + 3 }
-                contentItem: Label {
-                    text: chip.modelData.label
-                    font.pixelSize: Type.label
-                    font.weight: chip.selected ? Font.DemiBold : Font.Normal
-                    verticalAlignment: Text.AlignVCenter
-                    color: chip.selected ? App.onFilled : App.textColor
-                }
-                background: Rectangle {
-                    radius: height / 2
-                    color: chip.selected ? App.brandAmber : App.cardColor
-                    border.width: chip.selected ? 0 : 1
-                    border.color: App.controlBorder
-                }
-            }
-        }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            ListView {
-                id: list
-                objectName: "contractList"
-                anchors.fill: parent
-                model: screenState.rows
-                spacing: 8
-                clip: true
-                reuseItems: true
-                // Beside the rows, over none of their status chips.
-                ScrollBar.vertical: MarginScrollBar { view: list }
-                // The user moved on from the place kept.
-                onMovementStarted: root.placeKept = false
-                // The delegates of the rows that go serve the rows that come.
-                Connections {
-                    target: screenState.rows
-                    function onAllRowsRemoved() { list.forceLayout() }
-                }
-                delegate: AppCard {
-                    id: card
-                    required property int index
-                    required property string title
-                    required property string subtitle
-                    required property string avatar
-                    required property string statusText
-                    required property string status
-                    objectName: "contractRow"
-                    width: ListView.view.width
-                    padding: 0
-
-                    ItemDelegate {
-                        id: rowButton
-                        objectName: "contractRowButton"
-                        focusPolicy: Qt.StrongFocus
-                        text: card.title
-                        padding: 14
-                        // Inside the card: the list cuts what lies beyond its sides.
-                        FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
+                    TextField {
+                        id: search
+                        objectName: "searchField"
+                        Layout.fillWidth: true
+                        background: null
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
+                        placeholderText: "Müştəri adı və ya müqavilə nömrəsi..."
+                        // Named by its hint: it has no label of its own.
+                        Accessible.name: placeholderText
+                        placeholderTextColor: App.subtextColor
+                        color: App.textColor
+                        text: screenState.search
+                        onTextEdited: screenState.search = text
+                    }
+                    // Clearing leaves the focus in the field, so that what is typed
+                    // next goes into it: a click does not take the focus (Tab still
+                    // reaches the button), and the field has it afterwards.
+                    ToolButton {
+                        objectName: "clearSearchButton"
+                        Accessible.name: "Təmizlə"
+                        visible: screenState.search !== ""
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        focusPolicy: Qt.TabFocus
                         onClicked: {
-                            root.tappedRow = card.index
-                            root.tappedOffset = card.y - list.contentY
-                            screenState.open(card.index)
+                            screenState.clearSearch()
+                            search.forceActiveFocus()
                         }
-                        background: Rectangle {
-                            radius: card.radius
-                            color: App.textColor
-                            opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
-                        }
-                        contentItem: RowLayout {
-                            spacing: 14
-                            AvatarDisc {
-                                size: 48
-                                inset: 3
-                                color: App.amberTint
-                                labelName: "contractAvatar"
-                                text: card.avatar
-                                textColor: App.brandAmber
-                                pixelSize: Type.tiny
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 3
-                                Label {
-                                    objectName: "contractTitle"
-                                    Layout.fillWidth: true
-                                    text: card.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.bodyLarge
-                                    font.weight: Font.DemiBold
-                                    color: App.textColor
-                                }
-                                Label {
-                                    objectName: "contractSubtitle"
-                                    Layout.fillWidth: true
-                                    text: card.subtitle
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: Type.label
-                                    color: App.subtextColor
-                                }
-                            }
-                            StatusChip {
-                                objectName: "contractStatus"
-                                status: card.status
-                                label: card.statusText
-                                filled: true
-                            }
+                        contentItem: AppIcon {
+                            name: "close"
+                            size: 20
+                            color: App.subtextColor
                         }
                     }
                 }
             }
 
-            PullToRefresh {
-                flickable: list
-                anchors.fill: list
-                onRefresh: screenState.reload()
+            // The chips, with room round them inside the list's cut for the
+            // focus ring, which lies outside a chip.
+            ListView {
+                id: chips
+                objectName: "statusChips"
+                // The ring lies 3 pixels outside a chip.
+                readonly property real ringRoom: 4
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36 + 2 * ringRoom
+                Layout.topMargin: -ringRoom
+                Layout.bottomMargin: -ringRoom
+                Layout.leftMargin: -ringRoom
+                Layout.rightMargin: -ringRoom
+                leftMargin: ringRoom
+                rightMargin: ringRoom
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: screenState.chips
+                delegate: AbstractButton {
+                    id: chip
+                    required property var modelData
+                    readonly property bool selected: modelData.key === screenState.statusFilter
+                    objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
+                    text: chip.modelData.label
+                    y: chips.ringRoom
+                    height: chips.height - 2 * chips.ringRoom
+                    leftPadding: 16
+                    rightPadding: 16
+                    checkable: false
+                    checked: selected
+                    onClicked: screenState.tapChip(modelData.key)
+                    FocusRing { control: chip; radius: height / 2 + 3 }
+                    contentItem: Label {
+                        text: chip.modelData.label
+                        font.pixelSize: Type.label
+                        font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                        verticalAlignment: Text.AlignVCenter
+                        color: chip.selected ? App.onFilled : App.textColor
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: chip.selected ? App.brandAmber : App.cardColor
+                        border.width: chip.selected ? 0 : 1
+                        border.color: App.controlBorder
+                    }
+                }
             }
 
-            Label {
-                objectName: "noResultsText"
-                anchors.centerIn: parent
-                visible: screenState.rows.count === 0
-                text: "Nəticə tapılmadı"
-                textFormat: Text.PlainText
-                color: App.subtextColor
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: list
+                    objectName: "contractList"
+                    anchors.fill: parent
+                    model: screenState.rows
+                    spacing: 8
+                    clip: true
+                    reuseItems: true
+                    // Beside the rows, over none of their status chips.
+                    ScrollBar.vertical: MarginScrollBar { view: list }
+                    // The user moved on from the place kept.
+                    onMovementStarted: root.placeKept = false
+                    // The delegates of the rows that go serve the rows that come.
+                    Connections {
+                        target: screenState.rows
+                        function onAllRowsRemoved() { list.forceLayout() }
+                    }
+                    delegate: AppCard {
+                        id: card
+                        required property int index
+                        required property string title
+                        required property string subtitle
+                        required property string avatar
+                        required property string statusText
+                        required property string status
+                        objectName: "contractRow"
+                        width: ListView.view.width
+                        padding: 0
+
+                        ItemDelegate {
+                            id: rowButton
+                            objectName: "contractRowButton"
+                            focusPolicy: Qt.StrongFocus
+                            text: card.title
+                            padding: 14
+                            // Inside the card: the list cuts what lies beyond its sides.
+                            FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }
+                            onClicked: {
+                                root.tappedRow = card.index
+                                root.tappedOffset = card.y - list.contentY
+                                screenState.open(card.index)
+                            }
+                            background: Rectangle {
+                                radius: card.radius
+                                color: App.textColor
+                                opacity: rowButton.down ? 0.10 : rowButton.hovered ? 0.04 : 0
+                            }
+                            contentItem: RowLayout {
+                                spacing: 14
+                                AvatarDisc {
+                                    size: 48
+                                    inset: 3
+                                    color: App.amberTint
+                                    labelName: "contractAvatar"
+                                    text: card.avatar
+                                    textColor: App.brandAmber
+                                    pixelSize: Type.tiny
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 3
+                                    Label {
+                                        objectName: "contractTitle"
+                                        Layout.fillWidth: true
+                                        text: card.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.bodyLarge
+                                        font.weight: Font.DemiBold
+                                        color: App.textColor
+                                    }
+                                    Label {
+                                        objectName: "contractSubtitle"
+                                        Layout.fillWidth: true
+                                        text: card.subtitle
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Type.label
+                                        color: App.subtextColor
+                                    }
+                                }
+                                StatusChip {
+                                    objectName: "contractStatus"
+                                    status: card.status
+                                    label: card.statusText
+                                    filled: true
+                                }
+                            }
+                        }
+                    }
+                }
+
+                PullToRefresh {
+                    flickable: list
+                    anchors.fill: list
+                    onRefresh: screenState.reload()
+                }
+
+                Label {
+                    objectName: "noResultsText"
+                    anchors.centerIn: parent
+                    visible: screenState.rows.count === 0
+                    text: "Nəticə tapılmadı"
+                    textFormat: Text.PlainText
+                    color: App.subtextColor
+                }
             }
         }
     }

@@ -39,42 +39,15 @@ Page {
     // The page's thin lines: the dividers and the edge over the bottom bar.
     readonly property color hairline: App.dark ? App.darkCardBorder : page.tint(App.textColor, 0.1)
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-            spacing: 8
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: "Geri"
-                text: "‹"
-                font.pixelSize: Type.headlineLarge
-                onClicked: {
-                    payment.dismissed()
-                    page.closed()
-                }
-            }
-            AppIcon { name: "payments"; color: App.brandAmber; size: 24 }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Label {
-                    Layout.fillWidth: true
-                    text: "Ödəniş qəbulu"
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.titleLarge
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                }
-                Label {
-                    objectName: "paymentSubtitle"
-                    Layout.fillWidth: true
-                    text: payment.subtitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: Type.caption
-                    opacity: 0.8
-                    elide: Text.ElideRight
-                }
-            }
+    header: PageTitleBar {
+        rowSpacing: 8
+        title: "Ödəniş qəbulu"
+        subtitle: payment.subtitle
+        subtitleObjectName: "paymentSubtitle"
+        leading: AppIcon { name: "payments"; color: App.brandAmber; size: 24 }
+        onBack: {
+            payment.dismissed()
+            page.closed()
         }
     }
 
