@@ -5,6 +5,7 @@
 #include "async.h"
 #include "cache_note.h"
 #include "db.h"
+#include "idempotency_key.h"
 #include "offline.h"
 #include "offline_log.h"
 #include "permissions.h"
@@ -107,7 +108,7 @@ QCoro::Task<Payload> Api::get(QString path)
     std::exception_ptr failure;
     if (Offline::online()) {
         try {
-            json::value v = co_await Transport::raw(QStringLiteral("GET"), path);
+            json::value v = co_await Transport::requestJson(QStringLiteral("GET"), path);
             co_await Offline::cache(path, v, scope);
             co_return Payload(std::move(v));
         } catch (const NetworkError &e) {
@@ -209,7 +210,7 @@ QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<
 {
     // One key for every try of this change, now and from the queue, so that
     // the server applies it once however often it arrives.
-    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : Db::newIdempotencyKey();
+    const QString key = idempotencyKey && !idempotencyKey->isEmpty() ? *idempotencyKey : IdempotencyKey::fresh();
     const Offline::Scope scope = Offline::scope();
     // A change for a record made offline (a deposit for a customer made on
     // "Yeni müştəri", say) names him by his temporary id: once the replay
@@ -244,7 +245,7 @@ QCoro::Task<WriteResult> Api::write(QString method, QString path, std::optional<
         std::optional<json::value> b;
         if (body)
             b = json::value(*body);
-        json::value answer = co_await Transport::raw(method, path, b, key);
+        json::value answer = co_await Transport::requestJson(method, path, b, key);
         Q_EMIT notifier()->changeTaken(method, path);
         co_return WriteResult {false, QString(), std::move(answer)};
     } catch (const NetworkError &e) {

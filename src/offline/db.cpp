@@ -20,7 +20,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
-#include <QUuid>
 #include <atomic>
 #include <coroutine>
 #include <functional>
@@ -506,28 +505,17 @@ const char *refusedSql = "CREATE TABLE IF NOT EXISTS refused_changes (id INTEGER
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
-// Version 1 to 2, inside the opening transaction: the queue's new columns,
-// an idempotency key for every change already queued (a change queued
-// before the upgrade is then applied once too), and the stored verifiers
-// protected. The queued changes stay as they were; they name no user yet and
-// go to the first user whose session the program holds (Offline claims them).
+// Version 1 to 2, inside the opening transaction: the queue's new columns
+// (the changes already queued get their idempotency keys from Offline once
+// the file is open, so that a change queued before the upgrade is applied
+// once too), and the stored verifiers protected. The queued changes stay as
+// they were; they name no user yet and go to the first user whose session the
+// program holds (Offline claims them).
 void upgradeFrom1()
 {
     exec("ALTER TABLE mutation_queue ADD COLUMN owner TEXT;"
          "ALTER TABLE mutation_queue ADD COLUMN idempotency_key TEXT;"
          "ALTER TABLE mutation_queue ADD COLUMN set_aside_at TEXT;");
-    QList<qint64> ids;
-    {
-        Stmt s("SELECT id FROM mutation_queue WHERE idempotency_key IS NULL");
-        while (s.step())
-            ids.append(s.integer(0));
-    }
-    for (const qint64 id : std::as_const(ids)) {
-        Stmt s("UPDATE mutation_queue SET idempotency_key = ? WHERE id = ?");
-        s.bind(1, Db::newIdempotencyKey());
-        s.bind(2, id);
-        s.run();
-    }
     QList<QPair<QString, QString>> verifiers;
     {
         Stmt s("SELECT email, password_hash FROM credentials");
@@ -550,8 +538,7 @@ void upgradeFrom1()
         s.bind(2, v.first);
         s.run();
     }
-    qCDebug(lcDb) << "upgraded from version 1:" << ids.size() << "queued changes given idempotency keys,"
-                  << verifiers.size() << "verifiers protected";
+    qCDebug(lcDb) << "upgraded from version 1:" << verifiers.size() << "verifiers protected";
 }
 
 // Version 2 to 3: when a change was queued and what it was about (kept with
@@ -900,7 +887,6 @@ QCoro::Task<> Db::cacheResponse(QString key, QString data)
     co_await work;
 }
 
-QString Db::newIdempotencyKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
 {
@@ -1000,7 +986,7 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
     };
     const std::optional<QString> tmp = given(change.tmp);
     const std::optional<QString> owner = given(change.owner);
-    const QString key = change.idempotencyKey.isEmpty() ? newIdempotencyKey() : change.idempotencyKey;
+    const std::optional<QString> key = given(change.idempotencyKey);
     const QString queuedAt = change.queuedAt.isEmpty() ? now() : change.queuedAt;
     std::optional<QString> about;
     if (change.about && !change.about->empty())
@@ -1026,7 +1012,7 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
         bindOptional(3, sealedBody);
         bindOptional(4, tmp);
         bindOptional(5, owner);
-        s.bind(6, key);
+        bindOptional(6, key);
         s.bind(7, queuedAt);
         bindOptional(8, sealedAbout);
         forgetCounts();
@@ -1041,7 +1027,6 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
         QueueRead out;
         if (!handle)
             return out;
-        QList<QPair<qint64, QString>> keyless; // rows written by an older version of the program
         {
             const char *all = "SELECT id, method, path, body, tmp, owner, idempotency_key FROM mutation_queue "
                               "WHERE set_aside_at IS NULL ORDER BY id ASC";
@@ -1060,12 +1045,8 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
                     change.tmp = s.text(4);
                 if (!s.isNull(5))
                     change.owner = s.text(5);
-                QString key = s.isNull(6) ? QString() : s.text(6);
-                if (key.isEmpty()) {
-                    key = newIdempotencyKey();
-                    keyless.append({id, key});
-                }
-                change.idempotencyKey = key;
+                if (!s.isNull(6))
+                    change.idempotencyKey = s.text(6);
                 if (!s.isNull(3)) {
                     std::optional<json::value> body = readBody(s.text(3));
                     if (!body) {
@@ -1077,7 +1058,7 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
                 out.changes.push_back(std::move(change));
             }
         }
-        if (out.setAside.isEmpty() && keyless.isEmpty())
+        if (out.setAside.isEmpty())
             return out;
         DurableWrite durable;
         const QString stamp = now();
@@ -1089,12 +1070,6 @@ QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
             s.bind(2, id);
             s.run();
             qCDebug(lcDb) << "queued change" << id << "cannot be read and was set aside";
-        }
-        for (const auto &k : std::as_const(keyless)) {
-            Stmt s("UPDATE mutation_queue SET idempotency_key = ? WHERE id = ?");
-            s.bind(1, k.second);
-            s.bind(2, k.first);
-            s.run();
         }
         return out;
     });
@@ -1196,6 +1171,34 @@ QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::v
         s.run();
     });
     co_await work;
+}
+
+QCoro::Task<> Db::storeIdempotencyKey(qint64 id, QString idempotencyKey)
+{
+    auto work = post<void>([id, idempotencyKey] {
+        if (!handle)
+            return;
+        DurableWrite durable;
+        Stmt s("UPDATE mutation_queue SET idempotency_key = ? WHERE id = ?");
+        s.bind(1, idempotencyKey);
+        s.bind(2, id);
+        s.run();
+    });
+    co_await work;
+}
+
+QCoro::Task<QList<qint64>> Db::keylessQueueItems()
+{
+    auto work = post<QList<qint64>>([]() -> QList<qint64> {
+        QList<qint64> ids;
+        if (!handle)
+            return ids;
+        Stmt s("SELECT id FROM mutation_queue WHERE idempotency_key IS NULL OR idempotency_key = '' ORDER BY id");
+        while (s.step())
+            ids.append(s.integer(0));
+        return ids;
+    });
+    co_return co_await work;
 }
 
 QCoro::Task<> Db::removeQueueItem(qint64 id)

@@ -58,8 +58,9 @@ public:
     // yyyy-MM-ddTHH:mm:ss.zzz); none when there is no entry.
     static QCoro::Task<std::optional<QString>> cachedAt(QString key);
 
-    // Keeps a change (its id is the row's, made here): an empty idempotency
-    // key is made here, an empty queuedAt is now; a body that holds a key
+    // Keeps a change (its id is the row's, made here): its idempotency key as
+    // given (an empty one stays empty, for the queue to make), an empty
+    // queuedAt is now; a body that holds a key
     // naming a secret is stored protected; `about` is stored without such
     // keys. Committed durably before the task completes.
     static QCoro::Task<> enqueue(QueuedChange change);
@@ -70,8 +71,8 @@ public:
         QList<qint64> setAside;            // rows found unreadable by this read
     };
     // The queued changes of one owner (every owner when none is given), oldest
-    // first, each with its id, method, path, tmp, owner, idempotency key (one
-    // made now for a row of an older version that had none) and body (when
+    // first, each with its id, method, path, tmp, owner, idempotency key (empty
+    // for a row of an older version that has none yet) and body (when
     // one is stored); not queuedAt nor about. A row whose body cannot be read
     // (it no longer unprotects, it is not JSON, it is not a map) is set aside
     // for good in the same step: kept in the file, never read or counted
@@ -96,6 +97,12 @@ public:
     // request; committed durably like enqueue().
     static QCoro::Task<> updateQueueItem(
         qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey);
+    // Stores the idempotency key made for a queued change that had none;
+    // committed durably, before the change is sent.
+    static QCoro::Task<> storeIdempotencyKey(qint64 id, QString idempotencyKey);
+    // The queued changes without an idempotency key (of an older version),
+    // set aside or not, oldest first.
+    static QCoro::Task<QList<qint64>> keylessQueueItems();
     // The changes waiting to be sent, of one owner or of all; rows set aside
     // do not count. The table is counted once; later answers follow the
     // removals until the queue changes otherwise.
@@ -117,9 +124,6 @@ public:
     static QCoro::Task<qint64> refusedCount(QString owner);
     // Forgets one of the owner's refused changes, or all of them.
     static QCoro::Task<> dismissRefused(QString owner, std::optional<qint64> id = std::nullopt);
-
-    // A fresh idempotency key: a random UUID without braces.
-    static QString newIdempotencyKey();
 
     static QCoro::Task<> saveCredentials(QString email, QString verifier, QString userJson, QString token);
     // The stored row (email, password_hash, user_data, token in the clear)

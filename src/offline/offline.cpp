@@ -5,6 +5,7 @@
 #include "db.h"
 #include "envelope.h"
 #include "errors.h"
+#include "idempotency_key.h"
 #include "offline_log.h"
 #include "preference_store.h"
 #include "provisional.h"
@@ -548,6 +549,16 @@ void Offline::resetForTesting()
         s.retryTimer->stop();
 }
 
+QCoro::Task<> Offline::keyKeyless(std::vector<QueuedChange> &changes)
+{
+    for (QueuedChange &change : changes) {
+        if (!change.idempotencyKey.isEmpty())
+            continue;
+        change.idempotencyKey = IdempotencyKey::fresh();
+        co_await Db::storeIdempotencyKey(change.id, change.idempotencyKey);
+    }
+}
+
 QCoro::Task<> Offline::init()
 {
     instance();
@@ -556,6 +567,15 @@ QCoro::Task<> Offline::init()
     PreferenceStore::makePrivate();
     co_await Db::init();
     co_await migrateFromPrefs();
+    // The changes an older version queued without a key get theirs now,
+    // before anything is sent (a disk that refuses leaves it to the replay).
+    try {
+        const QList<qint64> keyless = co_await Db::keylessQueueItems();
+        for (const qint64 id : keyless)
+            co_await Db::storeIdempotencyKey(id, IdempotencyKey::fresh());
+    } catch (const DbError &e) {
+        qCDebug(lcOffline) << "queued changes could not be given their keys:" << e.message();
+    }
     co_await followSession();
 
     NetworkMonitor *monitor = NetworkMonitor::instance();
@@ -718,8 +738,10 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
         // What is queued is no longer the request that was tried: it gets a
         // key of its own.
         if (changed)
-            change.idempotencyKey = Db::newIdempotencyKey();
+            change.idempotencyKey = IdempotencyKey::fresh();
     }
+    if (change.idempotencyKey.isEmpty())
+        change.idempotencyKey = IdempotencyKey::fresh();
     if (change.queuedAt.isEmpty())
         change.queuedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (!change.owner) {
@@ -847,6 +869,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         }
     }
     Db::QueueRead read = co_await Db::readQueue(owner);
+    co_await keyKeyless(read.changes);
     if (!state().delivered.isEmpty())
         std::erase_if(read.changes, [](const QueuedChange &c) { return state().delivered.contains(c.id); });
     // Each unreadable change is told once: it has left the queue for good.
@@ -937,7 +960,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                         if (newPath == later.path && !bodyChanged)
                             continue;
                         // A new request: a new key, stored before it is sent.
-                        const QString newKey = Db::newIdempotencyKey();
+                        const QString newKey = IdempotencyKey::fresh();
                         co_await Db::updateQueueItem(later.id, newPath, newBody, newKey);
                         later.path = newPath;
                         later.idempotencyKey = newKey;
@@ -1019,7 +1042,10 @@ QCoro::Task<> Offline::migrateFromPrefs()
                 for (const auto &e : list.get_array()) {
                     if (!e.is_object())
                         break;
-                    co_await Db::enqueue(QueuedChange::fromMap(e.get_object()));
+                    QueuedChange change = QueuedChange::fromMap(e.get_object());
+                    if (change.idempotencyKey.isEmpty())
+                        change.idempotencyKey = IdempotencyKey::fresh();
+                    co_await Db::enqueue(std::move(change));
                 }
             }
         } catch (...) {

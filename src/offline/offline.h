@@ -199,6 +199,9 @@ private:
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
     static QCoro::Task<> drainQueue(QString owner, QStringList &done);
+    // Gives each change read without an idempotency key (one an older
+    // version queued) a key of its own, stored before it is sent.
+    static QCoro::Task<> keyKeyless(std::vector<QueuedChange> &changes);
     static void setOnline(bool v);
     static void setSyncing(bool v);
     static void setPending(int v);

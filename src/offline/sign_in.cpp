@@ -128,7 +128,7 @@ QCoro::Task<> Api::logout()
 QCoro::Task<> Api::refreshMe()
 {
     try {
-        const json::value v = co_await Transport::raw(QStringLiteral("GET"), QStringLiteral("/me"));
+        const json::value v = co_await Transport::requestJson(QStringLiteral("GET"), QStringLiteral("/me"));
         if (v.is_object()) {
             const json::object *user = Envelope::record(v);
             Session::saveUser(user ? *user : v.get_object());

@@ -1,4 +1,5 @@
 #include "permissions.h"
+#include "permission_keys.h"
 #include "errors.h"
 #include "json_util.h"
 #include "preference_store.h"
@@ -48,8 +49,8 @@ bool Permissions::can(const QString &key)
 
 const QList<QPair<QString, bool>> &Permissions::moduleDefaults()
 {
-    static const QList<QPair<QString, bool>> defaults {{QStringLiteral("kassa"), true},
-        {QStringLiteral("deposit"), true}, {QStringLiteral("personal"), true}, {QStringLiteral("treasury"), true}};
+    static const QList<QPair<QString, bool>> defaults {{ModuleKey::cashDesk, true}, {ModuleKey::deposits, true},
+        {ModuleKey::personalAccounts, true}, {ModuleKey::treasury, true}};
     return defaults;
 }
 

@@ -62,7 +62,7 @@ Releaser &releaser()
 
 // Changes sent so far (every request but a read), so that a read asked for
 // after a change never takes the answer of one that was on its way before.
-quint64 &changesSent()
+quint64 &sentChangeCount()
 {
     static quint64 n = 0;
     return n;
@@ -189,7 +189,7 @@ QCoro::Task<Transport::Answer> Transport::send(QNetworkReply *reply, Bounds boun
 {
     if (reply->operation() != QNetworkAccessManager::GetOperation
         && reply->operation() != QNetworkAccessManager::HeadOperation)
-        ++changesSent();
+        ++sentChangeCount();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     enum class Cut { None, TimedOut, TooLarge, TooSlow, Released };
     Cut cut = Cut::None;
@@ -457,7 +457,7 @@ Transport::Outgoing Transport::prepare(
     return out;
 }
 
-QCoro::Task<json::value> Transport::raw(
+QCoro::Task<json::value> Transport::requestJson(
     QString method, QString path, std::optional<json::value> body, std::optional<QString> idempotencyKey)
 {
     Outgoing out = prepare(std::move(method), std::move(path), body ? &*body : nullptr, std::move(idempotencyKey));
@@ -538,7 +538,7 @@ QCoro::Task<Transport::SharedAnswer> Transport::sharedRead(QString path)
         + QLatin1Char('\n') + (branch ? QString::number(*branch) : QString());
     QFuture<Outcome<Answer>> answer;
     std::shared_ptr<bool> cached;
-    if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == changesSent()) {
+    if (auto it = underWay.constFind(key); it != underWay.cend() && it->changes == sentChangeCount()) {
         answer = it->answer;
         cached = it->cached;
     } else {
@@ -546,7 +546,7 @@ QCoro::Task<Transport::SharedAnswer> Transport::sharedRead(QString path)
         promise->start();
         answer = promise->future();
         cached = std::make_shared<bool>(false);
-        underWay.insert(key, UnderWay {answer, changesSent(), cached});
+        underWay.insert(key, UnderWay {answer, sentChangeCount(), cached});
         QNetworkReply *reply = network().get(req);
         // The transfer waits while this much is waiting to be taken over.
         reply->setReadBufferSize(512 * 1024);

@@ -92,8 +92,10 @@ public:
     // throws ApiError with the server's message; the answer is decoded as JSON
     // (FormatError when it is not).
     static QCoro::Task<json::value> sendPrepared(Outgoing out);
-    static QCoro::Task<json::value> raw(QString method, QString path, std::optional<json::value> body = std::nullopt,
-        std::optional<QString> idempotencyKey = std::nullopt);
+    // prepare() and sendPrepared() in one: the request sent, its answer
+    // decoded as JSON.
+    static QCoro::Task<json::value> requestJson(QString method, QString path,
+        std::optional<json::value> body = std::nullopt, std::optional<QString> idempotencyKey = std::nullopt);
 
     // The answer of a GET for a read whose caller decodes the text itself,
     // shared by the reads of one address, user and branch asked for together

@@ -214,8 +214,10 @@ protected:
     // runs; a screen that keeps its rows over a reload answers false once
     // something is shown.
     virtual bool showsLoading() const { return true; }
-    // Whether a change the server took loads this state again; a form whose
-    // load would put back what the user has typed since answers false.
+    // Whether this state loads again by itself once started: after a change
+    // the server took or the cache shows, when the server answers again
+    // after showing it from the cache, and on a sync; a form whose load
+    // would put back what the user has typed since answers false.
     virtual bool reloadsAfterChange() const { return true; }
 
     void setPhase(Phase phase, const QString &error = {});

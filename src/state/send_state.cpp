@@ -1,7 +1,7 @@
 #include "send_state.h"
 
 #include "api.h"
-#include "db.h"
+#include "idempotency_key.h"
 #include "errors.h"
 #include "load_state.h"
 #include "theme.h"
@@ -99,7 +99,7 @@ QCoro::Task<WriteResult> SendState::write(Change change)
     // A press again of the change still waiting for its answer keeps its
     // key and its moment; any other change is a new one.
     if (!sameChange(change))
-        m_kept = Kept {change.method, change.path, change.body, change.dated, Db::newIdempotencyKey(),
+        m_kept = Kept {change.method, change.path, change.body, change.dated, IdempotencyKey::fresh(),
             momentText(QDateTime::currentDateTime())};
     const QString key = m_kept->key;
     std::optional<json::object> body = std::move(change.body);

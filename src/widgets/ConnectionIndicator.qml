@@ -10,7 +10,7 @@ RowLayout {
     property bool compact: false
     spacing: 6
 
-    ShellState { id: shell }
+    SyncBannerState { id: shell }
 
     readonly property color stateColor: shell.online ? App.successGreen : App.errorRed
 

@@ -9,7 +9,7 @@ import Varnel
 Rectangle {
     id: banner
     objectName: "syncBanner"
-    ShellState { id: shell }
+    SyncBannerState { id: shell }
     // Whether the place that holds the banner shows it now (the root window
     // shows its own only over a full page).
     property bool wanted: true

@@ -18,7 +18,7 @@
 #include "load_state.h"
 #include "offline.h"
 #include "secret_store.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "test_env.h"
 
 namespace {
@@ -271,7 +271,7 @@ void LoadStateTest::syncButtonReloadsThePageInSight()
     shown.reload();
     QTRY_VERIFY(shown.phase() == LoadState::Shown && !shown.loading());
     fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
-    await(ShellState::syncAndRenew());
+    await(SyncBannerState::syncAndRenew());
     QTRY_COMPARE(shown.figure, QStringLiteral("after"));
     QTRY_VERIFY(!shown.loading());
     QCOMPARE(shown.loads, 2);
@@ -280,7 +280,7 @@ void LoadStateTest::syncButtonReloadsThePageInSight()
     await(Api::post(QStringLiteral("/things"), json::object {}));
     fx.server.restart();
     fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
-    await(ShellState::syncAndRenew());
+    await(SyncBannerState::syncAndRenew());
     QCOMPARE(Offline::pending(), 0);
     QTRY_COMPARE(shown.loads, 3);
     QTRY_VERIFY(!shown.loading());

@@ -6,7 +6,7 @@
 #include "db.h"
 #include "offline.h"
 #include "home_state.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "test_env.h"
 #include "session.h"
 #include "permissions.h"
@@ -398,8 +398,8 @@ void HomeTest::syncBanner()
     QFETCH(QString, text);
     QFETCH(QString, pill);
     fx.signIn(ApiFixture::user()); // the banner counts the signed-in user's changes
-    ShellState shell;
-    QSignalSpy changes(&shell, &ShellState::changed);
+    SyncBannerState shell;
+    QSignalSpy changes(&shell, &SyncBannerState::changed);
     for (int i = 0; i < queued; ++i)
         await(Offline::enqueue(QueuedChange::fromMap(
             json::object {{"method", "DELETE"}, {"path", "/contracts/1"}, {"body", nullptr}, {"tmp", nullptr}})));
@@ -421,7 +421,7 @@ void HomeTest::pillFollowsTheServer()
     fx.signIn(ApiFixture::user());
     Offline::setSyncHook([] { return Api::sync(); });
     Offline::setRetryIntervalsForTesting(50ms, 200ms);
-    ShellState shell;
+    SyncBannerState shell;
     fx.server.stop();
     Offline::mark(false);
     QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));

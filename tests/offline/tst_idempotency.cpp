@@ -8,6 +8,7 @@
 #include "db.h"
 #include "demo_server.h"
 #include "offline.h"
+#include "queued_change.h"
 #include "test_env.h"
 #include "session.h"
 
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void eachWriteHasItsOwnKey();
     void lateCreationAnswersItsIdOnce();
     void rewrittenChangeGetsNewKey();
+    void keylessRowIsKeyedBeforeItIsSent();
     void fakeServerRemembersSuccessOnly_data();
     void fakeServerRemembersSuccessOnly();
     void demoServerAppliesRepeatedKeyOnce();
@@ -167,6 +169,32 @@ void IdempotencyTest::rewrittenChangeGetsNewKey()
     QVERIFY(after != before);
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), P("/customers/57")).last().header("Idempotency-Key"),
         after.toLatin1());
+}
+
+void IdempotencyTest::keylessRowIsKeyedBeforeItIsSent()
+{
+    // A row stored without a key (as an older version left it): the database
+    // makes none; the replay gives it one, stores it before sending it, and
+    // sends the same key again after a failure.
+    json::object change {{"method", "POST"}, {"path", "/contracts/5/payments"}, {"body", json::object {{"amount", 7}}},
+        {"owner", Offline::userKey(Session::user()).toStdString()}};
+    await(Db::enqueue(QueuedChange::fromMap(change)));
+    QCOMPARE(Json::text(await(Db::getQueue())[0], "idempotency_key"), QString());
+
+    QByteArray keyAtSending;
+    fx.server.handle(QStringLiteral("POST"), P("/contracts/5/payments"), [&keyAtSending](const RecordedRequest &r) {
+        keyAtSending = r.header("Idempotency-Key");
+        return Reply::json(503, json::object {{"message", "x"}});
+    });
+    await(Api::sync());
+    QVERIFY2(uuid.match(QString::fromLatin1(keyAtSending)).hasMatch(), keyAtSending.constData());
+    QCOMPARE(Json::text(await(Db::getQueue())[0], "idempotency_key").toLatin1(), keyAtSending);
+
+    fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"), 201, json::parse(R"({"data":{"id":301}})"));
+    await(Api::sync());
+    QCOMPARE(fx.server.requests(QStringLiteral("POST"), P("/contracts/5/payments")).last().header("Idempotency-Key"),
+        keyAtSending);
+    QCOMPARE(Offline::pending(), 0);
 }
 
 void IdempotencyTest::fakeServerRemembersSuccessOnly_data()

@@ -12,7 +12,7 @@
 #include "password_verifier.h"
 #include "qml_harness.h"
 #include "secret_store.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "test_env.h"
 #include "user_input.h"
 #include "session.h"
@@ -225,7 +225,7 @@ void OwnershipTest::queueOfTwoUsersReplayedUnderEach()
     QCOMPARE(Offline::pending(), 0);
     await(Api::post(QStringLiteral("/contracts/7/payments"), json::object {{"amount", 70}}));
     QCOMPARE(Offline::pending(), 1);
-    ShellState shell;
+    SyncBannerState shell;
     QCOMPARE(
         shell.bannerText(), QStringLiteral("Oflayn rejim · 1 əməliyyat gözləyir (internet gələndə sinxron olunacaq)"));
     QCOMPARE(ownedQueue(),
@@ -271,7 +271,7 @@ void OwnershipTest::othersChangesAreCountedNeverSent()
     fx.server.stop();
     await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 200}}));
     await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"amount", 50}}));
-    ShellState shell;
+    SyncBannerState shell;
     QCOMPARE(Offline::pending(), 2);
     QCOMPARE(Offline::othersPending(), 0); // the cashier's own
     QCOMPARE(shell.othersText(), QString());

@@ -16,7 +16,7 @@
 #include "payment_accept_state.h"
 #include "qml_harness.h"
 #include "refused_changes.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "test_env.h"
 #include "user_input.h"
 
@@ -167,7 +167,7 @@ void RefusedTest::refusedChangesAreKeptAndListed()
     queueTwoPayments(fx);
     fx.server.reply(QStringLiteral("POST"), P("/contracts/5/payments"),
         Reply::json(404, json::parse(R"({"message":"Müqavilə tapılmadı."})")));
-    ShellState shell;
+    SyncBannerState shell;
     await(Api::sync());
     QCOMPARE(fx.server.requests().size(), 2);
     QCOMPARE(ApiFixture::queueLines(), QStringList());
@@ -247,7 +247,7 @@ void RefusedTest::dismissal()
     again.dismissAll();
     QTRY_COMPARE(Offline::refused(), 0);
     QTRY_COMPARE(again.rows().size(), 0);
-    ShellState shell;
+    SyncBannerState shell;
     QVERIFY(!shell.bannerShown());
     QCOMPARE(shell.refusedText(), QString());
     QCOMPARE(await(Db::refusedChanges(QStringLiteral("4"))).size(), size_t(0));

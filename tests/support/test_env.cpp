@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "api.h"
 #include "transport.h"
@@ -17,6 +18,12 @@ namespace TestEnv {
 void prepare()
 {
     root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/varnel-test-XXXXXX"));
+    // The folder goes with the process, once everything in it is closed (the
+    // database's thread and the application object end before this runs).
+    std::atexit([] {
+        delete root;
+        root = nullptr;
+    });
     const QByteArray base = QFile::encodeName(root->path());
     // A child process started by the test inherits these, so it shares the folders.
     if (qEnvironmentVariableIsEmpty("VARNEL_TEST_CHILD_OF")) {

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "theme.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 namespace {
@@ -84,7 +85,7 @@ AppraisersState::AppraisersState(QObject *parent) : LoadState(parent), m_send(ne
     reload();
 }
 
-bool AppraisersState::canManage() const { return Permissions::can(QStringLiteral("contracts.create")); }
+bool AppraisersState::canManage() const { return Permissions::can(PermissionKey::contractsCreate); }
 
 QString AppraisersState::pathFor(const QString &search)
 {

@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "theme.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ QVariant CustomerDetailState::entityId() const
     return {};
 }
 
-bool CustomerDetailState::canEdit() const { return id() && Permissions::can(QStringLiteral("customers.create")); }
+bool CustomerDetailState::canEdit() const { return id() && Permissions::can(PermissionKey::customersCreate); }
 
 QVariantList CustomerDetailState::identityRowsOf(const json::value &c)
 {

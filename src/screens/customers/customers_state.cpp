@@ -2,6 +2,7 @@
 #include "customer_record.h"
 #include "list_load.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <QUrl>
@@ -20,7 +21,7 @@ void CustomersState::setSearch(const QString &text)
     Q_EMIT searchChanged();
 }
 
-bool CustomersState::canCreate() const { return Permissions::can(QStringLiteral("customers.create")); }
+bool CustomersState::canCreate() const { return Permissions::can(PermissionKey::customersCreate); }
 
 QString CustomersState::pathFor(const QString &search)
 {

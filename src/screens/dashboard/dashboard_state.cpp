@@ -9,6 +9,7 @@
 #include "readers.h"
 #include "search_prefs.h"
 #include "theme.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ QCoro::Task<LoadState::Phase> DashboardState::fetch(LoadTicket &ticket)
         throw AppError(QStringLiteral("Siyahı oxunmadı: data"));
     json::array gold = co_await optionalList(ticket, QStringLiteral("/gold-prices"));
     json::array audit;
-    if (Permissions::isOwner() || Permissions::can(QStringLiteral("audit.view")))
+    if (Permissions::isOwner() || Permissions::can(PermissionKey::auditView))
         audit = co_await optionalList(ticket, QStringLiteral("/audit"));
     json::array reminders = co_await optionalList(ticket, QStringLiteral("/reminders"));
     apply(*summary, contracts->get_array(), gold, audit, reminders);

@@ -5,9 +5,10 @@
 #include "first_frame.h"
 #include "initials.h"
 #include "screen_registry.h"
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "update_check.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <QHash>
@@ -159,78 +160,154 @@ QUrl HomeState::firstPageSource()
 QList<NavEntry> HomeState::entriesFor()
 {
     const bool owner = Permissions::isOwner();
-    const auto can = [](const char *key) { return Permissions::can(QLatin1String(key)); };
-    const auto on = [](const char *key) { return Permissions::moduleOn(QLatin1String(key)); };
+    const auto can = [](QLatin1String key) { return Permissions::can(key); };
+    const auto on = [](QLatin1String key) { return Permissions::moduleOn(key); };
     const QString name = Session::user() ? Json::text(*Session::user(), "name") : QString();
 
+    // The navigation in its order: each entry with the gate that shows it.
+    struct Row
+    {
+        bool shown;
+        NavEntry entry;
+    };
+    const Row rows[] = {
+        {true,
+            {.label = QStringLiteral("Panel"),
+                .icon = QStringLiteral("home"),
+                .selectedIcon = QStringLiteral("home"),
+                .page = QStringLiteral("DashboardScreen"),
+                .prefix = QStringLiteral("d"),
+                .title = QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
+                .subtitle = QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")}},
+        {can(PermissionKey::contractsView),
+            {.label = QStringLiteral("Müqavilələr"),
+                .icon = QStringLiteral("description"),
+                .selectedIcon = QStringLiteral("description"),
+                .page = QStringLiteral("ContractsScreen"),
+                .prefix = QStringLiteral("c"),
+                .title = QStringLiteral("Müqavilələr"),
+                .subtitle = QStringLiteral("Bütün kredit müqavilələri")}},
+        {can(PermissionKey::customersView),
+            {.label = QStringLiteral("Müştərilər"),
+                .icon = QStringLiteral("people_outline"),
+                .selectedIcon = QStringLiteral("people"),
+                .page = QStringLiteral("CustomersScreen"),
+                .prefix = QStringLiteral("u"),
+                .title = QStringLiteral("Müştərilər"),
+                .subtitle = QStringLiteral("Müştəri bazası")}},
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::cashDesk),
+            {.label = QStringLiteral("Kassa"),
+                .icon = QStringLiteral("point_of_sale"),
+                .selectedIcon = QStringLiteral("point_of_sale"),
+                .page = QStringLiteral("CashScreen"),
+                .prefix = QStringLiteral("cash"),
+                .title = QStringLiteral("Kassa"),
+                .subtitle = QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")}},
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::deposits),
+            {.label = QStringLiteral("Depozit"),
+                .icon = QStringLiteral("savings"),
+                .selectedIcon = QStringLiteral("savings"),
+                .page = QStringLiteral("DepositsScreen"),
+                .prefix = QStringLiteral("dep"),
+                .title = QStringLiteral("Depozit"),
+                .subtitle = QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")}},
+        {can(PermissionKey::paymentsAccept) && on(ModuleKey::personalAccounts),
+            {.label = QStringLiteral("Şəxsi hesab"),
+                .icon = QStringLiteral("account_balance_wallet"),
+                .selectedIcon = QStringLiteral("wallet"),
+                .page = QStringLiteral("PersonalScreen"),
+                .prefix = QStringLiteral("per"),
+                .title = QStringLiteral("Şəxsi hesab"),
+                .subtitle = QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")}},
+        {can(PermissionKey::contractsView),
+            {.label = QStringLiteral("Xatırlatmalar"),
+                .icon = QStringLiteral("notifications_none"),
+                .selectedIcon = QStringLiteral("notifications_active"),
+                .page = QStringLiteral("RemindersScreen"),
+                .prefix = QStringLiteral("rem"),
+                .title = QStringLiteral("Xatırlatmalar"),
+                .subtitle = QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")}},
+        {true,
+            {.label = QStringLiteral("Kalkulyator"),
+                .icon = QStringLiteral("calculate"),
+                .selectedIcon = QStringLiteral("calculate"),
+                .page = QStringLiteral("CalculatorScreen"),
+                .title = QStringLiteral("Kredit kalkulyatoru"),
+                .subtitle = QStringLiteral("Sürətli kredit hesablaması")}},
+        {can(PermissionKey::reportsView),
+            {.label = QStringLiteral("Hesabatlar"),
+                .icon = QStringLiteral("insert_chart_outlined"),
+                .selectedIcon = QStringLiteral("bar_chart"),
+                .page = QStringLiteral("ReportsHubScreen"),
+                .prefix = QStringLiteral("rh"),
+                .title = QStringLiteral("Hesabatlar"),
+                .subtitle = QStringLiteral("Bütün maliyyə hesabatları")}},
+        {owner || can(PermissionKey::expensesManage),
+            {.label = QStringLiteral("Xərclər"),
+                .icon = QStringLiteral("account_balance_wallet"),
+                .selectedIcon = QStringLiteral("account_balance_wallet"),
+                .page = QStringLiteral("ExpensesScreen"),
+                .prefix = QStringLiteral("exp"),
+                .title = QStringLiteral("Xərclər"),
+                .subtitle = QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")}},
+        {owner && on(ModuleKey::treasury),
+            {.label = QStringLiteral("Maliyyə"),
+                .icon = QStringLiteral("insights"),
+                .selectedIcon = QStringLiteral("insights"),
+                .page = QStringLiteral("TreasuryScreen"),
+                .prefix = QStringLiteral("tr"),
+                .title = QStringLiteral("Maliyyə paneli"),
+                .subtitle = QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")}},
+        {can(PermissionKey::contractsCreate),
+            {.label = QStringLiteral("Zərgərlər"),
+                .icon = QStringLiteral("diamond"),
+                .selectedIcon = QStringLiteral("diamond"),
+                .page = QStringLiteral("AppraisersScreen"),
+                .prefix = QStringLiteral("app"),
+                .title = QStringLiteral("Zərgərlər"),
+                .subtitle = QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")}},
+        {owner,
+            {.label = QStringLiteral("Filiallar"),
+                .icon = QStringLiteral("store_mall_directory"),
+                .selectedIcon = QStringLiteral("store_mall_directory"),
+                .page = QStringLiteral("BranchesScreen"),
+                .title = QStringLiteral("Filiallar"),
+                .subtitle = QStringLiteral("Filialları yarat və idarə et")}},
+        {owner || can(PermissionKey::staffManage),
+            {.label = QStringLiteral("İşçilər"),
+                .icon = QStringLiteral("badge"),
+                .selectedIcon = QStringLiteral("badge"),
+                .page = QStringLiteral("StaffScreen"),
+                .prefix = QStringLiteral("s"),
+                .title = QStringLiteral("İşçilər"),
+                .subtitle = owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")}},
+        {owner,
+            {.label = QStringLiteral("Səlahiyyətlər"),
+                .icon = QStringLiteral("shield"),
+                .selectedIcon = QStringLiteral("shield"),
+                .page = QStringLiteral("PermissionsScreen"),
+                .title = QStringLiteral("Səlahiyyətlər"),
+                .subtitle = QStringLiteral("Rol icazələrini idarə et")}},
+        {owner || can(PermissionKey::auditView),
+            {.label = QStringLiteral("Nəzarət"),
+                .icon = QStringLiteral("fact_check"),
+                .selectedIcon = QStringLiteral("fact_check"),
+                .page = QStringLiteral("AuditScreen"),
+                .title = QStringLiteral("Hərəkət jurnalı"),
+                .subtitle = QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")}},
+        {owner || can(PermissionKey::settingsManage),
+            {.label = QStringLiteral("Tənzimləmələr"),
+                .icon = QStringLiteral("settings"),
+                .selectedIcon = QStringLiteral("settings"),
+                .page = QStringLiteral("SettingsScreen"),
+                .title = QStringLiteral("Tənzimləmələr"),
+                .subtitle = owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")}},
+    };
+
     QList<NavEntry> e;
-    e.append(
-        {QStringLiteral("Panel"), QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("DashboardScreen"),
-            QStringLiteral("d"), QStringLiteral("Salam, ") + greetingName(name) + QStringLiteral("!"),
-            QStringLiteral("Bu gün rorozuv fəaliyyətinə baxaq")});
-    if (can("contracts.view"))
-        e.append({QStringLiteral("Müqavilələr"), QStringLiteral("description"), QStringLiteral("description"),
-            QStringLiteral("ContractsScreen"), QStringLiteral("c"), QStringLiteral("Müqavilələr"),
-            QStringLiteral("Bütün kredit müqavilələri")});
-    if (can("customers.view"))
-        e.append({QStringLiteral("Müştərilər"), QStringLiteral("people_outline"), QStringLiteral("people"),
-            QStringLiteral("CustomersScreen"), QStringLiteral("u"), QStringLiteral("Müştərilər"),
-            QStringLiteral("Müştəri bazası")});
-    if (can("payments.accept") && on("kassa"))
-        e.append({QStringLiteral("Kassa"), QStringLiteral("point_of_sale"), QStringLiteral("point_of_sale"),
-            QStringLiteral("CashScreen"), QStringLiteral("cash"), QStringLiteral("Kassa"),
-            QStringLiteral("Növbə, nağd hərəkətlər və kassa hesabatı")});
-    if (can("payments.accept") && on("deposit"))
-        e.append({QStringLiteral("Depozit"), QStringLiteral("savings"), QStringLiteral("savings"),
-            QStringLiteral("DepositsScreen"), QStringLiteral("dep"), QStringLiteral("Depozit"),
-            QStringLiteral("Müştəri depozitləri — qəbul, qaytarma, jurnal")});
-    if (can("payments.accept") && on("personal"))
-        e.append({QStringLiteral("Şəxsi hesab"), QStringLiteral("account_balance_wallet"), QStringLiteral("wallet"),
-            QStringLiteral("PersonalScreen"), QStringLiteral("per"), QStringLiteral("Şəxsi hesab"),
-            QStringLiteral("Müştəri avans balansı — qəbul və qaytarma")});
-    if (can("contracts.view"))
-        e.append({QStringLiteral("Xatırlatmalar"), QStringLiteral("notifications_none"),
-            QStringLiteral("notifications_active"), QStringLiteral("RemindersScreen"), QStringLiteral("rem"),
-            QStringLiteral("Xatırlatmalar"), QStringLiteral("Ödəniş yaxınlaşan və gecikmiş müqavilələr")});
-    e.append({QStringLiteral("Kalkulyator"), QStringLiteral("calculate"), QStringLiteral("calculate"),
-        QStringLiteral("CalculatorScreen"), QString(), QStringLiteral("Kredit kalkulyatoru"),
-        QStringLiteral("Sürətli kredit hesablaması")});
-    if (can("reports.view"))
-        e.append({QStringLiteral("Hesabatlar"), QStringLiteral("insert_chart_outlined"), QStringLiteral("bar_chart"),
-            QStringLiteral("ReportsHubScreen"), QStringLiteral("rh"), QStringLiteral("Hesabatlar"),
-            QStringLiteral("Bütün maliyyə hesabatları")});
-    if (owner || can("expenses.manage"))
-        e.append({QStringLiteral("Xərclər"), QStringLiteral("account_balance_wallet"),
-            QStringLiteral("account_balance_wallet"), QStringLiteral("ExpensesScreen"), QStringLiteral("exp"),
-            QStringLiteral("Xərclər"), QStringLiteral("Əməliyyat xərcləri (mənfəət hesabatda)")});
-    if (owner && on("treasury"))
-        e.append({QStringLiteral("Maliyyə"), QStringLiteral("insights"), QStringLiteral("insights"),
-            QStringLiteral("TreasuryScreen"), QStringLiteral("tr"), QStringLiteral("Maliyyə paneli"),
-            QStringLiteral("Kapital, pul axını, rentabellik və müştəri portfeli")});
-    if (can("contracts.create"))
-        e.append({QStringLiteral("Zərgərlər"), QStringLiteral("diamond"), QStringLiteral("diamond"),
-            QStringLiteral("AppraisersScreen"), QStringLiteral("app"), QStringLiteral("Zərgərlər"),
-            QStringLiteral("Qiymətləndiricilər siyahısı — müqavilə çapında görünür")});
-    if (owner)
-        e.append({QStringLiteral("Filiallar"), QStringLiteral("store_mall_directory"),
-            QStringLiteral("store_mall_directory"), QStringLiteral("BranchesScreen"), QString(),
-            QStringLiteral("Filiallar"), QStringLiteral("Filialları yarat və idarə et")});
-    if (owner || can("staff.manage"))
-        e.append({QStringLiteral("İşçilər"), QStringLiteral("badge"), QStringLiteral("badge"),
-            QStringLiteral("StaffScreen"), QStringLiteral("s"), QStringLiteral("İşçilər"),
-            owner ? QStringLiteral("İşçi hesabları") : QStringLiteral("Öz filialına heyət")});
-    if (owner)
-        e.append({QStringLiteral("Səlahiyyətlər"), QStringLiteral("shield"), QStringLiteral("shield"),
-            QStringLiteral("PermissionsScreen"), QString(), QStringLiteral("Səlahiyyətlər"),
-            QStringLiteral("Rol icazələrini idarə et")});
-    if (owner || can("audit.view"))
-        e.append({QStringLiteral("Nəzarət"), QStringLiteral("fact_check"), QStringLiteral("fact_check"),
-            QStringLiteral("AuditScreen"), QString(), QStringLiteral("Hərəkət jurnalı"),
-            QStringLiteral("Bütün əməliyyatlara nəzarət (audit)")});
-    if (owner || can("settings.manage"))
-        e.append({QStringLiteral("Tənzimləmələr"), QStringLiteral("settings"), QStringLiteral("settings"),
-            QStringLiteral("SettingsScreen"), QString(), QStringLiteral("Tənzimləmələr"),
-            owner ? QStringLiteral("Şirkət parametrləri") : QStringLiteral("Filial parametrləri")});
+    for (const Row &row : rows)
+        if (row.shown)
+            e.append(row.entry);
     return e;
 }
 
@@ -355,7 +432,7 @@ int HomeState::branchMenuIndex() const
     return 0; // a branch no longer listed: every branch, first
 }
 
-bool HomeState::canCreateContract() const { return Permissions::can(QStringLiteral("contracts.create")); }
+bool HomeState::canCreateContract() const { return Permissions::can(PermissionKey::contractsCreate); }
 
 void HomeState::start() { fireAndForget(loadBranches()); }
 
@@ -443,7 +520,7 @@ QCoro::Task<> HomeState::logoutTask()
         Q_EMIT loggedOut();
 }
 
-void HomeState::syncNow() { fireAndForget(ShellState::syncAndRenew()); }
+void HomeState::syncNow() { fireAndForget(SyncBannerState::syncAndRenew()); }
 
 bool HomeState::handleKey(int key, int modifiers)
 {

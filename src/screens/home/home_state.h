@@ -21,7 +21,10 @@ struct NavEntry
     QString icon;         // while not chosen
     QString selectedIcon; // while chosen
     QString page;         // the QML type of the entry's page, a file of src/screens/
-    QString prefix;       // empty: the page is made once, whatever the branch
+    // The page's key with the branch worked in: a page with a prefix is made
+    // anew when the branch changes; one without is made once, whatever the
+    // branch.
+    QString prefix;
     QString title;
     QString subtitle;
 };

@@ -11,6 +11,7 @@
 #include "search_prefs.h"
 #include "theme.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 #include "preference_store.h"
 
@@ -52,16 +53,16 @@ std::optional<qint64> karatOf(const json::value &row)
 
 struct Module
 {
-    const char *key;
+    QLatin1String key;
     const char *label;
     const char *icon;
 };
 
 const Module moduleTable[] = {
-    {"kassa", "Kassa", "point_of_sale"},
-    {"deposit", "Depozit", "savings"},
-    {"personal", "Şəxsi hesab", "account_balance_wallet"},
-    {"treasury", "Maliyyə paneli", "insights"},
+    {ModuleKey::cashDesk, "Kassa", "point_of_sale"},
+    {ModuleKey::deposits, "Depozit", "savings"},
+    {ModuleKey::personalAccounts, "Şəxsi hesab", "account_balance_wallet"},
+    {ModuleKey::treasury, "Maliyyə paneli", "insights"},
 };
 
 const QStringList currencyChoices
@@ -114,7 +115,7 @@ SettingsState::SettingsState(QObject *parent)
 
     fireAndForget(loadSearch());
     reload();
-    if (Permissions::can(QStringLiteral("gold_prices.view")))
+    if (Permissions::can(PermissionKey::goldPricesView))
         fireAndForget(loadGold());
 }
 
@@ -378,7 +379,7 @@ QVariantList SettingsState::modules() const
 {
     QVariantList out;
     for (const Module &m : moduleTable) {
-        const QString key = QString::fromLatin1(m.key);
+        const QString key = m.key;
         out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), QString::fromUtf8(m.label)},
             {QStringLiteral("icon"), QString::fromLatin1(m.icon)}, {QStringLiteral("on"), Permissions::moduleOn(key)}});
     }
@@ -390,13 +391,13 @@ void SettingsState::setModule(const QString &key, bool on)
     if (!Permissions::isOwner())
         return;
     for (const Module &m : moduleTable)
-        if (key == QLatin1String(m.key))
+        if (key == m.key)
             Permissions::setModule(key, on);
 }
 
 // ---- the gold prices
 
-bool SettingsState::goldShown() const { return Permissions::can(QStringLiteral("gold_prices.view")); }
+bool SettingsState::goldShown() const { return Permissions::can(PermissionKey::goldPricesView); }
 
 QStringList SettingsState::goldKarats() const
 {

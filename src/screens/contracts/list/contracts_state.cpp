@@ -3,6 +3,7 @@
 #include "contract_status.h"
 #include "list_load.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
@@ -27,7 +28,7 @@ QVariantList ContractsState::chips() const
     return out;
 }
 
-bool ContractsState::canCreate() const { return Permissions::can(QStringLiteral("contracts.create")); }
+bool ContractsState::canCreate() const { return Permissions::can(PermissionKey::contractsCreate); }
 
 void ContractsState::setSearch(const QString &text)
 {

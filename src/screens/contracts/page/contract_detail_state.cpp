@@ -8,6 +8,7 @@
 #include "theme.h"
 #include "url_launcher.h"
 #include "session.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <QHash>
@@ -93,9 +94,9 @@ void ContractDetailState::setContractId(const QVariant &id)
 
 std::optional<qint64> ContractDetailState::id() const { return Json::savedId(m_contractId); }
 
-bool ContractDetailState::canEdit() const { return Permissions::can(QStringLiteral("contracts.edit")); }
+bool ContractDetailState::canEdit() const { return Permissions::can(PermissionKey::contractsEdit); }
 bool ContractDetailState::canDelete() const { return Permissions::isOwner(); }
-bool ContractDetailState::canPrint() const { return Permissions::can(QStringLiteral("documents.print")); }
+bool ContractDetailState::canPrint() const { return Permissions::can(PermissionKey::documentsPrint); }
 
 QString ContractDetailState::number() const { return Json::text(m_contract, "number"); }
 QString ContractDetailState::status() const { return m_status.key(); }
@@ -104,7 +105,7 @@ QString ContractDetailState::statusText() const { return m_status.chipText(); }
 
 bool ContractDetailState::paymentsOffered() const
 {
-    return m_status.isOpen() && Permissions::can(QStringLiteral("payments.accept"));
+    return m_status.isOpen() && Permissions::can(PermissionKey::paymentsAccept);
 }
 
 QString ContractDetailState::customerPhone(const json::value &contract)
@@ -117,10 +118,10 @@ QStringList ContractDetailState::actionKeys(const json::value &contract)
 {
     QStringList keys;
     if (ContractStatus::of(contract).isOpen()) {
-        if (Permissions::can(QStringLiteral("payments.accept")))
+        if (Permissions::can(PermissionKey::paymentsAccept))
             keys << QStringLiteral("quickPay") << QStringLiteral("fullClose") << QStringLiteral("extend")
                  << QStringLiteral("auction");
-        if (Permissions::can(QStringLiteral("contracts.create")))
+        if (Permissions::can(PermissionKey::contractsCreate))
             keys << QStringLiteral("approval");
     }
     if (!customerPhone(contract).isEmpty())
@@ -440,7 +441,7 @@ QString ContractDetailState::payButtonText() const
     return QStringLiteral("Aylıq ödəniş: ") + money(Json::amount(m_contract, "monthly_payment"));
 }
 
-bool ContractDetailState::canEditPayments() const { return Permissions::can(QStringLiteral("payments.edit")); }
+bool ContractDetailState::canEditPayments() const { return Permissions::can(PermissionKey::paymentsEdit); }
 
 const json::value *ContractDetailState::paymentAt(int index) const
 {

@@ -7,6 +7,7 @@
 #include "print_helper.h"
 #include "readers.h"
 #include "theme.h"
+#include "permission_keys.h"
 #include "permissions.h"
 
 #include <QJSValue>
@@ -305,7 +306,7 @@ QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
     options.after = [where, self, contract, sheet](WriteResult result) -> QCoro::Task<> {
         if (!sheet && (!self || !self->isOpen()))
             co_return;
-        const Outcome outcome = outcomeOf(result, contract, Permissions::can(QStringLiteral("documents.print")));
+        const Outcome outcome = outcomeOf(result, contract, Permissions::can(PermissionKey::documentsPrint));
         if (outcome.receiptPath && (where || !sheet)) {
             // printOrDownloadPdf reports every outcome itself and never fails.
             const PdfLoader loader = serverPdf(*outcome.receiptPath);

@@ -7,11 +7,11 @@
 
 class QQuickItem;
 
-// What the application shell shows of the connection and the queue: the sync
-// banner and the connection indicator, following Offline by themselves. The
+// The sync banner's state: what it shows of the connection and the queue,
+// which the connection indicator shows too, following Offline by itself. The
 // count is the signed-in user's changes only; the banner also says how many
 // of other users wait on this computer for them, without what they are.
-class ShellState : public QObject
+class SyncBannerState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,7 +40,7 @@ class ShellState : public QObject
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
 
 public:
-    explicit ShellState(QObject *parent = nullptr);
+    explicit SyncBannerState(QObject *parent = nullptr);
 
     bool online() const;
     int pending() const;

@@ -1,4 +1,4 @@
-#include "shell_state.h"
+#include "sync_banner_state.h"
 #include "api.h"
 #include "async.h"
 #include "load_state.h"
@@ -6,19 +6,19 @@
 #include "refused_changes.h"
 #include "session.h"
 
-ShellState::ShellState(QObject *parent) : QObject(parent)
+SyncBannerState::SyncBannerState(QObject *parent) : QObject(parent)
 {
-    connect(Offline::instance(), &Offline::onlineChanged, this, &ShellState::changed);
-    connect(Offline::instance(), &Offline::pendingChanged, this, &ShellState::changed);
-    connect(Offline::instance(), &Offline::syncingChanged, this, &ShellState::changed);
-    connect(Offline::instance(), &Offline::othersPendingChanged, this, &ShellState::changed);
-    connect(Offline::instance(), &Offline::refusedChanged, this, &ShellState::changed);
-    connect(Session::notifier(), &SessionSignals::rejectedChanged, this, &ShellState::changed);
+    connect(Offline::instance(), &Offline::onlineChanged, this, &SyncBannerState::changed);
+    connect(Offline::instance(), &Offline::pendingChanged, this, &SyncBannerState::changed);
+    connect(Offline::instance(), &Offline::syncingChanged, this, &SyncBannerState::changed);
+    connect(Offline::instance(), &Offline::othersPendingChanged, this, &SyncBannerState::changed);
+    connect(Offline::instance(), &Offline::refusedChanged, this, &SyncBannerState::changed);
+    connect(Session::notifier(), &SessionSignals::rejectedChanged, this, &SyncBannerState::changed);
 }
 
-bool ShellState::sessionRejected() const { return Session::rejected(); }
+bool SyncBannerState::sessionRejected() const { return Session::rejected(); }
 
-QString ShellState::sessionText() const
+QString SyncBannerState::sessionText() const
 {
     if (!sessionRejected())
         return {};
@@ -28,13 +28,13 @@ QString ShellState::sessionText() const
     return text;
 }
 
-void ShellState::signInAgain() { fireAndForget(Api::logout()); }
+void SyncBannerState::signInAgain() { fireAndForget(Api::logout()); }
 
-int ShellState::refused() const { return Offline::refused(); }
+int SyncBannerState::refused() const { return Offline::refused(); }
 
-QString ShellState::refusedText() const { return RefusedChangesState::countText(refused()); }
+QString SyncBannerState::refusedText() const { return RefusedChangesState::countText(refused()); }
 
-QString ShellState::bannerIcon() const
+QString SyncBannerState::bannerIcon() const
 {
     if (sessionRejected())
         return QStringLiteral("lock");
@@ -45,14 +45,14 @@ QString ShellState::bannerIcon() const
     return QStringLiteral("cloud_sync");
 }
 
-void ShellState::showRefused(QQuickItem *context) { RefusedChangesState::show(context); }
+void SyncBannerState::showRefused(QQuickItem *context) { RefusedChangesState::show(context); }
 
-bool ShellState::online() const { return Offline::online(); }
-int ShellState::pending() const { return Offline::pending(); }
-int ShellState::othersPending() const { return Offline::othersPending(); }
-bool ShellState::syncing() const { return Offline::syncing(); }
+bool SyncBannerState::online() const { return Offline::online(); }
+int SyncBannerState::pending() const { return Offline::pending(); }
+int SyncBannerState::othersPending() const { return Offline::othersPending(); }
+bool SyncBannerState::syncing() const { return Offline::syncing(); }
 
-QString ShellState::bannerText() const
+QString SyncBannerState::bannerText() const
 {
     const QString n = QString::number(pending());
     // The session's notice counts them then.
@@ -66,7 +66,7 @@ QString ShellState::bannerText() const
         + QStringLiteral(" əməliyyat gözləyir (internet gələndə sinxron olunacaq)");
 }
 
-QString ShellState::othersText() const
+QString SyncBannerState::othersText() const
 {
     if (othersPending() <= 0)
         return {};
@@ -74,9 +74,9 @@ QString ShellState::othersText() const
         + QStringLiteral(" əməliyyatı gözləyir (o yenidən daxil olanda göndəriləcək)");
 }
 
-void ShellState::sync() { fireAndForget(syncAndRenew()); }
+void SyncBannerState::sync() { fireAndForget(syncAndRenew()); }
 
-QCoro::Task<> ShellState::syncAndRenew()
+QCoro::Task<> SyncBannerState::syncAndRenew()
 {
     // The queue first, so that the pages read what it sent; then every page
     // reads again what it shows (the one in sight at once), whatever the

@@ -1,0 +1,5 @@
+#include "idempotency_key.h"
+
+#include <QUuid>
+
+QString IdempotencyKey::fresh() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
