@@ -1,119 +1,86 @@
-# Checks that no source of src/ includes a header of a higher layer.
+# Checks that every source of src/ includes headers of its own folder or of a
+# lower layer only.
 #   cmake -DSOURCE_DIR=<repository>/src -P scripts/check_layers.cmake
-# The layers, lowest first:
-#   0  server/, offline/, async/, domain/, platform/   requests, storage, helpers
-#   1  look/                                            theme, toasts, PDF output
-#   2  widgets/                                         shared controls, form helpers
-#   3  screens/                                         the screen families
-#   4  app/, main.cpp                                   start-up and the root window
-# Within the lowest layer, server/ (the transport, the session, the
-# permissions) lies below offline/ (the cache, the queue and the requests of
-# the screens over them): no file of server/ includes a header of offline/,
-# directly or through the headers it includes.
-# Headers are included by their bare names, so a header's layer is that of
-# the folder it lives in.
+# The layers, lowest first, one folder each (its subfolders belong to it):
+#   base/      the error type, JSON helpers, readers, which keys name a secret
+#   domain/    the pawnshop's arithmetic and words
+#   async/     coroutine primitives: awaiting, background work, awaited results
+#   platform/  this computer: secrets, files, network, dialogs, printing, links
+#   server/    transport, session, permissions, preferences
+#   offline/   the requests of the screens, the cache, the queue, the database
+#   look/      theme, toasts, the App facade, PDF output
+#   state/     the bases of the screens' states: loaders and the sender
+#   widgets/   shared controls and their controllers
+#   screens/   the screen families
+#   app/       start-up and the root window; main.cpp ranks with it
+# A folder of src/ that is not named here fails the check: a new folder takes
+# its place in the order first. Headers are included by their bare names, so
+# a header's layer is that of the folder it lives in; since no header includes
+# one of a higher layer, nothing reaches one through the headers it includes.
 cmake_policy(SET CMP0057 NEW)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
+set(layers base domain async platform server offline look state widgets screens app)
+
+# The rank of a file of src/ by its path, or -1 when it lies in no layer.
 function(layer_of path out)
-  if(path MATCHES "^(server|offline|async|domain|platform)/")
-    set(${out} 0 PARENT_SCOPE)
-  elseif(path MATCHES "^look/")
-    set(${out} 1 PARENT_SCOPE)
-  elseif(path MATCHES "^widgets/")
-    set(${out} 2 PARENT_SCOPE)
-  elseif(path MATCHES "^screens/")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(path MATCHES "^app/" OR path STREQUAL "main.cpp")
-    set(${out} 4 PARENT_SCOPE)
+  if(path STREQUAL "main.cpp")
+    list(FIND layers app rank)
+  elseif(path MATCHES "^([^/]+)/")
+    list(FIND layers ${CMAKE_MATCH_1} rank)
   else()
-    set(${out} -1 PARENT_SCOPE)
+    set(rank -1)
   endif()
+  set(${out} ${rank} PARENT_SCOPE)
 endfunction()
+
+set(found 0)
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(e IN LISTS entries)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${e})
+    if(NOT e IN_LIST layers)
+      message(SEND_ERROR "src/${e}/ is no layer: give it its place in the order of scripts/check_layers.cmake")
+      math(EXPR found "${found} + 1")
+    endif()
+  elseif(NOT e STREQUAL "main.cpp" AND NOT e STREQUAL "CMakeLists.txt")
+    message(SEND_ERROR "src/${e} lies in no layer: place it in one of the folders")
+    math(EXPR found "${found} + 1")
+  endif()
+endforeach()
 
 file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h)
 foreach(h IN LISTS headers)
   get_filename_component(name ${h} NAME)
   if(DEFINED header_${name})
     message(SEND_ERROR "Two headers named ${name}: ${header_${name}} and ${h}")
+    math(EXPR found "${found} + 1")
   endif()
   set(header_${name} ${h})
 endforeach()
 
-# The headers of src/ that each file includes, by their bare names.
-function(includes_of file out)
-  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^#include \"")
-  set(names "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
-    get_filename_component(name ${included} NAME)
-    if(DEFINED header_${name})
-      list(APPEND names ${name})
-    endif()
-  endforeach()
-  set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-# The headers that reach offline/: its own, then every header that includes
-# one of them, until no more are found.
-set(reaching "")
-set(others "")
-foreach(h IN LISTS headers)
-  get_filename_component(name ${h} NAME)
-  includes_of(${h} includes_${name})
-  if(h MATCHES "^offline/")
-    list(APPEND reaching ${name})
-  else()
-    list(APPEND others ${name})
-  endif()
-endforeach()
-set(grown TRUE)
-while(grown)
-  set(grown FALSE)
-  foreach(name IN LISTS others)
-    foreach(i IN LISTS includes_${name})
-      if(i IN_LIST reaching)
-        list(APPEND reaching ${name})
-        list(REMOVE_ITEM others ${name})
-        set(grown TRUE)
-        break()
-      endif()
-    endforeach()
-  endforeach()
-endwhile()
-
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-set(found 0)
 foreach(f IN LISTS sources)
   layer_of(${f} own)
   if(own LESS 0)
-    message(SEND_ERROR "${f} lies in no layer: place it in one of the folders above")
-    continue()
+    continue() # told above, with its folder
   endif()
-  if(f MATCHES "^server/")
-    includes_of(${f} direct)
-    foreach(name IN LISTS direct)
-      if(name IN_LIST reaching)
-        message(SEND_ERROR "${f} includes ${header_${name}}, which is or includes a header of offline/")
-        math(EXPR found "${found} + 1")
-      endif()
-    endforeach()
-  endif()
-  file(STRINGS ${SOURCE_DIR}/${f} includes REGEX "^#include \"")
+  file(STRINGS ${SOURCE_DIR}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
     get_filename_component(name ${included} NAME)
     if(NOT DEFINED header_${name})
       continue() # a generated file (moc) or a header of a library
     endif()
     layer_of(${header_${name}} theirs)
     if(theirs GREATER own)
-      message(SEND_ERROR "${f} includes ${header_${name}}, a file of a higher layer")
+      list(GET layers ${own} ownName)
+      list(GET layers ${theirs} theirName)
+      message(SEND_ERROR "${f} includes ${header_${name}}: ${theirName}/ lies above ${ownName}/")
       math(EXPR found "${found} + 1")
     endif()
   endforeach()
 endforeach()
 list(LENGTH sources count)
-message(STATUS "${count} files checked, ${found} includes of a higher layer")
+message(STATUS "${count} files checked, ${found} faults against the order of the layers")
