@@ -18,6 +18,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 using namespace DepositFixtures;
 
@@ -168,7 +169,7 @@ void AccountsTest::emptyAnswersReadInOrder()
     QCOMPARE(s->totalText(), QStringLiteral("0,00 ₼"));
     QVERIFY(s->balances().isEmpty());
     QVERIFY(s->journal().isEmpty());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
 }
 
 void AccountsTest::balanceRows_data()
@@ -318,16 +319,16 @@ void AccountsTest::failedStepKeepsWhatWasRead()
     fx.server.reply(QStringLiteral("GET"), depositsPath, 200, Json::parse(balances));
     fx.server.reply(QStringLiteral("GET"), depositJournalPath, journalStatus, Json::parse(journal));
     s.reload();
-    QTRY_COMPARE(toastCount(), 1);
+    QTRY_COMPARE(Toasts::count(), 1);
     waitLoaded(s);
-    QVERIFY(lastToastIsError());
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.balances().at(0).toMap()["customer"].toString(),
         newBalances ? QStringLiteral("Yeni") : QStringLiteral("Köhnə"));
     QCOMPARE(s.totalText(), newBalances ? QStringLiteral("7,00 ₼") : QStringLiteral("100,00 ₼"));
     QCOMPARE(s.journal().size(), 1); // the journal of the load before
     QCOMPARE(s.journal().at(0).toMap()["customer"].toString(), QStringLiteral("Müştəri 0"));
-    QCOMPARE(lastToast(), toast);
+    QCOMPARE(Toasts::last(), toast);
 }
 
 void AccountsTest::personalFilter()
@@ -466,7 +467,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 2);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 3);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
-    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Depozitə qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -15,6 +15,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 using namespace DepositFixtures;
 
@@ -228,16 +229,16 @@ void DepositCustomerTest::failedRequestChangesNothing()
     serve(journalPath, R"({"data":[]})");
     fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
     s.reload();
-    QTRY_COMPARE(toastCount(), 1);
+    QTRY_COMPARE(Toasts::count(), 1);
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.contracts().size(), 1);
     QCOMPARE(s.contracts().at(0).toMap()["number"].toString(), QStringLiteral("L-1"));
     QCOMPARE(s.movements().size(), 1);
     QTest::qWait(50);
-    QCOMPARE(toastCount(), 1);
+    QCOMPARE(Toasts::count(), 1);
 }
 
 void DepositCustomerTest::pageView()
@@ -293,8 +294,8 @@ void DepositCustomerTest::pageWithoutACustomerSaysWhy()
     QVERIFY(s);
     QCOMPARE(s->phase(), LoadState::Shown);
     QVERIFY(!item(h, "loadingIndicator")->isVisible());
-    QCOMPARE(lastToast(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
+    QVERIFY(Toasts::lastIsError());
     QTest::qWait(50);
     QVERIFY(fx.server.requests(QStringLiteral("GET"), contractsPath).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("GET"), journalPath).isEmpty());
@@ -320,7 +321,7 @@ void DepositCustomerTest::pageNeverLoadedSaysOnlyThatItFailed()
     QVERIFY(!item(h, "accountTabs")->isVisible());
     QVERIFY(!item(h, "noContracts")->isVisible());
     QVERIFY(!item(h, "noMovements")->isVisible());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
     // The figures its opener handed over stay: they were read.
     QCOMPARE(textOf(h, "balanceFigureValue"), QStringLiteral("800,00 ₼"));
     VERIFY_NO_QML_WARNINGS(h);

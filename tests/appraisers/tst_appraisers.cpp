@@ -12,6 +12,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
 
 namespace {
 
@@ -23,18 +24,8 @@ const char *threeAppraisers = R"({"data":[
   {"id":3,"name":"Arif Zərgər","notes":"Təqaüdə çıxıb","is_active":false}
 ]})";
 
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-
 void waitLoaded(AppraisersState &s) { QTRY_VERIFY(!s.loading()); }
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 QQuickItem *overlayItem(const QmlHarness &h, const char *name)
 {
     return Ui::item(h.window()->contentItem(), QLatin1String(name));
@@ -149,8 +140,8 @@ void AppraisersTest::failedLoadKeepsRows()
     waitLoaded(s);
     QCOMPARE(s.phase(), AppraisersState::Shown);
     QCOMPARE(s.rows()->rowCount(), 3);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Daxili xəta"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Daxili xəta"));
+    QVERIFY(Toasts::lastIsError());
 }
 
 void AppraisersTest::newerLoadWins()
@@ -241,8 +232,8 @@ void AppraisersTest::editorRefusesBlankName()
     QSignalSpy saved(&e, &AppraiserEditor::saved);
     e.save();
     QVERIFY(!e.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QVERIFY(Toasts::lastIsError());
     QTest::qWait(30);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
@@ -268,8 +259,8 @@ void AppraisersTest::editorFailureStaysOpen()
     e.save();
     QTRY_VERIFY(!e.saving());
     QCOMPARE(saved.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu ad artıq var"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu ad artıq var"));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(e.property("name").toString(), QStringLiteral("Həsən"));
 }
 
@@ -289,8 +280,8 @@ void AppraisersTest::deleteReloadsWithFilter()
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted[0].path, QStringLiteral("/api/v1/appraisers/3"));
     QVERIFY(deleted[0].body.isEmpty());
-    QCOMPARE(lastToast(), QStringLiteral("Silindi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Silindi"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(loads()[2].queryValue(QStringLiteral("q")), QStringLiteral("Arif"));
 }
 
@@ -302,8 +293,8 @@ void AppraisersTest::deleteFailure()
     AppraisersState s;
     waitLoaded(s);
     s.remove(0);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Silmək olmaz"));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Silmək olmaz"));
+    QVERIFY(Toasts::lastIsError());
     QTest::qWait(50);
     QCOMPARE(loads().size(), 1);
     QCOMPARE(s.rows()->rowCount(), 3);
@@ -373,7 +364,7 @@ void AppraisersTest::screenMainPath()
     QCOMPARE(Ui::text(overlayItem(h, "dialogTitle")), QStringLiteral("Yeni zərgər"));
     QVERIFY(overlayItem(h, "activeSwitch")->property("checked").toBool());
     Ui::click(overlayItem(h, "saveButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     QTest::qWait(50);
     QVERIFY(h.find(QStringLiteral("appraiserDialog")));
     Ui::type(overlayItem(h, "nameField"), QStringLiteral("Nigar"));
@@ -397,7 +388,7 @@ void AppraisersTest::screenMainPath()
         QTest::qWait(50);
         QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), yes ? 1 : 0);
     }
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QTRY_COMPARE(loads().size(), 5);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/appraisers/3"));
     QTRY_COMPARE(state->phase(), AppraisersState::Shown);

@@ -13,6 +13,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ const char *branches = R"({"data":[
   {"id":3,"name":"Gəncə filialı","address":"Atatürk pr. 17","staff_count":1}
 ]})";
 
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-
-QQuickItem *item(const QmlHarness &h, const QString &name) { return Ui::item(h.window()->contentItem(), name); }
 // The text input inside one of the sheet's outlined fields.
 QQuickItem *input(const QmlHarness &h, const QString &field)
 {
@@ -234,8 +225,8 @@ void BranchesTest::bodies()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), row >= 0 ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), row >= 0 ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
+    QVERIFY(!Toasts::lastIsError());
 }
 
 void BranchesTest::blankNameRefused()
@@ -247,8 +238,8 @@ void BranchesTest::blankNameRefused()
     QSignalSpy saved(&e, &BranchEditor::saved);
     e.save();
     QVERIFY(!e.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Filial adı lazımdır"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial adı lazımdır"));
+    QVERIFY(Toasts::lastIsError());
     QTest::qWait(50);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
@@ -269,8 +260,8 @@ void BranchesTest::failureKeepsInputs()
     e.save();
     QTRY_VERIFY(!e.saving());
     QCOMPARE(saved.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(e.property("name").toString(), QStringLiteral("Yeni"));
     QCOMPARE(loads(), 1);
     // The password is kept for a second try and sent with it.
@@ -317,7 +308,7 @@ void BranchesTest::screenMainPath()
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Filial yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial yeniləndi"));
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QStringLiteral("/api/v1/branches/1"));
     QCOMPARE(patched.size(), 1);
     QCOMPARE(Json::text(patched[0].json(), "manager_password"), QStringLiteral("yeni-parol"));
@@ -331,7 +322,7 @@ void BranchesTest::screenMainPath()
     QCOMPARE(Ui::text(item(h, QStringLiteral("sheetTitle"))), QStringLiteral("Yeni filial"));
     QVERIFY(item(h, QStringLiteral("activeSwitch"))->property("checked").toBool());
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
-    QCOMPARE(lastToast(), QStringLiteral("Filial adı lazımdır"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial adı lazımdır"));
     QTest::qWait(50);
     QVERIFY(h.find(QStringLiteral("branchSheet")));
     Ui::type(input(h, QStringLiteral("nameField")), QStringLiteral("Nizami filialı"));
@@ -344,7 +335,7 @@ void BranchesTest::screenMainPath()
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 3);
-    QCOMPARE(lastToast(), QStringLiteral("Filial əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial əlavə edildi"));
     const auto posted = fx.server.requests(QStringLiteral("POST"), listPath);
     QCOMPARE(posted.size(), 1);
     const json::value b = posted[0].json();

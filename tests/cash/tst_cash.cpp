@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ const QString closePath = QStringLiteral("/api/v1/cash/shifts/close");
 
 const char *openShift = R"({"current":{"user":"Tural İsmayılov","opening_balance":500,"system_total":1250.5,
   "opened_at":"2024-03-05T09:04:00","status":"open"},"data":[]})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 QStringList keysOf(const json::value &v)
 {
@@ -390,8 +382,8 @@ void CashTest::failedStepKeepsWhatWasRead()
     QCOMPARE(s.phase(), CashState::Loading);
     waitLoaded(s);
     QCOMPARE(s.phase(), CashState::Shown); // the page shows what the state holds
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(int(fx.server.requests().size()), readsAfter); // the later steps are skipped
     // Parts read before the failure are replaced; the failing one and later ones stay.
     QCOMPARE(s.hasShift(), failing == shiftsPath);
@@ -491,7 +483,7 @@ void CashTest::sentBodies()
     if (keys.isEmpty()) { // refused: a typo in the count is no count
         QTest::qWait(50);
         QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
-        QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+        QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
         return;
     }
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
@@ -508,8 +500,8 @@ void CashTest::sentBodies()
     }
     // The green message, then the page loads again.
     QTRY_COMPARE(reads(), 2);
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(!Toasts::lastIsError());
     waitLoaded(s);
 }
 
@@ -540,8 +532,8 @@ void CashTest::refusedAmounts()
         s.closeShift(amount, QStringLiteral("qeyd"));
     else
         s.recordMovement(QStringLiteral("in"), QStringLiteral("other_income"), amount, QString());
-    QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
     QTest::qWait(30);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size()
@@ -560,8 +552,8 @@ void CashTest::failedSendKeepsThePage()
     CashState s;
     waitLoaded(s);
     s.closeShift(QStringLiteral("100"), QString());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Açıq növbə yoxdur."));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Açıq növbə yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
     QTest::qWait(50);
     QCOMPARE(reads(), 1); // not loaded again
@@ -577,8 +569,8 @@ void CashTest::offlineSendSaysSo()
     s.recordMovement(QStringLiteral("out"), QStringLiteral("other_expense"), QStringLiteral("20"), QString());
     QTRY_VERIFY(!ToastQueue::instance()->posted().isEmpty());
     // Kept for later: the marker's own words, not those of a recorded movement.
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /cash/movements"});
     waitLoaded(s); // loads again, from the cache
     QCOMPARE(s.phase(), CashState::Shown);
@@ -660,7 +652,6 @@ void CashTest::movementDirectionAndSource()
 
 namespace {
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 QString textOf(const QmlHarness &h, const char *name) { return Ui::text(item(h, name)); }
 
 // Items of a Repeater's delegates in order, by objectName.
@@ -728,7 +719,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
     const json::value opened = fx.server.requests(QStringLiteral("POST"), openPath)[0].json();
     QCOMPARE(Json::asNumber(*Json::get(opened, "opening_balance")), 300.5);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
     QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
     QTRY_COMPARE(textOf(h, "shiftSystemValue"), QStringLiteral("300,50 ₼"));
@@ -749,7 +740,7 @@ void CashTest::screenMainPath()
             fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"))[0].json(), pressed)),
         QStringLiteral(
             R"({"direction":"out","source":"other_expense","amount":1.25E1,"notes":"su","occurred_at":"<made>"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Qeyd edildi"));
     QTRY_COMPARE(s->phase(), CashState::Shown);
     QTRY_VERIFY(!movementDialog->property("visible").toBool());
 
@@ -776,7 +767,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), closePath).size(), 1);
     QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), closePath)[0].json()),
         QStringLiteral(R"({"actual_closing":5.00723E4,"notes":"50 qəpik az"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());
     QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
     QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -0,50 ₼"));
@@ -837,7 +828,7 @@ void CashTest::screenNarrowAndEmpty()
     QTRY_VERIFY(dialog->property("opened").toBool());
     Ui::type(item(h, "movementAmountField"), QStringLiteral("1 25,00"));
     Ui::click(item(h, "movementDialogConfirm"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
     QTest::qWait(300); // longer than a closing transition
     QVERIFY(dialog->property("opened").toBool());
     QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 25,00"));
@@ -884,7 +875,7 @@ void CashTest::refusedChangeKeepsItsDialog()
 
     // Refused before sending.
     Ui::click(item(h, confirm));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
     QTest::qWait(300); // longer than a closing transition
     QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("12 5,50"));
@@ -893,8 +884,8 @@ void CashTest::refusedChangeKeepsItsDialog()
     QMetaObject::invokeMethod(amount, "clear");
     Ui::type(amount, QStringLiteral("1250,5"));
     Ui::click(item(h, confirm));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
+    QVERIFY(Toasts::lastIsError());
     QTRY_VERIFY(!h.find(QStringLiteral("cashState"))->property("busy").toBool());
     QTest::qWait(300); // longer than a closing transition
     QVERIFY(popup->property("opened").toBool());

@@ -15,6 +15,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
 
 using namespace CustomerFixtures;
 
@@ -39,14 +40,6 @@ QStringList rowsText(const QVariantList &rows)
     for (const QVariant &r : rows)
         out << r.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=')
                 + r.toMap().value(QStringLiteral("value")).toString();
-    return out;
-}
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const auto &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
     return out;
 }
 
@@ -289,7 +282,7 @@ void CustomerCardTest::failedLoadKeepsTheGivenRecord()
     QCOMPARE(rowsText(s.identityRows()).first(), QStringLiteral("Ad Soyad=Qasımov Elşən"));
     QVERIFY(s.contracts().isEmpty()); // the listed record has none: "Hələ müqavilə yoxdur"
     QCOMPARE(s.error(), QString());
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void CustomerCardTest::customerMadeOffline()
@@ -339,7 +332,7 @@ void CustomerCardTest::editAction()
     fx.server.replyOnce(QStringLiteral("GET"), cardPath, Reply::json(404, Json::parse(R"({"message":"Tapılmadı"})")));
     await(s.editTask());
     QCOMPARE(edit.count(), 2);
-    QCOMPARE(toasts(), QStringList {"red: Exception: Tapılmadı"});
+    QCOMPARE(Toasts::lines(), QStringList {"red: Exception: Tapılmadı"});
     QCOMPARE(s.contracts().size(), 2);
     QVERIFY(!s.editBusy());
 

@@ -11,6 +11,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ const char *table = R"({
     "filial_muduru":{"contracts.view":true,"reports.view":true}
   }
 })";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 // Each card as one line: name|scope|deletable|switch labels and states.
 QStringList cardLines(PermissionsState &s)
@@ -59,8 +51,6 @@ QStringList cardLines(PermissionsState &s)
     }
     return out;
 }
-
-QQuickItem *item(const QmlHarness &h, const QString &name) { return Ui::item(h.window()->contentItem(), name); }
 
 } // namespace
 
@@ -151,8 +141,8 @@ void PermissionsTest::switchesAndSaveBody()
         QStringLiteral(R"({"permissions":{"cashier":{"contracts.view":false,"reports.view":false,"x.count":"true",)"
                        R"("legacy.key":true},"filial_muduru":{"contracts.view":true,"reports.view":true},)"
                        R"("custom_1":{"reports.view":true}}})"));
-    QCOMPARE(lastToast(), QStringLiteral("İcazələr yadda saxlanıldı"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
+    QVERIFY(!Toasts::lastIsError());
     QTest::qWait(50);
     QCOMPARE(loads(), 1); // saving does not load again
     QCOMPARE(s.phase(), PermissionsState::Shown);
@@ -167,8 +157,8 @@ void PermissionsTest::saveFailure()
     s.setAllowed(1, QStringLiteral("reports.view"), false);
     s.save();
     QTRY_VERIFY(!s.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: İcazə yoxdur"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: İcazə yoxdur"));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.allowed(QStringLiteral("filial_muduru"), QStringLiteral("reports.view"))); // kept as edited
     QVERIFY(s.canSave());
 
@@ -197,14 +187,14 @@ void PermissionsTest::failedLoadRefusesSave()
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Failed);
     QCOMPARE(s.error(), QStringLiteral("Xəta: Exception: Daxili xəta"));
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Daxili xəta"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Daxili xəta"));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.roles()->rowCount(), 0);
     QVERIFY(!s.canSave());
     s.save();
     QTest::qWait(50);
     QVERIFY(fx.server.requests(QStringLiteral("PUT"), tablePath).isEmpty());
-    QVERIFY(lastToastIsError());
+    QVERIFY(Toasts::lastIsError());
 
     // Loading again mends it; a later failed reload keeps the cards but refuses the save again.
     serve(table);
@@ -234,8 +224,8 @@ void PermissionsTest::addRole()
 
     s.addRole(QStringLiteral("  Baş kassir "), true);
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Səlahiyyət növü yaradıldı"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Səlahiyyət növü yaradıldı"));
+    QVERIFY(!Toasts::lastIsError());
     const auto sent = fx.server.requests(QStringLiteral("POST"), rolesPath);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromUtf8(sent[0].body), QStringLiteral(R"({"name":"Baş kassir","all_branches":true})"));
@@ -243,8 +233,8 @@ void PermissionsTest::addRole()
 
     fx.server.reply(QStringLiteral("POST"), rolesPath, 422, Json::parse(R"({"message":"Bu adda rol artıq var"})"));
     s.addRole(QStringLiteral("Operator"), false);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Bu adda rol artıq var"));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Bu adda rol artıq var"));
+    QVERIFY(Toasts::lastIsError());
     QTest::qWait(50);
     QCOMPARE(loads(), 2);
 }
@@ -280,7 +270,7 @@ void PermissionsTest::deleteRole()
     s.deleteRole(QStringLiteral("no_such_role")); // not in the table: never sent
     s.deleteRole(key);
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Silindi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Silindi"));
     const auto sent = fx.server.requests(QStringLiteral("DELETE"), QString());
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].path, QStringLiteral("/api/v1/roles/") + key); // one segment, decoded by the server
@@ -290,7 +280,7 @@ void PermissionsTest::deleteRole()
     fx.server.reply(
         QStringLiteral("DELETE"), QStringLiteral("**"), 422, Json::parse(R"({"message":"Rolda işçi var"})"));
     s.deleteRole(QStringLiteral("custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Rolda işçi var"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Rolda işçi var"));
     QTest::qWait(50);
     QCOMPARE(loads(), 2);
 }
@@ -309,7 +299,7 @@ void PermissionsTest::deletionWaitsForTheAdd()
     QVERIFY(fx.server.requests(QStringLiteral("DELETE"), QString()).isEmpty());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QStringList texts;
     for (const auto &t : ToastQueue::instance()->posted())
         texts << t.text;
@@ -401,7 +391,7 @@ void PermissionsTest::screenMainPath()
     QTRY_VERIFY(item(h, QStringLiteral("switch_custom_1_reports.view"))->property("checked").toBool());
     Ui::click(item(h, QStringLiteral("saveButton")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 1);
-    QTRY_COMPARE(lastToast(), QStringLiteral("İcazələr yadda saxlanıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
 
     // "Yeni səlahiyyət": "Ləğv" sends nothing; "Yarat" closes first, then sends and loads again.
     for (const bool create : {false, true}) {
@@ -522,7 +512,7 @@ void PermissionsTest::deleteRoleByKeyboard()
     Ui::key(w, Qt::Key_Return);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -13,17 +13,10 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
 
 namespace {
 const QString profilePath = QStringLiteral("/api/v1/profile");
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
-    return out;
-}
 
 json::object storedUser() { return Json::parse(QSettings().value(QStringLiteral("user")).toString()).as_object(); }
 } // namespace
@@ -155,9 +148,9 @@ void ProfileTest::checksInOrder()
     s.save();
     if (refusal.isEmpty()) {
         QTRY_COMPARE(done.size(), 1);
-        QVERIFY(toasts().isEmpty()); // no message on success
+        QVERIFY(Toasts::lines().isEmpty()); // no message on success
     } else {
-        QCOMPARE(toasts(), QStringList {QStringLiteral("red: ") + refusal});
+        QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("red: ") + refusal});
         QTest::qWait(50);
         QCOMPARE(done.size(), 0);
         QVERIFY(!s.saving());
@@ -230,7 +223,7 @@ void ProfileTest::answerUserReplacesTheSessionUser()
     await(std::move(task));
     QCOMPARE(Json::text(*Session::user(), "name"), name);
     QCOMPARE(Json::text(storedUser(), "name"), name);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void ProfileTest::refusalKeepsTheSheetOpen()
@@ -246,8 +239,8 @@ void ProfileTest::refusalKeepsTheSheetOpen()
     s.setNewPassword(QStringLiteral("secret12"));
     QSignalSpy done(&s, &ProfileState::done);
     s.save();
-    QTRY_VERIFY(!toasts().isEmpty());
-    QCOMPARE(toasts(), QStringList {QStringLiteral("red: Exception: Cari şifrə yanlışdır.")});
+    QTRY_VERIFY(!Toasts::lines().isEmpty());
+    QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Exception: Cari şifrə yanlışdır.")});
     QCOMPARE(done.size(), 0);
     QVERIFY(!s.saving());
     QCOMPARE(s.currentPassword(), QStringLiteral("wrong"));
@@ -315,7 +308,7 @@ void ProfileTest::sheetFromTheAvatar()
     Ui::type(Ui::item(h.window(), QStringLiteral("profileCurrentPasswordInput")), QStringLiteral("demo1234"));
     Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("12345"));
     Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
     QVERIFY(sheet->property("opened").toBool());
 
     Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("6"));

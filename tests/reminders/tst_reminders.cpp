@@ -49,8 +49,6 @@ int madeCards(QQuickItem *list)
     return int(cards.size());
 }
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 // The cards in the order shown.
 void collectCards(QQuickItem *root, QList<QQuickItem *> &out)
 {

@@ -28,8 +28,6 @@ const char *contractHits = R"({"data":[
    "credit_amount":1250.5,"status":"overdue","status_label":"Gecikmiş"}
 ]})";
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
     QQuickItem *row = nullptr;

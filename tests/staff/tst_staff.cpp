@@ -15,6 +15,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "attachments.h"
+#include "toasts.h"
 
 namespace {
 
@@ -46,15 +47,6 @@ const char *roles = R"({"roles":{
   "auditor":{"name":"Auditor","all_branches":true},
   "appraiser":{"all_branches":false}
 }})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 QStringList roleKeys(const StaffSheet &s)
 {
@@ -442,8 +434,8 @@ void StaffTest::checksAndBodies()
 
     form->save();
     if (!refusal.isEmpty()) {
-        QCOMPARE(lastToast(), refusal);
-        QVERIFY(lastToastIsError());
+        QCOMPARE(Toasts::last(), refusal);
+        QVERIFY(Toasts::lastIsError());
         QVERIFY(!form->saving());
         QTest::qWait(30);
         QVERIFY(fx.server.requests(QStringLiteral("POST"), staffPath).isEmpty());
@@ -460,8 +452,8 @@ void StaffTest::checksAndBodies()
         const auto listed = Json::parse(staffAccounts).as_array()[size_t(row)];
         QCOMPARE(sent[0].path, staffPath + QLatin1Char('/') + QString::number(*Json::integer(listed, "id")));
     }
-    QCOMPARE(lastToast(), row < 0 ? QStringLiteral("İşçi əlavə edildi") : QStringLiteral("Yeniləndi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), row < 0 ? QStringLiteral("İşçi əlavə edildi") : QStringLiteral("Yeniləndi"));
+    QVERIFY(!Toasts::lastIsError());
     QTRY_COMPARE(loads().size(), 2);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), attachmentsPath).isEmpty());
 }
@@ -517,7 +509,7 @@ void StaffTest::newAccountImages()
     QVERIFY(uploads[0].body.contains("name=\"id\"\r\n\r\n21"));
     QVERIFY(uploads[0].body.contains("one"));
     QVERIFY(uploads[1].body.contains("two"));
-    QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("İşçi əlavə edildi"));
     QTRY_COMPARE(loads().size(), 2);
 }
 
@@ -546,8 +538,8 @@ void StaffTest::failedUploadSwitchesToEditing()
     form->save();
     QTRY_VERIFY(!form->saving());
     QCOMPARE(finished.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Fayl çox böyükdür"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Fayl çox böyükdür"));
+    QVERIFY(Toasts::lastIsError());
     // Now editing the account that was made; the list shows it.
     QVERIFY(form->editing());
     QCOMPARE(form->title(), QStringLiteral("İşçini redaktə et"));
@@ -570,7 +562,7 @@ void StaffTest::failedUploadSwitchesToEditing()
     QCOMPARE(uploads.size(), 3);
     QVERIFY(uploads[2].body.contains("two"));
     QVERIFY(form->images()->isEmpty());
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
 }
 
 void StaffTest::saveFailureKeepsInputs()
@@ -589,7 +581,7 @@ void StaffTest::saveFailureKeepsInputs()
     form->pickBranch(0);
     form->save();
     QTRY_VERIFY(!form->saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
     QVERIFY(!form->editing());
     QCOMPARE(form->property("email").toString(), QStringLiteral("admin@varnel.az"));
     QVERIFY(form->check().body.has_value()); // the password is still held
@@ -613,7 +605,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QSignalSpy finished(form, &StaffSheet::finished);
     form->save();
     QVERIFY(finished.wait(10000));
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     // The reloaded list (from the cache) shows the account first, without its password.
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     QTRY_COMPARE(s.rows()->rowCount(), 7);
@@ -691,7 +683,7 @@ void StaffTest::ownAccountKeepsItsRole()
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(patched.size(), 1);
     QCOMPARE(QString::fromUtf8(patched[0].body), body);
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
 
     // Another account of the same role stays for this user to change, as far
     // as the user may give roles.
@@ -744,7 +736,7 @@ void StaffTest::screenMainPath()
     QCOMPARE(QString::fromUtf8(posted[0].body),
         QStringLiteral(
             R"({"name":"Murad","email":"m@varnel.az","phone":"","role":"cashier","branch_id":1,"is_active":true,"password":"123456"})"));
-    QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("İşçi əlavə edildi"));
     QTRY_COMPARE(loads().size(), 2);
     QTRY_COMPARE(state->phase(), StaffState::Shown);
 
@@ -767,7 +759,7 @@ void StaffTest::screenMainPath()
     QVERIFY(Json::isTrue(patched[0].json(), "is_active"));
     const json::value patchBody = patched[0].json();
     QVERIFY(!Json::get(patchBody, "password"));
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
     QTRY_COMPARE(loads().size(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -807,7 +799,7 @@ void StaffTest::screenOwnAccount()
     QCOMPARE(patched[0].path, staffPath + QStringLiteral("/7"));
     QCOMPARE(Json::text(patched[0].json(), "role"), QStringLiteral("admin"));
     QVERIFY(patched[0].json().as_object().at("branch_id").is_null());
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -13,6 +13,7 @@
 #include "update_check.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
 
 using namespace std::chrono_literals;
 
@@ -20,13 +21,6 @@ namespace {
 const QString manifestPath = QStringLiteral("/downloads/version.json");
 const QString latest = QStringLiteral("Ən son versiyadasınız (v2.4.0)");
 
-QStringList toasts()
-{
-    QStringList out;
-    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
-    return out;
-}
 } // namespace
 
 class UpdateCheckTest : public QObject
@@ -253,9 +247,9 @@ void UpdateCheckTest::manualCheckShowsTheDialogOrTheCurrentVersion()
     await(manualCheckForUpdate(screen));
     if (dialogShown) {
         QVERIFY(dialog());
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(Toasts::lines().isEmpty());
     } else {
-        QCOMPARE(toasts(), QStringList {QStringLiteral("green: ") + latest});
+        QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("green: ") + latest});
         QTest::qWait(50);
         QVERIFY(!h->find(QStringLiteral("updateDialog")));
     }
@@ -364,7 +358,7 @@ void UpdateCheckTest::versionLabelRunsTheCheck()
     h = std::make_unique<QmlHarness>();
     QVERIFY(h->create(QStringLiteral("AppWindow { width: 1200; height: 800; AppShell { anchors.fill: parent } }")));
     click(QStringLiteral("versionLabel"));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("green: ") + latest});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("green: ") + latest});
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
 }
 

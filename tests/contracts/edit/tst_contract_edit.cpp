@@ -17,6 +17,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ json::value withKeys(const char *text, const json::object &changes)
 }
 
 QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
-QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().text; }
 
 QStringList lines(const QVariantList &rows)
 {
@@ -460,7 +460,7 @@ void ContractEditTest::checks()
     if (message.isEmpty()) {
         QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     } else {
-        QCOMPARE(lastToast(), message);
+        QCOMPARE(Toasts::last(), message);
         QVERIFY(toasts().last().error);
         QVERIFY(!s.busy());
         QTest::qWait(30);
@@ -532,7 +532,7 @@ void ContractEditTest::saveAndFailure()
     QTRY_VERIFY(!s.busy());
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     QCOMPARE(closing.count(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
     QVERIFY(toasts().last().error);
     QCOMPARE(s.terms()->term(), QStringLiteral("9"));
 
@@ -540,7 +540,7 @@ void ContractEditTest::saveAndFailure()
     s.save();
     QTRY_COMPARE(closing.count(), 1);
     QVERIFY(s.busy()); // stays while the page closes
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yeniləndi"));
     QVERIFY(!toasts().last().error);
     const auto sent = fx.server.requests(QStringLiteral("PUT"), contractPath);
     QCOMPARE(sent.size(), 2);
@@ -555,7 +555,7 @@ void ContractEditTest::saveAndFailure()
     QSignalSpy qClosing(&q, &SendState::closeRequested);
     q.save();
     QTRY_COMPARE(qClosing.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("PUT /contracts/7")});
     fx.server.restart();
 }
@@ -718,7 +718,7 @@ void ContractEditTest::screenMainPath()
     QVERIFY(dialog);
     QCOMPARE(dialog->property("dialogWidth").toInt(), 360);
     Ui::click(item("appraiserAdd"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad boş ola bilməz"));
     Ui::click(item("appraiserCancel"));
     QTRY_VERIFY(!item("appraiserNameInput") || !item("appraiserNameInput")->isVisible());
 

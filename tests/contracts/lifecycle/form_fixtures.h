@@ -13,12 +13,6 @@ namespace FormFixtures {
 
 inline json::value withData(const json::value &record) { return json::object {{"data", record}}; }
 
-inline QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
-
 // The body as sent equals the expected one: the same keys in the same order,
 // each of the same kind and value (an integer is not a real). An expected
 // `occurred_at` of "<made>" stands for the moment of a change made within the

@@ -17,10 +17,10 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
-using FormFixtures::lastToast;
 using FormFixtures::settled;
 using FormFixtures::withData;
 
@@ -243,7 +243,7 @@ void FullCloseTest::notesAndBody()
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
     COMPARE_BODY(sent.first().json(), body);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə bağlandı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə bağlandı"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
 }
 
@@ -300,7 +300,7 @@ void FullCloseTest::screenClose()
     QTRY_VERIFY_WITH_TIMEOUT(form->waived(), 20000);
     QCOMPARE(cash->property("text").toString(), form->property("cash").toString());
     Ui::click(Ui::item(h.window(), QStringLiteral("closeSubmit")));
-    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Müqavilə bağlandı"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Müqavilə bağlandı"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("fullCloseSheet")), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2, 20000);
     // Once, and without the progress indicator in place of the page.

@@ -56,8 +56,6 @@ void start(ContractFilterState &s, const QString &key, const QString &title = QS
     QTRY_VERIFY(s.phase() != ContractFilterState::Loading);
 }
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
     QQuickItem *row = nullptr;

@@ -39,8 +39,6 @@ QStringList shownNumbers(ContractsState &s)
 
 void waitLoaded(ContractsState &s) { QTRY_VERIFY(s.phase() != ContractsState::Loading); }
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 QString childText(QQuickItem *parent, const char *name) { return Ui::text(Ui::item(parent, QLatin1String(name))); }
 
 // The screen with a page stack that takes what it pushes, as the root window does.

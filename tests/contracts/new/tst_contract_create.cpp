@@ -16,6 +16,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ void scrollTo(QQuickItem *target)
 }
 
 QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
-QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().text; }
 
 void waitLoaded(ContractCreateState &s) { QTRY_VERIFY(!s.loading()); }
 
@@ -426,7 +426,7 @@ void ContractCreateTest::percentOfHundredShowsNoOldFigure()
     QCOMPARE(t.realCaption(), QString());
     // The save names the percent, not the credit it emptied.
     s.save();
-    QCOMPARE(lastToast(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
     QTest::qWait(30);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
 
@@ -738,7 +738,7 @@ void ContractCreateTest::quickAddDialog()
     QSignalSpy created(&d, &AppraiserDialogState::created);
 
     d.submit(QStringLiteral("  "), QString());
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
 
     fx.server.replyOnce(QStringLiteral("POST"), path,
@@ -746,7 +746,7 @@ void ContractCreateTest::quickAddDialog()
     d.submit(QStringLiteral(" Rəşad "), QString());
     QVERIFY(d.busy());
     QTRY_VERIFY(!d.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu ad artıq var"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu ad artıq var"));
     QCOMPARE(created.count(), 0);
 
     fx.server.reply(QStringLiteral("POST"), path, 200, Json::parse(R"({"data":{"id":12,"name":"Rəşad"}})"));
@@ -837,7 +837,7 @@ void ContractCreateTest::checksInOrder()
     QTest::qWait(50); // the check of the chosen customer's contracts
     fx.server.clearRequests();
     s.save();
-    QCOMPARE(lastToast(), problem);
+    QCOMPARE(Toasts::last(), problem);
     QVERIFY(toasts().last().error);
     QVERIFY(!s.saving());
     QTest::qWait(50);
@@ -920,7 +920,7 @@ void ContractCreateTest::saveAndUpload()
     QVERIFY(uploads[0].body.contains("contract"));
     QVERIFY(uploads[0].body.contains("55"));
     QVERIFY(uploads[1].body.contains("JPEG2"));
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
     QVERIFY(!toasts().last().error);
 
     // A failed upload is not reported; the save still counts.
@@ -935,7 +935,7 @@ void ContractCreateTest::saveAndUpload()
     t.save();
     QTRY_COMPARE(tSaved.count(), 1);
     QCOMPARE(toasts().size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
 }
 
 void ContractCreateTest::saveFailureKeepsForm()
@@ -950,7 +950,7 @@ void ContractCreateTest::saveFailureKeepsForm()
     s.save();
     QTRY_VERIFY(!s.saving());
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
     QVERIFY(toasts().last().error);
     QCOMPARE(s.terms()->credit(), QStringLiteral("1000"));
     QCOMPARE(s.act(), QStringLiteral(" AKT-1 "));
@@ -969,7 +969,7 @@ void ContractCreateTest::offlineSaveUploadsNothing()
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts")});
     fx.server.restart();
     QTest::qWait(50);
@@ -1033,7 +1033,7 @@ void ContractCreateTest::screenMainPath()
     // A save without an act is refused.
     scrollTo(item("createButton"));
     Ui::click(item("createButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
     scrollTo(item("actFieldInput"));
     Ui::type(item("actFieldInput"), QStringLiteral("AKT-9"));
     s->appraisers()->choose(2);
@@ -1047,7 +1047,7 @@ void ContractCreateTest::screenMainPath()
     QTRY_VERIFY(item("appraiserNameInput") && item("appraiserNameInput")->isVisible());
     QTRY_VERIFY(item("appraiserNameInput")->hasActiveFocus());
     Ui::click(item("appraiserAdd"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     Ui::type(item("appraiserNameInput"), QStringLiteral("Anar Zərgər"));
     Ui::click(item("appraiserAdd"));
     QTRY_VERIFY(!item("appraiserNameInput") || !item("appraiserNameInput")->isVisible());
@@ -1316,7 +1316,7 @@ void ContractCreateTest::screenByKeyboard()
     scrollTo(create);
     create->forceActiveFocus(Qt::TabFocusReason);
     Ui::key(w, Qt::Key_Return);
-    QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
     QCOMPARE(closed.count(), 0);
     VERIFY_NO_QML_WARNINGS(h);
 }

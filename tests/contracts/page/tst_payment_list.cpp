@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ const char *contract = R"({
 })";
 
 json::value withData(const char *record) { return json::object {{"data", Json::parse(record)}}; }
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 json::object userWith(const json::object &permissions)
 {
@@ -191,7 +186,7 @@ void PaymentListTest::correctionAmount()
     QCOMPARE(checked.body.has_value(), sent);
     f.submit();
     if (!sent) {
-        QCOMPARE(lastToast(), QStringLiteral("Düzgün məbləğ daxil edin"));
+        QCOMPARE(Toasts::last(), QStringLiteral("Düzgün məbləğ daxil edin"));
         QVERIFY(!f.busy());
         QTest::qWait(20);
         QVERIFY(fx.server.requests(QStringLiteral("PATCH"), paymentPath).isEmpty());
@@ -241,7 +236,7 @@ void PaymentListTest::correctionReloads()
     f.submit();
     QVERIFY(f.busy());
     QTRY_VERIFY(!f.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Olmaz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Olmaz"));
     QCOMPARE(saved.size(), 0);
     QCOMPARE(f.property("amount").toString(), QStringLiteral("160"));
     QCOMPARE(loads(), 1);
@@ -249,7 +244,7 @@ void PaymentListTest::correctionReloads()
     fx.server.replyOnce(QStringLiteral("PATCH"), paymentPath, Reply::json(200, json::object {{"message", "ok"}}));
     f.submit();
     QTRY_COMPARE(saved.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
     QTRY_COMPARE(loads(), 2);
 }
 
@@ -276,7 +271,7 @@ void PaymentListTest::correctionDismissed()
     delete f; // the sheet is dismissed while the request runs
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PATCH"), paymentPath).size(), 1);
     if (status == 200) {
-        QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+        QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
         QTRY_COMPARE(loads(), 2);
     } else {
         QTest::qWait(400);
@@ -324,7 +319,7 @@ void PaymentListTest::correctionSheetClosedOrOffline()
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
         QVERIFY(!ToastQueue::instance()->posted().last().error);
         QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
         if (answer == QLatin1String("ok"))
@@ -341,13 +336,13 @@ void PaymentListTest::cancellation()
     fx.server.replyOnce(
         QStringLiteral("DELETE"), paymentPath, Reply::json(403, json::object {{"message", "İcazə yoxdur"}}));
     await(s.deletePayment(0));
-    QCOMPARE(lastToast(), QStringLiteral("Exception: İcazə yoxdur"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: İcazə yoxdur"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(loads(), 1);
 
     fx.server.replyOnce(QStringLiteral("DELETE"), paymentPath, Reply::json(200, json::object {{"message", "ok"}}));
     await(s.deletePayment(0));
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
     QVERIFY(!ToastQueue::instance()->posted().last().error);
     QTRY_COMPARE(loads(), 2);
 
@@ -359,7 +354,7 @@ void PaymentListTest::cancellation()
     QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
     fx.server.stop();
     await(s.deletePayment(1));
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QVERIFY(!ToastQueue::instance()->posted().last().error);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("DELETE /contracts/7/payments/78")});
 }
@@ -432,7 +427,7 @@ void PaymentListTest::screenCorrection()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PATCH"), paymentPath).size(), 1);
     QCOMPARE(Json::write(fx.server.requests(QStringLiteral("PATCH"), paymentPath)[0].json()),
         QStringLiteral(R"({"amount":1.7525E2,"notes":"nağd"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
     QTRY_VERIFY(!h.find(QStringLiteral("correctionSheet")) || !sheet->property("visible").toBool());
     QTRY_COMPARE(loads(), 2);
     VERIFY_NO_QML_WARNINGS(h);
@@ -466,7 +461,7 @@ void PaymentListTest::screenCancellation()
     Ui::click(Ui::item(h.window(), button));
     QTRY_VERIFY(!dialog->property("visible").toBool());
     if (sent) {
-        QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+        QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
         QTRY_COMPARE(loads(), 2);
     } else {
         QTest::qWait(100);
@@ -538,7 +533,7 @@ void PaymentListTest::screenPaymentLoadsOnce()
         QMetaObject::invokeMethod(sheet, "close");
     }
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->isVisible());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
     // The page closed and the contract loaded again, once.
     QTRY_COMPARE(loads(), 2);
     QTRY_VERIFY(!s->loading());

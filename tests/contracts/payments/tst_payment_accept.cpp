@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ const char *example = R"({
   "schedules":[{"due_date":"2026-10-15","interest_amount":60,"principal":60,"is_paid":true},
                {"due_date":"2026-11-15","interest_amount":30,"principal":90,"is_paid":false}]
 })";
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 json::object userWith(const json::object &permissions)
 {
@@ -252,7 +247,7 @@ void PaymentAcceptTest::bodySent()
     QCOMPARE(sent.size(), 1);
     // Dated by the press: a payment kept offline keeps its moment.
     QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)), body);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::refusedAmounts_data()
@@ -279,7 +274,7 @@ void PaymentAcceptTest::refusedAmounts()
     QVERIFY(!s.check().body);
     s.submit(nullptr);
     QVERIFY(!s.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Məbləğ daxil edin"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Məbləğ daxil edin"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QTest::qWait(20);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), paymentsPath).isEmpty());
@@ -295,7 +290,7 @@ void PaymentAcceptTest::failureKeepsThePage()
     QSignalSpy done(&s, &PaymentAcceptState::done);
     s.submit(nullptr);
     QTRY_VERIFY(!s.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Növbə açılmayıb"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Növbə açılmayıb"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(done.size(), 0);
     QCOMPARE(s.amount(), QStringLiteral("77"));
@@ -348,7 +343,7 @@ void PaymentAcceptTest::retryKeepsTheKey()
     const QByteArray first = sent[0].header("Idempotency-Key");
     QVERIFY(!first.isEmpty());
     QCOMPARE(sent[1].header("Idempotency-Key") == first, sameKey);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::offlineSaysSo()
@@ -360,7 +355,7 @@ void PaymentAcceptTest::offlineSaysSo()
     QSignalSpy done(&s, &PaymentAcceptState::done);
     s.submit(nullptr);
     QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     for (const auto &m : ToastQueue::instance()->posted())
         QVERIFY(m.text != QStringLiteral("Ödəniş qəbul edildi"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/7/payments")});
@@ -412,7 +407,7 @@ void PaymentAcceptTest::openerAndClosedPage()
         QTest::qWait(100);
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
     }
     QTRY_COMPARE(loads() - before, reloads);
     QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtTest>
+
+class FakeServer;
+class QQuickItem;
+class QQuickWindow;
+
+// Waits on a state, never for a fixed time: each answers whether the state
+// came before its limit, long enough for a loaded machine.
+namespace Waits {
+
+inline constexpr int limitMs = 20000;
+
+// Until the server has received at least `count` requests of the method
+// and path (FakeServer's patterns).
+bool forRequests(const FakeServer &server, const QString &method, const QString &path, qsizetype count = 1,
+    int timeoutMs = limitMs);
+// Until the window has drawn a frame begun after this call: whatever was
+// changed before it is polished, laid out and drawn, and the animations'
+// next step taken.
+bool nextFrame(QQuickWindow *window, int timeoutMs = limitMs);
+// The item's window's next frame (the item polished and laid out).
+bool polished(QQuickItem *item, int timeoutMs = limitMs);
+// Every event posted until now, and those they post in turn, handled (a
+// reply already read, a queued call, a deferred deletion): what follows a
+// state at once has happened. For checks that something does NOT follow.
+void drained();
+
+} // namespace Waits
