@@ -50,6 +50,10 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
+    // How often a count of the queue was set: a recount whose answers came
+    // while another count was set (a replay's removal) counted a queue that
+    // has changed since.
+    quint64 countsSet = 0;
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -172,6 +176,7 @@ int Offline::refused() { return state().refused; }
 
 void Offline::setRefused(int v)
 {
+    ++state().countsSet;
     if (state().refused == v)
         return;
     state().refused = v;
@@ -287,6 +292,7 @@ void Offline::setOnline(bool v)
 
 void Offline::setPending(int v)
 {
+    ++state().countsSet;
     if (state().pending == v)
         return;
     state().pending = v;
@@ -296,6 +302,7 @@ void Offline::setPending(int v)
 
 void Offline::setOthersPending(int v)
 {
+    ++state().countsSet;
     if (state().othersPending == v)
         return;
     state().othersPending = v;
@@ -642,15 +649,23 @@ QCoro::Task<> Offline::refreshPending()
         setRefused(0);
         co_return;
     }
-    const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
-    const qint64 all = co_await Db::queueCount() - state().delivered.size();
-    const qint64 refusedCount = co_await Db::refusedCount(owner);
-    // Read again: the session may have changed during the counts.
-    if (userKey(Session::user()) != owner)
+    for (;;) {
+        const quint64 countsBefore = state().countsSet;
+        const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
+        const qint64 all = co_await Db::queueCount() - state().delivered.size();
+        const qint64 refusedCount = co_await Db::refusedCount(owner);
+        // Read again: the session may have changed during the counts.
+        if (userKey(Session::user()) != owner)
+            co_return;
+        // A replay removed a change meanwhile and set its count: these
+        // counts may be from before it, so the queue is counted again.
+        if (state().countsSet != countsBefore)
+            continue;
+        setPending(int(std::max<qint64>(count, 0)));
+        setOthersPending(int(std::max<qint64>(all - count, 0)));
+        setRefused(int(refusedCount));
         co_return;
-    setPending(int(std::max<qint64>(count, 0)));
-    setOthersPending(int(std::max<qint64>(all - count, 0)));
-    setRefused(int(refusedCount));
+    }
 }
 
 QCoro::Task<> Offline::followSession()

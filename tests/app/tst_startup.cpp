@@ -70,8 +70,6 @@ private Q_SLOTS:
     void init()
     {
         fx.reset();
-        Api::resetForTesting();
-        Offline::resetForTesting();
         await(Db::close());
         Startup::setProblemForTesting(QString());
     }
