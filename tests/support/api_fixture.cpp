@@ -86,7 +86,6 @@ void ApiFixture::signInTo(DemoServer &demo, const QString &email)
 {
     reset();
     QmlHarness::useServer(demo.http());
-    Api::resetForTesting();
     await(Api::login(email, QStringLiteral("demo1234")));
     Toasts::clear();
 }
