@@ -169,22 +169,37 @@ class TourTest : public QObject
         return path;
     }
 
+    // Waits until `seen` holds, looking again every `everyMs` (a look may
+    // take a picture of the screen) while the event loop serves the demo
+    // server; answers whether it held within the limit.
+    bool until(const std::function<bool()> &seen, int limitMs = showLimitMs, int everyMs = 30)
+    {
+        QElapsedTimer last;
+        bool looked = false;
+        return QTest::qWaitFor(
+            [&] {
+                if (looked && last.elapsed() < everyMs)
+                    return false;
+                looked = true;
+                last.start();
+                return seen();
+            },
+            limitMs);
+    }
+
     // Waits until the region differs from the reference (something must
     // change there); answers the screen it then shows.
     bool waitChanged(const QRect &region, const QImage &reference, const QString &what, QImage *now = nullptr)
     {
         const QImage before = coarse(reference, region);
-        QElapsedTimer t;
-        t.start();
         QImage s;
-        while (t.elapsed() < showLimitMs) {
-            s = shot();
-            if (!s.isNull() && difference(coarse(s, region), before) > changedAbove) {
-                if (now)
-                    *now = s;
-                return true;
-            }
-            QTest::qWait(30);
+        if (until([&] {
+                s = shot();
+                return !s.isNull() && difference(coarse(s, region), before) > changedAbove;
+            })) {
+            if (now)
+                *now = s;
+            return true;
         }
         qWarning("%s: the region stayed unchanged (screen kept as %s)", qPrintable(what), qPrintable(keep(s, what)));
         return false;
@@ -194,15 +209,12 @@ class TourTest : public QObject
     bool waitSame(const QRect &region, const QImage &reference, const QString &what)
     {
         const QImage want = coarse(reference, region);
-        QElapsedTimer t;
-        t.start();
         QImage s;
-        while (t.elapsed() < showLimitMs) {
-            s = shot();
-            if (!s.isNull() && difference(coarse(s, region), want) < sameBelow)
-                return true;
-            QTest::qWait(30);
-        }
+        if (until([&] {
+                s = shot();
+                return !s.isNull() && difference(coarse(s, region), want) < sameBelow;
+            }))
+            return true;
         qWarning("%s: the region did not come back (screen kept as %s, expected %s)", qPrintable(what),
             qPrintable(keep(s, what)), qPrintable(keep(reference, what + QStringLiteral("-expected"))));
         return false;
@@ -212,15 +224,21 @@ class TourTest : public QObject
     QImage settled(const QRect &region)
     {
         QImage last = shot();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < showLimitMs) {
-            QTest::qWait(60);
-            const QImage s = shot();
-            if (difference(coarse(s, region), coarse(last, region)) == 0)
-                return s;
-            last = s;
-        }
+        QImage s;
+        // Two pictures a frame or more apart (the program draws up to 24 a second).
+        QElapsedTimer apart;
+        apart.start();
+        until(
+            [&] {
+                if (apart.elapsed() < 60)
+                    return false;
+                apart.restart();
+                s = shot();
+                const bool still = difference(coarse(s, region), coarse(last, region)) == 0;
+                last = s;
+                return still;
+            },
+            showLimitMs, 10);
         return last;
     }
 
@@ -312,6 +330,10 @@ class TourTest : public QObject
     // The program's log lines that come from QML: any warning or error.
     QStringList qmlProblems()
     {
+        // What it said while drawing the last screen seen may still be in
+        // the pipe: a short while in which nothing more may come (the one
+        // wait of the tour for no state: that nothing more is said).
+        QTest::qWait(100);
         m_log += m_program.readAll();
         QStringList out;
         static const QRegularExpression qml(
@@ -364,16 +386,36 @@ class TourTest : public QObject
         return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
+    // How much of a text field's text is selected, in pixels: the amber that
+    // Material lays behind selected text, in a block of rows (a focused
+    // field's underline, a line of one or two rows, does not count).
+    static int selectedPixels(const QImage &shot, const QRect &region)
+    {
+        int total = 0, block = 0, rows = 0;
+        for (int y = region.top(); y <= region.bottom() + 1; ++y) {
+            int n = 0;
+            if (y <= region.bottom())
+                for (int x = region.left(); x <= region.right(); ++x)
+                    n += amber(shot.pixel(x, y));
+            if (n >= 15 && n < region.width() * 3 / 4) {
+                block += n;
+                ++rows;
+                continue;
+            }
+            if (rows >= 8)
+                total += block;
+            block = rows = 0;
+        }
+        return total;
+    }
+
     // Presses the keys, then waits until the region has changed and come to
     // rest (or shows no change for a while: a key that moved nothing seen).
     QImage pressAndSettle(const QString &keys, const QRect &region)
     {
         const QImage before = coarse(shot(), region);
         key(keys);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 3000 && difference(coarse(shot(), region), before) == 0)
-            QTest::qWait(30);
+        until([&] { return difference(coarse(shot(), region), before) != 0; }, 3000);
         return settled(region);
     }
     // Presses the keys until the screen shows what is wanted, at most `most` times.
@@ -479,18 +521,15 @@ void TourTest::cleanupTestCase()
 void TourTest::tour()
 {
     // The window, once it is on the screen.
-    QElapsedTimer clock;
-    clock.start();
-    bool found = false;
-    while (!found && clock.elapsed() < showLimitMs) {
-        const QByteArray ids = run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Varnel Rorozuv$")});
-        m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
-        found = !m_window.isEmpty();
-        if (!found)
-            QTest::qWait(50);
-    }
+    const bool found = until(
+        [&] {
+            const QByteArray ids = run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Varnel Rorozuv$")});
+            m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+            return !m_window.isEmpty();
+        },
+        showLimitMs, 50);
     QVERIFY2(found, "the program's window did not show");
 
     // The first loads of the dashboard's summary fail, as with the server
@@ -513,18 +552,14 @@ void TourTest::tour()
 
     // The update dialog (the demo announces a newer version) dims the frame; Escape closes it.
     QImage s;
-    clock.restart();
-    while (clock.elapsed() < showLimitMs && (s = shot(), !dialogOverFrame(s)))
-        QTest::qWait(50);
+    until([&] { return dialogOverFrame(s = shot()); }, showLimitMs, 50);
     if (!dialogOverFrame(s))
         QFAIL(qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
     // Escape closes it once it has come in (a key while it still comes in is
     // not taken): pressed again until the dimming goes.
     for (int tries = 0; tries < 5 && grey(s, panelSample) < 250; ++tries) {
         key(QStringLiteral("Escape"));
-        clock.restart();
-        while (clock.elapsed() < 3000 && (s = shot(), grey(s, panelSample) < 250))
-            QTest::qWait(50);
+        until([&] { return grey(s = shot(), panelSample) >= 250; }, 3000, 50);
     }
     if (grey(s, panelSample) < 250)
         QFAIL(qPrintable(QStringLiteral("the update dialog stayed: ") + keep(s, QStringLiteral("update"))));
@@ -538,17 +573,11 @@ void TourTest::tour()
         const qsizetype before = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
         wheelUp({700, 420}, 4);
         // (A turn the X server handed to no window is turned again, as below.)
-        clock.restart();
-        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
-            QTest::qWait(50);
-        if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+        if (!until([&] { return requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > before; }, 5000))
             continue;
         // A retry that met the second failure shows the error again.
-        clock.restart();
-        while (!retried && clock.elapsed() < 3000) {
-            retried = difference(coarse(shot(), pageRegion), coarse(failed, pageRegion)) > changedAbove;
-            QTest::qWait(50);
-        }
+        retried = until(
+            [&] { return difference(coarse(shot(), pageRegion), coarse(failed, pageRegion)) > changedAbove; }, 3000, 50);
     }
     if (!retried)
         QFAIL(qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
@@ -562,9 +591,7 @@ void TourTest::tour()
     for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads;
          ++turn) {
         wheelUp({700, 300}, 4);
-        clock.restart();
-        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
-            QTest::qWait(50);
+        until([&] { return requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > loads; }, 5000);
     }
     if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
         QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
@@ -661,7 +688,6 @@ void TourTest::tour()
     moveTo({700, 60});
 
     // Nothing the program said came from QML.
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
@@ -682,13 +708,8 @@ void TourTest::changesShowAtOnce()
         const QImage before = settled(region);
         for (int tries = 0; tries < 3; ++tries) {
             clickAt(at);
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 3000) {
-                if (difference(coarse(shot(), region), coarse(before, region)) > changedAbove)
-                    return true;
-                QTest::qWait(30);
-            }
+            if (until([&] { return difference(coarse(shot(), region), coarse(before, region)) > changedAbove; }, 3000))
+                return true;
         }
         qWarning("%s: nothing changed (screen kept as %s)", qPrintable(what), qPrintable(keep(shot(), what)));
         return false;
@@ -765,13 +786,8 @@ void TourTest::changesShowAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(
         requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits")) == received + 1, showLimitMs);
     // Back on the account: its header has the new balance.
-    QElapsedTimer t;
-    t.start();
-    bool followed = false;
-    while (!followed && t.elapsed() < showLimitMs) {
-        followed = difference(coarse(shot(), header), coarse(account, header)) > changedAbove;
-        QTest::qWait(50);
-    }
+    const bool followed = until(
+        [&] { return difference(coarse(shot(), header), coarse(account, header)) > changedAbove; }, showLimitMs, 50);
     if (!followed)
         QFAIL(qPrintable(QStringLiteral("the account's header kept its figures: ") + keep(shot(), QStringLiteral("header"))));
     // The back arrow, once the receipt form has gone from the screen.
@@ -789,10 +805,7 @@ void TourTest::changesShowAtOnce()
     const qsizetype loads = requests(QStringLiteral("GET"), summary);
     for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), summary) <= loads; ++turn) {
         wheelUp({700, 300}, 1);
-        QElapsedTimer w;
-        w.start();
-        while (w.elapsed() < 5000 && requests(QStringLiteral("GET"), summary) <= loads)
-            QTest::qWait(50);
+        until([&] { return requests(QStringLiteral("GET"), summary) > loads; }, 5000);
     }
     if (requests(QStringLiteral("GET"), summary) <= loads)
         QFAIL(qPrintable(QStringLiteral("one notch of the wheel on the desk sent nothing: ") + keep(shot(), QStringLiteral("notch"))));
@@ -802,7 +815,6 @@ void TourTest::changesShowAtOnce()
     key(QStringLiteral("Escape"));
     QVERIFY(waitChanged(titleRegion, lastPage, QStringLiteral("back to the dashboard")));
     settled(pageRegion);
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended on the way");
@@ -898,10 +910,7 @@ void TourTest::keyboardOnly()
     QVERIFY(waitChanged(fullPageRegion, deposits, QStringLiteral("the receipt form by Return")));
     settled(QRect(0, 0, 1280, 800));
     // The toast of the contract made lies over the foot of the form a while.
-    QElapsedTimer toastTime;
-    toastTime.start();
-    while (toastOver(shot(), QRect(300, 600, 680, 200)) && toastTime.elapsed() < showLimitMs)
-        QTest::qWait(50);
+    until([&] { return !toastOver(shot(), QRect(300, 600, 680, 200)); }, showLimitMs, 50);
     settled(QRect(0, 0, 1280, 800));
     // The note's underline (amber while it has the focus), its text (right of
     // where the cursor stands at its start) and the ring of "Təsdiq et".
@@ -963,18 +972,27 @@ void TourTest::keyboardOnly()
     const qsizetype pdfs = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf"));
     key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf")) > pdfs, showLimitMs);
-    // The save dialog, its name field focused: a full path typed, Enter saves.
+    // The save dialog: once it has come in, its name field has the focus
+    // (its amber underline) and the name it proposes is selected but for
+    // ".pdf" (the amber behind the text). Ctrl+A selects the whole name, the
+    // extension too; a full path typed over it, Enter saves.
     QVERIFY(waitChanged(pageRegion, sheet, QStringLiteral("the save dialog")));
-    settled(pageRegion);
-    const QString saved = m_dir.path() + QStringLiteral("/hesabat-klaviatura.pdf");
+    const QRect nameRow(290, 530, 700, 120); // the name field, between the folder's list and the buttons
+    int proposed = 0;
+    if (!until([&] {
+            const QImage s = shot();
+            proposed = selectedPixels(s, nameRow);
+            return proposed > 0 && amberBox(s, nameRow, 500).isValid();
+        }))
+        QFAIL(qPrintable(QStringLiteral("the save dialog's name was not focused and selected: ")
+            + keep(shot(), QStringLiteral("save-name"))));
     key(QStringLiteral("ctrl+a"));
+    if (!until([&] { return selectedPixels(shot(), nameRow) > proposed + 100; }, 5000))
+        QFAIL(qPrintable(QStringLiteral("Ctrl+A did not select the whole name: ") + keep(shot(), QStringLiteral("save-all"))));
+    const QString saved = m_dir.path() + QStringLiteral("/hesabat-klaviatura.pdf");
     type(saved);
     key(QStringLiteral("Return"));
-    QElapsedTimer saving;
-    saving.start();
-    while (!QFile::exists(saved) && saving.elapsed() < showLimitMs)
-        QTest::qWait(50);
-    if (!QFile::exists(saved))
+    if (!until([&] { return QFile::exists(saved); }))
         QFAIL(qPrintable(QStringLiteral("the PDF was not saved: ") + keep(shot(), QStringLiteral("pdf-saved"))));
     // The frame takes its keys at once: Ctrl+1 shows the first entry.
     const QImage afterSave = settled(titleRegion);
@@ -983,7 +1001,6 @@ void TourTest::keyboardOnly()
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the first entry after the saved PDF")));
 
     // Nothing the program said came from QML.
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
@@ -1046,7 +1063,6 @@ void TourTest::tabReachesTheShell()
     const RecordedRequest last = m_demo.http().requests().constLast();
     QVERIFY2(!last.header("X-Branch-Id").isEmpty(), qPrintable(last.path));
 
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
