@@ -12,6 +12,8 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "offline.h"
+#include "waits.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ void PermissionsTest::switchesAndSaveBody()
                        R"("custom_1":{"reports.view":true}}})"));
     QCOMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
     QVERIFY(!Toasts::lastIsError());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 1); // saving does not load again
     QCOMPARE(s.phase(), PermissionsState::Shown);
 }
@@ -165,8 +167,9 @@ void PermissionsTest::saveFailure()
     // One press, one request; a failure that answers after the screen went
     // shows nothing.
     ToastQueue::instance()->resetForTesting();
+    const auto answer = std::make_shared<ReplyGate>(); // the failure answers once the screen has gone
     fx.server.reply(
-        QStringLiteral("PUT"), tablePath, Reply::json(403, Json::parse(R"({"message":"İcazə yoxdur"})")).after(200));
+        QStringLiteral("PUT"), tablePath, Reply::json(403, Json::parse(R"({"message":"İcazə yoxdur"})")).heldBy(answer));
     auto *t = new PermissionsState;
     QTRY_COMPARE(t->phase(), PermissionsState::Shown);
     t->save();
@@ -174,7 +177,10 @@ void PermissionsTest::saveFailure()
     QVERIFY(!t->canSave());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
     delete t;
-    QTest::qWait(300);
+    const quint64 read = Offline::answerCount();
+    answer->open();
+    QVERIFY(Waits::answered(read));
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
@@ -192,7 +198,7 @@ void PermissionsTest::failedLoadRefusesSave()
     QCOMPARE(s.roles()->rowCount(), 0);
     QVERIFY(!s.canSave());
     s.save();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PUT"), tablePath).isEmpty());
     QVERIFY(Toasts::lastIsError());
 
@@ -207,7 +213,7 @@ void PermissionsTest::failedLoadRefusesSave()
     QCOMPARE(s.roles()->rowCount(), 3);
     QVERIFY(!s.canSave());
     s.save();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PUT"), tablePath).isEmpty());
 }
 
@@ -218,7 +224,7 @@ void PermissionsTest::addRole()
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     s.addRole(QStringLiteral(" \t "), true); // blank: nothing, no message
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), rolesPath).isEmpty());
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 
@@ -235,7 +241,7 @@ void PermissionsTest::addRole()
     s.addRole(QStringLiteral("Operator"), false);
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Bu adda rol artıq var"));
     QVERIFY(Toasts::lastIsError());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // no load again after a refusal
     QCOMPARE(loads(), 2);
 }
 
@@ -281,22 +287,24 @@ void PermissionsTest::deleteRole()
         QStringLiteral("DELETE"), QStringLiteral("**"), 422, Json::parse(R"({"message":"Rolda işçi var"})"));
     s.deleteRole(QStringLiteral("custom_1"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Rolda işçi var"));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // no load again after a refusal
     QCOMPARE(loads(), 2);
 }
 
 void PermissionsTest::deletionWaitsForTheAdd()
 {
     serve(table);
-    fx.server.reply(QStringLiteral("POST"), rolesPath, Reply::json(201, Json::parse("{}")).after(300));
+    const auto added = std::make_shared<ReplyGate>(); // "Yarat" answers once the deletion was pressed
+    fx.server.reply(QStringLiteral("POST"), rolesPath, Reply::json(201, Json::parse("{}")).heldBy(added));
     fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("**"), 200, Json::parse("{}"));
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     s.addRole(QStringLiteral("Baş kassir"), false);
     s.deleteRole(QStringLiteral("custom_1")); // pressed while "Yarat" still sends
     s.deleteRole(QStringLiteral("custom_1")); // the same role twice: once
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("DELETE"), QString()).isEmpty());
+    added->open();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
@@ -304,7 +312,7 @@ void PermissionsTest::deletionWaitsForTheAdd()
     for (const auto &t : ToastQueue::instance()->posted())
         texts << t.text;
     QCOMPARE(texts, QStringList({QStringLiteral("Səlahiyyət növü yaradıldı"), QStringLiteral("Silindi")}));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
 }
 
@@ -403,7 +411,7 @@ void PermissionsTest::screenMainPath()
         Ui::click(item(h, QStringLiteral("allBranchesSwitch")));
         Ui::click(item(h, create ? QStringLiteral("addConfirm") : QStringLiteral("addCancel")));
         QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), create ? 1 : 0);
     }
     QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),

@@ -1,7 +1,12 @@
 #include "waits.h"
 #include "fake_server.h"
+#include "offline.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -33,6 +38,30 @@ void drained()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool quiet(FakeServer &server, int timeoutMs)
+{
+    drained();
+    if (!server.isListening())
+        return true;
+    static QNetworkAccessManager *net = [] {
+        auto *n = new QNetworkAccessManager;
+        n->setProxy(QNetworkProxy::NoProxy);
+        return n;
+    }();
+    QNetworkReply *reply = net->get(QNetworkRequest(QUrl(server.origin() + FakeServer::quietPath())));
+    const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, timeoutMs);
+    reply->deleteLater();
+    drained();
+    return answered;
+}
+
+bool answered(quint64 before, quint64 more, int timeoutMs)
+{
+    const bool read = QTest::qWaitFor([&] { return Offline::answerCount() >= before + more; }, timeoutMs);
+    drained();
+    return read;
 }
 
 } // namespace Waits

@@ -27,5 +27,16 @@ bool polished(QQuickItem *item, int timeoutMs = limitMs);
 // reply already read, a queued call, a deferred deletion): what follows a
 // state at once has happened. For checks that something does NOT follow.
 void drained();
+// The event loop drained, then a request of the test's own answered by the
+// server, then the loop drained again: what the program sent or started at
+// once before it has reached the server by now, and what followed its
+// answers at once has happened. For checks that nothing was sent, nothing
+// loaded again, nothing shown. A server that is not listening: drained().
+bool quiet(FakeServer &server, int timeoutMs = limitMs);
+// Until the program has read `more` answers of the server beyond the
+// `before` it had read (Offline::answerCount() taken before), and what
+// follows them at once has happened: a late answer that is dropped has
+// been read and dropped.
+bool answered(quint64 before, quint64 more = 1, int timeoutMs = limitMs);
 
 } // namespace Waits

@@ -275,6 +275,12 @@ bool FakeServer::matches(const QString &pattern, const QString &path)
 
 void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
 {
+    // A test's own mark that the server has read what came before it:
+    // answered at once, and neither recorded nor routed.
+    if (req.path == quietPath()) {
+        send(std::move(responder), Reply::empty(204));
+        return;
+    }
     const bool change = req.method == QLatin1String("POST") || req.method == QLatin1String("PUT")
         || req.method == QLatin1String("PATCH") || req.method == QLatin1String("DELETE");
     const QByteArray key = change ? req.header("Idempotency-Key") : QByteArray();

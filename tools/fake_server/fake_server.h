@@ -180,6 +180,9 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     static bool matches(const QString &pattern, const QString &path);
+    // The path of a test's mark (Waits::quiet): answered 204 at once,
+    // neither recorded nor routed.
+    static QString quietPath() { return QStringLiteral("/.test-quiet"); }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
