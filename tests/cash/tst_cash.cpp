@@ -15,6 +15,8 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
+#include "wheel_pull.h"
 
 namespace {
 
@@ -416,7 +418,7 @@ void CashTest::rangeQueryAndPicker()
     // A range that does not read or runs backwards changes nothing.
     s.setRange(QStringLiteral("2024-03-05"), QStringLiteral("2024-02-01"));
     s.setRange(QStringLiteral("x"), QStringLiteral("2024-02-01"));
-    QTest::qWait(50);
+    Waits::drained(); // a change of range would be said and loaded at once
     QCOMPARE(changed.count(), 1);
     QCOMPARE(reads(), 1);
 }
@@ -481,7 +483,7 @@ void CashTest::sentBodies()
     else
         s.recordMovement(args[0], args[1], args[2], args[3]);
     if (keys.isEmpty()) { // refused: a typo in the count is no count
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
         QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
         return;
@@ -535,7 +537,7 @@ void CashTest::refusedAmounts()
     QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
     QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size()
             + fx.server.requests(QStringLiteral("POST"), closePath).size()
             + fx.server.requests(QStringLiteral("POST"), movementsPath).size(),
@@ -555,7 +557,7 @@ void CashTest::failedSendKeepsThePage()
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Açıq növbə yoxdur."));
     QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(reads(), 1); // not loaded again
     QVERIFY(s.hasShift());
 }
@@ -600,17 +602,20 @@ void CashTest::goneStateShowsNothing()
     fx.server.reply(QStringLiteral("POST"), openPath, Reply::json(200, json::object {}).after(150));
     auto *s = new CashState;
     waitLoaded(*s);
+    const Waits::Mark opened = Waits::mark(fx.server);
     s->openShift(QStringLiteral("100"));
     delete s;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
-    QTest::qWait(300);
+    QVERIFY(Waits::everyAnswerRead(fx.server, opened));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     QCOMPARE(reads(), 1);
 
     // A load that ends after its state went away is left alone.
     fx.server.reply(QStringLiteral("GET"), shiftsPath, Reply::json(200, Json::parse(openShift)).after(100));
+    const Waits::Mark loading = Waits::mark(fx.server);
     delete new CashState;
-    QTest::qWait(250);
+    QVERIFY(Waits::everyAnswerRead(fx.server, loading));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
@@ -777,7 +782,7 @@ void CashTest::screenMainPath()
     QTRY_VERIFY(openDialog->property("opened").toBool());
     Ui::click(item(h, "openDialogCancel"));
     QTRY_VERIFY(!openDialog->property("visible").toBool());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
 
     // The range picker: the current range preselected, tomorrow the last day.
@@ -829,7 +834,7 @@ void CashTest::screenNarrowAndEmpty()
     Ui::type(item(h, "movementAmountField"), QStringLiteral("1 25,00"));
     Ui::click(item(h, "movementDialogConfirm"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QTest::qWait(300); // longer than a closing transition
+    QVERIFY(Waits::quiet(fx.server)); // a close would have begun: nothing was sent
     QVERIFY(dialog->property("opened").toBool());
     QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 25,00"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
@@ -876,7 +881,7 @@ void CashTest::refusedChangeKeepsItsDialog()
     // Refused before sending.
     Ui::click(item(h, confirm));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QTest::qWait(300); // longer than a closing transition
+    Waits::drained(); // a close would have begun by now
     QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("12 5,50"));
 
@@ -887,7 +892,7 @@ void CashTest::refusedChangeKeepsItsDialog()
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
     QVERIFY(Toasts::lastIsError());
     QTRY_VERIFY(!h.find(QStringLiteral("cashState"))->property("busy").toBool());
-    QTest::qWait(300); // longer than a closing transition
+    Waits::drained(); // a close would have begun by now
     QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("1250,5"));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
@@ -956,7 +961,7 @@ void CashTest::enterSendsTheDialog()
     QCOMPARE(*Json::asNumber(*Json::get(
                  sent, path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         250.0);
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -1023,7 +1028,7 @@ void CashTest::oneNotchOfTheWheelReloads()
         Ui::wheel(h.window(), at, 1);
         QTRY_COMPARE(reads(), before + 1);
         QTRY_VERIFY(!s->loading());
-        QTest::qWait(500);
+        QTest::qWait(WheelPull::restMs + 150); // the wheel's rest, a time of the program's own, before the next notch asks again
     }
     VERIFY_NO_QML_WARNINGS(h);
 }

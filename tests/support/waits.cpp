@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace Waits {
@@ -28,6 +29,37 @@ bool nextFrame(QQuickWindow *window, int timeoutMs)
 }
 
 bool polished(QQuickItem *item, int timeoutMs) { return item && nextFrame(item->window(), timeoutMs); }
+
+namespace {
+
+// The popup of the item: the first object up its parents, or up its visual
+// parents, with an `opened` property.
+QObject *popupOf(QObject *o)
+{
+    for (QObject *at = o; at; at = at->parent())
+        if (at->metaObject()->indexOfProperty("opened") >= 0)
+            return at;
+    if (auto *item = qobject_cast<QQuickItem *>(o))
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+            for (QObject *p = at; p; p = p->parent())
+                if (p->metaObject()->indexOfProperty("opened") >= 0)
+                    return p;
+    return nullptr;
+}
+
+} // namespace
+
+bool opened(QObject *popupOrItem, int timeoutMs)
+{
+    QPointer<QObject> popup = popupOrItem ? popupOf(popupOrItem) : nullptr;
+    return popup && QTest::qWaitFor([&] { return !popup || popup->property("opened").toBool(); }, timeoutMs) && popup;
+}
+
+bool closed(QObject *popupOrItem, int timeoutMs)
+{
+    QPointer<QObject> popup = popupOrItem ? popupOf(popupOrItem) : nullptr;
+    return popup && QTest::qWaitFor([&] { return !popup || !popup->property("visible").toBool(); }, timeoutMs);
+}
 
 void drained()
 {
@@ -60,6 +92,20 @@ bool quiet(FakeServer &server, int timeoutMs)
 bool answered(quint64 before, quint64 more, int timeoutMs)
 {
     const bool read = QTest::qWaitFor([&] { return Offline::answerCount() >= before + more; }, timeoutMs);
+    drained();
+    return read;
+}
+
+Mark mark(const FakeServer &server) { return Mark {Offline::answerCount(), server.requests().size()}; }
+
+bool everyAnswerRead(const FakeServer &server, Mark since, int timeoutMs)
+{
+    const bool read = QTest::qWaitFor(
+        [&] {
+            const qsizetype received = server.requests().size() - since.requests;
+            return received > 0 && Offline::answerCount() - since.answers >= quint64(received);
+        },
+        timeoutMs);
     drained();
     return read;
 }

@@ -23,6 +23,11 @@ bool forRequests(const FakeServer &server, const QString &method, const QString 
 bool nextFrame(QQuickWindow *window, int timeoutMs = limitMs);
 // The item's window's next frame (the item polished and laid out).
 bool polished(QQuickItem *item, int timeoutMs = limitMs);
+// Until the popup that holds the item (or the popup itself) is fully open
+// (`opened`: shown and its opening transition over), or fully closed (not
+// visible: its closing transition over).
+bool opened(QObject *popupOrItem, int timeoutMs = limitMs);
+bool closed(QObject *popupOrItem, int timeoutMs = limitMs);
 // Every event posted until now, and those they post in turn, handled (a
 // reply already read, a queued call, a deferred deletion): what follows a
 // state at once has happened. For checks that something does NOT follow.
@@ -38,5 +43,17 @@ bool quiet(FakeServer &server, int timeoutMs = limitMs);
 // follows them at once has happened: a late answer that is dropped has
 // been read and dropped.
 bool answered(quint64 before, quint64 more = 1, int timeoutMs = limitMs);
+// A mark of what the server has received and the program has read, taken
+// before the test lets something run; everyAnswerRead() then waits until
+// the server has received one request at least since, and the program has
+// read an answer to every one of them (a load that ends after its state
+// went away has ended).
+struct Mark
+{
+    quint64 answers;
+    qsizetype requests;
+};
+Mark mark(const FakeServer &server);
+bool everyAnswerRead(const FakeServer &server, Mark since, int timeoutMs = limitMs);
 
 } // namespace Waits

@@ -17,6 +17,8 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "offline.h"
+#include "waits.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void scrollTo(QQuickItem *target)
     const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
     const qreal most = std::max<qreal>(0, body->property("contentHeight").toReal() - body->height());
     body->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
-    QTest::qWait(30);
+    QVERIFY(Waits::polished(body)); // laid out where it was scrolled to
 }
 
 QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
@@ -427,7 +429,7 @@ void ContractCreateTest::percentOfHundredShowsNoOldFigure()
     // The save names the percent, not the credit it emptied.
     s.save();
     QCOMPARE(Toasts::last(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
 
     // Corrected: the credit is worked out again.
@@ -621,7 +623,8 @@ void ContractCreateTest::openContractsNewestChoiceWins()
         = Json::parse(R"({"data":[{"number":"L-9","status":"overdue","credit_amount":50,"customer":{"id":2}}]})");
 
     // The first choice's answer comes late, after the second one's.
-    fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forFirst).after(400));
+    const auto late = std::make_shared<ReplyGate>();
+    fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forFirst).heldBy(late));
     fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forSecond));
     s.chooseCustomer(0);
     QCOMPARE(s.customerText(), QStringLiteral("Əhmədova Aysel — 53K0P9Q"));
@@ -632,7 +635,9 @@ void ContractCreateTest::openContractsNewestChoiceWins()
     QVERIFY(!s.hasOpenContracts()); // cleared at once
     QTRY_VERIFY(s.hasOpenContracts());
     QCOMPARE(s.openContractLines(), QStringList {QStringLiteral("L-9 · 50,00 ₼")});
-    QTest::qWait(600); // the late answer arrives and is dropped
+    const quint64 read = Offline::answerCount();
+    late->open(); // the late answer arrives and is dropped
+    QVERIFY(Waits::answered(read));
     QCOMPARE(s.openContractLines(), QStringList {QStringLiteral("L-9 · 50,00 ₼")});
 
     // The first customer on its own: active and overdue only, in order.
@@ -647,9 +652,10 @@ void ContractCreateTest::openContractsNewestChoiceWins()
     // A failed check shows no warning and no message; editing the text keeps the choice.
     s.setCustomerText(QString());
     fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(500, json::object {{"message", "x"}}));
+    const Waits::Mark checking = Waits::mark(fx.server);
     s.chooseCustomer(2);
     QVERIFY(!s.hasOpenContracts());
-    QTest::qWait(100);
+    QVERIFY(Waits::everyAnswerRead(fx.server, checking));
     QVERIFY(!s.hasOpenContracts());
     s.setCustomerText(QStringLiteral("başqa"));
     QCOMPARE(s.customerId(), std::optional<qint64>(3));
@@ -816,6 +822,7 @@ void ContractCreateTest::checksInOrder()
     serveLists();
     ContractCreateState s;
     waitLoaded(s);
+    const Waits::Mark chosen = Waits::mark(fx.server);
     if (!steps.contains(QLatin1String("customer")))
         s.chooseCustomer(0);
     if (!steps.contains(QLatin1String("act")))
@@ -834,13 +841,14 @@ void ContractCreateTest::checksInOrder()
     }
     if (steps.contains(QLatin1String("negativeFee")))
         s.terms()->setAppraiserFee(QStringLiteral("-5"));
-    QTest::qWait(50); // the check of the chosen customer's contracts
+    if (!steps.contains(QLatin1String("customer")))
+        QVERIFY(Waits::everyAnswerRead(fx.server, chosen)); // the check of the chosen customer's contracts
     fx.server.clearRequests();
     s.save();
     QCOMPARE(Toasts::last(), problem);
     QVERIFY(toasts().last().error);
     QVERIFY(!s.saving());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
 }
 
@@ -964,7 +972,7 @@ void ContractCreateTest::offlineSaveUploadsNothing()
     waitLoaded(s);
     fillValid(s);
     s.contractPhotos()->append(PickedImage {"JPEG1", QStringLiteral("a.jpg")});
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     fx.server.stop();
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
@@ -972,7 +980,7 @@ void ContractCreateTest::offlineSaveUploadsNothing()
     QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts")});
     fx.server.restart();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/attachments")).isEmpty());
 }
 
@@ -999,7 +1007,7 @@ void ContractCreateTest::screenMainPath()
     QCOMPARE(s->customerText(), QStringLiteral("kər"));
     QTRY_VERIFY(item("customerOptionList") && item("customerOptionList")->isVisible());
     QTRY_VERIFY(item("customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(item("customerOptionList"))); // come in: a tap lands where it is drawn
     Ui::click(item("customerOption"));
     QTRY_COMPARE(s->customerId(), std::optional<qint64>(2));
     QCOMPARE(Ui::text(item("customerFieldInput")), QStringLiteral("Kərimov Murad"));
@@ -1012,7 +1020,8 @@ void ContractCreateTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(item("commissionField"), QStringLiteral("fieldLabel"))), QStringLiteral("Komissiya %"));
     // Typing the amount handed out turns the direction round; the focus alone does not.
     Ui::click(item("realFieldInput"));
-    QTest::qWait(30);
+    QTRY_VERIFY(item("realFieldInput")->hasActiveFocus());
+    Waits::drained();
     QVERIFY(!s->terms()->realDriven());
     QMetaObject::invokeMethod(item("realFieldInput"), "selectAll");
     Ui::type(item("realFieldInput"), QStringLiteral("900"));
@@ -1087,7 +1096,7 @@ void ContractCreateTest::screenBranchChoice()
     QQuickItem *box = Ui::item(h.window(), QStringLiteral("branchFieldBox"));
     QVERIFY(box && box->isVisible());
     // No branch chosen in the frame: the box shows none, as the form holds none.
-    QTest::qWait(50);
+    QTRY_COMPARE(box->property("count").toInt(), 2);
     QCOMPARE(box->property("count").toInt(), 2);
     QCOMPARE(box->property("currentIndex").toInt(), -1);
     s->chooseBranch(1);
@@ -1153,7 +1162,7 @@ void ContractCreateTest::focusPassingRewritesNoAmount()
     const auto tabUntil = [&h](QQuickItem *target, Qt::KeyboardModifiers modifiers) {
         for (int i = 0; i < 16 && !target->hasActiveFocus(); ++i) {
             QTest::keyClick(h.window(), Qt::Key_Tab, modifiers);
-            QTest::qWait(10);
+            Waits::drained();
         }
         return target->hasActiveFocus();
     };
