@@ -13,6 +13,8 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "offline.h"
+#include "waits.h"
 
 namespace {
 
@@ -147,15 +149,18 @@ void AppraisersTest::failedLoadKeepsRows()
 void AppraisersTest::newerLoadWins()
 {
     // The first load answers late; the search submitted meanwhile wins.
-    fx.server.handle(QStringLiteral("GET"), listPath, [](const RecordedRequest &r) {
+    const auto late = std::make_shared<ReplyGate>();
+    fx.server.handle(QStringLiteral("GET"), listPath, [late](const RecordedRequest &r) {
         if (r.queryValue(QStringLiteral("q")).isEmpty())
-            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"name":"OLD"}]})")).after(300);
+            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"name":"OLD"}]})")).heldBy(late);
         return Reply::json(200, Json::parse(R"({"data":[{"id":2,"name":"NEW"}]})"));
     });
     AppraisersState s;
     s.submitSearch(QStringLiteral("new"));
     QTRY_COMPARE(s.phase(), AppraisersState::Shown);
-    QTest::qWait(450);
+    const quint64 read = Offline::answerCount();
+    late->open();
+    QVERIFY(Waits::answered(read)); // the first load's answer, read and dropped
     QCOMPARE(s.rows()->rowCount(), 1);
     QCOMPARE(s.rows()->data(s.rows()->index(0), AppraiserRows::NameRole).toString(), QStringLiteral("NEW"));
 }
@@ -234,7 +239,7 @@ void AppraisersTest::editorRefusesBlankName()
     QVERIFY(!e.saving());
     QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     QVERIFY(Toasts::lastIsError());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
 
@@ -295,7 +300,7 @@ void AppraisersTest::deleteFailure()
     s.remove(0);
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Silmək olmaz"));
     QVERIFY(Toasts::lastIsError());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 1);
     QCOMPARE(s.rows()->rowCount(), 3);
 }
@@ -324,7 +329,7 @@ void AppraisersTest::screenMainPath()
 
     // Typing sends nothing; Enter submits the trimmed text.
     Ui::type(item(h, "searchField"), QStringLiteral(" a&b "));
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 1);
     Ui::key(h.window(), Qt::Key_Return);
     QTRY_COMPARE(loads().size(), 2);
@@ -340,7 +345,7 @@ void AppraisersTest::screenMainPath()
     QCOMPARE(Ui::text(overlayItem(h, "nameField")), QStringLiteral("Səbinə Rzayeva"));
     Ui::click(overlayItem(h, "cancelButton"));
     QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 2);
     QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
 
@@ -365,7 +370,7 @@ void AppraisersTest::screenMainPath()
     QVERIFY(overlayItem(h, "activeSwitch")->property("checked").toBool());
     Ui::click(overlayItem(h, "saveButton"));
     QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(h.find(QStringLiteral("appraiserDialog")));
     Ui::type(overlayItem(h, "nameField"), QStringLiteral("Nigar"));
     Ui::click(overlayItem(h, "saveButton"));
@@ -385,7 +390,7 @@ void AppraisersTest::screenMainPath()
         QCOMPARE(Ui::text(overlayItem(h, "deleteTitle")), QStringLiteral("\"Arif Zərgər\" silinsin?"));
         Ui::click(overlayItem(h, yes ? "deleteConfirm" : "deleteCancel"));
         QTRY_VERIFY(!overlayItem(h, "deleteConfirm") || !overlayItem(h, "deleteConfirm")->isVisible());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), yes ? 1 : 0);
     }
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
@@ -417,7 +422,7 @@ void AppraisersTest::screenWithoutRight()
     QTRY_VERIFY(rowAt(list, 0));
     QVERIFY(!Ui::item(rowAt(list, 0), QStringLiteral("appraiserMenuButton"))->isVisible());
     Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("appraiserButton")));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(!h.find(QStringLiteral("appraiserDialog")));
     VERIFY_NO_QML_WARNINGS(h);
 }
