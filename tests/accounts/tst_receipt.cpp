@@ -18,6 +18,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -120,7 +121,7 @@ void ReceiptTest::refusedAmounts()
     QCOMPARE(Toasts::last(), QStringLiteral("Məbləğ daxil edin"));
     QVERIFY(Toasts::lastIsError());
     QVERIFY(!f.saving());
-    QTest::qWait(50); // nothing may be on its way
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(posts(false).isEmpty());
 }
 
@@ -134,7 +135,7 @@ void ReceiptTest::noCustomerChosen()
     f.save();
     QCOMPARE(Toasts::last(), QStringLiteral("Müştəri seçin"));
     QVERIFY(Toasts::lastIsError());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(posts(true).isEmpty());
 }
 
@@ -416,7 +417,7 @@ void ReceiptTest::openerLoadsAgain()
     QTRY_COMPARE(posts(false).size(), 1);
     if (toast.isEmpty()) {
         QTRY_VERIFY(!f.saving());
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
         QTRY_COMPARE(Toasts::last(), toast);
@@ -477,7 +478,7 @@ void ReceiptTest::openedForCustomer()
     QCOMPARE(f.customerText(), QStringLiteral("Rüstəmov Fərid"));
     QCOMPARE(f.shownBalanceText(), QStringLiteral("105,00 ₼"));
     QVERIFY(f.balancePositive());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
 
     DepositReceiptState nameless;
@@ -660,7 +661,8 @@ void ReceiptTest::pickerNarrowsAsTyped()
     Ui::type(picker, QStringLiteral("müştəri 2718"));
     QCOMPARE(form->customerOptions()->count(), 1);
     QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(popup));
+    QVERIFY(Waits::polished(item(h, "customerOption")));
     Ui::click(item(h, "customerOption"));
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     QCOMPARE(Ui::text(picker), QStringLiteral("Müştəri 2718"));
@@ -681,7 +683,8 @@ void ReceiptTest::pickerNarrowsAsTyped()
     picker->forceActiveFocus();
     Ui::type(picker, QStringLiteral("F702718"));
     QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(popup));
+    QVERIFY(Waits::polished(item(h, "customerOption")));
     Ui::click(item(h, "customerOption"));
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     Ui::click(item(h, "confirmButton"));
@@ -834,7 +837,7 @@ void ReceiptTest::withdrawalBeyondBalance()
         QCOMPARE(Toasts::last(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
         QVERIFY(Toasts::lastIsError());
         QVERIFY(!f->saving());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(closed.count(), 0);
         QCOMPARE(f->amount(), amount);
         QVERIFY(ApiFixture::queueLines().isEmpty());

@@ -16,6 +16,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void ExpensesTest::loadsTheMonthAndItsTotal()
     QCOMPARE(sent[0].queryValue(QStringLiteral("from")), s.rangeStart());
     QCOMPARE(sent[0].queryValue(QStringLiteral("to")), s.rangeEnd());
     // A user of one branch asks for no branch list.
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), branchesPath).isEmpty());
 
     QStringList labels;
@@ -261,10 +262,11 @@ void ExpensesTest::branchList()
     signInAcrossBranches();
     serve(R"({"data":[],"total":0})");
     fx.server.reply(QStringLiteral("GET"), branchesPath, status, Json::parse(answer));
+    const Waits::Mark sent = Waits::mark(fx.server);
     ExpensesState s;
     waitLoaded(s);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), branchesPath).size(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent)); // the branch list read, or its failure
     QStringList got;
     for (const QVariant &b : s.branches())
         got << b.toMap()[QStringLiteral("name")].toString();
@@ -382,10 +384,12 @@ void ExpensesTest::addOutcome()
     ToastQueue::instance()->resetForTesting();
     auto *gone = new ExpenseForm;
     gone->setProperty("amount", QStringLiteral("10"));
+    const Waits::Mark sent = Waits::mark(fx.server);
     gone->submit();
     delete gone;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 2);
-    QTest::qWait(250);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
@@ -428,7 +432,7 @@ void ExpensesTest::addReportsToTheScreen()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
     if (toast.isEmpty()) {
         QTRY_COMPARE(savedSpy.size(), saved);
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
         QTRY_COMPARE(Toasts::last(), toast);
@@ -455,7 +459,7 @@ void ExpensesTest::deletion()
     s.remove(7);
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Xərc tapılmadı."));
     QVERIFY(!s.busy());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 1);
 
     // Success: one request however often pressed, "Silindi", a new load.

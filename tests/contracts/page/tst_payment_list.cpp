@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "page_stack.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
@@ -15,6 +16,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -188,7 +190,7 @@ void PaymentListTest::correctionAmount()
     if (!sent) {
         QCOMPARE(Toasts::last(), QStringLiteral("Düzgün məbləğ daxil edin"));
         QVERIFY(!f.busy());
-        QTest::qWait(20);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("PATCH"), paymentPath).isEmpty());
         return;
     }
@@ -216,7 +218,7 @@ void PaymentListTest::correctionStartsFromThePayment()
     // A payment without an id sends nothing.
     f.setIndex(2);
     f.submit();
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
 }
 
@@ -266,6 +268,7 @@ void PaymentListTest::correctionDismissed()
     auto *f = new PaymentCorrectionForm;
     f->setDetail(&s);
     f->setIndex(0);
+    const quint64 answers = Offline::answerCount();
     f->submit();
     QVERIFY(f->busy());
     delete f; // the sheet is dismissed while the request runs
@@ -274,7 +277,8 @@ void PaymentListTest::correctionDismissed()
         QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
         QTRY_COMPARE(loads(), 2);
     } else {
-        QTest::qWait(400);
+        QVERIFY(Waits::answered(answers)); // the late failure is read
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     }
@@ -315,7 +319,7 @@ void PaymentListTest::correctionSheetClosedOrOffline()
         f.dismissed();
     if (toast.isEmpty()) {
         QTRY_VERIFY(!f.busy());
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     } else {
@@ -464,7 +468,7 @@ void PaymentListTest::screenCancellation()
         QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
         QTRY_COMPARE(loads(), 2);
     } else {
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(loads(), 1);
     }
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), paymentPath).size(), sent ? 1 : 0);
@@ -537,7 +541,7 @@ void PaymentListTest::screenPaymentLoadsOnce()
     // The page closed and the contract loaded again, once.
     QTRY_COMPARE(loads(), 2);
     QTRY_VERIFY(!s->loading());
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");
