@@ -18,6 +18,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace CustomerFixtures;
 
@@ -324,17 +325,19 @@ void CustomerFormTest::branchListFailsSilently()
     fx.signIn(ApiFixture::user(true, true));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 500, Json::parse(R"({"message":"x"})"));
     CustomerCreateState s;
+    const Waits::Mark failed = Waits::mark(fx.server);
     s.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, failed));
     QVERIFY(!s.branchChoice());
     QVERIFY(Toasts::lines().isEmpty());
     // A list without branches shows no dropdown either.
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200, Json::parse(R"({"total":0})"));
     CustomerCreateState empty;
+    const Waits::Mark none = Waits::mark(fx.server);
     empty.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, none));
     QVERIFY(!empty.branchChoice());
 }
 
@@ -503,16 +506,18 @@ void CustomerFormTest::onePressOneRequest()
     QVERIFY(s.saving());
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
 
     // A form left while its request runs does nothing when the answer comes.
     auto *gone = new CustomerCreateState;
     fillNames(*gone);
+    const Waits::Mark sent = Waits::mark(fx.server);
     gone->save();
     delete gone;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
-    QTest::qWait(250);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent));
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(Toasts::lines(), QStringList {"green: Müştəri əlavə edildi"});
 }
 

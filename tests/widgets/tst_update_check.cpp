@@ -14,6 +14,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace std::chrono_literals;
 
@@ -250,7 +251,7 @@ void UpdateCheckTest::manualCheckShowsTheDialogOrTheCurrentVersion()
         QVERIFY(Toasts::lines().isEmpty());
     } else {
         QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("green: ") + latest});
-        QTest::qWait(50);
+        Waits::drained();
         QVERIFY(!h->find(QStringLiteral("updateDialog")));
     }
 }
@@ -291,12 +292,12 @@ void UpdateCheckTest::dialogShowsTheOffer()
         QTRY_VERIFY(!h->find(QStringLiteral("updateDialog")));
         return;
     }
-    QTest::qWait(100);
+    Waits::drained();
     QVERIFY(d->property("opened").toBool());
     // "Yüklə" opens the link (the installation's default here) and the dialog stays.
     click(QStringLiteral("updateDownload"));
     QCOMPARE(opened, QList<QUrl> {QUrl(UpdateCheck::defaultInstallerUrl())});
-    QTest::qWait(100);
+    Waits::drained();
     QVERIFY(d->property("opened").toBool());
 }
 
@@ -343,7 +344,7 @@ void UpdateCheckTest::automaticCheckWaitsForTheStartupMessage()
     };
     QCoro::Task<> running = check();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server)); // the manifest read
     QVERIFY(!checked);
     QVERIFY(!h->find(QStringLiteral("updateDialog")));
     // Closed: the update dialog follows it, not the other way round.
@@ -371,7 +372,8 @@ void UpdateCheckTest::downloadButtonIsDrawn()
     QVERIFY(dialog());
     QQuickItem *button = item(QStringLiteral("updateDownload"));
     QVERIFY(button);
-    QTest::qWait(300); // the dialog's opening transition
+    QVERIFY(Waits::opened(dialog())); // the dialog's opening transition over
+    QVERIFY(Waits::nextFrame(h->window()));
     const QImage shot = h->window()->grabWindow();
     const QColor ground = shot.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
     QVERIFY2(ground.lightness() < 200 && ground.saturation() > 100, qPrintable(ground.name()));

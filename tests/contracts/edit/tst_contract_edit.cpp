@@ -9,6 +9,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "contract_create_state.h"
 #include "contract_detail_state.h"
 #include "contract_edit_state.h"
@@ -18,6 +19,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -285,22 +287,26 @@ void ContractEditTest::appraiserMatch()
     // A failed load offers nothing and keeps the name.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 500, Json::parse(R"({"message":"x"})"));
     ContractEditState u;
+    const Waits::Mark failed = Waits::mark(fx.server);
     u.setRecord(record(fullRecord));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), appraisersPath).size(), 3);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, failed));
     QCOMPARE(u.appraisers()->options().size(), 1);
     QCOMPARE(u.appraisers()->name(), QStringLiteral("həsən usta"));
     QVERIFY(toasts().isEmpty());
 
     // A record given again while the first list loads: only the newer load counts.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 200, Json::parse(appraisers));
+    const auto older = std::make_shared<ReplyGate>();
     fx.server.replyOnce(QStringLiteral("GET"), appraisersPath,
-        Reply::json(200, Json::parse(R"({"data":[{"id":9,"name":"Köhnə Usta"}]})")).after(200));
+        Reply::json(200, Json::parse(R"({"data":[{"id":9,"name":"Köhnə Usta"}]})")).heldBy(older));
     ContractEditState v;
     v.setRecord(record(fullRecord));
     v.setRecord(record(fullRecord));
     QTRY_COMPARE(v.appraisers()->records().size(), size_t(2));
-    QTest::qWait(300);
+    const quint64 answers = Offline::answerCount();
+    older->open(); // the older list comes last, and is dropped
+    QVERIFY(Waits::answered(answers));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), appraisersPath).size(), 5);
     QCOMPARE(v.appraisers()->records().size(), size_t(2));
 }
@@ -463,7 +469,7 @@ void ContractEditTest::checks()
         QCOMPARE(Toasts::last(), message);
         QVERIFY(toasts().last().error);
         QVERIFY(!s.busy());
-        QTest::qWait(30);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("PUT"), contractPath).isEmpty());
     }
 }
@@ -750,7 +756,7 @@ void ContractEditTest::focusPassingRewritesNoAmount()
     QTRY_VERIFY(item("creditFieldInput")->hasActiveFocus());
     for (int i = 0; i < 16 && !item("commissionFieldInput")->hasActiveFocus(); ++i) {
         QTest::keyClick(h.window(), Qt::Key_Tab);
-        QTest::qWait(10);
+        Waits::drained();
     }
     QVERIFY(item("commissionFieldInput")->hasActiveFocus());
     QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
