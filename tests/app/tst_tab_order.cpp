@@ -27,6 +27,7 @@
 #include "window_keys.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -238,7 +239,8 @@ void TabOrderTest::pageFirstThenTheShell()
     QVERIFY(showEntry(w, entry));
     for (const QString &name : pageControls)
         QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(w, name), qPrintable(name), 10000);
-    QTest::qWait(200); // the page's last loads
+    QVERIFY(Waits::settled(demo.http())); // the page's last loads
+    QVERIFY(Waits::nextFrame(w));
 
     QQuickItem *pageArea = Ui::item(w, QStringLiteral("pageArea"));
     QList<QQuickItem *> round = tabRound(w);
@@ -346,7 +348,8 @@ void TabOrderTest::formControlsAreReached()
         QTRY_VERIFY_WITH_TIMEOUT(current(w)->objectName() == screen && settled(w), 10000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, controls.first()), 10000);
-    QTest::qWait(200);
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::nextFrame(w));
 
     QStringList met;
     for (int i = 0; i < 150; ++i) {
@@ -366,7 +369,8 @@ void TabOrderTest::reachedControlsAreNamed()
     QVERIFY(openFrame(h));
     QQuickWindow *w = h.window();
     QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, QStringLiteral("dashboardContent")), 10000);
-    QTest::qWait(200);
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::nextFrame(w));
     // As when a screen reader starts: every control tells what it is.
     QAccessible::setActive(true);
     current(w)->forceActiveFocus();
@@ -425,17 +429,16 @@ void TabOrderTest::everyButtonIsReachedAndNamed()
         collectButtons(w->contentItem(), out);
         return out;
     };
-    // Loaded: no button comes or goes for a while.
+    // Loaded: every load answered and the page drawn, until one more round
+    // of that brings no button and takes none away.
     qsizetype count = -1;
-    QElapsedTimer loading, still;
-    loading.start();
-    while (loading.elapsed() < 15000 && (count < 0 || still.elapsed() < 600)) {
+    for (int round = 0; round < 50; ++round) {
+        QVERIFY(Waits::settled(demo.http()));
+        QVERIFY(Waits::nextFrame(w));
         const qsizetype now = buttons().size();
-        if (now != count) {
-            count = now;
-            still.start();
-        }
-        QTest::qWait(50);
+        if (now == count)
+            break;
+        count = now;
     }
 
     // Round from the first control: until the focus is on it again (a list's

@@ -13,6 +13,7 @@
 #include "toast_queue.h"
 #include "url_launcher.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void RemindersTest::horizonInTheRequest()
     s.chooseDays(30); // the same choice loads again
     waitLoaded(s);
     s.chooseDays(5); // not on the menu
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QStringList days;
     for (const RecordedRequest &r : fx.server.requests(QStringLiteral("GET"), path)) {
         QCOMPARE(r.query.size(), 1);
@@ -262,7 +263,7 @@ void RemindersTest::remindOpensWhatsApp()
     s.remind(1); // blanks only: no phone
     s.remind(7);
     QTRY_COMPARE(opened.size(), 1);
-    QTest::qWait(20);
+    Waits::drained();
     QCOMPARE(opened.size(), 1);
     const QUrl u = opened.first();
     QCOMPARE(u.host(), QStringLiteral("wa.me"));
@@ -350,7 +351,7 @@ void RemindersTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 1);
     QCOMPARE(state->phase(), RemindersState::Shown);
 

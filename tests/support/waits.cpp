@@ -3,6 +3,8 @@
 #include "offline.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -29,6 +31,23 @@ bool nextFrame(QQuickWindow *window, int timeoutMs)
 }
 
 bool polished(QQuickItem *item, int timeoutMs) { return item && nextFrame(item->window(), timeoutMs); }
+
+bool still(QQuickWindow *window, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    if (!nextFrame(window, timeoutMs))
+        return false;
+    QImage last = window->grabWindow();
+    int alike = 1;
+    while (alike < 3) {
+        if (deadline.hasExpired() || !nextFrame(window, int(deadline.remainingTime())))
+            return false;
+        QImage now = window->grabWindow();
+        alike = now == last ? alike + 1 : 1;
+        last = std::move(now);
+    }
+    return true;
+}
 
 namespace {
 
@@ -87,6 +106,20 @@ bool quiet(FakeServer &server, int timeoutMs)
     reply->deleteLater();
     drained();
     return answered;
+}
+
+bool settled(FakeServer &server, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const qsizetype before = server.requests().size();
+        if (!quiet(server, int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+        if (server.requests().size() == before)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 bool answered(quint64 before, quint64 more, int timeoutMs)

@@ -23,6 +23,10 @@ bool forRequests(const FakeServer &server, const QString &method, const QString 
 bool nextFrame(QQuickWindow *window, int timeoutMs = limitMs);
 // The item's window's next frame (the item polished and laid out).
 bool polished(QQuickItem *item, int timeoutMs = limitMs);
+// Until the window's picture stops changing: three frames in a row drawn
+// alike (every easing of a colour, a border or a shadow over; a caret's
+// blink aside, which leaves frames alike between its turns).
+bool still(QQuickWindow *window, int timeoutMs = limitMs);
 // Until the popup that holds the item (or the popup itself) is fully open
 // (`opened`: shown and its opening transition over), or fully closed (not
 // visible: its closing transition over).
@@ -38,6 +42,10 @@ void drained();
 // answers at once has happened. For checks that nothing was sent, nothing
 // loaded again, nothing shown. A server that is not listening: drained().
 bool quiet(FakeServer &server, int timeoutMs = limitMs);
+// quiet() again and again until a round brings the server no new request:
+// loads that follow one another's answers (a page's last ones) have all
+// been sent and answered.
+bool settled(FakeServer &server, int timeoutMs = limitMs);
 // Until the program has read `more` answers of the server beyond the
 // `before` it had read (Offline::answerCount() taken before), and what
 // follows them at once has happened: a late answer that is dropped has

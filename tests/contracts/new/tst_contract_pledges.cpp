@@ -14,6 +14,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -618,7 +619,7 @@ void ContractPledgesTest::screenGoldAndVehicle()
     s->chooseCustomer(0);
     QQuickItem *body = item(win, "createBody");
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
-    QTest::qWait(50);
+    QVERIFY(Waits::polished(body));
     Ui::click(item(win, "createButton"));
     QTRY_COMPARE(closed.count(), 1);
     const json::value sent = fx.server.requests(QStringLiteral("POST"), contractsPath).first().json();
@@ -650,13 +651,13 @@ void ContractPledgesTest::screenRemoveMiddleCard()
         return out;
     };
     QTRY_COMPARE(cards().size(), 3);
-    QTest::qWait(50);
+    QVERIFY(Waits::nextFrame(h.window()));
     const QList<QQuickItem *> before = cards();
     Ui::type(Ui::item(before[0], QStringLiteral("pledgeWeightInput")), QStringLiteral("1"));
     Ui::type(Ui::item(before[2], QStringLiteral("pledgeWeightInput")), QStringLiteral("3"));
     Ui::click(Ui::item(before[1], QStringLiteral("removePledgeButton")));
     QTRY_COMPARE(cards().size(), 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::nextFrame(h.window()));
     const QList<QQuickItem *> after = cards();
     QCOMPARE(after[0], before[0]);
     QCOMPARE(after[1], before[2]); // the card after it is the same, with its text
