@@ -1,6 +1,7 @@
 #include "startup.h"
 #include "api.h"
 #include "async.h"
+#include "background.h"
 #include "db.h"
 #include "errors.h"
 #include "installation.h"
@@ -9,6 +10,7 @@
 #include "theme.h"
 #include "secret_store.h"
 #include "startup_notice.h"
+#include "refused_changes.h"
 #include "session.h"
 #include "permissions.h"
 
@@ -46,14 +48,15 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
 
     // Copies of documents handed to a viewer that the last run left behind.
     PdfFiles::removeViewerCopies();
-    // A key file that cannot be read is kept aside and a new key made: the
-    // user hears of it, in the start-up problem while the window is not up
-    // yet (reading the session is on this thread, so it is told at once), as
-    // a red message afterwards.
+    // What became of the data key (a key file that could not be read kept
+    // aside and a new key made, a key the Secret Service no longer holds, a
+    // Secret Service that does not answer): the user hears of it, in the
+    // start-up problem while the window is not up yet, as a red message
+    // afterwards.
     instance()->m_windowShown = false;
-    SecretStore::setKeySetAsideListener([](const QString &keptAs) {
-        QMetaObject::invokeMethod(instance(), [keptAs] {
-            const QString text = Startup::keySetAsideText(keptAs);
+    SecretStore::setKeyNoticeListener([](const SecretStore::KeyNotice &notice) {
+        QMetaObject::invokeMethod(instance(), [notice] {
+            const QString text = Startup::keyNoticeText(notice);
             if (instance()->m_windowShown) {
                 toast(text, true);
             } else {
@@ -63,6 +66,18 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
         });
     });
 
+    // The data key, found where the system keeps it (or made) on the pool:
+    // a Secret Service that D-Bus is still starting must not hold up this
+    // thread. The session's token is sealed with it.
+    {
+        auto keying = runInBackground([] { return SecretStore::open(); });
+        try {
+            co_await settle(keying);
+        } catch (...) {
+            // No key could be made: the database says why below.
+        }
+    }
+
     // The session from the preference store.
     Session::load();
 
@@ -70,18 +85,36 @@ QCoro::Task<> Startup::run(std::function<void()> showWindow, std::function<void(
     // network state. Without a database the program still runs: no cache, no
     // queue, no offline sign-in. While the worker opens the file, this thread
     // prepares the window it will show at the end.
+    // How many changes waited when the queue last changed: said, should the
+    // database turn out damaged (the opening writes the count anew).
+    const std::optional<int> waitedBefore = Offline::waitingWhenLastChanged();
     auto opening = Offline::init();
     if (prepareWindow)
         prepareWindow();
     try {
         co_await opening;
     } catch (const DbError &e) {
-        addProblem(databaseNotOpenedText(e.words()));
+        // Without the data key the notice of the key has said why.
+        if (SecretStore::hasKey())
+            addProblem(databaseNotOpenedText(e.words()));
     } catch (...) {
         addProblem(databaseNotOpenedText(currentErrorText().remove(0, QStringLiteral("Exception: ").size())));
     }
-    if (const QString kept = Db::damagedFileKeptAs(); !kept.isEmpty())
-        addProblem(damagedDatabaseText(kept));
+    if (const QString kept = Db::damagedFileKeptAs(); !kept.isEmpty()) {
+        // The changes that waited in it, named where the file still reads.
+        QStringList named;
+        try {
+            auto reading = Db::changesKeptAside(kept);
+            for (const json::value &change : co_await reading)
+                named.append(changeLine(change));
+        } catch (...) {
+            // the count alone
+        }
+        std::optional<int> waited = waitedBefore;
+        if (waited || !named.isEmpty())
+            waited = std::max(waited.value_or(0), int(named.size()));
+        addProblem(damagedDatabaseText(kept, waited, named));
+    }
 
     // From now on a reconnection or the first answer after an outage replays the queue.
     Offline::setSyncHook([] { return Api::sync(); });
@@ -119,13 +152,39 @@ QString Startup::databaseNotOpenedText(const QString &why)
         .arg(why);
 }
 
-QString Startup::damagedDatabaseText(const QString &keptAs)
+QString Startup::damagedDatabaseText(const QString &keptAs, std::optional<int> waited, const QStringList &named)
 {
-    return QStringLiteral("Lokal verilənlər bazasının faylı zədələnmişdi. O, \"%1\" adı ilə saxlanıldı və yeni baza "
-                          "yaradıldı. Köhnə faylda göndərilməyi gözləyən dəyişikliklər "
-                          "varsa, onlar serverə göndərilmədi: onları yenidən daxil edin. Keşlənmiş məlumatlar və oflayn giriş internet "
-                          "olanda yenidən yığılır.")
-        .arg(QDir::toNativeSeparators(keptAs));
+    QString text = QStringLiteral("Lokal verilənlər bazasının faylı zədələnmişdi. O, \"%1\" adı ilə saxlanıldı və "
+                                  "yeni baza yaradıldı. ")
+                       .arg(QDir::toNativeSeparators(keptAs));
+    if (!waited) {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən dəyişikliklər varsa, onlar serverə göndərilmədi: "
+                               "onları yenidən daxil edin.");
+    } else if (*waited == 0) {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən dəyişiklik yox idi.");
+    } else {
+        text += QStringLiteral("Köhnə faylda göndərilməyi gözləyən %1 dəyişiklik serverə göndərilmədi: onları yenidən "
+                               "daxil edin.")
+                    .arg(*waited);
+        for (const QString &line : named)
+            text += QStringLiteral("\n• ") + line;
+        if (named.size() < *waited)
+            text += QStringLiteral("\n• %1 dəyişiklik faylda oxunmadı").arg(*waited - named.size());
+    }
+    return text + QStringLiteral(" Keşlənmiş məlumatlar və oflayn giriş internet olanda yenidən yığılır.");
+}
+
+QString Startup::changeLine(const json::value &change)
+{
+    const QVariantMap row = RefusedChangesState::describe(change);
+    QStringList parts {row.value(QStringLiteral("title")).toString()};
+    for (const char *key : {"amount", "subject"})
+        if (const QString part = row.value(QLatin1String(key)).toString(); !part.isEmpty())
+            parts.append(part);
+    QString line = parts.join(QStringLiteral(" · "));
+    if (const QString made = row.value(QStringLiteral("madeAt")).toString(); !made.isEmpty())
+        line += QStringLiteral(" (") + made.simplified() + QLatin1Char(')');
+    return line;
 }
 
 void Startup::problemClosed() { StartupNotice::release(); }
@@ -140,7 +199,25 @@ QString Startup::sentNotRemovedText(const QString &why)
 QString Startup::keySetAsideText(const QString &keptAs)
 {
     return QStringLiteral("Məxfi açar faylı oxunmadı. Köhnə fayl \"%1\" adı ilə saxlanıldı və yeni açar yaradıldı. "
-                          "Əvvəl qorunan sessiya və oflayn giriş məlumatları artıq açılmır: "
-                          "internet olanda yenidən daxil olun.")
+                          "Köhnə açarla qorunan məlumatlar (sessiya, oflayn giriş, keş və göndərilməyi gözləyən "
+                          "dəyişikliklər) artıq açılmır: internet olanda yenidən daxil olun.")
         .arg(QDir::toNativeSeparators(keptAs));
+}
+
+QString Startup::keyNoticeText(const SecretStore::KeyNotice &notice)
+{
+    switch (notice.problem) {
+    case SecretStore::KeyProblem::FileKeptAside:
+        return keySetAsideText(notice.keptAs);
+    case SecretStore::KeyProblem::KeyGone:
+        return QStringLiteral("Lokal məlumatları qoruyan açar sistemin açar saxlancında (Secret Service) artıq yoxdur; "
+                              "yeni açar yaradıldı. Köhnə açarla qorunan məlumatlar (sessiya, oflayn giriş, keş və "
+                              "göndərilməyi gözləyən dəyişikliklər) artıq açılmır: internet olanda yenidən daxil olun.");
+    case SecretStore::KeyProblem::StoreSilent:
+        break;
+    }
+    return QStringLiteral("Lokal məlumatları qoruyan açar sistemin açar saxlancındadır (Secret Service), o isə cavab "
+                          "vermədi. Lokal məlumatlar bu dəfə açılmadı və heç nə dəyişdirilmədi: proqram oflayn keş, "
+                          "növbə və oflayn giriş olmadan işləyir, sessiya yalnız proqram bağlanana qədər qalır. Açar "
+                          "saxlancı işə düşəndən sonra proqramı yenidən açın.");
 }

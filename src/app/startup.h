@@ -4,7 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "json_util.h"
+#include "secret_store.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -33,12 +38,19 @@ public:
     Q_INVOKABLE void problemClosed();
     // What the user is told when the key file could not be read.
     static QString keySetAsideText(const QString &keptAs);
+    // What the user is told of the data key (see SecretStore::KeyProblem).
+    static QString keyNoticeText(const SecretStore::KeyNotice &notice);
     // A change sent whose row could not be removed from the queue, and why.
     static QString sentNotRemovedText(const QString &why);
     // The local database could not be opened, and why, in words.
     static QString databaseNotOpenedText(const QString &why);
-    // A damaged database file was set aside (its new name) and a new one made.
-    static QString damagedDatabaseText(const QString &keptAs);
+    // A damaged database file was set aside (its new name) and a new one
+    // made; how many changes waited in it (none: not known) and those of them
+    // that still read, in words (changeLine()).
+    static QString damagedDatabaseText(
+        const QString &keptAs, std::optional<int> waited = std::nullopt, const QStringList &named = {});
+    // One change that waited, in words: "Aylıq ödəniş · 130,60 ₼ · L-20260371 · Süleymanov Cavid (17.12.2026 18:49)".
+    static QString changeLine(const json::value &change);
     static void setProblemForTesting(const QString &p) { instance()->m_problem = p; }
 
 private:

@@ -50,3 +50,16 @@ QString money(double amount)
 }
 
 QString money(qint64 amount) { return money(double(amount)); }
+
+QString minusSign() { return QStringLiteral("\u2212"); }
+
+QString signedMoney(double amount)
+{
+    if (!std::isfinite(amount))
+        return money(amount);
+    if (amount > 0)
+        return QLatin1Char('+') + money(amount);
+    if (amount < 0)
+        return minusSign() + money(-amount);
+    return money(0.0);
+}

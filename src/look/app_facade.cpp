@@ -83,6 +83,8 @@ QColor AppFacade::statusColor(const QVariant &status) const
 
 QColor AppFacade::tint(const QColor &color, double alpha) const { return withAlpha(color, alpha); }
 
+QColor AppFacade::focusRingColor(const QColor &fill, bool dark) const { return ::focusRingColor(fill, dark); }
+
 bool AppFacade::isWide(const QVariant &width) const
 {
     bool ok = false;

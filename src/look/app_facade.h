@@ -104,6 +104,9 @@ public:
     // the one-off tints of a role, or of a colour a state hands the view, e.g.
     // App.tint(card.tone, 0.12). A tint that recurs is a role of its own.
     Q_INVOKABLE QColor tint(const QColor &color, double alpha) const;
+    // The focus ring's colour round a control drawn in `fill` (theme.h);
+    // `dark` is App.dark, so that a binding follows the theme.
+    Q_INVOKABLE QColor focusRingColor(const QColor &fill, bool dark) const;
     // An undefined width is narrow.
     Q_INVOKABLE bool isWide(const QVariant &width) const;
     Q_INVOKABLE QString waMeUrl(const QString &phone, const QString &message) const;

@@ -8,6 +8,7 @@
 #include <QResource>
 #include <QSet>
 #include <QUrl>
+#include <cmath>
 
 #include "errors.h"
 #include "installation.h"
@@ -115,6 +116,17 @@ QColor subtextColor(bool dark) { return QColor::fromRgba(Palette::subtextColor.i
 QColor cardColor(bool dark) { return QColor::fromRgba(Palette::cardColor.in(dark)); }
 QColor surfaceColor(bool dark) { return QColor::fromRgba(Palette::surfaceColor.in(dark)); }
 QColor textColor() { return textColor(appTheme().isDark()); }
+
+QColor focusRingColor(const QColor &fill, bool dark)
+{
+    const QColor amber = QColor::fromRgba(Palette::brandAmber);
+    // A fill that is mostly see-through shows the page, which the amber stands out from.
+    if (!fill.isValid() || fill.alphaF() < 0.5)
+        return amber;
+    const double dr = fill.red() - amber.red(), dg = fill.green() - amber.green(), db = fill.blue() - amber.blue();
+    constexpr double near = 110; // the brand and the dark amber lie within it, white and the cards far beyond
+    return std::sqrt(dr * dr + dg * dg + db * db) < near ? textColor(dark) : amber;
+}
 QColor subtextColor() { return subtextColor(appTheme().isDark()); }
 QColor cardColor() { return cardColor(appTheme().isDark()); }
 QColor surfaceColor() { return surfaceColor(appTheme().isDark()); }

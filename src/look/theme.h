@@ -83,6 +83,12 @@ QColor subtextColor();
 QColor cardColor();
 QColor surfaceColor();
 
+// The colour of the keyboard's focus ring round a control drawn in `fill`:
+// the brand amber, or, round a control filled in amber or a colour near it
+// (a chosen chip, a filled amber button), the text colour, which stands out
+// from it and from the page in both themes.
+QColor focusRingColor(const QColor &fill, bool dark);
+
 // The colour of a contract status, chosen by its kind: green, red, orange,
 // grey, blue, and blue-grey for any other status or none.
 QColor statusColor(ContractStatus::Kind kind);

@@ -37,12 +37,15 @@ namespace {
 
 bool isButton(const QQuickItem *item)
 {
-    // Button, RoundButton and ToolButton, and the rows of choices (ItemDelegate)
-    // of a bottom sheet; not every other row of a list.
+    // Button, RoundButton and ToolButton; not every row of a list of a page
+    // (within a popup, see isPressable).
     return item->inherits("QQuickButton");
 }
 bool isPopup(const QQuickItem *item) { return item->inherits("QQuickPopupItem"); }
-bool isDelegateRow(const QQuickItem *item) { return item->inherits("QQuickItemDelegate"); }
+// Every control of a popup that acts when pressed: its choices (ItemDelegate),
+// its switches and the buttons that draw themselves (PlainButton), such as a
+// picture field's "Əlavə et" and "Kamera".
+bool isPressable(const QQuickItem *item) { return item->inherits("QQuickAbstractButton"); }
 bool isTextInput(const QQuickItem *item)
 {
     return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
@@ -80,7 +83,7 @@ struct Walk
             // it leaves room there; elsewhere only its buttons count.
             if (popup && box.bottom() >= window.bottom() - 1)
                 found.append(seen);
-            else if (isButton(item) || (inPopup && isDelegateRow(item)) || item == focused
+            else if (isButton(item) || (inPopup && isPressable(item)) || item == focused
                 || (!field.isEmpty() && item->objectName() == field) || (inField && isFormPart(item)))
                 found.append(seen);
         }

@@ -25,7 +25,8 @@ constexpr qreal topMargin = 16;
 qreal gapAbove(const QList<QRectF> &inTheWay, QSizeF window, QSizeF toast);
 
 // What a toast at the foot must not cover in the window of the host (its
-// own items left out): every button shown, the choices of a popup, the
+// own items left out): every button shown, every control of a popup that
+// acts when pressed (its choices, switches and self-drawn buttons), the
 // bottom sheets, the text field with the keyboard focus and the items named
 // `field` (the field or form a message is about) with every field, label
 // and hint inside it, each where it can be seen.

@@ -19,6 +19,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <atomic>
 #include <coroutine>
@@ -213,6 +214,11 @@ public:
             fail("bind");
     }
     void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
+    void bindBytes(int i, const QByteArray &b)
+    {
+        if (sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail("bind");
+    }
     void bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
 
     // true while a row is available
@@ -333,44 +339,74 @@ struct DurableWrite
     ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
-// An answer kept in the cache, as it is stored: protected when it holds a
-// key that names a secret. Most answers carry none of the words anywhere, so
-// only those that do are parsed to look at their keys.
-bool jsonTextHoldsSecret(const QByteArray &utf8)
-{
-    if (!SecretKeys::textMayHoldSecret(std::string_view(utf8.constData(), size_t(utf8.size()))))
-        return false;
-    try {
-        return SecretKeys::holdsSecret(Json::parse(utf8));
-    } catch (...) {
-        // Not JSON: nothing tells its keys apart, so it is kept protected.
-        return true;
-    }
-}
+// An answer kept in the cache, as it is stored: sealed in place with the
+// data key, whatever it holds.
+QByteArray storedCacheText(QByteArray utf8) { return SecretStore::seal(std::move(utf8)); }
 
-QByteArray storedCacheText(QByteArray utf8)
-{
-    if (!jsonTextHoldsSecret(utf8))
-        return utf8;
-    return SecretStore::protect(utf8).toUtf8();
-}
-
-// A cached answer as it was kept: nothing when it no longer unprotects.
+// A cached answer as it was kept: nothing when it no longer opens. An answer
+// kept in the clear by an earlier version reads as it is.
 std::optional<QByteArray> openedCacheText(QByteArray stored)
 {
-    if (!stored.startsWith(QByteArrayView(SecretStore::marker.data(), SecretStore::marker.size())))
+    if (!SecretStore::isSealed(stored))
         return stored;
-    return SecretStore::unprotect(QString::fromUtf8(stored));
+    return SecretStore::unseal(std::move(stored));
 }
 
-QString unprotectOrFail(const QString &stored)
+// A value of a row as it is stored: sealed with the data key.
+QString sealedText(const QString &plain) { return SecretStore::protect(plain.toUtf8()); }
+
+// A stored text value in the clear; nothing when it no longer opens. One kept
+// in the clear by an earlier version reads as it is.
+std::optional<QString> openedText(const QString &stored)
 {
     if (!SecretStore::isProtected(stored))
         return stored;
     const auto plain = SecretStore::unprotect(stored);
     if (!plain)
-        throw DbError(QStringLiteral("DatabaseException(a protected value could not be unprotected)"));
+        return std::nullopt;
     return QString::fromUtf8(*plain);
+}
+
+// The cache's rows are found by a keyed name of their key, which tells
+// nothing of the path and its query (a search for a name or a FİN). Rows an
+// earlier version kept under the key itself are still read, and go when
+// their key is written again; whether any is left is known once the file is open.
+bool plainCacheKeysLeft = false;
+
+QString storedCacheKey(const QString &key) { return SecretStore::keyedName(key); }
+
+void findPlainCacheKeys()
+{
+    Stmt s("SELECT 1 FROM api_cache WHERE key < 'vrk1:' OR key >= 'vrk1;' LIMIT 1");
+    plainCacheKeysLeft = s.step();
+}
+
+// The stored data of a cache row, under its keyed name or (from an earlier
+// version) under its key.
+std::optional<QByteArray> cacheRowData(const QString &key)
+{
+    {
+        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
+        s.bind(1, storedCacheKey(key));
+        if (s.step())
+            return s.bytes(0);
+    }
+    if (!plainCacheKeysLeft)
+        return std::nullopt;
+    Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
+    s.bind(1, key);
+    if (s.step())
+        return s.bytes(0);
+    return std::nullopt;
+}
+
+void dropPlainCacheRow(const QString &key)
+{
+    if (!plainCacheKeysLeft)
+        return;
+    Stmt s("DELETE FROM api_cache WHERE key = ?");
+    s.bind(1, key);
+    s.run();
 }
 
 const char *createSql = "CREATE TABLE IF NOT EXISTS api_cache (key TEXT PRIMARY KEY, data TEXT NOT NULL, "
@@ -554,6 +590,7 @@ void openFile(const QString &path)
     }
     restrictFiles(path);
     forgetCounts();
+    findPlainCacheKeys();
     openFlag = true;
 }
 
@@ -583,6 +620,10 @@ void openOnWorker(const QString &path)
     if (handle)
         return;
     damagedKeptAs.clear();
+    // Without the data key nothing in the file can be read, and nothing
+    // written would read later: the file is left as it is.
+    if (!SecretStore::hasKey())
+        throw DbError(QStringLiteral("DatabaseException(the data key is not at hand)"));
     try {
         openFile(path);
     } catch (const DbError &e) {
@@ -649,6 +690,86 @@ QCoro::Task<> Db::init()
     co_await work;
 }
 
+QCoro::Task<json::array> Db::changesKeptAside(QString path)
+{
+    auto work = post<json::array>([path]() -> json::array {
+        json::array out;
+        // Its journal, if it has one, is read as well; where that cannot be
+        // opened read-only, the file alone.
+        for (const char *mode : {"?mode=ro", "?immutable=1"}) {
+            sqlite3 *db = nullptr;
+            const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + mode;
+            if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                continue;
+            }
+            // A file cut short counts more pages in its header than it holds:
+            // SQLite reads such a file only so, and then as far as it goes.
+            sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+            sqlite3_stmt *s = nullptr;
+            bool full = true;
+            if (sqlite3_prepare_v2(db,
+                    "SELECT method, path, body, about, queued_at FROM mutation_queue WHERE set_aside_at IS NULL "
+                    "ORDER BY id",
+                    -1, &s, nullptr)
+                != SQLITE_OK) {
+                // A file of the first version.
+                full = false;
+                sqlite3_finalize(s);
+                s = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT method, path, body FROM mutation_queue ORDER BY id", -1, &s, nullptr)
+                    != SQLITE_OK) {
+                    sqlite3_finalize(s);
+                    sqlite3_close(db);
+                    continue;
+                }
+            }
+            const auto text = [&s](int col) -> std::optional<QString> {
+                if (sqlite3_column_type(s, col) == SQLITE_NULL)
+                    return std::nullopt;
+                return QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(s, col)), sqlite3_column_bytes(s, col));
+            };
+            const auto object = [](const std::optional<QString> &stored) -> std::optional<json::value> {
+                if (!stored)
+                    return std::nullopt;
+                const std::optional<QString> plain = openedText(*stored);
+                if (!plain)
+                    return std::nullopt;
+                try {
+                    json::value v = Json::parse(*plain);
+                    if (v.is_object())
+                        return v;
+                } catch (...) {
+                }
+                return std::nullopt;
+            };
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                json::object row;
+                row["method"] = text(0).value_or(QString()).toStdString();
+                row["path"] = text(1).value_or(QString()).toStdString();
+                if (auto body = object(text(2)))
+                    row["body"] = std::move(*body);
+                if (full) {
+                    if (auto about = object(text(3)))
+                        row["about"] = std::move(*about);
+                    const std::optional<QString> at = text(4);
+                    row["queued_at"] = at ? json::value(at->toStdString()) : json::value(nullptr);
+                } else {
+                    row["queued_at"] = nullptr;
+                }
+                out.push_back(std::move(row));
+            }
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+            if (!out.empty())
+                break;
+        }
+        return out;
+    });
+    co_return co_await work;
+}
+
 QCoro::Task<> Db::execForTesting(QByteArray sql)
 {
     auto work = post<void>([sql] {
@@ -669,14 +790,10 @@ QCoro::Task<std::optional<QString>> Db::readCache(QString key)
     auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
         if (!handle)
             return std::nullopt;
-        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
-        s.bind(1, key);
-        if (!s.step())
+        std::optional<QByteArray> stored = cacheRowData(key);
+        if (!stored)
             return std::nullopt;
-        const QString stored = s.text(0);
-        if (!SecretStore::isProtected(stored))
-            return stored;
-        const std::optional<QByteArray> plain = SecretStore::unprotect(stored);
+        const std::optional<QByteArray> plain = openedCacheText(std::move(*stored));
         if (!plain)
             return std::nullopt;
         return QString::fromUtf8(*plain);
@@ -690,13 +807,13 @@ QCoro::Task<> Db::cacheResponse(QString key, QString data)
     auto work = post<void>([key, data, stamp] {
         if (!handle)
             return;
+        const QByteArray stored = storedCacheText(data.toUtf8());
         Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, ?, ?)");
-        s.bind(1, key);
-        const QByteArray utf8 = data.toUtf8();
-        const QByteArray stored = storedCacheText(utf8);
-        s.bind(2, stored.constData() == utf8.constData() ? data : QString::fromUtf8(stored));
+        s.bind(1, storedCacheKey(key));
+        s.bindBytes(2, stored);
         s.bind(3, stamp);
         s.run();
+        dropPlainCacheRow(key);
     });
     co_await work;
 }
@@ -708,11 +825,10 @@ QCoro::Task<std::optional<QByteArray>> Db::readCacheText(QString key)
     auto work = post<std::optional<QByteArray>>([key]() -> std::optional<QByteArray> {
         if (!handle)
             return std::nullopt;
-        Stmt s("SELECT data FROM api_cache WHERE key = ? LIMIT 1");
-        s.bind(1, key);
-        if (!s.step())
+        std::optional<QByteArray> stored = cacheRowData(key);
+        if (!stored)
             return std::nullopt;
-        return openedCacheText(s.bytes(0));
+        return openedCacheText(std::move(*stored));
     });
     co_return co_await work;
 }
@@ -725,8 +841,8 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString>
     // memory, a second copy of the text: the row is made with room for the
     // text and the time instead (the last columns of a row, when they are
     // such room, take no memory) and both are written into it piece by
-    // piece. They are stored as blobs of their UTF-8 text, which every read
-    // of the cache takes as text alike.
+    // piece. The text is sealed where it lies (see storedCacheText()) and
+    // stored as a blob.
     auto work = post<void>([key, text = std::move(utf8), stamp]() mutable {
         if (!handle)
             return;
@@ -748,13 +864,14 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString>
         try {
             {
                 Stmt s("INSERT OR REPLACE INTO api_cache (key, data, updated_at) VALUES (?, zeroblob(?), zeroblob(?))");
-                s.bind(1, key);
+                s.bind(1, storedCacheKey(key));
                 s.bind(2, qint64(data.size()));
                 s.bind(3, qint64(stamp.size()));
                 s.run();
             }
             write("data", data);
             write("updated_at", stamp);
+            dropPlainCacheRow(key);
             exec("COMMIT");
         } catch (...) {
             sqlite3_blob_close(blob);
@@ -770,26 +887,28 @@ QCoro::Task<std::optional<QString>> Db::cachedAt(QString key)
     auto work = post<std::optional<QString>>([key]() -> std::optional<QString> {
         if (!handle)
             return std::nullopt;
-        Stmt s("SELECT updated_at FROM api_cache WHERE key = ? LIMIT 1");
-        s.bind(1, key);
-        if (!s.step() || s.isNull(0))
-            return std::nullopt;
-        return s.text(0);
+        // Under its keyed name, or (from an earlier version) under its key.
+        for (const QString &stored : {storedCacheKey(key), key}) {
+            if (stored == key && !plainCacheKeysLeft)
+                break;
+            Stmt s("SELECT updated_at FROM api_cache WHERE key = ? LIMIT 1");
+            s.bind(1, stored);
+            if (s.step())
+                return s.isNull(0) ? std::nullopt : std::optional<QString>(s.text(0));
+        }
+        return std::nullopt;
     });
     co_return co_await work;
 }
 
 QCoro::Task<> Db::enqueue(QueuedChange change)
 {
-    // Everything that can be computed on this side (including the protection
-    // of a body holding a password) is done before posting.
+    // The texts are written on this side; the worker seals them.
     const QString method = change.method;
     const QString path = change.path;
     std::optional<QString> body;
-    if (change.body && !change.body->is_null()) {
-        const QString text = Json::write(*change.body);
-        body = SecretKeys::holdsSecret(*change.body) ? SecretStore::protect(text.toUtf8()) : text;
-    }
+    if (change.body && !change.body->is_null())
+        body = Json::write(*change.body);
     const auto given = [](const std::optional<QString> &t) -> std::optional<QString> {
         if (t && !t->isEmpty())
             return t;
@@ -806,6 +925,8 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
     auto work = post<void>([method, path, body, tmp, owner, key, queuedAt, about] {
         if (!handle)
             return;
+        const std::optional<QString> sealedBody = body ? std::optional(sealedText(*body)) : std::nullopt;
+        const std::optional<QString> sealedAbout = about ? std::optional(sealedText(*about)) : std::nullopt;
         // A queued change is committed durably before the caller goes on.
         DurableWrite durable;
         Stmt s("INSERT INTO mutation_queue (method, path, body, tmp, owner, idempotency_key, queued_at, about) "
@@ -818,12 +939,12 @@ QCoro::Task<> Db::enqueue(QueuedChange change)
             else
                 s.bindNull(i);
         };
-        bindOptional(3, body);
+        bindOptional(3, sealedBody);
         bindOptional(4, tmp);
         bindOptional(5, owner);
         s.bind(6, key);
         s.bind(7, queuedAt);
-        bindOptional(8, about);
+        bindOptional(8, sealedAbout);
         forgetCounts();
         s.run();
     });
@@ -965,14 +1086,13 @@ QCoro::Task<json::array> Db::queuedCreations(QString owner, QString path)
 
 QCoro::Task<> Db::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)
 {
-    std::optional<QString> text;
-    if (body && !body->is_null()) {
-        const QString plain = Json::write(*body);
-        text = SecretKeys::holdsSecret(*body) ? SecretStore::protect(plain.toUtf8()) : plain;
-    }
-    auto work = post<void>([id, path, text, idempotencyKey] {
+    std::optional<QString> plain;
+    if (body && !body->is_null())
+        plain = Json::write(*body);
+    auto work = post<void>([id, path, plain, idempotencyKey] {
         if (!handle)
             return;
+        const std::optional<QString> text = plain ? std::optional(sealedText(*plain)) : std::nullopt;
         DurableWrite durable;
         Stmt s("UPDATE mutation_queue SET path = ?, body = ?, idempotency_key = ? WHERE id = ?");
         s.bind(1, path);
@@ -1070,18 +1190,31 @@ QCoro::Task<qint64> Db::refuseQueueItem(
         DurableWrite durable;
         Stmt("BEGIN IMMEDIATE").run();
         try {
+            // What the change is about, sealed anew (an earlier version kept it in the clear).
+            std::optional<QString> about;
+            {
+                Stmt s("SELECT about FROM mutation_queue WHERE id = ?");
+                s.bind(1, id);
+                if (s.step() && !s.isNull(0))
+                    if (const std::optional<QString> plain = openedText(s.text(0)))
+                        about = sealedText(*plain);
+            }
             {
                 Stmt s("INSERT INTO refused_changes (owner, method, path, body, about, queued_at, refused_at, status, "
-                       "reason) SELECT owner, method, ?, ?, about, queued_at, ?, ?, ? FROM mutation_queue WHERE id = ?");
+                       "reason) SELECT owner, method, ?, ?, ?, queued_at, ?, ?, ? FROM mutation_queue WHERE id = ?");
                 s.bind(1, path);
                 if (text)
-                    s.bind(2, *text);
+                    s.bind(2, sealedText(*text));
                 else
                     s.bindNull(2);
-                s.bind(3, stamp);
-                s.bind(4, qint64(status));
-                s.bind(5, reason);
-                s.bind(6, id);
+                if (about)
+                    s.bind(3, *about);
+                else
+                    s.bindNull(3);
+                s.bind(4, stamp);
+                s.bind(5, qint64(status));
+                s.bind(6, sealedText(reason));
+                s.bind(7, id);
                 s.run();
             }
             removeOnWorker(id);
@@ -1108,9 +1241,12 @@ QCoro::Task<json::array> Db::refusedChanges(QString owner)
         s.bind(1, owner);
         // A stored value that no longer reads is left out of what is shown
         // of the change, never of the list.
-        const auto object = [](const QString &text) -> std::optional<json::value> {
+        const auto object = [](const QString &stored) -> std::optional<json::value> {
+            const std::optional<QString> text = openedText(stored);
+            if (!text)
+                return std::nullopt;
             try {
-                json::value v = Json::parse(text);
+                json::value v = Json::parse(*text);
                 if (v.is_object())
                     return v;
             } catch (...) {
@@ -1131,7 +1267,7 @@ QCoro::Task<json::array> Db::refusedChanges(QString owner)
             row["queued_at"] = s.isNull(5) ? json::value(nullptr) : json::value(s.text(5).toStdString());
             row["refused_at"] = s.text(6).toStdString();
             row["status"] = s.integer(7);
-            row["reason"] = s.text(8).toStdString();
+            row["reason"] = openedText(s.text(8)).value_or(QString()).toStdString();
             out.push_back(std::move(row));
         }
         return out;
@@ -1174,19 +1310,20 @@ QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJ
 {
     if (!isOpen())
         co_return;
-    // Both secrets are stored protected: the token, and the verifier, which
-    // would otherwise let anyone who copies the file try passwords at leisure.
-    const QString protectedToken = SecretStore::protect(token.toUtf8());
-    const QString protectedVerifier = SecretStore::protect(verifier.toUtf8());
-    auto work = post<void>([email, protectedVerifier, userJson, protectedToken] {
+    // Sealed on the worker: the token, the verifier (which would otherwise
+    // let anyone who copies the file try passwords at leisure) and the user.
+    auto work = post<void>([email, verifier, userJson, token] {
         if (!handle)
             return;
+        const QString sealedVerifier = sealedText(verifier);
+        const QString sealedUser = sealedText(userJson);
+        const QString sealedToken = sealedText(token);
         DurableWrite durable;
         Stmt s("INSERT OR REPLACE INTO credentials (email, password_hash, user_data, token) VALUES (?, ?, ?, ?)");
         s.bind(1, email);
-        s.bind(2, protectedVerifier);
-        s.bind(3, userJson);
-        s.bind(4, protectedToken);
+        s.bind(2, sealedVerifier);
+        s.bind(3, sealedUser);
+        s.bind(4, sealedToken);
         s.run();
     });
     co_await work;
@@ -1194,9 +1331,11 @@ QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJ
 
 QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QString password)
 {
+    // Opened on the worker; a value that no longer opens is none.
     struct Row
     {
-        QString email, hash, user, token;
+        QString email;
+        std::optional<QString> hash, user, token;
     };
     auto work = post<std::optional<Row>>([email]() -> std::optional<Row> {
         if (!handle)
@@ -1205,34 +1344,32 @@ QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QS
         s.bind(1, email);
         if (!s.step())
             return std::nullopt;
-        return Row {s.text(0), s.text(1), s.text(2), s.text(3)};
+        return Row {s.text(0), openedText(s.text(1)), openedText(s.text(2)), openedText(s.text(3))};
     });
     const std::optional<Row> row = co_await work;
     if (!row)
         co_return std::nullopt;
 
-    QString hash = row->hash;
-    if (SecretStore::isProtected(hash)) {
-        const auto plain = SecretStore::unprotect(hash);
-        if (!plain) {
-            // The key that protected it is gone: there is nothing to check
-            // the password against until the next online sign-in.
-            qCDebug(lcDb) << "the stored verifier cannot be unprotected";
-            co_return std::nullopt;
-        }
-        hash = QString::fromUtf8(*plain);
+    if (!row->hash) {
+        // The key that sealed it is gone: there is nothing to check the
+        // password against until the next online sign-in.
+        qCDebug(lcDb) << "the stored verifier cannot be opened";
+        co_return std::nullopt;
     }
+    const QString hash = *row->hash;
     const QByteArray secret = credentialSecret(email, password);
     auto check = runInBackground([hash, secret] { return PasswordVerifier::verify(hash, secret); });
     const bool ok = co_await settle(check);
     if (!ok)
         co_return std::nullopt;
 
-    Json::parse(row->user); // a damaged user record fails the read
+    if (!row->user || !row->token)
+        throw DbError(QStringLiteral("DatabaseException(a sealed value could not be opened)"));
+    Json::parse(*row->user); // a damaged user record fails the read
     json::object out;
     out["email"] = row->email.toStdString();
     out["password_hash"] = hash.toStdString();
-    out["user_data"] = row->user.toStdString();
-    out["token"] = unprotectOrFail(row->token).toStdString();
+    out["user_data"] = row->user->toStdString();
+    out["token"] = row->token->toStdString();
     co_return out;
 }

@@ -38,6 +38,12 @@ public:
     // when it found none.
     static QString damagedFileKeptAs();
     static QString filePath();
+    // What can still be read of the changes that waited in a file set aside
+    // (damagedFileKeptAs()), opened read-only and unsealed with the data
+    // key: oldest first, each with method, path, body and about when they
+    // read, and queued_at (null when not known). Rows after the first that
+    // cannot be read are not there; nothing when the file does not read.
+    static QCoro::Task<json::array> changesKeptAside(QString path);
 
     // The cache's key is the caller's: Offline scopes it by user and branch.
     static QCoro::Task<std::optional<QString>> readCache(QString key);

@@ -11,12 +11,16 @@
 #include "transport.h"
 #include "session.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -54,6 +58,16 @@ struct State
     // while another count was set (a replay's removal) counted a queue that
     // has changed since.
     quint64 countsSet = 0;
+    // The number of changes waiting (of every user) last handed to the
+    // preference store (see WaitingCount); -1 before the first.
+    qint64 waitingAsked = -1;
+    // A lower count is handed over after a while: a replay lowers it with
+    // every change it sends. A higher one at once, unless one was handed
+    // over less than waitingSpacing ago (changes queued one after another):
+    // then at the end of it.
+    QTimer *waitingTimer = nullptr;
+    std::chrono::milliseconds waitingGather = 200ms;
+    std::chrono::steady_clock::time_point waitingHandedAt {};
 
     // From the first use of the offline layer on, it learns of the server's
     // answers through the transport and is asked when a request meets a
@@ -70,6 +84,86 @@ State &state()
 {
     static State s;
     return s;
+}
+
+// The preference that holds how many changes waited (of every user) when the
+// queue last changed: kept outside the database, so that a database found
+// damaged can still be said to have held them.
+const QString waitingKey = QStringLiteral("queue_waiting");
+
+// The count as the preference store keeps it. Each write of the store waits
+// for the disk (an atomic save), so it is written on a thread of the pool;
+// whichever write comes last writes the latest count.
+struct WaitingCount
+{
+    QMutex mutex;
+    qint64 stored = -1; // under mutex: what the store holds, -1 when not known
+    std::atomic<qint64> latest {-1};
+
+    void write()
+    {
+        QMutexLocker lock(&mutex);
+        const qint64 n = latest.load();
+        if (n < 0 || n == stored)
+            return;
+        QSettings().setValue(waitingKey, n);
+        stored = n;
+    }
+};
+
+WaitingCount &waitingCount()
+{
+    static WaitingCount w;
+    return w;
+}
+
+constexpr std::chrono::milliseconds waitingSpacing = 200ms;
+
+void writeWaitingSoon()
+{
+    State &s = state();
+    s.waitingAsked = waitingCount().latest.load();
+    s.waitingHandedAt = std::chrono::steady_clock::now();
+    QThreadPool::globalInstance()->start([] { waitingCount().write(); });
+}
+
+// Written before this returns, on this thread.
+void writeWaitingNow()
+{
+    State &s = state();
+    if (s.waitingTimer)
+        s.waitingTimer->stop();
+    s.waitingAsked = waitingCount().latest.load();
+    waitingCount().write();
+}
+
+void rememberWaiting(qint64 n)
+{
+    State &s = state();
+    const qint64 count = std::max<qint64>(n, 0);
+    waitingCount().latest = count;
+    if (!s.waitingTimer) {
+        s.waitingTimer = new QTimer;
+        s.waitingTimer->setSingleShot(true);
+        QObject::connect(s.waitingTimer, &QTimer::timeout, [] { writeWaitingSoon(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { writeWaitingNow(); });
+    }
+    // One more waits: handed over at once, so that a program that ends
+    // without warning still counts it. Fewer: after a while.
+    if (count > s.waitingAsked) {
+        const auto since = std::chrono::steady_clock::now() - s.waitingHandedAt;
+        if (since >= waitingSpacing) {
+            s.waitingTimer->stop();
+            writeWaitingSoon();
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(waitingSpacing - since);
+        if (!s.waitingTimer->isActive() || std::chrono::milliseconds(s.waitingTimer->remainingTime()) > left)
+            s.waitingTimer->start(left);
+        return;
+    }
+    if (!s.waitingTimer->isActive())
+        s.waitingTimer->start(s.waitingGather);
 }
 
 int deliveredOf(const QString &owner)
@@ -337,6 +431,21 @@ void Offline::replayIfPending()
         startReplay();
 }
 
+void Offline::setWaitingGatherForTesting(std::chrono::milliseconds gather)
+{
+    State &s = state();
+    s.waitingGather = gather;
+    if (s.waitingTimer && s.waitingTimer->isActive())
+        s.waitingTimer->start(gather);
+}
+
+bool Offline::waitingCountIdleForTesting()
+{
+    const State &s = state();
+    return !(s.waitingTimer && s.waitingTimer->isActive())
+        && std::chrono::steady_clock::now() - s.waitingHandedAt >= waitingSpacing;
+}
+
 void Offline::setRetryIntervalsForTesting(std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
     State &s = state();
@@ -441,6 +550,16 @@ void Offline::resetForTesting()
     s.answers = 0;
     s.delivered.clear();
     s.queuedDuringReplay = false;
+    writeWaitingNow(); // as a program that ends does
+    {
+        WaitingCount &w = waitingCount();
+        QMutexLocker lock(&w.mutex);
+        w.stored = -1; // the next test may start from other preferences
+        w.latest = -1;
+    }
+    s.waitingAsked = -1;
+    s.waitingGather = 200ms;
+    s.waitingHandedAt = {};
     if (s.retryTimer)
         s.retryTimer->stop();
 }
@@ -640,13 +759,28 @@ QCoro::Task<> Offline::enqueue(QueuedChange change)
     co_await refreshPending();
 }
 
+std::optional<int> Offline::waitingWhenLastChanged()
+{
+    writeWaitingNow();
+    const QVariant v = QSettings().value(waitingKey);
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!v.isValid() || !ok)
+        return std::nullopt;
+    return n;
+}
+
 QCoro::Task<> Offline::refreshPending()
 {
     const QString owner = userKey(Session::user());
     if (owner.isEmpty()) {
+        // Nobody signed in: nothing to show, at once; the count kept outside
+        // the database follows when the worker thread answers.
         setPending(0);
         setOthersPending(0);
         setRefused(0);
+        if (Db::isOpen())
+            rememberWaiting(co_await Db::queueCount() - state().delivered.size());
         co_return;
     }
     for (;;) {
@@ -654,13 +788,15 @@ QCoro::Task<> Offline::refreshPending()
         const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
         const qint64 all = co_await Db::queueCount() - state().delivered.size();
         const qint64 refusedCount = co_await Db::refusedCount(owner);
-        // Read again: the session may have changed during the counts.
-        if (userKey(Session::user()) != owner)
-            co_return;
         // A replay removed a change meanwhile and set its count: these
         // counts may be from before it, so the queue is counted again.
         if (state().countsSet != countsBefore)
             continue;
+        if (Db::isOpen())
+            rememberWaiting(all);
+        // Read again: the session may have changed during the counts.
+        if (userKey(Session::user()) != owner)
+            co_return;
         setPending(int(std::max<qint64>(count, 0)));
         setOthersPending(int(std::max<qint64>(all - count, 0)));
         setRefused(int(refusedCount));
@@ -871,6 +1007,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
                 co_await refreshPending();
             } else if (userKey(Session::user()) == owner) {
                 setPending(int(*left));
+                rememberWaiting(*left + state().othersPending);
             }
             done.append(path);
             qCDebug(lcOffline) << "sent change" << rowId << method << pathForLog(path);
@@ -903,6 +1040,7 @@ QCoro::Task<> Offline::drainQueue(QString owner, QStringList &done)
         if (userKey(Session::user()) == owner) {
             setPending(int(left));
             setRefused(int(refusedCount));
+            rememberWaiting(left + state().othersPending);
         }
         done.append(path);
         Q_EMIT instance()->changeRejected(method, path, message);

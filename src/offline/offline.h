@@ -70,6 +70,15 @@ public:
     // counts the queue and follows the network monitor. A failure to open
     // the database reaches the caller.
     static QCoro::Task<> init();
+    // How many changes (of every user) waited when the queue last changed, as
+    // the preference store keeps it outside the database; none when it was
+    // never written. Read it before init(), which writes it again.
+    static std::optional<int> waitingWhenLastChanged();
+    // How long a lower count waits before it is written (200 ms); a higher
+    // one is written at once unless another was less than 200 ms ago.
+    static void setWaitingGatherForTesting(std::chrono::milliseconds gather);
+    // Nothing waits to be written, and a higher count would be at once.
+    static bool waitingCountIdleForTesting();
     static void mark(bool reachable);
     // After a sign-in that reached the server: the user's waiting changes
     // are sent at once (through the hook), whatever the flag said before.

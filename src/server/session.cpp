@@ -59,7 +59,13 @@ void Session::set(std::optional<QString> token, std::optional<json::object> user
         s.remove(tokenKey);
         s.remove(userKey);
     } else {
-        s.setValue(tokenKey, SecretStore::protect(token->toUtf8()));
+        try {
+            s.setValue(tokenKey, SecretStore::protect(token->toUtf8()));
+        } catch (const AppError &) {
+            // No data key this run: the session lasts until the program closes.
+            qCDebug(lcApi) << "the session token is not stored: there is no data key";
+            s.remove(tokenKey);
+        }
         if (user)
             s.setValue(userKey, Json::write(*user));
         else

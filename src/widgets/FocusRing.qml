@@ -13,14 +13,21 @@ Rectangle {
     required property T.Control control
     // What it goes round: its parent, or a sibling (a control's background).
     property Item around: parent
+    // How far it lies outside what it goes round (0: on its edge).
+    property real outside: 3
     objectName: "focusRing"
     anchors.fill: around
-    anchors.margins: -3
+    anchors.margins: -ring.outside
     visible: ring.control ? ring.control.visualFocus : false
+    // What it goes round is drawn in (its own colour, or its control's
+    // background's): round amber, the ring takes a colour that stands out.
+    readonly property color fill: ring.around instanceof Rectangle ? ring.around.color
+        : ring.control && ring.control.background instanceof Rectangle ? ring.control.background.color
+        : "transparent"
     color: "transparent"
     radius: 10
     border.width: 2
-    border.color: App.brandAmber
+    border.color: App.focusRingColor(ring.fill, App.dark)
 
     Binding {
         target: ring.control

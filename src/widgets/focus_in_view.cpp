@@ -24,13 +24,22 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// A list that comes to rest on its items' edges (snapMode other than
+// ListView.NoSnap), such as the shell's entries: it shows an item whole at
+// its edge, with no room that would show a part of the next one.
+bool snaps(const QQuickItem *view)
+{
+    const QVariant mode = view->property("snapMode");
+    return mode.isValid() && mode.toInt() != 0;
+}
+
 // Moves the view along one axis so that `wanted` (in scene coordinates) is seen.
 void moveAxis(QQuickItem *view, const QRectF &wanted, bool vertical)
 {
     const QRectF at = view->mapRectFromScene(wanted);
     const qreal length = vertical ? view->height() : view->width();
     const qreal by = FocusInView::shift(0, length, vertical ? at.top() : at.left(),
-                                        vertical ? at.bottom() : at.right(), FocusInView::margin);
+                                        vertical ? at.bottom() : at.right(), snaps(view) ? 0 : FocusInView::margin);
     if (by == 0)
         return;
     const char *offsetName = vertical ? "contentY" : "contentX";

@@ -10,7 +10,8 @@
 // `window` moves (Tab, Shift+Tab, a form that focuses a field), every view
 // that scrolls around the focused item (a Flickable, a ScrollView's, a list,
 // a sheet's body) is moved as little as needed to show it whole, with a
-// little room around it, innermost view first. A focus that the pointer gave
+// little room around it (none in a list that snaps to its items, so that no
+// part of the next item shows), innermost view first. A focus that the pointer gave
 // is left where it is (the user is pointing at it), and so are views that
 // their owner positions (not interactive, or a list held to its current
 // item, such as a SwipeView's).

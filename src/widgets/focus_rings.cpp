@@ -27,7 +27,7 @@ bool FocusRings::wants(const QQuickItem *control)
 {
     if (!control)
         return false;
-    if (control->inherits("QQuickMenuItem"))
+    if (control->inherits("QQuickMenuItem") || control->property("drawsOwnFocus").toBool())
         return false;
     return control->inherits("QQuickAbstractButton") || control->inherits("QQuickComboBox");
 }
@@ -56,13 +56,29 @@ QQuickItem *FocusRings::outlineOf(QQuickItem *control)
     return control;
 }
 
+namespace {
+
+bool round(QQuickItem *control, QQuickItem *outline)
+{
+    return outline == control && std::abs(control->width() - control->height()) < 2;
+}
+
+} // namespace
+
+qreal FocusRings::outsideOf(QQuickItem *control, QQuickItem *outline)
+{
+    // Tabs stand edge to edge in a bar as wide as its page: a ring outside
+    // one would lie over its neighbour and beyond the page.
+    return round(control, outline) || control->inherits("QQuickTabButton") ? 0 : outside;
+}
+
 qreal FocusRings::radiusFor(QQuickItem *control, QQuickItem *outline)
 {
     if (outline != control)
         return outline->property("radius").toReal() + outside;
     // A tool button, a round button: a round ring.
-    if (std::abs(control->width() - control->height()) < 2)
-        return std::min(control->width(), control->height()) / 2 + outside;
+    if (round(control, outline))
+        return std::min(control->width(), control->height()) / 2;
     return 10;
 }
 
@@ -94,6 +110,7 @@ QQuickItem *FocusRings::ring(QQuickItem *control)
     m_component->setInitialProperties(ring,
         {{QStringLiteral("control"), QVariant::fromValue<QObject *>(control)},
             {QStringLiteral("around"), QVariant::fromValue<QObject *>(outline)},
+            {QStringLiteral("outside"), outsideOf(control, outline)},
             {QStringLiteral("radius"), radiusFor(control, outline)}});
     m_component->completeCreate();
     return ring;

@@ -8,6 +8,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "deposit_fixtures.h"
 #include "qml_harness.h"
 #include "account_records.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void failedStepKeepsWhatWasRead();
     void personalFilter();
     void depositsScreenMainPath();
+    void depositsFiguresWholeAt820();
     void balanceWithoutAnIdOpensNothing();
     void personalScreenMainPath();
     void journalAmountsTakeTheThemesMoneyColours_data();
@@ -370,6 +372,40 @@ void AccountsTest::personalFilter()
     s.reload();
     waitLoaded(s);
     QCOMPARE(journalQueries().last(), QStringLiteral("2"));
+}
+
+// The narrowest wide window (820, the page beside the side panel): the two
+// cards side by side, and no row cuts a figure (the rate, the interest owed)
+// nor a journal entry's label, which the time leaves room for on a line of
+// its own.
+void AccountsTest::depositsFiguresWholeAt820()
+{
+    serve(depositsPath, R"({"data":[{"customer_id":1,"customer":"Əhmədova Aysel Vaqif qızı","balance":3800,
+        "deposit_rate":12,"interest_due":90.74,"total_due":3890.74},{"customer_id":4,"customer":"Nəsirov Orxan Tahir oğlu",
+        "balance":2500,"deposit_rate":10.5,"interest_due":32.36,"total_due":2532.36}],"total_balance":6300})");
+    serve(depositJournalPath, R"({"data":[{"direction":"in","customer":"Abbasov Ramil Zaur oğlu","label":"Depozitə qəbul",
+        "occurred_at":"2024-12-14T09:15:00Z","amount":350},{"direction":"out","customer":"Əhmədova Aysel Vaqif qızı",
+        "label":"Depozitdən qaytarma","occurred_at":"2024-11-27T06:15:00Z","amount":1200}]})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { DepositsScreen { width: 676; height: 800 } }"), 820, 800));
+    QTRY_VERIFY(item(h, "depositsPage")->isVisible());
+    QTRY_COMPARE(textOf(h, "balanceCustomer"), QStringLiteral("Əhmədova Aysel Vaqif qızı"));
+    QTRY_VERIFY(item(h, "journalLine"));
+    QCOMPARE(item(h, "balancesCard")->y(), item(h, "journalCard")->y());
+    QQuickItem *page = item(h, "depositsPage");
+    const auto whole = [&]() -> QString {
+        QStringList cut = Drawn::cutFigures(page);
+        int lines = 0;
+        for (const Drawn::Text &t : Drawn::texts(page))
+            if (t.item->objectName() == QLatin1String("journalLine") && ++lines
+                && t.item->property("truncated").toBool())
+                cut << t.text;
+        if (lines != 2)
+            cut << QStringLiteral("%1 journal lines").arg(lines);
+        return cut.join(QStringLiteral(", "));
+    };
+    QTRY_COMPARE(whole(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 void AccountsTest::depositsScreenMainPath()
@@ -658,6 +694,7 @@ void AccountsTest::longBalanceListsMakeAScreenful()
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible() && balanceRowOf(page, QStringLiteral("Müştəri 1")));
         QTRY_VERIFY(balanceRowOf(page, QStringLiteral("Müştəri 3")));
+        VERIFY_ROWS_DRAWN_ONCE(item(h, "balanceColumn"));
         int made = int(madeBalanceRows(page).size());
         QVERIFY2(made >= 10 && made <= 40, qPrintable(QString::number(made)));
         // The column is as high as all the rows and their spacing: 2,000

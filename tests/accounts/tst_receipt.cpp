@@ -651,8 +651,18 @@ void ReceiptTest::pickerNarrowsAsTyped()
         Ui::type(picker, step.typed);
         QCOMPARE(form->customerQuery(), step.typed);
         QCOMPARE(form->customerOptions()->count(), step.shown);
-        QTRY_COMPARE(popup->property("visible").toBool(), step.shown > 0);
+        // The suggestions, or in their place the word that none matches.
+        QTRY_VERIFY(popup->property("visible").toBool());
+        auto *none = qobject_cast<QQuickItem *>(h.find(QStringLiteral("noMatchText")));
+        QVERIFY(none);
+        QTRY_COMPARE(none->isVisible(), step.shown == 0);
+        if (step.shown == 0)
+            QCOMPARE(Ui::text(none), QStringLiteral("Nəticə tapılmadı"));
     }
+    // Escape closes the word as it closes the list, and nothing else.
+    Ui::key(h.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(closed.count(), 0);
 
     // The one option left is tapped: its customer is chosen and named in the field.
     QMetaObject::invokeMethod(picker, "clear");

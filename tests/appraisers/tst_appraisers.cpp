@@ -6,6 +6,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "appraisers_state.h"
 #include "test_env.h"
@@ -325,6 +326,7 @@ void AppraisersTest::screenMainPath()
     QVERIFY(!Ui::item(rowAt(list, 1), QStringLiteral("appraiserPhone"))->isVisible());
     QVERIFY(!Ui::item(rowAt(list, 1), QStringLiteral("appraiserNotes"))->isVisible());
     QVERIFY(Ui::item(rowAt(list, 2), QStringLiteral("inactiveMark"))->isVisible());
+    VERIFY_ROWS_DRAWN_ONCE(list);
     QVERIFY(item(h, "newAppraiserButton")->isVisible());
 
     // Typing sends nothing; Enter submits the trimmed text.

@@ -12,6 +12,7 @@
 #include "list_load.h"
 #include "list_rows.h"
 #include "offline.h"
+#include "secret_store.h"
 #include "test_env.h"
 #include "session.h"
 
@@ -381,14 +382,15 @@ void ListLoadTest::cachesTheTextAsReceived()
     serve(body);
     QCOMPARE(load(), plainRecords(body));
     QCOMPARE(cached(), QString::fromUtf8(body));
-    // The time of storing is written as for every cached answer.
+    // The time of storing is written as for every cached answer (the row is
+    // found under the keyed name its key is stored as).
     {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(Db::filePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
             SQLITE_OK);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "SELECT updated_at FROM api_cache WHERE key = ?", -1, &st, nullptr);
-        const QByteArray key = Offline::cacheKey(QStringLiteral("/things")).toUtf8();
+        const QByteArray key = SecretStore::keyedName(Offline::cacheKey(QStringLiteral("/things"))).toUtf8();
         sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         const QString stamp = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));

@@ -17,6 +17,7 @@
 #include "list_load.h"
 #include "load_state.h"
 #include "offline.h"
+#include "secret_store.h"
 #include "shell_state.h"
 #include "test_env.h"
 #include "waits.h"
@@ -80,7 +81,8 @@ private:
 void storedAt(const QString &path, const char *when)
 {
     await(Db::execForTesting(QByteArrayLiteral("UPDATE api_cache SET updated_at = '") + when
-        + QByteArrayLiteral("' WHERE key = '") + Offline::cacheKey(path).toUtf8() + QByteArrayLiteral("'")));
+        + QByteArrayLiteral("' WHERE key = '") + SecretStore::keyedName(Offline::cacheKey(path)).toUtf8()
+        + QByteArrayLiteral("'")));
 }
 
 } // namespace

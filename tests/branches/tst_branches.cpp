@@ -287,6 +287,16 @@ void BranchesTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 1), QStringLiteral("branchCode"))), QStringLiteral("—"));
     QCOMPARE(Ui::text(Ui::item(rowAt(list, 0), QStringLiteral("branchLine"))),
         QStringLiteral("Nizami küç. 42 · +994 12 555 10 01"));
+    QCOMPARE(Ui::text(Ui::item(rowAt(list, 2), QStringLiteral("branchLine"))), QStringLiteral("Atatürk pr. 17"));
+    // Neither address nor phone: no blank line, the counts right under the name.
+    for (int row : {0, 1}) {
+        QQuickItem *name = Ui::item(rowAt(list, row), QStringLiteral("branchName"));
+        QQuickItem *counts = Ui::item(rowAt(list, row), QStringLiteral("staffChip"));
+        const qreal gap = counts->mapToItem(name, QPointF(0, 0)).y() - name->height();
+        QCOMPARE(Ui::item(rowAt(list, row), QStringLiteral("branchLine"))->isVisible(), row == 0);
+        if (row == 1)
+            QVERIFY2(gap <= 8, qPrintable(QString::number(gap)));
+    }
     QVERIFY(!Ui::item(rowAt(list, 0), QStringLiteral("inactiveMark"))->isVisible());
     QVERIFY(Ui::item(rowAt(list, 1), QStringLiteral("inactiveMark"))->isVisible());
 

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "sent_moment.h"
 #include "offline.h"
 #include "qml_harness.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void movementDirectionAndSource();
     void screenMainPath();
     void screenNarrowAndEmpty();
+    void reportTitleWhole_data();
+    void reportTitleWhole();
     void refusedChangeKeepsItsDialog_data();
     void refusedChangeKeepsItsDialog();
     void enterSendsTheDialog_data();
@@ -303,7 +306,7 @@ void CashTest::closedShifts()
     QCOMPARE(row(0, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // 0
     QCOMPARE(row(1, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // null
     QCOMPARE(row(2, "differenceText").toString(), QStringLiteral("Fərq: +12,50 ₼"));
-    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: -7,25 ₼"));
+    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: −7,25 ₼"));
     QCOMPARE(row(4, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // absent
     QVERIFY(row(0, "balanced").toBool() && row(1, "balanced").toBool() && row(4, "balanced").toBool());
     QVERIFY(!row(2, "balanced").toBool() && !row(3, "balanced").toBool());
@@ -705,7 +708,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(textOf(h, "movementTitle"), QStringLiteral("Sair gəlir"));
     QTRY_COMPARE(textOf(h, "movementAmount"), QStringLiteral("+200,00 ₼"));
     QVERIFY(item(h, "closedShiftsCard")->isVisible());
-    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -5,00 ₼"));
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: −5,00 ₼"));
     // Wide: the shift and report cards side by side.
     QCOMPARE(item(h, "shiftCard")->y(), item(h, "reportCard")->y());
 
@@ -775,7 +778,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());
     QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
-    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: -0,50 ₼"));
+    QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: −0,50 ₼"));
 
     // A cancelled dialog sends nothing.
     Ui::click(item(h, "openShiftButton"));
@@ -801,6 +804,47 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), movementsPath).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), movementsPath)[0].queryValue(QStringLiteral("to")),
         QStringLiteral("2024-02-10"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::reportTitleWhole_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("820 window, beside the side panel") << 820 << 676 << false;
+    QTest::newRow("1280 window") << 1280 << 1136 << true;
+    QTest::newRow("narrow") << 600 << 600 << true;
+}
+
+// "Kassa hesabatı" shows whole, its range beside it or, where both do not
+// fit, under it; no figure of the report is cut.
+void CashTest::reportTitleWhole()
+{
+    QFETCH(int, window);
+    QFETCH(int, width);
+    QFETCH(bool, beside);
+    serveEmpty();
+    serve(summaryPath, R"({"data":{"opening":91047.88,"total_in":1599.95,"total_out":7995,"closing":84652.83,
+        "rows":[{"label":"Kredit verilişi","out":7950},{"label":"Müqavilə ödənişi","in":1599.95}]}})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { CashScreen { width: %1; height: 800 } }").arg(width), window, 800));
+    auto *s = qobject_cast<CashState *>(h.find(QStringLiteral("cashState")));
+    QVERIFY(s);
+    QTRY_COMPARE(s->phase(), CashState::Shown);
+    QQuickItem *title = item(h, "reportTitle");
+    QQuickItem *range = item(h, "rangeButton");
+    QTRY_VERIFY(title && title->isVisible() && title->width() > 0);
+    const auto whole = [&]() -> QString {
+        if (title->property("truncated").toBool())
+            return QStringLiteral("the title cut, %1 wide").arg(title->width());
+        const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const QRectF r = range->mapRectToScene(QRectF(0, 0, range->width(), range->height()));
+        if ((r.top() < t.bottom()) != beside)
+            return QStringLiteral("the range %1 the title").arg(beside ? "under" : "beside");
+        return Drawn::cutFigures(item(h, "reportCard")).join(QStringLiteral(", "));
+    };
+    QTRY_COMPARE(whole(), QString());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -85,7 +85,7 @@ void CashDemoTest::wholeShift()
     const QVariantMap newest = s.closedShifts().first().toMap();
     QCOMPARE(newest[QStringLiteral("countText")].toString(),
         QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
-    QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: -5,00 ₼"));
+    QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: −5,00 ₼"));
     QVERIFY(!newest[QStringLiteral("balanced")].toBool());
 }
 

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "customer_fixtures.h"
 #include "qml_harness.h"
 #include "customer_detail_state.h"
@@ -403,6 +404,7 @@ void CustomerCardTest::screenMainPath()
     QCOMPARE(childText(item(h, "contractRow_1"), "contractSubtitle"),
         QStringLiteral("Cari borc: 850,00 ₼ · 2 gün gecikib"));
     QCOMPARE(childText(item(h, "contractRow_1"), "statusChipText"), QStringLiteral("overdue"));
+    VERIFY_ROWS_DRAWN_ONCE(item(h, "contractRow_1")->parentItem());
     QVERIFY(item(h, "imagesCard")->isVisible());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments")).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"))[0].queryValue(

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "customer_fixtures.h"
 #include "list_load.h"
 #include "qml_harness.h"
@@ -90,11 +91,24 @@ void CustomerListTest::rowTexts_data()
         << "FİN: 53K0P9Q · +994 50 300"
         << "Ə"
         << "2" << false;
-    QTest::newRow("empty fin still shown") << R"({"id":1,"last_name":"b","full_name":"B","fin":""})"
-                                           << "B"
-                                           << "FİN: "
-                                           << "B"
-                                           << "" << false;
+    // A part that would read as nothing is left out, with its separator.
+    QTest::newRow("empty fin: no part") << R"({"id":1,"last_name":"b","full_name":"B","fin":""})"
+                                        << "B"
+                                        << ""
+                                        << "B"
+                                        << "" << false;
+    QTest::newRow("fin, empty phone: no separator")
+        << R"({"id":1,"last_name":"c","full_name":"C","fin":"C7TMP03","phone":""})"
+        << "C"
+        << "FİN: C7TMP03"
+        << "C"
+        << "" << false;
+    QTest::newRow("blank fin, phone: the phone alone")
+        << R"({"id":1,"last_name":"d","full_name":"D","fin":"  ","phone":"050"})"
+        << "D"
+        << "050"
+        << "D"
+        << "" << false;
     QTest::newRow("phone only, count zero") << R"({"id":1,"last_name":"i","phone":"050","contracts_count":0})"
                                             << "—"
                                             << "050"
@@ -381,6 +395,7 @@ void CustomerListTest::screenMainPath()
     QVERIFY(!Ui::item(first, QStringLiteral("blacklistIcon"))->isVisible());
     QQuickItem *second = rowAt(list, 1);
     QCOMPARE(childText(second, "customerAvatar"), QStringLiteral("K"));
+    VERIFY_ROWS_DRAWN_ONCE(list);
     QVERIFY(Ui::item(second, QStringLiteral("blacklistIcon"))->isVisible());
     QVERIFY(!Ui::item(second, QStringLiteral("contractCountChip"))->isVisible());
     QVERIFY(!Ui::item(rowAt(list, 2), QStringLiteral("contractCountChip"))->isVisible());

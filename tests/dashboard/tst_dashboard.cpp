@@ -10,6 +10,7 @@
 #include "api.h"
 #include "transport.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "dashboard_figures.h"
 #include "dashboard_state.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void newerLoadWins();
     void screenMainPath();
     void screenShowsFailure();
+    void donutLegendsKeepTheirWords_data();
+    void donutLegendsKeepTheirWords();
     void tileCountsClearOfIcons_data();
     void tileCountsClearOfIcons();
     void recentColumnsAndChartTotal_data();
@@ -916,24 +919,35 @@ void DashboardTest::shownPageIsReloadedByPulling()
 
 void DashboardTest::tileCountsClearOfIcons_data()
 {
+    QTest::addColumn<int>("window");
     QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
     // The page's widths in the wide layout: its narrowest, a 1024 window
     // beside the side panel, and wider.
-    QTest::newRow("820") << 820;
-    QTest::newRow("904") << 904;
-    QTest::newRow("1000") << 1000;
-    QTest::newRow("1160") << 1160;
-    QTest::newRow("1800") << 1800;
+    QTest::newRow("820") << 820 << 820 << 4;
+    QTest::newRow("904") << 904 << 904 << 4;
+    QTest::newRow("1000") << 1000 << 1000 << 4;
+    QTest::newRow("1160") << 1160 << 1160 << 4;
+    QTest::newRow("1800") << 1800 << 1800 << 4;
+    // The window decides, as it decides the shell's side panel: the page
+    // beside the side panel of a window of 820 (the narrowest wide one) and
+    // of 850, and the narrow layout's page just below.
+    QTest::newRow("820 window, beside the side panel") << 820 << 676 << 4;
+    QTest::newRow("850 window, beside the side panel") << 850 << 706 << 4;
+    QTest::newRow("819 window, narrow") << 819 << 819 << 2;
 }
 
 // Each tile's count lies under its icon and above its label, never over
-// either, however short the tile.
+// either, however short the tile; four tiles in a row in the wide layout.
 void DashboardTest::tileCountsClearOfIcons()
 {
+    QFETCH(int, window);
     QFETCH(int, width);
+    QFETCH(int, columns);
     serveAll(R"({"data":{"overdue_count":34,"due_soon_count":100,"active_count":12345,"passive_count":7}})");
     QmlHarness h;
-    QVERIFY2(h.create(QStringLiteral("DashboardScreen { }"), width, 1200), qPrintable(h.warnings().join(QLatin1Char('\n'))));
+    QVERIFY2(h.create(QStringLiteral("Item { DashboardScreen { width: %1; height: 1200 } }").arg(width), window, 1200),
+        qPrintable(h.warnings().join(QLatin1Char('\n'))));
     QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
     QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
     QQuickItem *root = h.window()->contentItem();
@@ -947,9 +961,10 @@ void DashboardTest::tileCountsClearOfIcons()
     // (Checked once the layout has settled.)
     const auto clear = [&]() -> QString {
         for (int i = 0; i < 4; ++i) {
-            // One row of four: the wide layout.
-            if (sceneRect(icons[i]).top() != sceneRect(icons[0]).top())
-                return QStringLiteral("tile %1 on a row of its own").arg(i);
+            // The tiles in rows of `columns`.
+            const bool rowOfFirst = sceneRect(icons[i]).top() == sceneRect(icons[0]).top();
+            if (rowOfFirst != (i < columns))
+                return QStringLiteral("tile %1 %2 the first row").arg(i).arg(rowOfFirst ? "on" : "off");
             const QRectF count = paintedRect(counts[i]);
             if (count.height() < 20)
                 return QStringLiteral("tile %1: count %2 high").arg(i).arg(count.height());
@@ -959,10 +974,54 @@ void DashboardTest::tileCountsClearOfIcons()
                 return QStringLiteral("tile %1: count to %2, label from %3").arg(i).arg(count.bottom()).arg(sceneRect(labels[i]).top());
             if (count.right() > sceneRect(labels[i]).right() + 0.5)
                 return QStringLiteral("tile %1: count past the tile").arg(i);
+            if (labels[i]->property("truncated").toBool())
+                return QStringLiteral("tile %1: label cut").arg(i);
         }
         return {};
     };
     QTRY_COMPARE(clear(), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void DashboardTest::donutLegendsKeepTheirWords_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("width");
+    QTest::newRow("820 window, beside the side panel") << 820 << 676;
+    QTest::newRow("1024 window, beside the side panel") << 1024 << 880;
+    QTest::newRow("1280 window, beside the side panel") << 1280 << 1136;
+    QTest::newRow("narrow") << 600 << 600;
+}
+
+// The donuts' legends beside their rings where there is room, else under
+// them: no name broken inside a word, no share cut, each dot beside its name.
+void DashboardTest::donutLegendsKeepTheirWords()
+{
+    QFETCH(int, window);
+    QFETCH(int, width);
+    serveAll(R"({"data":{"by_status":[{"label":"Aktiv","value":55},{"label":"Gecikmiş","value":11},
+        {"label":"Uzadılmış","value":17},{"label":"Bağlanmış","value":17}],
+        "by_type_month":[{"label":"Aylıq ödəniş","sum":100}]}})");
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { DashboardScreen { width: %1; height: 2400 } }").arg(width), window, 2400));
+    QQuickItem *content = Ui::item(h.window(), QStringLiteral("dashboardContent"));
+    QTRY_VERIFY_WITH_TIMEOUT(content && content->isVisible(), 10000);
+    QQuickItem *root = h.window()->contentItem();
+    QTRY_COMPARE(named(root, QStringLiteral("legendLabel")).size(), 5);
+    const auto whole = [&]() -> QString {
+        for (QQuickItem *label : named(root, QStringLiteral("legendLabel"))) {
+            const QString name = Ui::text(label);
+            if (label->property("lineCount").toInt() > int(name.split(QLatin1Char(' ')).size())
+                || label->property("truncated").toBool())
+                return QStringLiteral("%1 on %2 lines, %3 wide").arg(name).arg(label->property("lineCount").toInt())
+                    .arg(label->width());
+        }
+        for (const char *card : {"statusDonutCard", "typeDonutCard"})
+            if (const QStringList faults = Drawn::rowFaults(Ui::item(h.window(), QLatin1String(card))); !faults.isEmpty())
+                return faults.join(QStringLiteral(", "));
+        return {};
+    };
+    QTRY_COMPARE(whole(), QString());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -233,12 +233,21 @@ void HomeViewTest::barsOfTheLayoutShownOnly()
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("destinations"))->property("count").toInt(), 17);
     QCOMPARE(Ui::item(h.window(), QStringLiteral("navList"))->property("count").toInt(), 0);
     QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("branchSelector")));
-    // At 600 wide the eighth destination is cut by the arrow beyond which more
-    // lie: the wheel brings it into view first, as a user would.
+    // At 600 wide the eighth destination lies beyond the arrow beyond which
+    // more lie: the wheel brings it into view first, as a user would.
     QQuickItem *bar = Ui::item(h.window(), QStringLiteral("destinations"));
-    Ui::wheel(h.window(), bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)), -1);
-    QTRY_VERIFY(bar->property("contentX").toReal() > 0);
-    Ui::click(Ui::item(h.window(), QStringLiteral("dest_Kalkulyator")));
+    QQuickItem *calculator = Ui::item(h.window(), QStringLiteral("dest_Kalkulyator"));
+    const auto inView = [bar, calculator] {
+        const QRectF shown = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        return shown.contains(calculator->mapRectToScene(QRectF(0, 0, calculator->width(), calculator->height())));
+    };
+    for (int notch = 0; notch < 6 && !inView(); ++notch) {
+        const qreal before = bar->property("contentX").toReal();
+        Ui::wheel(h.window(), bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)), -1);
+        QTRY_VERIFY(bar->property("contentX").toReal() > before && !bar->property("moving").toBool());
+    }
+    QVERIFY(inView());
+    Ui::click(calculator);
     QCOMPARE(headerTitle(h.window(), false), QStringLiteral("Kredit kalkulyatoru"));
 
     // Wide again: the app bar goes, the chosen entry stays.

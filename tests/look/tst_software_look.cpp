@@ -16,7 +16,64 @@ class SoftwareLookTest : public QObject
 private Q_SLOTS:
     void highlightsStayOnTheirControl_data();
     void highlightsStayOnTheirControl();
+    void gradientPanels_data();
+    void gradientPanels();
 };
+
+void SoftwareLookTest::gradientPanels_data()
+{
+    QTest::addColumn<QString>("panel");
+    // Where its two colours and its border are read: near its start, near its end, on its border.
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("end");
+    QTest::addColumn<QRgb>("border");
+    const QString colours = QStringLiteral("from: \"#ff0000\"; to: \"#0000ff\"; radius: 20");
+    QTest::newRow("across") << colours << QPoint(30, 50) << QPoint(289, 50) << QRgb(0);
+    QTest::newRow("down") << colours + QStringLiteral("; orientation: Qt.Vertical") << QPoint(160, 21)
+                          << QPoint(160, 98) << QRgb(0);
+    QTest::newRow("bordered") << colours + QStringLiteral("; borderWidth: 3; borderColor: \"#00ff00\"")
+                              << QPoint(30, 50) << QPoint(289, 50) << QRgb(0xFF00FF00);
+}
+
+// A gradient panel in a window drawn by the software renderer: its colours
+// run from one to the other in its direction, its border lies inside its
+// edge, and its rounded corners are smoothed (a pixel the curve crosses
+// takes a colour between the panel's and the page's).
+void SoftwareLookTest::gradientPanels()
+{
+    QFETCH(QString, panel);
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, end);
+    QFETCH(QRgb, border);
+    QVERIFY(SoftwareLook::active());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("Item { Rectangle { anchors.fill: parent; color: \"white\" }\n"
+                                    "  GradientPanel { objectName: \"panel\"; x: 20; y: 20; width: 280; height: 80; %1 } }")
+                         .arg(panel),
+        320, 120));
+    QQuickItem *item = nullptr;
+    QTRY_VERIFY((item = Ui::item(h.window(), QStringLiteral("panel"))) && item->width() > 0);
+    const QImage shot = h.window()->grabWindow();
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 60;
+    };
+    QVERIFY2(near(shot.pixel(start), 0xFFFF0000), qPrintable(QColor(shot.pixel(start)).name()));
+    QVERIFY2(near(shot.pixel(end), 0xFF0000FF), qPrintable(QColor(shot.pixel(end)).name()));
+    if (border) {
+        QVERIFY(near(shot.pixel(160, 21), border));
+        QVERIFY(near(shot.pixel(160, 98), border));
+        QVERIFY(near(shot.pixel(160, 25), shot.pixel(160, 60)) || !near(shot.pixel(160, 25), border));
+    }
+    // The top-left corner: pixels neither white nor the panel's.
+    int between = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            between += !near(p, 0xFFFFFFFF) && !near(p, shot.pixel(40, 40)) && !near(p, border ? border : 1);
+        }
+    QVERIFY2(between >= 10, qPrintable(QString::number(between)));
+    VERIFY_NO_QML_WARNINGS(h);
+}
 
 void SoftwareLookTest::highlightsStayOnTheirControl_data()
 {

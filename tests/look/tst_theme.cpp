@@ -36,8 +36,12 @@ private Q_SLOTS:
     void money();
     void moneyOfIntegers_data();
     void moneyOfIntegers();
+    void signedMoney_data();
+    void signedMoney();
     void statusColor_data();
     void statusColor();
+    void focusRingColor_data();
+    void focusRingColor();
     void isWide_data();
     void isWide();
     void phoneDigits_data();
@@ -135,6 +139,30 @@ void ThemeTest::money()
     QCOMPARE(::money(amount), text);
 }
 
+void ThemeTest::signedMoney_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    const QString minus = QStringLiteral("\u2212");
+    QTest::newRow("above zero") << 12.5 << "+12,50 ₼";
+    QTest::newRow("below zero") << -7.25 << minus + "7,25 ₼";
+    QTest::newRow("thousands below zero") << -1300.0 << minus + "1 300,00 ₼";
+    QTest::newRow("below zero, rounds to zero") << -0.004 << minus + "0,00 ₼";
+    QTest::newRow("zero") << 0.0 << "0,00 ₼";
+    QTest::newRow("negative zero") << -0.0 << "0,00 ₼";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "—";
+}
+
+// The signed texts take the minus sign, never the hyphen-minus of money().
+void ThemeTest::signedMoney()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(::signedMoney(amount), text);
+    QVERIFY(!::signedMoney(amount).contains(u'-'));
+    QCOMPARE(minusSign(), QStringLiteral("\u2212"));
+}
+
 void ThemeTest::moneyOfIntegers_data()
 {
     QTest::addColumn<qint64>("amount");
@@ -178,6 +206,35 @@ void ThemeTest::statusColor()
     QFETCH(QRgb, colour);
     QCOMPARE(::statusColor(status).rgba(), colour);
     QCOMPARE(AppFacade::instance()->statusColor(status.isNull() ? QVariant() : QVariant(status)).rgba(), colour);
+}
+
+void ThemeTest::focusRingColor_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QRgb>("ring");
+    const QRgb amber = 0xFFD97706, darkInk = 0xFF1F2430, lightInk = 0xFFE8E4DF;
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        // Round amber and what is near it, the text colour; round the rest, amber.
+        QTest::addRow("amber, %s", theme) << QColor(amber) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("dark amber, %s", theme) << QColor(0xFFB45309) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("light amber, %s", theme) << QColor(0xFFFBBF24) << dark << (dark ? lightInk : darkInk);
+        QTest::addRow("white card, %s", theme) << QColor(Qt::white) << dark << amber;
+        QTest::addRow("dark card, %s", theme) << QColor(0xFF1E222A) << dark << amber;
+        QTest::addRow("green, %s", theme) << QColor(0xFF16A34A) << dark << amber;
+        QTest::addRow("see-through amber, %s", theme) << QColor::fromRgba(0x33D97706) << dark << amber;
+        QTest::addRow("none, %s", theme) << QColor() << dark << amber;
+    }
+}
+
+void ThemeTest::focusRingColor()
+{
+    QFETCH(QColor, fill);
+    QFETCH(bool, dark);
+    QFETCH(QRgb, ring);
+    QCOMPARE(::focusRingColor(fill, dark).rgba(), ring);
+    QCOMPARE(AppFacade::instance()->focusRingColor(fill, dark).rgba(), ring);
 }
 
 void ThemeTest::isWide_data()

@@ -108,6 +108,9 @@ private Q_SLOTS:
     void unreadableKeyFileIsKeptAside();
     void keyKeptAsideAtStartIsInTheStartProblem();
     void viewerCopiesGoAtQuitAndAtStart();
+    void changesOfADamagedFileAreCountedAndNamed_data();
+    void changesOfADamagedFileAreCountedAndNamed();
+    void waitingCountFollowsChangesQueuedInARow();
 };
 
 void AtRestTest::filesArePrivateAfterTheFirstStart_data()
@@ -284,6 +287,75 @@ void AtRestTest::viewerCopiesGoAtQuitAndAtStart()
     QVERIFY(QFile::exists(left));
     await(runStartup());
     QVERIFY(!QFile::exists(left));
+}
+
+void AtRestTest::changesOfADamagedFileAreCountedAndNamed_data()
+{
+    QTest::addColumn<bool>("cutInHalf"); // otherwise overwritten: nothing of it reads
+    QTest::newRow("cut in half") << true;
+    QTest::newRow("overwritten") << false;
+}
+
+void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
+{
+    QFETCH(bool, cutInHalf);
+    await(runStartup());
+    fx.signIn(ApiFixture::user());
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/5"), 200,
+        json::object {{"data", json::object {{"id", 5}, {"number", "L-20260371"},
+                                   {"customer", json::object {{"full_name", "Süleymanov Cavid Anar oğlu"}}}}}});
+    await(Api::get(QStringLiteral("/contracts/5")));
+    // One payment waits; the cache fills the rest of the file after it.
+    fx.server.stop();
+    // A change that joins the queue is counted in the preferences without
+    // waiting for the gathering of lower counts: a program that ends now keeps it.
+    QTRY_VERIFY(Offline::waitingCountIdleForTesting());
+    Offline::setWaitingGatherForTesting(std::chrono::hours(1));
+    await(Api::post(QStringLiteral("/contracts/5/payments"), json::object {{"type", "interest"}, {"amount", 130.6}}));
+    QCOMPARE(Offline::pending(), 1);
+    QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 1);
+    for (int i = 0; i < 40; ++i)
+        await(Db::cacheResponse(QStringLiteral("bulk-%1").arg(i), QString(30000, QLatin1Char('a' + i % 26))));
+    await(Db::execForTesting("PRAGMA wal_checkpoint(TRUNCATE)"));
+    await(Db::close());
+    {
+        QFile f(Db::filePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (cutInHalf) {
+            QVERIFY(f.resize(f.size() / 2));
+        } else {
+            const qint64 size = f.size();
+            f.write(QByteArray(size, 'z'));
+        }
+    }
+    Api::resetForTesting();
+    Offline::resetForTesting();
+
+    await(runStartup());
+    const QString kept = Db::damagedFileKeptAs();
+    QVERIFY(QFile::exists(kept));
+    const QString problem = Startup::instance()->problem();
+    QVERIFY2(problem.contains(QStringLiteral("Köhnə faylda göndərilməyi gözləyən 1 dəyişiklik serverə göndərilmədi")),
+        qPrintable(problem));
+    const QString named = QStringLiteral("\n• Aylıq ödəniş · 130,60 ₼ · L-20260371 · Süleymanov Cavid Anar oğlu (");
+    QVERIFY2(problem.contains(named) == cutInHalf, qPrintable(problem));
+    QCOMPARE(problem.contains(QStringLiteral("\n• 1 dəyişiklik faylda oxunmadı")), !cutInHalf);
+    QVERIFY(!problem.contains(QStringLiteral("varsa")));
+    // The new database counts its own queue.
+    QCOMPARE(Offline::waitingWhenLastChanged(), std::optional<int>(0));
+}
+
+// Changes queued one after another (a form sent again and again, the move
+// of an older version's queue): the preferences end with the count of all
+// of them, without waiting for the gathering of lower counts.
+void AtRestTest::waitingCountFollowsChangesQueuedInARow()
+{
+    fx.signIn(ApiFixture::user());
+    Offline::setWaitingGatherForTesting(std::chrono::hours(1));
+    for (const char *path : {"/contracts/1", "/contracts/2", "/contracts/3", "/contracts/4", "/contracts/5"})
+        await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", path))));
+    QCOMPARE(Offline::pending(), 5);
+    QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 5);
 }
 
 VARNEL_TEST_MAIN(AtRestTest)

@@ -87,8 +87,8 @@ private Q_SLOTS:
     void writesEndWhenTheEventLoopStops();
     void queueOrderBodiesAndIds();
     void deleteIsQueuedWithoutBody();
-    void passwordBodiesAreProtected_data();
-    void passwordBodiesAreProtected();
+    void queuedBodiesAreSealed_data();
+    void queuedBodiesAreSealed();
     void damagedRowsAreSetAside();
     void queueCountFollowsEveryChange();
     void removalAnswersTheExactCount();
@@ -221,26 +221,24 @@ void DbTest::deleteIsQueuedWithoutBody()
     QCOMPARE(raw.column("SELECT body IS NULL FROM mutation_queue"), QStringList {QStringLiteral("1")});
 }
 
-void DbTest::passwordBodiesAreProtected_data()
+void DbTest::queuedBodiesAreSealed_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::addColumn<bool>("protectedExpected");
-    QTest::newRow("password") << R"({"email":"a@b.az","password":"Sirr-4242"})" << true;
-    QTest::newRow("current_password nested") << R"({"profile":{"current_password":"Sirr-4242"}})" << true;
-    QTest::newRow("manager_password in a list") << R"({"steps":[{"manager_password":"Sirr-4242"}]})" << true;
-    QTest::newRow("no password key") << R"({"note":"Sirr-4242"})" << false;
+    QTest::newRow("password") << R"({"email":"a@b.az","password":"Sirr-4242"})";
+    QTest::newRow("current_password nested") << R"({"profile":{"current_password":"Sirr-4242"}})";
+    QTest::newRow("manager_password in a list") << R"({"steps":[{"manager_password":"Sirr-4242"}]})";
+    QTest::newRow("no password key") << R"({"note":"Sirr-4242"})";
 }
 
-void DbTest::passwordBodiesAreProtected()
+void DbTest::queuedBodiesAreSealed()
 {
     QFETCH(QString, body);
-    QFETCH(bool, protectedExpected);
     reopenFresh();
     const json::value value = Json::parse(body);
     await(Db::enqueue(QueuedChange::fromMap(change("POST", "/staff", value))));
-    QCOMPARE(rawFileBytes().contains("Sirr-4242"), !protectedExpected);
+    QVERIFY(!rawFileBytes().contains("Sirr-4242"));
     RawDb raw;
-    QCOMPARE(SecretStore::isProtected(raw.column("SELECT body FROM mutation_queue").value(0)), protectedExpected);
+    QVERIFY(SecretStore::isProtected(raw.column("SELECT body FROM mutation_queue").value(0)));
     const json::array q = await(Db::getQueue());
     QCOMPARE(Json::write(q[0].as_object().at("body")), Json::write(value));
 }

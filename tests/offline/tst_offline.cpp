@@ -435,8 +435,14 @@ void OfflineTest::olderPreferenceDataMoves()
     QVERIFY(await(Db::readCache(QStringLiteral("/dashboard"))));
     QSettings s;
     QStringList left = s.allKeys();
+    // Where the data key was found is written when the key is first looked
+    // for, which may have been before this test.
+    left.removeAll(QStringLiteral("data_key_home"));
     left.sort();
-    QCOMPARE(left, (QStringList {"dark_mode", "token", "user"}));
+    // The queue and the cache left the preferences; beside the session and
+    // the user's choice stays how many changes wait.
+    QCOMPARE(left, (QStringList {"dark_mode", "queue_waiting", "token", "user"}));
+    QCOMPARE(Offline::waitingWhenLastChanged(), std::optional<int>(2));
 
     // A queue that is not JSON is removed without moving anything; an empty one stays.
     await(Db::close());

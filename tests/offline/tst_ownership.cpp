@@ -184,13 +184,17 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     QCOMPARE(offlineRead(2), QStringLiteral("tok-owner@2"));
     QCOMPARE(offlineRead(3), QStringLiteral("nothing"));
 
-    // The table keeps its shape; the key carries the scope. Nothing went at sign-out.
+    // The table keeps its shape; the key carries the scope (under its keyed
+    // name). Nothing went at sign-out.
     {
         RawDb raw;
         QCOMPARE(raw.column("SELECT name FROM pragma_table_info('api_cache') ORDER BY cid"),
             (QStringList {"key", "data", "updated_at"}));
-        QCOMPARE(raw.column("SELECT key FROM api_cache ORDER BY key"),
-            (QStringList {"1|*|/contracts", "1|1|/contracts", "1|2|/contracts", "4|*|/contracts"}));
+        QStringList keys;
+        for (const char *key : {"1|*|/contracts", "1|1|/contracts", "1|2|/contracts", "4|*|/contracts"})
+            keys.append(SecretStore::keyedName(QString::fromLatin1(key)));
+        keys.sort();
+        QCOMPARE(raw.column("SELECT key FROM api_cache ORDER BY key"), keys);
     }
 
     // After a restart, still offline, the cashier finds the cashier's data.

@@ -3,6 +3,7 @@
 // queue, and the sheet as the user meets it from the shell's avatar.
 #include <QQuickItem>
 #include <QSettings>
+#include <functional>
 #include <QtTest>
 
 #include "api.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void offlineChangeIsQueuedAndTheSheetCloses();
     void onePressOneRequest();
     void sheetFromTheAvatar();
+    void toastsCoverNoChoiceOfTheSheet_data();
+    void toastsCoverNoChoiceOfTheSheet();
     void noAttachmentsWithoutAnId();
 };
 
@@ -335,6 +338,79 @@ void ProfileTest::noAttachmentsWithoutAnId()
     QTRY_VERIFY((sheet = h.find(QStringLiteral("profileSheet"))) && sheet->property("opened").toBool());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("profileImages"))->isVisible());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments")).size(), 0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ProfileTest::toastsCoverNoChoiceOfTheSheet_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1280×800") << 1280 << 800;
+    QTest::newRow("810×600") << 810 << 600;
+}
+
+// The sheet's refusals ("Ad lazımdır", a new password too short) lie clear
+// of what the user answers them with: the picture's "Əlavə et" and
+// "Kamera", the fields and "Yadda saxla".
+void ProfileTest::toastsCoverNoChoiceOfTheSheet()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    signInAs(ApiFixture::user());
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"),
+        Reply::json(200, json::object {{"data", json::array()}}));
+    // Each shown until the next is asked for.
+    ToastQueue::instance()->setTimingForTesting(60000, 20);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: %1; height: %2; AppShell { anchors.fill: parent } }")
+                         .arg(width)
+                         .arg(height),
+        width, height));
+    QQuickItem *avatar = Ui::item(h.window(), QLatin1String(width >= 820 ? "avatar" : "profileButton"));
+    QVERIFY(avatar);
+    Ui::click(avatar);
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("profileSheet"))) && sheet->property("opened").toBool());
+    QTRY_COMPARE(sheet->property("slide").toReal(), 1.0);
+    const auto rect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const auto clear = [&]() -> QString {
+        QQuickItem *slot = Ui::item(h.window(), QStringLiteral("toast"));
+        if (!slot || !slot->isVisible() || slot->opacity() < 1)
+            return QStringLiteral("no toast");
+        QStringList covered;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return;
+            const bool choice = i->objectName().startsWith(QLatin1String("attachmentsTile-"))
+                || i->objectName() == QLatin1String("profileSave") || i->inherits("QQuickTextInput");
+            if (choice && rect(i).intersects(rect(slot)) && rect(i).intersects(QRectF(0, 0, width, height)))
+                covered << (i->objectName().isEmpty() ? QString::fromLatin1(i->metaObject()->className()) : i->objectName());
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(h.window()->contentItem());
+        return covered.join(QStringLiteral(", "));
+    };
+    QQuickItem *name = Ui::item(h.window(), QStringLiteral("profileNameInput"));
+    QMetaObject::invokeMethod(name, "selectAll");
+    Ui::type(name, QStringLiteral("x"));
+    Ui::key(h.window(), Qt::Key_Backspace);
+    QCOMPARE(name->property("text").toString(), QString());
+    Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Ad lazımdır")});
+    QTRY_COMPARE(clear(), QString());
+    ToastQueue::instance()->resetForTesting();
+
+    Ui::type(name, QStringLiteral("Tural"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("profilePasswordSwitch")));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("profileCurrentPassword"))->isVisible());
+    Ui::type(Ui::item(h.window(), QStringLiteral("profileCurrentPasswordInput")), QStringLiteral("demo1234"));
+    Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("123"));
+    Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
+    QTRY_COMPARE(clear(), QString());
+    ToastQueue::instance()->resetForTesting();
+    ToastQueue::instance()->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

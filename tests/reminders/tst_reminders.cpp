@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "reminders_state.h"
 #include "test_env.h"
@@ -332,6 +333,7 @@ void RemindersTest::screenMainPath()
     QVERIFY(Ui::item(first, QStringLiteral("reminderPenalty"))->isVisible());
     QQuickItem *second = rowAt(list, 1);
     QVERIFY(!Ui::item(second, QStringLiteral("reminderPenalty"))->isVisible());
+    VERIFY_ROWS_DRAWN_ONCE(list);
     QQuickItem *noPhone = Ui::item(second, QStringLiteral("whatsAppButton"));
     QVERIFY(!noPhone->isEnabled());
     QCOMPARE(Ui::text(Ui::item(second, QStringLiteral("whatsAppText"))), QStringLiteral("Nömrə yoxdur"));

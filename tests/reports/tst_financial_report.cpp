@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "made_rows.h"
 #include "pdf_printing.h"
 #include "qml_harness.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void failedLoadKeepsTheReport_data();
     void failedLoadKeepsTheReport();
     void exportAsksForThePeriodShown();
+    void legendStaysWithItsDots();
     void screenMainPath_data();
     void screenMainPath();
     void longJournalMakesAScreenful();
@@ -419,6 +421,69 @@ void FinancialReportTest::screenMainPath_data()
     QTest::newRow("narrow") << 600;
 }
 
+// "Müqavilə statusu"'s legend while the window goes narrow and wide again:
+// each dot level with its label's first line and its share, each line below
+// the one before, no label over another or broken inside a word.
+void FinancialReportTest::legendStaysWithItsDots()
+{
+    for (const char *p : {"/api/v1/reports/rorozuv", "/api/v1/balance", "/api/v1/reports/penalty",
+             "/api/v1/reports/settlement", "/api/v1/reports/income"})
+        fx.server.reply(QStringLiteral("GET"), QLatin1String(p), 200, Json::parse("{}"));
+    serve(fullReport);
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(AppWindow {
+        width: 1200; height: 900
+        ListModel { id: entries; ListElement { label: "Hesabatlar"; icon: "home"; selectedIcon: "home" } }
+        AppShell { anchors.fill: parent; items: entries; title: "Hesabatlar"; ReportsHubScreen { anchors.fill: parent } }
+    })"), 1200, 900));
+    auto *s = qobject_cast<ReportsState *>(h.find(QStringLiteral("reportsState")));
+    QTRY_VERIFY(s);
+    waitLoaded(*s);
+    QQuickItem *status = Ui::item(h.window(), QStringLiteral("statusDonut"));
+    QTRY_VERIFY(status && status->isVisible());
+    const auto centreY = [](QQuickItem *i) { return i->mapToScene(QPointF(0, i->height() / 2)).y(); };
+    const auto topY = [](QQuickItem *i) { return i->mapToScene(QPointF(0, 0)).y(); };
+    const auto apart = [&]() -> QString {
+        QList<QQuickItem *> lines;
+        const std::function<void(QQuickItem *)> find = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("legendLine") && i->isVisible())
+                lines << i;
+            for (QQuickItem *c : i->childItems())
+                find(c);
+        };
+        find(status);
+        if (lines.size() != 3)
+            return QStringLiteral("%1 lines").arg(lines.size());
+        qreal below = -1e9;
+        for (QQuickItem *line : lines) {
+            QQuickItem *dot = Ui::item(line, QStringLiteral("legendDot"));
+            QQuickItem *label = Ui::item(line, QStringLiteral("legendLabel"));
+            QQuickItem *share = Ui::item(line, QStringLiteral("legendShare"));
+            const QString name = Ui::text(label);
+            if (!dot->isVisible() || dot->width() <= 0)
+                return name + QStringLiteral(": no dot");
+            if (qAbs(centreY(dot) - centreY(share)) > 1.5 || qAbs(topY(label) - topY(share)) > 0.5)
+                return QStringLiteral("%1: dot at %2, label from %3, share at %4")
+                    .arg(name).arg(centreY(dot)).arg(topY(label)).arg(centreY(share));
+            if (label->property("lineCount").toInt() > int(name.split(QLatin1Char(' ')).size()))
+                return name + QStringLiteral(": broken inside a word");
+            if (topY(line) < below - 0.5)
+                return name + QStringLiteral(": over the line before");
+            below = topY(line) + line->height();
+        }
+        return Drawn::rowFaults(status).join(QStringLiteral(", "));
+    };
+    for (const int width : {1200, 700, 1200, 600, 420, 1200}) {
+        // Checked once the window has drawn the new width twice: its layouts
+        // have then settled.
+        QSignalSpy drawn(h.window(), &QQuickWindow::frameSwapped);
+        h.window()->setWidth(width);
+        QTRY_VERIFY(drawn.size() >= 2 || (h.window()->update(), false));
+        QTRY_COMPARE(apart(), QString());
+    }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void FinancialReportTest::screenMainPath()
 {
     QFETCH(int, width);
@@ -442,6 +507,26 @@ void FinancialReportTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("operationsHeading"))),
         QStringLiteral("Əməliyyatlar jurnalı (3)"));
     QTRY_COMPARE(Ui::item(h.window(), QStringLiteral("operationRows"))->property("count").toInt(), 3);
+    // The page's scroll bar stands beside the journal, over none of its amounts.
+    {
+        QQuickItem *page = Ui::item(h.window(), QStringLiteral("reportList"));
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        QList<QRectF> amounts;
+        QTRY_VERIFY((amounts.clear(), [&] {
+            for (const Drawn::Text &t : Drawn::texts(Ui::item(h.window(), QStringLiteral("operationRows"))))
+                if (t.item->objectName() == QLatin1String("operationAmount"))
+                    amounts << t.rect;
+            return amounts.size() == 3;
+        }()));
+        const QList<const QQuickItem *> bars = Drawn::scrollBars(Ui::item(h.window(), QStringLiteral("ReportsScreen")));
+        QVERIFY(!bars.isEmpty());
+        for (const QQuickItem *bar : bars) {
+            const QRectF r = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            QVERIFY(r.width() > 0 && r.right() <= width);
+            for (const QRectF &amount : amounts)
+                QVERIFY(!r.intersects(amount));
+        }
+    }
 
     // A preset chip loads the report again.
     Ui::click(Ui::item(h.window(), QStringLiteral("preset_today")));

@@ -13,6 +13,7 @@
 #include "income_report_state.h"
 #include "made_rows.h"
 #include "penalty_report_state.h"
+#include "report_columns.h"
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void penaltyTitlesShowWhole_data();
     void penaltyTitlesShowWhole();
     void penaltyTitlesShareTheirMiddle();
+    void penaltyFiguresStayWhole_data();
+    void penaltyFiguresStayWhole();
 };
 
 void OtherReportsTest::presetQueries_data()
@@ -516,6 +519,71 @@ void OtherReportsTest::penaltyTitlesShareTheirMiddle()
     const auto m = middles();
     QVERIFY2(qAbs(m.first - m.second) <= 1.0,
         qPrintable(QStringLiteral("\"Günlük %\" is drawn around y %1, \"Gecikmə\" around y %2").arg(m.first).arg(m.second)));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void OtherReportsTest::penaltyFiguresStayWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("across");
+    QTest::newRow("too narrow for its columns") << 520 << true;
+    QTest::newRow("narrower still") << 400 << true;
+    QTest::newRow("a 700 window") << 700 << false;
+    QTest::newRow("report page of a 1024 window") << 669 << false;
+    QTest::newRow("report page of a 1280 window") << 925 << false;
+}
+
+// No title, contract number, amount or word of a late-fee table breaks
+// inside ("Günlük %" stays on one line, "L-20260108" too): a cell's text
+// wraps only between the parts it keeps whole, and where the columns need
+// more than the width the table scrolls sideways instead.
+void OtherReportsTest::penaltyFiguresStayWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, across);
+    serve(penaltyPath, R"({"rows":[
+      {"customer":"Rüstəmov Fərid Samir oğlu","number":"L-20260108","daily_rate":0.5,"overdue_days":8,
+       "opening":0,"accrued":53.8,"collected":0,"written_off":0,"closing":53.8},
+      {"customer":"Hüseynova Fidan Natiq qızı","number":"L-20260163","daily_rate":0.5,"overdue_days":50,
+       "opening":68.44,"accrued":1074.67,"collected":12345.5,"written_off":0,"closing":143.11}],
+      "totals":{"opening":68.44,"accrued":1128.47,"collected":12345.5,"written_off":0,"closing":196.91}})");
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("AppWindow { width: %1; height: 800; PenaltyReportScreen { anchors.fill: parent } }").arg(width),
+        width, 800));
+    QQuickItem *table = nullptr;
+    QTRY_VERIFY((table = Ui::item(h.window(), QStringLiteral("penaltyTable"))) && table->isVisible());
+    QTRY_VERIFY(Ui::item(table, QStringLiteral("tableRow_1")));
+    QQuickItem *sideways = Ui::item(table, QStringLiteral("tableAcross"));
+    QVERIFY(sideways);
+    QTRY_COMPARE(sideways->property("interactive").toBool(), across);
+    // Every cell once laid out: on no more lines than the parts it keeps whole.
+    const auto broken = [&]() -> QString {
+        int cells = 0;
+        const std::function<QString(QQuickItem *)> walk = [&](QQuickItem *item) -> QString {
+            if (item->inherits("QQuickText") && item->isVisible() && !Ui::text(item).isEmpty()) {
+                ++cells;
+                const QString text = Ui::text(item);
+                const int lines = item->property("lineCount").toInt();
+                if (lines > ReportColumns::wholeParts(text).size() || item->property("truncated").toBool())
+                    return QStringLiteral("\"%1\" on %2 lines, %3 wide").arg(text).arg(lines).arg(item->width());
+            }
+            for (QQuickItem *child : item->childItems())
+                if (const QString fault = walk(child); !fault.isEmpty())
+                    return fault;
+            return {};
+        };
+        const QString fault = walk(table);
+        // 9 titles, 2 lines of 9 cells, the totals' 6.
+        return fault.isEmpty() && cells < 9 + 18 + 6 ? QStringLiteral("%1 cells").arg(cells) : fault;
+    };
+    QTRY_COMPARE(broken(), QString());
+    // Seen whole by scrolling: the last column's right edge within the content.
+    if (across) {
+        sideways->setProperty("contentX", sideways->property("contentWidth").toReal() - sideways->width());
+        QQuickItem *last = Ui::item(table, QStringLiteral("tableRow_1"));
+        QVERIFY(last->width() <= sideways->property("contentWidth").toReal() + 0.5);
+    }
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "rorozuv_reports_state.h"
 #include "reports_state.h"
@@ -401,6 +402,7 @@ void PawnReportsTest::screenMainPath()
     QQuickItem *stack = Ui::item(h.window(), QStringLiteral("pages"));
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = Ui::item(h.window(), QStringLiteral("reportRowButton"))) && row->isVisible());
+    VERIFY_ROWS_DRAWN_ONCE(Ui::item(h.window(), QStringLiteral("reportRows")));
     Ui::click(row);
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     auto *detail = stack->property("currentItem").value<QQuickItem *>();

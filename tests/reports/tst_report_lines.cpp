@@ -51,6 +51,8 @@ private Q_SLOTS:
     void heightsFollowTheLines();
     void columnsKeepTheirTitlesWidth_data();
     void columnsKeepTheirTitlesWidth();
+    void partsKeptWhole_data();
+    void partsKeptWhole();
 };
 
 void ReportLinesTest::cellReadsBack_data()
@@ -283,6 +285,31 @@ void ReportLinesTest::columnsKeepTheirTitlesWidth()
     QFETCH(qreal, width);
     QFETCH(QList<qreal>, widths);
     QCOMPARE(ReportColumns::share(shares, least, width), widths);
+}
+
+void ReportLinesTest::partsKeptWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("a title with its sign") << "Günlük %" << QStringList {"Günlük %"};
+    QTest::newRow("a title with the number sign") << "Müqavilə №" << QStringList {"Müqavilə №"};
+    QTest::newRow("a contract number") << "L-20260108" << QStringList {"L-20260108"};
+    QTest::newRow("an amount") << "1 234 567,89 ₼" << QStringList {"1 234 567,89 ₼"};
+    QTest::newRow("a negative amount") << "-1 234,00 ₼" << QStringList {"-1 234,00 ₼"};
+    QTest::newRow("a rate") << "0.5%" << QStringList {"0.5%"};
+    QTest::newRow("a name, word by word")
+        << "Rüstəmov Fərid Samir oğlu" << QStringList {"Rüstəmov", "Fərid", "Samir", "oğlu"};
+    QTest::newRow("days and their word") << "8 gün" << QStringList {"8", "gün"};
+    QTest::newRow("a number after a word is no group of it")
+        << "Müştəri 3 Əliyeva" << QStringList {"Müştəri", "3", "Əliyeva"};
+    QTest::newRow("blanks around") << "  İlkin  qalıq " << QStringList {"İlkin", "qalıq"};
+}
+
+void ReportLinesTest::partsKeptWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, parts);
+    QCOMPARE(ReportColumns::wholeParts(text), parts);
 }
 
 VARNEL_TEST_MAIN(ReportLinesTest)

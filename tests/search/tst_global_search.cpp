@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "customer_record.h"
 #include "qml_harness.h"
 #include "global_search_state.h"
@@ -411,6 +412,7 @@ void GlobalSearchTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(contract, QStringLiteral("hitTitle"))), QStringLiteral("Əliyeva Nərgiz"));
     QCOMPARE(Ui::text(Ui::item(contract, QStringLiteral("hitSubtitle"))),
         QStringLiteral("LL-0031 · Akt: A-77 · 1 250,50 ₼"));
+    VERIFY_ROWS_DRAWN_ONCE(list);
     QCOMPARE(Ui::text(Ui::item(contract, QStringLiteral("statusChipText"))), QStringLiteral("Gecikmiş"));
 
     // A customer hit opens the card with its record; coming back reloads nothing.

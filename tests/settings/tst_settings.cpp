@@ -586,9 +586,12 @@ void SettingsTest::apiKeysAreProtectedAtRest()
     QVERIFY(!raw.contains("NEW-KEY-990"));
     QVERIFY(!raw.contains("KEY-TWO-772"));
 
-    // An answer with no such key stays readable as it was.
+    // An answer with no such key is sealed as well, and reads back as it was.
     await(Offline::cache(QStringLiteral("/plain"), Json::parse(R"({"data":{"note":"görünür-123"}})")));
-    QVERIFY(rawDatabaseBytes().contains("görünür-123"));
+    QVERIFY(!rawDatabaseBytes().contains("görünür-123"));
+    const std::optional<json::value> plain = await(Offline::readCache(QStringLiteral("/plain")));
+    QVERIFY(plain);
+    QCOMPARE(Json::write(*plain), QStringLiteral(R"({"data":{"note":"görünür-123"}})"));
     fx.server.restart();
 }
 

@@ -30,6 +30,11 @@ void prepare()
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     }
+    // No test reaches the desktop's keyring: the session bus is one that
+    // does not exist, so the data key goes to the key file at once (a test
+    // of the Secret Service starts a bus of its own and names it instead).
+    if (qEnvironmentVariableIsEmpty("VARNEL_TEST_CHILD_OF"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + base + "/no-session-bus");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AppStartup::setApplicationNames();

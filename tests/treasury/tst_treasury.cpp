@@ -341,6 +341,15 @@ void TreasuryTest::flowCards()
                 .toMap()
                 .value(QStringLiteral("gain"))
                 .toBool());
+
+    // No expenses: no sign before their nought.
+    f.expenseTotal = 0;
+    QCOMPARE(tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "flow")
+                 .value(QStringLiteral("net"))
+                 .toMap()
+                 .value(QStringLiteral("out"))
+                 .toString(),
+        QStringLiteral("Xərclər: ") + money(0.0));
 }
 
 void TreasuryTest::cashRowShapes_data()

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void shellBringsTheChosenEntryIntoView_data();
     void shellBringsTheChosenEntryIntoView();
     void bottomBarScrollsWithTheWheel();
+    void shellEntriesShowWholeWhileTabbing_data();
+    void shellEntriesShowWholeWhileTabbing();
 
     void calendarDays();
     void calendarBounds();
@@ -1033,6 +1035,69 @@ void WidgetsTest::bottomBarScrollsWithTheWheel()
     // The arrow pages back.
     click(h.window(), before);
     QTRY_VERIFY(after->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void WidgetsTest::shellEntriesShowWholeWhileTabbing_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("side panel") << true;
+    QTest::newRow("bottom bar") << false;
+}
+
+// Tab and Shift+Tab through entries that do not all fit: the list brings
+// each whole into view, and shows no part of another beside its arrows;
+// every label of the bottom bar shows whole, the longest included.
+void WidgetsTest::shellEntriesShowWholeWhileTabbing()
+{
+    QFETCH(bool, wide);
+    const QStringList labels {"Panel", "Müqavilələr", "Müştərilər", "Kassa", "Depozit", "Şəxsi hesab",
+        "Xatırlatmalar", "Kalkulyator", "Hesabatlar", "Xərclər", "Maliyyə", "Zərgərlər", "Filiallar",
+        "İşçilər", "Səlahiyyətlər", "Nəzarət", "Tənzimləmələr"};
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(AppWindow {
+        ListModel { id: entries }
+        AppShell { objectName: "shell"; anchors.fill: parent; items: entries; title: "Panel" }
+        Component.onCompleted: {
+            for (const label of [%1])
+                entries.append({ label: label, icon: "home", selectedIcon: "home" })
+        }
+    })").arg(QLatin1Char('"') + labels.join(QStringLiteral("\", \"")) + QLatin1Char('"')),
+        wide ? 1000 : 700, wide ? 520 : 600));
+    QQuickItem *list = item(h, wide ? "navList" : "destinations");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), int(labels.size()));
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    const QString prefix = wide ? QStringLiteral("nav_") : QStringLiteral("dest_");
+    const auto faults = [&]() -> QString {
+        for (QQuickItem *entry : content->childItems()) {
+            if (!entry->isVisible() || !entry->objectName().startsWith(prefix))
+                continue;
+            const QRectF seen = shownPart(list, entry);
+            const qreal whole = wide ? entry->height() : entry->width();
+            const qreal part = wide ? seen.height() : seen.width();
+            if (!seen.isEmpty() && part < whole - 0.5)
+                return QStringLiteral("%1: %2 of %3 shown").arg(entry->objectName()).arg(part).arg(whole);
+            for (QQuickItem *label : entry->findChildren<QQuickItem *>())
+                if (label->inherits("QQuickText") && label->property("truncated").toBool())
+                    return QStringLiteral("%1: its label cut").arg(entry->objectName());
+        }
+        return {};
+    };
+    QTRY_COMPARE(faults(), QString());
+    QSet<QString> reached;
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        for (int press = 0; press < int(labels.size()) + 12; ++press) {
+            Ui::key(h.window(), Qt::Key_Tab, mods);
+            QQuickItem *focused = h.window()->activeFocusItem();
+            if (!focused || !focused->objectName().startsWith(prefix))
+                continue;
+            reached << focused->objectName();
+            QTRY_COMPARE(shownPart(list, focused).size(), QSizeF(focused->width(), focused->height()));
+            QTRY_COMPARE(faults(), QString());
+        }
+    }
+    QCOMPARE(reached.size(), labels.size());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

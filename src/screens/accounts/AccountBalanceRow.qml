@@ -8,7 +8,7 @@ import Varnel
 // the row is the screen's own (a chevron, a button).
 ItemDelegate {
     id: row
-    // { customer, balanceText, rateLine, totalLine }
+    // { customer, balanceText, rateLine, rateParts, totalLine }
     property var balance: ({})
     property color nameColor: App.textColor
     default property alias end: endSlot.data
@@ -43,16 +43,28 @@ ItemDelegate {
                 font.weight: Font.Medium
                 color: row.nameColor
             }
-            Label {
+            // The rate and the interest owed, each whole: the interest goes
+            // under the rate where both do not fit on one line.
+            Flow {
+                id: rateFlow
                 objectName: "balanceRate"
+                readonly property string text: row.balance.rateLine ?? ""
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: row.balance.rateLine ?? ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: Type.caption
-                color: App.subtextColor
+                spacing: 4
+                Repeater {
+                    model: row.balance.rateParts ?? []
+                    delegate: Label {
+                        id: part
+                        required property string modelData
+                        width: Math.min(implicitWidth, part.parent ? part.parent.width : implicitWidth)
+                        text: modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: Type.caption
+                        color: App.subtextColor
+                    }
+                }
             }
         }
         ColumnLayout {

@@ -39,14 +39,15 @@ RowLayout {
             font.weight: Font.Medium
             color: App.textColor
         }
-        // The label and notes give way; the date and time stay whole.
-        RowLayout {
+        // The label and notes, then the date and time, each whole: the time
+        // goes under the label where both do not fit on one line, and only a
+        // label longer than the whole line is cut.
+        Flow {
             Layout.fillWidth: true
             spacing: 0
             Label {
                 objectName: "journalLine"
-                Layout.fillWidth: true
-                Layout.maximumWidth: Math.ceil(implicitWidth)
+                width: Math.min(implicitWidth, parent.width)
                 visible: text !== ""
                 text: row.entry.lineWhat ?? ""
                 textFormat: Text.PlainText
@@ -57,8 +58,6 @@ RowLayout {
             }
             Label {
                 objectName: "journalWhen"
-                Layout.fillWidth: true
-                Layout.minimumWidth: Math.ceil(implicitWidth)
                 text: ((row.entry.lineWhat ?? "") !== "" ? " · " : "") + (row.entry.lineWhen ?? "")
                 textFormat: Text.PlainText
                 maximumLineCount: 1

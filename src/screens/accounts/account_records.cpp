@@ -43,7 +43,7 @@ bool incoming(const json::value &movement) { return textAt(movement, "direction"
 
 QString directionWord(bool in) { return in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"); }
 
-QString directionSign(bool in) { return in ? QStringLiteral("+") : QStringLiteral("\u2212"); }
+QString directionSign(bool in) { return in ? QStringLiteral("+") : minusSign(); }
 
 void checkBalance(const json::value &b)
 {
@@ -88,9 +88,13 @@ QVariantMap balanceRow(const json::value &b)
     const double rate = amountAt(b, "deposit_rate");
     const double interest = amountAt(b, "interest_due");
     QString rateLine;
-    if (rate > 0)
-        rateLine = QStringLiteral("İllik faiz: ") + rateText(*Json::get(b, "deposit_rate"))
-            + QStringLiteral("% · Faiz borcu: ") + money(interest);
+    QStringList rateParts;
+    if (rate > 0) {
+        rateParts = {QStringLiteral("İllik faiz: ") + rateText(*Json::get(b, "deposit_rate")) + QStringLiteral("%"),
+            QStringLiteral("Faiz borcu: ") + money(interest)};
+        rateLine = rateParts.join(QStringLiteral(" · "));
+        rateParts.first() += QStringLiteral(" ·");
+    }
     return {
         {QStringLiteral("customerId"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
         {QStringLiteral("opens"), id.has_value()},
@@ -99,6 +103,7 @@ QVariantMap balanceRow(const json::value &b)
         {QStringLiteral("interest"), interest},
         {QStringLiteral("balanceText"), money(balance)},
         {QStringLiteral("rateLine"), rateLine},
+        {QStringLiteral("rateParts"), rateParts},
         {QStringLiteral("totalLine"),
             interest > 0 ? QStringLiteral("Cəmi: ") + money(amountAt(b, "total_due")) : QString()},
     };

@@ -39,8 +39,9 @@ QString rateText(const json::value &rate);
 // What a balance row shows: customerId (an integer, or null), opens
 // (whether there is an id, without which no account page can load), customer,
 // balance and interest (reals for the pages it opens), balanceText,
-// rateLine (empty without a rate above 0) and totalLine (empty unless
-// interest is due).
+// rateLine (empty without a rate above 0) with its two parts, each shown
+// whole, the rate with the separator after it (rateParts), and totalLine
+// (empty unless interest is due).
 QVariantMap balanceRow(const json::value &balance);
 
 // A journal entry's second line: the trimmed label and notes when not

@@ -148,9 +148,11 @@ Item {
                         }
                         Item { Layout.fillWidth: true }
                     }
+                    // No line where the branch has neither address nor phone.
                     Label {
                         objectName: "branchLine"
                         Layout.fillWidth: true
+                        visible: card.line !== ""
                         text: card.line
                         textFormat: Text.PlainText
                         elide: Text.ElideRight

@@ -71,7 +71,7 @@ BranchRows::Row BranchRows::fromRecord(const json::value &record)
     r.code = code.isEmpty() ? QStringLiteral("—") : code;
     QStringList parts;
     for (const char *key : {"address", "phone"})
-        if (const QString t = Json::text(record, key); !t.isEmpty())
+        if (const QString t = Json::text(record, key); !t.trimmed().isEmpty())
             parts.append(t);
     r.line = parts.join(QStringLiteral(" · "));
     r.staff = QString::number(countAt(record, "staff_count")) + QStringLiteral(" işçi");

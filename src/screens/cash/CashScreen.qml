@@ -236,16 +236,26 @@ Item {
 
                     ColumnLayout {
                         spacing: 10
-                        RowLayout {
+                        // The range beside the title, or under it where both do not fit.
+                        GridLayout {
+                            id: reportHead
+                            readonly property bool fits: reportTitle.implicitWidth + columnSpacing
+                                                         + rangeButton.implicitWidth <= width
                             Layout.fillWidth: true
-                            spacing: 8
+                            columns: fits ? 2 : 1
+                            columnSpacing: 8
+                            rowSpacing: 0
                             CardTitle {
+                                id: reportTitle
+                                objectName: "reportTitle"
                                 Layout.fillWidth: true
                                 text: "Kassa hesabatı"
                                 elide: Text.ElideRight
                             }
                             Button {
+                                id: rangeButton
                                 objectName: "rangeButton"
+                                Layout.alignment: reportHead.fits ? Qt.AlignRight : Qt.AlignLeft
                                 text: desk.rangeText
                                 flat: true
                                 Material.foreground: App.brandAmber

@@ -50,8 +50,6 @@ QString textOr(const json::value &record, std::string_view key, const QString &f
     return Json::str(v->get_string());
 }
 
-const QString minus = QStringLiteral("\u2212");
-
 } // namespace
 
 CashState::CashState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
@@ -113,7 +111,7 @@ QVariantList CashState::reportRows() const
         out.append(QVariantMap {
             {QStringLiteral("label"), textOr(row, "label", QString())},
             {QStringLiteral("inText"), in > 0 ? QStringLiteral("+") + money(in) : QString()},
-            {QStringLiteral("outText"), outgoing > 0 ? minus + money(outgoing) : QString()},
+            {QStringLiteral("outText"), outgoing > 0 ? minusSign() + money(outgoing) : QString()},
         });
     }
     return out;
@@ -137,7 +135,7 @@ void CashMovementRows::append(const json::value &m)
         {QStringLiteral("title"), title},
         {QStringLiteral("subtitle"),
             textOr(m, "user", QString()) + QStringLiteral(" · ") + CashState::timeText(Json::get(m, "occurred_at"))},
-        {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minus) + money(amount)},
+        {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minusSign()) + money(amount)},
     });
 }
 
@@ -161,7 +159,7 @@ void CashShiftRows::append(const json::value &shift)
         {QStringLiteral("countText"), QStringLiteral("Sayım: ") + money(amountAt(shift, "actual_closing"))},
         {QStringLiteral("differenceText"),
             balanced ? QStringLiteral("Fərq yoxdur")
-                     : QStringLiteral("Fərq: ") + (difference > 0 ? QStringLiteral("+") : QString()) + money(difference)},
+                     : QStringLiteral("Fərq: ") + signedMoney(difference)},
         {QStringLiteral("balanced"), balanced},
     });
 }

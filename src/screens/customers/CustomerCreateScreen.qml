@@ -157,6 +157,8 @@ Page {
                     id: dateBox
                     objectName: "issueDateBox"
                     text: "Pasport verilmə tarixi"
+                    // Its outline turns amber with the focus: no ring over its label.
+                    readonly property bool drawsOwnFocus: true
                     Layout.fillWidth: true
                     implicitHeight: 56
                     onClicked: picker.openAt(form.pickerInitialDate)

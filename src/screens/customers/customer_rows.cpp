@@ -28,11 +28,14 @@ void CustomerRowData::append(const json::value &record, QByteArrayView text)
         r.name = span(*name);
         r.flags |= Row::HasName;
     }
-    if (const json::value *fin = held(record, "fin")) {
+    // A part of the subtitle that would read as nothing ("FİN: " alone, a
+    // separator with nothing after it) is left out.
+    const auto filled = [](const json::value *v) { return v && !textOf(*v).trimmed().isEmpty(); };
+    if (const json::value *fin = held(record, "fin"); filled(fin)) {
         r.fin = span(*fin);
         r.flags |= Row::HasFin;
     }
-    if (const json::value *phone = held(record, "phone")) {
+    if (const json::value *phone = held(record, "phone"); filled(phone)) {
         r.phone = span(*phone);
         r.flags |= Row::HasPhone;
     }

@@ -15,7 +15,8 @@ Flickable {
     objectName: "dashboardList"
     anchors.fill: parent
     readonly property DashboardState dash: root.dash
-    readonly property bool wide: App.isWide(width)
+    // The window's width decides, as it decides the shell's side panel.
+    readonly property bool wide: App.isWide(list.Window.width)
     readonly property real inner: width - 2 * 16
 
     contentWidth: width

@@ -38,13 +38,21 @@ AppCard {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
-            RowLayout {
+            // The legend beside the ring, or under it where the card is too
+            // narrow for its words and shares beside it.
+            GridLayout {
+                id: body
+                readonly property bool sideBySide: width >= 132 + columnSpacing + legend.leastWidth
+                Layout.fillWidth: true
                 visible: !card.donut.empty
-                spacing: 16
+                columns: sideBySide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 12
                 Item {
                     Layout.preferredWidth: 120
                     Layout.preferredHeight: 120
                     Layout.margins: 6
+                    Layout.alignment: Qt.AlignHCenter
                     DonutChart {
                         anchors.centerIn: parent
                         width: 132
@@ -99,41 +107,14 @@ AppCard {
                             font.pixelSize: Type.tiny
                         }
                     }
-                    Repeater {
-                        model: card.donut.legend
-                        delegate: RowLayout {
-                            id: line
-                            required property var modelData
-                            objectName: "legendLine"
-                            Layout.fillWidth: true
-                            spacing: 6
-                            Rectangle {
-                                width: 8
-                                height: 8
-                                radius: 4
-                                color: line.modelData.color
-                            }
-                            Label {
-                                objectName: "legendLabel"
-                                Layout.fillWidth: true
-                                text: line.modelData.label
-                                textFormat: Text.PlainText
-                                color: App.textColor
-                                font.pixelSize: Type.caption
-                                // A long name wraps rather than losing its end.
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 3
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                objectName: "legendShare"
-                                text: line.modelData.share
-                                textFormat: Text.PlainText
-                                color: App.textColor
-                                font.pixelSize: Type.caption
-                                font.weight: Font.Bold
-                            }
-                        }
+                    DonutLegend {
+                        id: legend
+                        Layout.fillWidth: true
+                        items: card.donut.legend
+                        pixelSize: Type.caption
+                        dotSize: 8
+                        gap: 6
+                        spacing: 6
                     }
                 }
             }

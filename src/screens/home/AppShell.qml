@@ -358,9 +358,34 @@ Item {
         // (drag, wheel, touchpad), and an arrow at each side beyond which
         // more lie shows that they do, as the side panel's arrows do. The
         // arrows have strips of their own beside the list; the chosen
-        // destination is brought into view.
-        readonly property int entryWidth: 76
+        // destination is brought into view. Each is as wide as the longest
+        // label, and scrolled, the list shows whole destinations only: it is
+        // a whole number of them wide and comes to rest on their edges.
+        readonly property real entryWidth: Math.max(76, Math.ceil(labelWidths.widest) + 12)
         readonly property bool overflows: destinations.count * entryWidth > width + 1
+        readonly property int wholeShown: Math.max(1, Math.floor((width - moreBefore.width - moreAfter.width) / entryWidth))
+
+        // The labels as the chosen destination draws them, measured.
+        Item {
+            id: labelWidths
+            visible: false
+            readonly property real widest: {
+                let w = 0
+                for (let i = 0; i < children.length; ++i)
+                    w = Math.max(w, children[i].implicitWidth)
+                return w
+            }
+            Repeater {
+                model: destinations.model
+                delegate: Text {
+                    required property var model
+                    text: model.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: Type.tiny
+                    font.weight: Font.Bold
+                }
+            }
+        }
 
         NavMore {
             id: moreBefore
@@ -389,19 +414,23 @@ Item {
         ListView {
             id: destinations
             objectName: "destinations"
-            anchors.fill: parent
-            anchors.leftMargin: bottomBar.overflows ? moreBefore.width : 0
-            anchors.rightMargin: bottomBar.overflows ? moreAfter.width : 0
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            x: bottomBar.overflows ? Math.round((parent.width - width) / 2) : 0
+            width: bottomBar.overflows ? bottomBar.wholeShown * bottomBar.entryWidth : parent.width
             orientation: ListView.Horizontal
+            snapMode: ListView.SnapToItem
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: shell.sized && !shell.wide ? shell.items : null
             // Every destination is made, so that Tab meets each.
             cacheBuffer: 100 * count
-            // Scrolls by most of what is shown, back (-1) or on (1).
+            // Scrolls by most of what is shown, whole destinations, back (-1) or on (1).
             function page(direction) {
-                sidePager.to = Math.max(originX, Math.min(originX + contentWidth - width,
-                                                          contentX + direction * width * 0.75))
+                const step = bottomBar.entryWidth
+                const by = Math.max(1, Math.round(bottomBar.wholeShown * 0.75)) * step
+                const from = originX + Math.round((contentX - originX) / step) * step
+                sidePager.to = Math.max(originX, Math.min(originX + contentWidth - width, from + direction * by))
                 sidePager.restart()
             }
             NumberAnimation { id: sidePager; target: destinations; property: "contentX"; duration: 200; easing.type: Easing.OutCubic }
@@ -422,7 +451,7 @@ Item {
                 objectName: "dest_" + label
                 text: label
                 onClicked: shell.select(dest.index)
-                width: Math.max(bottomBar.entryWidth, destinations.width / Math.max(1, destinations.count))
+                width: bottomBar.overflows ? bottomBar.entryWidth : destinations.width / Math.max(1, destinations.count)
                 height: destinations.height
                 readonly property bool chosen: index === shell.selectedIndex
                 Column {

@@ -133,19 +133,16 @@ Item {
                 }
             }
 
-            Rectangle {
+            GradientPanel {
                 objectName: "balanceBanner"
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
                 implicitHeight: bannerRow.implicitHeight + 40
                 radius: 22
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: screenState.bannerFrom }
-                    GradientStop { position: 1; color: screenState.bannerTo }
-                }
-                border.width: 1
-                border.color: screenState.bannerShadow
+                from: screenState.bannerFrom
+                to: screenState.bannerTo
+                borderWidth: 1
+                borderColor: screenState.bannerShadow
                 RowLayout {
                     id: bannerRow
                     anchors.fill: parent

@@ -31,10 +31,13 @@ AppCard {
             implicitHeight: headerRow.implicitHeight + 28
             // A click, Tab and Space or Return open and close the section.
             PlainButton {
+                id: headerButton
                 objectName: "sectionHeaderButton"
                 anchors.fill: parent
                 text: sectionCard.section.title || ""
                 onClicked: sectionCard.toggled()
+                // Inside the card, which is as wide as the page.
+                FocusRing { control: headerButton; anchors.margins: 1; radius: sectionCard.radius - 1 }
             }
             RowLayout {
                 id: headerRow

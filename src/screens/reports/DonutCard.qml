@@ -35,14 +35,20 @@ AppCard {
             color: App.subtextColor
         }
 
-        RowLayout {
+        // The legend beside the ring, or under it where the card is too
+        // narrow for its words and shares beside it.
+        GridLayout {
+            readonly property bool sideBySide: width >= 150 + columnSpacing + legend.leastWidth
             Layout.fillWidth: true
             visible: card.donut.empty === false
-            spacing: 16
+            columns: sideBySide ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 12
 
             Item {
                 Layout.preferredWidth: 150
                 Layout.preferredHeight: 150
+                Layout.alignment: Qt.AlignHCenter
 
                 DonutChart {
                     objectName: "donutRing"
@@ -80,45 +86,11 @@ AppCard {
                 }
             }
 
-            ColumnLayout {
+            DonutLegend {
+                id: legend
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                spacing: 8
-                Repeater {
-                    model: card.donut.legend || []
-                    delegate: RowLayout {
-                        id: line
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Rectangle {
-                            Layout.preferredWidth: 10
-                            Layout.preferredHeight: 10
-                            radius: 5
-                            color: line.modelData.color
-                        }
-                        Label {
-                            objectName: "legendLabel"
-                            Layout.fillWidth: true
-                            text: line.modelData.label
-                            textFormat: Text.PlainText
-                            // A long name wraps rather than losing its end.
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 3
-                            elide: Text.ElideRight
-                            font.pixelSize: Type.label
-                            color: App.textColor
-                        }
-                        Label {
-                            objectName: "legendShare"
-                            text: line.modelData.share
-                            textFormat: Text.PlainText
-                            font.pixelSize: Type.label
-                            font.weight: Font.Bold
-                            color: App.textColor
-                        }
-                    }
-                }
+                items: card.donut.legend || []
             }
         }
     }

@@ -111,17 +111,14 @@ Item {
                                     implicitHeight: 10
                                     radius: 5
                                     color: screenState.trackColor
-                                    Rectangle {
+                                    GradientPanel {
                                         objectName: "monthBar"
                                         visible: monthLine.modelData.share > 0
                                         width: track.width * monthLine.modelData.share
                                         height: parent.height
                                         radius: 5
-                                        gradient: Gradient {
-                                            orientation: Gradient.Horizontal
-                                            GradientStop { position: 0; color: screenState.barFrom }
-                                            GradientStop { position: 1; color: screenState.barTo }
-                                        }
+                                        from: screenState.barFrom
+                                        to: screenState.barTo
                                     }
                                 }
                                 Label {

@@ -37,10 +37,13 @@ Rectangle {
     // A line of a table that opens something is a button: a click, Tab and
     // Space or Return open it; named by its first cell.
     PlainButton {
+        id: rowButton
         objectName: "tableRowButton"
         anchors.fill: parent
         visible: row.tappable
         text: row.line.cells && row.line.cells.length > 0 ? row.line.cells[0].text : ""
         onClicked: row.tapped(row.position)
+        // Inside the line, which is as wide as its table.
+        FocusRing { control: rowButton; anchors.margins: 1; radius: 4 }
     }
 }

@@ -32,16 +32,22 @@ Item {
     Flickable {
         id: list
         objectName: "reportList"
+        // Room inside its cut for the focus ring round the chips and buttons
+        // at its edges, which lies outside them.
+        readonly property real ringRoom: 4
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: 16 - ringRoom
         clip: true
-        contentHeight: page.implicitHeight
+        contentHeight: page.implicitHeight + 2 * ringRoom
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        // Beside the cards, over none of their amounts.
+        ScrollBar.vertical: MarginScrollBar { view: list; inset: list.ringRoom }
 
         ColumnLayout {
             id: page
-            width: list.width
+            x: list.ringRoom
+            y: list.ringRoom
+            width: list.width - 2 * list.ringRoom
             spacing: 14
 
             RowLayout {

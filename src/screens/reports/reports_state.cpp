@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString minus = QStringLiteral("\u2212");
-
 QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
     QVariantMap m;
@@ -218,7 +216,7 @@ ReportsState::View ReportsState::read(const json::value &report)
             row(QStringLiteral("Xərclər"), ReportText::amount(f, "expenses"), "bad"),
             row(QStringLiteral("Yığılan (bütün ödənişlər)"), ReportText::amount(f, "collected"), "muted"),
             row(QStringLiteral("Verilmiş kredit"), ReportText::amount(f, "credit_issued"), "muted"),
-            row(QStringLiteral("Nağd axını (yığılan ") + minus + QStringLiteral(" kredit ") + minus
+            row(QStringLiteral("Nağd axını (yığılan ") + minusSign() + QStringLiteral(" kredit ") + minusSign()
                     + QStringLiteral(" xərc)"),
                 flow, flow >= 0 ? "good" : "bad")};
         QVariantList categories;
@@ -227,7 +225,7 @@ ReportsState::View ReportsState::read(const json::value &report)
                                    ReportText::at(c, "label") + QStringLiteral(" · ") + ReportText::at(c, "count")},
                 {QStringLiteral("amount"), money(ReportText::amount(c, "sum"))}});
         s.finance = map({{QStringLiteral("rising"), net >= 0}, {QStringLiteral("profit"), money(net)},
-            {QStringLiteral("subtitle"), QStringLiteral("Xidmət gəliri ") + minus + QStringLiteral(" xərclər")},
+            {QStringLiteral("subtitle"), QStringLiteral("Xidmət gəliri ") + minusSign() + QStringLiteral(" xərclər")},
             {QStringLiteral("rows"), rows}, {QStringLiteral("categories"), categories}});
     }
 
@@ -243,7 +241,7 @@ ReportsState::View ReportsState::read(const json::value &report)
                 parts << part;
         s.operations << QVariantList {incoming, ReportText::at(op, "customer", QStringLiteral("—")),
             parts.join(QStringLiteral(" · ")),
-            (incoming ? QStringLiteral("+") : minus) + money(ReportText::amount(op, "amount"))};
+            (incoming ? QStringLiteral("+") : minusSign()) + money(ReportText::amount(op, "amount"))};
     }
     s.heading = QStringLiteral("Əməliyyatlar jurnalı (%1)").arg(operations.size());
     return s;

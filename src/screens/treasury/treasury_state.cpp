@@ -204,7 +204,7 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
             {QStringLiteral("title"), QStringLiteral("Xalis gəlir") + inBrackets},
             {QStringLiteral("value"), money(f.periodNet)},
             {QStringLiteral("in"), QStringLiteral("Daxil olan: ") + money(f.payments)},
-            {QStringLiteral("out"), QStringLiteral("Xərclər: −") + money(f.expenseTotal)},
+            {QStringLiteral("out"), QStringLiteral("Xərclər: ") + signedMoney(-f.expenseTotal)},
             {QStringLiteral("info"),
                 QStringLiteral("Seçilmiş dövrdə (") + period
                     + QStringLiteral(") kassaya daxil olan ödənişlər minus əməliyyat xərcləri. Rorozuvın bu dövrdəki "

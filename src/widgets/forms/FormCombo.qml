@@ -52,6 +52,8 @@ Rectangle {
     ComboBox {
         id: combo
         objectName: field.objectName !== "" ? field.objectName + "Box" : ""
+        // The field's amber border shows the focus: no ring over the label.
+        readonly property bool drawsOwnFocus: true
         Accessible.name: field.label
         anchors.left: parent.left
         anchors.right: parent.right

@@ -10,6 +10,7 @@ SuggestionKeys::SuggestionKeys(QObject *parent)
 }
 
 QString SuggestionKeys::unchosenNote() { return QStringLiteral("Siyahıdan seçin"); }
+QString SuggestionKeys::noMatchNote() { return QStringLiteral("Nəticə tapılmadı"); }
 
 void SuggestionKeys::setInput(QQuickItem *input)
 {
@@ -57,6 +58,13 @@ QString SuggestionKeys::note() const
     if (!m_left || m_chosen || !m_input || m_input->hasActiveFocus())
         return QString();
     return m_input->property("text").toString().trimmed().isEmpty() ? QString() : unchosenNote();
+}
+
+QString SuggestionKeys::emptyNote() const
+{
+    if (!m_input || !m_input->hasActiveFocus() || m_count > 0 || m_chosen || m_closed)
+        return QString();
+    return m_input->property("text").toString().trimmed().isEmpty() ? QString() : noMatchNote();
 }
 
 void SuggestionKeys::pick(int row)
@@ -131,7 +139,7 @@ bool SuggestionKeys::key(const QKeyEvent &key)
         pick(m_current);
         return true;
     case Qt::Key_Escape:
-        if (!open())
+        if (!open() && emptyNote().isEmpty())
             return false;
         m_closed = true;
         m_current = -1;

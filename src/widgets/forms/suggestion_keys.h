@@ -32,6 +32,10 @@ class SuggestionKeys : public QObject
     Q_PROPERTY(int current READ current NOTIFY changed)
     // Under a field left with a text but no choice: "Siyahıdan seçin".
     Q_PROPERTY(QString note READ note NOTIFY changed)
+    // In place of the list while the field has the focus and a text that
+    // matches none of the suggestions: "Nəticə tapılmadı", as the lists say
+    // when their search leaves nothing. Escape closes it as it closes the list.
+    Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
 
 public:
     explicit SuggestionKeys(QObject *parent = nullptr);
@@ -45,8 +49,10 @@ public:
     bool open() const;
     int current() const { return m_current; }
     QString note() const;
+    QString emptyNote() const;
 
     static QString unchosenNote(); // "Siyahıdan seçin"
+    static QString noMatchNote();  // "Nəticə tapılmadı"
 
     // A suggestion taken by the pointer: as Enter on it.
     Q_INVOKABLE void pick(int row);

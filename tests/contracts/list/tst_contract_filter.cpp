@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "qml_harness.h"
 #include "contract_filter_state.h"
 #include "test_env.h"
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void cutListSaysSo_data();
     void cutListSaysSo();
     void screenMainPath();
+    void screenRowsDrawnOnce_data();
+    void screenRowsDrawnOnce();
 };
 
 void ContractFilterTest::requestOfEachKey_data()
@@ -357,6 +360,36 @@ void ContractFilterTest::screenMainPath()
     QTRY_COMPARE(state->phase(), ContractFilterState::Empty);
     QTRY_VERIFY(item(h, "emptyText")->isVisible());
     QCOMPARE(Ui::text(item(h, "emptyText")), QStringLiteral("Gecikmiş: siyahı boşdur"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractFilterTest::screenRowsDrawnOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("overdue") << "overdue" << 2;
+    QTest::newRow("due soon") << "due_soon" << 3;
+    QTest::newRow("active") << "active" << 2;
+    QTest::newRow("passive") << "passive" << 2;
+}
+
+// Each row draws its title once, beside its avatar and above its number: the
+// row's button is named by the title without drawing it again over them.
+void ContractFilterTest::screenRowsDrawnOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(int, rows);
+    QmlHarness h;
+    QVERIFY(h.create(QmlHarness::asFirstPage(
+        QStringLiteral(R"(ContractFilterScreen { filterKey: "%1"; title: "Siyahı" })").arg(key))));
+    auto *state = qobject_cast<ContractFilterState *>(h.find(QStringLiteral("contractFilterState")));
+    QVERIFY(state);
+    QTRY_COMPARE(state->phase(), ContractFilterState::Shown);
+    QQuickItem *list = item(h, "filterList");
+    QTRY_COMPARE(list->property("count").toInt(), rows);
+    QTRY_VERIFY(rowAt(list, rows - 1));
+    QTRY_VERIFY(!Ui::text(Ui::item(rowAt(list, 0), QStringLiteral("filterTitle"))).isEmpty());
+    VERIFY_ROWS_DRAWN_ONCE(list);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

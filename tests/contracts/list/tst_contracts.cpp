@@ -8,10 +8,12 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "drawn_texts.h"
 #include "list_load.h"
 #include "qml_harness.h"
 #include "contracts_state.h"
 #include "test_env.h"
+#include "theme.h"
 #include "user_input.h"
 #include "waits.h"
 #include "session.h"
@@ -66,6 +68,7 @@ private Q_SLOTS:
     {
         fx.reset();
         fx.signIn(ApiFixture::user());
+        appTheme().setMode(AppThemeNotifier::Mode::Light);
     }
 
     void rowTexts_data();
@@ -84,11 +87,14 @@ private Q_SLOTS:
     void createButtonFollowsPermission();
     void screenMainPath();
     void screenClearKeepsTheFocus();
+    void screenChipsShowTheirFocusWhole_data();
+    void screenChipsShowTheirFocusWhole();
     void screenStates_data();
     void screenStates();
     void screenWithALongList();
     void contractMadeOfflineShowsFirst();
     void listUnderTheCtrlNFormHoldsTheNewContract();
+    void newContractInSightAfterItsSave();
 };
 
 void ContractsTest::rowTexts_data()
@@ -506,6 +512,19 @@ void ContractsTest::screenMainPath()
     QCOMPARE(childText(first, "statusChipText"), QStringLiteral("Aktiv"));
     QCOMPARE(childText(rowAt(list, 2), "statusChipText"), QStringLiteral("overdue"));
     QCOMPARE(childText(rowAt(list, 3), "contractTitle"), QStringLiteral("L-0044"));
+    VERIFY_ROWS_DRAWN_ONCE(list);
+    // The list's scroll bar stands beside the rows, over none of their status chips.
+    {
+        const QList<const QQuickItem *> bars = Drawn::scrollBars(list->parentItem());
+        QCOMPARE(bars.size(), 1);
+        const QRectF bar = bars[0]->mapRectToScene(QRectF(0, 0, bars[0]->width(), bars[0]->height()));
+        QVERIFY(bar.width() > 0 && bar.right() <= h.window()->width());
+        for (int row = 0; row < 5; ++row) {
+            QQuickItem *chip = Ui::item(rowAt(list, row), QStringLiteral("contractStatus"));
+            QVERIFY2(!bar.intersects(chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()))),
+                qPrintable(QString::number(row)));
+        }
+    }
 
     // Typing narrows the list; the cross empties the field.
     Ui::type(item(h, "searchField"), QStringLiteral("AYNUR"));
@@ -602,6 +621,44 @@ void ContractsTest::screenClearKeepsTheFocus()
     QVERIFY(search->hasActiveFocus());
     typeKeys("Aynur");
     QCOMPARE(state->search(), QStringLiteral("Aynur"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractsTest::screenChipsShowTheirFocusWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Tab from the search field through the status chips: each chip's ring is
+// seen whole, not cut by the chips' row, and stands out from the chip, the
+// chosen one (filled in amber) included.
+void ContractsTest::screenChipsShowTheirFocusWhole()
+{
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    serve(fiveContracts);
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QTRY_COMPARE(item(h, "contractList")->property("count").toInt(), 5);
+    Ui::click(item(h, "searchField"));
+    QStringList ringed;
+    for (int stop = 0; stop < 8 && ringed.size() < 5; ++stop) {
+        Ui::key(h.window(), Qt::Key_Tab);
+        QQuickItem *focused = h.window()->activeFocusItem();
+        QVERIFY(focused);
+        if (!focused->objectName().startsWith(QLatin1String("chip_")))
+            continue;
+        QQuickItem *ring = Ui::item(focused, QStringLiteral("focusRing"));
+        QVERIFY2(ring && ring->isVisible(), qPrintable(focused->objectName()));
+        ringed << focused->objectName();
+        const QStringList faults = Drawn::focusFaults(h.window());
+        QVERIFY2(faults.isEmpty(), qPrintable(focused->objectName() + u' ' + faults.join(u'\n')));
+    }
+    QCOMPARE(ringed, (QStringList {"chip_all", "chip_active", "chip_overdue", "chip_pending", "chip_closed"}));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -772,6 +829,80 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
         state->setSearch(QString::fromUtf8(search));
         QCOMPARE(shownNumbers(*state), QStringList {QStringLiteral("L-20260393")});
     }
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The list scrolled down to its end, a contract made on the new-contract
+// page: back on the list, which the server now heads with it, the list
+// shows it at the top. A page closed without a save leaves the list where
+// it was.
+void ContractsTest::newContractInSightAfterItsSave()
+{
+    const auto answer = [](bool withNew) {
+        json::array data;
+        if (withNew)
+            data.push_back(json::object {{"id", 100}, {"number", "L-0100"}, {"status", "active"},
+                {"customer", json::object {{"full_name", "Təzə Müştəri"}}}, {"credit_amount", 700}, {"term_months", 3}});
+        for (int i = 0; i < 40; ++i)
+            data.push_back(json::object {{"id", i + 1},
+                {"number", QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()}, {"status", "active"},
+                {"customer", json::object {{"full_name", QStringLiteral("Müştəri %1").arg(i).toStdString()}}},
+                {"credit_amount", 100 + i}, {"term_months", 6}});
+        return json::value(json::object {{"data", data}});
+    };
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, answer(false));
+    QmlHarness h;
+    QVERIFY(h.create(screenWithPages, 900, 800));
+    auto *state = qobject_cast<ContractsState *>(h.find(QStringLiteral("contractsState")));
+    QTRY_COMPARE(state->phase(), ContractsState::Shown);
+    QQuickItem *list = item(h, "contractList");
+    QQuickItem *stack = item(h, "pages");
+    QTRY_COMPARE(list->property("count").toInt(), 40);
+    const auto toTheEnd = [&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(!list->property("atYBeginning").toBool());
+    };
+    const auto formClosed = [&](bool saved) {
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        Ui::click(item(h, "newContractButton"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto *form = stack->property("currentItem").value<QQuickItem *>();
+        QCOMPARE(form->objectName(), QStringLiteral("ContractCreateScreen"));
+        // A save is a change the server took: what has loaded loads again.
+        if (saved)
+            Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/contracts"));
+        QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    };
+
+    // A contract opened from down the list and closed: the list is back there.
+    toTheEnd();
+    const qreal end = list->property("contentY").toReal();
+    QQuickItem *opened = nullptr;
+    QTRY_VERIFY((opened = rowAt(list, 38)));
+    Ui::click(opened);
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(stack->property("currentItem").value<QQuickItem *>(), QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(state->phase() == ContractsState::Shown && !state->loading());
+    QTRY_COMPARE(list->property("contentY").toReal(), end);
+    formClosed(false);
+    QTRY_VERIFY(!stack->isVisible());
+    QCOMPARE(list->property("contentY").toReal(), end);
+
+    fx.server.reply(QStringLiteral("GET"), listPath, 200, answer(true));
+    formClosed(true);
+    QTRY_COMPARE(list->property("count").toInt(), 41);
+    QTRY_VERIFY(!state->loading());
+    QTRY_VERIFY(list->property("atYBeginning").toBool());
+    QTRY_VERIFY(rowAt(list, 0));
+    QQuickItem *first = rowAt(list, 0);
+    QCOMPARE(childText(first, "contractTitle"), QStringLiteral("Təzə Müştəri"));
+    const QRectF row = first->mapRectToItem(list, QRectF(0, 0, first->width(), first->height()));
+    QVERIFY2(row.top() >= 0 && row.bottom() <= list->height(), qPrintable(QString::number(row.top())));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

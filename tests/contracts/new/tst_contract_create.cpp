@@ -10,6 +10,8 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "contract_create_state.h"
+#include "drawn_texts.h"
+#include "palette.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "theme.h"
@@ -127,6 +129,7 @@ private Q_SLOTS:
         fx.signIn(ApiFixture::user());
         ToastQueue::instance()->resetForTesting();
         fx.server.reply(QStringLiteral("GET"), contractsPath, 200, Json::parse(R"({"data":[]})"));
+        appTheme().setMode(AppThemeNotifier::Mode::Light);
     }
 
     void readers_data();
@@ -165,6 +168,8 @@ private Q_SLOTS:
     void commissionModeShowsKeyboardFocus();
     void focusPassingRewritesNoAmount();
     void screenByKeyboard();
+    void focusSeenWholeThroughTheForm_data();
+    void focusSeenWholeThroughTheForm();
 };
 
 // ---- the arithmetic
@@ -1244,12 +1249,17 @@ void ContractCreateTest::screenByKeyboard()
     QVERIFY(field && popup);
     const auto caption = [&] { return Ui::text(Ui::item(item("customerField"), QStringLiteral("fieldCaption"))); };
 
-    // A text that matches no one, left by Tab: said under the field.
+    // A text that matches no one: said in place of the suggestions, then,
+    // left by Tab, under the field.
     Ui::type(field, QStringLiteral("yox"));
-    QTRY_VERIFY(!popup->property("visible").toBool()); // "y" alone had matches
+    auto *none = qobject_cast<QQuickItem *>(h.find(QStringLiteral("noMatchText")));
+    QVERIFY(none);
+    QTRY_VERIFY(popup->property("visible").toBool() && none->isVisible());
+    QCOMPARE(Ui::text(none), QStringLiteral("Nəticə tapılmadı"));
     QCOMPARE(caption(), QString());
     Ui::key(w, Qt::Key_Tab);
     QVERIFY(!field->hasActiveFocus());
+    QTRY_VERIFY(!popup->property("visible").toBool());
     QCOMPARE(caption(), QStringLiteral("Siyahıdan seçin"));
     QVERIFY(item("customerField")->property("invalid").toBool());
 
@@ -1327,6 +1337,67 @@ void ContractCreateTest::screenByKeyboard()
     Ui::key(w, Qt::Key_Return);
     QCOMPARE(Toasts::last(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
     QCOMPARE(closed.count(), 0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ContractCreateTest::focusSeenWholeThroughTheForm_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Tab through the whole form: wherever the focus is, one frame shows it,
+// whole, crossing no label, in a colour that stands out from what it goes
+// round (the filled "Yarat", the chosen "₼"); a drop-down's frame is its
+// field's amber border.
+void ContractCreateTest::focusSeenWholeThroughTheForm()
+{
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    serveLists();
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { ContractCreateScreen { anchors.fill: parent } }"), 900, 900));
+    QVERIFY(w);
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    QTRY_VERIFY(Ui::item(w, QStringLiteral("createBody"))->isVisible());
+    QQuickItem *first = Ui::item(w, QStringLiteral("customerFieldInput"));
+    Ui::click(first);
+    QTRY_VERIFY(first->hasActiveFocus());
+    QObject *suggestions = h.find(QStringLiteral("customerOptions"));
+    QVERIFY(suggestions);
+
+    QStringList faults, boxes;
+    bool created = false;
+    for (int stop = 0; stop < 80; ++stop) {
+        Ui::key(w, Qt::Key_Tab);
+        QQuickItem *focused = w->activeFocusItem();
+        QVERIFY(focused);
+        if (focused == first)
+            break;
+        // The customer's suggestions, which the click showed, have gone.
+        QTRY_VERIFY(!suggestions->property("visible").toBool());
+        const QString name = focused->objectName();
+        created = created || name == QLatin1String("createButton");
+        for (const QString &fault : Drawn::focusFaults(w))
+            faults << name + QStringLiteral(": ") + fault;
+        if (focused->inherits("QQuickComboBox")) {
+            boxes << name;
+            // The field the box lies in draws the one frame.
+            QQuickItem *field = focused->parentItem();
+            const auto *border = field->property("border").value<QObject *>();
+            QVERIFY2(border, qPrintable(name));
+            if (border->property("color").value<QColor>() != QColor::fromRgba(Palette::brandAmber))
+                faults << name + QStringLiteral(": its field's border is not amber");
+        }
+    }
+    QVERIFY(created);
+    QVERIFY2(boxes.contains(QStringLiteral("appraiserFieldBox")), qPrintable(boxes.join(u' ')));
+    QVERIFY2(boxes.contains(QStringLiteral("pledgeCategoryBox")), qPrintable(boxes.join(u' ')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -66,6 +66,8 @@ private Q_SLOTS:
 
     void tablesFitTheirCards_data();
     void tablesFitTheirCards();
+    void payCardCornersAreSmooth_data();
+    void payCardCornersAreSmooth();
     void deleteButtonIsWhiteOnRed();
     void busyRingShowsOnTheToolBar_data();
     void busyRingShowsOnTheToolBar();
@@ -160,6 +162,52 @@ void ContractPageLookTest::busyRingShowsOnTheToolBar()
     QVERIFY(colour != AppFacade::instance()->appBarBackground());
     VERIFY_NO_QML_WARNINGS(h);
     appTheme().setMode(AppThemeNotifier::Mode::Light);
+}
+
+void ContractPageLookTest::payCardCornersAreSmooth_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The green pay card's rounded corners are smoothed as a plain card's are,
+// under the renderer the tests draw with (the software one, whose
+// Rectangle draws a gradient's corners jagged): where the corner's curve
+// crosses a pixel, the pixel takes a colour between the card's and the
+// page's.
+void ContractPageLookTest::payCardCornersAreSmooth()
+{
+    QFETCH(bool, dark);
+    appTheme().setMode(dark ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
+    QmlHarness h;
+    open(h, 1000);
+    QQuickItem *card = item(h, "paymentButton");
+    QTRY_VERIFY(card->isVisible() && card->height() > 0);
+    QTRY_VERIFY(item(h, "paymentButtonText")->width() > 0);
+    const QImage shot = h.window()->grabWindow();
+    const QRect box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).toRect();
+    const int r = qRound(card->property("radius").toReal());
+    QVERIFY(r >= 8);
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    const QRgb page = shot.pixel(box.left() + r, box.top() - 3);
+    for (const bool right : {false, true}) {
+        const int x0 = right ? box.right() - r + 1 : box.left();
+        const QRgb fill = shot.pixel(right ? box.right() - r : box.left() + r, box.top() + r);
+        QVERIFY2(apart(fill, page) > 120, "the card is not drawn");
+        int between = 0;
+        for (int y = box.top(); y < box.top() + r; ++y)
+            for (int x = x0; x < x0 + r; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                between += apart(p, page) > 30 && apart(p, fill) > 30;
+            }
+        QVERIFY2(between >= r / 2, qPrintable(QStringLiteral("%1 corner: %2 smoothed pixels")
+                                                  .arg(right ? "right" : "left")
+                                                  .arg(between)));
+    }
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(ContractPageLookTest)

@@ -14,6 +14,7 @@
 #include "contract_waiting_state.h"
 #include "db.h"
 #include "offline.h"
+#include "secret_store.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "toast_queue.h"
@@ -271,7 +272,7 @@ void ContractPageOfflineTest::cachedPageSaysWhenItWasLoaded()
 
     await(Db::execForTesting(QByteArrayLiteral("UPDATE api_cache SET updated_at = '2026-12-17T18:40:33.500' "
                                                "WHERE key = '")
-        + Offline::cacheKey(QStringLiteral("/contracts/7")).toUtf8() + "'"));
+        + SecretStore::keyedName(Offline::cacheKey(QStringLiteral("/contracts/7"))).toUtf8() + "'"));
     auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
     s->reload();
     QTRY_VERIFY(line->isVisible());

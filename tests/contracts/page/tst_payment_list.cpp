@@ -81,6 +81,8 @@ private Q_SLOTS:
     void cancellation();
     void screenRows_data();
     void screenRows();
+    void screenNotesReadWhole_data();
+    void screenNotesReadWhole();
     void screenCorrection();
     void screenCancellation_data();
     void screenCancellation();
@@ -402,6 +404,49 @@ void PaymentListTest::screenRows()
         !Ui::item(Ui::item(h.window(), QStringLiteral("paymentRow_1")), QStringLiteral("paymentNotes"))->isVisible());
     QVERIFY(
         !Ui::item(Ui::item(h.window(), QStringLiteral("paymentRow_2")), QStringLiteral("paymentDate"))->isVisible());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void PaymentListTest::screenNotesReadWhole_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    // The full close's note: its way of closing on a line of its own.
+    const QString fullClose = QStringLiteral("tam\nBağlanma qaydası: Girov qaytarılmaqla · [Qızıllar təhvil verildi]");
+    QTest::newRow("full close") << fullClose << 900 << 2;
+    QTest::newRow("full close, narrow") << fullClose << 420 << 3;
+    QTest::newRow("long, narrow")
+        << QStringLiteral("Müştəri qalan borcu növbəti həftə filialda nağd ödəyəcəyini bildirdi, zəng edildi")
+        << 420 << 2;
+    QTest::newRow("short") << QStringLiteral("nağd") << 420 << 1;
+}
+
+// A payment's note is read whole on its row, on as many lines as it needs,
+// within the row's card.
+void PaymentListTest::screenNotesReadWhole()
+{
+    QFETCH(QString, notes);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    json::object record = Json::parse(contract).as_object();
+    record["payments"].as_array()[0].as_object()["notes"] = notes.toStdString();
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", record}});
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), width, 1200));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = Ui::item(h.window(), QStringLiteral("paymentRow_0"))) && row->isVisible());
+    QQuickItem *label = Ui::item(row, QStringLiteral("paymentNotes"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(Ui::text(label), notes);
+    QTRY_VERIFY(label->width() > 0);
+    QVERIFY2(!label->property("truncated").toBool(), qPrintable(notes));
+    QVERIFY2(label->property("lineCount").toInt() >= lines, qPrintable(label->property("lineCount").toString()));
+    QVERIFY(label->height() >= label->property("contentHeight").toReal() - 0.5);
+    const QRectF drawn = label->mapRectToItem(row, QRectF(0, 0, label->width(), label->height()));
+    QVERIFY(drawn.bottom() <= row->height() && drawn.right() <= row->width());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -130,7 +130,9 @@ Page {
                             id: rowButton
                             objectName: "filterRowButton"
                             focusPolicy: Qt.StrongFocus
+                            // Named by the title, which the row's own parts draw.
                             text: card.modelData.title
+                            contentItem: Item { }
                             anchors.fill: parent
                             // Inside the card: the list cuts what lies beyond its sides.
                             FocusRing { control: rowButton; anchors.margins: 1; radius: card.radius - 1 }

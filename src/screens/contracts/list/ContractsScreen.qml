@@ -19,6 +19,8 @@ Item {
             Pages.push(detailPage, { contractId: contractId })
         }
         onOpenCreate: Pages.push(createPage)
+        // A contract was made: it heads the list, which shows it.
+        onNewestInView: list.positionViewAtBeginning()
         // The list loaded again after a contract's page: back to where it was.
         onLoadingChanged: if (!loading && phase === LoadState.Shown && root.placeKept) root.returnToPlace()
     }
@@ -179,11 +181,21 @@ Item {
             }
         }
 
+        // The chips, with room round them inside the list's cut for the
+        // focus ring, which lies outside a chip.
         ListView {
             id: chips
             objectName: "statusChips"
+            // The ring lies 3 pixels outside a chip.
+            readonly property real ringRoom: 4
             Layout.fillWidth: true
-            Layout.preferredHeight: 36
+            Layout.preferredHeight: 36 + 2 * ringRoom
+            Layout.topMargin: -ringRoom
+            Layout.bottomMargin: -ringRoom
+            Layout.leftMargin: -ringRoom
+            Layout.rightMargin: -ringRoom
+            leftMargin: ringRoom
+            rightMargin: ringRoom
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
@@ -195,7 +207,8 @@ Item {
                 readonly property bool selected: modelData.key === screenState.statusFilter
                 objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
                 text: chip.modelData.label
-                height: chips.height
+                y: chips.ringRoom
+                height: chips.height - 2 * chips.ringRoom
                 leftPadding: 16
                 rightPadding: 16
                 checkable: false
@@ -230,7 +243,8 @@ Item {
                 spacing: 8
                 clip: true
                 reuseItems: true
-                ScrollBar.vertical: ScrollBar { }
+                // Beside the rows, over none of their status chips.
+                ScrollBar.vertical: MarginScrollBar { view: list }
                 // The user moved on from the place kept.
                 onMovementStarted: root.placeKept = false
                 // The delegates of the rows that go serve the rows that come.
@@ -347,7 +361,10 @@ Item {
     Component {
         id: createPage
         ContractCreateScreen {
-            onClosed: Pages.pop()
+            onClosed: (saved) => {
+                Pages.pop()
+                screenState.createClosed(saved)
+            }
         }
     }
 }

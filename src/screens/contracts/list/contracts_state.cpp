@@ -8,6 +8,13 @@
 ContractsState::ContractsState(QObject *parent) : LoadState(parent)
 {
     connect(Session::notifier(), &SessionSignals::sessionChanged, this, &ContractsState::canCreateChanged);
+    connect(this, &LoadState::loadingChanged, this, [this] {
+        if (loading() || !m_newestWanted)
+            return;
+        m_newestWanted = false;
+        if (phase() == Shown)
+            Q_EMIT newestInView();
+    });
     reload();
 }
 
@@ -66,3 +73,16 @@ void ContractsState::open(int row)
 }
 
 void ContractsState::newContract() { Q_EMIT openCreate(); }
+
+void ContractsState::createClosed(bool saved)
+{
+    if (!saved)
+        return;
+    // The list loads again by itself once it is shown (the change was taken,
+    // or kept with the new contract in the cached list); the rows it brings
+    // are shown from the top. When that load has already come, now.
+    if (outdated() || loading())
+        m_newestWanted = true;
+    else
+        Q_EMIT newestInView();
+}

@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE void open(int row);
     // "Yeni müqavilə": asks for the new-contract page.
     Q_INVOKABLE void newContract();
+    // The new-contract page closed; `saved`: a contract was made, whose list
+    // is then shown from the top once it has loaded again.
+    Q_INVOKABLE void createClosed(bool saved);
 
 Q_SIGNALS:
     void searchChanged();
@@ -49,6 +52,9 @@ Q_SIGNALS:
     void openContract(qint64 contractId);
     // The view pushes the new-contract page.
     void openCreate();
+    // The load after a save on the new-contract page has shown its rows: the
+    // view shows the first ones, where the server lists the newest contract.
+    void newestInView();
 
 protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
@@ -60,4 +66,5 @@ private:
     ContractRows m_rows;
     QString m_search;
     QString m_statusFilter = QStringLiteral(""); // never null: QML compares it with the chips' keys
+    bool m_newestWanted = false; // a contract was made: its list is to be shown from the top
 };

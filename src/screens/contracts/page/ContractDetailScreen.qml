@@ -244,18 +244,15 @@ Page {
             }
 
             // The pay button: opens payment acceptance over the window.
-            Rectangle {
+            GradientPanel {
                 id: payButton
                 objectName: "paymentButton"
                 visible: detail.paymentsOffered
                 Layout.fillWidth: true
                 implicitHeight: payRow.implicitHeight + 32
                 radius: 20
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: App.moneyInGreen }
-                    GradientStop { position: 1; color: App.brightGreen }
-                }
+                from: App.moneyInGreen
+                to: App.brightGreen
                 Rectangle {
                     z: -1
                     anchors.fill: parent
@@ -500,6 +497,8 @@ Page {
                                 font.pixelSize: Type.caption
                                 color: App.subtextColor
                             }
+                            // Whole, on the lines it needs (a full close's note
+                            // gives its way of closing a line of its own).
                             Label {
                                 objectName: "paymentNotes"
                                 Layout.fillWidth: true
@@ -508,8 +507,7 @@ Page {
                                 textFormat: Text.PlainText
                                 font.pixelSize: Type.tiny
                                 color: App.subtextColor
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                                wrapMode: Text.Wrap
                             }
                         }
                         Label {
