@@ -20,6 +20,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -457,7 +458,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
     QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // a load the return set off has come
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads);
 
@@ -483,7 +484,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // no load more follows
     QCOMPARE(pageJournalReads(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
@@ -561,7 +562,7 @@ void AccountsTest::balanceWithoutAnIdOpensNothing()
         QTRY_VERIFY(balanceRowOf(item(h, "depositsPage"), nameless));
         QQuickItem *row = balanceRowOf(item(h, "depositsPage"), nameless);
         Ui::click(row);
-        QTest::qWait(50);
+        QVERIFY(Waits::nextFrame(h.window())); // the click handled and drawn: no page came
         QVERIFY2(!item(h, "pages")->isVisible(), qPrintable(nameless));
         QVERIFY(!topPage(h) || topPage(h)->objectName() != QStringLiteral("DepositCustomerDetail"));
         QVERIFY(!row->isEnabled());

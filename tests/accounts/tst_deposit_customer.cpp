@@ -16,6 +16,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -228,6 +229,7 @@ void DepositCustomerTest::failedRequestChangesNothing()
     serve(contractsPath, R"({"data":[{"number":"L-2"},{"number":"L-3"}]})");
     serve(journalPath, R"({"data":[]})");
     fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
+    const Waits::Mark reloading = Waits::mark(fx.server);
     s.reload();
     QTRY_COMPARE(Toasts::count(), 1);
     QTRY_VERIFY(!s.loading());
@@ -237,7 +239,7 @@ void DepositCustomerTest::failedRequestChangesNothing()
     QCOMPARE(s.contracts().size(), 1);
     QCOMPARE(s.contracts().at(0).toMap()["number"].toString(), QStringLiteral("L-1"));
     QCOMPARE(s.movements().size(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, reloading)); // the other read's answer too
     QCOMPARE(Toasts::count(), 1);
 }
 
@@ -296,7 +298,7 @@ void DepositCustomerTest::pageWithoutACustomerSaysWhy()
     QVERIFY(!item(h, "loadingIndicator")->isVisible());
     QCOMPARE(Toasts::last(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
     QVERIFY(Toasts::lastIsError());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), contractsPath).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("GET"), journalPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);

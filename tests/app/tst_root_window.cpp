@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "user_input.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void RootWindowTest::pageThatCannotBeMadeLeavesTheStack()
     QQmlComponent broken(&h.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Varnel/screens/NoSuchScreen.qml")));
     QVERIFY(broken.isError());
     PageStack::instance()->push(&broken);
-    QTest::qWait(50);
+    Waits::drained(); // the push and what it set off handled: nothing was pushed
     QCOMPARE(depth(h.window()), 1);
     QVERIFY(h.warnings().join(QLatin1Char('\n')).contains(QLatin1String("NoSuchScreen")));
     h.clearWarnings();
@@ -172,7 +173,7 @@ Page {
     QTRY_VERIFY(options->property("opened").toBool());
     QVERIFY(field->hasActiveFocus());
     Ui::key(h.window(), Qt::Key_Escape);
-    QTest::qWait(50);
+    Waits::drained(); // the key and what it set off handled: the page stayed
     QCOMPARE(depth(h.window()), 2);
     QMetaObject::invokeMethod(options, "close");
     QTRY_VERIFY(!options->property("visible").toBool());

@@ -17,6 +17,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void StartupTest::firstStartWithoutSession()
     QVERIFY(seen.hook);
     QCOMPARE(seen.pending, 0);
     QVERIFY(QFile::exists(Db::filePath()));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // what the start-up sent at once has come
     QVERIFY(fx.server.requests().isEmpty()); // no refresh, no replay
     QVERIFY(Startup::instance()->problem().isEmpty());
 }

@@ -14,6 +14,8 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -236,11 +238,11 @@ void BranchesTest::blankNameRefused()
     e.setProperty("managerEmail", QStringLiteral("not an e-mail")); // the name is the only check
     e.setPassword(QStringLiteral("x"));
     QSignalSpy saved(&e, &BranchEditor::saved);
+    Outcomes outcomes(&e);
     e.save();
     QVERIFY(!e.saving());
-    QCOMPARE(Toasts::last(), QStringLiteral("Filial adı lazımdır"));
-    QVERIFY(Toasts::lastIsError());
-    QTest::qWait(50);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: Filial adı lazımdır")});
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
 }
@@ -333,7 +335,7 @@ void BranchesTest::screenMainPath()
     QVERIFY(item(h, QStringLiteral("activeSwitch"))->property("checked").toBool());
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QCOMPARE(Toasts::last(), QStringLiteral("Filial adı lazımdır"));
-    QTest::qWait(50);
+    QVERIFY(Waits::nextFrame(h.window())); // the press handled and drawn: the sheet stays
     QVERIFY(h.find(QStringLiteral("branchSheet")));
     Ui::type(input(h, QStringLiteral("nameField")), QStringLiteral("Nizami filialı"));
     clickInSheet(h, item(h, QStringLiteral("addPhoneButton")));

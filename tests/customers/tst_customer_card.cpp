@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "drawn_texts.h"
 #include "customer_fixtures.h"
 #include "qml_harness.h"
@@ -17,6 +18,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "waits.h"
 
 using namespace CustomerFixtures;
 
@@ -228,15 +230,18 @@ void CustomerCardTest::givenThenLoaded()
     QCOMPARE(s.contracts().size(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 1);
 
-    // A newer load wins over an older one.
+    // A newer load wins over an older one (held until the newer has come).
+    const auto late = std::make_shared<ReplyGate>();
     fx.server.replyOnce(QStringLiteral("GET"), cardPath,
-        Reply::json(200, Json::parse(R"({"data":{"id":9,"full_name":"OLD"}})")).after(300));
+        Reply::json(200, Json::parse(R"({"data":{"id":9,"full_name":"OLD"}})")).heldBy(late));
     fx.server.reply(QStringLiteral("GET"), cardPath, 200, Json::parse(R"({"data":{"id":9,"full_name":"NEW"}})"));
     s.reload();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2); // the older one is in first
     s.reload();
     waitLoaded(s);
-    QTest::qWait(400);
+    const quint64 read = Offline::answerCount();
+    late->open(); // the older answer arrives and is dropped
+    QVERIFY(Waits::answered(read));
     QCOMPARE(rowsText(s.identityRows()).first(), QStringLiteral("Ad Soyad=NEW"));
 
     // Unreachable, a card loaded before is shown from the response cache
@@ -294,7 +299,7 @@ void CustomerCardTest::customerMadeOffline()
     QVERIFY(!s.canEdit());
     QVERIFY(!s.entityId().isValid());
     QCOMPARE(rowsText(s.identityRows()), (QStringList {"Ad Soyad=Yeni Müştəri", "Telefon=050"}));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests().isEmpty());
 
     // An id that went through JavaScript as a whole real number is still saved.

@@ -416,7 +416,8 @@ void HomeTest::pillFollowsTheServer()
     Offline::mark(false);
     QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
     QCOMPARE(shell.bannerText(), QStringLiteral("Oflayn rejim — internet yoxdur"));
-    QTest::qWait(120);
+    // A try has met the server gone (the wait before the next one doubled).
+    QTRY_VERIFY(Offline::retryInterval() > 50ms);
     fx.server.restart();
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/me"), 200, json::object {{"data", ApiFixture::user()}});
     QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 3000);

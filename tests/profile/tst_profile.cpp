@@ -15,6 +15,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 const QString profilePath = QStringLiteral("/api/v1/profile");
@@ -154,7 +155,7 @@ void ProfileTest::checksInOrder()
         QVERIFY(Toasts::lines().isEmpty()); // no message on success
     } else {
         QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("red: ") + refusal});
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
         QCOMPARE(done.size(), 0);
         QVERIFY(!s.saving());
     }

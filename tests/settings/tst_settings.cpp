@@ -20,6 +20,7 @@
 #include "session.h"
 #include "permissions.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -550,7 +551,7 @@ void SettingsTest::goldNeedsItsPermission()
     SettingsState s;
     waitLoaded(s);
     QVERIFY(!s.goldShown());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("GET"), goldPath).isEmpty());
 }
 

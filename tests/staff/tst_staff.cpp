@@ -16,6 +16,7 @@
 #include "user_input.h"
 #include "attachments.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -437,7 +438,7 @@ void StaffTest::checksAndBodies()
         QCOMPARE(Toasts::last(), refusal);
         QVERIFY(Toasts::lastIsError());
         QVERIFY(!form->saving());
-        QTest::qWait(30);
+        QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
         QVERIFY(fx.server.requests(QStringLiteral("POST"), staffPath).isEmpty());
         QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
         return;
@@ -477,8 +478,9 @@ void StaffTest::oneSaveAtATime()
     QSignalSpy ready(&s, &StaffState::sheetReady);
     s.editSheet(-1);
     s.editSheet(-1);
-    QVERIFY(ready.wait(5000));
-    QTest::qWait(100);
+    QVERIFY(ready.wait(Waits::limitMs));
+    // What the second press set off has been sent and answered by now.
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(ready.size(), 1);
 }
 

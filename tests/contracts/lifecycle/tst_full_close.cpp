@@ -18,6 +18,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ void FullCloseTest::screenClose()
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2, 20000);
     // Once, and without the progress indicator in place of the page.
     QTRY_VERIFY(!s->loading());
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server)); // a load that followed at once has come
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");

@@ -19,6 +19,7 @@
 #include "url_launcher.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ void LifecycleTest::bodies()
     QCOMPARE(Toasts::last(), success);
     QTRY_COMPARE(loads(), reloads ? 2 : 1);
     if (!reloads) {
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server)); // a load the answer set off has come
         QCOMPARE(loads(), 1);
     }
 }
@@ -296,6 +297,7 @@ void LifecycleTest::dismissedWhileSending()
     auto f = std::make_unique<AuctionForm>();
     f->setDetail(page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
+    const Waits::Mark sending = Waits::mark(fx.server);
     f->submit();
     QVERIFY(f->busy());
     f->dismissed();
@@ -306,7 +308,9 @@ void LifecycleTest::dismissedWhileSending()
         QTRY_COMPARE(loads(), 2);
         QCOMPARE(Toasts::last(), QStringLiteral("Hərraca çıxarıldı"));
     } else {
-        QTest::qWait(400);
+        // The late answer read, and a load it would set off come.
+        QVERIFY(Waits::everyAnswerRead(fx.server, sending));
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(loads(), 1);
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         if (f)
@@ -322,10 +326,13 @@ void LifecycleTest::pageGoneWhileSending()
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
     f.setDetail(page.get());
+    const Waits::Mark sending = Waits::mark(fx.server);
     f.submit();
     page.reset();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
-    QTest::qWait(400);
+    // The late answer read, and a load it would set off come.
+    QVERIFY(Waits::everyAnswerRead(fx.server, sending));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     QCOMPARE(loads(), 1);
 }

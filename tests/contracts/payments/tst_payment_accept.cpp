@@ -16,6 +16,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "toasts.h"
+#include "waits.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void PaymentAcceptTest::refusedAmounts()
     QVERIFY(!s.busy());
     QCOMPARE(Toasts::last(), QStringLiteral("Məbləğ daxil edin"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("POST"), paymentsPath).isEmpty());
 }
 
@@ -397,6 +398,7 @@ void PaymentAcceptTest::openerAndClosedPage()
     s.setContractId(7);
     s.setOpener(&detail);
     QSignalSpy doneSpy(&s, &PaymentAcceptState::done);
+    const Waits::Mark sending = Waits::mark(fx.server);
     s.submit(nullptr);
     QVERIFY(s.busy());
     if (back)
@@ -404,7 +406,7 @@ void PaymentAcceptTest::openerAndClosedPage()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
     if (toast.isEmpty()) {
         QTRY_VERIFY(!s.busy());
-        QTest::qWait(100);
+        QVERIFY(Waits::everyAnswerRead(fx.server, sending)); // the answer read: no toast followed
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
         QTRY_COMPARE(Toasts::last(), toast);
