@@ -16,6 +16,7 @@
 #include "toasts.h"
 #include "offline.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ void AppraisersTest::editorBodies()
     QVERIFY(!e.saving());
     const auto sent = fx.server.requests(method, path);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body);     // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body);     // exactly these keys, in this order
     QVERIFY(ToastQueue::instance()->posted().isEmpty()); // closes without a message
 }
 
@@ -474,7 +475,7 @@ void AppraisersTest::editorByKeyboard()
     overlayItem(h, "saveButton")->forceActiveFocus(Qt::TabFocusReason);
     Ui::key(w, Qt::Key_Return);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), listPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(),
         QStringLiteral(R"({"name":"Nigar Əliyeva","phone":"","notes":"Qızıl\ngümüş","is_active":false})"));
     QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
     VERIFY_NO_QML_WARNINGS(h);

@@ -16,6 +16,7 @@
 #include "toasts.h"
 #include "waits.h"
 #include "outcomes.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void BranchesTest::bodies()
     QTRY_COMPARE(saved.size(), 1);
     const auto sent = fx.server.requests(method, path);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body); // exactly these keys, in this order
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(Toasts::last(), row >= 0 ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
     QVERIFY(!Toasts::lastIsError());

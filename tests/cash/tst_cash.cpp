@@ -18,6 +18,7 @@
 #include "toasts.h"
 #include "waits.h"
 #include "wheel_pull.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -773,7 +774,7 @@ void CashTest::screenMainPath()
         R"({"current":null,"data":[{"user":"Tural","status":"closed","actual_closing":300,"difference":-0.5}]})");
     Ui::click(item(h, "closeDialogConfirm"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), closePath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), closePath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), closePath)[0].json(),
         QStringLiteral(R"({"actual_closing":5.00723E4,"notes":"50 qəpik az"})"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());

@@ -17,6 +17,7 @@
 #include "session.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ void ExpensesTest::addBody()
     const auto sent = fx.server.requests(QStringLiteral("POST"), listPath);
     QCOMPARE(sent.size(), 1);
     // Dated by the press: an expense kept offline keeps its moment.
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed),
         QString(body).replace(QStringLiteral("%1"), QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(Toasts::last(), QStringLiteral("Xərc əlavə edildi"));
     QVERIFY(!Toasts::lastIsError());
@@ -542,7 +543,7 @@ void ExpensesTest::screenMainPath()
     const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(item(h, "addButton"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
-    QCOMPARE(Json::write(SentMoment::checked(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(), pressed),
         QStringLiteral(
             R"({"category":"rent","amount":2.55E1,"note":"","spent_at":"2024-03-04","payee":"Azercell","branch_id":2,"occurred_at":"<made>"})"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Xərc əlavə edildi"));

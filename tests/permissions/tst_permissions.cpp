@@ -14,6 +14,7 @@
 #include "toasts.h"
 #include "offline.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void PermissionsTest::switchesAndSaveBody()
     QTRY_VERIFY(!s.saving());
     const auto sent = fx.server.requests(QStringLiteral("PUT"), tablePath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body),
+    COMPARE_JSON(sent[0].json(),
         QStringLiteral(R"({"permissions":{"cashier":{"contracts.view":false,"reports.view":false,"x.count":"true",)"
                        R"("legacy.key":true},"filial_muduru":{"contracts.view":true,"reports.view":true},)"
                        R"("custom_1":{"reports.view":true}}})"));
@@ -234,7 +235,7 @@ void PermissionsTest::addRole()
     QVERIFY(!Toasts::lastIsError());
     const auto sent = fx.server.requests(QStringLiteral("POST"), rolesPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), QStringLiteral(R"({"name":"Baş kassir","all_branches":true})"));
+    COMPARE_JSON(sent[0].json(), QStringLiteral(R"({"name":"Baş kassir","all_branches":true})"));
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
 
     fx.server.reply(QStringLiteral("POST"), rolesPath, 422, Json::parse(R"({"message":"Bu adda rol artıq var"})"));
@@ -414,7 +415,7 @@ void PermissionsTest::screenMainPath()
         QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), create ? 1 : 0);
     }
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].json(),
         QStringLiteral(R"({"name":"Kassir","all_branches":true})"));
     QTRY_COMPARE(loads(), 2);
     QTRY_COMPARE(state->phase(), PermissionsState::Shown);
@@ -477,7 +478,7 @@ void PermissionsTest::enterCreatesTheRole()
     Ui::type(item(h, QStringLiteral("roleNameField")), QStringLiteral("Baş kassir"));
     Ui::key(h.window(), key, Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), 1);
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].json(),
         QStringLiteral(R"({"name":"Baş kassir","all_branches":false})"));
     QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
     VERIFY_NO_QML_WARNINGS(h);

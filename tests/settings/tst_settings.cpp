@@ -21,6 +21,7 @@
 #include "permissions.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -534,7 +535,7 @@ void SettingsTest::goldSave()
         return;
     }
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()), body);
+    COMPARE_JSON(sent[0].json(), body);
     QCOMPARE(Toasts::last(), SettingsState::goldSavedText);
     QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldCard"));
     QVERIFY(!Toasts::lastIsError());
@@ -645,7 +646,7 @@ void SettingsTest::screenMainPath()
     Ui::type(gold, QStringLiteral("150"));
     Ui::click(item("goldSaveButton"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), goldPath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), goldPath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), goldPath)[0].json(),
         QStringLiteral(R"({"prices":[{"karat":999,"price_per_gram":1.5E2,"currency":"AZN"},)"
                        R"({"karat":585,"price_per_gram":8.33E1,"currency":"AZN"}]})"));
     QTRY_COMPARE(Toasts::last(), SettingsState::goldSavedText);

@@ -17,6 +17,7 @@
 #include "attachments.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ QStringList roleKeys(const StaffSheet &s)
         out << r.toMap().value(QStringLiteral("key")).toString();
     return out;
 }
-
-QString bodyText(const std::optional<json::object> &body) { return body ? Json::write(*body) : QString(); }
 
 QQuickItem *overlayItem(const QmlHarness &h, const char *name)
 {
@@ -431,7 +430,10 @@ void StaffTest::checksAndBodies()
     }
     const StaffSheet::Checked c = form->check();
     QCOMPARE(c.refusal, refusal);
-    QCOMPARE(bodyText(c.body), body);
+    if (body.isEmpty())
+        QVERIFY(!c.body);
+    else
+        COMPARE_JSON_IN_ORDER(json::value(*c.body), body);
 
     form->save();
     if (!refusal.isEmpty()) {
@@ -448,7 +450,7 @@ void StaffTest::checksAndBodies()
     const QList<RecordedRequest> sent = row < 0 ? fx.server.requests(QStringLiteral("POST"), staffPath)
                                                 : fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body); // exactly these keys, in this order
     if (row >= 0) {
         const auto listed = Json::parse(staffAccounts).as_array()[size_t(row)];
         QCOMPARE(sent[0].path, staffPath + QLatin1Char('/') + QString::number(*Json::integer(listed, "id")));
@@ -678,13 +680,16 @@ void StaffTest::ownAccountKeepsItsRole()
         form->pickRole(i);
     const StaffSheet::Checked c = form->check();
     QCOMPARE(c.refusal, QString());
-    QCOMPARE(bodyText(c.body), body);
+    if (body.isEmpty())
+        QVERIFY(!c.body);
+    else
+        COMPARE_JSON_IN_ORDER(json::value(*c.body), body);
     QSignalSpy finished(form, &StaffSheet::finished);
     form->save();
     QVERIFY(finished.wait(5000));
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(patched.size(), 1);
-    QCOMPARE(QString::fromUtf8(patched[0].body), body);
+    COMPARE_JSON(patched[0].json(), body);
     QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
 
     // Another account of the same role stays for this user to change, as far
@@ -735,7 +740,7 @@ void StaffTest::screenMainPath()
     QTRY_VERIFY(!h.find(QStringLiteral("staffSheet")));
     const auto posted = fx.server.requests(QStringLiteral("POST"), staffPath);
     QCOMPARE(posted.size(), 1);
-    QCOMPARE(QString::fromUtf8(posted[0].body),
+    COMPARE_JSON(posted[0].json(),
         QStringLiteral(
             R"({"name":"Murad","email":"m@varnel.az","phone":"","role":"cashier","branch_id":1,"is_active":true,"password":"123456"})"));
     QCOMPARE(Toasts::last(), QStringLiteral("İşçi əlavə edildi"));

@@ -20,6 +20,7 @@
 #include "user_input.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -488,7 +489,7 @@ void ContractEditTest::body()
         QStringList({"credit_amount", "real_amount", "term_months", "annual_rate", "daily_penalty_rate", "commission",
             "appraiser_fee", "appraiser_name", "grace_months", "act_number", "start_date", "first_payment_date",
             "notes", "status"}));
-    QCOMPARE(Json::write(b),
+    COMPARE_JSON(b,
         QStringLiteral(R"({"credit_amount":1.5E3,"real_amount":1.4E3,"term_months":6,"annual_rate":3.65E1,)"
                        R"("daily_penalty_rate":2E-1,"commission":8E1,"appraiser_fee":2E1,)"
                        R"("appraiser_name":"həsən usta","grace_months":1,"act_number":"AKT-4",)"

@@ -21,6 +21,7 @@
 #include "toasts.h"
 #include "offline.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -764,7 +765,7 @@ void ContractCreateTest::quickAddDialog()
     d.submit(QStringLiteral(" Rəşad "), QStringLiteral(" 050 "));
     QTRY_COMPARE(created.count(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), path);
-    QCOMPARE(Json::write(sent.last().json()), QStringLiteral(R"({"name":"Rəşad","phone":"050","is_active":true})"));
+    COMPARE_JSON(sent.last().json(), QStringLiteral(R"({"name":"Rəşad","phone":"050","is_active":true})"));
     QCOMPARE(choice.id(), std::optional<qint64>(12));
     QCOMPARE(choice.name(), QStringLiteral("Rəşad"));
 }
@@ -907,7 +908,7 @@ void ContractCreateTest::body()
     json::object sent = s.body();
     QVERIFY(sent.contains("pledges")); // last; the pledges have tests of their own
     sent.erase("pledges");
-    QCOMPARE(Json::write(sent), expected);
+    COMPARE_JSON(sent, expected);
 }
 
 void ContractCreateTest::saveAndUpload()

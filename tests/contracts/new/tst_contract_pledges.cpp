@@ -15,6 +15,7 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void ContractPledgesTest::payload()
     QFETCH(QString, expected);
     PledgeForms forms;
     fill(*forms.at(0), script);
-    QCOMPARE(Json::write(forms.at(0)->payload()), expected);
+    COMPARE_JSON(forms.at(0)->payload(), expected);
 }
 
 void ContractPledgesTest::value_data()

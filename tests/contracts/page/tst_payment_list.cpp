@@ -17,6 +17,7 @@
 #include "user_input.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -442,6 +443,8 @@ void PaymentListTest::screenNotesReadWhole()
     QVERIFY(label && label->isVisible());
     QCOMPARE(Ui::text(label), notes);
     QTRY_VERIFY(label->width() > 0);
+    // The page's layout done: the label at the width it keeps.
+    QVERIFY(Waits::still(h.window()));
     QVERIFY2(!label->property("truncated").toBool(), qPrintable(notes));
     QVERIFY2(label->property("lineCount").toInt() >= lines, qPrintable(label->property("lineCount").toString()));
     QVERIFY(label->height() >= label->property("contentHeight").toReal() - 0.5);
@@ -474,7 +477,7 @@ void PaymentListTest::screenCorrection()
     Ui::type(amount, QStringLiteral("175.25"));
     Ui::click(Ui::item(h.window(), QStringLiteral("correctionSave")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PATCH"), paymentPath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("PATCH"), paymentPath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("PATCH"), paymentPath)[0].json(),
         QStringLiteral(R"({"amount":1.7525E2,"notes":"nağd"})"));
     QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
     QTRY_VERIFY(!h.find(QStringLiteral("correctionSheet")) || !sheet->property("visible").toBool());

@@ -17,6 +17,7 @@
 #include "user_input.h"
 #include "toasts.h"
 #include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void PaymentAcceptTest::bodySent()
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
     // Dated by the press: a payment kept offline keeps its moment.
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)), body);
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed), body);
     QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
@@ -568,7 +569,7 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     QCOMPARE(root->property("closedCount").toInt(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed),
         QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true,"occurred_at":"<made>"})"));
     QCOMPARE(ToastQueue::instance()->posted().first().text, QStringLiteral("Ödəniş qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
