@@ -21,6 +21,7 @@
 #include "toasts.h"
 #include "waits.h"
 #include "json_compare.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ json::value withKeys(const char *text, const json::object &changes)
         r.as_object()[kv.key()] = kv.value();
     return r;
 }
-
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
 
 QStringList lines(const QVariantList &rows)
 {
@@ -294,7 +293,7 @@ void ContractEditTest::appraiserMatch()
     QVERIFY(Waits::everyAnswerRead(fx.server, failed));
     QCOMPARE(u.appraisers()->options().size(), 1);
     QCOMPARE(u.appraisers()->name(), QStringLiteral("həsən usta"));
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 
     // A record given again while the first list loads: only the newer load counts.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 200, Json::parse(appraisers));
@@ -463,12 +462,12 @@ void ContractEditTest::checks()
             s.terms()->setReal(value);
     }
     QCOMPARE(s.check().value_or(FieldRefusal()).text, message);
+    Outcomes outcomes(&s);
     s.save();
     if (message.isEmpty()) {
         QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     } else {
-        QCOMPARE(Toasts::last(), message);
-        QVERIFY(toasts().last().error);
+        QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: ") + message});
         QVERIFY(!s.busy());
         QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("PUT"), contractPath).isEmpty());
@@ -533,22 +532,22 @@ void ContractEditTest::saveAndFailure()
     open(s);
     s.terms()->setTerm(QStringLiteral("9"));
     QSignalSpy closing(&s, &SendState::closeRequested);
+    Outcomes outcomes(&s);
     s.save();
     QVERIFY(s.busy());
     s.save(); // one press, one request
     QTRY_VERIFY(!s.busy());
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     QCOMPARE(closing.count(), 0);
-    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
-    QVERIFY(toasts().last().error);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("failed: Exception: Akt nömrəsi artıq var")});
     QCOMPARE(s.terms()->term(), QStringLiteral("9"));
 
     fx.server.reply(QStringLiteral("PUT"), contractPath, 200, Json::parse(R"({"data":{"id":7}})"));
     s.save();
     QTRY_COMPARE(closing.count(), 1);
     QVERIFY(s.busy()); // stays while the page closes
-    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yeniləndi"));
-    QVERIFY(!toasts().last().error);
+    QCOMPARE(outcomes.last(), QStringLiteral("taken: Müqavilə yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yeniləndi")); // and the page's user sees it
     const auto sent = fx.server.requests(QStringLiteral("PUT"), contractPath);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(Json::integer(sent.last().json(), "term_months"), std::optional<qint64>(9));

@@ -55,8 +55,6 @@ void scrollTo(QQuickItem *target)
     QVERIFY(Waits::polished(body)); // laid out where it was scrolled to
 }
 
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
-
 void waitLoaded(ContractCreateState &s) { QTRY_VERIFY(!s.loading()); }
 
 // Applies a script of steps to the terms, as a user types: "credit=1000",
@@ -544,7 +542,7 @@ void ContractCreateTest::loadSteps()
     for (const RecordedRequest &r : fx.server.requests())
         paths << r.path;
     QCOMPARE(paths, asked);
-    QVERIFY(toasts().isEmpty()); // a load reports nothing
+    QVERIFY(Toasts::lines().isEmpty()); // a load reports nothing
 }
 
 void ContractCreateTest::goldPrices_data()
@@ -665,7 +663,7 @@ void ContractCreateTest::openContractsNewestChoiceWins()
     QVERIFY(!s.hasOpenContracts());
     s.setCustomerText(QStringLiteral("başqa"));
     QCOMPARE(s.customerId(), std::optional<qint64>(3));
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void ContractCreateTest::branchChoice()
@@ -852,7 +850,7 @@ void ContractCreateTest::checksInOrder()
     fx.server.clearRequests();
     s.save();
     QCOMPARE(Toasts::last(), problem);
-    QVERIFY(toasts().last().error);
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.saving());
     QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
@@ -935,7 +933,7 @@ void ContractCreateTest::saveAndUpload()
     QVERIFY(uploads[0].body.contains("55"));
     QVERIFY(uploads[1].body.contains("JPEG2"));
     QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
-    QVERIFY(!toasts().last().error);
+    QVERIFY(!Toasts::lastIsError());
 
     // A failed upload is not reported; the save still counts.
     ToastQueue::instance()->resetForTesting();
@@ -948,7 +946,7 @@ void ContractCreateTest::saveAndUpload()
     QSignalSpy tSaved(&t, &ContractCreateState::saved);
     t.save();
     QTRY_COMPARE(tSaved.count(), 1);
-    QCOMPARE(toasts().size(), 1);
+    QCOMPARE(Toasts::count(), 1);
     QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
 }
 
@@ -965,7 +963,7 @@ void ContractCreateTest::saveFailureKeepsForm()
     QTRY_VERIFY(!s.saving());
     QCOMPARE(saved.count(), 0);
     QCOMPARE(Toasts::last(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
-    QVERIFY(toasts().last().error);
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.terms()->credit(), QStringLiteral("1000"));
     QCOMPARE(s.act(), QStringLiteral(" AKT-1 "));
     QCOMPARE(s.contractPhotos()->count(), 1);
