@@ -20,6 +20,7 @@
 #include "user_input.h"
 #include "toasts.h"
 #include "waits.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -268,10 +269,12 @@ void LifecycleTest::failureWhileOpen()
     ExtensionForm f;
     f.setDetail(page.get());
     QSignalSpy closing(&f, &SendState::closeRequested);
+    Outcomes outcomes(&f);
     f.submit();
     QTRY_VERIFY(!f.busy());
-    QVERIFY(Toasts::last().contains(QStringLiteral("Uzatmaq olmaz")));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY2(outcomes.last().startsWith(QLatin1String("failed: ")) && outcomes.last().contains(QStringLiteral("Uzatmaq olmaz")),
+        qPrintable(outcomes.last()));
     QCOMPARE(closing.size(), 0);
     QCOMPARE(f.property("months").toString(), QStringLiteral("1")); // the input stays
     QCOMPARE(loads(), 1);

@@ -16,6 +16,7 @@
 #include "user_input.h"
 #include "waits.h"
 #include "json_compare.h"
+#include "toasts.h"
 
 namespace {
 
@@ -66,8 +67,6 @@ void fill(PledgeForm &f, const QString &script)
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
-
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
 
 } // namespace
 
@@ -397,7 +396,7 @@ void ContractPledgesTest::photosPairedWithCreatedPledges()
         seen << type + QLatin1Char(' ') + id + QLatin1Char(' ') + file;
     }
     QCOMPARE(seen, uploads);
-    QCOMPARE(toasts().last().text, QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
     // The body carries the pledges in order.
     const json::value sent = fx.server.requests(QStringLiteral("POST"), contractsPath).first().json();
     QCOMPARE(Json::get(sent, "pledges")->as_array().size(), size_t(2));

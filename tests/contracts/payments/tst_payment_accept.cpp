@@ -18,6 +18,7 @@
 #include "toasts.h"
 #include "waits.h"
 #include "json_compare.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -274,10 +275,10 @@ void PaymentAcceptTest::refusedAmounts()
     s.setContractId(7);
     s.setAmount(amount);
     QVERIFY(!s.check().body);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QVERIFY(!s.busy());
-    QCOMPARE(Toasts::last(), QStringLiteral("Məbləğ daxil edin"));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: Məbləğ daxil edin")});
     QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("POST"), paymentsPath).isEmpty());
 }
@@ -290,10 +291,10 @@ void PaymentAcceptTest::failureKeepsThePage()
     s.setContractId(7);
     s.setAmount(QStringLiteral("77"));
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_VERIFY(!s.busy());
-    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Növbə açılmayıb"));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("failed: Exception: Növbə açılmayıb")});
     QCOMPARE(done.size(), 0);
     QCOMPARE(s.amount(), QStringLiteral("77"));
 }
@@ -331,10 +332,12 @@ void PaymentAcceptTest::retryKeepsTheKey()
     s.setContract(Json::parse(example));
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
     QTRY_VERIFY(!s.busy());
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY2(outcomes.last().startsWith(QLatin1String("failed: ")), qPrintable(outcomes.last()));
     QCOMPARE(done.size(), 0);
     if (!retyped.isEmpty())
         s.setAmount(retyped);
@@ -345,7 +348,7 @@ void PaymentAcceptTest::retryKeepsTheKey()
     const QByteArray first = sent[0].header("Idempotency-Key");
     QVERIFY(!first.isEmpty());
     QCOMPARE(sent[1].header("Idempotency-Key") == first, sameKey);
-    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(outcomes.last(), QStringLiteral("taken: Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::offlineSaysSo()
@@ -355,8 +358,11 @@ void PaymentAcceptTest::offlineSaysSo()
     s.setContract(Json::parse(example));
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_COMPARE(done.size(), 1);
+    // Kept in the queue, never said to be taken; the user reads that it waits.
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("queued: Oflayn — internet gələndə sinxron olunacaq")});
     QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     for (const auto &m : ToastQueue::instance()->posted())
         QVERIFY(m.text != QStringLiteral("Ödəniş qəbul edildi"));
