@@ -26,11 +26,6 @@ void click(QQuickWindow *w, QQuickItem *item)
     QTest::mouseClick(w, Qt::LeftButton, {}, centre(item));
 }
 
-QQuickItem *item(QmlHarness &h, const char *name)
-{
-    return qobject_cast<QQuickItem *>(h.find(QString::fromLatin1(name)));
-}
-
 void drag(QQuickWindow *w, QPoint from, QPoint to, int steps = 12)
 {
     QTest::mousePress(w, Qt::LeftButton, {}, from);
