@@ -436,8 +436,13 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void tour();
+    void everyEntryByShortcutAndClick();
+    void pagesOpenAndClose();
+    void headerTooltips();
     void changesShowAtOnce();
-    void keyboardOnly();
+    void keyboardMakesAContract();
+    void keyboardThroughTheReceiptForm();
+    void keyboardSavesThePdf();
     void tabReachesTheShell();
 };
 
@@ -518,6 +523,9 @@ void TourTest::cleanupTestCase()
     }
 }
 
+// The program's window against the demo server: sign-in by the keyboard,
+// the update dialog closed by Escape, the dashboard that failed loaded again
+// by the wheel, and once shown loaded again the same way.
 void TourTest::tour()
 {
     // The window, once it is on the screen.
@@ -597,6 +605,18 @@ void TourTest::tour()
         QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
     QVERIFY(waitSame(pageTop, dashboard, QStringLiteral("dashboard reloaded")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+// From the dashboard: every entry of the side panel by its shortcut, then by
+// a click, paging the panel down where the entries go on; Escape back to the
+// dashboard after each.
+void TourTest::everyEntryByShortcutAndClick()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     // Every entry by its shortcut: Ctrl+1 to Ctrl+9, each a new title; Escape back to the first.
     const QImage panel = settled(titleRegion);
     const int first = chosenEntry(panel);
@@ -650,6 +670,17 @@ void TourTest::tour()
     key(QStringLiteral("Escape"));
     QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape after the clicks")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard: the new-contract form over the frame and back by
+// Escape; a contract from the list, its payment page, and back by Escape and
+// by the back arrow.
+void TourTest::pagesOpenAndClose()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     // Ctrl+N: the new-contract form over the frame, and back with Escape.
     const QImage frame = settled(titleRegion);
     key(QStringLiteral("ctrl+n"));
@@ -674,10 +705,18 @@ void TourTest::tour()
     QVERIFY(waitSame(pageTop, contract, QStringLiteral("back to the contract")));
     clickAt({24, 25}); // the back arrow
     QVERIFY(waitSame(titleRegion, list, QStringLiteral("back to the list")));
-
-    // The header's buttons under the pointer: each shows its tooltip.
     key(QStringLiteral("Escape"));
-    QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape to the dashboard")));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("escape to the dashboard")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// On the dashboard: the header's buttons under the pointer each show their tooltip.
+void TourTest::headerTooltips()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     for (const QPoint at : {QPoint(953, 40), QPoint(1075, 36), QPoint(1180, 36)}) {
         moveTo({700, 60});
         const QImage before = settled(QRect(at.x() - 150, at.y() + 14, 300, 50));
@@ -693,7 +732,7 @@ void TourTest::tour()
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
 }
 
-// Where tour() left the program (the owner on the dashboard): a contract
+// Where the tour left the program (the owner on the dashboard): a contract
 // made through Ctrl+N is in the list when the form has gone, with no drag;
 // a deposit receipt made on a customer's account shows in the account's
 // header and, when "Kassa" is next opened, in the drawer; one notch of the
@@ -823,9 +862,8 @@ void TourTest::changesShowAtOnce()
 // The keyboard alone, from where the tour left the program (the owner's
 // dashboard): a contract made from Ctrl+N (a customer picked from the
 // suggestions with Down and Enter, the fields filled by Tab, "Yarat" by
-// Enter), a deposit receipt whose note is left by Tab, and a report's PDF
-// saved, after which the frame's keys work at once.
-void TourTest::keyboardOnly()
+// Enter).
+void TourTest::keyboardMakesAContract()
 {
     QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     const QRect formRegion(180, 60, 920, 730); // the new-contract form's column
@@ -897,6 +935,19 @@ void TourTest::keyboardOnly()
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: the receipt form of "Depozit"
+// opens from its button, and Tab and Shift+Tab leave and enter its note with
+// its text as typed; Escape closes it unsent.
+void TourTest::keyboardThroughTheReceiptForm()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
+
     // "Depozit" (Ctrl+5): Tab until "Qəbul / Qaytarma" shows its ring, Return
     // opens the receipt form with the amount focused; Tab on to the note.
     key(QStringLiteral("ctrl+5"));
@@ -945,6 +996,19 @@ void TourTest::keyboardOnly()
     key(QStringLiteral("ctrl+1"));
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the receipt form")));
     settled(pageRegion);
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: "PDF ixrac" of the reports, its
+// choice "PDF olaraq yüklə", and the save dialog's name typed over once it
+// has the focus with the name selected; the frame takes its keys at once.
+void TourTest::keyboardSavesThePdf()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
 
     // "Hesabatlar" (Ctrl+9): Tab until "PDF ixrac" shows the focus, Enter opens the choice.
     key(QStringLiteral("ctrl+9"));
