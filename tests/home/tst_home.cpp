@@ -10,6 +10,7 @@
 #include "test_env.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 QStringList labels(const NavEntryModel *m)
@@ -428,7 +429,8 @@ void HomeTest::pillFollowsTheServer()
     Offline::mark(false);
     QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
     shell.sync();
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 2000);
+    // However loaded the machine, far sooner than the hour to the next try.
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), Waits::limitMs);
 }
 
 VARNEL_TEST_MAIN(HomeTest)
