@@ -34,16 +34,14 @@ AppWindow {
         anchors.top: pageBanner.bottom
         anchors.bottom: parent.bottom
         Component.onCompleted: {
+            // A full page takes the keys, so that they reach it rather than
+            // the frame under it (a form on its first field); the page under
+            // it gets them back where they were when it goes.
+            Pages.follow(stack)
             if (Api.signedIn)
                 window.showHome()
             else
                 window.showLogin()
-        }
-        // A full page takes the keys, so that they reach it rather than the
-        // frame under it; a page that focuses a field of its own keeps it.
-        onCurrentItemChanged: {
-            if (depth > 1 && currentItem && !Pages.holdsFocus(currentItem))
-                currentItem.forceActiveFocus()
         }
         // Escape, Alt+Left and Back on a full page do what its back arrow does.
         Keys.onPressed: (event) => {

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlFileSelector>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
@@ -22,6 +24,19 @@ FileDialogs::Handler &replacement()
 {
     static FileDialogs::Handler h;
     return h;
+}
+
+// The folder of the files the open dialog gave last.
+QString &lastOpenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void rememberOpened(const QStringList &paths)
+{
+    if (!paths.isEmpty() && !paths.first().isEmpty())
+        lastOpenFolder() = QFileInfo(paths.first()).absolutePath();
 }
 
 // The few texts of the toolkit's own file dialog (the Qt Quick one, used
@@ -76,6 +91,17 @@ FileDialog {
             files = [selectedFile.toString()]
         answer.finish(files)
     }
+    onRejected: answer.finish(null)
+}
+)";
+
+// The program's own open dialog, for a system without a native one: the
+// toolkit's own chooses one file only.
+constexpr const char *openDialogSource = R"(import QtQuick
+import Varnel
+OpenFilesDialog {
+    property QtObject answer
+    onAccepted: answer.finish(selectedFiles.map(function(u) { return u.toString() }))
     onRejected: answer.finish(null)
 }
 )";
@@ -154,6 +180,25 @@ QString startFolder()
     return QDir::homePath();
 }
 
+QString openFolder()
+{
+    const QString last = lastOpenFolder();
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
+    return startFolder();
+}
+
+QStringList filterPatterns(const QStringList &nameFilters)
+{
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
+    QStringList patterns;
+    for (const QString &filter : nameFilters) {
+        const QRegularExpressionMatch m = inParentheses.match(filter);
+        patterns << (m.hasMatch() ? m.captured(1) : filter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return patterns;
+}
+
 std::optional<QString> savePath(const QString &folder, const QString &typed)
 {
     QString name = typed.trimmed();
@@ -176,19 +221,23 @@ QString filterLabel() { return QStringLiteral("Filtr"); }
 
 QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringList nameFilters)
 {
+    const QString folder = openFolder();
+    std::optional<QStringList> paths;
     if (replacement()) {
-        const std::optional<QStringList> r = replacement()(Request {Request::Kind::OpenFiles, title, nameFilters, {}});
-        co_return r.value_or(QStringList());
+        paths = replacement()(Request {Request::Kind::OpenFiles, title, nameFilters, {}, folder});
+    } else {
+        QVariantMap props;
+        props.insert(QStringLiteral("fileMode"), openFilesMode);
+        props.insert(QStringLiteral("title"), title.isEmpty() ? openTitle() : title);
+        props.insert(QStringLiteral("nameFilters"), nameFilters);
+        props.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(folder));
+        props.insert(QStringLiteral("acceptLabel"), openLabel());
+        props.insert(QStringLiteral("rejectLabel"), cancelLabel());
+        paths = co_await runDialog(context, props, hasNativeDialogs() ? dialogSource : openDialogSource);
     }
-    QVariantMap props;
-    props.insert(QStringLiteral("fileMode"), openFilesMode);
-    props.insert(QStringLiteral("title"), title.isEmpty() ? openTitle() : title);
-    props.insert(QStringLiteral("nameFilters"), nameFilters);
-    props.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(startFolder()));
-    props.insert(QStringLiteral("acceptLabel"), openLabel());
-    props.insert(QStringLiteral("rejectLabel"), cancelLabel());
-    const std::optional<QStringList> paths = co_await runDialog(context, props);
-    co_return paths.value_or(QStringList());
+    const QStringList chosen = paths.value_or(QStringList());
+    rememberOpened(chosen);
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> saveFile(
@@ -196,7 +245,7 @@ QCoro::Task<std::optional<QString>> saveFile(
 {
     std::optional<QStringList> paths;
     if (replacement()) {
-        paths = replacement()(Request {Request::Kind::SaveFile, title, nameFilters, proposedName});
+        paths = replacement()(Request {Request::Kind::SaveFile, title, nameFilters, proposedName, startFolder()});
     } else {
         const QString folder = startFolder();
         QVariantMap props;

@@ -10,15 +10,23 @@ class QQuickItem;
 
 // The system's open-files and save-file dialogs, shown over the window of a
 // QML item without blocking the event loop (Qt Quick Dialogs: the native
-// dialog where the system has one). Both start in the user's documents
-// folder, else the downloads folder, else the home folder, and their buttons
-// and fields are labelled in Azerbaijani. Where the system has no native
-// save dialog, the program's own (widgets/SaveFileDialog.qml) is shown.
-// Tests replace them with a handler.
+// dialog where the system has one). The save dialog starts in the user's
+// documents folder, else the downloads folder, else the home folder; the
+// open dialog in the folder the files it opened last came from, for as long
+// as the program runs, and in that same folder before. Their buttons and
+// fields are labelled in Azerbaijani. Where the system has no native
+// dialogs, the program's own are shown (widgets/OpenFilesDialog.qml and
+// widgets/SaveFileDialog.qml). Tests replace them with a handler.
 namespace FileDialogs {
 
-// The folder both dialogs start in: one that exists.
+// The folder the save dialog starts in: one that exists.
 QString startFolder();
+// The folder the open dialog starts in: where the files opened last lay,
+// while it exists, else startFolder().
+QString openFolder();
+// The patterns a list of name filters lets through: "PDF (*.pdf)" gives
+// *.pdf; a filter without parentheses is its own patterns.
+QStringList filterPatterns(const QStringList &nameFilters);
 
 // The file a save dialog's typed name stands for, shown in `folder`: a bare
 // name (or a relative path) lies in that folder; a full path, or one that
@@ -37,7 +45,8 @@ QString fileNameLabel(); // "Fayl adı"
 QString filterLabel();   // "Filtr"
 
 // The local paths of the chosen files, in the dialog's order; empty when the
-// dialog was cancelled. Name filters in Qt's form: "Images (*.png *.jpg)".
+// dialog was cancelled. Name filters in Qt's form: "Şəkillər (*.png *.jpg)".
+// The dialog opens in openFolder(), which the chosen files then move.
 QCoro::Task<QStringList> openFiles(QQuickItem *context, QString title, QStringList nameFilters);
 
 // The chosen local path, or nothing when the dialog was cancelled. The
@@ -52,6 +61,7 @@ struct Request
     QString title;
     QStringList nameFilters;
     QString proposedName; // SaveFile only
+    QString folder;       // where the dialog opens
 };
 // Answers the paths chosen (one for SaveFile), or nothing for a cancelled
 // dialog; may throw to stand for a dialog that fails.

@@ -8,7 +8,8 @@ import Varnel
 // padded 24 all round, closed by Escape or a press outside it. The card is
 // the program's own: the style's stands on a raised shadow that the software
 // renderer draws as a band under the dialog. It draws no title: a dialog
-// lays out its own, in its content or as its header.
+// lays out its own, in its content or as its header; its `title` is the name
+// a screen reader reads it by.
 //   AppDialog { objectName: "fooDialog"; contentItem: ColumnLayout { ... } }
 // A Dialog, so that header, footer, accept() and reject() are there for
 // those that use them. A question before a deletion is a ConfirmDialog.
@@ -29,6 +30,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     header: null
     footer: null
+    readonly property AccessibleName reads: AccessibleName { target: dialog; name: dialog.title }
     background: Rectangle {
         radius: dialog.cornerRadius
         color: App.cardColor

@@ -8,8 +8,9 @@ import Varnel
 // label as it is written (the Material style would put button labels in
 // capitals with a mapping that ignores Azerbaijani), hosts the floating
 // messages and the support dialog, keeps the focused field in sight,
-// keeps a double-click from closing the popup its first click opened, gives
-// the focus back when a popup closes and gives every control its desktop keys.
+// keeps a double-click from closing the popup its first click opened, lets
+// the wheel scroll the popup on top, gives the focus back when a popup closes
+// and gives every control its desktop keys.
 // VarnelApp and varnel-shot are AppWindows.
 ApplicationWindow {
     id: window
@@ -48,6 +49,9 @@ ApplicationWindow {
     // A double-click on a control that opens a dialog or a sheet leaves it
     // open: the second press, outside it, closes nothing.
     DoubleClickGuard { overlay: window.Overlay.overlay }
+
+    // The wheel over the popup on top scrolls it, also over another popup.
+    PopupWheel { overlay: window.Overlay.overlay }
 
     // A closed dialog, sheet or file dialog gives the focus back to the
     // control that opened it; Return presses the focused button, and Tab

@@ -32,6 +32,7 @@ Item {
         entityId: field.entityId
         controller: field.controller
         maxCount: field.maxCount
+        title: field.title
     }
 
     ColumnLayout {
@@ -145,6 +146,7 @@ Item {
                         objectName: "attachmentOpen-" + thumb.index
                         anchors.fill: parent
                         text: "Şəkil " + (thumb.index + 1)
+                        Accessible.name: thumb.modelData.name
                         onClicked: if (thumb.modelData.source.length > 0) viewer.show(thumb.modelData.source)
                         FocusRing { control: thumbButton; radius: field.tileRadius + 3 }
                     }
@@ -178,6 +180,7 @@ Item {
                         x: parent.width - width / 2 - 3
                         y: -height / 2 + 3
                         text: "Sil"
+                        Accessible.name: thumb.modelData.removeName
                         // Space or Return (the pointer's click goes to the MouseArea below).
                         onClicked: fieldState.remove(thumb.index)
                         Rectangle {
@@ -207,10 +210,7 @@ Item {
             }
 
             Repeater {
-                model: fieldState.canAdd ? [
-                    { key: "add", icon: "add_photo_alternate", label: "Əlavə et" },
-                    { key: "camera", icon: "photo_camera", label: "Kamera" }
-                ] : []
+                model: fieldState.tiles
                 delegate: PlainButton {
                     id: tile
                     required property var modelData
@@ -218,6 +218,7 @@ Item {
                     width: field.tileSize
                     height: field.tileSize
                     text: modelData.label
+                    Accessible.name: modelData.name
                     opacity: fieldState.busy ? 0.5 : 1
                     onClicked: tile.modelData.key === "add" ? fieldState.pick() : fieldState.capture()
 

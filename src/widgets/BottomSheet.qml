@@ -7,11 +7,14 @@ import Varnel
 // it, by Escape or by dragging it down. Its one child fills its width; a
 // child taller than the sheet scrolls (drag, wheel, touchpad), so that its
 // last button can always be reached. A child that is a Flickable itself is
-// given the sheet's height and scrolls on its own.
-//   BottomSheet { id: sheet; ColumnLayout { ... } }   sheet.open()
+// given the sheet's height and scrolls on its own. Its `title` is the name a
+// screen reader reads it by.
+//   BottomSheet { id: sheet; title: "Qəbz"; ColumnLayout { ... } }   sheet.open()
 Popup {
     id: sheet
     default property Item child
+    property string title
+    readonly property AccessibleName reads: AccessibleName { target: sheet; name: sheet.title }
     // How far down a drag must go (part of the sheet's height) to close it.
     property real closeFraction: 0.3
     // The part of the window's height it may take, and its top corners.

@@ -103,55 +103,77 @@ ColumnLayout {
                     }
                 }
             }
-            Grid {
-                columns: 7
-                Repeater {
-                    model: view.dates.days
-                    delegate: AbstractButton {
-                        id: day
-                        required property var modelData
-                        required property int index
-                        objectName: modelData.inMonth ? "day-" + modelData.date : ""
-                        text: day.modelData.inMonth ? day.modelData.date : ""
-                        width: view.cell
-                        height: view.cell
-                        enabled: modelData.enabled
-                        onClicked: view.dates.pick(modelData.date)
+            // One Tab stop, the day the keys are on; the arrows and Page Up
+            // and Down move it (DatePickerState.moveByKey), Space or Return
+            // picks the day.
+            FocusScope {
+                id: dayScope
+                objectName: "calendarDays"
+                width: dayGrid.width
+                height: dayGrid.height
+                Keys.onPressed: (event) => event.accepted = view.dates.moveByKey(event.key, event.modifiers)
 
-                        background: Item {
-                            // The band of a chosen range.
-                            Rectangle {
-                                visible: day.modelData.inRange && !(day.modelData.rangeStart && day.modelData.rangeEnd)
-                                anchors.verticalCenter: parent.verticalCenter
-                                height: 36
-                                x: day.modelData.rangeStart ? parent.width / 2 : 0
-                                width: (day.modelData.rangeStart || day.modelData.rangeEnd) ? parent.width / 2 : parent.width
-                                color: App.scheme.primaryContainer
-                                opacity: App.dark ? 0.5 : 1
-                            }
-                            Rectangle {
-                                anchors.centerIn: parent
-                                width: 36
-                                height: 36
-                                radius: 18
-                                visible: day.modelData.inMonth
-                                color: day.modelData.selected ? App.scheme.primary
-                                       : day.hovered && day.enabled ? App.cellHover
-                                       : "transparent"
-                                border.width: day.modelData.today && !day.modelData.selected ? 1 : 0
-                                border.color: App.scheme.primary
-                            }
+                Grid {
+                    id: dayGrid
+                    columns: 7
+                    Repeater {
+                        model: view.dates.days
+                        // The days are made anew at each move: the day moved to
+                        // takes the focus as Tab gives it, its ring shown.
+                        onItemAdded: (index, item) => {
+                            if (dayScope.activeFocus && item.objectName === "day-" + view.dates.focusDate)
+                                item.forceActiveFocus(Qt.TabFocusReason)
                         }
-                        contentItem: Label {
-                            text: day.modelData.inMonth ? String(day.modelData.day) : ""
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: Type.body
-                            color: day.modelData.selected ? App.scheme.onPrimary
-                                   : day.modelData.today ? App.scheme.primary
-                                   : App.textColor
-                            opacity: day.enabled || day.modelData.selected ? 1 : 0.38
+                        delegate: AbstractButton {
+                            id: day
+                            required property var modelData
+                            required property int index
+                            objectName: modelData.inMonth ? "day-" + modelData.date : ""
+                            text: day.modelData.inMonth ? day.modelData.date : ""
+                            Accessible.name: day.modelData.name
+                            // The blanks before and after the month are no days.
+                            Accessible.ignored: !day.modelData.inMonth
+                            focusPolicy: day.modelData.focusStop ? Qt.StrongFocus : Qt.NoFocus
+                            width: view.cell
+                            height: view.cell
+                            enabled: modelData.enabled
+                            onClicked: view.dates.pick(modelData.date)
+
+                            background: Item {
+                                // The band of a chosen range.
+                                Rectangle {
+                                    visible: day.modelData.inRange && !(day.modelData.rangeStart && day.modelData.rangeEnd)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    height: 36
+                                    x: day.modelData.rangeStart ? parent.width / 2 : 0
+                                    width: (day.modelData.rangeStart || day.modelData.rangeEnd) ? parent.width / 2 : parent.width
+                                    color: App.scheme.primaryContainer
+                                    opacity: App.dark ? 0.5 : 1
+                                }
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: 36
+                                    height: 36
+                                    radius: 18
+                                    visible: day.modelData.inMonth
+                                    color: day.modelData.selected ? App.scheme.primary
+                                           : day.hovered && day.enabled ? App.cellHover
+                                           : "transparent"
+                                    border.width: day.modelData.today && !day.modelData.selected ? 1 : 0
+                                    border.color: App.scheme.primary
+                                }
+                            }
+                            contentItem: Label {
+                                text: day.modelData.inMonth ? String(day.modelData.day) : ""
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: Type.body
+                                color: day.modelData.selected ? App.scheme.onPrimary
+                                       : day.modelData.today ? App.scheme.primary
+                                       : App.textColor
+                                opacity: day.enabled || day.modelData.selected ? 1 : 0.38
+                            }
                         }
                     }
                 }

@@ -30,6 +30,7 @@ AppDialog {
     }
     readonly property DatePickerState dates: pickerState
 
+    title: helpText
     maxWidth: 0
     cornerRadius: 28
     padding: 0

@@ -11,7 +11,6 @@ BottomSheet {
     id: sheet
     objectName: "pdfChoiceSheet"
     property PendingResult request
-    property string title
     property var choice: null
 
     onClosed: if (request) request.finish(choice)

@@ -53,10 +53,10 @@ AppDialog {
         }
     }
     Component.onCompleted: chooser.propose(dialog.currentFolder, dialog.selectedFile)
-    onOpened: {
-        nameField.forceActiveFocus()
-        nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
-    }
+    // The name field has the focus (its `focus`) from the dialog's first
+    // frame, its name before the extension selected, so that what is typed
+    // at once replaces it.
+    onAboutToShow: nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
 
     function save() {
         const path = chooser.accept()
@@ -149,6 +149,7 @@ AppDialog {
             id: nameField
             objectName: "fileNameField"
             Layout.fillWidth: true
+            focus: true
             onTextChanged: chooser.name = text
             onAccepted: dialog.save()
         }

@@ -15,6 +15,7 @@ AppDialog {
 
     readonly property bool mandatory: offer ? offer.mandatory : false
 
+    title: "Yeni versiya mövcuddur"
     maxWidth: 480
     sideMargin: 24
     closePolicy: mandatory ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
@@ -44,7 +45,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.topMargin: 24
             Layout.rightMargin: 24
-            text: "Yeni versiya mövcuddur"
+            text: dialog.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Type.headline

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <cmath>
+#include <tuple>
 
 #include "api.h"
 #include "async.h"
@@ -44,7 +45,7 @@ QString tooLargeMessage(int count) { return QStringLiteral("%1 fayl 10MB-dan bö
 QString onlyFreeMessage(int freePlaces) { return QStringLiteral("Yalnız %1 şəkil əlavə oluna bilər").arg(freePlaces); }
 QString cameraTooLargeMessage() { return QStringLiteral("Şəkil 10MB-dan böyükdür"); }
 
-QStringList imageNameFilters() { return {QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)")}; }
+QStringList imageNameFilters() { return {QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)")}; }
 
 } // namespace AttachmentLimits
 
@@ -183,25 +184,52 @@ bool AttachmentsFieldState::imageAddressAllowed(const QString &url)
     return Installation::acceptableServerUrl(QUrl(url, QUrl::StrictMode));
 }
 
+void AttachmentsFieldState::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    Q_EMIT paramsChanged();
+    Q_EMIT changed();
+}
+
 QVariantList AttachmentsFieldState::items() const
 {
     QVariantList out;
+    const auto entry = [&](const QString &source, const QString &thumbnail, bool broken) {
+        const QString picture = QStringLiteral("Şəkil %1").arg(out.size() + 1);
+        const QString name = m_title.isEmpty() ? picture : picture + QStringLiteral(" — ") + m_title;
+        const QString which = m_title.isEmpty() ? picture : picture + QStringLiteral(", ") + m_title;
+        out << QVariantMap {{QStringLiteral("source"), source}, {QStringLiteral("thumbnail"), thumbnail},
+            {QStringLiteral("broken"), broken}, {QStringLiteral("name"), name},
+            {QStringLiteral("removeName"), QStringLiteral("Sil — ") + which}};
+    };
     if (bound()) {
         for (const json::value &a : m_stored) {
             const QString url = Json::text(a, "url");
             const bool allowed = imageAddressAllowed(url);
-            out << QVariantMap {{QStringLiteral("source"), allowed ? url : QString()},
-                {QStringLiteral("thumbnail"), allowed ? ServerThumbnailProvider::source(url) : QString()},
-                {QStringLiteral("broken"), !allowed}};
+            entry(allowed ? url : QString(), allowed ? ServerThumbnailProvider::source(url) : QString(), !allowed);
         }
         return out;
     }
     const AttachmentsController *list = m_controller ? m_controller.data() : &m_own;
     for (int i = 0; i < list->count(); ++i) {
         const QString source = list->imageSource(i);
-        out << QVariantMap {{QStringLiteral("source"), source}, {QStringLiteral("thumbnail"), source},
-            {QStringLiteral("broken"), false}};
+        entry(source, source, false);
     }
+    return out;
+}
+
+QVariantList AttachmentsFieldState::tiles() const
+{
+    if (!canAdd())
+        return {};
+    QVariantList out;
+    for (const auto &[key, icon, label] : {std::tuple {"add", "add_photo_alternate", QStringLiteral("Əlavə et")},
+             std::tuple {"camera", "photo_camera", QStringLiteral("Kamera")}})
+        out << QVariantMap {{QStringLiteral("key"), QString::fromLatin1(key)},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("label"), label},
+            {QStringLiteral("name"), m_title.isEmpty() ? label : label + QStringLiteral(" — ") + m_title}};
     return out;
 }
 

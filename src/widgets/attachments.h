@@ -105,16 +105,24 @@ class AttachmentsFieldState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariant entityId READ entityId WRITE setEntityId NOTIFY paramsChanged)
     Q_PROPERTY(AttachmentsController *controller READ controller WRITE setController NOTIFY paramsChanged)
     Q_PROPERTY(int maxCount READ maxCount WRITE setMaxCount NOTIFY paramsChanged)
+    // The field's title: a screen reader reads each of its buttons with it,
+    // so that two fields' buttons are told apart.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY paramsChanged)
     Q_PROPERTY(bool bound READ bound NOTIFY paramsChanged)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    // The thumbnails in order: { source, thumbnail, broken } where source is
-    // the address to draw the whole image from and thumbnail the one to draw
-    // its thumbnail from (both empty when it may not be loaded: broken).
+    // The thumbnails in order: { source, thumbnail, broken, name, removeName }
+    // where source is the address to draw the whole image from and thumbnail
+    // the one to draw its thumbnail from (both empty when it may not be
+    // loaded: broken), name what its button is read as ("Şəkil 2 — <title>")
+    // and removeName what its remove button is ("Sil — Şəkil 2, <title>").
     Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    // The add and camera tiles while more may be added: { key ("add",
+    // "camera"), icon, label, name }, name being the label with the title.
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
 
 public:
     explicit AttachmentsFieldState(QObject *parent = nullptr);
@@ -127,6 +135,8 @@ public:
     void setController(AttachmentsController *controller);
     int maxCount() const { return m_maxCount; }
     void setMaxCount(int max);
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
 
     bool bound() const { return boundId().has_value(); }
     std::optional<qint64> boundId() const;
@@ -136,6 +146,7 @@ public:
     bool loading() const { return m_loads > 0; }
     bool busy() const { return m_busy; }
     QVariantList items() const;
+    QVariantList tiles() const;
     const json::array &stored() const { return m_stored; }
     // Where collecting mode keeps its images.
     AttachmentsController *pendingList();
@@ -174,6 +185,7 @@ private:
     QPointer<AttachmentsController> m_controller;
     AttachmentsController m_own;
     int m_maxCount = 6;
+    QString m_title;
     json::array m_stored;
     int m_loads = 0;
     bool m_busy = false;

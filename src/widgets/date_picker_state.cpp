@@ -103,7 +103,7 @@ void DatePickerState::show(const QDate &anyDay)
 void DatePickerState::begin(const QString &first, const QString &second)
 {
     const QDate a = parse(first), b = parse(second);
-    m_selected = m_start = m_end = QDate();
+    m_selected = m_start = m_end = m_focus = QDate();
     if (m_range) {
         if (allowedDate(a)) {
             m_start = a;
@@ -152,6 +152,7 @@ void DatePickerState::pick(const QString &date)
     const QDate d = parse(date);
     if (!allowedDate(d))
         return;
+    m_focus = d;
     if (!m_range) {
         m_selected = d;
     } else if (!m_start.isValid() || m_end.isValid() || d < m_start) {
@@ -169,6 +170,7 @@ QVariantList DatePickerState::days() const
     const int lead = m_shown.dayOfWeek() - 1; // Monday first
     const int count = m_shown.daysInMonth();
     const int total = ((lead + count + 6) / 7) * 7;
+    const QDate focus = focusDay();
     for (int i = 0; i < total; ++i) {
         const int day = i - lead + 1;
         QVariantMap c;
@@ -182,6 +184,8 @@ QVariantList DatePickerState::days() const
             c[QStringLiteral("inRange")] = false;
             c[QStringLiteral("rangeStart")] = false;
             c[QStringLiteral("rangeEnd")] = false;
+            c[QStringLiteral("name")] = QString();
+            c[QStringLiteral("focusStop")] = false;
         } else {
             const QDate d(m_shown.year(), m_shown.month(), day);
             const bool isStart = m_range && d == m_start;
@@ -196,10 +200,68 @@ QVariantList DatePickerState::days() const
                 = m_range && m_start.isValid() && m_end.isValid() && d >= m_start && d <= m_end;
             c[QStringLiteral("rangeStart")] = isStart;
             c[QStringLiteral("rangeEnd")] = isEnd;
+            c[QStringLiteral("name")] = AzDates::longDate(d);
+            c[QStringLiteral("focusStop")] = d == focus;
         }
         cells.append(c);
     }
     return cells;
+}
+
+bool DatePickerState::shownAndAllowed(const QDate &d) const
+{
+    return allowedDate(d) && d.year() == m_shown.year() && d.month() == m_shown.month();
+}
+
+QDate DatePickerState::focusDay() const
+{
+    for (const QDate &d : {m_focus, m_range ? m_start : m_selected, m_today})
+        if (shownAndAllowed(d))
+            return d;
+    for (QDate d = m_shown; d.month() == m_shown.month(); d = d.addDays(1))
+        if (allowedDate(d))
+            return d;
+    return {};
+}
+
+bool DatePickerState::moveByKey(int key, int modifiers)
+{
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const QDate from = focusDay();
+    QDate to;
+    switch (key) {
+    case Qt::Key_Left:
+        to = from.addDays(-1);
+        break;
+    case Qt::Key_Right:
+        to = from.addDays(1);
+        break;
+    case Qt::Key_Up:
+        to = from.addDays(-7);
+        break;
+    case Qt::Key_Down:
+        to = from.addDays(7);
+        break;
+    case Qt::Key_PageUp:
+        to = from.addMonths(-1);
+        break;
+    case Qt::Key_PageDown:
+        to = from.addMonths(1);
+        break;
+    default:
+        return false;
+    }
+    if (!from.isValid())
+        return true; // no day to move from in this month
+    to = clampToAllowed(to);
+    if (to == from)
+        return true;
+    m_focus = to;
+    if (!m_range)
+        m_selected = to;
+    show(to); // tells of the change
+    return true;
 }
 
 QVariantList DatePickerState::years() const

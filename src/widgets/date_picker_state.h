@@ -42,8 +42,15 @@ class DatePickerState : public QObject
     Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
     // One entry per cell, Monday first, whole weeks: day (0 outside the
-    // month), date, inMonth, enabled, today, selected, inRange, rangeStart, rangeEnd.
+    // month), date, inMonth, enabled, today, selected, inRange, rangeStart,
+    // rangeEnd, name (what a screen reader reads: the date as the program
+    // writes it, "5 mart 2024"), focusStop (the one day of the month that Tab
+    // reaches and the keys move from: focusDate).
     Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+    // The day the keys are on in the month shown: the one last moved to or
+    // picked, else the choice, else today, else the first allowed day of the
+    // month; empty when no day of the month may be chosen.
+    Q_PROPERTY(QString focusDate READ focusDate NOTIFY changed)
     // The years that can be chosen: year, enabled (always), shown.
     Q_PROPERTY(QVariantList years READ years NOTIFY changed)
     Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
@@ -76,6 +83,7 @@ public:
     QVariantList years() const;
     QStringList weekdayNames() const { return AzDates::weekdayShortNames(); }
     QString headline() const;
+    QString focusDate() const { return iso(focusDay()); }
 
     // Starts a choice: the single date, or the first and last day of a range.
     // A date outside the allowed ones is not chosen. Shows the month of the
@@ -88,6 +96,12 @@ public:
     // or one before the start) sets the start, the next one the end.
     Q_INVOKABLE void pick(const QString &date);
     Q_INVOKABLE bool allowed(const QString &date) const;
+    // A key on the days: Left and Right a day back or on, Up and Down a week,
+    // Page Up and Page Down a month (the same day, or the month's last), the
+    // month shown following; never past the allowed dates. The single
+    // picker's choice moves with it; the range picker's waits for Space or
+    // Return on the day (pick). False for any other key.
+    Q_INVOKABLE bool moveByKey(int key, int modifiers);
 
     Q_INVOKABLE static QString shortDate(const QString &date);
     Q_INVOKABLE static QString longDate(const QString &date);
@@ -101,9 +115,12 @@ private:
     bool allowedDate(const QDate &d) const;
     void show(const QDate &anyDayOfMonth);
     QDate clampToAllowed(const QDate &d) const;
+    QDate focusDay() const;
+    bool shownAndAllowed(const QDate &d) const;
 
     bool m_range = false;
     QDate m_first, m_last, m_today;
     QDate m_selected, m_start, m_end;
     QDate m_shown; // the first day of the month shown
+    QDate m_focus; // the day last moved to by the keys or picked
 };

@@ -15,6 +15,17 @@ QQuickItem *popupOf(QQuickItem *item)
     return nullptr;
 }
 
+// Where Enter presses the button: its popup, else the page around it.
+QQuickItem *scopeOf(QQuickItem *item)
+{
+    if (QQuickItem *popup = popupOf(item))
+        return popup;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->inherits("QQuickPage"))
+            return p;
+    return nullptr;
+}
+
 // A button that does something when pressed (not a check box, a switch or a
 // segment, which Enter leaves to the main button).
 bool pushButton(const QQuickItem *item)
@@ -41,9 +52,9 @@ void DialogKeys::setPrimary(bool primary)
         return;
     m_primary = primary;
     if (m_button && primary) {
-        // A popup's items join the window when it opens.
-        connect(m_button, &QQuickItem::windowChanged, this, &DialogKeys::watchPopup, Qt::UniqueConnection);
-        watchPopup();
+        // A popup's items join the window when it opens, a page's when it is shown.
+        connect(m_button, &QQuickItem::windowChanged, this, &DialogKeys::watchScope, Qt::UniqueConnection);
+        watchScope();
     }
     Q_EMIT primaryChanged();
 }
@@ -54,28 +65,29 @@ bool DialogKeys::accepts(const QKeyEvent &key)
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-void DialogKeys::watchPopup()
+void DialogKeys::watchScope()
 {
-    QQuickItem *popup = m_button && m_button->window() ? popupOf(m_button) : nullptr;
-    if (!popup || popup == m_popup)
+    QQuickItem *scope = m_button && m_button->window() ? scopeOf(m_button) : nullptr;
+    if (!scope || scope == m_scope)
         return;
-    if (m_popup)
-        m_popup->removeEventFilter(this);
-    m_popup = popup;
-    m_popup->installEventFilter(this);
+    if (m_scope)
+        m_scope->removeEventFilter(this);
+    m_scope = scope;
+    m_scope->installEventFilter(this);
 }
 
-// The popup's item sees the keys that the focused control inside it left.
+// The popup's item (the page) sees the keys that the focused control inside
+// it left.
 bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || watched != m_popup || !m_primary || !m_button)
+    if (event->type() != QEvent::KeyPress || watched != m_scope || !m_primary || !m_button)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (!accepts(*key) || !m_button->isVisible())
         return false;
     QQuickItem *pressed = m_button;
     QQuickItem *focus = m_button->window() ? m_button->window()->activeFocusItem() : nullptr;
-    if (focus && focus != m_button && m_popup->isAncestorOf(focus) && pushButton(focus))
+    if (focus && focus != m_button && m_scope->isAncestorOf(focus) && pushButton(focus))
         pressed = focus;
     if (!pressed->isEnabled())
         return false;

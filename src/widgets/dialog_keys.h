@@ -7,15 +7,17 @@
 
 class QKeyEvent;
 
-// Enter accepts a dialog or a sheet: set on its main button,
+// Enter accepts a dialog, a sheet or a form on a page of its own: set on its
+// main button,
 //   Button { DialogKeys.primary: true; onClicked: form.save() }
 // a press of Return or of the keypad's Enter anywhere in the popup that holds
-// the button presses it, as long as it is shown and enabled. A key that the
-// focused control takes itself stays with it: a field of several lines takes
-// Enter as a new line, an open list its choice. With another button focused
-// (such as the cancel button), Enter presses that button, as on any desktop
-// program. SendingButton is a main button of its own. Outside a popup (a
-// page) nothing changes.
+// the button presses it, as long as it is shown and enabled; outside every
+// popup, anywhere in the Page that holds it (a full-page form such as a
+// receipt). A key that the focused control takes itself stays with it: a
+// field of several lines takes Enter as a new line, an open list its choice.
+// With another button focused (such as the cancel button), Enter presses
+// that button, as on any desktop program. SendingButton is a main button of
+// its own. A button in neither a popup nor a Page changes nothing.
 class DialogKeys : public QObject
 {
     Q_OBJECT
@@ -42,9 +44,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchPopup();
+    void watchScope();
 
     QPointer<QQuickItem> m_button;
-    QPointer<QQuickItem> m_popup; // the popup's item in the window's overlay
+    QPointer<QQuickItem> m_scope; // the popup's item in the window's overlay, or the page
     bool m_primary = false;
 };

@@ -16,54 +16,28 @@ bool covers(const QQuickItem *item, QPointF scenePoint) { return item->contains(
 } // namespace
 
 DoubleClickGuard::DoubleClickGuard(QObject *parent)
-    : QObject(parent)
+    : OverlayWatch(Items::Watched, parent)
 {
 }
 
-void DoubleClickGuard::setOverlay(QQuickItem *overlay)
+void DoubleClickGuard::overlayReset()
 {
-    if (overlay == m_overlay)
-        return;
-    if (m_overlay) {
-        disconnect(m_overlay, nullptr, this, nullptr);
-        for (QQuickItem *child : m_overlay->childItems())
-            disconnect(child, nullptr, this, nullptr);
-    }
-    m_overlay = overlay;
     m_shown.clear();
     m_openedSincePress = false;
-    if (m_overlay) {
-        connect(m_overlay, &QQuickItem::childrenChanged, this, &DoubleClickGuard::childrenChanged);
-        connect(m_overlay, &QQuickItem::windowChanged, this, &DoubleClickGuard::watchWindow);
-        childrenChanged();
-    }
-    watchWindow();
-    Q_EMIT overlayChanged();
 }
 
-void DoubleClickGuard::watchWindow()
-{
-    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    m_swallowing = false;
-    if (m_window)
-        m_window->installEventFilter(this);
-}
+void DoubleClickGuard::windowReset() { m_swallowing = false; }
 
 // Popups put their items (and their barriers) into the overlay and show them
 // when they open; a popup's item newly shown is a popup opening. (The overlay
 // holds other items too, such as the floating messages.)
-void DoubleClickGuard::childrenChanged()
+void DoubleClickGuard::overlayItemsChanged()
 {
     if (!m_overlay)
         return;
     QList<QQuickItem *> shown;
     for (QQuickItem *child : m_overlay->childItems()) {
-        connect(child, &QQuickItem::visibleChanged, this, &DoubleClickGuard::childrenChanged, Qt::UniqueConnection);
+        connect(child, &QQuickItem::visibleChanged, this, &DoubleClickGuard::overlayItemsChanged, Qt::UniqueConnection);
         if (child->isVisible() && isPopupItem(child)) {
             shown.append(child);
             if (!m_shown.contains(child))

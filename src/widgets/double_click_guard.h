@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "overlay_watch.h"
+
 // A double-click on a control that opens a dialog or a sheet leaves it open.
 // The first click opens the popup; the second press of the double-click then
 // lands outside it, on the barrier, and a popup that closes on a press
@@ -19,33 +21,25 @@
 // are untouched. Every popup of the window is covered, whatever its
 // closePolicy.
 //   AppWindow { DoubleClickGuard { overlay: window.Overlay.overlay } }
-class DoubleClickGuard : public QObject
+class DoubleClickGuard : public OverlayWatch
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
 
 public:
     explicit DoubleClickGuard(QObject *parent = nullptr);
-
-    QQuickItem *overlay() const { return m_overlay; }
-    void setOverlay(QQuickItem *overlay);
-
-Q_SIGNALS:
-    void overlayChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchWindow();
-    void childrenChanged();
+    void overlayItemsChanged() override;
+    void overlayReset() override;
+    void windowReset() override;
     // Whether a press at this point of the scene falls outside every popup,
     // on the barrier of a modal popup.
     bool outsideUnderBarrier(QPointF at) const;
 
-    QPointer<QQuickItem> m_overlay;
-    QPointer<QQuickWindow> m_window;
     bool m_swallowing = false; // a press was taken; so is all up to its release
     QList<QQuickItem *> m_shown; // the popup items seen shown last; compared, never used
     bool m_hadPress = false;

@@ -1,5 +1,6 @@
 #include "focus_return.h"
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -43,44 +44,109 @@ QQuickItem *tabStopOf(QQuickItem *item)
 
 } // namespace
 
-FocusReturn::FocusReturn(QObject *parent)
-    : QObject(parent)
+namespace {
+
+QList<FocusReturn *> &instances()
 {
+    static QList<FocusReturn *> all;
+    return all;
 }
+
+} // namespace
+
+FocusReturn::FocusReturn(QObject *parent)
+    : OverlayWatch(Items::Watched, parent)
+{
+    instances().append(this);
+}
+
+void FocusReturn::overlayReset()
+{
+    m_shown.clear();
+}
+
+void FocusReturn::windowReset() { m_pressed = nullptr; }
+
+FocusReturn::~FocusReturn() { instances().removeOne(this); }
 
 bool FocusReturn::returning(const QQuickItem *item) { return item && returned() == item; }
 
-void FocusReturn::setOverlay(QQuickItem *overlay)
+void FocusReturn::giveBack(QQuickItem *item, bool visual)
 {
-    if (overlay == m_overlay)
+    if (!item)
         return;
-    if (m_overlay) {
-        disconnect(m_overlay, nullptr, this, nullptr);
-        for (QQuickItem *child : m_overlay->childItems())
-            disconnect(child, nullptr, this, nullptr);
-    }
-    m_overlay = overlay;
-    m_shown.clear();
-    if (m_overlay) {
-        connect(m_overlay, &QQuickItem::childrenChanged, this, &FocusReturn::childrenChanged);
-        connect(m_overlay, &QQuickItem::windowChanged, this, &FocusReturn::watchWindow);
-        childrenChanged();
-    }
-    watchWindow();
-    Q_EMIT overlayChanged();
+    returned() = item;
+    const Qt::FocusReason reason = visual ? Qt::TabFocusReason : Qt::PopupFocusReason;
+    // A control that took the focus again with its page (the page shown
+    // again hands it to its focused child) keeps the reason it took it by:
+    // it is given the reason of the way back, which rings it or not.
+    if (item->hasActiveFocus() && item->property("focusReason").isValid())
+        item->setProperty("focusReason", int(reason));
+    else
+        item->forceActiveFocus(reason);
+    returned() = nullptr;
+    for (FocusReturn *watcher : instances())
+        if (watcher->m_window && watcher->m_window == item->window())
+            watcher->watchGiven(item, visual);
 }
 
-void FocusReturn::watchWindow()
+namespace {
+
+bool shown(const QQuickItem *item) { return item && item->isVisible() && item->isEnabled(); }
+
+// The shown Tab stops named `objectName` below `root`.
+void namedStops(QQuickItem *root, const QString &objectName, QList<QQuickItem *> &out)
 {
-    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
-    if (window == m_window)
+    if (!root->isVisible())
         return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    m_pressed = nullptr;
-    if (m_window)
-        m_window->installEventFilter(this);
+    if (root->objectName() == objectName && root->activeFocusOnTab() && root->isEnabled())
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        namedStops(child, objectName, out);
+}
+
+QPointF sceneMiddle(const QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+
+} // namespace
+
+QQuickItem *FocusReturn::inPlaceOf(
+    const QString &objectName, QPointF at, const QList<QPointer<QQuickItem>> &around, bool *replacement)
+{
+    if (replacement)
+        *replacement = false;
+    QQuickItem *holder = nullptr;
+    for (const QPointer<QQuickItem> &p : around) {
+        if (p && p->isVisible()) {
+            holder = p;
+            break;
+        }
+    }
+    if (!holder)
+        return nullptr;
+    if (!objectName.isEmpty()) {
+        // Of those of its name, the one nearest to where it stood (the row
+        // of the same place in a list made anew).
+        QList<QQuickItem *> named;
+        namedStops(holder, objectName, named);
+        QQuickItem *nearest = nullptr;
+        qreal distance = 0;
+        for (QQuickItem *candidate : named) {
+            const qreal d = QLineF(sceneMiddle(candidate), at).length();
+            if (!nearest || d < distance) {
+                nearest = candidate;
+                distance = d;
+            }
+        }
+        if (nearest) {
+            if (replacement)
+                *replacement = true;
+            return nearest;
+        }
+    }
+    for (const QPointer<QQuickItem> &p : around)
+        if (p && p->isVisible() && (p->flags() & QQuickItem::ItemIsFocusScope) && p->parentItem())
+            return p;
+    return nullptr;
 }
 
 // The press that may open a popup, kept until a key is pressed.
@@ -92,8 +158,10 @@ bool FocusReturn::eventFilter(QObject *watched, QEvent *event)
         const auto *press = static_cast<QMouseEvent *>(event);
         QQuickItem *hit = deepestAt(m_window->contentItem(), press->scenePosition());
         m_pressed = tabStopOf(hit);
+        stopGiven();
     } else if (event->type() == QEvent::KeyPress) {
         m_pressed = nullptr;
+        stopGiven();
     }
     return false;
 }
@@ -108,13 +176,13 @@ QQuickItem *FocusReturn::opener() const
 
 // A popup's item newly shown in the overlay is a popup opening; it is put
 // there before it takes the focus.
-void FocusReturn::childrenChanged()
+void FocusReturn::overlayItemsChanged()
 {
     if (!m_overlay)
         return;
     QList<QQuickItem *> shown;
     for (QQuickItem *child : m_overlay->childItems()) {
-        connect(child, &QQuickItem::visibleChanged, this, &FocusReturn::childrenChanged, Qt::UniqueConnection);
+        connect(child, &QQuickItem::visibleChanged, this, &FocusReturn::overlayItemsChanged, Qt::UniqueConnection);
         if (!child->isVisible() || !isPopupItem(child))
             continue;
         shown.append(child);
@@ -149,7 +217,84 @@ void FocusReturn::popupHiding()
         || o.popupItem->isAncestorOf(focus);
     if (!lost)
         return;
-    returned() = o.item;
-    o.item->forceActiveFocus(o.visual ? Qt::TabFocusReason : Qt::PopupFocusReason);
-    returned() = nullptr;
+    giveBack(o.item, o.visual);
+}
+
+void FocusReturn::watchGiven(QQuickItem *item, bool visual)
+{
+    Given g;
+    g.item = item;
+    g.objectName = item->objectName();
+    g.at = sceneMiddle(item);
+    g.visual = visual;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        g.around.append(p);
+    stopGiven();
+    m_given = g;
+    if (!m_focusWatch)
+        m_focusWatch = connect(
+            m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+    // A control hidden or disabled keeps the focus, unseen.
+    for (auto changed : {&QQuickItem::visibleChanged, &QQuickItem::enabledChanged})
+        connect(item, changed, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+    connect(item, &QObject::destroyed, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+}
+
+// The focus moved while the opener given it back is watched: when the
+// opener has lost it by going or hiding, it goes on to what took its place.
+void FocusReturn::checkGiven()
+{
+    if (!m_given || !m_window)
+        return;
+    QQuickItem *focus = m_window->activeFocusItem();
+    if (m_given->holder) {
+        // The page holds the focus until a control shows in the gone one's place.
+        if (focus != m_given->holder) {
+            stopGiven();
+            return;
+        }
+    } else {
+        if (shown(m_given->item))
+            return; // still there, whether it has the focus or the window was left
+        // Moved on of its own to a control (the page focused a field).
+        const bool control = focus && focus != m_given->item && shown(focus)
+            && (focus->activeFocusOnTab() || focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+        if (control) {
+            stopGiven();
+            return;
+        }
+    }
+    bool replacement = false;
+    QQuickItem *to = inPlaceOf(m_given->objectName, m_given->at, m_given->around, &replacement);
+    // A scope would hand the focus on to the hidden control again.
+    if (m_given->item)
+        m_given->item->setFocus(false);
+    if (replacement) {
+        const bool visual = m_given->visual;
+        stopGiven();
+        giveBack(to, visual);
+        return;
+    }
+    if (!to) {
+        stopGiven();
+        return;
+    }
+    // Nothing in its place yet (a list making its rows anew): the page holds
+    // the focus meanwhile, and each frame may show the control.
+    if (!focus || (focus != to && !to->isAncestorOf(focus))) {
+        returned() = to;
+        to->forceActiveFocus(Qt::OtherFocusReason);
+        returned() = nullptr;
+    }
+    m_given->item = nullptr;
+    m_given->holder = m_window->activeFocusItem(); // the scope, or what it handed the focus on to
+    if (!m_frameWatch)
+        m_frameWatch
+            = connect(m_window, &QQuickWindow::frameSwapped, this, &FocusReturn::checkGiven, Qt::QueuedConnection);
+}
+
+void FocusReturn::stopGiven()
+{
+    m_given.reset();
+    disconnect(m_frameWatch);
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "file_dialogs.h"
 
@@ -102,14 +101,7 @@ QString SaveDialogState::accept()
 
 void SaveDialogState::list()
 {
-    // "PDF (*.pdf)" lets through *.pdf; a filter without parentheses is its
-    // own patterns.
-    QStringList patterns;
-    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
-    for (const QString &filter : m_filters) {
-        const QRegularExpressionMatch m = inParentheses.match(filter);
-        patterns << (m.hasMatch() ? m.captured(1) : filter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
+    const QStringList patterns = FileDialogs::filterPatterns(m_filters);
     QVariantList entries;
     const QDir dir(m_folder);
     const auto add = [&entries](const QFileInfoList &infos, bool folder) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QQuickItem>
+#include <algorithm>
 
 #include "dialog_keys.h"
 
@@ -212,6 +213,77 @@ QQuickItem *enteredView(QQuickItem *item, const QQuickItem *from)
     return entered;
 }
 
+bool pageKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown)
+        && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// How far a Flickable's content may be moved up and down: [lowest, highest].
+std::pair<qreal, qreal> verticalBounds(const QQuickItem *view)
+{
+    const qreal origin = view->property("originY").toReal();
+    const qreal lowest = origin - view->property("topMargin").toReal();
+    const qreal highest
+        = origin + view->property("contentHeight").toReal() + view->property("bottomMargin").toReal() - view->height();
+    return {lowest, std::max(lowest, highest)};
+}
+
+// A view that the page keys scroll: a Flickable shown that the user moves up
+// and down, its content longer than it is high; not one that its owner
+// positions (a list held to its current item, as a SwipeView's pages are).
+bool scrollsUpAndDown(const QQuickItem *item)
+{
+    constexpr int horizontalFlick = 1;
+    if (!item->inherits("QQuickFlickable") || !item->isVisible() || !item->property("interactive").toBool()
+        || item->property("flickableDirection").toInt() == horizontalFlick
+        || item->property("highlightRangeMode").toInt() == strictlyEnforceRange)
+        return false;
+    const auto [lowest, highest] = verticalBounds(item);
+    return highest - lowest > 0.5;
+}
+
+// The popup's item in the window's overlay that holds `item`, or null.
+QQuickItem *popupItemOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (QQuickItem *up = item->parentItem(); up && up->inherits("QQuickOverlay"))
+            return item;
+    return nullptr;
+}
+
+// The view under `root` that shows the most of itself in the window (the
+// page's own, rather than a list inside it), the overlay's popups aside.
+void largestView(QQuickItem *root, const QRectF &window, QQuickItem *&best, qreal &bestArea)
+{
+    if (!root->isVisible() || root->inherits("QQuickOverlay"))
+        return;
+    if (scrollsUpAndDown(root)) {
+        const QRectF seen = sceneRect(root).intersected(window);
+        if (seen.width() * seen.height() > bestArea) {
+            best = root;
+            bestArea = seen.width() * seen.height();
+        }
+    }
+    for (QQuickItem *child : root->childItems())
+        largestView(child, window, best, bestArea);
+}
+
+// The first Tab stop under `root` that lies wholly inside `seen` (scene).
+QQuickItem *stopInSight(QQuickItem *root, const QRectF &seen)
+{
+    if (!root->isVisible())
+        return nullptr;
+    if (isTabStop(root) && seen.contains(sceneRect(root)))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *stop = stopInSight(child, seen))
+            return stop;
+    return nullptr;
+}
+
 } // namespace
 
 WindowKeys::WindowKeys(QObject *parent)
@@ -235,6 +307,8 @@ bool WindowKeys::isButton(const QQuickItem *item)
 {
     if (!item || !item->isEnabled() || !item->isVisible())
         return false;
+    if (item->inherits("QQuickMenuItem"))
+        return true; // a menu's entry, marked or not, does what it says
     if (item->inherits("QQuickAbstractButton"))
         return !item->property("checkable").toBool();
     return accessibleRole(item) == QAccessible::Button;
@@ -261,6 +335,11 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
     }
     if (DialogKeys::accepts(*key) && isButton(focus))
         return press(focus);
+    if (pageKey(*key) && !m_paging)
+        return page(*key);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && focus->inherits("QQuickMenuItem"))
+        return toMenuEnd(focus, key->key() == Qt::Key_Home);
     if (tabKey(*key) && takesTab(focus))
         return leave(focus, *key);
     if (tabKey(*key) && focus) {
@@ -331,6 +410,71 @@ bool WindowKeys::press(QQuickItem *button)
         QCoreApplication::sendEvent(button, &up);
     }
     m_pressed = true;
+    return true;
+}
+
+// Page Up or Page Down: first the focused control's (a date picker's days
+// take them), else the view around the focus scrolls by what it shows, less
+// a little of what stays in sight; with the focus outside every view, the
+// largest one of the page (or of the popup that holds the focus). A focus
+// scrolled out of sight goes to the first control in sight.
+bool WindowKeys::page(const QKeyEvent &key)
+{
+    QKeyEvent again(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+        key.nativeModifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+    QPointer<QQuickItem> focus = m_target->activeFocusItem();
+    if (focus) {
+        m_paging = true;
+        QCoreApplication::sendEvent(m_target, &again);
+        m_paging = false;
+        if (again.isAccepted() || !m_target)
+            return true;
+    }
+    QQuickItem *view = nullptr;
+    for (QQuickItem *p = focus; p && !view; p = p->parentItem())
+        if (scrollsUpAndDown(p))
+            view = p;
+    if (!view) {
+        QQuickItem *root = focus ? popupItemOf(focus) : nullptr;
+        qreal area = 0;
+        largestView(root ? root : m_target->contentItem(), QRectF(QPointF(), m_target->size()), view, area);
+    }
+    if (!view)
+        return true;
+    const auto [lowest, highest] = verticalBounds(view);
+    const qreal by = std::max(view->height() / 2, view->height() - 48);
+    const qreal from = view->property("contentY").toReal();
+    const qreal to = std::clamp(from + (key.key() == Qt::Key_PageDown ? by : -by), lowest, highest);
+    if (qFuzzyCompare(to + 1, from + 1))
+        return true;
+    QMetaObject::invokeMethod(view, "cancelFlick");
+    view->setProperty("contentY", to);
+    // What the view shows, clear of its edges (where a header may lie over it).
+    const QRectF seen = sceneRect(view).adjusted(0, 8, 0, -8);
+    auto *content = view->property("contentItem").value<QQuickItem *>();
+    const bool lost = !focus || m_target->activeFocusItem() != focus;
+    if (content && (lost || (content->isAncestorOf(focus) && !seen.intersects(sceneRect(focus)))))
+        if (QQuickItem *stop = stopInSight(content, seen))
+            stop->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// Home or End in a menu: its first or its last entry that can be chosen.
+bool WindowKeys::toMenuEnd(QQuickItem *entry, bool first)
+{
+    QObject *menu = entry->property("menu").value<QObject *>();
+    if (!menu)
+        return false;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        const int at = first ? i : count - 1 - i;
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, at));
+        if (item && item->inherits("QQuickMenuItem") && item->isEnabled() && item->isVisible()) {
+            menu->setProperty("currentIndex", at);
+            return true;
+        }
+    }
     return true;
 }
 

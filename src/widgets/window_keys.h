@@ -24,6 +24,11 @@ class QQuickItem;
 //   row (its last one from below; where that row is not made, the list being
 //   scrolled far, the first or last one in sight), from a row to the next,
 //   and out of the list past its last row (before its first one).
+// - Home and End in a menu go to its first and its last entry (the arrows
+//   are the menu's own).
+// - Page Up and Page Down, when the focused control takes neither, scroll the
+//   view around the focus (else the page's largest one) by about what it
+//   shows; a focus scrolled out of sight moves to the first control in sight.
 //   AppWindow { WindowKeys { target: window } }
 class WindowKeys : public QObject
 {
@@ -54,7 +59,10 @@ protected:
 private:
     bool press(QQuickItem *button);
     bool leave(QQuickItem *field, const QKeyEvent &key);
+    static bool toMenuEnd(QQuickItem *entry, bool first);
+    bool page(const QKeyEvent &key);
 
     QPointer<QQuickWindow> m_target;
     bool m_pressed = false; // Return pressed a button: its release goes nowhere else
+    bool m_paging = false;  // a page key handed to the focused control first
 };

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void withdrawalBeyondBalance_data();
     void withdrawalBeyondBalance();
     void depositFormByKeyboard();
+    void enterInTheAmountSends_data();
+    void enterInTheAmountSends();
 };
 
 void ReceiptTest::refusedAmounts_data()
@@ -947,6 +949,51 @@ void ReceiptTest::depositFormByKeyboard()
     QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":9,"direction":"in","amount":7E1,"reason":"Qəbul","notes":"bir\niki"})"));
     QTRY_COMPARE(textOf(h, "noteField"), QString());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void ReceiptTest::enterInTheAmountSends_data()
+{
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("deposit, Return") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("deposit, keypad Enter") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("personal, Return") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
+}
+
+// Enter in the amount field sends the form as its main button does: saved,
+// and the page closes; the note of several lines keeps Enter as a new line.
+void ReceiptTest::enterInTheAmountSends()
+{
+    QFETCH(bool, personal);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral(R"(AppWindow {
+        %1 { objectName: "receipt"; anchors.fill: parent; customerId: 12; customerName: "Rüstəmov Fərid"; balance: 100 }
+    })")
+                     .arg(personal ? QStringLiteral("PersonalReceiptScreen") : QStringLiteral("DepositReceiptScreen")),
+            900, 800));
+    QVERIFY(w);
+    QObject *receipt = h.find(QStringLiteral("receipt"));
+    QSignalSpy closed(receipt, SIGNAL(closed(bool)));
+    QQuickItem *amount = item(h, "amountField");
+    QTRY_VERIFY(amount->hasActiveFocus());
+    if (!personal) {
+        Ui::type(item(h, "noteField"), QStringLiteral("bir"));
+        Ui::key(w, Qt::Key_Return);
+        QCOMPARE(textOf(h, "noteField"), QStringLiteral("bir\n"));
+        QVERIFY(posts(false).isEmpty());
+    }
+    Ui::type(amount, QStringLiteral("40"));
+    QCOMPARE(w->activeFocusItem(), amount);
+    Ui::key(w, key, Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(posts(personal).size(), 1);
+    QCOMPARE(posts(personal)[0].json().as_object().at("amount").to_number<double>(), 40.0);
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toBool(), true);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -110,8 +111,9 @@ void FocusSeenTest::everyStopShowsItsFocusWhole()
         if (met.contains(now))
             break;
         met << now;
-        // A popup that the last stop showed fades on leaving it: what stays is a fault.
-        if (!QTest::qWaitFor([w] { return Drawn::focusFaults(w).isEmpty(); }, 2000))
+        // A popup that the last stop showed fades on leaving it, and the view
+        // scrolls to the focus: what stays, however loaded the machine, is a fault.
+        if (!QTest::qWaitFor([w] { return Drawn::focusFaults(w).isEmpty(); }, Waits::limitMs))
             for (const QString &fault : Drawn::focusFaults(w))
                 faults << nameOf(now) + QStringLiteral(": ") + fault;
         Ui::key(w, Qt::Key_Tab);

@@ -3,6 +3,7 @@
 // again by Escape, Alt+Left or its back arrow, after which the frame takes
 // the keys again; a page that cannot be made leaves the stack as it was.
 #include <QQmlComponent>
+#include <QThread>
 #include <QtTest>
 
 #include "api.h"
@@ -46,6 +47,13 @@ private Q_SLOTS:
     void newContractGoesByEachWayBack();
     void pageThatCannotBeMadeLeavesTheStack();
     void escapeWithAPopupOpenIsThePopups();
+    void formOpensOnItsFirstField_data();
+    void formOpensOnItsFirstField();
+    void rowHasTheFocusAfterItsPagePops_data();
+    void rowHasTheFocusAfterItsPagePops();
+    void shortcutPutsTheFocusInThePage_data();
+    void shortcutPutsTheFocusInThePage();
+    void updateDialogAtSignInGivesTheFocusToThePage();
 };
 
 // The root window names its pages by type; the registry finds each.
@@ -179,6 +187,225 @@ Page {
     QTRY_VERIFY(!options->property("visible").toBool());
     Ui::key(h.window(), Qt::Key_Escape);
     QTRY_COMPARE(depth(h.window()), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+namespace {
+
+bool hasTabStop(const QQuickItem *root)
+{
+    if (!root->isVisible())
+        return false;
+    if (root->activeFocusOnTab() && root->isEnabled())
+        return true;
+    const QList<QQuickItem *> children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem *c) { return hasTabStop(c); });
+}
+
+int entryOf(const QString &label)
+{
+    const QList<NavEntry> entries = HomeState::entriesFor();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].label == label)
+            return int(i);
+    return -1;
+}
+
+json::value someContracts()
+{
+    json::array data;
+    for (int id = 1; id <= 5; ++id)
+        data.push_back(json::object {{"id", id}, {"number", QStringLiteral("L-%1").arg(id).toStdString()},
+            {"status", "active"}, {"status_label", "Aktiv"},
+            {"customer", json::object {{"full_name", QStringLiteral("Müştəri %1").arg(id).toStdString()}}},
+            {"credit_amount", 100 * id}, {"term_months", 6}});
+    return json::object {{"data", data}};
+}
+
+} // namespace
+
+void RootWindowTest::formOpensOnItsFirstField_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Yeni müqavilə by Ctrl+N") << "ContractCreateScreen";
+    QTest::newRow("Yeni müştəri by its button") << "CustomerCreateScreen";
+}
+
+// A form opens with its first field focused: what is typed at once, before
+// the form has even loaded, lands there.
+void RootWindowTest::formOpensOnItsFirstField()
+{
+    QFETCH(QString, form);
+    // The form loads slowly: what is typed meanwhile waits for its field.
+    fx.server.handle(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), [](const RecordedRequest &) {
+        QThread::msleep(150);
+        return Reply::json(200, json::object {{"data", json::array()}});
+    });
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
+    if (form == QLatin1String("ContractCreateScreen")) {
+        Ui::key(w, Qt::Key_N, Qt::ControlModifier);
+    } else {
+        const int customers = entryOf(QStringLiteral("Müştərilər"));
+        QVERIFY(customers >= 0 && customers < 9);
+        Ui::key(w, Qt::Key_1 + customers, Qt::ControlModifier);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = Ui::item(w, QStringLiteral("newCustomerButton"))) && button->isVisible());
+        Ui::click(button);
+    }
+    QTRY_COMPARE(depth(w), 2);
+    QCOMPARE(current(w)->objectName(), form);
+    for (const char c : QByteArray("Rzayev"))
+        QTest::keyClick(w, c, c == 'R' ? Qt::ShiftModifier : Qt::NoModifier);
+    QQuickItem *page = current(w);
+    QTRY_VERIFY(PageStack::firstField(page));
+    QQuickItem *field = PageStack::firstField(page);
+    QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Rzayev"));
+    QCOMPARE(w->activeFocusItem(), field);
+    // The first Tab leaves the first field for the second, not for "Geri".
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(w->activeFocusItem() != Ui::item(page, QStringLiteral("backButton")));
+    QVERIFY(page->isAncestorOf(w->activeFocusItem()));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void RootWindowTest::rowHasTheFocusAfterItsPagePops_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Alt+Left") << "alt-left";
+}
+
+// A contract page opened from a row of "Müqavilələr" by Enter gives the
+// focus back to that row when it closes (whether or not the list loads
+// again meanwhile), with its ring; Tab and Enter then go on from there.
+void RootWindowTest::rowHasTheFocusAfterItsPagePops()
+{
+    QFETCH(QString, way);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), 200, someContracts());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
+    Ui::key(w, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(headerTitle(w), QStringLiteral("Müqavilələr"));
+    QQuickItem *list = nullptr;
+    QTRY_VERIFY((list = Ui::item(w, QStringLiteral("contractList"))) && list->property("count").toInt() == 5);
+    // Tab to the third row.
+    int rows = 0;
+    for (int i = 0; i < 60 && rows < 3; ++i) {
+        Ui::key(w, Qt::Key_Tab);
+        rows += w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("contractRowButton");
+    }
+    QQuickItem *row = w->activeFocusItem();
+    QVERIFY(row && row->objectName() == QLatin1String("contractRowButton"));
+    const QPointF rowAt = row->mapToScene(QPointF(0, 0));
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(depth(w), 2);
+    QCOMPARE(current(w)->objectName(), QStringLiteral("ContractDetailScreen"));
+    QTRY_VERIFY(settled(w));
+    if (way == QLatin1String("escape"))
+        Ui::key(w, Qt::Key_Escape);
+    else
+        Ui::key(w, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(depth(w), 1);
+    QTRY_VERIFY(settled(w));
+    QTRY_VERIFY2(w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("contractRowButton"),
+        qPrintable(w->activeFocusItem() ? QString::fromLatin1(w->activeFocusItem()->metaObject()->className()) + " "
+                    + w->activeFocusItem()->objectName()
+                                        : QStringLiteral("nothing")));
+    QQuickItem *back = w->activeFocusItem();
+    QCOMPARE(back->mapToScene(QPointF(0, 0)), rowAt);
+    QVERIFY(back->property("visualFocus").toBool());
+    // Enter opens the same contract again.
+    const QVariant opened = Ui::item(w, QStringLiteral("pageStack"))->property("depth");
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(depth(w), 2);
+    QCOMPARE(current(w)->objectName(), QStringLiteral("ContractDetailScreen"));
+    QCOMPARE(current(w)->property("contractId").toInt(), 3);
+    Q_UNUSED(opened);
+    // And back once more: the row that kept the focus rings again.
+    QTRY_VERIFY(settled(w));
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_COMPARE(depth(w), 1);
+    QTRY_VERIFY(settled(w));
+    QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("contractRowButton"));
+    QVERIFY(w->activeFocusItem()->property("visualFocus").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void RootWindowTest::shortcutPutsTheFocusInThePage_data()
+{
+    QTest::addColumn<int>("digit");
+    QTest::newRow("Ctrl+2") << 2;
+    QTest::newRow("Ctrl+4") << 4;
+}
+
+// An entry opened by its shortcut takes the focus into its page: the first
+// Tab goes to a control of the page, not to the side panel.
+void RootWindowTest::shortcutPutsTheFocusInThePage()
+{
+    QFETCH(int, digit);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), 200, someContracts());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
+    // The focus somewhere in the side panel first.
+    QQuickItem *entry = Ui::item(w, QStringLiteral("nav_") + HomeState::entriesFor().at(6).label);
+    QVERIFY(entry);
+    entry->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_0 + digit, Qt::ControlModifier);
+    QCOMPARE(headerTitle(w), HomeState::entriesFor().at(digit - 1).title);
+    QQuickItem *pageArea = Ui::item(w, QStringLiteral("pageArea"));
+    QTRY_VERIFY(pageArea->isAncestorOf(w->activeFocusItem()));
+    // Once the page has come (it is made in the background).
+    const QString pageType = HomeState::entriesFor().at(digit - 1).page;
+    QTRY_VERIFY_WITH_TIMEOUT(Ui::item(w, pageType) && hasTabStop(Ui::item(w, pageType)), 10000);
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY2(pageArea->isAncestorOf(w->activeFocusItem()),
+        qPrintable(w->activeFocusItem() ? w->activeFocusItem()->objectName() : QStringLiteral("nothing")));
+    QVERIFY(w->activeFocusItem()->activeFocusOnTab());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The update dialog that shows by itself after signing in, closed by
+// Escape, leaves the focus in the page: the next Tab goes into it.
+void RootWindowTest::updateDialogAtSignInGivesTheFocusToThePage()
+{
+    QmlHarness::useServer(fx.server);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"), 200,
+        json::object {{"version", "2.5.0"}, {"notes", "Yeniliklər"}});
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"), 200, someContracts());
+    fx.server.reply(QStringLiteral("POST"), QStringLiteral("/api/v1/login"),
+        Reply::json(200,
+            json::object {{"token", "tok-2"},
+                {"user", Json::parse(R"({"name":"Aysel Məmmədova","abilities":{"is_owner":true}})")}}));
+    await(Api::logout());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
+    QQuickWindow *w = h.window();
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("LoginScreen"));
+    QQuickItem *email = nullptr;
+    QTRY_VERIFY((email = Ui::item(w, QStringLiteral("emailInput"))) && email->hasActiveFocus());
+    Ui::type(email, QStringLiteral("owner@varnel.az"));
+    Ui::type(Ui::item(w, QStringLiteral("passwordInput")), QStringLiteral("demo1234"));
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
+    QPointer<QObject> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = h.find(QStringLiteral("updateDialog"))) && dialog->property("opened").toBool(), 10000);
+    Ui::key(w, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog || !dialog->property("visible").toBool()); // it goes once closed
+    // In the frame (which opened it), whatever it was doing meanwhile; the
+    // next Tab goes on from there to a control of the window.
+    QQuickItem *frame = current(w);
+    QTRY_VERIFY(w->activeFocusItem() && (w->activeFocusItem() == frame || frame->isAncestorOf(w->activeFocusItem())));
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(w->activeFocusItem() && frame->isAncestorOf(w->activeFocusItem()));
+    QVERIFY(w->activeFocusItem()->activeFocusOnTab());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

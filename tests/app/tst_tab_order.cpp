@@ -98,7 +98,9 @@ bool isButton(const QQuickItem *item) { return FocusRings::wants(item) || Window
 
 // What the accessibility interface says of a control that is no named
 // control: its role when that is none, or its name when that holds no word;
-// empty when it is a named control.
+// empty when it is a named control. A field that hides what is typed has no
+// name there whatever it is given (Qt withholds it): its description is what
+// is read of it.
 QString unnamedBecause(QQuickItem *item)
 {
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
@@ -115,7 +117,7 @@ QString unnamedBecause(QQuickItem *item)
     const QAccessible::Role role = a->role();
     if (role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Pane)
         return QStringLiteral("role %1").arg(int(role));
-    QString name = a->text(QAccessible::Name);
+    QString name = a->text(a->state().passwordEdit ? QAccessible::Description : QAccessible::Name);
     // A control without a name of its own gives the interface its text (a
     // drop-down its choice), once that interface is active on a platform;
     // offscreen there is none, and the name stays empty: what it would say.
@@ -152,6 +154,41 @@ void collectButtons(QQuickItem *root, QList<QQuickItem *> &out)
         out << root;
     for (QQuickItem *child : root->childItems())
         collectButtons(child, out);
+}
+
+// The views of the window that scroll up and down, with where each stands.
+QHash<QQuickItem *, qreal> verticalViews(QQuickItem *root)
+{
+    QHash<QQuickItem *, qreal> out;
+    if (!root->isVisible())
+        return out;
+    if (root->inherits("QQuickFlickable") && root->property("contentHeight").toReal() > root->height() + 1)
+        out.insert(root, root->property("contentY").toReal());
+    for (QQuickItem *child : root->childItems())
+        out.insert(verticalViews(child));
+    return out;
+}
+
+bool inSight(QQuickWindow *w, const QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    QRectF seen(QPointF(), w->size());
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->clip() || p->inherits("QQuickFlickable"))
+            seen &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    return seen.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+}
+
+// Whether a control that Tab reaches lies in sight under `root`.
+bool controlInSight(QQuickWindow *w, QQuickItem *root)
+{
+    if (!root->isVisible())
+        return false;
+    if (root->activeFocusOnTab() && root->isEnabled() && inSight(w, root))
+        return true;
+    const QList<QQuickItem *> children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [w](QQuickItem *c) { return controlInSight(w, c); });
 }
 
 } // namespace
@@ -212,6 +249,8 @@ private Q_SLOTS:
     void everyButtonIsReachedAndNamed_data();
     void everyButtonIsReachedAndNamed();
     void nothingActsOnATapAlone();
+    void pageKeysScroll_data();
+    void pageKeysScroll();
 };
 
 void TabOrderTest::pageFirstThenTheShell_data()
@@ -298,7 +337,7 @@ void TabOrderTest::entriesAndBranchByKeys()
     QVERIFY(menu);
     Ui::key(w, Qt::Key_Return);
     QTRY_VERIFY(menu->property("opened").toBool());
-    // "🏢 Bütün filiallar", then the first branch.
+    // From the chosen "🏢 Bütün filiallar", two entries down: a branch.
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Down);
     Ui::key(w, Qt::Key_Return);
@@ -415,7 +454,9 @@ void TabOrderTest::everyButtonIsReachedAndNamed_data()
 
 // Each screen as the owner sees it, loaded: Tab comes round through every
 // button in it, each a control named in words to the accessibility
-// interface (an icon's button by what its tooltip or its meaning says).
+// interface (an icon's button by what its tooltip or its meaning says); so
+// is every field and drop-down it passes (by its label, a search box by its
+// hint).
 void TabOrderTest::everyButtonIsReachedAndNamed()
 {
     QFETCH(QString, screen);
@@ -456,7 +497,9 @@ void TabOrderTest::everyButtonIsReachedAndNamed()
         QVERIFY2(now, "the focus went nowhere");
         round = now == start && rowIndex(now) == startRow;
         met << now;
-        const QString why = isButton(now) ? unnamedBecause(now) : QString();
+        const bool field
+            = now->inherits("QQuickTextInput") || now->inherits("QQuickTextEdit") || now->inherits("QQuickComboBox");
+        const QString why = isButton(now) || field ? unnamedBecause(now) : QString();
         if (!why.isEmpty())
             unnamed << nameOf(now) + QStringLiteral(": ") + why;
     }
@@ -524,6 +567,86 @@ void TabOrderTest::nothingActsOnATapAlone()
         }
     }
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("acts on a tap, not a button:\n") + found.join(u'\n')));
+}
+
+void TabOrderTest::pageKeysScroll_data()
+{
+    // The screen, and whether the focus starts on a row of its list.
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("contract page") << QStringLiteral("ContractDetailScreen { contractId: 102 }") << QString();
+    QTest::newRow("new contract") << QStringLiteral("ContractCreateScreen { }") << QString();
+    QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { }") << QString();
+    QTest::newRow("cash desk") << QStringLiteral("CashScreen { }") << QString();
+    QTest::newRow("reports") << QStringLiteral("ReportsScreen { }") << QString();
+    QTest::newRow("contracts, from a row") << QStringLiteral("ContractsScreen { }") << QStringLiteral("contractRow");
+}
+
+// Page Down and Page Up scroll the page as a desktop program's do, by about
+// what it shows, from its top to its end and back; the focus stays in sight
+// (a row scrolled away hands it to the first control in sight).
+void TabOrderTest::pageKeysScroll()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, row);
+    QmlHarness h;
+    QString page = QmlHarness::asFirstPage(screen);
+    page.insert(page.indexOf(u'{') + 1, QStringLiteral(" anchors.fill: parent;"));
+    QVERIFY(h.create(QStringLiteral("AppWindow { width: 1100; height: 560; %1 }").arg(page), 1100, 560));
+    QQuickWindow *w = h.window();
+    // Loaded: something to scroll, and no view grows for a while.
+    QHash<QQuickItem *, qreal> views;
+    QTRY_VERIFY_WITH_TIMEOUT(!(views = verticalViews(w->contentItem())).isEmpty(), 20000);
+    QTest::qWait(300);
+    if (row.isEmpty()) {
+        Ui::key(w, Qt::Key_Tab);
+    } else {
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((first = Ui::item(w, row)) && first->isVisible(), 20000);
+        first->forceActiveFocus(Qt::TabFocusReason);
+    }
+    QQuickItem *focus = w->activeFocusItem();
+    QVERIFY(focus);
+    views = verticalViews(w->contentItem());
+    Ui::key(w, Qt::Key_PageDown);
+    // One view moved down by about what it shows; none moved up.
+    QQuickItem *moved = nullptr;
+    const auto movedDown = [&] {
+        for (auto it = views.cbegin(); it != views.cend(); ++it) {
+            const qreal now = it.key()->property("contentY").toReal();
+            if (now < it.value() - 0.5)
+                return false;
+            if (now > it.value() + std::min(200.0, it.key()->height() / 2))
+                moved = it.key();
+        }
+        return moved != nullptr;
+    };
+    QTRY_VERIFY(movedDown());
+    const qreal top = views.value(moved);
+    // The focus in sight, or no control there to hold it (it stays where it was).
+    const auto focusKept = [&] { return inSight(w, w->activeFocusItem()) || !controlInSight(w, moved); };
+    QVERIFY2(focusKept(), qPrintable(nameOf(w->activeFocusItem())));
+    if (!row.isEmpty())
+        QVERIFY(w->activeFocusItem() != focus || inSight(w, focus));
+    // On to the end, and back to the top.
+    qreal last = top;
+    for (int i = 0; i < 100; ++i) {
+        Ui::key(w, Qt::Key_PageDown);
+        const qreal now = moved->property("contentY").toReal();
+        if (qFuzzyCompare(now + 1, last + 1))
+            break;
+        QVERIFY(now > last);
+        last = now;
+        QVERIFY2(focusKept(), qPrintable(nameOf(w->activeFocusItem())));
+    }
+    const qreal end = moved->property("originY").toReal() + moved->property("contentHeight").toReal()
+        + moved->property("bottomMargin").toReal() - moved->height();
+    QVERIFY2(std::abs(last - end) < 1, qPrintable(QStringLiteral("%1 short of %2").arg(last).arg(end)));
+    for (int i = 0; i < 100 && moved->property("contentY").toReal() > top + 0.5; ++i)
+        Ui::key(w, Qt::Key_PageUp);
+    QCOMPARE(moved->property("contentY").toReal(), top);
+    QVERIFY2(focusKept(), qPrintable(nameOf(w->activeFocusItem())));
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(TabOrderTest)

@@ -58,6 +58,12 @@ double difference(const QImage &a, const QImage &b)
 const QRect titleRegion(150, 8, 560, 64);    // the header's title and subtitle
 const QRect pageRegion(160, 90, 1100, 690);  // the page under the header
 const QRect pageTop(160, 90, 1100, 450);     // its upper part, clear of the messages at the bottom
+// A point in the dashboard's search field: white once the dashboard is
+// shown, the page's ground while it loads or shows that it failed.
+const QPoint dashboardSearchSample(1000, 140);
+// How long a menu's picture holds still before its keys are pressed: past
+// the end of its opening, when it marks its current entry.
+constexpr int menuStillMs = 400;
 const QRect fullPageRegion(0, 0, 1280, 60);  // a full page's own header
 constexpr int navX = 72;                     // the side panel's entries
 constexpr int navPitchGuess = 69;
@@ -220,14 +226,16 @@ class TourTest : public QObject
         return false;
     }
 
-    // Waits until the region holds still over two screens in a row and answers the screen.
-    QImage settled(const QRect &region)
+    // Waits until the region holds still over two screens in a row (and, given
+    // stillMs, over screens that span that long) and answers the screen.
+    QImage settled(const QRect &region, int stillMs = 0)
     {
         QImage last = shot();
         QImage s;
         // Two pictures a frame or more apart (the program draws up to 24 a second).
         QElapsedTimer apart;
         apart.start();
+        QElapsedTimer alike;
         until(
             [&] {
                 if (apart.elapsed() < 60)
@@ -236,7 +244,13 @@ class TourTest : public QObject
                 s = shot();
                 const bool still = difference(coarse(s, region), coarse(last, region)) == 0;
                 last = s;
-                return still;
+                if (!still) {
+                    alike.invalidate();
+                    return false;
+                }
+                if (!alike.isValid())
+                    alike.start();
+                return alike.elapsed() + 60 >= stillMs;
             },
             showLimitMs, 10);
         return last;
@@ -441,8 +455,10 @@ private Q_SLOTS:
     void headerTooltips();
     void changesShowAtOnce();
     void keyboardMakesAContract();
+    void keyboardOpensARowsContract();
     void keyboardThroughTheReceiptForm();
     void keyboardSavesThePdf();
+    void keyboardPagesAReportAndPicksADate();
     void tabReachesTheShell();
 };
 
@@ -583,9 +599,15 @@ void TourTest::tour()
         // (A turn the X server handed to no window is turned again, as below.)
         if (!until([&] { return requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > before; }, 5000))
             continue;
-        // A retry that met the second failure shows the error again.
+        // Until the dashboard is shown, not while it loads (its spinner) or
+        // after a retry that met the second failure (the error again).
         retried = until(
-            [&] { return difference(coarse(shot(), pageRegion), coarse(failed, pageRegion)) > changedAbove; }, 3000, 50);
+            [&] {
+                const QImage s = shot();
+                return difference(coarse(s, pageRegion), coarse(failed, pageRegion)) > changedAbove
+                    && grey(s, dashboardSearchSample) > 250;
+            },
+            8000, 50);
     }
     if (!retried)
         QFAIL(qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
@@ -681,12 +703,16 @@ void TourTest::everyEntryByShortcutAndClick()
 void TourTest::pagesOpenAndClose()
 {
     QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
-    // Ctrl+N: the new-contract form over the frame, and back with Escape.
+    // Ctrl+N: the new-contract form over the frame, and back with Escape (the
+    // first closes the suggestions under the customer field, which has the
+    // focus, the second the form).
     const QImage frame = settled(titleRegion);
     key(QStringLiteral("ctrl+n"));
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n")));
     settled(fullPageRegion);
-    key(QStringLiteral("Escape"));
+    for (int escapes = 0; escapes < 3 && difference(coarse(settled(titleRegion), titleRegion),
+                                                    coarse(frame, titleRegion)) >= sameBelow; ++escapes)
+        pressAndSettle(QStringLiteral("Escape"), QRect(0, 0, 1280, 800));
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("back from the new-contract form")));
     // And the frame takes its keys again.
     key(QStringLiteral("ctrl+2"));
@@ -860,33 +886,35 @@ void TourTest::changesShowAtOnce()
 }
 
 // The keyboard alone, from where the tour left the program (the owner's
-// dashboard): a contract made from Ctrl+N (a customer picked from the
-// suggestions with Down and Enter, the fields filled by Tab, "Yarat" by
-// Enter).
+// dashboard): a contract made from Ctrl+N (the customer typed at once into
+// the form's first field and picked from the suggestions with Down and
+// Enter, the fields filled by Tab, "Yarat" by Enter).
 void TourTest::keyboardMakesAContract()
 {
     QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     const QRect formRegion(180, 60, 920, 730); // the new-contract form's column
     const QImage frame = settled(titleRegion);
 
-    // Ctrl+N; once the form has loaded (the appraisers come last), Tab until
-    // the customer field shows the focus (the back arrow comes first).
+    // Ctrl+N and "Qas" typed at once, while the form loads: it opens on the
+    // customer field, which takes what was typed. Once the form has loaded
+    // (the appraisers come last), the field shows the focus and "Qas" its
+    // suggestion; Down marks it and Enter takes it (the chosen customer's
+    // open contracts are then looked up).
     const qsizetype appraiserLoads = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers"));
     key(QStringLiteral("ctrl+n"));
+    type(QStringLiteral("Qas"));
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n, keyboard pass")));
     QTRY_VERIFY_WITH_TIMEOUT(
         requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers")) > appraiserLoads, showLimitMs);
-    settled(formRegion);
+    const QImage typed = settled(formRegion);
     const auto focusedBox = [&](const QImage &s) { return amberBox(s, formRegion, 150); };
     const auto customerFocused = [&](const QImage &s) {
         const QRect box = focusedBox(s);
         return box.width() > 850 && box.top() < 80;
     };
-    QVERIFY(keyUntil(QStringLiteral("Tab"), 4, formRegion, customerFocused, QStringLiteral("the customer field by Tab")));
-    // "Qas": its suggestion; Down marks it and Enter takes it (the chosen
-    // customer's open contracts are then looked up).
-    type(QStringLiteral("Qas"));
-    const QImage typed = settled(formRegion);
+    if (!customerFocused(typed))
+        QFAIL(qPrintable(QStringLiteral("the form did not open on the customer field: ")
+            + keep(typed, QStringLiteral("form-first-field"))));
     const qsizetype lookups = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"));
     pressAndSettle(QStringLiteral("Down"), formRegion);
     key(QStringLiteral("Return"));
@@ -934,6 +962,54 @@ void TourTest::keyboardMakesAContract()
     key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: in "Müqavilələr" a row's
+// contract opens by Enter and closes by Escape and by Alt+Left with the
+// focus back on the row.
+void TourTest::keyboardOpensARowsContract()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
+
+    // "Müqavilələr" (Ctrl+2): the first Tab goes into the page ("Yeni
+    // müqavilə" rings, not the side panel); on past the search field and the
+    // filters to the first row, whose contract Enter opens. Escape and
+    // Alt+Left close it with the focus back on the row: Enter opens the same
+    // contract again.
+    key(QStringLiteral("ctrl+2"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+2, keyboard pass")));
+    settled(pageRegion);
+    const QRect newContractButton(150, 92, 1124, 58);
+    const QImage firstTab = pressAndSettle(QStringLiteral("Tab"), newContractButton);
+    if (!amberBox(firstTab, newContractButton, 600).isValid())
+        QFAIL(qPrintable(QStringLiteral("the first Tab after Ctrl+2 did not go into the page: ")
+            + keep(firstTab, QStringLiteral("ctrl2-tab"))));
+    const QRect firstRow(150, 258, 1124, 82);
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 10, firstRow,
+        [&](const QImage &s) { return amberBox(s, firstRow, 600).isValid(); }, QStringLiteral("the first row by Tab")));
+    const QImage contractList = settled(titleRegion);
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(titleRegion, contractList, QStringLiteral("the row's contract by Enter")));
+    const QImage rowContract = settled(pageTop);
+    for (const QString &back : {QStringLiteral("Escape"), QStringLiteral("alt+Left")}) {
+        key(back);
+        QVERIFY(waitSame(titleRegion, contractList, QStringLiteral("the list after ") + back));
+        if (!amberBox(settled(firstRow), firstRow, 600).isValid())
+            QFAIL(qPrintable(QStringLiteral("the row lost the focus after ") + back + QStringLiteral(": ")
+                + keep(shot(), QStringLiteral("row-focus"))));
+        key(QStringLiteral("Return"));
+        QVERIFY(waitSame(pageTop, rowContract, QStringLiteral("the row's contract again after ") + back));
+    }
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitSame(titleRegion, contractList, QStringLiteral("the list at the end")));
+    // Ctrl+1: back to the dashboard, where the next pass starts.
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the contracts")));
 
     // Nothing the program said came from QML.
     const QStringList problems = qmlProblems();
@@ -1067,6 +1143,65 @@ void TourTest::keyboardSavesThePdf()
     // Nothing the program said came from QML.
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: "Hesabatlar" paged down and up,
+// and its first date chosen in the date picker by the keys.
+void TourTest::keyboardPagesAReportAndPicksADate()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
+
+    // "Hesabatlar" again: Page Down scrolls the report, Page Up brings its top back.
+    key(QStringLiteral("ctrl+9"));
+    QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+9 again")));
+    const QImage reportTop = settled(pageRegion);
+    key(QStringLiteral("Next"));
+    QVERIFY(waitChanged(pageRegion, reportTop, QStringLiteral("Page Down on the report")));
+    settled(pageRegion);
+    key(QStringLiteral("Prior"));
+    QVERIFY(waitSame(pageRegion, reportTop, QStringLiteral("Page Up to the report's top")));
+    // Its first date by Tab and Enter: the date picker. Its days are one Tab
+    // stop: the Tab that reaches them is the one after which Right moves the
+    // day (its filled circle moves in the grid); Page Down shows the next month; Tab leaves
+    // the days for "Ləğv edin" and "OK", and Enter there takes the day.
+    const QRect fromBox(365, 155, 455, 46);
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 30, fromBox,
+        [&](const QImage &s) { return amberBox(s, fromBox, 300).isValid(); }, QStringLiteral("the first date by Tab")));
+    const QImage dateBefore = settled(fromBox);
+    const QRect picker(481, 140, 318, 520);
+    const QRect monthTitle(490, 245, 150, 36);
+    const QRect days(490, 330, 300, 215);
+    const QRect okButton(700, 590, 120, 60);
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(picker, dateBefore, QStringLiteral("the date picker by Enter")));
+    settled(picker);
+    bool onDays = false;
+    for (int tabs = 0; tabs < 6 && !onDays; ++tabs) {
+        pressAndSettle(QStringLiteral("Tab"), picker);
+        const QImage before = settled(days);
+        key(QStringLiteral("Right"));
+        onDays = until([&] { return difference(coarse(shot(), days), coarse(before, days)) > changedAbove; }, 1500);
+    }
+    if (!onDays)
+        QFAIL(qPrintable(QStringLiteral("Right moved no day: ") + keep(shot(), QStringLiteral("picker-days"))));
+    const QImage month = settled(picker);
+    key(QStringLiteral("Next"));
+    QVERIFY(waitChanged(monthTitle, month, QStringLiteral("Page Down to the next month")));
+    settled(picker);
+    QVERIFY(keyUntil(QStringLiteral("Tab"), 3, okButton,
+        [&](const QImage &s) { return amberBox(s, okButton, 30).isValid(); }, QStringLiteral("\"OK\" by Tab")));
+    key(QStringLiteral("Return"));
+    QVERIFY(waitChanged(fromBox, dateBefore, QStringLiteral("the day taken by \"OK\"")));
+    // Back to the dashboard, where the next pass starts.
+    const QImage reportTitle = settled(titleRegion);
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitChanged(titleRegion, reportTitle, QStringLiteral("ctrl+1 after the date picker")));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the date picker")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
 }
 
@@ -1074,7 +1209,7 @@ void TourTest::keyboardSavesThePdf()
 // through the page's controls and on into the side panel, whose entries it
 // rings one after another; the tenth entry ("Xərclər") opens by Return; on
 // through the shell's buttons to the branch selector, whose menu opens by
-// Return and chooses the first branch by the arrows and Return.
+// Return on the branch chosen and chooses by the arrows, Home, End and Return.
 void TourTest::tabReachesTheShell()
 {
     const QImage start = settled(titleRegion);
@@ -1115,7 +1250,9 @@ void TourTest::tabReachesTheShell()
     const QImage label = settled(selector);
     key(QStringLiteral("Return"));
     QVERIFY(waitChanged(menuRegion, closed, QStringLiteral("the branch menu by Return")));
-    settled(menuRegion);
+    // Still for a while: the menu marks the chosen branch once it has come
+    // in, over any key pressed before.
+    settled(menuRegion, menuStillMs);
     const qsizetype sent = m_demo.http().requests().size();
     key(QStringLiteral("Down"));
     key(QStringLiteral("Down"));
@@ -1126,6 +1263,47 @@ void TourTest::tabReachesTheShell()
     QTRY_VERIFY_WITH_TIMEOUT(m_demo.http().requests().size() > sent, showLimitMs);
     const RecordedRequest last = m_demo.http().requests().constLast();
     QVERIFY2(!last.header("X-Branch-Id").isEmpty(), qPrintable(last.path));
+    // The menu opens on the branch chosen (the second, two down from every
+    // branch): Up and Return choose the first; Home and Return every branch
+    // again; End and Return the last.
+    const QImage second = settled(selector);
+    // Return only once the key has moved the menu's highlight (a key the X
+    // server hands on late, or to no window, is pressed again).
+    const auto choose = [&](const QString &keys, const QString &what) {
+        key(QStringLiteral("Return"));
+        if (!waitChanged(menuRegion, closed, QStringLiteral("the branch menu for ") + what))
+            return QImage();
+        const QImage opened = settled(menuRegion, menuStillMs);
+        bool moved = false;
+        for (int tries = 0; tries < 3 && !moved; ++tries) {
+            key(keys);
+            moved = until(
+                [&] { return difference(coarse(shot(), menuRegion), coarse(opened, menuRegion)) > changedAbove; }, 3000)
+                && difference(coarse(settled(menuRegion, menuStillMs), menuRegion), coarse(opened, menuRegion))
+                    > changedAbove;
+        }
+        if (!moved) {
+            qWarning() << what << "moved nothing in the branch menu:" << keep(shot(), QStringLiteral("branch-key"));
+            return QImage();
+        }
+        settled(menuRegion);
+        key(QStringLiteral("Return"));
+        if (!waitSame(menuRegion, closed, QStringLiteral("the branch menu closed after ") + what))
+            return QImage();
+        return settled(selector);
+    };
+    const QImage firstBranch = choose(QStringLiteral("Up"), QStringLiteral("Up"));
+    QVERIFY(!firstBranch.isNull());
+    if (difference(coarse(firstBranch, selector), coarse(second, selector)) <= changedAbove)
+        QFAIL(qPrintable(QStringLiteral("Up chose no other branch: ") + keep(firstBranch, QStringLiteral("branch-up"))));
+    const QImage every = choose(QStringLiteral("Home"), QStringLiteral("Home"));
+    QVERIFY(!every.isNull());
+    if (difference(coarse(every, selector), coarse(label, selector)) >= sameBelow)
+        QFAIL(qPrintable(QStringLiteral("Home chose not every branch: ") + keep(every, QStringLiteral("branch-home"))));
+    const QImage lastBranch = choose(QStringLiteral("End"), QStringLiteral("End"));
+    QVERIFY(!lastBranch.isNull());
+    if (difference(coarse(lastBranch, selector), coarse(second, selector)) >= sameBelow)
+        QFAIL(qPrintable(QStringLiteral("End chose not the last branch: ") + keep(lastBranch, QStringLiteral("branch-end"))));
 
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

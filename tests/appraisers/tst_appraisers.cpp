@@ -1,5 +1,6 @@
 // The appraisers: the list's requests and cards, the search, the editor's
 // check and bodies, deletion, and the screen against the fake server.
+#include <QAccessible>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -89,6 +90,8 @@ void AppraisersTest::cards()
     QCOMPARE(at(0, AppraiserRows::PhoneLineRole).toString(), QStringLiteral("☎  +994 51 200 00 05"));
     QCOMPARE(at(0, AppraiserRows::NotesRole).toString(), QStringLiteral("Qızıl və brilyant"));
     QCOMPARE(at(0, AppraiserRows::ConfirmRole).toString(), QStringLiteral("\"Səbinə Rzayeva\" silinsin?"));
+    // A screen reader tells the rows' menu buttons apart by whose they are.
+    QCOMPARE(at(0, AppraiserRows::MenuNameRole).toString(), QStringLiteral("Əməliyyatlar: Səbinə Rzayeva"));
     QVERIFY(at(1, AppraiserRows::ActiveRole).toBool()); // no is_active: active
     QCOMPARE(at(1, AppraiserRows::PhoneLineRole).toString(), QString());
     QVERIFY(!at(2, AppraiserRows::ActiveRole).toBool());
@@ -385,6 +388,8 @@ void AppraisersTest::screenMainPath()
     // The menu's "Sil": the confirmation, "Xeyr" first, then "Sil".
     QTRY_VERIFY(rowAt(list, 2));
     QQuickItem *menuButton = Ui::item(rowAt(list, 2), QStringLiteral("appraiserMenuButton"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(menuButton)->text(QAccessible::Name),
+        QStringLiteral("Əməliyyatlar: Arif Zərgər"));
     for (const bool yes : {false, true}) {
         Ui::click(menuButton);
         QTRY_VERIFY(overlayItem(h, "deleteItem") && overlayItem(h, "deleteItem")->isVisible());

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void paletteThumbnailIsDrawnLikeItsFullColourTwin_data();
     void paletteThumbnailIsDrawnLikeItsFullColourTwin();
     void addTileUploadsInStoredMode();
+    void twoPicturesInOneChoice();
     void cameraTileWithoutCamera();
     void cameraPictureIsCollected_data();
     void cameraPictureIsCollected();
@@ -302,11 +304,61 @@ void AttachmentsFieldTest::addTileUploadsInStoredMode()
     QTRY_VERIFY(!item(h, QStringLiteral("attachmentsSpinner"))->isVisible());
     click(h, QStringLiteral("attachmentsTile-add"));
     QTRY_COMPARE(text(h, QStringLiteral("attachmentsCount")), QStringLiteral("1/6"));
-    QCOMPARE(asked, QStringList {"Images (*.bmp *.gif *.jpeg *.jpg *.png)"});
+    QCOMPARE(asked, QStringList {"Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)"});
     QVERIFY(fx.server.requests(QStringLiteral("POST"), attachments).first().body.contains("filename=\"pasport.png\""));
     QQuickItem *thumb = item(h, QStringLiteral("attachmentThumb-0"));
     QVERIFY(thumb);
     QTRY_COMPARE(thumb->childItems().first()->property("status").toInt(), 1); // drawn from its address
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// Two pictures added to a pledge in one choice of the program's own open
+// dialog (where the system has none): a press on one, Ctrl+press on the
+// other, "Aç"; the focus is back on the add tile.
+void AttachmentsFieldTest::twoPicturesInOneChoice()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the system's own dialog");
+#endif
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    // Where the dialog opens: the folder of the last pictures opened (by an
+    // earlier test), else the documents folder of the home folder above.
+    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    const QString documents = FileDialogs::openFolder();
+    QVERIFY(documents.startsWith(home.path()) || documents.startsWith(dir.path()));
+    for (const char *name : {"qolbaq.png", "sırğa.png", "üzük.png"}) {
+        QFile f(documents + QLatin1Char('/') + QString::fromUtf8(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(png(Qt::darkYellow));
+    }
+    AttachmentsController photos;
+    QmlHarness h;
+    h.engine().rootContext()->setContextProperty(QStringLiteral("photos"), &photos);
+    QVERIFY(field(h,
+        QStringLiteral("entityType: \"pledge\"; controller: photos; title: \"Girov şəkilləri\"; "
+                       "maxCount: 20; compact: true; markFirstAsProfile: true")));
+    QQuickItem *add = item(h, QStringLiteral("attachmentsTile-add"));
+    QVERIFY(add);
+    add->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(h.window(), Qt::Key_Return);
+    QObject *dialog = nullptr;
+    QTRY_VERIFY((dialog = h.find(QStringLiteral("openFilesDialog"))) && dialog->property("opened").toBool());
+    QQuickItem *first = nullptr;
+    QTRY_VERIFY((first = item(h, QStringLiteral("openEntry_qolbaq.png"))) != nullptr);
+    const auto at = [](QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, at(first));
+    QTest::mouseClick(
+        h.window(), Qt::LeftButton, Qt::ControlModifier, at(item(h, QStringLiteral("openEntry_üzük.png"))));
+    click(h, QStringLiteral("openAccept"));
+    QTRY_COMPARE(photos.count(), 2);
+    QCOMPARE(photos.pending()[0].fileName, QStringLiteral("qolbaq.png"));
+    QCOMPARE(photos.pending()[1].fileName, QStringLiteral("üzük.png"));
+    QCOMPARE(text(h, QStringLiteral("attachmentsCount")), QStringLiteral("2/20"));
+    QTRY_VERIFY(!h.find(QStringLiteral("openFilesDialog")));
+    QTRY_COMPARE(h.window()->activeFocusItem(), item(h, QStringLiteral("attachmentsTile-add")));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void refusedChangeKeepsItsDialog();
     void enterSendsTheDialog_data();
     void enterSendsTheDialog();
+    void focusStaysInThePageAfterTheShiftChanges_data();
+    void focusStaysInThePageAfterTheShiftChanges();
     void followsWhatTheServerTook_data();
     void followsWhatTheServerTook();
     void oneNotchOfTheWheelReloads();
@@ -1008,6 +1010,58 @@ void CashTest::enterSendsTheDialog()
         250.0);
     QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void CashTest::focusStaysInThePageAfterTheShiftChanges_data()
+{
+    QTest::addColumn<bool>("opening"); // "Növbə aç", else "Növbəni bağla"
+    QTest::newRow("Növbə aç") << true;
+    QTest::newRow("Növbəni bağla") << false;
+}
+
+// "Növbə aç" and "Növbəni bağla" send, and the desk then shows the other
+// button in place of the one that opened the dialog: the focus stays in the
+// page, and Tab goes on through the page's controls.
+void CashTest::focusStaysInThePageAfterTheShiftChanges()
+{
+    QFETCH(bool, opening);
+    const char *before = opening ? R"({"current":null,"data":[]})" : openShift;
+    const char *after = opening ? openShift : R"({"current":null,"data":[]})";
+    fx.server.replyOnce(QStringLiteral("GET"), shiftsPath, Reply::json(200, Json::parse(before)));
+    serve(shiftsPath, after);
+    serve(summaryPath, R"({"data":null})");
+    serve(movementsPath, R"({"data":[]})");
+    const QString path = opening ? openPath : closePath;
+    fx.server.reply(QStringLiteral("POST"), path, 200, json::object {});
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { FocusScope { objectName: \"slot\"; anchors.fill: parent; CashScreen { "
+                                "anchors.fill: parent } } }"),
+            1100, 900));
+    QVERIFY(w);
+    const char *openerName = opening ? "openShiftButton" : "closeShiftButton";
+    const char *otherName = opening ? "closeShiftButton" : "openShiftButton";
+    QQuickItem *opener = nullptr;
+    QTRY_VERIFY((opener = item(h, openerName)) && opener->isVisible());
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QObject *popup = h.find(opening ? QStringLiteral("openDialog") : QStringLiteral("closeDialog"));
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *amount = item(h, opening ? "openAmountField" : "closeCountField");
+    QMetaObject::invokeMethod(amount, "clear");
+    Ui::type(amount, QStringLiteral("250"));
+    Ui::key(w, Qt::Key_Return);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QTRY_VERIFY(item(h, otherName) && item(h, otherName)->isVisible());
+    QTRY_VERIFY(!opener->isVisible());
+    QQuickItem *slot = item(h, "slot");
+    QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem()->isVisible()
+        && (w->activeFocusItem() == slot || slot->isAncestorOf(w->activeFocusItem())));
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(slot->isAncestorOf(w->activeFocusItem()));
+    QVERIFY(w->activeFocusItem()->isVisible() && w->activeFocusItem()->activeFocusOnTab());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -1,6 +1,7 @@
 // The system's file dialogs as the program opens them: a Qt Quick FileDialog
 // over the asking item's window, whose answer (or cancellation) the awaiting
 // coroutine receives, and which goes with its item.
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "app_facade.h"
 #include "file_dialogs.h"
 #include "qml_harness.h"
 #include "test_env.h"
@@ -84,6 +86,9 @@ private Q_SLOTS:
     void savePathFromTheTypedName_data();
     void savePathFromTheTypedName();
     void saveDialogAsAUserWould();
+    void openDialogChoosesSeveral();
+    void openDialogOpensWhereTheLastCameFrom();
+    void saveNameTakesTheFirstKeys();
 };
 
 void FileDialogsTest::openFilesIsAwaitedAndCancellable()
@@ -343,6 +348,173 @@ void FileDialogsTest::saveDialogAsAUserWould()
     Ui::click(save);
     QTRY_VERIFY(saved.has_value());
     QCOMPARE(saved->value_or(QString()), elsewhere);
+}
+
+namespace {
+
+void writeFiles(const QString &folder, const QStringList &names)
+{
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : names) {
+        QFile f(folder + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+}
+
+QPoint middle(const QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+
+} // namespace
+
+// Where the system has no native dialog, the program's own opens several
+// files: a press chooses one, Ctrl+press adds one or takes it out again,
+// Shift+press takes the files from the last one pressed, Ctrl+A all of them,
+// Ctrl+Space on a focused entry as Ctrl+press; folders are opened, never
+// chosen. It dims the page behind it and has its border in the dark theme.
+void FileDialogsTest::openDialogChoosesSeveral()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the system's own dialog");
+#endif
+    OwnHome home;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    writeFiles(documents,
+        {QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.PNG"), QStringLiteral("d.gif"),
+            QStringLiteral("qeyd.txt")});
+    QVERIFY(QDir().mkpath(documents + QStringLiteral("/Girov")));
+    QQuickWindow *w = h->window();
+    const QColor before = QColor(w->grabWindow().pixel(4, 4));
+
+    std::optional<QStringList> chosen;
+    keep(FileDialogs::openFiles(
+             screen, QString(), QStringList {QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)")}),
+        &chosen);
+    QObject *d = dialog();
+    QVERIFY(d);
+    QTRY_VERIFY(d->property("opened").toBool());
+    const auto find = [w](const QString &name) { return Ui::item(w, name); };
+    const auto entry = [&](const char *name) { return find(QStringLiteral("openEntry_") + QLatin1String(name)); };
+    QQuickItem *list = find(QStringLiteral("openEntries"));
+    QQuickItem *open = find(QStringLiteral("openAccept"));
+    QVERIFY(list && open);
+    QTRY_COMPARE(list->property("count").toInt(), 5); // the folder, then the four pictures
+    QVERIFY(entry("Girov") && entry("a.png") && entry("c.PNG") && !entry("qeyd.txt"));
+    QCOMPARE(Ui::text(find(QStringLiteral("openFilter"))), QStringLiteral("Şəkillər (*.png *.jpg *.jpeg *.gif *.bmp)"));
+    QVERIFY(!open->isEnabled());
+
+    // The page behind is dimmed.
+    QTRY_VERIFY(QColor(w->grabWindow().pixel(4, 4)).lightness() < before.lightness() * 0.7);
+
+    QObject *state = h->find(QStringLiteral("openDialogState"));
+    QVERIFY(state);
+    const auto chosenNames = [&] {
+        QStringList names;
+        for (const QVariant &u : state->property("chosenUrls").toList())
+            names << u.toUrl().fileName();
+        return names;
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, middle(entry("a.png")));
+    QCOMPARE(chosenNames(), QStringList {"a.png"});
+    QVERIFY(open->isEnabled());
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ShiftModifier, middle(entry("c.PNG")));
+    QCOMPARE(chosenNames(), (QStringList {"a.png", "b.jpg", "c.PNG"}));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, middle(entry("b.jpg")));
+    QCOMPARE(chosenNames(), (QStringList {"a.png", "c.PNG"}));
+    QVERIFY(entry("a.png")->property("highlighted").toBool());
+    QVERIFY(!entry("b.jpg")->property("highlighted").toBool());
+    // A folder pressed with Ctrl is not chosen, nor opened.
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, middle(entry("Girov")));
+    QCOMPARE(chosenNames(), (QStringList {"a.png", "c.PNG"}));
+    QCOMPARE(Ui::text(find(QStringLiteral("openFolderPath"))), documents);
+    // By the keyboard: Ctrl+Space on a focused entry adds it.
+    entry("d.gif")->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(chosenNames(), (QStringList {"a.png", "c.PNG", "d.gif"}));
+    // A press alone chooses that one only; Ctrl+A every picture.
+    QTest::mouseClick(w, Qt::LeftButton, {}, middle(entry("b.jpg")));
+    QCOMPARE(chosenNames(), QStringList {"b.jpg"});
+    Ui::key(w, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(chosenNames(), (QStringList {"a.png", "b.jpg", "c.PNG", "d.gif"}));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, middle(entry("a.png")));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, middle(entry("d.gif")));
+
+    // The dark theme draws its border.
+    AppFacade::instance()->toggleTheme();
+    auto *ground = d->property("background").value<QQuickItem *>();
+    QVERIFY(ground);
+    QCOMPARE(QQmlProperty::read(ground, QStringLiteral("border.width")).toReal(), 1.0);
+    AppFacade::instance()->toggleTheme();
+    QCOMPARE(QQmlProperty::read(ground, QStringLiteral("border.width")).toReal(), 0.0);
+
+    Ui::click(open);
+    QTRY_VERIFY(chosen.has_value());
+    QCOMPARE(*chosen, (QStringList {documents + QStringLiteral("/b.jpg"), documents + QStringLiteral("/c.PNG")}));
+}
+
+// The open dialog opens in the folder the files it gave last came from
+// (not in one that has gone since), also when another folder was opened
+// on the way; a cancelled dialog moves nothing.
+void FileDialogsTest::openDialogOpensWhereTheLastCameFrom()
+{
+    OwnHome home;
+    const QString pictures = home.path() + QStringLiteral("/Şəkillər/girov");
+    writeFiles(pictures, {QStringLiteral("üzük.png")});
+    QStringList folders;
+    std::optional<QStringList> answer;
+    FileDialogs::setForTesting([&](const FileDialogs::Request &r) -> std::optional<QStringList> {
+        folders << r.folder;
+        return answer;
+    });
+    const auto ask = [&] {
+        std::optional<QStringList> chosen;
+        keep(FileDialogs::openFiles(screen, QString(), QStringList {QStringLiteral("*.png")}), &chosen);
+        QTRY_VERIFY(chosen.has_value());
+    };
+    answer = QStringList {pictures + QStringLiteral("/üzük.png")};
+    ask();
+    answer = std::nullopt; // cancelled
+    ask();
+    ask();
+    QVERIFY(QDir(pictures).removeRecursively());
+    ask();
+    FileDialogs::setForTesting({});
+    QCOMPARE(folders, (QStringList {FileDialogs::startFolder(), pictures, pictures, FileDialogs::startFolder()}));
+}
+
+// The save dialog's name field has the focus from the dialog's first frame:
+// what is typed the moment it shows replaces the proposed name before its
+// extension.
+void FileDialogsTest::saveNameTakesTheFirstKeys()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the system's own dialog");
+#endif
+    QQuickWindow *w = h->window();
+    std::optional<std::optional<QString>> saved;
+    QString typedAt;
+    // Typed as soon as a frame shows the dialog, before it has finished opening.
+    QMetaObject::Connection typing = connect(
+        w, &QQuickWindow::frameSwapped, this,
+        [&] {
+            QObject *d = screen->findChild<QObject *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!d || !d->property("visible").toBool() || !typedAt.isNull())
+                return;
+            typedAt = d->property("opened").toBool() ? QStringLiteral("opened") : QStringLiteral("opening");
+            for (const char c : QByteArray("hesabat"))
+                QTest::keyClick(w, c);
+        },
+        Qt::QueuedConnection);
+    keep(FileDialogs::saveFile(screen, QStringLiteral("PDF-i yadda saxla"), QStringLiteral("qebz-5.pdf"),
+             QStringList {QStringLiteral("PDF (*.pdf)")}),
+        &saved);
+    QTRY_VERIFY(!typedAt.isNull());
+    disconnect(typing);
+    QQuickItem *name = Ui::item(w, QStringLiteral("fileNameField"));
+    QVERIFY(name);
+    QVERIFY2(Ui::text(name) == QStringLiteral("hesabat.pdf"), qPrintable(Ui::text(name) + " typed while " + typedAt));
+    QVERIFY(name->hasActiveFocus());
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(saved.has_value());
+    QCOMPARE(saved->value_or(QString()), QDir(FileDialogs::startFolder()).filePath(QStringLiteral("hesabat.pdf")));
 }
 
 VARNEL_TEST_MAIN(FileDialogsTest)

@@ -226,6 +226,16 @@ void HomeTest::branchesAndPageIdentity()
     home.chooseBranch(2);
     QCOMPARE(Session::branchId(), std::optional<qint64>(2));
     QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
+    // The menu reads its entries without their emoji, and marks the one chosen.
+    QStringList names, chosen;
+    for (const QVariant &v : home.branchMenu()) {
+        names << v.toMap().value(QStringLiteral("name")).toString();
+        if (v.toMap().value(QStringLiteral("chosen")).toBool())
+            chosen << names.last();
+    }
+    QCOMPARE(names, (QStringList {"Bütün filiallar", "Mərkəz", "Gəncə"}));
+    QCOMPARE(chosen, QStringList {"Gəncə"});
+    QCOMPARE(home.branchMenuIndex(), 2);
     const QStringList after = identities(home.entries());
     QCOMPARE(resets.count(), 0); // the pages stay; only the prefixed ones are made anew
     for (int i = 0; i < after.size(); ++i) {

@@ -1,6 +1,7 @@
 // The home frame as a user meets it: the shell in both widths, the shortcuts,
 // the pages made after the first frame, and pages made anew when the branch
 // changes.
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void branchChangeRemakesBranchPages();
     void moduleSwitchedOffLeavesThePanelAtOnce();
     void barsOfTheLayoutShownOnly();
+    void branchMenuFollowsTheKeys();
 };
 
 void HomeViewTest::shellInBothWidths_data()
@@ -255,6 +257,79 @@ void HomeViewTest::barsOfTheLayoutShownOnly()
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("appBar")));
     QCOMPARE(headerTitle(h.window(), true), QStringLiteral("Kredit kalkulyatoru"));
     QVERIFY(Ui::item(h.window(), QStringLiteral("nav_Kalkulyator"))->property("chosen").toBool());
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The branch menu by the keys alone: it opens on the chosen branch, marked;
+// Up, Down, Home and End move through it, Return chooses; a screen reader
+// reads its entries without their emoji.
+void HomeViewTest::branchMenuFollowsTheKeys()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    Session::setBranchId(2);
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    QQuickWindow *w = h.window();
+    QQuickItem *selector = nullptr;
+    QTRY_VERIFY((selector = Ui::item(w, QStringLiteral("branchSelector"))) && selector->isVisible());
+    QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))), QStringLiteral("Gəncə"));
+    QObject *menu = h.find(QStringLiteral("branchMenu"));
+    QVERIFY(menu);
+    const auto entry = [&](int at) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, at));
+        return item;
+    };
+    // The entry the keys are on: highlighted, with the focus.
+    const auto onEntry = [&]() -> QString {
+        for (int i = 0; i < menu->property("count").toInt(); ++i)
+            if (entry(i)->property("highlighted").toBool() && entry(i)->hasActiveFocus())
+                return entry(i)->property("text").toString();
+        return QString();
+    };
+    const auto open = [&] {
+        selector->forceActiveFocus(Qt::TabFocusReason);
+        Ui::key(w, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return menu->property("opened").toBool(); });
+    };
+    QVERIFY(open());
+    QTRY_COMPARE(onEntry(), QStringLiteral("🏬 Gəncə"));
+    QCOMPARE(menu->property("count").toInt(), 3);
+    QAccessible::setActive(true);
+    const QStringList read {QStringLiteral("Bütün filiallar"), QStringLiteral("Mərkəz"), QStringLiteral("Gəncə")};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(entry(i));
+        QCOMPARE(a->text(QAccessible::Name), read[i]);
+        // Only the chosen one is marked.
+        QCOMPARE(entry(i)->property("checked").toBool(), i == 2);
+    }
+    QAccessible::setActive(false);
+
+    // The keys and where they lead, from the chosen branch.
+    const QList<std::pair<Qt::Key, QString>> moves {{Qt::Key_Up, QStringLiteral("🏬 Mərkəz")},
+        {Qt::Key_Home, QStringLiteral("🏢 Bütün filiallar")}, {Qt::Key_End, QStringLiteral("🏬 Gəncə")},
+        {Qt::Key_Up, QStringLiteral("🏬 Mərkəz")}, {Qt::Key_Up, QStringLiteral("🏢 Bütün filiallar")},
+        {Qt::Key_Down, QStringLiteral("🏬 Mərkəz")}};
+    for (const auto &[key, to] : moves) {
+        Ui::key(w, key);
+        QTRY_COMPARE(onEntry(), to);
+    }
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QTRY_COMPARE(Session::branchId(), std::optional<qint64>(1));
+    QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))), QStringLiteral("Mərkəz"));
+
+    // Opened again: on the branch now chosen; Home and Return, every branch.
+    QVERIFY(open());
+    QTRY_COMPARE(onEntry(), QStringLiteral("🏬 Mərkəz"));
+    QVERIFY(entry(1)->property("checked").toBool());
+    QVERIFY(!entry(2)->property("checked").toBool());
+    Ui::key(w, Qt::Key_Home);
+    QTRY_COMPARE(onEntry(), QStringLiteral("🏢 Bütün filiallar"));
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QTRY_VERIFY(!Session::branchId());
+    QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))), QStringLiteral("Bütün filiallar"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

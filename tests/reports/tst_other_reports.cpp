@@ -87,6 +87,7 @@ private Q_SLOTS:
     void newerLoadWins();
     void failedLoadKeepsTheReport();
     void screensMainPath();
+    void datePickerGivesTheFocusBackToItsDate();
     void longPenaltyTableInPlace_data();
     void longPenaltyTableInPlace();
     void penaltyTitlesShowWhole_data();
@@ -309,6 +310,45 @@ void OtherReportsTest::screensMainPath()
     Ui::click(Ui::item(page, QStringLiteral("refreshButton")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), penaltyPath).size(), 3);
     waitLoaded(*penalty);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The period's date button opens the date picker by Return; "OK" takes the
+// day and the focus is back on the date button, which now shows that day.
+void OtherReportsTest::datePickerGivesTheFocusBackToItsDate()
+{
+    serve(incomePath, R"({"total":0,"count":0,"by_month":[],"rows":[]})");
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(
+        h.create(QStringLiteral("AppWindow { width: 900; height: 900; IncomeReportScreen { anchors.fill: parent } }"),
+            900, 900));
+    QVERIFY(w);
+    auto *income = qobject_cast<IncomeReportState *>(h.find(QStringLiteral("incomeState")));
+    QVERIFY(income);
+    waitLoaded(*income);
+    QQuickItem *from = nullptr;
+    QTRY_VERIFY((from = Ui::item(w, QStringLiteral("fromDateButton"))) && from->isVisible());
+    const QString before = Ui::text(from);
+    from->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QObject *picker = h.find(QStringLiteral("datePicker"));
+    QTRY_VERIFY(picker && picker->property("opened").toBool());
+    // Another day than the one shown, then "OK".
+    QObject *dates = picker->property("dates").value<QObject *>();
+    QVERIFY(dates);
+    const QDate shown = QDate::fromString(dates->property("selectedDate").toString(), Qt::ISODate);
+    QVERIFY(shown.isValid());
+    QMetaObject::invokeMethod(
+        dates, "pick", Q_ARG(QString, shown.addDays(shown.day() > 1 ? -1 : 1).toString(Qt::ISODate)));
+    QQuickItem *ok = Ui::item(w, QStringLiteral("datePickerConfirm"));
+    QVERIFY(ok);
+    ok->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem()->objectName() == QLatin1String("fromDateButton"));
+    QTRY_VERIFY(Ui::text(w->activeFocusItem()) != before);
+    QVERIFY(w->activeFocusItem()->isVisible());
+    QVERIFY(w->activeFocusItem()->property("visualFocus").toBool());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -4,6 +4,7 @@
 // (a placeholder disappears as soon as the field holds text), search boxes
 // aside; no button of the sources that Tab reaches is without a name in
 // words (an icon's button named by its tooltip or its meaning).
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFile>
 #include <QQuickItem>
@@ -129,6 +130,54 @@ QList<std::pair<QString, QString>> sources()
     return out;
 }
 
+// Every control under the root that the focus can reach by Tab, shown and
+// enabled.
+void collectFocusable(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    if (!root->isVisible() || !root->isEnabled())
+        return;
+    if (root->activeFocusOnTab() && root->width() > 0 && root->height() > 0)
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        collectFocusable(child, out);
+}
+
+// As when a screen reader starts now: every control made so far tells its
+// role and its name.
+void startReader()
+{
+    QAccessible::setActive(false);
+    QAccessible::setActive(true);
+}
+
+// The name a screen reader hears: the one given to the accessibility
+// interface, else the one a control gives itself once a reader runs on a
+// platform (a button its text, a drop-down its choice; offscreen there is no
+// reader, and the interface stays without them).
+// A field that hides what is typed has no name there (Qt withholds it):
+// its description is what is read of it.
+QString nameRead(QObject *item)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
+    QString name
+        = a ? a->text(a->state().passwordEdit ? QAccessible::Description : QAccessible::Name).trimmed() : QString();
+    if (name.isEmpty() && item->inherits("QQuickComboBox"))
+        name = item->property("displayText").toString().trimmed();
+    else if (name.isEmpty() && item->inherits("QQuickAbstractButton"))
+        name = item->property("text").toString().trimmed();
+    return name;
+}
+
+// What a control is called in the sources: its objectName, or the nearest
+// one above it (the field around a text input).
+QString sourceName(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (!p->objectName().isEmpty() && p->objectName() != QLatin1String("input"))
+            return p->objectName();
+    return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(item->metaObject()->className()));
+}
+
 } // namespace
 
 class FieldNamesTest : public QObject
@@ -143,6 +192,12 @@ private Q_SLOTS:
     void namesStayWhenFilled();
     void noPlaceholderIsAFieldsOnlyName();
     void noButtonIsWithoutAName();
+    void everyControlIsReadByItsName_data();
+    void everyControlIsReadByItsName();
+    void popupsAreReadByTheirNames_data();
+    void popupsAreReadByTheirNames();
+    void aCaptionNamesTheControlAfterIt_data();
+    void aCaptionNamesTheControlAfterIt();
 };
 
 void FieldNamesTest::initTestCase()
@@ -304,7 +359,7 @@ void FieldNamesTest::noPlaceholderIsAFieldsOnlyName()
 void FieldNamesTest::noButtonIsWithoutAName()
 {
     const QRegularExpression opening(QStringLiteral(
-        R"((?:^|[\s:;{])(Button|ToolButton|RoundButton|TabButton|AbstractButton|PlainButton|ItemDelegate|CheckBox|Switch|RadioButton|SwitchDelegate|CheckDelegate)\s*\{)"));
+        R"((?:^|[\s:;{])(Button|ToolButton|RoundButton|TabButton|AbstractButton|PlainButton|ItemDelegate|CheckBox|Switch|RadioButton|SwitchDelegate|CheckDelegate|SwitchRow)\s*\{)"));
     const QRegularExpression text(QStringLiteral(R"re((?:^|[\s;{])text\s*:\s*(.*))re"));
     const QRegularExpression accessibleName(QStringLiteral(R"((?:^|[\s;{])Accessible\.name\s*:)"));
     const QRegularExpression noFocus(QStringLiteral(R"((?:^|[\s;{])focusPolicy\s*:\s*Qt\.NoFocus\s*(?:$|[;\n]))"));
@@ -358,6 +413,211 @@ void FieldNamesTest::noButtonIsWithoutAName()
     }
     QVERIFY(buttons > 100);
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("without a name:\n") + found.join(QLatin1Char('\n'))));
+}
+
+void FieldNamesTest::everyControlIsReadByItsName_data()
+{
+    // The screen, the popup shown on it (its objectName; empty for none),
+    // and some of its controls as sourceName=the name they are read by.
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("sign-in") << QStringLiteral("LoginScreen { anchors.fill: parent }") << QString()
+                             << QStringList {QStringLiteral("emailInput=E-poçt"), QStringLiteral("passwordInput=Şifrə"),
+                                    QStringLiteral("signInButton=Daxil ol")};
+    QTest::newRow("new contract")
+        << QStringLiteral("ContractCreateScreen { anchors.fill: parent }") << QString()
+        << QStringList {QStringLiteral("customerFieldInput=Müştəri"), QStringLiteral("creditFieldInput=Kredit (₼)"),
+               QStringLiteral("termFieldInput=Ay"), QStringLiteral("rateFieldInput=Faiz %"),
+               QStringLiteral("feeFieldInput=Zərgər xidməti ₼"), QStringLiteral("penaltyFieldInput=Gecikmə %/gün"),
+               QStringLiteral("graceFieldInput=Güzəşt ay"), QStringLiteral("realFieldInput=Real verilən (₼)"),
+               QStringLiteral("actFieldInput=Akt nömrəsi *"), QStringLiteral("pledgePriceInput=Qiymət/q"),
+               QStringLiteral("pledgeWeightInput=Çəki q"), QStringLiteral("pledgeStonesInput=Daş q"),
+               QStringLiteral("pledgeQuantityInput=Say")};
+    QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { anchors.fill: parent }") << QString()
+                                  << QStringList {QStringLiteral("field_last_name=Soyad *"),
+                                         QStringLiteral("field_first_name=Ad *"), QStringLiteral("field_fin=FİN"),
+                                         QStringLiteral("field_callmebot_apikey=CallMeBot API key"),
+                                         QStringLiteral("notifySwitch=Bildirişlər aktiv")};
+    const QString cash = QStringLiteral("CashScreen { anchors.fill: parent }");
+    QTest::newRow("open shift") << cash << QStringLiteral("openDialog")
+                                << QStringList {
+                                       QStringLiteral("openAmountField=Açılış qalığı (kassadakı nağd, ₼)"),
+                                       QStringLiteral("openDialogConfirm=Aç")};
+    QTest::newRow("cash movement") << cash << QStringLiteral("movementDialog")
+                                   << QStringList {QStringLiteral("movementSource=Mənbə"),
+                                          QStringLiteral("movementAmountField=Məbləğ (₼)"),
+                                          QStringLiteral("movementNoteField=Qeyd")};
+    QTest::newRow("close shift") << cash << QStringLiteral("closeDialog")
+                                 << QStringList {QStringLiteral("closeCountField=Real sayım (₼)"),
+                                        QStringLiteral("closeNoteField=Qeyd (ixtiyari)")};
+    QTest::newRow("profile") << QStringLiteral("Item { anchors.fill: parent; ProfileSheet { } }")
+                             << QStringLiteral("profileSheet")
+                             << QStringList {QStringLiteral("profileNameInput=Ad Soyad"),
+                                    QStringLiteral("profileEmailInput=E-poçt (login)"),
+                                    QStringLiteral("profilePhoneInput=Telefon"),
+                                    QStringLiteral("profilePasswordSwitch=Şifrəni dəyiş")};
+}
+
+// Read through the accessibility interface as a screen reader reads it:
+// every control that Tab can reach on the screen (or in the popup over it)
+// has a name in words, no two the same; a field is read by its label, a
+// switch as a switch that toggles.
+void FieldNamesTest::everyControlIsReadByItsName()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, popup);
+    QFETCH(QStringList, names);
+    QmlHarness h;
+    QVERIFY(h.create(screen, 1280, 800));
+    QQuickItem *root = h.window()->contentItem();
+    const QString first = names.first().section(QLatin1Char('='), 0, 0);
+    const auto shown = [&](const QString &name) {
+        QList<QQuickItem *> all;
+        collectFocusable(root, all);
+        return std::any_of(all.begin(), all.end(), [&](QQuickItem *i) { return sourceName(i) == name; });
+    };
+    if (!popup.isEmpty()) {
+        QObject *p = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((p = h.find(popup)), 20000);
+        QMetaObject::invokeMethod(p, "open");
+        QTRY_VERIFY(p->property("opened").toBool());
+        root = p->property("contentItem").value<QQuickItem *>()->parentItem();
+        QVERIFY(root);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(shown(first), qPrintable(first), 20000);
+    // Loaded: the last of the list is there too.
+    const QString last = names.last().section(QLatin1Char('='), 0, 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown(last), qPrintable(last), 20000);
+    startReader();
+    // What the reader hears, once the controls have named themselves.
+    const auto faults = [&] {
+        QList<QQuickItem *> controls;
+        collectFocusable(root, controls);
+        QStringList unnamed, twice, notSwitches;
+        QMap<QString, QString> readAs; // name -> the control read by it
+        for (QQuickItem *control : controls) {
+            const QString name = nameRead(control);
+            const QString what = sourceName(control);
+            if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                unnamed << what + QStringLiteral(" (\"") + name + QStringLiteral("\")");
+            else if (readAs.contains(name))
+                twice << QStringLiteral("%1 and %2: \"%3\"").arg(readAs.value(name), what, name);
+            readAs.insert(name, what);
+            if (control->inherits("QQuickSwitch") || control->inherits("QQuickSwitchDelegate")) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+                const QAccessibleActionInterface *actions = a ? a->actionInterface() : nullptr;
+                if (!a || a->role() != QAccessible::CheckBox || !actions
+                    || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+                    notSwitches << what + QStringLiteral(" (role %1)").arg(a ? int(a->role()) : -1);
+            }
+        }
+        QStringList wrong;
+        for (const QString &entry : names) {
+            const QString what = entry.section(QLatin1Char('='), 0, 0);
+            const QString name = entry.section(QLatin1Char('='), 1);
+            if (readAs.value(name) != what)
+                wrong << QStringLiteral("%1 is not read as \"%2\" (but \"%3\")").arg(what, name, readAs.key(what));
+        }
+        return (wrong.isEmpty() ? QStringList() : QStringList {wrong.join(u'\n')})
+            + (unnamed.isEmpty() ? QStringList() : QStringList {QStringLiteral("without a name:"), unnamed.join(u'\n')})
+            + (twice.isEmpty() ? QStringList() : QStringList {QStringLiteral("read by one name:"), twice.join(u'\n')})
+            + (notSwitches.isEmpty() ? QStringList()
+                                     : QStringList {QStringLiteral("not read as switches:"), notSwitches.join(u'\n')});
+    };
+    QTRY_VERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
+    QAccessible::setActive(false);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void FieldNamesTest::popupsAreReadByTheirNames_data()
+{
+    // The popup as made and opened, its objectName and the name it is read by.
+    QTest::addColumn<QString>("qml");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("update") << QStringLiteral("UpdateDialog { }") << QStringLiteral("updateDialog")
+                            << QStringLiteral("Yeni versiya mövcuddur");
+    QTest::newRow("date") << QStringLiteral("DatePickerDialog { }") << QStringLiteral("datePicker")
+                          << QStringLiteral("Tarix seçin");
+    QTest::newRow("dates") << QStringLiteral("DateRangePickerDialog { }") << QStringLiteral("dateRangePicker")
+                           << QStringLiteral("Aralıq seçin");
+    QTest::newRow("receipt") << QStringLiteral("PdfChoiceSheet { title: \"Qəbz\" }") << QStringLiteral("pdfChoiceSheet")
+                             << QStringLiteral("Qəbz");
+    QTest::newRow("contract") << QStringLiteral("PdfChoiceSheet { title: \"Müqavilə\" }")
+                              << QStringLiteral("pdfChoiceSheet") << QStringLiteral("Müqavilə");
+    QTest::newRow("profile") << QStringLiteral("ProfileSheet { }") << QStringLiteral("profileSheet")
+                             << QStringLiteral("Profilim");
+}
+
+// A dialog or a sheet is read by its name: when it opens with the reader
+// running, and when the reader starts while it is open.
+void FieldNamesTest::popupsAreReadByTheirNames()
+{
+    QFETCH(QString, qml);
+    QFETCH(QString, popup);
+    QFETCH(QString, name);
+    for (const bool readerFirst : {true, false}) {
+        QmlHarness h;
+        QVERIFY(h.create(QStringLiteral("Item { anchors.fill: parent; %1 }").arg(qml), 1280, 800));
+        QObject *p = h.find(popup);
+        QVERIFY(p);
+        if (readerFirst)
+            startReader();
+        QMetaObject::invokeMethod(p, "open");
+        QTRY_VERIFY(p->property("opened").toBool());
+        if (!readerFirst)
+            startReader();
+        QQuickItem *item = p->property("contentItem").value<QQuickItem *>();
+        QVERIFY(item);
+        while (item->parentItem() && !item->inherits("QQuickPopupItem"))
+            item = item->parentItem();
+        QVERIFY(item->inherits("QQuickPopupItem"));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(a);
+        QTRY_COMPARE(nameRead(item), name);
+        QAccessible::setActive(false);
+        VERIFY_NO_QML_WARNINGS(h);
+    }
+}
+
+void FieldNamesTest::aCaptionNamesTheControlAfterIt_data()
+{
+    // What follows the caption "Ad" (the control as "control"), and the name read of it.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a field") << "TextField { objectName: \"control\" }"
+                             << "Ad";
+    // A reader that runs names a drop-down by its choice first; one made
+    // after the caption (as a dialog's controls are) has that name by the
+    // time the caption names it.
+    const QString dropDown = QStringLiteral("ComboBox { objectName: \"control\"; model: [\"Sair gəlir\"]; "
+                                            "Component.onCompleted: Accessible.name = displayText }");
+    QTest::newRow("a drop-down") << dropDown << "Ad";
+    QTest::newRow("a drop-down made after it") << "Component { id: made; " + dropDown
+            + " } Component.onCompleted: made.createObject(column)"
+                                               << "Ad";
+    QTest::newRow("named in its own lines") << "ComboBox { objectName: \"control\"; Accessible.name: \"Rol\" }"
+                                            << "Rol";
+    QTest::newRow("a group of buttons") << "Row { Button { objectName: \"control\"; text: \"Mədaxil\" } }"
+                                        << "Mədaxil";
+    QTest::newRow("a password") << "TextField { objectName: \"control\"; echoMode: TextInput.Password }"
+                                << "Ad";
+}
+
+void FieldNamesTest::aCaptionNamesTheControlAfterIt()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, read);
+    QmlHarness h;
+    QVERIFY(h.create(
+        QStringLiteral("Column { id: column; width: 400; FieldLabel { text: \"Ad\" } %1 }").arg(after), 400, 300));
+    QQuickItem *control = Ui::item(h.window(), QStringLiteral("control"));
+    QVERIFY(control);
+    startReader();
+    QTRY_COMPARE(nameRead(control), read);
+    QAccessible::setActive(false);
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 VARNEL_TEST_MAIN(FieldNamesTest)

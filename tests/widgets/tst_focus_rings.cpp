@@ -61,6 +61,8 @@ void FocusRingsTest::tabShowsTheFocus_data()
         {"tool", QStringLiteral("ToolButton { contentItem: AppIcon { name: \"logout\"; size: 22 } }")},
         {"switch row",
             QStringLiteral("SwitchDelegate { width: 260; text: \"Şifrəni dəyiş\"; focusPolicy: Qt.StrongFocus }")},
+        // A form's on/off setting ("Bildirişlər aktiv", "Şifrəni dəyiş").
+        {"form's switch", QStringLiteral("SwitchRow { width: 260; text: \"Şifrəni dəyiş\" }")},
         {"self-drawn", QStringLiteral("PlainButton { width: 76; height: 76; text: \"Kamera\"; Rectangle { "
                                       "anchors.fill: parent; radius: 14; color: App.amberPanelFill } }")},
     };

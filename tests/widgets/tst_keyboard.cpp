@@ -64,6 +64,8 @@ private Q_SLOTS:
     void tabGoesThroughTheRows();
     void focusComesBackToTheOpener_data();
     void focusComesBackToTheOpener();
+    void focusGoesOnWhenTheOpenerIsReplaced_data();
+    void focusGoesOnWhenTheOpenerIsReplaced();
 };
 
 void KeyboardTest::shift_data()
@@ -614,6 +616,90 @@ void KeyboardTest::focusComesBackToTheOpener()
     QCOMPARE(page->property("contentY").toReal(), 0.0);
     if (opener == QLatin1String("openButton"))
         QCOMPARE(control->property("visualFocus").toBool(), byKeyboard);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+void KeyboardTest::focusGoesOnWhenTheOpenerIsReplaced_data()
+{
+    QTest::addColumn<QString>("sent");  // what the dialog's "OK" does to its opener
+    QTest::addColumn<QString>("focus"); // where the focus is then
+    QTest::newRow("made anew with what it shows") << "remade"
+                                                  << "dateButton";
+    QTest::newRow("hidden, another control in its place") << "hidden"
+                                                          << "page";
+    QTest::newRow("hidden later, the answer awaited") << "hiddenLater"
+                                                      << "page";
+}
+
+// What a dialog sent replaces the control that opened it (a date button
+// made anew with the new date, "Növbə aç" hidden for "Növbəni bağla"): the
+// focus goes to the control of the same name in its place, else to the page
+// that held it, never nowhere.
+void KeyboardTest::focusGoesOnWhenTheOpenerIsReplaced()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, focus);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        id: root
+        property string date: "01.03.2026"
+        property bool open: false
+        FocusScope {
+            objectName: "page"
+            anchors.fill: parent
+            Column {
+                Button { objectName: "before"; text: "Əvvəl" }
+                Repeater {
+                    model: [root.date]
+                    Button { required property string modelData; objectName: "dateButton"; text: modelData
+                             visible: !root.open; onClicked: dialog.open() }
+                }
+                Button { objectName: "closeShift"; text: "Növbəni bağla"; visible: root.open }
+            }
+        }
+        Timer { id: answer; interval: 1; onTriggered: root.open = true }
+        Dialog {
+            id: dialog
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            objectName: "dialog"
+            property string sent
+            footer: Button {
+                objectName: "ok"; text: "OK"
+                onClicked: {
+                    dialog.close()
+                    if (dialog.sent === "remade")
+                        root.date = "02.03.2026"
+                    else if (dialog.sent === "hidden")
+                        root.open = true
+                    else
+                        answer.start()
+                }
+            }
+        }
+    })"),
+        700, 500));
+    QVERIFY(w);
+    QObject *dialog = h.find(QStringLiteral("dialog"));
+    dialog->setProperty("sent", sent);
+    QQuickItem *opener = item(h, "dateButton");
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    item(h, "ok")->forceActiveFocus(Qt::TabFocusReason);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QQuickItem *expected = item(h, focus.toUtf8().constData());
+    QVERIFY(expected && expected != opener);
+    QTRY_COMPARE(w->activeFocusItem(), expected);
+    if (focus == QLatin1String("dateButton")) {
+        QCOMPARE(Ui::text(expected), QStringLiteral("02.03.2026"));
+        QVERIFY(expected->property("visualFocus").toBool());
+    }
+    // Tab goes on from there into the page.
+    Ui::key(w, Qt::Key_Tab);
+    QVERIFY(item(h, "page")->isAncestorOf(w->activeFocusItem()));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

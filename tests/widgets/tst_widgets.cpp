@@ -1,9 +1,11 @@
 // The shared controls: each loads in both themes without a QML warning, and
 // their main paths work (support dialog, toasts, sheets, pickers, segments,
 // pull-to-refresh, status chip, labels as written).
+#include <QAccessible>
 #include <QQuickItem>
 #include <QSettings>
 #include <QtTest>
+#include <functional>
 
 #include "app_facade.h"
 #include "date_picker_state.h"
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void bottomSheetScrollsToItsButton();
     void datePickerPicksAllowedDays();
     void dateRangePicker();
+    void datePickerFollowsTheKeys_data();
+    void datePickerFollowsTheKeys();
     void pullToRefresh();
     void pullToRefreshByWheel_data();
     void pullToRefreshByWheel();
@@ -634,6 +638,124 @@ void WidgetsTest::dateRangePicker()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void WidgetsTest::datePickerFollowsTheKeys_data()
+{
+    // The picker, the date it opens on, the keys and the day each leads to
+    // ("key=date"), and what its OK gives.
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QString>("got");
+    QTest::newRow("arrows") << false << "2024-03-05"
+                            << QStringList {"Right=2024-03-06", "Down=2024-03-13", "Left=2024-03-12", "Up=2024-03-05",
+                                   "Left=2024-03-04", "Left=2024-03-03"}
+                            << "2024-03-03";
+    QTest::newRow("out of the month") << false << "2024-03-31"
+                                      << QStringList {"Right=2024-04-01", "Up=2024-03-25", "Down=2024-04-01"}
+                                      << "2024-04-01";
+    QTest::newRow("months") << false << "2024-01-31"
+                            << QStringList {"PageDown=2024-02-29", "PageDown=2024-03-29", "PageUp=2024-02-29"}
+                            << "2024-02-29";
+    QTest::newRow("allowed dates") << false << "2024-01-03"
+                                   << QStringList {"Up=2024-01-01", "Left=2024-01-01", "PageUp=2024-01-01",
+                                          "PageDown=2024-02-01", "End=2024-02-01"}
+                                   << "2024-02-01";
+    // A range (opened on its first day): the keys move and choose nothing,
+    // Space and Return pick a day as a click does.
+    QTest::newRow("range") << true << "2024-03-05"
+                           << QStringList {"Space=2024-03-05", "Down=2024-03-12", "Space=2024-03-12",
+                                  "Right=2024-03-13", "Right=2024-03-14", "Return=2024-03-14"}
+                           << "2024-03-12/2024-03-14";
+}
+
+// The date picker by the keys alone: its days are one Tab stop, the day
+// chosen; the arrows move a day or a week, Page Up and Page Down a month,
+// never past the allowed dates; one Tab leaves the days; a day is read as
+// the program writes dates.
+void WidgetsTest::datePickerFollowsTheKeys()
+{
+    QFETCH(bool, range);
+    QFETCH(QString, start);
+    QFETCH(QStringList, moves);
+    QFETCH(QString, got);
+    QmlHarness h;
+    auto *w = qobject_cast<QQuickWindow *>(h.create(QStringLiteral(R"(AppWindow {
+        width: 800; height: 700
+        property string got
+        DatePickerDialog { objectName: "picker"; firstDate: "2024-01-01"; lastDate: "2024-12-31"
+                           today: "2024-03-10"; onPicked: (d) => got = d }
+        DateRangePickerDialog { objectName: "range"; firstDate: "2024-01-01"; lastDate: "2024-12-31"
+                                today: "2024-03-10"; onPicked: (a, b) => got = a + "/" + b }
+    })")));
+    QVERIFY(w);
+    QObject *picker = h.find(QLatin1String(range ? "range" : "picker"));
+    if (range)
+        QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, start), Q_ARG(QVariant, QString()));
+    else
+        QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, start));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    const auto onDay = [w]() -> QString {
+        QQuickItem *f = w->activeFocusItem();
+        return f && f->objectName().startsWith(QLatin1String("day-")) && f->property("visualFocus").toBool()
+            ? f->objectName().mid(4)
+            : QString();
+    };
+    // Tab comes round the picker passing one day, the one it opens on.
+    QStringList days;
+    for (int i = 0; i < 40 && days.size() < 2; ++i) {
+        Ui::key(w, Qt::Key_Tab);
+        if (!onDay().isEmpty())
+            days << onDay();
+        if (days.size() == 1 && days.first() == onDay())
+            break;
+    }
+    QCOMPARE(days, QStringList {start});
+    // The blanks around the month are no days to a screen reader.
+    QList<QQuickItem *> cells;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        cells << at;
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    collect(item(h, "calendarDays"));
+    int blanks = 0;
+    for (QQuickItem *cell : cells) {
+        if (!cell->inherits("QQuickAbstractButton") || !cell->objectName().isEmpty())
+            continue;
+        ++blanks;
+        QObject *attached = nullptr;
+        for (QObject *child : cell->children())
+            if (child->inherits("QQuickAccessibleAttached"))
+                attached = child;
+        QVERIFY(attached && attached->property("ignored").toBool());
+    }
+    QVERIFY(blanks > 0);
+    // Read as the program writes dates.
+    QAccessible::setActive(true);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->activeFocusItem())->text(QAccessible::Name),
+        DatePickerState::longDate(start));
+    QAccessible::setActive(false);
+    const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
+    for (const QString &move : moves) {
+        const QString name = move.section(u'=', 0, 0);
+        const QString to = move.section(u'=', 1);
+        Ui::key(w, Qt::Key(keys.keyToValue(("Key_" + name.toLatin1()).constData())));
+        QTRY_COMPARE(onDay(), to);
+        QVERIFY(picker->property("opened").toBool());
+    }
+    // One Tab and the days are left.
+    Ui::key(w, Qt::Key_Tab);
+    QTRY_VERIFY(onDay().isEmpty());
+    QQuickItem *confirm = item(h, range ? "dateRangeConfirm" : "datePickerConfirm");
+    for (int i = 0; i < 6 && w->activeFocusItem() != confirm; ++i)
+        Ui::key(w, Qt::Key_Tab);
+    QCOMPARE(w->activeFocusItem(), confirm);
+    Ui::key(w, Qt::Key_Return);
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(w->property("got").toString(), got);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 void WidgetsTest::pullToRefresh()
 {
     QmlHarness h;
@@ -767,6 +889,12 @@ void WidgetsTest::calendarDays()
     const QVariantMap fifth = days[8].toMap();
     QCOMPARE(fifth.value("date").toString(), QStringLiteral("2024-03-05"));
     QVERIFY(fifth.value("selected").toBool());
+    QCOMPARE(fifth.value("name").toString(), QStringLiteral("5 mart 2024"));
+    // One day is the Tab stop: the choice.
+    QCOMPARE(std::count_if(
+                 days.begin(), days.end(), [](const QVariant &d) { return d.toMap().value("focusStop").toBool(); }),
+        1);
+    QVERIFY(fifth.value("focusStop").toBool());
     QVERIFY(days[15].toMap().value("today").toBool());
     QVERIFY(s.complete());
     // February 2021 starts on a Monday and fills four weeks.

@@ -276,6 +276,7 @@ Page {
                         TextField {
                             id: customerPicker
                             objectName: "customerPicker"
+                            Accessible.name: "Müştəri"
                             visible: page.form.picking && !page.form.loadingCustomers
                             Layout.fillWidth: true
                             Layout.maximumWidth: 320
@@ -355,6 +356,7 @@ Page {
                             TextField {
                                 id: amount
                                 objectName: "amountField"
+                                Accessible.name: "Məbləğ"
                                 Layout.fillWidth: true
                                 background: null
                                 topPadding: 0
@@ -402,6 +404,7 @@ Page {
                     }
                     TextField {
                         objectName: "basisField"
+                        Accessible.name: "Əsas"
                         visible: !page.personal
                         Layout.fillWidth: true
                         placeholderText: "Depozitə pul qəbulu"
@@ -417,6 +420,7 @@ Page {
                     }
                     TextArea {
                         objectName: "noteField"
+                        Accessible.name: "Qeyd"
                         visible: !page.personal
                         Layout.fillWidth: true
                         Layout.preferredHeight: 72
@@ -465,6 +469,8 @@ Page {
             Layout.preferredWidth: 3
             Layout.preferredHeight: page.personal ? 54 : 50
             enabled: !page.form.saving
+            // Enter in the form's fields presses it.
+            DialogKeys.primary: true
             Material.background: page.personal ? page.form.tone : App.solidButton
             Material.foreground: App.onFilled
             Material.elevation: 0

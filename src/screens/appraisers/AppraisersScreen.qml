@@ -55,6 +55,8 @@ Item {
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: "Ada / telefona görə axtar…"
+                    // Named by its hint: it has no label of its own.
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     selectByMouse: true
@@ -103,6 +105,7 @@ Item {
                     required property string notes
                     required property bool active
                     required property string confirmTitle
+                    required property string menuName
                     readonly property bool manageable: book.canManage && editable
                     objectName: "appraiserCard"
                     width: ListView.view.width
@@ -187,7 +190,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "appraiserMenuButton"
-                                Accessible.name: "Əməliyyatlar"
+                                Accessible.name: card.menuName
                                 visible: card.manageable
                                 implicitWidth: 40
                                 implicitHeight: 40

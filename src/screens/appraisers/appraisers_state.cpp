@@ -30,6 +30,7 @@ AppraiserRow AppraiserRow::fromRecord(const json::value &record)
     if (!r.phone.isEmpty())
         r.phoneLine = QStringLiteral("☎  ") + r.phone;
     r.confirmTitle = QLatin1Char('"') + r.name + QStringLiteral("\" silinsin?");
+    r.menuName = QStringLiteral("Əməliyyatlar: ") + r.name;
     return r;
 }
 
@@ -51,6 +52,8 @@ QVariant AppraiserRows::value(int position, int role) const
         return r->active;
     case ConfirmRole:
         return r->confirmTitle;
+    case MenuNameRole:
+        return r->menuName;
     }
     return {};
 }
@@ -58,7 +61,7 @@ QVariant AppraiserRows::value(int position, int role) const
 QHash<int, QByteArray> AppraiserRows::roleNames() const
 {
     return {{IdRole, "appraiserId"}, {EditableRole, "editable"}, {NameRole, "name"}, {PhoneLineRole, "phoneLine"},
-        {NotesRole, "notes"}, {ActiveRole, "active"}, {ConfirmRole, "confirmTitle"}};
+        {NotesRole, "notes"}, {ActiveRole, "active"}, {ConfirmRole, "confirmTitle"}, {MenuNameRole, "menuName"}};
 }
 
 void AppraiserRows::setRows(QList<AppraiserRow> rows)

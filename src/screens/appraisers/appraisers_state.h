@@ -23,6 +23,7 @@ struct AppraiserRow
     bool active = true;   // an absent is_active counts as active
     QString phoneLine;    // "☎  " and the phone; empty without one
     QString confirmTitle; // the delete dialog's title
+    QString menuName;     // what a screen reader reads its menu button as: "Əməliyyatlar: <name>"
 
     static AppraiserRow fromRecord(const json::value &record);
 };
@@ -33,7 +34,8 @@ class AppraiserRows : public ListRows
     QML_ANONYMOUS
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, EditableRole, NameRole, PhoneLineRole, NotesRole, ActiveRole, ConfirmRole };
+    enum Role { IdRole = Qt::UserRole + 1, EditableRole, NameRole, PhoneLineRole, NotesRole, ActiveRole, ConfirmRole,
+        MenuNameRole };
 
     using ListRows::ListRows;
 

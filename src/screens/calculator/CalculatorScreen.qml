@@ -63,6 +63,7 @@ Item {
                 TextField {
                     id: input
                     objectName: field.objectName + "Input"
+                    Accessible.name: field.label
                     Layout.fillWidth: true
                     background: null
                     leftPadding: 0

@@ -298,9 +298,7 @@ Page {
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 }
 
-                SwitchDelegate {
-                    // A row of a list takes no focus of its own; this one is a form's switch.
-                    focusPolicy: Qt.StrongFocus
+                SwitchRow {
                     objectName: "notifySwitch"
                     Layout.fillWidth: true
                     leftPadding: 4

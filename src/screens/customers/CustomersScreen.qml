@@ -82,6 +82,8 @@ Item {
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: "FİN / ad / telefon / müqavilə № / akt № ilə axtar"
+                    // Named by its hint: it has no label of its own.
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     selectByMouse: true

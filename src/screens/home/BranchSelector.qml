@@ -67,20 +67,37 @@ Item {
         ToolTip.text: "Filial"
     }
 
+    // It opens on the chosen branch, marked; the arrows, Home and End move
+    // through it (WindowKeys), Return or Space chooses.
     Menu {
         id: menu
         objectName: "branchMenu"
         // Clear of the window's edges.
         margins: 8
+        onOpened: currentIndex = root.home.branchMenuIndex
     }
 
     Instantiator {
         model: root.home.branchMenu
         delegate: MenuItem {
+            id: entry
             required property var modelData
             height: 48
             text: modelData.label
-            onTriggered: root.home.chooseBranch(modelData.id)
+            Accessible.name: modelData.name
+            checkable: true
+            checked: modelData.chosen
+            // A tick on the chosen branch alone: one branch is worked in.
+            indicator: AppIcon {
+                x: entry.mirrored ? entry.width - width - entry.rightPadding : entry.leftPadding
+                y: entry.topPadding + (entry.availableHeight - height) / 2
+                visible: entry.checked
+                name: "check"
+                size: 20
+                color: App.brandAmber
+            }
+            // Once the menu has begun to close: the choice makes its entries anew.
+            onTriggered: Qt.callLater(root.home.chooseBranch, modelData.id)
         }
         onObjectAdded: (index, item) => menu.insertItem(index, item)
         onObjectRemoved: (index, item) => menu.removeItem(item)

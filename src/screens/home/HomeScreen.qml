@@ -18,6 +18,8 @@ FocusScope {
         id: frame
         onLoggedOut: home.loggedOut()
         onNewContractRequested: home.newContractRequested()
+        // The page's slot, so that the first Tab goes into the page.
+        onPageFocusWanted: slots.itemAt(frame.currentIndex)?.forceActiveFocus()
     }
 
     Component.onCompleted: {
@@ -46,6 +48,7 @@ FocusScope {
             anchors.fill: parent
             currentIndex: frame.currentIndex
             Repeater {
+                id: slots
                 model: frame.entries
                 delegate: Loader {
                     id: slot

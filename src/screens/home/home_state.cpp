@@ -329,17 +329,30 @@ QString HomeState::branchLabel() const
 
 QVariantList HomeState::branchMenu() const
 {
+    const auto chosen = Session::branchId();
     QVariantList menu;
-    menu.append(QVariantMap {
-        {QStringLiteral("id"), QVariant()}, {QStringLiteral("label"), QStringLiteral("🏢 Bütün filiallar")}});
+    const auto entry = [&](const std::optional<qint64> &id, const QString &emoji, const QString &name) {
+        menu.append(QVariantMap {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
+            {QStringLiteral("label"), emoji + QLatin1Char(' ') + name}, {QStringLiteral("name"), name},
+            {QStringLiteral("chosen"), id == chosen}});
+    };
+    entry(std::nullopt, QStringLiteral("🏢"), QStringLiteral("Bütün filiallar"));
     for (const auto &b : m_branches) {
         if (!BranchChoice::offered(b))
             continue;
-        const auto id = Json::integer(b, "id");
-        menu.append(QVariantMap {
-            {QStringLiteral("id"), *id}, {QStringLiteral("label"), QStringLiteral("🏬 ") + Json::text(b, "name")}});
+        if (const auto id = Json::integer(b, "id"))
+            entry(id, QStringLiteral("🏬"), Json::text(b, "name"));
     }
     return menu;
+}
+
+int HomeState::branchMenuIndex() const
+{
+    const QVariantList menu = branchMenu();
+    for (qsizetype i = 0; i < menu.size(); ++i)
+        if (menu.at(i).toMap().value(QStringLiteral("chosen")).toBool())
+            return int(i);
+    return 0; // a branch no longer listed: every branch, first
 }
 
 bool HomeState::canCreateContract() const { return Permissions::can(QStringLiteral("contracts.create")); }
@@ -438,12 +451,17 @@ bool HomeState::handleKey(int key, int modifiers)
         & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
         nav(0);
+        Q_EMIT pageFocusWanted();
         return true;
     }
     if (mods != Qt::ControlModifier)
         return false;
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        nav(key - Qt::Key_1);
+        const int position = key - Qt::Key_1;
+        if (position < m_model.rowCount()) {
+            nav(position);
+            Q_EMIT pageFocusWanted();
+        }
         return true;
     }
     if (key == Qt::Key_N) {

@@ -84,6 +84,7 @@ class HomeState : public QObject
     Q_PROPERTY(bool branchSelectorShown READ branchSelectorShown NOTIFY changed)
     Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY changed)
     Q_PROPERTY(QVariantList branchMenu READ branchMenu NOTIFY changed)
+    Q_PROPERTY(int branchMenuIndex READ branchMenuIndex NOTIFY changed)
     Q_PROPERTY(bool canCreateContract READ canCreateContract NOTIFY changed)
 
 public:
@@ -97,8 +98,12 @@ public:
     QString initial() const;
     bool branchSelectorShown() const;
     QString branchLabel() const;
-    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name }]
+    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name,
+    //    "name": the label without its emoji (what a screen reader reads),
+    //    "chosen": whether it is the branch worked in }]
     QVariantList branchMenu() const;
+    // The position of the chosen entry in branchMenu (the menu opens on it).
+    int branchMenuIndex() const;
     bool canCreateContract() const;
 
     // The frame was shown for the first time.
@@ -120,7 +125,8 @@ public:
     Q_INVOKABLE void logout();
     Q_INVOKABLE void syncNow();
     // The frame's shortcuts: Ctrl+1..9 the first to ninth entry, Ctrl+N a new
-    // contract (when allowed), Esc back to the first entry. True when handled.
+    // contract (when allowed), Esc back to the first entry; the entry they
+    // show takes the focus into its page. True when handled.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
 
     // The entries of a user, in order (a plain function of the gates).
@@ -141,6 +147,8 @@ Q_SIGNALS:
     void loggedOut();
     // Ctrl+N: the new-contract form over the frame.
     void newContractRequested();
+    // A shortcut chose the entry now shown: its page takes the focus.
+    void pageFocusWanted();
 
 private:
     void rebuild();

@@ -66,6 +66,8 @@ ColumnLayout {
                 leftPadding: 0
                 rightPadding: 0
                 onAccepted: field.submitted()
+
+                AccessibleName { target: input; name: field.label }
             }
 
             Item {

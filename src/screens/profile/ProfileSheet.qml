@@ -12,6 +12,7 @@ BottomSheet {
     objectName: "profileSheet"
     property PendingResult request
 
+    title: "Profilim"
     heightFraction: 1
     cornerRadius: 22
     onClosed: if (request) request.finish()
@@ -61,7 +62,7 @@ BottomSheet {
                     Layout.fillWidth: true
                     spacing: 2
                     Label {
-                        text: "Profilim"
+                        text: sheet.title
                         textFormat: Text.PlainText
                         font.pixelSize: Type.headline
                         font.weight: Font.Bold
@@ -114,9 +115,7 @@ BottomSheet {
                 onEdited: (typed) => profile.phone = typed
             }
 
-            SwitchDelegate {
-                // A row of a list takes no focus of its own; this one is a form's switch.
-                focusPolicy: Qt.StrongFocus
+            SwitchRow {
                 objectName: "profilePasswordSwitch"
                 Layout.fillWidth: true
                 leftPadding: 0

@@ -81,6 +81,8 @@ Page {
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: finder.hintText
+                    // Named by its hint: it has no label of its own.
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     selectByMouse: true

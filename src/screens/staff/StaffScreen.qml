@@ -407,9 +407,7 @@ Item {
                             }
                         }
 
-                        SwitchDelegate {
-                            // A row of a list takes no focus of its own; this one is a form's switch.
-                            focusPolicy: Qt.StrongFocus
+                        SwitchRow {
                             objectName: "activeSwitch"
                             Layout.fillWidth: true
                             leftPadding: 4

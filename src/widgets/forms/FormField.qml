@@ -71,6 +71,7 @@ ColumnLayout {
                 TextField {
                     id: input
                     objectName: field.objectName !== "" ? field.objectName + "Input" : ""
+                    Accessible.name: field.label
                     Layout.fillWidth: true
                     background: null
                     leftPadding: 0

@@ -56,6 +56,7 @@ Rectangle {
             }
             TextArea {
                 id: input
+                Accessible.name: field.label
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(implicitHeight,
                                                  field.lines * font.pixelSize * 1.4 + topPadding + bottomPadding)

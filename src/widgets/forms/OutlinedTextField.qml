@@ -80,6 +80,8 @@ Item {
             selectByMouse: true
             onTextEdited: field.edited(text)
             onAccepted: field.accepted()
+
+            AccessibleName { target: input; name: field.label }
         }
 
         Row {

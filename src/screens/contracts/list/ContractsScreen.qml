@@ -153,6 +153,8 @@ Item {
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: "Müştəri adı və ya müqavilə nömrəsi..."
+                    // Named by its hint: it has no label of its own.
+                    Accessible.name: placeholderText
                     placeholderTextColor: App.subtextColor
                     color: App.textColor
                     text: screenState.search
