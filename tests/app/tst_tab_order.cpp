@@ -597,7 +597,8 @@ void TabOrderTest::pageKeysScroll()
     // Loaded: something to scroll, and no view grows for a while.
     QHash<QQuickItem *, qreal> views;
     QTRY_VERIFY_WITH_TIMEOUT(!(views = verticalViews(w->contentItem())).isEmpty(), 20000);
-    QTest::qWait(300);
+    QVERIFY(Waits::settled(demo.http())); // the page's last loads
+    QVERIFY(Waits::still(w));             // and all they made laid out and drawn
     if (row.isEmpty()) {
         Ui::key(w, Qt::Key_Tab);
     } else {
