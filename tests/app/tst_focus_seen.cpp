@@ -98,6 +98,10 @@ void FocusSeenTest::everyStopShowsItsFocusWhole()
     QVERIFY(h.create(QStringLiteral("AppWindow { width: 1280; height: 800; %1 }").arg(page), 1280, 800));
     QQuickWindow *w = h.window();
     QTRY_VERIFY_WITH_TIMEOUT(shown(w, loaded), 10000);
+    // Every load of the page answered and what it made laid out and drawn:
+    // nothing moves the controls once the focus goes round.
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::still(w));
 
     // Round from the first stop until the focus is on it again.
     Ui::key(w, Qt::Key_Tab);
