@@ -596,5 +596,5 @@ void TreasuryTest::followsAChangeTheServerTook()
     QCOMPARE(loads(QStringLiteral("/balance")), 2);
 }
 
-QTEST_MAIN(TreasuryTest)
+VARNEL_TEST_MAIN(TreasuryTest)
 #include "tst_treasury.moc"
