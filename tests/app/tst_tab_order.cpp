@@ -206,8 +206,8 @@ class TabOrderTest : public QObject
             return false;
         QQuickWindow *w = h.window();
         return QTest::qWaitFor(
-                   [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, 10000)
-            && QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, 10000);
+                   [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, Waits::limitMs)
+            && QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, Waits::limitMs);
     }
 
     // Chooses an entry by its label and waits until its page is made.
@@ -217,7 +217,7 @@ class TabOrderTest : public QObject
         const QList<NavEntry> entries = HomeState::entriesFor();
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const NavEntry &e) { return e.label == label; });
         return it != entries.end()
-            && QTest::qWaitFor([&] { return headerTitle(w) == it->title; }, 10000);
+            && QTest::qWaitFor([&] { return headerTitle(w) == it->title; }, Waits::limitMs);
     }
 
 private Q_SLOTS:
@@ -277,7 +277,7 @@ void TabOrderTest::pageFirstThenTheShell()
     QQuickWindow *w = h.window();
     QVERIFY(showEntry(w, entry));
     for (const QString &name : pageControls)
-        QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(w, name), qPrintable(name), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(w, name), qPrintable(name), Waits::limitMs);
     QVERIFY(Waits::settled(demo.http())); // the page's last loads
     QVERIFY(Waits::nextFrame(w));
 
@@ -374,7 +374,7 @@ void TabOrderTest::formControlsAreReached()
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
     QQuickWindow *w = h.window();
-    QTRY_VERIFY_WITH_TIMEOUT(current(w) && settled(w), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(current(w) && settled(w), Waits::limitMs);
     if (screen == QLatin1String("profile")) {
         Ui::click(Ui::item(w, QStringLiteral("avatar")));
         QObject *sheet = nullptr;
@@ -384,9 +384,9 @@ void TabOrderTest::formControlsAreReached()
         QQmlComponent page(&h.engine(), ScreenRegistry::sourceOf(screen));
         QVERIFY2(page.isReady(), qPrintable(page.errorString()));
         PageStack::instance()->push(&page);
-        QTRY_VERIFY_WITH_TIMEOUT(current(w)->objectName() == screen && settled(w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(current(w)->objectName() == screen && settled(w), Waits::limitMs);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, controls.first()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, controls.first()), Waits::limitMs);
     QVERIFY(Waits::settled(demo.http()));
     QVERIFY(Waits::nextFrame(w));
 
@@ -407,7 +407,7 @@ void TabOrderTest::reachedControlsAreNamed()
     QmlHarness h;
     QVERIFY(openFrame(h));
     QQuickWindow *w = h.window();
-    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, QStringLiteral("dashboardContent")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, QStringLiteral("dashboardContent")), Waits::limitMs);
     QVERIFY(Waits::settled(demo.http()));
     QVERIFY(Waits::nextFrame(w));
     // As when a screen reader starts: every control tells what it is.
