@@ -56,6 +56,10 @@ struct State
     // disk, a read-only file): never sent again by this process nor counted
     // as waiting; their removal is tried again at each replay. Row id to owner.
     QHash<qint64, QString> delivered;
+    // How often a count of the queue was set: a recount whose answers came
+    // while another count was set (a replay's removal) counted a queue that
+    // has changed since.
+    quint64 countsSet = 0;
     // The number of changes waiting (of every user) last handed to the
     // preference store (see WaitingCount); -1 before the first.
     qint64 waitingAsked = -1;
@@ -257,6 +261,7 @@ int Offline::refused() { return state().refused; }
 
 void Offline::setRefused(int v)
 {
+    ++state().countsSet;
     if (state().refused == v)
         return;
     state().refused = v;
@@ -373,6 +378,7 @@ void Offline::setOnline(bool v)
 
 void Offline::setPending(int v)
 {
+    ++state().countsSet;
     if (state().pending == v)
         return;
     state().pending = v;
@@ -382,6 +388,7 @@ void Offline::setPending(int v)
 
 void Offline::setOthersPending(int v)
 {
+    ++state().countsSet;
     if (state().othersPending == v)
         return;
     state().othersPending = v;
@@ -778,17 +785,25 @@ QCoro::Task<> Offline::refreshPending()
             rememberWaiting(co_await Db::queueCount() - state().delivered.size());
         co_return;
     }
-    const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
-    const qint64 all = co_await Db::queueCount() - state().delivered.size();
-    const qint64 refusedCount = co_await Db::refusedCount(owner);
-    if (Db::isOpen())
-        rememberWaiting(all);
-    // Read again: the session may have changed during the counts.
-    if (userKey(Session::user()) != owner)
+    for (;;) {
+        const quint64 countsBefore = state().countsSet;
+        const qint64 count = co_await Db::queueCount(owner) - deliveredOf(owner);
+        const qint64 all = co_await Db::queueCount() - state().delivered.size();
+        const qint64 refusedCount = co_await Db::refusedCount(owner);
+        // A replay removed a change meanwhile and set its count: these
+        // counts may be from before it, so the queue is counted again.
+        if (state().countsSet != countsBefore)
+            continue;
+        if (Db::isOpen())
+            rememberWaiting(all);
+        // Read again: the session may have changed during the counts.
+        if (userKey(Session::user()) != owner)
+            co_return;
+        setPending(int(std::max<qint64>(count, 0)));
+        setOthersPending(int(std::max<qint64>(all - count, 0)));
+        setRefused(int(refusedCount));
         co_return;
-    setPending(int(std::max<qint64>(count, 0)));
-    setOthersPending(int(std::max<qint64>(all - count, 0)));
-    setRefused(int(refusedCount));
+    }
 }
 
 QCoro::Task<> Offline::followSession()

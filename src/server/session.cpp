@@ -132,3 +132,9 @@ SessionSignals *Session::notifier()
 }
 
 void Session::resetForTesting() { state() = State(); }
+
+void Session::setUserForTesting(std::optional<json::object> user)
+{
+    state().token = user ? std::optional<QString>(QStringLiteral("tok-test")) : std::nullopt;
+    state().user = std::move(user);
+}

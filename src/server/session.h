@@ -59,4 +59,7 @@ public:
 
     // Forgets the session held in memory (what is kept stays kept).
     static void resetForTesting();
+    // Holds `user` (and a token) in memory only, as a test of what a form
+    // checks and sends needs it: nothing kept, nobody told.
+    static void setUserForTesting(std::optional<json::object> user);
 };

@@ -56,6 +56,7 @@ bool SendState::refuses(const Checked &checked)
             refusals.insert(r.field, r.text);
     setRefusals(std::move(refusals));
     toastAbout(checked.field, checked.refusal, true);
+    Q_EMIT outcome(Outcome::Refused, checked.refusal);
     return true;
 }
 
@@ -195,6 +196,7 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
             self->setBusy(false);
             if (self->m_open)
                 toastAbout(options.about, failure, true);
+            Q_EMIT self->outcome(Outcome::Failed, failure);
         }
         co_return false;
     }
@@ -204,6 +206,8 @@ QCoro::Task<bool> SendState::send(Request request, Options options)
     // Unless it stays open for its next change.
     if (options.readyAgain && self && self->m_open)
         self->setBusy(false);
+    if (self)
+        Q_EMIT self->outcome(result.queued ? Outcome::Queued : Outcome::Taken, successText(result, options));
     const auto gone = [&] { return reportsToOpener ? opener.isNull() : self.isNull(); };
     if (gone())
         co_return true;

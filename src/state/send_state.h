@@ -45,7 +45,9 @@
 // still reports, a failure is dropped. A form given no opener shows its
 // success toast while it exists. No form loads a page again: every page that
 // has loaded follows a change the server took, and one kept offline that
-// changed what the cache shows, by itself (LoadState), once.
+// changed what the cache shows, by itself (LoadState), once. Each press ends
+// in one outcome() (taken, kept in the queue, refused by the check, failed),
+// said with its text whether or not a toast shows it.
 //
 // A form derives from it (or owns one), sets the opener, and sends through
 // send(); the view calls dismissed() when the form closes.
@@ -62,6 +64,15 @@ class SendState : public QObject
 
 public:
     using QObject::QObject;
+
+    // What became of a press (outcome()).
+    enum class Outcome {
+        Taken,   // the server took the change
+        Queued,  // kept in the offline queue, to be sent later
+        Refused, // the check refused it: nothing was sent
+        Failed,  // sent, and refused by the server or not answered
+    };
+    Q_ENUM(Outcome)
 
     // A field the check refused (its objectName) and why.
     using Refusal = FieldRefusal;
@@ -179,6 +190,12 @@ Q_SIGNALS:
     void refusalsChanged();
     // The change was taken: the view closes the form if it is still open.
     void closeRequested();
+    // What became of a press, with the text its toast shows (the success
+    // text, the queue's notice, the refusal or the failure; empty for a
+    // change taken without a success text). Said while the form exists,
+    // whether or not the toast is shown (none for a failure once the form
+    // was closed, none once its opener is gone).
+    void outcome(SendState::Outcome kind, const QString &text);
 
 protected:
     void setBusy(bool busy);

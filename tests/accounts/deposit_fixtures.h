@@ -10,17 +10,6 @@
 // Shared by the account screens' tests.
 namespace DepositFixtures {
 
-inline QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-inline bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-inline int toastCount() { return int(ToastQueue::instance()->posted().size()); }
-
-inline QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 inline QString textOf(const QmlHarness &h, const char *name)
 {
     QQuickItem *i = item(h, name);

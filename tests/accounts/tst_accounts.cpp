@@ -19,6 +19,8 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -170,7 +172,7 @@ void AccountsTest::emptyAnswersReadInOrder()
     QCOMPARE(s->totalText(), QStringLiteral("0,00 ₼"));
     QVERIFY(s->balances().isEmpty());
     QVERIFY(s->journal().isEmpty());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
 }
 
 void AccountsTest::balanceRows_data()
@@ -320,16 +322,16 @@ void AccountsTest::failedStepKeepsWhatWasRead()
     fx.server.reply(QStringLiteral("GET"), depositsPath, 200, Json::parse(balances));
     fx.server.reply(QStringLiteral("GET"), depositJournalPath, journalStatus, Json::parse(journal));
     s.reload();
-    QTRY_COMPARE(toastCount(), 1);
+    QTRY_COMPARE(Toasts::count(), 1);
     waitLoaded(s);
-    QVERIFY(lastToastIsError());
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.balances().at(0).toMap()["customer"].toString(),
         newBalances ? QStringLiteral("Yeni") : QStringLiteral("Köhnə"));
     QCOMPARE(s.totalText(), newBalances ? QStringLiteral("7,00 ₼") : QStringLiteral("100,00 ₼"));
     QCOMPARE(s.journal().size(), 1); // the journal of the load before
     QCOMPARE(s.journal().at(0).toMap()["customer"].toString(), QStringLiteral("Müştəri 0"));
-    QCOMPARE(lastToast(), toast);
+    QCOMPARE(Toasts::last(), toast);
 }
 
 void AccountsTest::personalFilter()
@@ -456,7 +458,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->property("busy").toBool());
     Ui::click(Ui::item(topPage(h), QStringLiteral("backButton")));
     QTRY_VERIFY(topPage(h) && topPage(h)->objectName() == QStringLiteral("DepositCustomerDetail"));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // a load the return set off has come
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads);
 
@@ -482,7 +484,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_VERIFY(!item(h, "pages")->isVisible());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // no load more follows
     QCOMPARE(pageJournalReads(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositJournalPath).size(), journalReads + 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 2);
@@ -502,7 +504,7 @@ void AccountsTest::depositsScreenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), depositsPath).size(), 2);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), depositsPath).size(), reads + 3);
     QTRY_VERIFY(!item(h, "pages")->isVisible());
-    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Depozitə qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -560,7 +562,7 @@ void AccountsTest::balanceWithoutAnIdOpensNothing()
         QTRY_VERIFY(balanceRowOf(item(h, "depositsPage"), nameless));
         QQuickItem *row = balanceRowOf(item(h, "depositsPage"), nameless);
         Ui::click(row);
-        QTest::qWait(50);
+        QVERIFY(Waits::nextFrame(h.window())); // the click handled and drawn: no page came
         QVERIFY2(!item(h, "pages")->isVisible(), qPrintable(nameless));
         QVERIFY(!topPage(h) || topPage(h)->objectName() != QStringLiteral("DepositCustomerDetail"));
         QVERIFY(!row->isEnabled());

@@ -14,6 +14,7 @@
 #include "account_receipt_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "toasts.h"
 
 using namespace DepositFixtures;
 
@@ -42,15 +43,6 @@ class AccountsDemoTest : public QObject
     ApiFixture fx;
     DemoServer demo;
 
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void receiptMovesTheBalance();
@@ -61,10 +53,10 @@ private Q_SLOTS:
 
 void AccountsDemoTest::receiptMovesTheBalance()
 {
-    signIn("cashier@varnel.az");
+    fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     DepositsState s;
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
     // The cashier's branch only: Məlikova banks in Gəncə.
     QVERIFY(!balanceOf(s, QStringLiteral("Nəsirov")).isEmpty());
     QVERIFY(balanceOf(s, QStringLiteral("Məlikova")).isEmpty());
@@ -80,7 +72,7 @@ void AccountsDemoTest::receiptMovesTheBalance()
     f.setBasis(QStringLiteral("Əmanət"));
     f.save(true);
     QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Depozitə qəbul edildi"));
 
     // The list follows the change by itself.
     QTRY_COMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble(), before + 200.5);
@@ -94,7 +86,7 @@ void AccountsDemoTest::receiptMovesTheBalance()
 // A receipt written for an earlier day is entered on that day, not today.
 void AccountsDemoTest::pickedDayDatesTheEntry()
 {
-    signIn("cashier@varnel.az");
+    fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     const QDate day = QDate::currentDate().addDays(-3);
     DepositReceiptState f;
     QSignalSpy closed(&f, &AccountReceiptState::closed);
@@ -104,7 +96,7 @@ void AccountsDemoTest::pickedDayDatesTheEntry()
     f.setBasis(QStringLiteral("Gecikmiş qəbz"));
     f.save(true);
     QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Depozitə qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Depozitə qəbul edildi"));
 
     DepositsState s;
     QTRY_VERIFY(!s.loading());
@@ -121,15 +113,15 @@ void AccountsDemoTest::pickedDayDatesTheEntry()
 
 void AccountsDemoTest::payOutBeyondTheBalanceIsRefused()
 {
-    signIn("cashier@varnel.az");
+    fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     // The form's own check: more than it shows is not sent.
     DepositReceiptState f;
     openFor(f, 6);
     f.setDirection(QStringLiteral("out"));
     f.setAmount(QStringLiteral("1000000"));
     f.save(true);
-    QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!f.saving());
     // A form that shows more than the account holds: the server refuses it.
     DepositReceiptState g;
@@ -140,18 +132,18 @@ void AccountsDemoTest::payOutBeyondTheBalanceIsRefused()
     g.setDirection(QStringLiteral("out"));
     g.setAmount(QStringLiteral("1000000"));
     g.save(true);
-    QTRY_VERIFY(!g.saving() && toastCount() == 2);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
-    QVERIFY(lastToastIsError());
+    QTRY_VERIFY(!g.saving() && Toasts::count() == 2);
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(g.amount(), QStringLiteral("1000000"));
 }
 
 void AccountsDemoTest::personalJournalOfOneCustomer()
 {
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     PersonalState s;
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
     QVERIFY(s.balances().size() >= 2);
     int murad = -1;
     for (int i = 0; i < s.balances().size(); ++i)

@@ -15,6 +15,8 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -227,17 +229,18 @@ void DepositCustomerTest::failedRequestChangesNothing()
     serve(contractsPath, R"({"data":[{"number":"L-2"},{"number":"L-3"}]})");
     serve(journalPath, R"({"data":[]})");
     fx.server.reply(QStringLiteral("GET"), journalFails ? journalPath : contractsPath, status, Json::parse(answer));
+    const Waits::Mark reloading = Waits::mark(fx.server);
     s.reload();
-    QTRY_COMPARE(toastCount(), 1);
+    QTRY_COMPARE(Toasts::count(), 1);
     QTRY_VERIFY(!s.loading());
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.contracts().size(), 1);
     QCOMPARE(s.contracts().at(0).toMap()["number"].toString(), QStringLiteral("L-1"));
     QCOMPARE(s.movements().size(), 1);
-    QTest::qWait(50);
-    QCOMPARE(toastCount(), 1);
+    QVERIFY(Waits::everyAnswerRead(fx.server, reloading)); // the other read's answer too
+    QCOMPARE(Toasts::count(), 1);
 }
 
 void DepositCustomerTest::pageView()
@@ -293,9 +296,9 @@ void DepositCustomerTest::pageWithoutACustomerSaysWhy()
     QVERIFY(s);
     QCOMPARE(s->phase(), LoadState::Shown);
     QVERIFY(!item(h, "loadingIndicator")->isVisible());
-    QCOMPARE(lastToast(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(50);
+    QCOMPARE(Toasts::last(), QStringLiteral("Hesab məlumatları oxunmadı: customer_id"));
+    QVERIFY(Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), contractsPath).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("GET"), journalPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
@@ -320,7 +323,7 @@ void DepositCustomerTest::pageNeverLoadedSaysOnlyThatItFailed()
     QVERIFY(!item(h, "accountTabs")->isVisible());
     QVERIFY(!item(h, "noContracts")->isVisible());
     QVERIFY(!item(h, "noMovements")->isVisible());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
     // The figures its opener handed over stay: they were read.
     QCOMPARE(textOf(h, "balanceFigureValue"), QStringLiteral("800,00 ₼"));
     VERIFY_NO_QML_WARNINGS(h);

@@ -17,6 +17,8 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace DepositFixtures;
 
@@ -118,10 +120,10 @@ void ReceiptTest::refusedAmounts()
     f.setAmount(amount);
     f.save(true);
     f.save(false);
-    QCOMPARE(lastToast(), QStringLiteral("Məbləğ daxil edin"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Məbləğ daxil edin"));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!f.saving());
-    QTest::qWait(50); // nothing may be on its way
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(posts(false).isEmpty());
 }
 
@@ -133,9 +135,9 @@ void ReceiptTest::noCustomerChosen()
     QVERIFY(f.picking());
     f.setAmount(QStringLiteral("50"));
     f.save();
-    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(50);
+    QCOMPARE(Toasts::last(), QStringLiteral("Müştəri seçin"));
+    QVERIFY(Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(posts(true).isEmpty());
 }
 
@@ -208,8 +210,8 @@ void ReceiptTest::bodies()
     QVERIFY(f->saving());
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toBool(), true);
-    QCOMPARE(lastToast(), success);
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), success);
+    QVERIFY(!Toasts::lastIsError());
 
     const auto sentRequests = posts(personal);
     QCOMPARE(sentRequests.size(), 1);
@@ -295,7 +297,7 @@ void ReceiptTest::continueKeepsCustomerDirectionAndDate()
     f.save(false);
     QTRY_VERIFY(!f.saving());
     QCOMPARE(posts(false).size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Depozitdən qaytarıldı"));
     QCOMPARE(closed.count(), 0); // no result: leaving afterwards reloads nothing
     QCOMPARE(f.amount(), QString());
     QCOMPARE(f.basis(), QString());
@@ -333,8 +335,8 @@ void ReceiptTest::failedSendKeepsWhatWasTyped()
     f.setBasis(QStringLiteral("b"));
     f.save(true);
     QTRY_VERIFY(!f.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(closed.count(), 0);
     QCOMPARE(f.amount(), QStringLiteral("900"));
     QCOMPARE(f.basis(), QStringLiteral("b"));
@@ -350,8 +352,8 @@ void ReceiptTest::offlineSaveSaysSo()
     f.save();
     QTRY_COMPARE(closed.count(), 1);
     // Kept for later: the marker's own words, not those of a received sum.
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /personal"});
 }
 
@@ -417,10 +419,10 @@ void ReceiptTest::openerLoadsAgain()
     QTRY_COMPARE(posts(false).size(), 1);
     if (toast.isEmpty()) {
         QTRY_VERIFY(!f.saving());
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
     }
     QTRY_COMPARE(loads() - before, reloads);
     QTRY_COMPARE(list.phase(), LoadState::Shown);
@@ -458,7 +460,7 @@ void ReceiptTest::pickerOffersSavedCustomersOnly()
     f.save(true);
     QTRY_COMPARE(posts(false).size(), 1);
     QCOMPARE(*Json::integer(posts(false)[0].json(), "customer_id"), 9);
-    QTRY_COMPARE(toastCount(), 1); // its own message is in before the count starts again
+    QTRY_COMPARE(Toasts::count(), 1); // its own message is in before the count starts again
 
     // A failed list leaves the picker empty, without a message.
     ToastQueue::instance()->resetForTesting();
@@ -467,7 +469,7 @@ void ReceiptTest::pickerOffersSavedCustomersOnly()
     openFor(g, QVariant(), QString(), 0, 0);
     QTRY_VERIFY(!g.loadingCustomers());
     QVERIFY(g.customers().isEmpty());
-    QCOMPARE(toastCount(), 0);
+    QCOMPARE(Toasts::count(), 0);
 }
 
 void ReceiptTest::openedForCustomer()
@@ -478,7 +480,7 @@ void ReceiptTest::openedForCustomer()
     QCOMPARE(f.customerText(), QStringLiteral("Rüstəmov Fərid"));
     QCOMPARE(f.shownBalanceText(), QStringLiteral("105,00 ₼"));
     QVERIFY(f.balancePositive());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
 
     DepositReceiptState nameless;
@@ -540,7 +542,7 @@ void ReceiptTest::depositFormView()
     // Saving before a pick asks for the customer.
     Ui::type(item(h, "amountField"), QStringLiteral("25,5"));
     Ui::click(item(h, "confirmButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müştəri seçin"));
 
     form->chooseCustomer(0);
     QCOMPARE(item(h, "customerPicker")->property("displayText").toString(), QStringLiteral("Hüseynova Fidan"));
@@ -551,8 +553,8 @@ void ReceiptTest::depositFormView()
     QMetaObject::invokeMethod(item(h, "amountField"), "selectAll");
     Ui::type(item(h, "amountField"), QStringLiteral("100,01"));
     Ui::click(item(h, "continueButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QMetaObject::invokeMethod(item(h, "amountField"), "selectAll");
     Ui::type(item(h, "amountField"), QStringLiteral("25,5"));
     Ui::type(item(h, "basisField"), QStringLiteral("Qaytarma"));
@@ -560,7 +562,7 @@ void ReceiptTest::depositFormView()
     QTRY_COMPARE(posts(false).size(), 1);
     QCOMPARE(typedPart(posts(false)[0].json()),
         QStringLiteral(R"({"customer_id":5,"direction":"out","amount":2.55E1,"reason":"Qaytarma","notes":""})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Depozitdən qaytarıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Depozitdən qaytarıldı"));
     QTRY_COMPARE(textOf(h, "amountField"), QString());
     QCOMPARE(textOf(h, "basisField"), QString());
     QCOMPARE(closed.count(), 0);
@@ -671,7 +673,8 @@ void ReceiptTest::pickerNarrowsAsTyped()
     Ui::type(picker, QStringLiteral("müştəri 2718"));
     QCOMPARE(form->customerOptions()->count(), 1);
     QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(popup));
+    QVERIFY(Waits::polished(item(h, "customerOption")));
     Ui::click(item(h, "customerOption"));
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     QCOMPARE(Ui::text(picker), QStringLiteral("Müştəri 2718"));
@@ -683,7 +686,7 @@ void ReceiptTest::pickerNarrowsAsTyped()
     QVERIFY(form->customerId().isNull());
     Ui::type(item(h, "amountField"), QStringLiteral("40"));
     Ui::click(item(h, "confirmButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Müştəri seçin"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müştəri seçin"));
     QVERIFY(posts(false).isEmpty());
 
     // Chosen again from the narrowed list, the customer is sent.
@@ -692,7 +695,8 @@ void ReceiptTest::pickerNarrowsAsTyped()
     picker->forceActiveFocus();
     Ui::type(picker, QStringLiteral("F702718"));
     QTRY_VERIFY(popup->property("visible").toBool() && item(h, "customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(popup));
+    QVERIFY(Waits::polished(item(h, "customerOption")));
     Ui::click(item(h, "customerOption"));
     QTRY_COMPARE(form->customerId().toLongLong(), 3718);
     Ui::click(item(h, "confirmButton"));
@@ -730,7 +734,7 @@ void ReceiptTest::personalFormView()
     QCOMPARE(closed.at(0).at(0).toBool(), true);
     QCOMPARE(typedPart(posts(true)[0].json()),
         QStringLiteral(R"({"customer_id":12,"direction":"out","amount":7.25E0,"reason":"","notes":"geri"})"));
-    QCOMPARE(lastToast(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Şəxsi hesabdan qaytarıldı"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), customersPath).isEmpty());
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -842,10 +846,10 @@ void ReceiptTest::withdrawalBeyondBalance()
     f->setAmount(amount);
     f->save(true);
     if (refused) {
-        QCOMPARE(lastToast(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
-        QVERIFY(lastToastIsError());
+        QCOMPARE(Toasts::last(), QStringLiteral("Balansda kifayət qədər vəsait yoxdur."));
+        QVERIFY(Toasts::lastIsError());
         QVERIFY(!f->saving());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(closed.count(), 0);
         QCOMPARE(f->amount(), amount);
         QVERIFY(ApiFixture::queueLines().isEmpty());

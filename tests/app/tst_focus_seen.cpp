@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -97,6 +98,10 @@ void FocusSeenTest::everyStopShowsItsFocusWhole()
     QVERIFY(h.create(QStringLiteral("AppWindow { width: 1280; height: 800; %1 }").arg(page), 1280, 800));
     QQuickWindow *w = h.window();
     QTRY_VERIFY_WITH_TIMEOUT(shown(w, loaded), 10000);
+    // Every load of the page answered and what it made laid out and drawn:
+    // nothing moves the controls once the focus goes round.
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::still(w));
 
     // Round from the first stop until the focus is on it again.
     Ui::key(w, Qt::Key_Tab);
@@ -110,8 +115,9 @@ void FocusSeenTest::everyStopShowsItsFocusWhole()
         if (met.contains(now))
             break;
         met << now;
-        // A popup that the last stop showed fades on leaving it: what stays is a fault.
-        if (!QTest::qWaitFor([w] { return Drawn::focusFaults(w).isEmpty(); }, 2000))
+        // A popup that the last stop showed fades on leaving it, and the view
+        // scrolls to the focus: what stays, however loaded the machine, is a fault.
+        if (!QTest::qWaitFor([w] { return Drawn::focusFaults(w).isEmpty(); }, Waits::limitMs))
             for (const QString &fault : Drawn::focusFaults(w))
                 faults << nameOf(now) + QStringLiteral(": ") + fault;
         Ui::key(w, Qt::Key_Tab);

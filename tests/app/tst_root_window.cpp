@@ -3,7 +3,6 @@
 // again by Escape, Alt+Left or its back arrow, after which the frame takes
 // the keys again; a page that cannot be made leaves the stack as it was.
 #include <QQmlComponent>
-#include <QThread>
 #include <QtTest>
 
 #include "api.h"
@@ -15,6 +14,7 @@
 #include "test_env.h"
 #include "user_input.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void RootWindowTest::pageThatCannotBeMadeLeavesTheStack()
     QQmlComponent broken(&h.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Varnel/screens/NoSuchScreen.qml")));
     QVERIFY(broken.isError());
     PageStack::instance()->push(&broken);
-    QTest::qWait(50);
+    Waits::drained(); // the push and what it set off handled: nothing was pushed
     QCOMPARE(depth(h.window()), 1);
     QVERIFY(h.warnings().join(QLatin1Char('\n')).contains(QLatin1String("NoSuchScreen")));
     h.clearWarnings();
@@ -180,7 +180,7 @@ Page {
     QTRY_VERIFY(options->property("opened").toBool());
     QVERIFY(field->hasActiveFocus());
     Ui::key(h.window(), Qt::Key_Escape);
-    QTest::qWait(50);
+    Waits::drained(); // the key and what it set off handled: the page stayed
     QCOMPARE(depth(h.window()), 2);
     QMetaObject::invokeMethod(options, "close");
     QTRY_VERIFY(!options->property("visible").toBool());
@@ -235,16 +235,20 @@ void RootWindowTest::formOpensOnItsFirstField_data()
 void RootWindowTest::formOpensOnItsFirstField()
 {
     QFETCH(QString, form);
-    // The form loads slowly: what is typed meanwhile waits for its field.
-    fx.server.handle(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), [](const RecordedRequest &) {
-        QThread::msleep(150);
-        return Reply::json(200, json::object {{"data", json::array()}});
+    // The form loads slowly (its reads held until the name is typed): what is
+    // typed meanwhile waits for its field.
+    const auto loading = std::make_shared<ReplyGate>();
+    const auto holding = std::make_shared<bool>(false);
+    fx.server.handle(QStringLiteral("GET"), QStringLiteral("/api/v1/customers"), [loading, holding](const RecordedRequest &) {
+        Reply r = Reply::json(200, json::object {{"data", json::array()}});
+        return *holding ? r.heldBy(loading) : r;
     });
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
     QQuickWindow *w = h.window();
     QTRY_VERIFY(current(w) && current(w)->objectName() == QLatin1String("HomeScreen"));
     if (form == QLatin1String("ContractCreateScreen")) {
+        *holding = true;
         Ui::key(w, Qt::Key_N, Qt::ControlModifier);
     } else {
         const int customers = entryOf(QStringLiteral("Müştərilər"));
@@ -252,12 +256,14 @@ void RootWindowTest::formOpensOnItsFirstField()
         Ui::key(w, Qt::Key_1 + customers, Qt::ControlModifier);
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = Ui::item(w, QStringLiteral("newCustomerButton"))) && button->isVisible());
+        *holding = true;
         Ui::click(button);
     }
     QTRY_COMPARE(depth(w), 2);
     QCOMPARE(current(w)->objectName(), form);
     for (const char c : QByteArray("Rzayev"))
         QTest::keyClick(w, c, c == 'R' ? Qt::ShiftModifier : Qt::NoModifier);
+    loading->open(); // the form's reads answered now
     QQuickItem *page = current(w);
     QTRY_VERIFY(PageStack::firstField(page));
     QQuickItem *field = PageStack::firstField(page);

@@ -17,6 +17,7 @@
 #include "user_input.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -70,8 +71,6 @@ private Q_SLOTS:
     void init()
     {
         fx.reset();
-        Api::resetForTesting();
-        Offline::resetForTesting();
         await(Db::close());
         Startup::setProblemForTesting(QString());
     }
@@ -98,7 +97,7 @@ void StartupTest::firstStartWithoutSession()
     QVERIFY(seen.hook);
     QCOMPARE(seen.pending, 0);
     QVERIFY(QFile::exists(Db::filePath()));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // what the start-up sent at once has come
     QVERIFY(fx.server.requests().isEmpty()); // no refresh, no replay
     QVERIFY(Startup::instance()->problem().isEmpty());
 }

@@ -27,6 +27,7 @@
 #include "window_keys.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 
@@ -205,8 +206,8 @@ class TabOrderTest : public QObject
             return false;
         QQuickWindow *w = h.window();
         return QTest::qWaitFor(
-                   [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, 10000)
-            && QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, 10000);
+                   [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, Waits::limitMs)
+            && QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, Waits::limitMs);
     }
 
     // Chooses an entry by its label and waits until its page is made.
@@ -216,7 +217,7 @@ class TabOrderTest : public QObject
         const QList<NavEntry> entries = HomeState::entriesFor();
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const NavEntry &e) { return e.label == label; });
         return it != entries.end()
-            && QTest::qWaitFor([&] { return headerTitle(w) == it->title; }, 10000);
+            && QTest::qWaitFor([&] { return headerTitle(w) == it->title; }, Waits::limitMs);
     }
 
 private Q_SLOTS:
@@ -276,8 +277,9 @@ void TabOrderTest::pageFirstThenTheShell()
     QQuickWindow *w = h.window();
     QVERIFY(showEntry(w, entry));
     for (const QString &name : pageControls)
-        QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(w, name), qPrintable(name), 10000);
-    QTest::qWait(200); // the page's last loads
+        QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(w, name), qPrintable(name), Waits::limitMs);
+    QVERIFY(Waits::settled(demo.http())); // the page's last loads
+    QVERIFY(Waits::nextFrame(w));
 
     QQuickItem *pageArea = Ui::item(w, QStringLiteral("pageArea"));
     QList<QQuickItem *> round = tabRound(w);
@@ -372,7 +374,7 @@ void TabOrderTest::formControlsAreReached()
     QmlHarness h;
     QVERIFY(h.create(QStringLiteral("VarnelApp { visible: true }")));
     QQuickWindow *w = h.window();
-    QTRY_VERIFY_WITH_TIMEOUT(current(w) && settled(w), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(current(w) && settled(w), Waits::limitMs);
     if (screen == QLatin1String("profile")) {
         Ui::click(Ui::item(w, QStringLiteral("avatar")));
         QObject *sheet = nullptr;
@@ -382,10 +384,11 @@ void TabOrderTest::formControlsAreReached()
         QQmlComponent page(&h.engine(), ScreenRegistry::sourceOf(screen));
         QVERIFY2(page.isReady(), qPrintable(page.errorString()));
         PageStack::instance()->push(&page);
-        QTRY_VERIFY_WITH_TIMEOUT(current(w)->objectName() == screen && settled(w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(current(w)->objectName() == screen && settled(w), Waits::limitMs);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, controls.first()), 10000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, controls.first()), Waits::limitMs);
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::nextFrame(w));
 
     QStringList met;
     for (int i = 0; i < 150; ++i) {
@@ -404,8 +407,9 @@ void TabOrderTest::reachedControlsAreNamed()
     QmlHarness h;
     QVERIFY(openFrame(h));
     QQuickWindow *w = h.window();
-    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, QStringLiteral("dashboardContent")), 10000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleItem(w, QStringLiteral("dashboardContent")), Waits::limitMs);
+    QVERIFY(Waits::settled(demo.http()));
+    QVERIFY(Waits::nextFrame(w));
     // As when a screen reader starts: every control tells what it is.
     QAccessible::setActive(true);
     current(w)->forceActiveFocus();
@@ -466,17 +470,16 @@ void TabOrderTest::everyButtonIsReachedAndNamed()
         collectButtons(w->contentItem(), out);
         return out;
     };
-    // Loaded: no button comes or goes for a while.
+    // Loaded: every load answered and the page drawn, until one more round
+    // of that brings no button and takes none away.
     qsizetype count = -1;
-    QElapsedTimer loading, still;
-    loading.start();
-    while (loading.elapsed() < 15000 && (count < 0 || still.elapsed() < 600)) {
+    for (int round = 0; round < 50; ++round) {
+        QVERIFY(Waits::settled(demo.http()));
+        QVERIFY(Waits::nextFrame(w));
         const qsizetype now = buttons().size();
-        if (now != count) {
-            count = now;
-            still.start();
-        }
-        QTest::qWait(50);
+        if (now == count)
+            break;
+        count = now;
     }
 
     // Round from the first control: until the focus is on it again (a list's
@@ -594,7 +597,8 @@ void TabOrderTest::pageKeysScroll()
     // Loaded: something to scroll, and no view grows for a while.
     QHash<QQuickItem *, qreal> views;
     QTRY_VERIFY_WITH_TIMEOUT(!(views = verticalViews(w->contentItem())).isEmpty(), 20000);
-    QTest::qWait(300);
+    QVERIFY(Waits::settled(demo.http())); // the page's last loads
+    QVERIFY(Waits::still(w));             // and all they made laid out and drawn
     if (row.isEmpty()) {
         Ui::key(w, Qt::Key_Tab);
     } else {

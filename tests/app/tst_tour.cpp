@@ -58,6 +58,12 @@ double difference(const QImage &a, const QImage &b)
 const QRect titleRegion(150, 8, 560, 64);    // the header's title and subtitle
 const QRect pageRegion(160, 90, 1100, 690);  // the page under the header
 const QRect pageTop(160, 90, 1100, 450);     // its upper part, clear of the messages at the bottom
+// A point in the dashboard's search field: white once the dashboard is
+// shown, the page's ground while it loads or shows that it failed.
+const QPoint dashboardSearchSample(1000, 140);
+// How long a menu's picture holds still before its keys are pressed: past
+// the end of its opening, when it marks its current entry.
+constexpr int menuStillMs = 400;
 const QRect fullPageRegion(0, 0, 1280, 60);  // a full page's own header
 constexpr int navX = 72;                     // the side panel's entries
 constexpr int navPitchGuess = 69;
@@ -169,22 +175,37 @@ class TourTest : public QObject
         return path;
     }
 
+    // Waits until `seen` holds, looking again every `everyMs` (a look may
+    // take a picture of the screen) while the event loop serves the demo
+    // server; answers whether it held within the limit.
+    bool until(const std::function<bool()> &seen, int limitMs = showLimitMs, int everyMs = 30)
+    {
+        QElapsedTimer last;
+        bool looked = false;
+        return QTest::qWaitFor(
+            [&] {
+                if (looked && last.elapsed() < everyMs)
+                    return false;
+                looked = true;
+                last.start();
+                return seen();
+            },
+            limitMs);
+    }
+
     // Waits until the region differs from the reference (something must
     // change there); answers the screen it then shows.
     bool waitChanged(const QRect &region, const QImage &reference, const QString &what, QImage *now = nullptr)
     {
         const QImage before = coarse(reference, region);
-        QElapsedTimer t;
-        t.start();
         QImage s;
-        while (t.elapsed() < showLimitMs) {
-            s = shot();
-            if (!s.isNull() && difference(coarse(s, region), before) > changedAbove) {
-                if (now)
-                    *now = s;
-                return true;
-            }
-            QTest::qWait(30);
+        if (until([&] {
+                s = shot();
+                return !s.isNull() && difference(coarse(s, region), before) > changedAbove;
+            })) {
+            if (now)
+                *now = s;
+            return true;
         }
         qWarning("%s: the region stayed unchanged (screen kept as %s)", qPrintable(what), qPrintable(keep(s, what)));
         return false;
@@ -194,33 +215,44 @@ class TourTest : public QObject
     bool waitSame(const QRect &region, const QImage &reference, const QString &what)
     {
         const QImage want = coarse(reference, region);
-        QElapsedTimer t;
-        t.start();
         QImage s;
-        while (t.elapsed() < showLimitMs) {
-            s = shot();
-            if (!s.isNull() && difference(coarse(s, region), want) < sameBelow)
-                return true;
-            QTest::qWait(30);
-        }
+        if (until([&] {
+                s = shot();
+                return !s.isNull() && difference(coarse(s, region), want) < sameBelow;
+            }))
+            return true;
         qWarning("%s: the region did not come back (screen kept as %s, expected %s)", qPrintable(what),
             qPrintable(keep(s, what)), qPrintable(keep(reference, what + QStringLiteral("-expected"))));
         return false;
     }
 
-    // Waits until the region holds still over two screens in a row and answers the screen.
-    QImage settled(const QRect &region)
+    // Waits until the region holds still over two screens in a row (and, given
+    // stillMs, over screens that span that long) and answers the screen.
+    QImage settled(const QRect &region, int stillMs = 0)
     {
         QImage last = shot();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < showLimitMs) {
-            QTest::qWait(60);
-            const QImage s = shot();
-            if (difference(coarse(s, region), coarse(last, region)) == 0)
-                return s;
-            last = s;
-        }
+        QImage s;
+        // Two pictures a frame or more apart (the program draws up to 24 a second).
+        QElapsedTimer apart;
+        apart.start();
+        QElapsedTimer alike;
+        until(
+            [&] {
+                if (apart.elapsed() < 60)
+                    return false;
+                apart.restart();
+                s = shot();
+                const bool still = difference(coarse(s, region), coarse(last, region)) == 0;
+                last = s;
+                if (!still) {
+                    alike.invalidate();
+                    return false;
+                }
+                if (!alike.isValid())
+                    alike.start();
+                return alike.elapsed() + 60 >= stillMs;
+            },
+            showLimitMs, 10);
         return last;
     }
 
@@ -312,6 +344,10 @@ class TourTest : public QObject
     // The program's log lines that come from QML: any warning or error.
     QStringList qmlProblems()
     {
+        // What it said while drawing the last screen seen may still be in
+        // the pipe: a short while in which nothing more may come (the one
+        // wait of the tour for no state: that nothing more is said).
+        QTest::qWait(100);
         m_log += m_program.readAll();
         QStringList out;
         static const QRegularExpression qml(
@@ -364,16 +400,36 @@ class TourTest : public QObject
         return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
+    // How much of a text field's text is selected, in pixels: the amber that
+    // Material lays behind selected text, in a block of rows (a focused
+    // field's underline, a line of one or two rows, does not count).
+    static int selectedPixels(const QImage &shot, const QRect &region)
+    {
+        int total = 0, block = 0, rows = 0;
+        for (int y = region.top(); y <= region.bottom() + 1; ++y) {
+            int n = 0;
+            if (y <= region.bottom())
+                for (int x = region.left(); x <= region.right(); ++x)
+                    n += amber(shot.pixel(x, y));
+            if (n >= 15 && n < region.width() * 3 / 4) {
+                block += n;
+                ++rows;
+                continue;
+            }
+            if (rows >= 8)
+                total += block;
+            block = rows = 0;
+        }
+        return total;
+    }
+
     // Presses the keys, then waits until the region has changed and come to
     // rest (or shows no change for a while: a key that moved nothing seen).
     QImage pressAndSettle(const QString &keys, const QRect &region)
     {
         const QImage before = coarse(shot(), region);
         key(keys);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 3000 && difference(coarse(shot(), region), before) == 0)
-            QTest::qWait(30);
+        until([&] { return difference(coarse(shot(), region), before) != 0; }, 3000);
         return settled(region);
     }
     // Presses the keys until the screen shows what is wanted, at most `most` times.
@@ -394,8 +450,15 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void tour();
+    void everyEntryByShortcutAndClick();
+    void pagesOpenAndClose();
+    void headerTooltips();
     void changesShowAtOnce();
-    void keyboardOnly();
+    void keyboardMakesAContract();
+    void keyboardOpensARowsContract();
+    void keyboardThroughTheReceiptForm();
+    void keyboardSavesThePdf();
+    void keyboardPagesAReportAndPicksADate();
     void tabReachesTheShell();
 };
 
@@ -476,21 +539,21 @@ void TourTest::cleanupTestCase()
     }
 }
 
+// The program's window against the demo server: sign-in by the keyboard,
+// the update dialog closed by Escape, the dashboard that failed loaded again
+// by the wheel, and once shown loaded again the same way.
 void TourTest::tour()
 {
     // The window, once it is on the screen.
-    QElapsedTimer clock;
-    clock.start();
-    bool found = false;
-    while (!found && clock.elapsed() < showLimitMs) {
-        const QByteArray ids = run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Varnel Rorozuv$")});
-        m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
-        found = !m_window.isEmpty();
-        if (!found)
-            QTest::qWait(50);
-    }
+    const bool found = until(
+        [&] {
+            const QByteArray ids = run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Varnel Rorozuv$")});
+            m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+            return !m_window.isEmpty();
+        },
+        showLimitMs, 50);
     QVERIFY2(found, "the program's window did not show");
 
     // The first loads of the dashboard's summary fail, as with the server
@@ -513,18 +576,14 @@ void TourTest::tour()
 
     // The update dialog (the demo announces a newer version) dims the frame; Escape closes it.
     QImage s;
-    clock.restart();
-    while (clock.elapsed() < showLimitMs && (s = shot(), !dialogOverFrame(s)))
-        QTest::qWait(50);
+    until([&] { return dialogOverFrame(s = shot()); }, showLimitMs, 50);
     if (!dialogOverFrame(s))
         QFAIL(qPrintable(QStringLiteral("no update dialog: ") + keep(s, QStringLiteral("update"))));
     // Escape closes it once it has come in (a key while it still comes in is
     // not taken): pressed again until the dimming goes.
     for (int tries = 0; tries < 5 && grey(s, panelSample) < 250; ++tries) {
         key(QStringLiteral("Escape"));
-        clock.restart();
-        while (clock.elapsed() < 3000 && (s = shot(), grey(s, panelSample) < 250))
-            QTest::qWait(50);
+        until([&] { return grey(s = shot(), panelSample) >= 250; }, 3000, 50);
     }
     if (grey(s, panelSample) < 250)
         QFAIL(qPrintable(QStringLiteral("the update dialog stayed: ") + keep(s, QStringLiteral("update"))));
@@ -538,17 +597,17 @@ void TourTest::tour()
         const qsizetype before = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard"));
         wheelUp({700, 420}, 4);
         // (A turn the X server handed to no window is turned again, as below.)
-        clock.restart();
-        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
-            QTest::qWait(50);
-        if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= before)
+        if (!until([&] { return requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > before; }, 5000))
             continue;
-        // A retry that met the second failure shows the error again.
-        clock.restart();
-        while (!retried && clock.elapsed() < 3000) {
-            retried = difference(coarse(shot(), pageRegion), coarse(failed, pageRegion)) > changedAbove;
-            QTest::qWait(50);
-        }
+        // Until the dashboard is shown, not while it loads (its spinner) or
+        // after a retry that met the second failure (the error again).
+        retried = until(
+            [&] {
+                const QImage s = shot();
+                return difference(coarse(s, pageRegion), coarse(failed, pageRegion)) > changedAbove
+                    && grey(s, dashboardSearchSample) > 250;
+            },
+            8000, 50);
     }
     if (!retried)
         QFAIL(qPrintable(QStringLiteral("the failed dashboard was not retried: ") + keep(shot(), QStringLiteral("failed"))));
@@ -562,14 +621,24 @@ void TourTest::tour()
     for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads;
          ++turn) {
         wheelUp({700, 300}, 4);
-        clock.restart();
-        while (clock.elapsed() < 5000 && requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
-            QTest::qWait(50);
+        until([&] { return requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) > loads; }, 5000);
     }
     if (requests(QStringLiteral("GET"), QStringLiteral("/api/v1/dashboard")) <= loads)
         QFAIL(qPrintable(QStringLiteral("the wheel over the shown dashboard sent nothing: ") + keep(shot(), QStringLiteral("wheel"))));
     QVERIFY(waitSame(pageTop, dashboard, QStringLiteral("dashboard reloaded")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
+}
+
+// From the dashboard: every entry of the side panel by its shortcut, then by
+// a click, paging the panel down where the entries go on; Escape back to the
+// dashboard after each.
+void TourTest::everyEntryByShortcutAndClick()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     // Every entry by its shortcut: Ctrl+1 to Ctrl+9, each a new title; Escape back to the first.
     const QImage panel = settled(titleRegion);
     const int first = chosenEntry(panel);
@@ -623,6 +692,17 @@ void TourTest::tour()
     key(QStringLiteral("Escape"));
     QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape after the clicks")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard: the new-contract form over the frame and back by
+// Escape; a contract from the list, its payment page, and back by Escape and
+// by the back arrow.
+void TourTest::pagesOpenAndClose()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     // Ctrl+N: the new-contract form over the frame, and back with Escape (the
     // first closes the suggestions under the customer field, which has the
     // focus, the second the form).
@@ -651,10 +731,18 @@ void TourTest::tour()
     QVERIFY(waitSame(pageTop, contract, QStringLiteral("back to the contract")));
     clickAt({24, 25}); // the back arrow
     QVERIFY(waitSame(titleRegion, list, QStringLiteral("back to the list")));
-
-    // The header's buttons under the pointer: each shows its tooltip.
     key(QStringLiteral("Escape"));
-    QVERIFY(waitSame(titleRegion, panel, QStringLiteral("escape to the dashboard")));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("escape to the dashboard")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// On the dashboard: the header's buttons under the pointer each show their tooltip.
+void TourTest::headerTooltips()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     for (const QPoint at : {QPoint(953, 40), QPoint(1075, 36), QPoint(1180, 36)}) {
         moveTo({700, 60});
         const QImage before = settled(QRect(at.x() - 150, at.y() + 14, 300, 50));
@@ -665,13 +753,12 @@ void TourTest::tour()
     moveTo({700, 60});
 
     // Nothing the program said came from QML.
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");
 }
 
-// Where tour() left the program (the owner on the dashboard): a contract
+// Where the tour left the program (the owner on the dashboard): a contract
 // made through Ctrl+N is in the list when the form has gone, with no drag;
 // a deposit receipt made on a customer's account shows in the account's
 // header and, when "Kassa" is next opened, in the drawer; one notch of the
@@ -686,13 +773,8 @@ void TourTest::changesShowAtOnce()
         const QImage before = settled(region);
         for (int tries = 0; tries < 3; ++tries) {
             clickAt(at);
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 3000) {
-                if (difference(coarse(shot(), region), coarse(before, region)) > changedAbove)
-                    return true;
-                QTest::qWait(30);
-            }
+            if (until([&] { return difference(coarse(shot(), region), coarse(before, region)) > changedAbove; }, 3000))
+                return true;
         }
         qWarning("%s: nothing changed (screen kept as %s)", qPrintable(what), qPrintable(keep(shot(), what)));
         return false;
@@ -769,13 +851,8 @@ void TourTest::changesShowAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(
         requests(QStringLiteral("POST"), QStringLiteral("/api/v1/deposits")) == received + 1, showLimitMs);
     // Back on the account: its header has the new balance.
-    QElapsedTimer t;
-    t.start();
-    bool followed = false;
-    while (!followed && t.elapsed() < showLimitMs) {
-        followed = difference(coarse(shot(), header), coarse(account, header)) > changedAbove;
-        QTest::qWait(50);
-    }
+    const bool followed = until(
+        [&] { return difference(coarse(shot(), header), coarse(account, header)) > changedAbove; }, showLimitMs, 50);
     if (!followed)
         QFAIL(qPrintable(QStringLiteral("the account's header kept its figures: ") + keep(shot(), QStringLiteral("header"))));
     // The back arrow, once the receipt form has gone from the screen.
@@ -793,10 +870,7 @@ void TourTest::changesShowAtOnce()
     const qsizetype loads = requests(QStringLiteral("GET"), summary);
     for (int turn = 0; turn < 3 && requests(QStringLiteral("GET"), summary) <= loads; ++turn) {
         wheelUp({700, 300}, 1);
-        QElapsedTimer w;
-        w.start();
-        while (w.elapsed() < 5000 && requests(QStringLiteral("GET"), summary) <= loads)
-            QTest::qWait(50);
+        until([&] { return requests(QStringLiteral("GET"), summary) > loads; }, 5000);
     }
     if (requests(QStringLiteral("GET"), summary) <= loads)
         QFAIL(qPrintable(QStringLiteral("one notch of the wheel on the desk sent nothing: ") + keep(shot(), QStringLiteral("notch"))));
@@ -806,7 +880,6 @@ void TourTest::changesShowAtOnce()
     key(QStringLiteral("Escape"));
     QVERIFY(waitChanged(titleRegion, lastPage, QStringLiteral("back to the dashboard")));
     settled(pageRegion);
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended on the way");
@@ -815,12 +888,8 @@ void TourTest::changesShowAtOnce()
 // The keyboard alone, from where the tour left the program (the owner's
 // dashboard): a contract made from Ctrl+N (the customer typed at once into
 // the form's first field and picked from the suggestions with Down and
-// Enter, the fields filled by Tab, "Yarat" by Enter); a contract opened from
-// its row by Enter and closed by Escape and Alt+Left, the focus back on the
-// row; a deposit receipt whose note is left by Tab; a report's PDF saved,
-// after which the frame's keys work at once; the report paged down and up,
-// and its date chosen in the date picker by the keys.
-void TourTest::keyboardOnly()
+// Enter, the fields filled by Tab, "Yarat" by Enter).
+void TourTest::keyboardMakesAContract()
 {
     QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
     const QRect formRegion(180, 60, 920, 730); // the new-contract form's column
@@ -894,6 +963,19 @@ void TourTest::keyboardOnly()
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts")) > created, showLimitMs);
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the form closed after \"Yarat\"")));
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: in "Müqavilələr" a row's
+// contract opens by Enter and closes by Escape and by Alt+Left with the
+// focus back on the row.
+void TourTest::keyboardOpensARowsContract()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
+
     // "Müqavilələr" (Ctrl+2): the first Tab goes into the page ("Yeni
     // müqavilə" rings, not the side panel); on past the search field and the
     // filters to the first row, whose contract Enter opens. Escape and
@@ -925,6 +1007,22 @@ void TourTest::keyboardOnly()
     }
     key(QStringLiteral("Escape"));
     QVERIFY(waitSame(titleRegion, contractList, QStringLiteral("the list at the end")));
+    // Ctrl+1: back to the dashboard, where the next pass starts.
+    key(QStringLiteral("ctrl+1"));
+    QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the contracts")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: the receipt form of "Depozit"
+// opens from its button, and Tab and Shift+Tab leave and enter its note with
+// its text as typed; Escape closes it unsent.
+void TourTest::keyboardThroughTheReceiptForm()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
 
     // "Depozit" (Ctrl+5): Tab until "Qəbul / Qaytarma" shows its ring, Return
     // opens the receipt form with the amount focused; Tab on to the note.
@@ -939,10 +1037,7 @@ void TourTest::keyboardOnly()
     QVERIFY(waitChanged(fullPageRegion, deposits, QStringLiteral("the receipt form by Return")));
     settled(QRect(0, 0, 1280, 800));
     // The toast of the contract made lies over the foot of the form a while.
-    QElapsedTimer toastTime;
-    toastTime.start();
-    while (toastOver(shot(), QRect(300, 600, 680, 200)) && toastTime.elapsed() < showLimitMs)
-        QTest::qWait(50);
+    until([&] { return !toastOver(shot(), QRect(300, 600, 680, 200)); }, showLimitMs, 50);
     settled(QRect(0, 0, 1280, 800));
     // The note's underline (amber while it has the focus), its text (right of
     // where the cursor stands at its start) and the ring of "Təsdiq et".
@@ -978,6 +1073,19 @@ void TourTest::keyboardOnly()
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the receipt form")));
     settled(pageRegion);
 
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: "PDF ixrac" of the reports, its
+// choice "PDF olaraq yüklə", and the save dialog's name typed over once it
+// has the focus with the name selected; the frame takes its keys at once.
+void TourTest::keyboardSavesThePdf()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
+
     // "Hesabatlar" (Ctrl+9): Tab until "PDF ixrac" shows the focus, Enter opens the choice.
     key(QStringLiteral("ctrl+9"));
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+9")));
@@ -1004,24 +1112,45 @@ void TourTest::keyboardOnly()
     const qsizetype pdfs = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf"));
     key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("GET"), QStringLiteral("/api/v1/reports/pdf")) > pdfs, showLimitMs);
-    // The save dialog, its name field focused: a full path typed, Enter saves.
+    // The save dialog: once it has come in, its name field has the focus
+    // (its amber underline) and the name it proposes is selected but for
+    // ".pdf" (the amber behind the text). Ctrl+A selects the whole name, the
+    // extension too; a full path typed over it, Enter saves.
     QVERIFY(waitChanged(pageRegion, sheet, QStringLiteral("the save dialog")));
-    settled(pageRegion);
-    const QString saved = m_dir.path() + QStringLiteral("/hesabat-klaviatura.pdf");
+    const QRect nameRow(290, 530, 700, 120); // the name field, between the folder's list and the buttons
+    int proposed = 0;
+    if (!until([&] {
+            const QImage s = shot();
+            proposed = selectedPixels(s, nameRow);
+            return proposed > 0 && amberBox(s, nameRow, 500).isValid();
+        }))
+        QFAIL(qPrintable(QStringLiteral("the save dialog's name was not focused and selected: ")
+            + keep(shot(), QStringLiteral("save-name"))));
     key(QStringLiteral("ctrl+a"));
+    if (!until([&] { return selectedPixels(shot(), nameRow) > proposed + 100; }, 5000))
+        QFAIL(qPrintable(QStringLiteral("Ctrl+A did not select the whole name: ") + keep(shot(), QStringLiteral("save-all"))));
+    const QString saved = m_dir.path() + QStringLiteral("/hesabat-klaviatura.pdf");
     type(saved);
     key(QStringLiteral("Return"));
-    QElapsedTimer saving;
-    saving.start();
-    while (!QFile::exists(saved) && saving.elapsed() < showLimitMs)
-        QTest::qWait(50);
-    if (!QFile::exists(saved))
+    if (!until([&] { return QFile::exists(saved); }))
         QFAIL(qPrintable(QStringLiteral("the PDF was not saved: ") + keep(shot(), QStringLiteral("pdf-saved"))));
     // The frame takes its keys at once: Ctrl+1 shows the first entry.
     const QImage afterSave = settled(titleRegion);
     key(QStringLiteral("ctrl+1"));
     QVERIFY(waitChanged(titleRegion, afterSave, QStringLiteral("ctrl+1 after the saved PDF")));
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the first entry after the saved PDF")));
+
+    // Nothing the program said came from QML.
+    const QStringList problems = qmlProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// From the dashboard, by the keyboard alone: "Hesabatlar" paged down and up,
+// and its first date chosen in the date picker by the keys.
+void TourTest::keyboardPagesAReportAndPicksADate()
+{
+    QVERIFY2(m_program.state() == QProcess::Running, "the program is not running");
+    const QImage frame = settled(titleRegion);
 
     // "Hesabatlar" again: Page Down scrolls the report, Page Up brings its top back.
     key(QStringLiteral("ctrl+9"));
@@ -1052,12 +1181,7 @@ void TourTest::keyboardOnly()
         pressAndSettle(QStringLiteral("Tab"), picker);
         const QImage before = settled(days);
         key(QStringLiteral("Right"));
-        QElapsedTimer t;
-        t.start();
-        while (!onDays && t.elapsed() < 1500) {
-            onDays = difference(coarse(shot(), days), coarse(before, days)) > changedAbove;
-            QTest::qWait(30);
-        }
+        onDays = until([&] { return difference(coarse(shot(), days), coarse(before, days)) > changedAbove; }, 1500);
     }
     if (!onDays)
         QFAIL(qPrintable(QStringLiteral("Right moved no day: ") + keep(shot(), QStringLiteral("picker-days"))));
@@ -1076,7 +1200,6 @@ void TourTest::keyboardOnly()
     QVERIFY(waitSame(titleRegion, frame, QStringLiteral("the dashboard after the date picker")));
 
     // Nothing the program said came from QML.
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the keyboard pass");
@@ -1127,7 +1250,9 @@ void TourTest::tabReachesTheShell()
     const QImage label = settled(selector);
     key(QStringLiteral("Return"));
     QVERIFY(waitChanged(menuRegion, closed, QStringLiteral("the branch menu by Return")));
-    settled(menuRegion);
+    // Still for a while: the menu marks the chosen branch once it has come
+    // in, over any key pressed before.
+    settled(menuRegion, menuStillMs);
     const qsizetype sent = m_demo.http().requests().size();
     key(QStringLiteral("Down"));
     key(QStringLiteral("Down"));
@@ -1142,13 +1267,26 @@ void TourTest::tabReachesTheShell()
     // branch): Up and Return choose the first; Home and Return every branch
     // again; End and Return the last.
     const QImage second = settled(selector);
+    // Return only once the key has moved the menu's highlight (a key the X
+    // server hands on late, or to no window, is pressed again).
     const auto choose = [&](const QString &keys, const QString &what) {
-        const QImage before = settled(selector);
         key(QStringLiteral("Return"));
         if (!waitChanged(menuRegion, closed, QStringLiteral("the branch menu for ") + what))
             return QImage();
+        const QImage opened = settled(menuRegion, menuStillMs);
+        bool moved = false;
+        for (int tries = 0; tries < 3 && !moved; ++tries) {
+            key(keys);
+            moved = until(
+                [&] { return difference(coarse(shot(), menuRegion), coarse(opened, menuRegion)) > changedAbove; }, 3000)
+                && difference(coarse(settled(menuRegion, menuStillMs), menuRegion), coarse(opened, menuRegion))
+                    > changedAbove;
+        }
+        if (!moved) {
+            qWarning() << what << "moved nothing in the branch menu:" << keep(shot(), QStringLiteral("branch-key"));
+            return QImage();
+        }
         settled(menuRegion);
-        key(keys);
         key(QStringLiteral("Return"));
         if (!waitSame(menuRegion, closed, QStringLiteral("the branch menu closed after ") + what))
             return QImage();
@@ -1167,7 +1305,6 @@ void TourTest::tabReachesTheShell()
     if (difference(coarse(lastBranch, selector), coarse(second, selector)) >= sameBelow)
         QFAIL(qPrintable(QStringLiteral("End chose not the last branch: ") + keep(lastBranch, QStringLiteral("branch-end"))));
 
-    QTest::qWait(100);
     const QStringList problems = qmlProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended during the tour");

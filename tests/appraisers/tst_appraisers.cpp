@@ -14,6 +14,10 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "offline.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -25,18 +29,8 @@ const char *threeAppraisers = R"({"data":[
   {"id":3,"name":"Arif Zərgər","notes":"Təqaüdə çıxıb","is_active":false}
 ]})";
 
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-
 void waitLoaded(AppraisersState &s) { QTRY_VERIFY(!s.loading()); }
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 QQuickItem *overlayItem(const QmlHarness &h, const char *name)
 {
     return Ui::item(h.window()->contentItem(), QLatin1String(name));
@@ -153,22 +147,25 @@ void AppraisersTest::failedLoadKeepsRows()
     waitLoaded(s);
     QCOMPARE(s.phase(), AppraisersState::Shown);
     QCOMPARE(s.rows()->rowCount(), 3);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Daxili xəta"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Daxili xəta"));
+    QVERIFY(Toasts::lastIsError());
 }
 
 void AppraisersTest::newerLoadWins()
 {
     // The first load answers late; the search submitted meanwhile wins.
-    fx.server.handle(QStringLiteral("GET"), listPath, [](const RecordedRequest &r) {
+    const auto late = std::make_shared<ReplyGate>();
+    fx.server.handle(QStringLiteral("GET"), listPath, [late](const RecordedRequest &r) {
         if (r.queryValue(QStringLiteral("q")).isEmpty())
-            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"name":"OLD"}]})")).after(300);
+            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"name":"OLD"}]})")).heldBy(late);
         return Reply::json(200, Json::parse(R"({"data":[{"id":2,"name":"NEW"}]})"));
     });
     AppraisersState s;
     s.submitSearch(QStringLiteral("new"));
     QTRY_COMPARE(s.phase(), AppraisersState::Shown);
-    QTest::qWait(450);
+    const quint64 read = Offline::answerCount();
+    late->open();
+    QVERIFY(Waits::answered(read)); // the first load's answer, read and dropped
     QCOMPARE(s.rows()->rowCount(), 1);
     QCOMPARE(s.rows()->data(s.rows()->index(0), AppraiserRows::NameRole).toString(), QStringLiteral("NEW"));
 }
@@ -233,7 +230,7 @@ void AppraisersTest::editorBodies()
     QVERIFY(!e.saving());
     const auto sent = fx.server.requests(method, path);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body);     // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body);     // exactly these keys, in this order
     QVERIFY(ToastQueue::instance()->posted().isEmpty()); // closes without a message
 }
 
@@ -245,9 +242,9 @@ void AppraisersTest::editorRefusesBlankName()
     QSignalSpy saved(&e, &AppraiserEditor::saved);
     e.save();
     QVERIFY(!e.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(30);
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QVERIFY(Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
 
@@ -272,8 +269,8 @@ void AppraisersTest::editorFailureStaysOpen()
     e.save();
     QTRY_VERIFY(!e.saving());
     QCOMPARE(saved.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu ad artıq var"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu ad artıq var"));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(e.property("name").toString(), QStringLiteral("Həsən"));
 }
 
@@ -293,8 +290,8 @@ void AppraisersTest::deleteReloadsWithFilter()
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted[0].path, QStringLiteral("/api/v1/appraisers/3"));
     QVERIFY(deleted[0].body.isEmpty());
-    QCOMPARE(lastToast(), QStringLiteral("Silindi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Silindi"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(loads()[2].queryValue(QStringLiteral("q")), QStringLiteral("Arif"));
 }
 
@@ -306,9 +303,9 @@ void AppraisersTest::deleteFailure()
     AppraisersState s;
     waitLoaded(s);
     s.remove(0);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Silmək olmaz"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(50);
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Silmək olmaz"));
+    QVERIFY(Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 1);
     QCOMPARE(s.rows()->rowCount(), 3);
 }
@@ -338,7 +335,7 @@ void AppraisersTest::screenMainPath()
 
     // Typing sends nothing; Enter submits the trimmed text.
     Ui::type(item(h, "searchField"), QStringLiteral(" a&b "));
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 1);
     Ui::key(h.window(), Qt::Key_Return);
     QTRY_COMPARE(loads().size(), 2);
@@ -354,7 +351,7 @@ void AppraisersTest::screenMainPath()
     QCOMPARE(Ui::text(overlayItem(h, "nameField")), QStringLiteral("Səbinə Rzayeva"));
     Ui::click(overlayItem(h, "cancelButton"));
     QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads().size(), 2);
     QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
 
@@ -378,8 +375,8 @@ void AppraisersTest::screenMainPath()
     QCOMPARE(Ui::text(overlayItem(h, "dialogTitle")), QStringLiteral("Yeni zərgər"));
     QVERIFY(overlayItem(h, "activeSwitch")->property("checked").toBool());
     Ui::click(overlayItem(h, "saveButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
-    QTest::qWait(50);
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(h.find(QStringLiteral("appraiserDialog")));
     Ui::type(overlayItem(h, "nameField"), QStringLiteral("Nigar"));
     Ui::click(overlayItem(h, "saveButton"));
@@ -401,10 +398,10 @@ void AppraisersTest::screenMainPath()
         QCOMPARE(Ui::text(overlayItem(h, "deleteTitle")), QStringLiteral("\"Arif Zərgər\" silinsin?"));
         Ui::click(overlayItem(h, yes ? "deleteConfirm" : "deleteCancel"));
         QTRY_VERIFY(!overlayItem(h, "deleteConfirm") || !overlayItem(h, "deleteConfirm")->isVisible());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), yes ? 1 : 0);
     }
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QTRY_COMPARE(loads().size(), 5);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/appraisers/3"));
     QTRY_COMPARE(state->phase(), AppraisersState::Shown);
@@ -433,7 +430,7 @@ void AppraisersTest::screenWithoutRight()
     QTRY_VERIFY(rowAt(list, 0));
     QVERIFY(!Ui::item(rowAt(list, 0), QStringLiteral("appraiserMenuButton"))->isVisible());
     Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("appraiserButton")));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(!h.find(QStringLiteral("appraiserDialog")));
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -483,7 +480,7 @@ void AppraisersTest::editorByKeyboard()
     overlayItem(h, "saveButton")->forceActiveFocus(Qt::TabFocusReason);
     Ui::key(w, Qt::Key_Return);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), listPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(),
         QStringLiteral(R"({"name":"Nigar Əliyeva","phone":"","notes":"Qızıl\ngümüş","is_active":false})"));
     QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
     VERIFY_NO_QML_WARNINGS(h);

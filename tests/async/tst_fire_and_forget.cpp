@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "offline_log.h"
 #include "test_env.h"
+#include "waits.h"
 
 using namespace std::chrono_literals;
 
@@ -93,7 +94,7 @@ void FireAndForgetTest::failureIsLoggedUnderItsCategory()
     QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 2000);
     QCOMPARE(lines[0].category, named ? QStringLiteral("varnel.offline") : QStringLiteral("varnel.async"));
     QCOMPARE(lines[0].text, QStringLiteral("a task nobody awaits failed: ") + why);
-    QTest::qWait(50);
+    Waits::drained(); // a second line would be posted by now
     QCOMPARE(lines.size(), 1); // once
 }
 

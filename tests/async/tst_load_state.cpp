@@ -20,6 +20,7 @@
 #include "secret_store.h"
 #include "sync_banner_state.h"
 #include "test_env.h"
+#include "waits.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void LoadStateTest::changeTakenOnlineReloadsWhatLoaded()
     fx.server.stop();
     await(Api::put(QStringLiteral("/things/3"), json::object {{"amount", 5}}));
     QCOMPARE(Offline::pending(), 1);
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(shown.loads, 2);
 }
 
@@ -219,7 +220,7 @@ void LoadStateTest::pageOutOfSightReloadsWhenShown()
     fx.server.reply(QStringLiteral("GET"), path, 200, figure("after"));
     await(Api::post(QStringLiteral("/things"), json::object {}));
     await(Api::post(QStringLiteral("/things"), json::object {}));
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(hidden->loads, 1);
     QVERIFY(hidden->outdated());
     QCOMPARE(hidden->figure, QStringLiteral("before"));
@@ -232,7 +233,7 @@ void LoadStateTest::pageOutOfSightReloadsWhenShown()
     // Hidden and shown again with nothing new: nothing to read.
     frame.setVisible(false);
     frame.setVisible(true);
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(hidden->loads, 2);
 }
 
@@ -251,14 +252,14 @@ void LoadStateTest::signalsOfOneTurnMakeOneLoad()
     LoadState::renewAll();
     QTRY_COMPARE(shown.loads, 2);
     QTRY_VERIFY(!shown.loading());
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(shown.loads, 2);
 
     // The page's own reload right after its change is the load it needed.
     Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/things"));
     shown.reload();
     QTRY_VERIFY(!shown.loading());
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(shown.loads, 3);
 }
 
@@ -284,7 +285,7 @@ void LoadStateTest::syncButtonReloadsThePageInSight()
     QCOMPARE(Offline::pending(), 0);
     QTRY_COMPARE(shown.loads, 3);
     QTRY_VERIFY(!shown.loading());
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(shown.loads, 3);
 }
 
@@ -314,7 +315,7 @@ void LoadStateTest::shownFromTheCacheReloadsOnceTheServerAnswers()
     QTRY_COMPARE(fromCache.figure, QStringLiteral("fresh"));
     QTRY_VERIFY(!fromCache.loading() && !online.loading());
     QCOMPARE(fromCache.loads, 3);
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(online.loads, 1);
 }
 
@@ -418,7 +419,7 @@ void LoadStateTest::keptChangeTheCacheShowsReloadsWhatLoaded()
     const int expected = shownName.isEmpty() ? 1 : 2;
     QTRY_COMPARE(list.loads, expected);
     QTRY_VERIFY(!list.loading());
-    QTest::qWait(100);
+    Waits::drained(); // a renewal would be queued by now
     QCOMPARE(list.loads, expected);
     QCOMPARE(form.loads, 1);
     QCOMPARE(phases.size(), 0); // no progress indicator in between

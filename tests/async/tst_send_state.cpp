@@ -7,7 +7,9 @@
 #include "api_fixture.h"
 #include "load_state.h"
 #include "send_state.h"
+#include "outcomes.h"
 #include "test_env.h"
+#include "waits.h"
 #include "toast_queue.h"
 
 namespace {
@@ -72,24 +74,30 @@ void SendStateTest::whoReports_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("closeRequests");
     QTest::addColumn<int>("reloads");
+    // What the form says of the press while it exists (outcome()), whether
+    // or not a toast shows it.
+    QTest::addColumn<QStringList>("said");
 
     const QStringList done {QStringLiteral("Oldu")};
     const QStringList nothing;
-    QTest::newRow("opener, success") << true << "" << 200 << done << 1 << 1;
-    QTest::newRow("opener, dismissed, success") << true << "dismiss" << 200 << done << 0 << 1;
-    QTest::newRow("opener, form gone, success") << true << "destroy form" << 200 << done << 0 << 1;
-    QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0;
-    QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0;
-    QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0;
+    const QStringList taken {QStringLiteral("taken: Oldu")};
+    const QStringList failed {QStringLiteral("failed: Exception: Olmaz")};
+    const QStringList waits {QStringLiteral("queued: ") + queued};
+    QTest::newRow("opener, success") << true << "" << 200 << done << 1 << 1 << taken;
+    QTest::newRow("opener, dismissed, success") << true << "dismiss" << 200 << done << 0 << 1 << taken;
+    QTest::newRow("opener, form gone, success") << true << "destroy form" << 200 << done << 0 << 1 << nothing;
+    QTest::newRow("opener gone, success") << true << "destroy opener" << 200 << nothing << 1 << 0 << taken;
+    QTest::newRow("opener, failure") << true << "" << 422 << QStringList {"error: Exception: Olmaz"} << 0 << 0 << failed;
+    QTest::newRow("opener, dismissed, failure") << true << "dismiss" << 422 << nothing << 0 << 0 << failed;
     // Kept in the queue: it says that it waits, as a notice, never the
     // success; a change that shows nothing in the cache loads nothing again.
-    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
-    QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0;
+    QTest::newRow("opener, queued") << true << "" << 0 << QStringList {"notice: " + queued} << 1 << 0 << waits;
+    QTest::newRow("no opener, queued") << false << "" << 0 << QStringList {"notice: " + queued} << 1 << 0 << waits;
     // A form without an opener reports while it exists; the page that
     // loaded follows the change the server took all the same.
-    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 1;
-    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 1;
-    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 1;
+    QTest::newRow("no opener, success") << false << "" << 200 << done << 1 << 1 << taken;
+    QTest::newRow("no opener, dismissed, success") << false << "dismiss" << 200 << done << 0 << 1 << taken;
+    QTest::newRow("no opener, form gone, success") << false << "destroy form" << 200 << nothing << 0 << 1 << nothing;
 }
 
 void SendStateTest::whoReports()
@@ -100,6 +108,7 @@ void SendStateTest::whoReports()
     QFETCH(QStringList, shown);
     QFETCH(int, closeRequests);
     QFETCH(int, reloads);
+    QFETCH(QStringList, said);
 
     if (status == 0)
         fx.server.stop();
@@ -115,6 +124,7 @@ void SendStateTest::whoReports()
         form->setOpener(opener);
     int closed = 0;
     connect(form, &SendState::closeRequested, this, [&closed] { ++closed; });
+    Outcomes outcomes(form);
 
     SendState::Request request = [] { return Api::post(QStringLiteral("/things"), json::object {{"amount", 5.0}}); };
     SendState::Options options;
@@ -136,8 +146,9 @@ void SendStateTest::whoReports()
         delete std::exchange(opener, nullptr);
     QTRY_VERIFY(finished);
     QCOMPARE(sent, status != 422);
-    QTest::qWait(50);
+    Waits::drained(); // nothing more is shown after the press has ended
     QCOMPARE(toasts(), shown);
+    QCOMPARE(outcomes.lines(), said);
     QCOMPARE(closed, closeRequests);
     if (opener) {
         QTRY_COMPARE(opener->loads - before, reloads);

@@ -35,8 +35,6 @@ QByteArray png(QColor colour, QSize size = QSize(64, 48))
     return bytes;
 }
 
-QQuickItem *item(QmlHarness &h, const QString &name) { return qobject_cast<QQuickItem *>(h.find(name)); }
-
 void click(QmlHarness &h, const QString &name)
 {
     QQuickItem *i = item(h, name);

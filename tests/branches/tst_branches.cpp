@@ -13,6 +13,10 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "outcomes.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -28,16 +32,6 @@ const char *branches = R"({"data":[
   {"id":3,"name":"Gəncə filialı","address":"Atatürk pr. 17","staff_count":1}
 ]})";
 
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-
-QQuickItem *item(const QmlHarness &h, const QString &name) { return Ui::item(h.window()->contentItem(), name); }
 // The text input inside one of the sheet's outlined fields.
 QQuickItem *input(const QmlHarness &h, const QString &field)
 {
@@ -232,10 +226,10 @@ void BranchesTest::bodies()
     QTRY_COMPARE(saved.size(), 1);
     const auto sent = fx.server.requests(method, path);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body); // exactly these keys, in this order
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), row >= 0 ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), row >= 0 ? QStringLiteral("Filial yeniləndi") : QStringLiteral("Filial əlavə edildi"));
+    QVERIFY(!Toasts::lastIsError());
 }
 
 void BranchesTest::blankNameRefused()
@@ -245,11 +239,11 @@ void BranchesTest::blankNameRefused()
     e.setProperty("managerEmail", QStringLiteral("not an e-mail")); // the name is the only check
     e.setPassword(QStringLiteral("x"));
     QSignalSpy saved(&e, &BranchEditor::saved);
+    Outcomes outcomes(&e);
     e.save();
     QVERIFY(!e.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Filial adı lazımdır"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(50);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: Filial adı lazımdır")});
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
     QCOMPARE(saved.size(), 0);
 }
@@ -269,8 +263,8 @@ void BranchesTest::failureKeepsInputs()
     e.save();
     QTRY_VERIFY(!e.saving());
     QCOMPARE(saved.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(e.property("name").toString(), QStringLiteral("Yeni"));
     QCOMPARE(loads(), 1);
     // The password is kept for a second try and sent with it.
@@ -327,7 +321,7 @@ void BranchesTest::screenMainPath()
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Filial yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial yeniləndi"));
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QStringLiteral("/api/v1/branches/1"));
     QCOMPARE(patched.size(), 1);
     QCOMPARE(Json::text(patched[0].json(), "manager_password"), QStringLiteral("yeni-parol"));
@@ -341,8 +335,8 @@ void BranchesTest::screenMainPath()
     QCOMPARE(Ui::text(item(h, QStringLiteral("sheetTitle"))), QStringLiteral("Yeni filial"));
     QVERIFY(item(h, QStringLiteral("activeSwitch"))->property("checked").toBool());
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
-    QCOMPARE(lastToast(), QStringLiteral("Filial adı lazımdır"));
-    QTest::qWait(50);
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial adı lazımdır"));
+    QVERIFY(Waits::nextFrame(h.window())); // the press handled and drawn: the sheet stays
     QVERIFY(h.find(QStringLiteral("branchSheet")));
     Ui::type(input(h, QStringLiteral("nameField")), QStringLiteral("Nizami filialı"));
     clickInSheet(h, item(h, QStringLiteral("addPhoneButton")));
@@ -354,7 +348,7 @@ void BranchesTest::screenMainPath()
     clickInSheet(h, item(h, QStringLiteral("saveButton")));
     QTRY_VERIFY(!h.find(QStringLiteral("branchSheet")));
     QTRY_COMPARE(loads(), 3);
-    QCOMPARE(lastToast(), QStringLiteral("Filial əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial əlavə edildi"));
     const auto posted = fx.server.requests(QStringLiteral("POST"), listPath);
     QCOMPARE(posted.size(), 1);
     const json::value b = posted[0].json();

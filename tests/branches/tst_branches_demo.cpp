@@ -12,13 +12,9 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "session.h"
+#include "toasts.h"
 
 namespace {
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
 
 // Whether this e-mail and password sign in (the session is left signed in when they do).
 bool signsIn(const QString &email, const QString &password)
@@ -47,15 +43,6 @@ class BranchesDemoTest : public QObject
     ApiFixture fx;
     DemoServer demo;
 
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
-
     void saveAndWait(BranchEditor &e, BranchesState &list)
     {
         QSignalSpy saved(&e, &BranchEditor::saved);
@@ -73,7 +60,7 @@ private Q_SLOTS:
 
 void BranchesDemoTest::newBranchManagerSignsIn()
 {
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     BranchesState list;
     QTRY_COMPARE(list.phase(), BranchesState::Shown);
     const int before = list.rows()->rowCount();
@@ -87,7 +74,7 @@ void BranchesDemoTest::newBranchManagerSignsIn()
     e.setProperty("managerEmail", QStringLiteral("semkir@varnel.az"));
     e.setPassword(QStringLiteral("semkir-2026"));
     saveAndWait(e, list);
-    QCOMPARE(lastToast(), QStringLiteral("Filial əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial əlavə edildi"));
     QCOMPARE(list.rows()->rowCount(), before + 1);
     const int row = rowNamed(list, QStringLiteral("Şəmkir filialı"));
     QVERIFY(row >= 0);
@@ -103,7 +90,7 @@ void BranchesDemoTest::newBranchManagerSignsIn()
     QCOMPARE(Json::text(*Json::get(*Session::user(), "branch"), "name"), QStringLiteral("Şəmkir filialı"));
 
     // Edited without a password: the sign-in stays; with one: only the new one works.
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     BranchesState again;
     QTRY_COMPARE(again.phase(), BranchesState::Shown);
     BranchEditor edit;
@@ -112,10 +99,10 @@ void BranchesDemoTest::newBranchManagerSignsIn()
     QCOMPARE(edit.property("managerEmail").toString(), QStringLiteral("semkir@varnel.az"));
     edit.setProperty("managerPhone", QStringLiteral("050 111 22 33"));
     saveAndWait(edit, again);
-    QCOMPARE(lastToast(), QStringLiteral("Filial yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Filial yeniləndi"));
     QVERIFY(signsIn(QStringLiteral("semkir@varnel.az"), QStringLiteral("semkir-2026")));
 
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     BranchesState third;
     QTRY_COMPARE(third.phase(), BranchesState::Shown);
     BranchEditor change;
@@ -131,7 +118,7 @@ void BranchesDemoTest::newBranchManagerSignsIn()
     refused.setProperty("name", QStringLiteral("Başqa"));
     refused.save();
     QTRY_VERIFY(!refused.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu əməliyyat üçün icazəniz yoxdur."));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu əməliyyat üçün icazəniz yoxdur."));
 }
 
 VARNEL_TEST_MAIN(BranchesDemoTest)

@@ -15,6 +15,10 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "wheel_pull.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -26,15 +30,6 @@ const QString closePath = QStringLiteral("/api/v1/cash/shifts/close");
 
 const char *openShift = R"({"current":{"user":"Tural İsmayılov","opening_balance":500,"system_total":1250.5,
   "opened_at":"2024-03-05T09:04:00","status":"open"},"data":[]})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 QStringList keysOf(const json::value &v)
 {
@@ -395,8 +390,8 @@ void CashTest::failedStepKeepsWhatWasRead()
     QCOMPARE(s.phase(), CashState::Loading);
     waitLoaded(s);
     QCOMPARE(s.phase(), CashState::Shown); // the page shows what the state holds
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(int(fx.server.requests().size()), readsAfter); // the later steps are skipped
     // Parts read before the failure are replaced; the failing one and later ones stay.
     QCOMPARE(s.hasShift(), failing == shiftsPath);
@@ -429,7 +424,7 @@ void CashTest::rangeQueryAndPicker()
     // A range that does not read or runs backwards changes nothing.
     s.setRange(QStringLiteral("2024-03-05"), QStringLiteral("2024-02-01"));
     s.setRange(QStringLiteral("x"), QStringLiteral("2024-02-01"));
-    QTest::qWait(50);
+    Waits::drained(); // a change of range would be said and loaded at once
     QCOMPARE(changed.count(), 1);
     QCOMPARE(reads(), 1);
 }
@@ -494,9 +489,9 @@ void CashTest::sentBodies()
     else
         s.recordMovement(args[0], args[1], args[2], args[3]);
     if (keys.isEmpty()) { // refused: a typo in the count is no count
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
-        QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
+        QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
         return;
     }
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
@@ -513,8 +508,8 @@ void CashTest::sentBodies()
     }
     // The green message, then the page loads again.
     QTRY_COMPARE(reads(), 2);
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(!Toasts::lastIsError());
     waitLoaded(s);
 }
 
@@ -545,10 +540,10 @@ void CashTest::refusedAmounts()
         s.closeShift(amount, QStringLiteral("qeyd"));
     else
         s.recordMovement(QStringLiteral("in"), QStringLiteral("other_income"), amount, QString());
-    QCOMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size()
             + fx.server.requests(QStringLiteral("POST"), closePath).size()
             + fx.server.requests(QStringLiteral("POST"), movementsPath).size(),
@@ -565,10 +560,10 @@ void CashTest::failedSendKeepsThePage()
     CashState s;
     waitLoaded(s);
     s.closeShift(QStringLiteral("100"), QString());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Açıq növbə yoxdur."));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Açıq növbə yoxdur."));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.busy());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(reads(), 1); // not loaded again
     QVERIFY(s.hasShift());
 }
@@ -582,8 +577,8 @@ void CashTest::offlineSendSaysSo()
     s.recordMovement(QStringLiteral("out"), QStringLiteral("other_expense"), QStringLiteral("20"), QString());
     QTRY_VERIFY(!ToastQueue::instance()->posted().isEmpty());
     // Kept for later: the marker's own words, not those of a recorded movement.
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /cash/movements"});
     waitLoaded(s); // loads again, from the cache
     QCOMPARE(s.phase(), CashState::Shown);
@@ -613,17 +608,20 @@ void CashTest::goneStateShowsNothing()
     fx.server.reply(QStringLiteral("POST"), openPath, Reply::json(200, json::object {}).after(150));
     auto *s = new CashState;
     waitLoaded(*s);
+    const Waits::Mark opened = Waits::mark(fx.server);
     s->openShift(QStringLiteral("100"));
     delete s;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
-    QTest::qWait(300);
+    QVERIFY(Waits::everyAnswerRead(fx.server, opened));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     QCOMPARE(reads(), 1);
 
     // A load that ends after its state went away is left alone.
     fx.server.reply(QStringLiteral("GET"), shiftsPath, Reply::json(200, Json::parse(openShift)).after(100));
+    const Waits::Mark loading = Waits::mark(fx.server);
     delete new CashState;
-    QTest::qWait(250);
+    QVERIFY(Waits::everyAnswerRead(fx.server, loading));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
@@ -665,7 +663,6 @@ void CashTest::movementDirectionAndSource()
 
 namespace {
 
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 QString textOf(const QmlHarness &h, const char *name) { return Ui::text(item(h, name)); }
 
 // Items of a Repeater's delegates in order, by objectName.
@@ -733,7 +730,7 @@ void CashTest::screenMainPath()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
     const json::value opened = fx.server.requests(QStringLiteral("POST"), openPath)[0].json();
     QCOMPARE(Json::asNumber(*Json::get(opened, "opening_balance")), 300.5);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(item(h, "shiftOpenBadge") && item(h, "shiftOpenBadge")->isVisible());
     QTRY_COMPARE(textOf(h, "shiftOperatorValue"), QStringLiteral("Tural"));
     QTRY_COMPARE(textOf(h, "shiftSystemValue"), QStringLiteral("300,50 ₼"));
@@ -754,7 +751,7 @@ void CashTest::screenMainPath()
             fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/cash/movements"))[0].json(), pressed)),
         QStringLiteral(
             R"({"direction":"out","source":"other_expense","amount":1.25E1,"notes":"su","occurred_at":"<made>"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Qeyd edildi"));
     QTRY_COMPARE(s->phase(), CashState::Shown);
     QTRY_VERIFY(!movementDialog->property("visible").toBool());
 
@@ -779,9 +776,9 @@ void CashTest::screenMainPath()
         R"({"current":null,"data":[{"user":"Tural","status":"closed","actual_closing":300,"difference":-0.5}]})");
     Ui::click(item(h, "closeDialogConfirm"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), closePath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), closePath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), closePath)[0].json(),
         QStringLiteral(R"({"actual_closing":5.00723E4,"notes":"50 qəpik az"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QTRY_VERIFY(!closeDialog->property("visible").toBool());
     QTRY_VERIFY(item(h, "noShiftText") && item(h, "noShiftText")->isVisible());
     QTRY_COMPARE(textOf(h, "closedShiftDifference"), QStringLiteral("Fərq: −0,50 ₼"));
@@ -791,7 +788,7 @@ void CashTest::screenMainPath()
     QTRY_VERIFY(openDialog->property("opened").toBool());
     Ui::click(item(h, "openDialogCancel"));
     QTRY_VERIFY(!openDialog->property("visible").toBool());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), openPath).size(), 1);
 
     // The range picker: the current range preselected, tomorrow the last day.
@@ -883,8 +880,8 @@ void CashTest::screenNarrowAndEmpty()
     QTRY_VERIFY(dialog->property("opened").toBool());
     Ui::type(item(h, "movementAmountField"), QStringLiteral("1 25,00"));
     Ui::click(item(h, "movementDialogConfirm"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QTest::qWait(300); // longer than a closing transition
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
+    QVERIFY(Waits::quiet(fx.server)); // a close would have begun: nothing was sent
     QVERIFY(dialog->property("opened").toBool());
     QCOMPARE(textOf(h, "movementAmountField"), QStringLiteral("1 25,00"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), movementsPath).isEmpty());
@@ -930,8 +927,8 @@ void CashTest::refusedChangeKeepsItsDialog()
 
     // Refused before sending.
     Ui::click(item(h, confirm));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Məbləği düzgün daxil edin"));
-    QTest::qWait(300); // longer than a closing transition
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Məbləği düzgün daxil edin"));
+    Waits::drained(); // a close would have begun by now
     QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("12 5,50"));
 
@@ -939,10 +936,10 @@ void CashTest::refusedChangeKeepsItsDialog()
     QMetaObject::invokeMethod(amount, "clear");
     Ui::type(amount, QStringLiteral("1250,5"));
     Ui::click(item(h, confirm));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
-    QVERIFY(lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Sayım qəbul edilmədi."));
+    QVERIFY(Toasts::lastIsError());
     QTRY_VERIFY(!h.find(QStringLiteral("cashState"))->property("busy").toBool());
-    QTest::qWait(300); // longer than a closing transition
+    Waits::drained(); // a close would have begun by now
     QVERIFY(popup->property("opened").toBool());
     QCOMPARE(Ui::text(amount), QStringLiteral("1250,5"));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
@@ -1011,7 +1008,7 @@ void CashTest::enterSendsTheDialog()
     QCOMPARE(*Json::asNumber(*Json::get(
                  sent, path == openPath ? "opening_balance" : path == closePath ? "actual_closing" : "amount")),
         250.0);
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -1130,7 +1127,7 @@ void CashTest::oneNotchOfTheWheelReloads()
         Ui::wheel(h.window(), at, 1);
         QTRY_COMPARE(reads(), before + 1);
         QTRY_VERIFY(!s->loading());
-        QTest::qWait(500);
+        QTest::qWait(WheelPull::restMs + 150); // the wheel's rest, a time of the program's own, before the next notch asks again
     }
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -14,13 +14,9 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "session.h"
+#include "toasts.h"
 
 namespace {
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
 
 // Waits for the load that a send starts once its toast is out.
 void settle(CashState &s, qsizetype toasts)
@@ -37,15 +33,6 @@ class CashDemoTest : public QObject
     ApiFixture fx;
     DemoServer demo;
 
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void wholeShift();
@@ -55,7 +42,7 @@ private Q_SLOTS:
 
 void CashDemoTest::wholeShift()
 {
-    signIn("cashier@varnel.az");
+    fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     CashState s;
     QTRY_VERIFY(!s.loading());
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
@@ -68,7 +55,7 @@ void CashDemoTest::wholeShift()
     // Opened with less than the drawer holds: the shift expects the drawer.
     s.openShift(QStringLiteral("500"));
     settle(s, 1);
-    QCOMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Növbə açıldı"));
     QVERIFY(s.hasShift());
     QCOMPARE(s.shift()[QStringLiteral("operatorName")].toString(), QStringLiteral("Tural İsmayılov"));
     QCOMPARE(s.shift()[QStringLiteral("opening")].toString(), QStringLiteral("500,00 ₼"));
@@ -82,7 +69,7 @@ void CashDemoTest::wholeShift()
     settle(s, 2);
     s.recordMovement(QStringLiteral("out"), QStringLiteral("other_expense"), QStringLiteral("30"), QString());
     settle(s, 3);
-    QCOMPARE(lastToast(), QStringLiteral("Qeyd edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Qeyd edildi"));
     QCOMPARE(s.movements().size(), moves + 2);
     QCOMPARE(s.movements().first().toMap()[QStringLiteral("amountText")].toString(), QStringLiteral("−30,00 ₼"));
     const double expected = LoanMath::r2(drawer + 70.25);
@@ -92,7 +79,7 @@ void CashDemoTest::wholeShift()
     s.closeShift(QString::number(expected - 5, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
         QStringLiteral("  5 manat az  "));
     settle(s, 4);
-    QCOMPARE(lastToast(), QStringLiteral("Növbə bağlandı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QVERIFY(!s.hasShift());
     QCOMPARE(s.closedShifts().size(), closedBefore + 1);
     const QVariantMap newest = s.closedShifts().first().toMap();
@@ -104,7 +91,7 @@ void CashDemoTest::wholeShift()
 
 void CashDemoTest::expenseAddedAndDeleted()
 {
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     Session::setBranchId(1);
     ExpensesState s;
     QTRY_VERIFY(!s.loading());
@@ -125,7 +112,7 @@ void CashDemoTest::expenseAddedAndDeleted()
     QSignalSpy saved(&f, &ExpenseForm::saved);
     f.submit();
     QTRY_COMPARE(saved.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Xərc əlavə edildi"));
     s.reload();
     QTRY_VERIFY(!s.loading());
     QCOMPARE(s.rows()->count(), before + 1);
@@ -139,7 +126,7 @@ void CashDemoTest::expenseAddedAndDeleted()
     QCOMPARE(s.rows()->data(s.rows()->index(added), ExpenseRows::AmountRole).toString(), QStringLiteral("45,50 ₼"));
 
     s.remove(s.rows()->data(s.rows()->index(added), ExpenseRows::ExpenseIdRole).toLongLong());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QTRY_VERIFY(!s.loading() && !s.busy());
     QTRY_COMPARE(s.rows()->count(), before);
     QCOMPARE(s.totalText(), totalBefore);
@@ -147,18 +134,18 @@ void CashDemoTest::expenseAddedAndDeleted()
 
 void CashDemoTest::refusedByTheServer()
 {
-    signIn("manager@varnel.az");
+    fx.signInTo(demo, QStringLiteral("manager@varnel.az"));
     CashState s;
     QTRY_VERIFY(!s.loading());
     s.closeShift(QStringLiteral("10"), QString()); // no shift is open in the branch
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Açıq növbə yoxdur."));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Açıq növbə yoxdur."));
     s.openShift(QStringLiteral("0"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Növbə açıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Növbə açıldı"));
     QTRY_VERIFY(!s.busy() && !s.loading());
     s.openShift(QStringLiteral("10"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Bu filialda açıq növbə artıq var."));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Bu filialda açıq növbə artıq var."));
     s.recordMovement(QStringLiteral("in"), QStringLiteral("other_expense"), QStringLiteral("5"), QString());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Mənbə düzgün deyil."));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Mənbə düzgün deyil."));
 }
 
 VARNEL_TEST_MAIN(CashDemoTest)

@@ -9,8 +9,6 @@
 // Shared by the customer screens' tests.
 namespace CustomerFixtures {
 
-inline QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 inline QString childText(QQuickItem *parent, const char *name)
 {
     return Ui::text(Ui::item(parent, QLatin1String(name)));

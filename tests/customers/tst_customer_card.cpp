@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "drawn_texts.h"
 #include "customer_fixtures.h"
 #include "qml_harness.h"
@@ -16,6 +17,8 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace CustomerFixtures;
 
@@ -40,14 +43,6 @@ QStringList rowsText(const QVariantList &rows)
     for (const QVariant &r : rows)
         out << r.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=')
                 + r.toMap().value(QStringLiteral("value")).toString();
-    return out;
-}
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const auto &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
     return out;
 }
 
@@ -235,15 +230,18 @@ void CustomerCardTest::givenThenLoaded()
     QCOMPARE(s.contracts().size(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 1);
 
-    // A newer load wins over an older one.
+    // A newer load wins over an older one (held until the newer has come).
+    const auto late = std::make_shared<ReplyGate>();
     fx.server.replyOnce(QStringLiteral("GET"), cardPath,
-        Reply::json(200, Json::parse(R"({"data":{"id":9,"full_name":"OLD"}})")).after(300));
+        Reply::json(200, Json::parse(R"({"data":{"id":9,"full_name":"OLD"}})")).heldBy(late));
     fx.server.reply(QStringLiteral("GET"), cardPath, 200, Json::parse(R"({"data":{"id":9,"full_name":"NEW"}})"));
     s.reload();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2); // the older one is in first
     s.reload();
     waitLoaded(s);
-    QTest::qWait(400);
+    const quint64 read = Offline::answerCount();
+    late->open(); // the older answer arrives and is dropped
+    QVERIFY(Waits::answered(read));
     QCOMPARE(rowsText(s.identityRows()).first(), QStringLiteral("Ad Soyad=NEW"));
 
     // Unreachable, a card loaded before is shown from the response cache
@@ -290,7 +288,7 @@ void CustomerCardTest::failedLoadKeepsTheGivenRecord()
     QCOMPARE(rowsText(s.identityRows()).first(), QStringLiteral("Ad Soyad=Qasımov Elşən"));
     QVERIFY(s.contracts().isEmpty()); // the listed record has none: "Hələ müqavilə yoxdur"
     QCOMPARE(s.error(), QString());
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void CustomerCardTest::customerMadeOffline()
@@ -301,7 +299,7 @@ void CustomerCardTest::customerMadeOffline()
     QVERIFY(!s.canEdit());
     QVERIFY(!s.entityId().isValid());
     QCOMPARE(rowsText(s.identityRows()), (QStringList {"Ad Soyad=Yeni Müştəri", "Telefon=050"}));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests().isEmpty());
 
     // An id that went through JavaScript as a whole real number is still saved.
@@ -340,7 +338,7 @@ void CustomerCardTest::editAction()
     fx.server.replyOnce(QStringLiteral("GET"), cardPath, Reply::json(404, Json::parse(R"({"message":"Tapılmadı"})")));
     await(s.editTask());
     QCOMPARE(edit.count(), 2);
-    QCOMPARE(toasts(), QStringList {"red: Exception: Tapılmadı"});
+    QCOMPARE(Toasts::lines(), QStringList {"red: Exception: Tapılmadı"});
     QCOMPARE(s.contracts().size(), 2);
     QVERIFY(!s.editBusy());
 

@@ -11,10 +11,14 @@
 #include "qml_harness.h"
 #include "customer_create_state.h"
 #include "customer_record.h"
+#include "json_compare.h"
+#include "outcomes.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace CustomerFixtures;
 
@@ -30,15 +34,6 @@ const char *storedRecord = R"({
   "passport_issued_by":"DİN","passport_issue_date":"2015-03-05","callmebot_phone":"+994503004560",
   "callmebot_apikey":"123456","branch_id":1,"is_blacklisted":false,"contracts_count":2,"active_debt":10.5
 })";
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const auto &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : m.notice ? QStringLiteral("notice: ") : QStringLiteral("green: "))
-                + m.text;
-    return out;
-}
 
 void fillNames(CustomerCreateState &s)
 {
@@ -66,16 +61,10 @@ private Q_SLOTS:
         ToastQueue::instance()->resetForTesting();
     }
 
-    void refusesWithoutNames_data();
-    void refusesWithoutNames();
     void refusesWhatACustomerCannotHave_data();
     void refusesWhatACustomerCannotHave();
     void createBody();
     void editFillsAndSends();
-    void editReadsTheRecord_data();
-    void editReadsTheRecord();
-    void phoneFields();
-    void pickerDates();
     void branchChoice();
     void branchListFailsSilently();
     void imagesAfterCreation_data();
@@ -90,36 +79,6 @@ private Q_SLOTS:
     void screenTabKeepsTheFieldInSight();
     void screenShowsTheRefusalOnItsField();
 };
-
-void CustomerFormTest::refusesWithoutNames_data()
-{
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("last");
-    QTest::newRow("both empty") << ""
-                                << "";
-    QTest::newRow("first only blanks") << "   "
-                                       << "Əhmədova";
-    QTest::newRow("last only blanks") << "Aysel"
-                                      << " \t ";
-}
-
-void CustomerFormTest::refusesWithoutNames()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, last);
-    CustomerCreateState s;
-    s.start();
-    s.setField(QStringLiteral("first_name"), first);
-    s.setField(QStringLiteral("last_name"), last);
-    s.setField(QStringLiteral("fin"), QStringLiteral("X"));
-    QSignalSpy saved(&s, &CustomerCreateState::saved);
-    await(s.saveTask());
-    QCOMPARE(toasts(), QStringList {"red: Ad və soyad mütləqdir"});
-    QVERIFY(!s.saving());
-    QVERIFY(saved.isEmpty());
-    QVERIFY(fx.server.requests().isEmpty());
-    QCOMPARE(s.field(QStringLiteral("fin")), QStringLiteral("X"));
-}
 
 void CustomerFormTest::refusesWhatACustomerCannotHave_data()
 {
@@ -162,6 +121,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
     QFETCH(QString, refusal);
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("middle_name"), QStringLiteral("Vaqif qızı"));
@@ -176,7 +136,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
     type(typed);
     QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
-    QCOMPARE(toasts(), QStringList {QStringLiteral("red: ") + refusal});
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: ") + refusal});
     QCOMPARE(s.refusals(), (QVariantMap {{field, refusal}}));
     QVERIFY(saved.isEmpty());
     QVERIFY(!s.saving());
@@ -191,7 +151,7 @@ void CustomerFormTest::refusesWhatACustomerCannotHave()
     QCOMPARE(s.refusals().value(field).toString(), refusal);
     QCOMPARE(s.refusals().value(QStringLiteral("field_fin")).toString(),
         QStringLiteral("FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
-    QCOMPARE(toasts().last(), QStringLiteral("red: FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
+    QCOMPARE(outcomes.last(), QStringLiteral("refused: FİN 7 simvoldur: latın hərfləri və rəqəmlər"));
 
     // Corrected: the refusals go with their fields' edits; the FİN is sent in capitals.
     s.setField(QStringLiteral("fin"), QStringLiteral("53k0p9q"));
@@ -212,6 +172,7 @@ void CustomerFormTest::createBody()
 {
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":15}})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     QVERIFY(!s.editMode());
     QCOMPARE(s.title(), QStringLiteral("Yeni müştəri"));
@@ -245,7 +206,7 @@ void CustomerFormTest::createBody()
     QCOMPARE(sent.size(), 1);
     // Every text key present, trimmed, in the record's order; no branch for
     // a user of one branch; no image upload without images.
-    QCOMPARE(QString::fromUtf8(sent[0].body),
+    COMPARE_JSON_IN_ORDER(sent[0].json(),
         QStringLiteral(
             R"({"first_name":"Aysel","last_name":"Əhmədova","middle_name":"Vaqif qızı","fin":"",)"
             R"("passport_series":"AZE","passport_number":"","phone":"050 300 45 60","phones":["051 1","053 3"],)"
@@ -253,7 +214,7 @@ void CustomerFormTest::createBody()
             R"("callmebot_phone":"","callmebot_apikey":"key","notify_enabled":false})"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("POST"), uploadPath).isEmpty());
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    QCOMPARE(outcomes.lines(), QStringList {"taken: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::editFillsAndSends()
@@ -262,6 +223,7 @@ void CustomerFormTest::editFillsAndSends()
     fx.signIn(ApiFixture::user(true, true)); // even a user of all branches sends no branch in an edit
     fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
     s.start();
     QVERIFY(s.editMode());
@@ -281,7 +243,7 @@ void CustomerFormTest::editFillsAndSends()
     QCOMPARE(saved.count(), 1);
     const auto sent = fx.server.requests(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body),
+    COMPARE_JSON(sent[0].json(),
         QStringLiteral(R"({"first_name":"Aysel","last_name":"Əhmədova","middle_name":"","fin":"53K0P9Q",)"
                        R"("passport_series":"AA","passport_number":"1200000","phone":"+994 50 300 45 60",)"
                        R"("phones":["050 111 22 33","7"],"address":"","factual_address":"","passport_issued_by":"DİN",)"
@@ -289,95 +251,7 @@ void CustomerFormTest::editFillsAndSends()
                        R"("callmebot_apikey":"123456","notify_enabled":true})"));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).isEmpty());
     QVERIFY(fx.server.requests(QStringLiteral("POST"), createPath).isEmpty());
-    QCOMPARE(toasts(), QStringList {"green: Müştəri yeniləndi"});
-}
-
-void CustomerFormTest::editReadsTheRecord_data()
-{
-    QTest::addColumn<QString>("extra"); // keys added to a minimal record
-    QTest::addColumn<bool>("notify");
-    QTest::addColumn<QString>("issueDate");
-    QTest::newRow("nothing") << "" << true << "";
-    QTest::newRow("notify false") << R"("notify_enabled":false)" << false << "";
-    QTest::newRow("notify null") << R"("notify_enabled":null)" << true << "";
-    QTest::newRow("notify as text") << R"("notify_enabled":"false")" << true << "";
-    QTest::newRow("notify zero") << R"("notify_enabled":0)" << true << "";
-    QTest::newRow("date with blanks") << R"("passport_issue_date":" 2015-03-05 ")" << true << "2015-03-05";
-    QTest::newRow("date without dashes") << R"("passport_issue_date":"20150305")" << true << "2015-03-05";
-    QTest::newRow("local date-time") << R"("passport_issue_date":"2015-03-05 23:59:00")" << true << "2015-03-05";
-    QTest::newRow("zone taken in UTC, later day")
-        << R"("passport_issue_date":"2015-03-05T23:30:00-02:00")" << true << "2015-03-06";
-    QTest::newRow("zone taken in UTC, earlier day")
-        << R"("passport_issue_date":"2015-03-05T01:00:00+04:00")" << true << "2015-03-04";
-    QTest::newRow("Z") << R"("passport_issue_date":"2015-03-05T10:00:00Z")" << true << "2015-03-05";
-    QTest::newRow("day.month.year does not parse") << R"("passport_issue_date":"05.03.2015")" << true << "";
-    QTest::newRow("no such day") << R"("passport_issue_date":"2015-02-30")" << true << "";
-    QTest::newRow("blank") << R"("passport_issue_date":"  ")" << true << "";
-    QTest::newRow("before 1950 kept") << R"("passport_issue_date":"1940-06-01")" << true << "1940-06-01";
-}
-
-void CustomerFormTest::editReadsTheRecord()
-{
-    QFETCH(QString, extra);
-    QFETCH(bool, notify);
-    QFETCH(QString, issueDate);
-    CustomerCreateState s;
-    s.setRecord(Json::parse(QStringLiteral(R"({"id":5%1%2})").arg(extra.isEmpty() ? "" : ",", extra)));
-    QCOMPARE(s.notifyEnabled(), notify);
-    QCOMPARE(s.issueDate(), issueDate);
-    QCOMPARE(s.phones()->count(), 0);
-    const json::object body = s.body();
-    QCOMPARE(body.contains("passport_issue_date"), !issueDate.isEmpty());
-    QCOMPARE(body.at("notify_enabled").as_bool(), notify);
-    QCOMPARE(body.size(), size_t(issueDate.isEmpty() ? 14 : 15)); // 12 texts, phones, notify (and the date)
-    // A chosen date replaces it; an unreadable one changes nothing.
-    s.setIssueDate(QStringLiteral("2001-02-03"));
-    s.setIssueDate(QStringLiteral("2001-02-30"));
-    QCOMPARE(s.issueDate(), QStringLiteral("2001-02-03"));
-}
-
-void CustomerFormTest::phoneFields()
-{
-    PhoneFields p;
-    QAbstractItemModelTester tester(&p, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    auto labels = [&] {
-        QStringList out;
-        for (int i = 0; i < p.rowCount(); ++i)
-            out << p.data(p.index(i), PhoneFields::LabelRole).toString() + QLatin1Char('=')
-                    + p.data(p.index(i), PhoneFields::TextRole).toString();
-        return out;
-    };
-    for (int i = 0; i < 4; ++i)
-        p.add();
-    p.setText(0, QStringLiteral("a"));
-    p.setText(1, QStringLiteral("b"));
-    p.setText(2, QStringLiteral("c"));
-    p.setText(3, QStringLiteral("d"));
-    QSignalSpy changed(&p, &QAbstractItemModel::dataChanged);
-    p.remove(1);
-    p.remove(9);
-    QCOMPARE(labels(), (QStringList {"Əlavə telefon 1=a", "Əlavə telefon 2=c", "Əlavə telefon 3=d"}));
-    QCOMPARE(changed.count(), 1); // the fields after it are numbered anew
-    p.remove(0);
-    p.remove(1);
-    QCOMPARE(labels(), QStringList {"Əlavə telefon 1=c"});
-}
-
-void CustomerFormTest::pickerDates()
-{
-    const auto none = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate());
-    QCOMPARE(none.first, QDate(1950, 1, 1));
-    QCOMPARE(none.last, QDate(2027, 1, 1));
-    QCOMPARE(none.initial, QDate(2006, 1, 1));
-    const auto set = CustomerCreateState::pickerDates(QDate(2026, 6, 10), QDate(2015, 3, 5));
-    QCOMPARE(set.initial, QDate(2015, 3, 5));
-    QCOMPARE(set.last, QDate(2027, 1, 1));
-
-    CustomerCreateState s;
-    const int year = QDate::currentDate().year();
-    QCOMPARE(s.pickerFirstDate(), QStringLiteral("1950-01-01"));
-    QCOMPARE(s.pickerLastDate(), QStringLiteral("%1-01-01").arg(year + 1));
-    QCOMPARE(s.pickerInitialDate(), QStringLiteral("%1-01-01").arg(year - 20));
+    QCOMPARE(outcomes.lines(), QStringList {"taken: Müştəri yeniləndi"});
 }
 
 void CustomerFormTest::branchChoice()
@@ -414,14 +288,14 @@ void CustomerFormTest::branchChoice()
     // asks for one rather than leave the customer to a branch not shown.
     Session::setBranchId(std::nullopt);
     CustomerCreateState all;
+    Outcomes refused(&all);
     all.start();
     QTRY_VERIFY(all.branchChoice());
     QCOMPARE(all.branchIndex(), -1);
     QVERIFY(!all.body().contains("branch_id"));
     fillNames(all);
-    ToastQueue::instance()->resetForTesting();
     QVERIFY(!await(all.saveTask()));
-    QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
+    QCOMPARE(refused.lines(), QStringList {"refused: Filial seçin"});
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
     all.chooseBranch(0);
     QVERIFY(await(all.saveTask()));
@@ -432,14 +306,14 @@ void CustomerFormTest::branchChoice()
     for (const qint64 frame : {9, 4}) {
         Session::setBranchId(frame);
         CustomerCreateState unseen;
+        Outcomes unseenRefused(&unseen);
         unseen.start();
         QTRY_VERIFY(unseen.branchChoice());
         QCOMPARE(unseen.branchIndex(), -1);
         QVERIFY(!unseen.body().contains("branch_id"));
         fillNames(unseen);
-        ToastQueue::instance()->resetForTesting();
         QVERIFY(!await(unseen.saveTask()));
-        QCOMPARE(toasts(), QStringList {"red: Filial seçin"});
+        QCOMPARE(unseenRefused.lines(), QStringList {"refused: Filial seçin"});
         QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
     }
     Session::setBranchId(std::nullopt);
@@ -451,17 +325,19 @@ void CustomerFormTest::branchListFailsSilently()
     fx.signIn(ApiFixture::user(true, true));
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 500, Json::parse(R"({"message":"x"})"));
     CustomerCreateState s;
+    const Waits::Mark failed = Waits::mark(fx.server);
     s.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, failed));
     QVERIFY(!s.branchChoice());
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
     // A list without branches shows no dropdown either.
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/branches"), 200, Json::parse(R"({"total":0})"));
     CustomerCreateState empty;
+    const Waits::Mark none = Waits::mark(fx.server);
     empty.start();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/branches")).size(), 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, none));
     QVERIFY(!empty.branchChoice());
 }
 
@@ -485,6 +361,7 @@ void CustomerFormTest::imagesAfterCreation()
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(answer));
     fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     fillNames(s);
     s.images()->append(image("a.jpg"));
@@ -504,7 +381,7 @@ void CustomerFormTest::imagesAfterCreation()
     }
     // The server's answer, whatever it holds (an `_offline` key too), says
     // that it took the customer; only the offline queue says a change waits.
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    QCOMPARE(outcomes.lines(), QStringList {"taken: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::failureKeepsTheForm()
@@ -513,6 +390,7 @@ void CustomerFormTest::failureKeepsTheForm()
         Reply::json(422, Json::parse(R"({"message":"Yanlış","errors":{"fin":["FİN artıq var"]}})")));
     fx.server.reply(QStringLiteral("POST"), createPath, 201, Json::parse(R"({"data":{"id":3}})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("fin"), QStringLiteral("53K0P9Q"));
@@ -522,7 +400,7 @@ void CustomerFormTest::failureKeepsTheForm()
     QVERIFY(saved.isEmpty());
     QVERIFY(!s.saving());
     QCOMPARE(saving.count(), 2); // on, then off again
-    QCOMPARE(toasts(), QStringList {"red: Exception: FİN artıq var"});
+    QCOMPARE(outcomes.lines(), QStringList {"failed: Exception: FİN artıq var"});
     QCOMPARE(s.field(QStringLiteral("fin")), QStringLiteral("53K0P9Q"));
     await(s.saveTask()); // corrected or not, a further press sends again
     QCOMPARE(saved.count(), 1);
@@ -538,6 +416,7 @@ void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
         QStringLiteral("POST"), uploadPath, Reply::json(500, Json::parse(R"({"message":"Disk dolub"})")));
     fx.server.reply(QStringLiteral("POST"), uploadPath, 201, Json::parse(R"({"data":[]})"));
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     fillNames(s);
     s.images()->append(image("a.jpg"));
@@ -545,7 +424,7 @@ void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
     QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QVERIFY(saved.isEmpty());
-    QCOMPARE(toasts(), QStringList {"red: Exception: Disk dolub"});
+    QCOMPARE(outcomes.lines(), QStringList {"failed: Exception: Disk dolub"});
     QCOMPARE(s.images()->count(), 1); // the first went, the second is left
 
     s.setField(QStringLiteral("fin"), QStringLiteral("53K0P9Q"));
@@ -558,7 +437,7 @@ void CustomerFormTest::retryAfterFailedUploadCreatesNoSecondCustomer()
     const auto uploads = fx.server.requests(QStringLiteral("POST"), uploadPath);
     QCOMPARE(uploads.size(), 3);
     QVERIFY(uploads[2].body.contains("b.jpg"));
-    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri əlavə edildi"));
+    QCOMPARE(outcomes.last(), QStringLiteral("taken: Müştəri əlavə edildi"));
 }
 
 void CustomerFormTest::offlineCreation()
@@ -568,6 +447,7 @@ void CustomerFormTest::offlineCreation()
     await(Api::get(QStringLiteral("/customers")));
     fx.server.stop();
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.start();
     fillNames(s);
     s.setField(QStringLiteral("middle_name"), QStringLiteral(" Vaqif qızı "));
@@ -576,7 +456,7 @@ void CustomerFormTest::offlineCreation()
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
     // It waits, and says so as a notice: the server has not added it.
-    QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
+    QCOMPARE(outcomes.lines(), QStringList {"queued: Oflayn — internet gələndə sinxron olunacaq"});
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /customers"});
     QCOMPARE(s.images()->count(), 1); // nothing uploaded for a temporary id
     // The provisional row shows the name typed, as the server makes it.
@@ -596,13 +476,14 @@ void CustomerFormTest::offlineEditShowsWhatWasTyped()
     await(Api::get(QStringLiteral("/customers")));
     fx.server.stop();
     CustomerCreateState s;
+    Outcomes outcomes(&s);
     s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
     s.start();
     s.setField(QStringLiteral("phone"), QStringLiteral("+994 55 222 33 44"));
     QSignalSpy saved(&s, &CustomerCreateState::saved);
     await(s.saveTask());
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(toasts(), QStringList {"notice: Oflayn — internet gələndə sinxron olunacaq"});
+    QCOMPARE(outcomes.lines(), QStringList {"queued: Oflayn — internet gələndə sinxron olunacaq"});
     QCOMPARE(ApiFixture::queueLines(), QStringList {"PUT /customers/42"});
     // The card and the list, read offline, show the new phone.
     const json::value card = await(Api::get(QStringLiteral("/customers/42"))).whole();
@@ -625,17 +506,19 @@ void CustomerFormTest::onePressOneRequest()
     QVERIFY(s.saving());
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 1);
 
     // A form left while its request runs does nothing when the answer comes.
     auto *gone = new CustomerCreateState;
     fillNames(*gone);
+    const Waits::Mark sent = Waits::mark(fx.server);
     gone->save();
     delete gone;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), createPath).size(), 2);
-    QTest::qWait(250);
-    QCOMPARE(toasts(), QStringList {"green: Müştəri əlavə edildi"});
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent));
+    QVERIFY(Waits::quiet(fx.server));
+    QCOMPARE(Toasts::lines(), QStringList {"green: Müştəri əlavə edildi"});
 }
 
 void CustomerFormTest::screenCreates()
@@ -659,7 +542,7 @@ void CustomerFormTest::screenCreates()
 
     // The check first: nothing sent.
     Ui::click(item(h, "saveButton"));
-    QCOMPARE(toasts(), QStringList {"red: Ad və soyad mütləqdir"});
+    QCOMPARE(Toasts::lines(), QStringList {"red: Ad və soyad mütləqdir"});
 
     Ui::type(Ui::item(item(h, "field_last_name"), QStringLiteral("input")), QStringLiteral("Əhmədova"));
     Ui::type(Ui::item(item(h, "field_first_name"), QStringLiteral("input")), QStringLiteral("Aysel"));
@@ -702,7 +585,7 @@ void CustomerFormTest::screenCreates()
     QCOMPARE(Json::text(sent, "passport_issue_date"), QStringLiteral("2015-03-05"));
     QCOMPARE(sent.at("notify_enabled").as_bool(), false);
     QCOMPARE(Json::integer(sent, "branch_id"), 1);
-    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri əlavə edildi"));
+    QCOMPARE(Toasts::lines().last(), QStringLiteral("green: Müştəri əlavə edildi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -732,7 +615,7 @@ void CustomerFormTest::screenEdits()
     QCOMPARE(Json::text(sent[0].json(), "first_name"), QStringLiteral("Aysel"));
     const json::value sentBody = sent[0].json();
     QVERIFY(!Json::get(sentBody, "branch_id"));
-    QCOMPARE(toasts().last(), QStringLiteral("green: Müştəri yeniləndi"));
+    QCOMPARE(Toasts::lines().last(), QStringLiteral("green: Müştəri yeniləndi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -15,6 +15,7 @@
 #include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 #include "session.h"
 
 using namespace CustomerFixtures;
@@ -187,7 +188,7 @@ void CustomerListTest::searchRequests()
     CustomersState s;
     waitLoaded(s);
     s.setSearch(text);
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 1); // typing alone sends nothing
     s.reload();
     waitLoaded(s);
@@ -248,11 +249,14 @@ void CustomerListTest::emptyOrFailedLoad()
 void CustomerListTest::newerLoadWins()
 {
     // The first load (no query) answers late, the search at once.
-    fx.server.handle(QStringLiteral("GET"), listPath, [](const RecordedRequest &r) {
+    // (Each comes once its gate opens.)
+    const auto late = std::make_shared<ReplyGate>();
+    const auto failing = std::make_shared<ReplyGate>();
+    fx.server.handle(QStringLiteral("GET"), listPath, [late, failing](const RecordedRequest &r) {
         if (r.query.isEmpty())
-            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"full_name":"OLD"}]})")).after(300);
+            return Reply::json(200, Json::parse(R"({"data":[{"id":1,"full_name":"OLD"}]})")).heldBy(late);
         if (r.queryValue(QStringLiteral("q")) == QLatin1String("fail"))
-            return Reply::json(500, Json::parse(R"({"message":"x"})")).after(300);
+            return Reply::json(500, Json::parse(R"({"message":"x"})")).heldBy(failing);
         return Reply::json(200, Json::parse(R"({"data":[{"id":2,"full_name":"NEW"}]})"));
     });
     CustomersState s;
@@ -260,7 +264,8 @@ void CustomerListTest::newerLoadWins()
     s.reload();
     waitLoaded(s);
     QCOMPARE(titles(s), QStringList {"NEW"});
-    QTest::qWait(450); // the older answer arrives and is dropped
+    late->open(); // the older answer arrives and is dropped: every load has ended
+    QTRY_VERIFY(!s.loading());
     QCOMPARE(titles(s), QStringList {"NEW"});
     QCOMPARE(s.phase(), CustomersState::Shown);
 
@@ -270,7 +275,8 @@ void CustomerListTest::newerLoadWins()
     s.setSearch(QStringLiteral("new"));
     s.reload();
     waitLoaded(s);
-    QTest::qWait(450);
+    failing->open();
+    QTRY_VERIFY(!s.loading());
     QCOMPARE(s.phase(), CustomersState::Shown);
     QCOMPARE(titles(s), QStringList {"NEW"});
 }
@@ -397,7 +403,7 @@ void CustomerListTest::screenMainPath()
     // Typing sends nothing; Enter and the arrow send the trimmed text.
     Ui::type(item(h, "searchField"), QStringLiteral(" a&b "));
     QCOMPARE(state->search(), QStringLiteral(" a&b "));
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 1);
     Ui::key(h.window(), Qt::Key_Return);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 2);
@@ -411,7 +417,7 @@ void CustomerListTest::screenMainPath()
     // A row opens its card with the listed record; coming back reloads nothing.
     QQuickItem *stack = item(h, "pages");
     QTRY_VERIFY(rowAt(list, 1));
-    QTest::qWait(50);
+    QVERIFY(Waits::polished(rowAt(list, 1)));
     Ui::click(rowAt(list, 1));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     QQuickItem *card = topPage(stack);
@@ -421,7 +427,7 @@ void CustomerListTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(card, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
 
     // The new-customer form: closed without a save, then after one the
@@ -440,7 +446,7 @@ void CustomerListTest::screenMainPath()
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
         QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 4 : 3);
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 4 : 3);
     }
     QTRY_COMPARE(state->phase(), CustomersState::Shown);

@@ -19,6 +19,7 @@
 #include "search_prefs.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 using namespace DashboardFigures;
 
@@ -700,14 +701,17 @@ void DashboardTest::search()
 void DashboardTest::newerLoadWins()
 {
     serveAll();
-    Reply slow = Reply::json(200, Json::parse(R"({"data":{"overdue_count":1}})"));
-    slow.delayMs = 400;
-    fx.server.replyOnce(QStringLiteral("GET"), dashboardPath, slow);
+    const auto late = std::make_shared<ReplyGate>(); // the first answer comes after the second
+    fx.server.replyOnce(QStringLiteral("GET"), dashboardPath,
+        Reply::json(200, Json::parse(R"({"data":{"overdue_count":1}})")).heldBy(late));
     DashboardState s;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), dashboardPath).size(), 1);
     s.reload();
     waitDone(s);
-    QTest::qWait(600); // the slow first answer arrives and is dropped
+    // The slow first answer goes out now: the older load gave up its request
+    // when the newer began, and whatever reached the program is dropped.
+    late->open();
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(at(s.tiles(), 0).value("count").toString(), QStringLiteral("5"));
 }

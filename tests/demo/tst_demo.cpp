@@ -250,7 +250,7 @@ void DemoTest::branchesListActiveAndInactive()
 void DemoTest::attachmentsAndApprovalsThroughTheClient()
 {
     QmlHarness::useServer(m_server.http());
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
     await(Api::uploadAttachment(QStringLiteral("contract"), 101, QByteArray("\xFF\xD8one"), QStringLiteral("a.jpg")));
     await(Api::uploadAttachment(QStringLiteral("contract"), 101, QByteArray("\xFF\xD8two"), QStringLiteral("b.jpg")));
@@ -386,7 +386,7 @@ void DemoTest::documentsArePdf()
     QFETCH(QString, path);
     QFETCH(int, status);
     QmlHarness::useServer(m_server.http());
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
     await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
     QByteArray bytes;
     int answered = 200;

@@ -217,7 +217,7 @@ void DemoCustomersTest::refusedWrites()
 void DemoCustomersTest::createListCardEditThroughTheScreens()
 {
     QmlHarness::useServer(m_server.http());
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
     Session::setBranchId(2);
 

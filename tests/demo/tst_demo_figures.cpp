@@ -148,8 +148,14 @@ class DemoFiguresTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void sharedFiguresKeepToTheirBranches_data();
+    void sharedFiguresKeepToTheirBranches();
     void sharedFiguresAgree_data();
     void sharedFiguresAgree();
+    void sharedCountsAgree_data();
+    void sharedCountsAgree();
+    void sharedCollateralExpensesAndFeesAgree_data();
+    void sharedCollateralExpensesAndFeesAgree();
     void allBranchesSumEveryBranch();
     void branchStaffReachOnlyTheirBranch_data();
     void branchStaffReachOnlyTheirBranch();
@@ -176,6 +182,25 @@ private Q_SLOTS:
     void changesBookedWhenMade();
 
 private:
+    // What every screen of one user and branch choice shows, read once.
+    struct SharedFigures
+    {
+        Screens screens;
+        json::value contractList, balance, dashboard, reminders, cashSummary, expenses, report, pledges,
+            overdueInterest, feesThisMonth, feesSinceLongAgo;
+        json::array contracts;
+        FinanceAnswers answers;
+        FinanceFigures panel;
+        double outstanding = 0, fees = 0, overdueFees = 0;
+        int running = 0, overdue = 0, passive = 0;
+        QHash<QString, double> principalOf;
+    };
+    static void byUserAndBranch();
+    // Read once for the tests of shared figures, which run before any test
+    // changes the server's records.
+    const SharedFigures &sharedFigures(const QString &email, const QByteArray &header);
+    QHash<QString, SharedFigures> m_shared;
+
     QByteArray login(const char *email)
     {
         const Answer a = call(QStringLiteral("POST"), m_base + QStringLiteral("/login"), {},
@@ -235,7 +260,8 @@ void DemoFiguresTest::initTestCase()
     m_monthStart = QDate(m_today.year(), m_today.month(), 1);
 }
 
-void DemoFiguresTest::sharedFiguresAgree_data()
+// Each user and branch choice the shared figures are read with.
+void DemoFiguresTest::byUserAndBranch()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QByteArray>("header");
@@ -250,28 +276,69 @@ void DemoFiguresTest::sharedFiguresAgree_data()
     QTest::newRow("Mərkəz's cashier asking for Gəncə") << "cashier@varnel.az" << QByteArray("2") << QList<qint64> {1};
 }
 
-void DemoFiguresTest::sharedFiguresAgree()
+const DemoFiguresTest::SharedFigures &DemoFiguresTest::sharedFigures(const QString &email, const QByteArray &header)
+{
+    const QString key = email + QLatin1Char('\n') + QString::fromLatin1(header);
+    if (const auto it = m_shared.constFind(key); it != m_shared.cend())
+        return *it;
+    SharedFigures &f = m_shared[key];
+    const Screens s = screens(email.toUtf8().constData(), header);
+    f.screens = s;
+    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
+    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
+    f.contractList = s.whole(QStringLiteral("/contracts"));
+    f.contracts = rowsOf(at(f.contractList, "data"));
+    f.balance = s.data(QStringLiteral("/balance"));
+    f.dashboard = s.data(QStringLiteral("/dashboard"));
+    f.reminders = s.whole(QStringLiteral("/reminders?days=30"));
+    f.cashSummary = s.data(QStringLiteral("/cash/summary?") + today);
+    f.expenses = s.whole(QStringLiteral("/expenses?") + month);
+    f.report = s.whole(QStringLiteral("/reports?") + month);
+    f.pledges = s.whole(QStringLiteral("/reports/rorozuv?type=pledges"));
+    f.overdueInterest = s.whole(QStringLiteral("/reports/rorozuv?type=overdue_interest"));
+    f.feesThisMonth = s.data(QStringLiteral("/reports/penalty?") + month);
+    f.feesSinceLongAgo = s.data(QStringLiteral("/reports/penalty?from=2020-01-01&to=") + isoDay(m_today));
+    // The contract list's sums: remaining_debt the principal still owed, the
+    // late fees, and the contracts by what they are.
+    for (const auto &c : f.contracts) {
+        const QString status = Json::text(c, "status");
+        f.fees += num(c, "penalty_amount");
+        if (DemoServer::isOpenStatus(status)) {
+            ++f.running;
+            f.outstanding += num(c, "remaining_debt");
+            f.principalOf.insert(Json::text(c, "number"), num(c, "remaining_debt"));
+        }
+        if (status == QLatin1String("overdue")) {
+            ++f.overdue;
+            f.overdueFees += num(c, "penalty_amount");
+        }
+        f.passive += status == QLatin1String("closed") || status == QLatin1String("auctioned");
+    }
+    f.outstanding = cents(f.outstanding);
+    // The finance panel, computed by the panel's own arithmetic from its answers.
+    f.answers.balance = s.whole(QStringLiteral("/balance"));
+    f.answers.dashboard = s.whole(QStringLiteral("/dashboard"));
+    f.answers.contracts = f.contractList;
+    f.answers.goldPrices = s.whole(QStringLiteral("/gold-prices"));
+    f.answers.expenses = f.expenses;
+    f.answers.deposits = s.whole(QStringLiteral("/deposits"));
+    f.answers.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
+    f.answers.report = f.report;
+    f.panel = FinanceMath::compute(f.answers);
+    return f;
+}
+
+void DemoFiguresTest::sharedFiguresKeepToTheirBranches_data() { byUserAndBranch(); }
+
+void DemoFiguresTest::sharedFiguresKeepToTheirBranches()
 {
     QFETCH(QString, email);
     QFETCH(QByteArray, header);
     QFETCH(QList<qint64>, branches);
-    const Screens s = screens(email.toUtf8().constData(), header);
-    const QString month = QStringLiteral("from=%1&to=%2").arg(isoDay(m_monthStart), isoDay(m_today));
-    const QString today = QStringLiteral("from=%1&to=%1").arg(isoDay(m_today));
-
-    const json::value contractList = s.whole(QStringLiteral("/contracts"));
-    const json::array &contracts = rowsOf(at(contractList, "data"));
-    const json::value balance = s.data(QStringLiteral("/balance"));
-    const json::value dashboard = s.data(QStringLiteral("/dashboard"));
-    const json::value reminders = s.whole(QStringLiteral("/reminders?days=30"));
-    const json::value cashSummary = s.data(QStringLiteral("/cash/summary?") + today);
-    const json::value expenses = s.whole(QStringLiteral("/expenses?") + month);
-    const json::value report = s.whole(QStringLiteral("/reports?") + month);
-    const json::value pledges = s.whole(QStringLiteral("/reports/rorozuv?type=pledges"));
-    const json::value overdueInterest = s.whole(QStringLiteral("/reports/rorozuv?type=overdue_interest"));
-    const json::value feesThisMonth = s.data(QStringLiteral("/reports/penalty?") + month);
-    const json::value feesSinceLongAgo
-        = s.data(QStringLiteral("/reports/penalty?from=2020-01-01&to=") + isoDay(m_today));
+    const SharedFigures &f = sharedFigures(email, header);
+    const Screens &s = f.screens;
+    const json::array &contracts = f.contracts;
+    const json::value &expenses = f.expenses;
     QVERIFY(contracts.size() > 30);
 
     // Nothing of another branch.
@@ -290,42 +357,32 @@ void DemoFiguresTest::sharedFiguresAgree()
     for (const auto &c : contracts)
         seen.insert(*Json::integer(c, "branch_id"));
     QCOMPARE(seen, allowed);
+}
+
+void DemoFiguresTest::sharedFiguresAgree_data() { byUserAndBranch(); }
+
+// The money: the contract list's own figures, the payments, the cash, the
+// deposits and the principal still owed, on every screen that shows them.
+void DemoFiguresTest::sharedFiguresAgree()
+{
+    QFETCH(QString, email);
+    QFETCH(QByteArray, header);
+    const SharedFigures &f = sharedFigures(email, header);
+    const json::value &balance = f.balance, &dashboard = f.dashboard, &cashSummary = f.cashSummary, &report = f.report;
+    const FinanceAnswers &answers = f.answers;
+    const FinanceFigures &panel = f.panel;
+    const double outstanding = f.outstanding;
+    QVERIFY(f.contracts.size() > 30);
 
     // The contract list's own figures: remaining_debt the principal still owed, current_debt with the fee.
-    double outstanding = 0, fees = 0, overdueFees = 0;
-    int running = 0, overdue = 0, passive = 0;
-    QHash<QString, double> principalOf;
-    for (const auto &c : contracts) {
-        const QString status = Json::text(c, "status");
+    for (const auto &c : f.contracts) {
         QCOMPARE(num(c, "current_debt"), cents(num(c, "remaining_debt") + num(c, "penalty_amount")));
         QVERIFY(num(c, "remaining_debt") <= num(c, "credit_amount") + 0.001);
         QVERIFY(at(c, "pledges").is_array());
-        fees += num(c, "penalty_amount");
-        if (DemoServer::isOpenStatus(status)) {
-            ++running;
-            outstanding += num(c, "remaining_debt");
-            principalOf.insert(Json::text(c, "number"), num(c, "remaining_debt"));
-        }
-        if (status == QLatin1String("overdue")) {
-            ++overdue;
-            overdueFees += num(c, "penalty_amount");
+        if (Json::text(c, "status") == QLatin1String("overdue"))
             QVERIFY(num(c, "overdue_days") >= 1);
-        }
-        passive += status == QLatin1String("closed") || status == QLatin1String("auctioned");
     }
-    outstanding = cents(outstanding);
 
-    // The finance panel, computed by the panel's own arithmetic from its answers.
-    FinanceAnswers answers;
-    answers.balance = s.whole(QStringLiteral("/balance"));
-    answers.dashboard = s.whole(QStringLiteral("/dashboard"));
-    answers.contracts = contractList;
-    answers.goldPrices = s.whole(QStringLiteral("/gold-prices"));
-    answers.expenses = expenses;
-    answers.deposits = s.whole(QStringLiteral("/deposits"));
-    answers.cashSummary = s.whole(QStringLiteral("/cash/summary?") + month);
-    answers.report = report;
-    const FinanceFigures panel = FinanceMath::compute(answers);
     // The month's payments: the financial report's, the dashboard's and the panel's.
     QCOMPARE(panel.payments, num(at(report, "summary"), "payments_total"));
     QCOMPARE(panel.payments, num(dashboard, "payments_month"));
@@ -350,10 +407,26 @@ void DemoFiguresTest::sharedFiguresAgree()
     QCOMPARE(num(at(balance, "credits"), "total_principal"), outstanding);
     QCOMPARE(cents(panel.outstanding), outstanding);
     for (const auto &row : rowsOf(at(at(balance, "credits"), "rows")))
-        QCOMPARE(num(row, "principal"), principalOf.value(Json::text(row, "number"), -1));
-    QCOMPARE(qint64(rowsOf(at(at(balance, "credits"), "rows")).size()), qint64(running));
+        QCOMPARE(num(row, "principal"), f.principalOf.value(Json::text(row, "number"), -1));
+    QCOMPARE(qint64(rowsOf(at(at(balance, "credits"), "rows")).size()), qint64(f.running));
+}
 
-    // Counts: the dashboard's tiles and the lists they open.
+void DemoFiguresTest::sharedCountsAgree_data() { byUserAndBranch(); }
+
+// The counts: the dashboard's tiles and the lists they open, and the
+// contracts by status on the charts and in the list.
+void DemoFiguresTest::sharedCountsAgree()
+{
+    QFETCH(QString, email);
+    QFETCH(QByteArray, header);
+    const SharedFigures &f = sharedFigures(email, header);
+    const Screens &s = f.screens;
+    const json::value &dashboard = f.dashboard, &reminders = f.reminders, &report = f.report,
+                      &contractList = f.contractList, &balance = f.balance;
+    const FinanceFigures &panel = f.panel;
+    const int running = f.running, overdue = f.overdue, passive = f.passive;
+
+    // The dashboard's tiles and the lists they open.
     int remindedLate = 0, remindedSoon = 0;
     for (const auto &r : rowsOf(at(reminders, "data")))
         (int(num(r, "overdue_days")) > 0 ? remindedLate : remindedSoon)++;
@@ -383,6 +456,24 @@ void DemoFiguresTest::sharedFiguresAgree()
     QCOMPARE(charted.value(QStringLiteral("Uzadılmış"), -1), Json::integer(statusCounts, "extended").value_or(0));
     QCOMPARE(Json::integer(at(report, "summary"), "contracts_count").value_or(-1),
         Json::integer(contractList, "total").value_or(-2));
+}
+
+void DemoFiguresTest::sharedCollateralExpensesAndFeesAgree_data() { byUserAndBranch(); }
+
+// The pledges' value, the expenses and the late fees, on every screen that
+// shows them; a contract sold at auction accrues nothing after its sale.
+void DemoFiguresTest::sharedCollateralExpensesAndFeesAgree()
+{
+    QFETCH(QString, email);
+    QFETCH(QByteArray, header);
+    const SharedFigures &f = sharedFigures(email, header);
+    const Screens &s = f.screens;
+    const json::value &report = f.report, &pledges = f.pledges, &expenses = f.expenses,
+                      &feesThisMonth = f.feesThisMonth, &feesSinceLongAgo = f.feesSinceLongAgo,
+                      &overdueInterest = f.overdueInterest;
+    const json::array &contracts = f.contracts;
+    const FinanceFigures &panel = f.panel;
+    const double outstanding = f.outstanding, fees = f.fees, overdueFees = f.overdueFees;
 
     // Collateral: the financial report, the pledge report and the finance panel.
     const double collateral = num(at(report, "summary"), "pledge_value");

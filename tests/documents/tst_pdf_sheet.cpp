@@ -16,6 +16,7 @@
 #include "user_input.h"
 #include "test_env.h"
 #include "toast_queue.h"
+#include "toasts.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ QCoro::Task<> track(QCoro::Task<> task, bool *done)
 {
     co_await task;
     *done = true;
-}
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
-    return out;
 }
 
 } // namespace
@@ -190,7 +183,7 @@ void PdfSheetTest::dismissedSheetLoadsNothing()
     QMetaObject::invokeMethod(sheet, "close");
     QTRY_VERIFY(done);
     QCOMPARE(downloads(), 0);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
     QTRY_VERIFY(!h->find(QStringLiteral("pdfChoiceSheet"))); // the sheet is gone
 }
 
@@ -208,7 +201,7 @@ void PdfSheetTest::failingLoaderIsReported()
     start(QStringLiteral("qebz-6.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/contracts/6/receipt"));
     choose(qPrintable(choice));
     QTRY_VERIFY(done);
-    QCOMPARE(toasts(), QStringList {"red: Qəbz xətası: Exception: Sənədə icazə yoxdur"});
+    QCOMPARE(Toasts::lines(), QStringList {"red: Qəbz xətası: Exception: Sənədə icazə yoxdur"});
     QVERIFY(opened.isEmpty());
     QVERIFY(printed.isEmpty());
     QVERIFY(saveDialogs.isEmpty());
@@ -226,14 +219,14 @@ void PdfSheetTest::viewWritesThePrivateCopyAndOpensIt()
     QFile f(expected);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), pdfBytes);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 
     // No application for PDF files on this computer.
     viewerFound = false;
     start(QStringLiteral("qebz-5.pdf"), QStringLiteral("Qəbz"), QStringLiteral("/contracts/5/receipt"));
     choose("view");
     QTRY_VERIFY(done);
-    QCOMPARE(toasts(), QStringList {"red: PDF viewer tapılmadı — faylı yükləyin"});
+    QCOMPARE(Toasts::lines(), QStringList {"red: PDF viewer tapılmadı — faylı yükləyin"});
 }
 
 void PdfSheetTest::printedOrOfferedToSave_data()
@@ -274,7 +267,7 @@ void PdfSheetTest::printedOrOfferedToSave()
     QCOMPARE(printed, QStringList {"qebz-5.pdf"});
     if (!shown.isEmpty())
         shown[0] += QDir::toNativeSeparators(*savePath);
-    QCOMPARE(toasts(), shown);
+    QCOMPARE(Toasts::lines(), shown);
     QCOMPARE(QFile::exists(*savePath), answer == QLatin1String("yes"));
 }
 
@@ -312,7 +305,7 @@ void PdfSheetTest::downloadWritesWhereTheUserChose()
     QCOMPARE(saveDialogs[0].title, QStringLiteral("PDF-i yadda saxla"));
     QCOMPARE(saveDialogs[0].proposedName, QStringLiteral("12-77.pdf")); // only the file-name part
     QCOMPARE(saveDialogs[0].nameFilters, QStringList {"PDF (*.pdf)"});
-    const QStringList t = toasts();
+    const QStringList t = Toasts::lines();
     if (shown.isEmpty()) {
         QVERIFY(t.isEmpty());
         return;
@@ -338,7 +331,7 @@ void PdfSheetTest::screenGoneMeanwhileShowsNothing()
     delete screen; // the page closes while the document loads
     screen = nullptr;
     QTRY_VERIFY(done);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
     QVERIFY(saveDialogs.isEmpty());
 }
 
@@ -386,8 +379,8 @@ void PdfSheetTest::savedByTheKeysGivesTheFocusBack()
         Ui::key(w, Qt::Key_Tab);
     QCOMPARE(w->activeFocusItem(), download);
     Ui::key(w, Qt::Key_Return);
-    QTRY_VERIFY2(downloads() == 1, qPrintable(toasts().join(QLatin1Char('\n'))));
-    QVERIFY2(popup("saveFileDialog"), qPrintable(toasts().join(QLatin1Char('\n'))));
+    QTRY_VERIFY2(downloads() == 1, qPrintable(Toasts::lines().join(QLatin1Char('\n'))));
+    QVERIFY2(popup("saveFileDialog"), qPrintable(Toasts::lines().join(QLatin1Char('\n'))));
     QQuickItem *name = Ui::item(w, QStringLiteral("fileNameField"));
     QTRY_VERIFY(name && name->hasActiveFocus());
     const QString path = dir.path() + QStringLiteral("/qebz-klaviatura.pdf");

@@ -15,6 +15,9 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -29,15 +32,6 @@ const char *twoExpenses = R"({"total":1838.9,"data":[
 
 const char *twoBranches
     = R"({"data":[{"id":1,"name":"Mərkəz filialı","is_active":true},{"id":2,"name":"Gəncə filialı","is_active":true}]})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 void waitLoaded(ExpensesState &s) { QTRY_VERIFY(!s.loading()); }
 
@@ -71,8 +65,6 @@ private Q_SLOTS:
     void branchList();
     void addBody_data();
     void addBody();
-    void addRefusals_data();
-    void addRefusals();
     void addOutcome();
     void addReportsToTheScreen_data();
     void addReportsToTheScreen();
@@ -98,7 +90,7 @@ void ExpensesTest::loadsTheMonthAndItsTotal()
     QCOMPARE(sent[0].queryValue(QStringLiteral("from")), s.rangeStart());
     QCOMPARE(sent[0].queryValue(QStringLiteral("to")), s.rangeEnd());
     // A user of one branch asks for no branch list.
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), branchesPath).isEmpty());
 
     QStringList labels;
@@ -240,8 +232,8 @@ void ExpensesTest::failedLoadKeepsTheResult()
     QCOMPARE(s.phase(), ExpensesState::Loading);
     waitLoaded(s);
     QCOMPARE(s.phase(), ExpensesState::Shown);
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), toast);
+    QVERIFY(Toasts::lastIsError());
     // The last good result stays; the range already shows the new period.
     QCOMPARE(s.totalText(), QStringLiteral("1 838,90 ₼"));
     QCOMPARE(s.rows()->count(), 2);
@@ -271,10 +263,11 @@ void ExpensesTest::branchList()
     signInAcrossBranches();
     serve(R"({"data":[],"total":0})");
     fx.server.reply(QStringLiteral("GET"), branchesPath, status, Json::parse(answer));
+    const Waits::Mark sent = Waits::mark(fx.server);
     ExpensesState s;
     waitLoaded(s);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), branchesPath).size(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent)); // the branch list read, or its failure
     QStringList got;
     for (const QVariant &b : s.branches())
         got << b.toMap()[QStringLiteral("name")].toString();
@@ -349,41 +342,10 @@ void ExpensesTest::addBody()
     const auto sent = fx.server.requests(QStringLiteral("POST"), listPath);
     QCOMPARE(sent.size(), 1);
     // Dated by the press: an expense kept offline keeps its moment.
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed),
         QString(body).replace(QStringLiteral("%1"), QDate::currentDate().toString(Qt::ISODate)));
-    QCOMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
-    QVERIFY(!lastToastIsError());
-}
-
-void ExpensesTest::addRefusals_data()
-{
-    QTest::addColumn<bool>("across");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("toast");
-    for (const char *amount : {"", "  ", "0", "0,00", "-3", "abc", "1 25,00", "inf", "nan", "1e300"})
-        QTest::addRow("amount '%s'", amount) << false << amount << "Məbləği daxil edin";
-    QTest::newRow("amount first, then the branch") << true << "0"
-                                                   << "Məbləği daxil edin";
-    QTest::newRow("across branches, none chosen") << true << "10"
-                                                  << "Filial seçin";
-}
-
-void ExpensesTest::addRefusals()
-{
-    QFETCH(bool, across);
-    QFETCH(QString, amount);
-    QFETCH(QString, toast);
-    fx.signIn(ApiFixture::user(false, across));
-    ExpenseForm f;
-    f.setProperty("amount", amount);
-    QSignalSpy saved(&f, &ExpenseForm::saved);
-    f.submit();
-    QCOMPARE(lastToast(), toast);
-    QVERIFY(lastToastIsError());
-    QVERIFY(!f.sending());
-    QTest::qWait(30);
-    QVERIFY(fx.server.requests(QStringLiteral("POST"), listPath).isEmpty());
-    QCOMPARE(saved.count(), 0);
+    QCOMPARE(Toasts::last(), QStringLiteral("Xərc əlavə edildi"));
+    QVERIFY(!Toasts::lastIsError());
 }
 
 void ExpensesTest::addOutcome()
@@ -396,8 +358,8 @@ void ExpensesTest::addOutcome()
     QSignalSpy saved(&f, &ExpenseForm::saved);
     f.submit();
     QTRY_VERIFY(!f.sending());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Kateqoriya düzgün deyil."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Kateqoriya düzgün deyil."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(saved.count(), 0);
 
     // One press, one request while it runs.
@@ -412,7 +374,7 @@ void ExpensesTest::addOutcome()
     fx.server.stop();
     f.submit();
     QTRY_COMPARE(saved.count(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {"POST /expenses"});
 
     // A sheet that goes while its request runs shows nothing (the server
@@ -423,10 +385,12 @@ void ExpensesTest::addOutcome()
     ToastQueue::instance()->resetForTesting();
     auto *gone = new ExpenseForm;
     gone->setProperty("amount", QStringLiteral("10"));
+    const Waits::Mark sent = Waits::mark(fx.server);
     gone->submit();
     delete gone;
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 2);
-    QTest::qWait(250);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
 
@@ -469,10 +433,10 @@ void ExpensesTest::addReportsToTheScreen()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
     if (toast.isEmpty()) {
         QTRY_COMPARE(savedSpy.size(), saved);
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
     }
     QTRY_COMPARE(loads() - before, reloads);
     QCOMPARE(savedSpy.size(), saved);
@@ -494,25 +458,23 @@ void ExpensesTest::deletion()
 
     // A failure: the red message, nothing loads again.
     s.remove(7);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Xərc tapılmadı."));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Xərc tapılmadı."));
     QVERIFY(!s.busy());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 1);
 
     // Success: one request however often pressed, "Silindi", a new load.
     s.remove(7);
     QVERIFY(s.busy());
     s.remove(7);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
-    QVERIFY(!lastToastIsError());
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), path).size(), 2);
     QTRY_COMPARE(loads(), 2);
     waitLoaded(s);
 }
 
 namespace {
-
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
@@ -563,7 +525,7 @@ void ExpensesTest::screenMainPath()
     QCOMPARE(item(h, "branchField")->property("currentText").toString(), QStringLiteral("Gəncə filialı"));
     QCOMPARE(Ui::text(item(h, "dateText")), QStringLiteral("Tarix: ") + QDate::currentDate().toString(Qt::ISODate));
     Ui::click(item(h, "addButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Məbləği daxil edin"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Məbləği daxil edin"));
     QVERIFY(sheet->property("visible").toBool());
     Ui::type(item(h, "amountField"), QStringLiteral("25,5"));
     Ui::type(item(h, "payeeField"), QStringLiteral("Azercell"));
@@ -581,10 +543,10 @@ void ExpensesTest::screenMainPath()
     const QDateTime pressed = QDateTime::currentDateTime();
     Ui::click(item(h, "addButton"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), listPath).size(), 1);
-    QCOMPARE(Json::write(SentMoment::checked(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(fx.server.requests(QStringLiteral("POST"), listPath)[0].json(), pressed),
         QStringLiteral(
             R"({"category":"rent","amount":2.55E1,"note":"","spent_at":"2024-03-04","payee":"Azercell","branch_id":2,"occurred_at":"<made>"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Xərc əlavə edildi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Xərc əlavə edildi"));
     QTRY_VERIFY(!h.find(QStringLiteral("expenseSheet"))); // closed and gone
     QTRY_COMPARE(loads(), 3);
 
@@ -601,7 +563,7 @@ void ExpensesTest::screenMainPath()
     QTRY_VERIFY(dialog->property("opened").toBool());
     Ui::click(item(h, "deleteConfirm"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QStringLiteral("/api/v1/expenses/8")).size(), 1);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QTRY_COMPARE(loads(), 4);
     QTRY_VERIFY(!dialog->property("visible").toBool());
 

@@ -10,6 +10,7 @@
 #include "test_env.h"
 #include "session.h"
 #include "permissions.h"
+#include "waits.h"
 
 namespace {
 QStringList labels(const NavEntryModel *m)
@@ -426,7 +427,8 @@ void HomeTest::pillFollowsTheServer()
     Offline::mark(false);
     QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
     QCOMPARE(shell.bannerText(), QStringLiteral("Oflayn rejim — internet yoxdur"));
-    QTest::qWait(120);
+    // A try has met the server gone (the wait before the next one doubled).
+    QTRY_VERIFY(Offline::retryInterval() > 50ms);
     fx.server.restart();
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/me"), 200, json::object {{"data", ApiFixture::user()}});
     QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 3000);
@@ -437,7 +439,8 @@ void HomeTest::pillFollowsTheServer()
     Offline::mark(false);
     QCOMPARE(shell.pillText(), QStringLiteral("Deaktiv"));
     shell.sync();
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), 2000);
+    // However loaded the machine, far sooner than the hour to the next try.
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pillText(), QStringLiteral("Aktiv"), Waits::limitMs);
 }
 
 VARNEL_TEST_MAIN(HomeTest)

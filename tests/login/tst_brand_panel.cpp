@@ -12,6 +12,7 @@
 #include "qml_harness.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 using namespace BrandScene;
 
@@ -272,6 +273,8 @@ void BrandPanelTest::clockStopsWhileHidden()
     QTRY_VERIFY(!backdrop->animating());
     const qreal held = backdrop->t();
     const int drawn = backdrop->framesDrawn();
+    // A while in which a running clock would have moved on and drawn: the
+    // point is that time passes, no state comes.
     QTest::qWait(100);
     QCOMPARE(backdrop->t(), held);
     // Nothing is drawn while the window cannot be seen.
@@ -305,7 +308,7 @@ void BrandPanelTest::panelWaitsForTheFirstFrame()
     page->setParentItem(root);
     QQuickItem *loader = Ui::item(h.window(), QStringLiteral("brandPanelLoader"));
     QVERIFY(loader);
-    QTest::qWait(100);
+    Waits::drained(); // the page made and laid out; a hidden window draws no frame
     QCOMPARE(loader->property("active").toBool(), false);
     QVERIFY(!Ui::item(h.window(), QStringLiteral("brandBackdrop")));
     QVERIFY(Ui::item(h.window(), QStringLiteral("formPanel"))->isVisible());

@@ -150,7 +150,7 @@ void SoftwareLookTest::highlightsStayOnTheirControl()
         QElapsedTimer waited;
         waited.start();
         while (alike < 2 && waited.elapsed() < 5000) {
-            QTest::qWait(20);
+            QTest::qWait(20); // the animations' next step: a look at the picture, again until it rests
             const QImage now = frame();
             alike = now == last ? alike + 1 : 0;
             last = now;

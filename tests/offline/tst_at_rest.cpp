@@ -257,7 +257,7 @@ void AtRestTest::keyKeptAsideAtStartIsInTheStartProblem()
         QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     SecretStore::forgetKeyForTesting();
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
 
     await(runStartup());
     const QStringList kept = keptAsideKeys();

@@ -282,6 +282,8 @@ void OfflineTest::serverTriedAgainWhileChangesWait()
     auto replay = Api::sync();
     QVERIFY(Offline::syncing());
     QVERIFY(!Offline::retryScheduled());
+    // Longer than the longest wait between tries (160 ms): a try beside the
+    // replay would have been made by now; the time is the point, no state.
     QTest::qWait(200);
     QVERIFY(fx.server.requests(QStringLiteral("GET"), P("/me")).isEmpty());
     await(std::move(replay));

@@ -200,7 +200,7 @@ void OwnershipTest::cacheAnswersEachUserAndBranchWithItsOwnReads()
     // After a restart, still offline, the cashier finds the cashier's data.
     await(Api::logout());
     await(Db::close());
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
     Offline::resetForTesting();
     Session::load();
     await(Offline::init());
@@ -335,7 +335,9 @@ void OwnershipTest::replayStopsWhenTheSessionChanges()
     signInOnline(fx, cashier(), cashierEmail, QStringLiteral("tok-cashier"));
     await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/1"))));
     await(Offline::enqueue(QueuedChange::fromMap(change("DELETE", "/contracts/2"))));
-    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/1"), Reply::empty(204).after(300));
+    // The first change's answer comes once the session has changed.
+    const auto answer = std::make_shared<ReplyGate>();
+    fx.server.reply(QStringLiteral("DELETE"), P("/contracts/1"), Reply::empty(204).heldBy(answer));
     fx.server.reply(QStringLiteral("DELETE"), P("/contracts/2"), Reply::empty(204));
     fx.server.reply(QStringLiteral("POST"), P("/logout"), 200, json::object {});
     auto replay = Api::sync();
@@ -343,6 +345,7 @@ void OwnershipTest::replayStopsWhenTheSessionChanges()
     // Another user signs in while the first change is on its way.
     await(Api::logout());
     signInOnline(fx, owner(), ownerEmail, QStringLiteral("tok-owner"));
+    answer->open();
     await(std::move(replay));
     QVERIFY(fx.server.requests(QStringLiteral("DELETE"), P("/contracts/2")).isEmpty());
     QCOMPARE(ownedQueue(), QStringList {"4 DELETE /contracts/2"});

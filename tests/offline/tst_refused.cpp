@@ -19,6 +19,7 @@
 #include "sync_banner_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void RefusedTest::refusedChangesAreKeptAndListed()
     await(Api::sync());
     Offline::mark(false);
     Offline::mark(true);
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server)); // what coming back online sent at once has come
     QVERIFY(!Offline::syncing());
     QVERIFY(fx.server.requests().isEmpty());
     QCOMPARE(Offline::refused(), 2);
@@ -272,7 +273,8 @@ void RefusedTest::refusedChangesAreTheUsersOwn()
     QVERIFY(await(Offline::refusedChanges()).empty());
     RefusedChangesState list;
     list.dismissAll(); // of the owner: none of the cashier's go
-    QTest::qWait(50);
+    // Read after the dismissal on the database's one thread: it has run.
+    QVERIFY(await(Offline::refusedChanges()).empty());
     await(Api::logout());
     fx.signIn(ApiFixture::user());
     QTRY_COMPARE(Offline::refused(), 2);

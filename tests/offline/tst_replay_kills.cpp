@@ -83,6 +83,7 @@ void ReplayKillTest::killsAtRandomPointsLoseNothingAndApplyNothingTwice()
         } else {
             ++killedAfterDelay;
             QTRY_VERIFY_WITH_TIMEOUT(received >= at || process.state() == QProcess::NotRunning, 20000);
+            // A moment picked at random to end it in: the time is the point.
             const int pauseMs = int(random.bounded(0, 15));
             if (pauseMs > 0)
                 QTest::qWait(pauseMs);

@@ -11,6 +11,10 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "offline.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -29,15 +33,6 @@ const char *table = R"({
     "filial_muduru":{"contracts.view":true,"reports.view":true}
   }
 })";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 // Each card as one line: name|scope|deletable|switch labels and states.
 QStringList cardLines(PermissionsState &s)
@@ -59,8 +54,6 @@ QStringList cardLines(PermissionsState &s)
     }
     return out;
 }
-
-QQuickItem *item(const QmlHarness &h, const QString &name) { return Ui::item(h.window()->contentItem(), name); }
 
 } // namespace
 
@@ -147,13 +140,13 @@ void PermissionsTest::switchesAndSaveBody()
     QTRY_VERIFY(!s.saving());
     const auto sent = fx.server.requests(QStringLiteral("PUT"), tablePath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body),
+    COMPARE_JSON(sent[0].json(),
         QStringLiteral(R"({"permissions":{"cashier":{"contracts.view":false,"reports.view":false,"x.count":"true",)"
                        R"("legacy.key":true},"filial_muduru":{"contracts.view":true,"reports.view":true},)"
                        R"("custom_1":{"reports.view":true}}})"));
-    QCOMPARE(lastToast(), QStringLiteral("İcazələr yadda saxlanıldı"));
-    QVERIFY(!lastToastIsError());
-    QTest::qWait(50);
+    QCOMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
+    QVERIFY(!Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 1); // saving does not load again
     QCOMPARE(s.phase(), PermissionsState::Shown);
 }
@@ -167,16 +160,17 @@ void PermissionsTest::saveFailure()
     s.setAllowed(1, QStringLiteral("reports.view"), false);
     s.save();
     QTRY_VERIFY(!s.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: İcazə yoxdur"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: İcazə yoxdur"));
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.allowed(QStringLiteral("filial_muduru"), QStringLiteral("reports.view"))); // kept as edited
     QVERIFY(s.canSave());
 
     // One press, one request; a failure that answers after the screen went
     // shows nothing.
     ToastQueue::instance()->resetForTesting();
+    const auto answer = std::make_shared<ReplyGate>(); // the failure answers once the screen has gone
     fx.server.reply(
-        QStringLiteral("PUT"), tablePath, Reply::json(403, Json::parse(R"({"message":"İcazə yoxdur"})")).after(200));
+        QStringLiteral("PUT"), tablePath, Reply::json(403, Json::parse(R"({"message":"İcazə yoxdur"})")).heldBy(answer));
     auto *t = new PermissionsState;
     QTRY_COMPARE(t->phase(), PermissionsState::Shown);
     t->save();
@@ -184,7 +178,10 @@ void PermissionsTest::saveFailure()
     QVERIFY(!t->canSave());
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
     delete t;
-    QTest::qWait(300);
+    const quint64 read = Offline::answerCount();
+    answer->open();
+    QVERIFY(Waits::answered(read));
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 2);
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
@@ -197,14 +194,14 @@ void PermissionsTest::failedLoadRefusesSave()
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Failed);
     QCOMPARE(s.error(), QStringLiteral("Xəta: Exception: Daxili xəta"));
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Daxili xəta"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Daxili xəta"));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.roles()->rowCount(), 0);
     QVERIFY(!s.canSave());
     s.save();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PUT"), tablePath).isEmpty());
-    QVERIFY(lastToastIsError());
+    QVERIFY(Toasts::lastIsError());
 
     // Loading again mends it; a later failed reload keeps the cards but refuses the save again.
     serve(table);
@@ -217,7 +214,7 @@ void PermissionsTest::failedLoadRefusesSave()
     QCOMPARE(s.roles()->rowCount(), 3);
     QVERIFY(!s.canSave());
     s.save();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PUT"), tablePath).isEmpty());
 }
 
@@ -228,24 +225,24 @@ void PermissionsTest::addRole()
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     s.addRole(QStringLiteral(" \t "), true); // blank: nothing, no message
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), rolesPath).isEmpty());
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 
     s.addRole(QStringLiteral("  Baş kassir "), true);
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Səlahiyyət növü yaradıldı"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Səlahiyyət növü yaradıldı"));
+    QVERIFY(!Toasts::lastIsError());
     const auto sent = fx.server.requests(QStringLiteral("POST"), rolesPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), QStringLiteral(R"({"name":"Baş kassir","all_branches":true})"));
+    COMPARE_JSON(sent[0].json(), QStringLiteral(R"({"name":"Baş kassir","all_branches":true})"));
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
 
     fx.server.reply(QStringLiteral("POST"), rolesPath, 422, Json::parse(R"({"message":"Bu adda rol artıq var"})"));
     s.addRole(QStringLiteral("Operator"), false);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Bu adda rol artıq var"));
-    QVERIFY(lastToastIsError());
-    QTest::qWait(50);
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Bu adda rol artıq var"));
+    QVERIFY(Toasts::lastIsError());
+    QVERIFY(Waits::quiet(fx.server)); // no load again after a refusal
     QCOMPARE(loads(), 2);
 }
 
@@ -280,7 +277,7 @@ void PermissionsTest::deleteRole()
     s.deleteRole(QStringLiteral("no_such_role")); // not in the table: never sent
     s.deleteRole(key);
     QTRY_COMPARE(loads(), 2);
-    QCOMPARE(lastToast(), QStringLiteral("Silindi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Silindi"));
     const auto sent = fx.server.requests(QStringLiteral("DELETE"), QString());
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].path, QStringLiteral("/api/v1/roles/") + key); // one segment, decoded by the server
@@ -290,31 +287,33 @@ void PermissionsTest::deleteRole()
     fx.server.reply(
         QStringLiteral("DELETE"), QStringLiteral("**"), 422, Json::parse(R"({"message":"Rolda işçi var"})"));
     s.deleteRole(QStringLiteral("custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Exception: Rolda işçi var"));
-    QTest::qWait(50);
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Exception: Rolda işçi var"));
+    QVERIFY(Waits::quiet(fx.server)); // no load again after a refusal
     QCOMPARE(loads(), 2);
 }
 
 void PermissionsTest::deletionWaitsForTheAdd()
 {
     serve(table);
-    fx.server.reply(QStringLiteral("POST"), rolesPath, Reply::json(201, Json::parse("{}")).after(300));
+    const auto added = std::make_shared<ReplyGate>(); // "Yarat" answers once the deletion was pressed
+    fx.server.reply(QStringLiteral("POST"), rolesPath, Reply::json(201, Json::parse("{}")).heldBy(added));
     fx.server.reply(QStringLiteral("DELETE"), QStringLiteral("**"), 200, Json::parse("{}"));
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     s.addRole(QStringLiteral("Baş kassir"), false);
     s.deleteRole(QStringLiteral("custom_1")); // pressed while "Yarat" still sends
     s.deleteRole(QStringLiteral("custom_1")); // the same role twice: once
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("DELETE"), QString()).isEmpty());
+    added->open();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QStringList texts;
     for (const auto &t : ToastQueue::instance()->posted())
         texts << t.text;
     QCOMPARE(texts, QStringList({QStringLiteral("Səlahiyyət növü yaradıldı"), QStringLiteral("Silindi")}));
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
 }
 
@@ -401,7 +400,7 @@ void PermissionsTest::screenMainPath()
     QTRY_VERIFY(item(h, QStringLiteral("switch_custom_1_reports.view"))->property("checked").toBool());
     Ui::click(item(h, QStringLiteral("saveButton")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), tablePath).size(), 1);
-    QTRY_COMPARE(lastToast(), QStringLiteral("İcazələr yadda saxlanıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
 
     // "Yeni səlahiyyət": "Ləğv" sends nothing; "Yarat" closes first, then sends and loads again.
     for (const bool create : {false, true}) {
@@ -413,10 +412,10 @@ void PermissionsTest::screenMainPath()
         Ui::click(item(h, QStringLiteral("allBranchesSwitch")));
         Ui::click(item(h, create ? QStringLiteral("addConfirm") : QStringLiteral("addCancel")));
         QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), create ? 1 : 0);
     }
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].json(),
         QStringLiteral(R"({"name":"Kassir","all_branches":true})"));
     QTRY_COMPARE(loads(), 2);
     QTRY_COMPARE(state->phase(), PermissionsState::Shown);
@@ -479,7 +478,7 @@ void PermissionsTest::enterCreatesTheRole()
     Ui::type(item(h, QStringLiteral("roleNameField")), QStringLiteral("Baş kassir"));
     Ui::key(h.window(), key, Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), rolesPath).size(), 1);
-    QCOMPARE(QString::fromUtf8(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].body),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), rolesPath)[0].json(),
         QStringLiteral(R"({"name":"Baş kassir","all_branches":false})"));
     QTRY_VERIFY(!item(h, QStringLiteral("addConfirm")) || !item(h, QStringLiteral("addConfirm"))->isVisible());
     VERIFY_NO_QML_WARNINGS(h);
@@ -522,7 +521,7 @@ void PermissionsTest::deleteRoleByKeyboard()
     Ui::key(w, Qt::Key_Return);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), QString()).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), QString())[0].path, QStringLiteral("/api/v1/roles/custom_1"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -9,30 +9,13 @@
 #include "permissions_state.h"
 #include "test_env.h"
 #include "toast_queue.h"
-
-namespace {
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-
-} // namespace
+#include "toasts.h"
 
 class PermissionsDemoTest : public QObject
 {
     Q_OBJECT
     ApiFixture fx;
     DemoServer demo;
-
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
@@ -41,7 +24,7 @@ private Q_SLOTS:
 
 void PermissionsDemoTest::rolesAddedSwitchedDeleted()
 {
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     PermissionsState s;
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     const int before = s.roles()->rowCount();
@@ -58,7 +41,7 @@ void PermissionsDemoTest::rolesAddedSwitchedDeleted()
 
     s.setAllowed(added, QStringLiteral("reports.view"), true);
     s.save();
-    QTRY_COMPARE(lastToast(), QStringLiteral("İcazələr yadda saxlanıldı"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("İcazələr yadda saxlanıldı"));
     QTRY_VERIFY(!s.saving());
     s.reload();
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
@@ -66,7 +49,7 @@ void PermissionsDemoTest::rolesAddedSwitchedDeleted()
     QVERIFY(!s.allowed(key, QStringLiteral("contracts.view")));
 
     s.deleteRole(key);
-    QTRY_COMPARE(lastToast(), QStringLiteral("Silindi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Silindi"));
     QTRY_COMPARE(s.roles()->rowCount(), before);
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
 }

@@ -14,17 +14,11 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "waits.h"
 
 namespace {
 const QString profilePath = QStringLiteral("/api/v1/profile");
-
-QStringList toasts()
-{
-    QStringList out;
-    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
-    return out;
-}
 
 json::object storedUser() { return Json::parse(QSettings().value(QStringLiteral("user")).toString()).as_object(); }
 } // namespace
@@ -158,10 +152,10 @@ void ProfileTest::checksInOrder()
     s.save();
     if (refusal.isEmpty()) {
         QTRY_COMPARE(done.size(), 1);
-        QVERIFY(toasts().isEmpty()); // no message on success
+        QVERIFY(Toasts::lines().isEmpty()); // no message on success
     } else {
-        QCOMPARE(toasts(), QStringList {QStringLiteral("red: ") + refusal});
-        QTest::qWait(50);
+        QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("red: ") + refusal});
+        QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
         QCOMPARE(done.size(), 0);
         QVERIFY(!s.saving());
     }
@@ -233,7 +227,7 @@ void ProfileTest::answerUserReplacesTheSessionUser()
     await(std::move(task));
     QCOMPARE(Json::text(*Session::user(), "name"), name);
     QCOMPARE(Json::text(storedUser(), "name"), name);
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void ProfileTest::refusalKeepsTheSheetOpen()
@@ -249,8 +243,8 @@ void ProfileTest::refusalKeepsTheSheetOpen()
     s.setNewPassword(QStringLiteral("secret12"));
     QSignalSpy done(&s, &ProfileState::done);
     s.save();
-    QTRY_VERIFY(!toasts().isEmpty());
-    QCOMPARE(toasts(), QStringList {QStringLiteral("red: Exception: Cari şifrə yanlışdır.")});
+    QTRY_VERIFY(!Toasts::lines().isEmpty());
+    QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Exception: Cari şifrə yanlışdır.")});
     QCOMPARE(done.size(), 0);
     QVERIFY(!s.saving());
     QCOMPARE(s.currentPassword(), QStringLiteral("wrong"));
@@ -318,7 +312,7 @@ void ProfileTest::sheetFromTheAvatar()
     Ui::type(Ui::item(h.window(), QStringLiteral("profileCurrentPasswordInput")), QStringLiteral("demo1234"));
     Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("12345"));
     Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
     QVERIFY(sheet->property("opened").toBool());
 
     Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("6"));
@@ -404,7 +398,7 @@ void ProfileTest::toastsCoverNoChoiceOfTheSheet()
     Ui::key(h.window(), Qt::Key_Backspace);
     QCOMPARE(name->property("text").toString(), QString());
     Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("red: Ad lazımdır")});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Ad lazımdır")});
     QTRY_COMPARE(clear(), QString());
     ToastQueue::instance()->resetForTesting();
 
@@ -414,7 +408,7 @@ void ProfileTest::toastsCoverNoChoiceOfTheSheet()
     Ui::type(Ui::item(h.window(), QStringLiteral("profileCurrentPasswordInput")), QStringLiteral("demo1234"));
     Ui::type(Ui::item(h.window(), QStringLiteral("profileNewPasswordInput")), QStringLiteral("123"));
     Ui::click(Ui::item(h.window(), QStringLiteral("profileSave")));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("red: Yeni şifrə ən azı 6 simvol olmalıdır")});
     QTRY_COMPARE(clear(), QString());
     ToastQueue::instance()->resetForTesting();
     ToastQueue::instance()->setTimingForTesting(ToastQueue::displayMs, ToastQueue::gapMs);

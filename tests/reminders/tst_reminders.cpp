@@ -14,6 +14,7 @@
 #include "toast_queue.h"
 #include "url_launcher.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -49,8 +50,6 @@ int madeCards(QQuickItem *list)
     collectCards(list, cards);
     return int(cards.size());
 }
-
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
 // The cards in the order shown.
 void collectCards(QQuickItem *root, QList<QQuickItem *> &out)
@@ -132,7 +131,7 @@ void RemindersTest::horizonInTheRequest()
     s.chooseDays(30); // the same choice loads again
     waitLoaded(s);
     s.chooseDays(5); // not on the menu
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QStringList days;
     for (const RecordedRequest &r : fx.server.requests(QStringLiteral("GET"), path)) {
         QCOMPARE(r.query.size(), 1);
@@ -265,7 +264,7 @@ void RemindersTest::remindOpensWhatsApp()
     s.remind(1); // blanks only: no phone
     s.remind(7);
     QTRY_COMPARE(opened.size(), 1);
-    QTest::qWait(20);
+    Waits::drained();
     QCOMPARE(opened.size(), 1);
     const QUrl u = opened.first();
     QCOMPARE(u.host(), QStringLiteral("wa.me"));
@@ -354,7 +353,7 @@ void RemindersTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 1);
     QCOMPARE(state->phase(), RemindersState::Shown);
 

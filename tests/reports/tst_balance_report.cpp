@@ -14,6 +14,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -200,15 +201,20 @@ void BalanceReportTest::firstLoadFailingThenRetry()
 void BalanceReportTest::newerLoadWins()
 {
     int calls = 0;
-    fx.server.handle(QStringLiteral("GET"), path, [&calls](const RecordedRequest &) {
+    const auto late = std::make_shared<ReplyGate>(); // the first answer comes after the second
+    fx.server.handle(QStringLiteral("GET"), path, [&calls, late](const RecordedRequest &) {
         ++calls;
         const json::value body = Json::parse(calls == 1 ? R"({"balance":1})" : R"({"balance":2})");
-        return calls == 1 ? Reply::json(200, body).after(600) : Reply::json(200, body);
+        return calls == 1 ? Reply::json(200, body).heldBy(late) : Reply::json(200, body);
     });
     BalanceState s;
+    QTRY_COMPARE(calls, 1); // the first load's request is the first the server has
     s.reload();
     QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
     QCOMPARE(calls, 2);
+    QCOMPARE(s.balance(), money(2.0));
+    late->open(); // the older answer, if it is still awaited, is dropped
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(s.balance(), money(2.0));
 }
 

@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ const char *fullReport = R"({
     {"type":"","contract":"L-2","received_by":"  ","date":"2024-03-06","amount":1500},
     {"in":"true","type":"Kredit","contract":7,"date":"2024-03-07","customer":"Orxan","amount":0}
   ]})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
 
 void waitLoaded(ReportsState &s) { QTRY_VERIFY(s.phase() != ReportsState::Loading); }
 
@@ -357,7 +353,7 @@ void FinancialReportTest::failedLoadKeepsTheReport()
     QCOMPARE(operationRows(s).size(), 3);
     QVERIFY(ToastQueue::instance()->posted().last().error);
     if (!toast.isEmpty())
-        QCOMPARE(lastToast(), toast);
+        QCOMPARE(Toasts::last(), toast);
     // The period buttons show the newly chosen period.
     QCOMPARE(s.fromText(), ReportsState::dateForm(QDateTime::currentDateTime()));
 
@@ -413,7 +409,7 @@ void FinancialReportTest::exportAsksForThePeriodShown()
     QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
     Ui::click(Ui::item(h.window(), QStringLiteral("pdfChoice-print")));
     QTRY_VERIFY(!s->exporting());
-    QCOMPARE(lastToast(), QStringLiteral("Hesabat xətası: Exception: PDF yoxdur"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Hesabat xətası: Exception: PDF yoxdur"));
     QCOMPARE(s->phase(), ReportsState::Shown);
     VERIFY_NO_QML_WARNINGS(h);
 }

@@ -29,7 +29,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_server.start());
         QmlHarness::useServer(m_server.http());
-        Api::resetForTesting();
+        TestEnv::restartRequestLayer();
         await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
     }
     void init() { ToastQueue::instance()->resetForTesting(); }

@@ -18,6 +18,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -430,10 +431,9 @@ void OtherReportsTest::longPenaltyTableInPlace()
         QVERIFY2(first, qPrintable(QString::number(y)));
         const QString name = first->objectName();
         const qreal at = MadeRows::yIn(page, first);
-        for (int i = 0; i < 4; ++i) {
-            QTest::qWait(5);
-            QCoreApplication::processEvents();
-        }
+        // Two frames drawn: what the move makes above is made and laid out.
+        QVERIFY(Waits::nextFrame(page->window()));
+        QVERIFY(Waits::nextFrame(page->window()));
         QCOMPARE(page->property("contentY").toReal(), y);
         QQuickItem *still = Ui::item(page, name);
         QVERIFY2(still, qPrintable(name));

@@ -12,6 +12,7 @@
 #include "reports_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -142,12 +143,12 @@ void PawnReportsTest::requests()
         s = std::make_unique<PawnReportState>();
         s->setType(type);
     }
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("GET"), path).isEmpty()); // a tab loads when shown
     s->shown();
     QTRY_COMPARE(s->phase(), PawnReportState::Shown);
     s->shown(); // shown again after a success: nothing more
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     const auto got = fx.server.requests(QStringLiteral("GET"), path);
     QCOMPARE(got.size(), 1);
     QString expected = QStringLiteral("type=") + type;
@@ -312,7 +313,7 @@ void PawnReportsTest::failedTabLoadsAgain()
     // Shown and pulled down again: the movement tab's figures have no pull-down.
     s->shown();
     s->pullDown();
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QTRY_COMPARE(s->phase(), PawnReportState::Shown);
     QCOMPARE(sent(type).size(), type == QLatin1String("movement") ? 3 : 4);
 }
@@ -391,7 +392,7 @@ void PawnReportsTest::screenMainPath()
     auto *first = qobject_cast<PawnReportState *>(h.find(QStringLiteral("overdue_interestState")));
     QVERIFY(first);
     QTRY_COMPARE(first->phase(), PawnReportState::Shown);
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 1);
     QQuickItem *tabs = Ui::item(h.window(), QStringLiteral("reportTabs"));
     QTRY_VERIFY(tabs->property("contentWidth").toReal() > 0);
@@ -416,7 +417,8 @@ void PawnReportsTest::screenMainPath()
     QTRY_COMPARE(pledges->phase(), PawnReportState::Shown);
     QCOMPARE(sent(QStringLiteral("pledges")).size(), 1);
     Ui::click(Ui::item(h.window(), QStringLiteral("tab_overdue_interest")));
-    QTest::qWait(30);
+    QTRY_COMPARE(tabs->property("currentIndex").toInt(), 0);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(QStringLiteral("overdue_interest")).size(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), path).size(), 2);
     VERIFY_NO_QML_WARNINGS(h);

@@ -14,6 +14,8 @@
 #include "search_prefs.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "offline.h"
+#include "waits.h"
 
 namespace {
 
@@ -28,8 +30,6 @@ const char *contractHits = R"({"data":[
   {"id":31,"number":"LL-0031","customer":{"id":4,"full_name":"Əliyeva Nərgiz"},"act_number":"A-77",
    "credit_amount":1250.5,"status":"overdue","status_label":"Gecikmiş"}
 ]})";
-
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
@@ -236,7 +236,7 @@ void GlobalSearchTest::blankTextSendsNothing()
     s.setInitialQuery(QStringLiteral("  "));
     QVERIFY(s.focusField());
     QVERIFY(!s.started());
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(), 0);
 
     s.setQuery(QStringLiteral("Əli"));
@@ -249,7 +249,7 @@ void GlobalSearchTest::blankTextSendsNothing()
     // An empty field after a search leaves the hits on the page.
     s.setQuery(QStringLiteral(" \t"));
     s.run();
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(), 2);
     QCOMPARE(s.phase(), GlobalSearchState::Shown);
     QCOMPARE(kinds(s), shown);
@@ -259,34 +259,47 @@ void GlobalSearchTest::outOfOrderAnswers()
 {
     // The first search's answers come late (its contracts last of all); the
     // second one's at once. Only the second is shown, whatever arrives after.
-    auto answer = [](const RecordedRequest &r, const char *who, int lateMs) {
+    // The answers to "old" wait for their gates, opened when they are to come.
+    auto customersLate = std::make_shared<ReplyGate>();
+    auto contractsLate = std::make_shared<ReplyGate>();
+    auto answer = [](const RecordedRequest &r, const char *who, const std::shared_ptr<ReplyGate> &late) {
         const QString q = r.queryValue(QStringLiteral("q"));
         const QString body = QStringLiteral(R"({"data":[{"id":1,"number":"%1","full_name":"%1 %2"}]})").arg(q, who);
-        return Reply::json(200, Json::parse(body)).after(q == QLatin1String("old") ? lateMs : 0);
+        Reply reply = Reply::json(200, Json::parse(body));
+        if (q == QLatin1String("old"))
+            reply.heldBy(late);
+        return reply;
     };
     fx.server.handle(QStringLiteral("GET"), customersPath,
-        [answer](const RecordedRequest &r) { return answer(r, "customer", 150); });
+        [&](const RecordedRequest &r) { return answer(r, "customer", customersLate); });
     fx.server.handle(QStringLiteral("GET"), contractsPath,
-        [answer](const RecordedRequest &r) { return answer(r, "contract", 400); });
+        [&](const RecordedRequest &r) { return answer(r, "contract", contractsLate); });
     GlobalSearchState s;
     s.setInitialQuery(QStringLiteral("old"));
     QCOMPARE(s.phase(), GlobalSearchState::Loading);
     s.setQuery(QStringLiteral("new"));
     s.run();
-    waitDone(s);
-    QCOMPARE(
+    QTRY_COMPARE(
         kinds(s), (QStringList {"header:Müştərilər", "customer:new customer", "header:Müqavilələr", "contract:new"}));
-    QTest::qWait(550);
+    // The first search's answers come now; they end its load, dropped.
+    customersLate->open();
+    contractsLate->open();
+    waitDone(s);
     QCOMPARE(
         kinds(s), (QStringList {"header:Müştərilər", "customer:new customer", "header:Müqavilələr", "contract:new"}));
     QCOMPARE(s.phase(), GlobalSearchState::Shown);
 
     // The result waits for both answers of the current search.
+    customersLate = std::make_shared<ReplyGate>();
+    contractsLate = std::make_shared<ReplyGate>();
     s.setQuery(QStringLiteral("old"));
     s.run();
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), customersPath).size(), 3);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), contractsPath).size(), 3);
-    QTest::qWait(250); // the customers answered, the contracts not yet
+    customersLate->open();
+    QVERIFY(Waits::quiet(fx.server)); // the customers answered, the contracts not yet
     QCOMPARE(s.phase(), GlobalSearchState::Loading);
+    contractsLate->open();
     waitDone(s);
     QCOMPARE(s.customerCount(), 1);
     QCOMPARE(s.contractCount(), 1);
@@ -424,7 +437,7 @@ void GlobalSearchTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(), 2);
 
     // Enter runs a new search with the typed text.
@@ -454,11 +467,11 @@ void GlobalSearchTest::screenBlankStart()
     QTRY_VERIFY(item(h, "searchField")->hasActiveFocus());
     QVERIFY(item(h, "idleText")->isVisible());
     QCOMPARE(Ui::text(item(h, "idleText")), QStringLiteral("Axtarış üçün söz daxil edin"));
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(), 0);
 
     Ui::click(item(h, "runButton")); // still blank: nothing
-    QTest::qWait(30);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(sent(), 0);
 
     Ui::type(item(h, "searchField"), QStringLiteral("Q"));

@@ -19,22 +19,14 @@
 #include "user_input.h"
 #include "session.h"
 #include "permissions.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
 const QString settingsPath = QStringLiteral("/api/v1/settings");
 const QString goldPath = QStringLiteral("/api/v1/gold-prices");
-
-QString lastToast()
-{
-    const auto &posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
-bool lastToastIsError()
-{
-    const auto &posted = ToastQueue::instance()->posted();
-    return !posted.isEmpty() && posted.last().error;
-}
 
 // The flags as a row of 1 and 0, in the order in which they are sent.
 QString flagRow(const SettingsState &s)
@@ -231,8 +223,8 @@ void SettingsTest::bodyInOrder()
     QCOMPARE(puts().size(), 1);
     QCOMPARE(puts()[0].queryValue(QStringLiteral("branch_id")), QString::number(scope));
     QTEST(Json::write(puts()[0].json()), "body");
-    QCOMPARE(lastToast(), SettingsState::savedText);
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), SettingsState::savedText);
+    QVERIFY(!Toasts::lastIsError());
     QVERIFY(!s.saving());
 
     // Typed texts go as typed; the switches and the branch list as set.
@@ -283,8 +275,8 @@ void SettingsTest::failedLoadRefusesSave()
 
     await(s.saveSettings());
     QVERIFY(puts().isEmpty());
-    QCOMPARE(lastToast(), SettingsState::notLoadedText);
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), SettingsState::notLoadedText);
+    QVERIFY(Toasts::lastIsError());
 
     // Loading again (the page's button) and succeeding lets the save go.
     fx.server.clearRoutes();
@@ -441,8 +433,8 @@ void SettingsTest::failedSaveKeepsTheInputs()
     QVERIFY(s.saving());
     QTRY_VERIFY(!s.saving());
     QCOMPARE(puts().size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: VÖEN yanlışdır."));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: VÖEN yanlışdır."));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.field(QStringLiteral("rorozuv_voen")), QStringLiteral("12"));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), settingsPath).size(), 1); // nothing reloads
 }
@@ -533,8 +525,8 @@ void SettingsTest::goldSave()
     const auto sent = fx.server.requests(QStringLiteral("POST"), goldPath);
     if (body.isEmpty()) {
         QVERIFY(sent.isEmpty());
-        QTEST(lastToast(), "refusal");
-        QVERIFY(lastToastIsError());
+        QTEST(Toasts::last(), "refusal");
+        QVERIFY(Toasts::lastIsError());
         // The message names the card of the prices, whose fields, hint and
         // currency its toast leaves in sight.
         QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldCard"));
@@ -543,10 +535,10 @@ void SettingsTest::goldSave()
         return;
     }
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(sent[0].json()), body);
-    QCOMPARE(lastToast(), SettingsState::goldSavedText);
+    COMPARE_JSON(sent[0].json(), body);
+    QCOMPARE(Toasts::last(), SettingsState::goldSavedText);
     QCOMPARE(ToastQueue::instance()->posted().last().field, QStringLiteral("goldCard"));
-    QVERIFY(!lastToastIsError());
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(s.goldInputs(), inputs); // kept as typed, not loaded again
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), goldPath).size(), 2);
 }
@@ -560,7 +552,7 @@ void SettingsTest::goldNeedsItsPermission()
     SettingsState s;
     waitLoaded(s);
     QVERIFY(!s.goldShown());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("GET"), goldPath).isEmpty());
 }
 
@@ -589,8 +581,8 @@ void SettingsTest::apiKeysAreProtectedAtRest()
     QCOMPARE(offline.field(QStringLiteral("callmebot_apikey_2")), QStringLiteral("KEY-TWO-772"));
     offline.setField(QStringLiteral("callmebot_apikey_1"), QStringLiteral("NEW-KEY-990"));
     await(offline.saveSettings());
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QVERIFY(!Toasts::lastIsError());
     QCOMPARE(ApiFixture::queueLines(), QStringList({QStringLiteral("PUT /settings?branch_id=1")}));
     raw = rawDatabaseBytes();
     QVERIFY(!raw.contains("NEW-KEY-990"));
@@ -639,7 +631,7 @@ void SettingsTest::screenMainPath()
     QTRY_COMPARE(puts().size(), 1);
     QCOMPARE(Json::text(puts()[0].json(), "rorozuv_name"), QStringLiteral("Mərkəz filialı VR"));
     QCOMPARE(Json::text(puts()[0].json(), "notify_due_soon"), QStringLiteral("1"));
-    QTRY_COMPARE(lastToast(), SettingsState::savedText);
+    QTRY_COMPARE(Toasts::last(), SettingsState::savedText);
 
     // The search switch takes effect at once.
     Ui::click(item("search_act"));
@@ -654,10 +646,10 @@ void SettingsTest::screenMainPath()
     Ui::type(gold, QStringLiteral("150"));
     Ui::click(item("goldSaveButton"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), goldPath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("POST"), goldPath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("POST"), goldPath)[0].json(),
         QStringLiteral(R"({"prices":[{"karat":999,"price_per_gram":1.5E2,"currency":"AZN"},)"
                        R"({"karat":585,"price_per_gram":8.33E1,"currency":"AZN"}]})"));
-    QTRY_COMPARE(lastToast(), SettingsState::goldSavedText);
+    QTRY_COMPARE(Toasts::last(), SettingsState::goldSavedText);
 
     // The general scope through the dropdown.
     QMetaObject::invokeMethod(item("scopeBox"), "activated", Q_ARG(int, 0));
@@ -693,7 +685,7 @@ void SettingsTest::screenNarrowAfterFailedLoad()
     QVERIFY(!item("modulesCard")->isVisible());
     QVERIFY(item("loadFailedRow")->isVisible());
     Ui::click(item("saveButton"));
-    QTRY_COMPARE(lastToast(), SettingsState::notLoadedText);
+    QTRY_COMPARE(Toasts::last(), SettingsState::notLoadedText);
     QVERIFY(puts().isEmpty());
     fx.server.clearRoutes();
     serveGold(R"({"data":[]})");

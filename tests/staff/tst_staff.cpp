@@ -15,6 +15,9 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "attachments.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -47,15 +50,6 @@ const char *roles = R"({"roles":{
   "appraiser":{"all_branches":false}
 }})";
 
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
-
 QStringList roleKeys(const StaffSheet &s)
 {
     QStringList out;
@@ -63,8 +57,6 @@ QStringList roleKeys(const StaffSheet &s)
         out << r.toMap().value(QStringLiteral("key")).toString();
     return out;
 }
-
-QString bodyText(const std::optional<json::object> &body) { return body ? Json::write(*body) : QString(); }
 
 QQuickItem *overlayItem(const QmlHarness &h, const char *name)
 {
@@ -438,14 +430,17 @@ void StaffTest::checksAndBodies()
     }
     const StaffSheet::Checked c = form->check();
     QCOMPARE(c.refusal, refusal);
-    QCOMPARE(bodyText(c.body), body);
+    if (body.isEmpty())
+        QVERIFY(!c.body);
+    else
+        COMPARE_JSON_IN_ORDER(json::value(*c.body), body);
 
     form->save();
     if (!refusal.isEmpty()) {
-        QCOMPARE(lastToast(), refusal);
-        QVERIFY(lastToastIsError());
+        QCOMPARE(Toasts::last(), refusal);
+        QVERIFY(Toasts::lastIsError());
         QVERIFY(!form->saving());
-        QTest::qWait(30);
+        QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
         QVERIFY(fx.server.requests(QStringLiteral("POST"), staffPath).isEmpty());
         QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
         return;
@@ -455,13 +450,13 @@ void StaffTest::checksAndBodies()
     const QList<RecordedRequest> sent = row < 0 ? fx.server.requests(QStringLiteral("POST"), staffPath)
                                                 : fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(QString::fromUtf8(sent[0].body), body); // exactly these keys, in this order
+    COMPARE_JSON_IN_ORDER(sent[0].json(), body); // exactly these keys, in this order
     if (row >= 0) {
         const auto listed = Json::parse(staffAccounts).as_array()[size_t(row)];
         QCOMPARE(sent[0].path, staffPath + QLatin1Char('/') + QString::number(*Json::integer(listed, "id")));
     }
-    QCOMPARE(lastToast(), row < 0 ? QStringLiteral("İşçi əlavə edildi") : QStringLiteral("Yeniləndi"));
-    QVERIFY(!lastToastIsError());
+    QCOMPARE(Toasts::last(), row < 0 ? QStringLiteral("İşçi əlavə edildi") : QStringLiteral("Yeniləndi"));
+    QVERIFY(!Toasts::lastIsError());
     QTRY_COMPARE(loads().size(), 2);
     QVERIFY(fx.server.requests(QStringLiteral("POST"), attachmentsPath).isEmpty());
 }
@@ -485,8 +480,9 @@ void StaffTest::oneSaveAtATime()
     QSignalSpy ready(&s, &StaffState::sheetReady);
     s.editSheet(-1);
     s.editSheet(-1);
-    QVERIFY(ready.wait(5000));
-    QTest::qWait(100);
+    QVERIFY(ready.wait(Waits::limitMs));
+    // What the second press set off has been sent and answered by now.
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(ready.size(), 1);
 }
 
@@ -517,7 +513,7 @@ void StaffTest::newAccountImages()
     QVERIFY(uploads[0].body.contains("name=\"id\"\r\n\r\n21"));
     QVERIFY(uploads[0].body.contains("one"));
     QVERIFY(uploads[1].body.contains("two"));
-    QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("İşçi əlavə edildi"));
     QTRY_COMPARE(loads().size(), 2);
 }
 
@@ -546,8 +542,8 @@ void StaffTest::failedUploadSwitchesToEditing()
     form->save();
     QTRY_VERIFY(!form->saving());
     QCOMPARE(finished.size(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Fayl çox böyükdür"));
-    QVERIFY(lastToastIsError());
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Fayl çox böyükdür"));
+    QVERIFY(Toasts::lastIsError());
     // Now editing the account that was made; the list shows it.
     QVERIFY(form->editing());
     QCOMPARE(form->title(), QStringLiteral("İşçini redaktə et"));
@@ -570,7 +566,7 @@ void StaffTest::failedUploadSwitchesToEditing()
     QCOMPARE(uploads.size(), 3);
     QVERIFY(uploads[2].body.contains("two"));
     QVERIFY(form->images()->isEmpty());
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
 }
 
 void StaffTest::saveFailureKeepsInputs()
@@ -589,7 +585,7 @@ void StaffTest::saveFailureKeepsInputs()
     form->pickBranch(0);
     form->save();
     QTRY_VERIFY(!form->saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu e-poçt artıq istifadə olunur."));
     QVERIFY(!form->editing());
     QCOMPARE(form->property("email").toString(), QStringLiteral("admin@varnel.az"));
     QVERIFY(form->check().body.has_value()); // the password is still held
@@ -613,7 +609,7 @@ void StaffTest::offlineAccountKeepsNoPassword()
     QSignalSpy finished(form, &StaffSheet::finished);
     form->save();
     QVERIFY(finished.wait(10000));
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     // The reloaded list (from the cache) shows the account first, without its password.
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     QTRY_COMPARE(s.rows()->rowCount(), 7);
@@ -684,14 +680,17 @@ void StaffTest::ownAccountKeepsItsRole()
         form->pickRole(i);
     const StaffSheet::Checked c = form->check();
     QCOMPARE(c.refusal, QString());
-    QCOMPARE(bodyText(c.body), body);
+    if (body.isEmpty())
+        QVERIFY(!c.body);
+    else
+        COMPARE_JSON_IN_ORDER(json::value(*c.body), body);
     QSignalSpy finished(form, &StaffSheet::finished);
     form->save();
     QVERIFY(finished.wait(5000));
     const auto patched = fx.server.requests(QStringLiteral("PATCH"), QString());
     QCOMPARE(patched.size(), 1);
-    QCOMPARE(QString::fromUtf8(patched[0].body), body);
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    COMPARE_JSON(patched[0].json(), body);
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
 
     // Another account of the same role stays for this user to change, as far
     // as the user may give roles.
@@ -741,10 +740,10 @@ void StaffTest::screenMainPath()
     QTRY_VERIFY(!h.find(QStringLiteral("staffSheet")));
     const auto posted = fx.server.requests(QStringLiteral("POST"), staffPath);
     QCOMPARE(posted.size(), 1);
-    QCOMPARE(QString::fromUtf8(posted[0].body),
+    COMPARE_JSON(posted[0].json(),
         QStringLiteral(
             R"({"name":"Murad","email":"m@varnel.az","phone":"","role":"cashier","branch_id":1,"is_active":true,"password":"123456"})"));
-    QCOMPARE(lastToast(), QStringLiteral("İşçi əlavə edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("İşçi əlavə edildi"));
     QTRY_COMPARE(loads().size(), 2);
     QTRY_COMPARE(state->phase(), StaffState::Shown);
 
@@ -767,7 +766,7 @@ void StaffTest::screenMainPath()
     QVERIFY(Json::isTrue(patched[0].json(), "is_active"));
     const json::value patchBody = patched[0].json();
     QVERIFY(!Json::get(patchBody, "password"));
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
     QTRY_COMPARE(loads().size(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -807,7 +806,7 @@ void StaffTest::screenOwnAccount()
     QCOMPARE(patched[0].path, staffPath + QStringLiteral("/7"));
     QCOMPARE(Json::text(patched[0].json(), "role"), QStringLiteral("admin"));
     QVERIFY(patched[0].json().as_object().at("branch_id").is_null());
-    QCOMPARE(lastToast(), QStringLiteral("Yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Yeniləndi"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

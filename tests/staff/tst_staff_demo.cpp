@@ -17,15 +17,6 @@ class StaffDemoTest : public QObject
     ApiFixture fx;
     DemoServer demo;
 
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
-
     static const json::value *account(const QList<json::value> &accounts, const QString &email)
     {
         for (const json::value &a : accounts)
@@ -50,7 +41,7 @@ void StaffDemoTest::ownAccountSavedUntouched_data()
 void StaffDemoTest::ownAccountSavedUntouched()
 {
     QFETCH(QString, email);
-    signIn(email.toLatin1().constData());
+    fx.signInTo(demo, email);
     StaffState s;
     QTRY_COMPARE(s.phase(), StaffState::Shown);
     QList<json::value> before;

@@ -2,6 +2,8 @@
 #include "api.h"
 #include "transport.h"
 #include "db.h"
+#include "demo_server.h"
+#include "toasts.h"
 #include "offline.h"
 #include "network_monitor.h"
 #include "qml_harness.h"
@@ -78,4 +80,12 @@ QStringList ApiFixture::queueLines()
     for (const auto &c : await(Db::getQueue()))
         out << Json::text(c, "method") + QLatin1Char(' ') + Json::text(c, "path");
     return out;
+}
+
+void ApiFixture::signInTo(DemoServer &demo, const QString &email)
+{
+    reset();
+    QmlHarness::useServer(demo.http());
+    await(Api::login(email, QStringLiteral("demo1234")));
+    Toasts::clear();
 }

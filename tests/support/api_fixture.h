@@ -6,6 +6,7 @@
 #include "fake_server.h"
 #include "test_env.h"
 
+class DemoServer;
 class ManualNetworkMonitor;
 
 // A clean world for one test of the request layer: a fake server the program
@@ -33,6 +34,10 @@ public:
     // Signs in through the fake server's scripted answer, as the given user.
     void signIn(const json::object &user, const QString &token = QStringLiteral("tok-1"));
     static json::object user(bool owner = false, bool allBranches = false);
+    // Everything afresh (reset()), the program pointed at the demo server and
+    // signed in there as one of its accounts (password "demo1234"), the
+    // toasts afresh.
+    void signInTo(DemoServer &demo, const QString &email);
     // The stored queue as [method path] lines, for compact comparisons.
     static QStringList queueLines();
 };

@@ -51,11 +51,13 @@ QStringList focusFaults(const QQuickWindow *window);
 
 } // namespace Drawn
 
-// Fails the test when a row of the list draws a text twice or over another.
+// Fails the test when a row of the list draws a text twice or over another
+// once its rows are laid out (a row just made is laid out at the window's
+// next frame; on a loaded machine that may come late).
 #define VERIFY_ROWS_DRAWN_ONCE(list)                                                                               \
     do {                                                                                                           \
         const QQuickItem *drawnList_ = (list);                                                                     \
         QVERIFY2(drawnList_, "no list");                                                                           \
-        const QStringList drawnFaults_ = Drawn::listFaults(drawnList_);                                            \
-        QVERIFY2(drawnFaults_.isEmpty(), qPrintable(drawnFaults_.join(QLatin1Char('\n'))));                        \
+        QTRY_VERIFY2(Drawn::listFaults(drawnList_).isEmpty(),                                                      \
+            qPrintable(Drawn::listFaults(drawnList_).join(QLatin1Char('\n'))));                                    \
     } while (false)

@@ -162,3 +162,5 @@ QObject *QmlHarness::find(const QString &objectName) const
     // Delegates, loaded pages and popups are items of the visual tree only.
     return Ui::item(m_window, objectName);
 }
+
+QQuickItem *item(const QmlHarness &h, const QString &objectName) { return Ui::item(h.window(), objectName); }

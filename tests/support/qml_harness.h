@@ -43,4 +43,10 @@ private:
     bool m_ownWindow = false;
 };
 
+class QQuickItem;
+
+// The first item of the harness's window (its visual tree: delegates, loaded
+// pages and popups included) with this objectName.
+QQuickItem *item(const QmlHarness &h, const QString &objectName);
+
 #define VERIFY_NO_QML_WARNINGS(h) QVERIFY2((h).warnings().isEmpty(), qPrintable((h).warnings().join(QLatin1Char('\n'))))

@@ -60,4 +60,11 @@ QString dataDir() { return root ? root->path() : QString(); }
 
 QString childProgram() { return QStringLiteral(VARNEL_TEST_CHILD); }
 
+void restartRequestLayer()
+{
+    Api::resetForTesting();
+    Transport::setTimeoutForTesting(requestTimeout);
+    Transport::setCheckTimesForTesting(std::nullopt, Transport::checkTimeout());
+}
+
 } // namespace TestEnv

@@ -26,6 +26,11 @@ void prepare();         // before the application object
 void afterApp();        // after it
 QString dataDir();      // this process's private root folder
 QString childProgram(); // the helper program for tests that kill a process
+// The request layer as the program starts again (the session and the
+// module switches forgotten), with the tests' limits: the request time-out
+// of a few seconds and no check of a silent server beside the requests a
+// test counts (ApiFixture's), unless the test asks for it.
+void restartRequestLayer();
 
 namespace detail {
 template<typename T>
@@ -53,6 +58,19 @@ inline QCoro::Task<> runToEnd(QCoro::Task<> task, std::exception_ptr &error, boo
 } // namespace detail
 
 } // namespace TestEnv
+
+// A wait on a state (QTRY_VERIFY, QTRY_VERIFY2, QTRY_COMPARE) ends as soon
+// as the state has come; it gives up only after this long, so that a state
+// that comes late on a loaded machine still counts.
+namespace TestEnv {
+inline constexpr int stateWaitMs = 20000;
+}
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestEnv::stateWaitMs)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, TestEnv::stateWaitMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestEnv::stateWaitMs)
 
 // Runs a task to its end in a nested event loop and answers its value; its
 // exception is rethrown here. A task still running after the limit fails.

@@ -1,4 +1,7 @@
 #include "user_input.h"
+#include "waits.h"
+
+#include <QDeadlineTimer>
 
 #include <QKeyEvent>
 #include <QElapsedTimer>
@@ -42,14 +45,17 @@ void click(QQuickItem *target)
     // layout may still be settling, and a press on a list that is still moving
     // only stops it.
     const auto centreOf = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF last = centreOf();
-    for (int i = 0; i < 200; ++i) {
-        QTest::qWait(5);
-        const QPointF now = centreOf();
-        if (now == last && !insideMovingList(target))
-            break;
-        last = now;
-    }
+    // Still over one frame of its window (a window that draws none: once
+    // the events posted are handled), and no list round it moving; a thing
+    // that never rests is pressed where it is after a while.
+    const auto stillOverAFrame = [&] {
+        const QPointF before = centreOf();
+        if (!Waits::nextFrame(target->window(), 1000))
+            Waits::drained();
+        return centreOf() == before && !insideMovingList(target);
+    };
+    QDeadlineTimer deadline(5000);
+    while (!stillOverAFrame() && !deadline.hasExpired()) { }
     // Out of sight: scrolled into view first, as a user would.
     const QRectF seen(QPointF(0, 0), QSizeF(target->window()->size()));
     if (!seen.contains(centreOf()))
@@ -61,7 +67,8 @@ void click(QQuickItem *target)
                     : above > 0            ? -above - target->height() / 2
                                            : 0;
                 f->setProperty("contentY", f->property("contentY").toReal() + by);
-                QTest::qWait(20);
+                if (!Waits::polished(target))
+                    Waits::drained();
                 break;
             }
     const QPointF centre = centreOf();
@@ -108,7 +115,7 @@ void wheel(QQuickWindow *window, QPointF at, int notches, int gapMs)
     for (int i = 0; i < std::abs(notches); ++i) {
         sendWheel(window, at, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoScrollPhase);
         if (gapMs > 0)
-            QTest::qWait(gapMs);
+            QTest::qWait(gapMs); // a person's pace between notches: the time is the point
     }
 }
 
@@ -118,7 +125,7 @@ void swipe(QQuickWindow *window, QPointF at, int pixels, int steps)
     sendWheel(window, at, QPoint(), QPoint(), Qt::ScrollBegin);
     for (int i = 0; i < steps; ++i) {
         sendWheel(window, at, QPoint(0, pixels), QPoint(0, pixels * 2), Qt::ScrollUpdate);
-        QTest::qWait(16);
+        QTest::qWait(16); // a touchpad's pace, one move a frame: the time is the point
     }
     sendWheel(window, at, QPoint(), QPoint(), Qt::ScrollEnd);
 }

@@ -15,6 +15,7 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
 
 // The module's type registration, kept in this program (nothing else here
 // refers to it, so the linker would leave it out of the static library).
@@ -43,15 +44,6 @@ const char *cash = R"({"data":{"total_in":3000,"total_out":1200,"opening":100,"c
   {"date":"2025-03-06","note":"Kredit","amount":-120,"type":"out"}]}})";
 // Of the 3000 the drawer took in, 2200 were contract payments.
 const char *report = R"({"summary":{"payments_total":2200},"finance":{},"operations":[]})";
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-bool lastToastIsError()
-{
-    return !ToastQueue::instance()->posted().isEmpty() && ToastQueue::instance()->posted().last().error;
-}
 
 QVariantMap tab(const QVariantMap &view, const char *name) { return view.value(QLatin1String(name)).toMap(); }
 QVariantMap entry(const QVariantMap &map, const char *key, int index)
@@ -224,8 +216,8 @@ void TreasuryTest::failureKeepsEveryFigure()
     s.choosePreset(3);
     QTRY_COMPARE(loads(QStringLiteral("/balance")), 2);
     QTRY_VERIFY(!s.loading());
-    QTEST(lastToast(), "toast");
-    QVERIFY(lastToastIsError());
+    QTEST(Toasts::last(), "toast");
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.figures().cashBalance, before.cashBalance);
     QCOMPARE(s.figures().expenseTotal, before.expenseTotal);
@@ -604,5 +596,5 @@ void TreasuryTest::followsAChangeTheServerTook()
     QCOMPARE(loads(QStringLiteral("/balance")), 2);
 }
 
-QTEST_MAIN(TreasuryTest)
+VARNEL_TEST_MAIN(TreasuryTest)
 #include "tst_treasury.moc"

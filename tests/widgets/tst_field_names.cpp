@@ -205,7 +205,7 @@ void FieldNamesTest::initTestCase()
     QVERIFY(demo.start());
     fx.reset(std::chrono::seconds(5));
     QmlHarness::useServer(demo.http());
-    Api::resetForTesting();
+    TestEnv::restartRequestLayer();
     await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
     ToastQueue::instance()->resetForTesting();
 }

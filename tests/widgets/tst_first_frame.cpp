@@ -7,6 +7,7 @@
 
 #include "first_frame.h"
 #include "test_env.h"
+#include "waits.h"
 
 class FirstFrameTest : public QObject
 {
@@ -21,7 +22,7 @@ private Q_SLOTS:
         FirstFrame watch;
         QSignalSpy shown(&watch, &FirstFrame::shown);
         watch.setItem(&item);
-        QTest::qWait(50);
+        Waits::drained();
         QCOMPARE(shown.size(), 0); // the window has not drawn yet
 
         window.show();
@@ -40,7 +41,7 @@ private Q_SLOTS:
         window.resize(200, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50); // the window's own first frames are over
+        QVERIFY(Waits::nextFrame(&window)); // the window's own first frames are over
 
         QQuickItem item;
         FirstFrame watch;

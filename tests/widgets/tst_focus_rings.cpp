@@ -8,6 +8,7 @@
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -94,13 +95,13 @@ void FocusRingsTest::tabShowsTheFocus()
     QQuickItem *target = Ui::item(w, QStringLiteral("button"));
     QVERIFY(before && target);
     QTRY_VERIFY(before->hasActiveFocus());
-    QTest::qWait(300); // the theme's easing
+    QVERIFY(Waits::still(w)); // the theme's easing over
     const QImage unfocused = w->grabWindow();
 
     Ui::key(w, Qt::Key_Tab);
     QVERIFY(target->hasActiveFocus());
     QVERIFY(target->property("visualFocus").toBool());
-    QTest::qWait(300); // the style's own easing, if any
+    QVERIFY(Waits::still(w)); // the style's own easing, if any, over
     const QImage focused = w->grabWindow();
     const QRect around = outline(target, 6);
     // A ring two pixels wide round it changes at least one pixel in each
@@ -112,13 +113,13 @@ void FocusRingsTest::tabShowsTheFocus()
     // Back by Shift+Tab: the ring goes with the focus.
     Ui::key(w, Qt::Key_Backtab);
     QVERIFY(before->hasActiveFocus());
-    QTest::qWait(300);
+    QVERIFY(Waits::still(w));
     QVERIFY(plainlyDiffering(unfocused, w->grabWindow(), around) < wanted / 4);
 
     // A click gives the focus but no ring.
     QTest::mouseClick(w, Qt::LeftButton, {}, target->mapToScene(QPointF(4, target->height() / 2)).toPoint());
     QTest::mouseMove(w, QPoint(400, 230));
-    QTest::qWait(600);
+    Waits::drained();
     QVERIFY(!target->property("visualFocus").toBool());
     if (QQuickItem *ring = Ui::item(target, QStringLiteral("focusRing")))
         QVERIFY(!ring->isVisible());

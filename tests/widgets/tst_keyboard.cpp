@@ -11,6 +11,7 @@
 #include "qml_harness.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -609,8 +610,9 @@ void KeyboardTest::focusComesBackToTheOpener()
     else
         Ui::click(item(h, "closeDialog"));
     QTRY_VERIFY(!dialog->property("visible").toBool());
-    QTest::qWait(50);
-    QCOMPARE(w->activeFocusItem(), control);
+    QTRY_COMPARE(w->activeFocusItem(), control);
+    // The page drawn with the focus back: it has not scrolled to it.
+    QVERIFY(Waits::nextFrame(w));
     QCOMPARE(page->property("contentY").toReal(), 0.0);
     if (opener == QLatin1String("openButton"))
         QCOMPARE(control->property("visualFocus").toBool(), byKeyboard);

@@ -13,6 +13,8 @@
 #include "update_check.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "waits.h"
 
 using namespace std::chrono_literals;
 
@@ -20,13 +22,6 @@ namespace {
 const QString manifestPath = QStringLiteral("/downloads/version.json");
 const QString latest = QStringLiteral("Ən son versiyadasınız (v2.4.0)");
 
-QStringList toasts()
-{
-    QStringList out;
-    for (const ToastQueue::Message &m : ToastQueue::instance()->posted())
-        out << (m.error ? QStringLiteral("red: ") : QStringLiteral("green: ")) + m.text;
-    return out;
-}
 } // namespace
 
 class UpdateCheckTest : public QObject
@@ -253,10 +248,10 @@ void UpdateCheckTest::manualCheckShowsTheDialogOrTheCurrentVersion()
     await(manualCheckForUpdate(screen));
     if (dialogShown) {
         QVERIFY(dialog());
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(Toasts::lines().isEmpty());
     } else {
-        QCOMPARE(toasts(), QStringList {QStringLiteral("green: ") + latest});
-        QTest::qWait(50);
+        QCOMPARE(Toasts::lines(), QStringList {QStringLiteral("green: ") + latest});
+        Waits::drained();
         QVERIFY(!h->find(QStringLiteral("updateDialog")));
     }
 }
@@ -297,12 +292,12 @@ void UpdateCheckTest::dialogShowsTheOffer()
         QTRY_VERIFY(!h->find(QStringLiteral("updateDialog")));
         return;
     }
-    QTest::qWait(100);
+    Waits::drained();
     QVERIFY(d->property("opened").toBool());
     // "Yüklə" opens the link (the installation's default here) and the dialog stays.
     click(QStringLiteral("updateDownload"));
     QCOMPARE(opened, QList<QUrl> {QUrl(UpdateCheck::defaultInstallerUrl())});
-    QTest::qWait(100);
+    Waits::drained();
     QVERIFY(d->property("opened").toBool());
 }
 
@@ -349,7 +344,7 @@ void UpdateCheckTest::automaticCheckWaitsForTheStartupMessage()
     };
     QCoro::Task<> running = check();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server)); // the manifest read
     QVERIFY(!checked);
     QVERIFY(!h->find(QStringLiteral("updateDialog")));
     // Closed: the update dialog follows it, not the other way round.
@@ -364,7 +359,7 @@ void UpdateCheckTest::versionLabelRunsTheCheck()
     h = std::make_unique<QmlHarness>();
     QVERIFY(h->create(QStringLiteral("AppWindow { width: 1200; height: 800; AppShell { anchors.fill: parent } }")));
     click(QStringLiteral("versionLabel"));
-    QTRY_COMPARE(toasts(), QStringList {QStringLiteral("green: ") + latest});
+    QTRY_COMPARE(Toasts::lines(), QStringList {QStringLiteral("green: ") + latest});
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), manifestPath).size(), 1);
 }
 
@@ -377,7 +372,8 @@ void UpdateCheckTest::downloadButtonIsDrawn()
     QVERIFY(dialog());
     QQuickItem *button = item(QStringLiteral("updateDownload"));
     QVERIFY(button);
-    QTest::qWait(300); // the dialog's opening transition
+    QVERIFY(Waits::opened(dialog())); // the dialog's opening transition over
+    QVERIFY(Waits::nextFrame(h->window()));
     const QImage shot = h->window()->grabWindow();
     const QColor ground = shot.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
     QVERIFY2(ground.lightness() < 200 && ground.saturation() > 100, qPrintable(ground.name()));

@@ -12,6 +12,7 @@
 #include "url_launcher.h"
 #include "qml_harness.h"
 #include "user_input.h"
+#include "waits.h"
 #include "wheel_pull.h"
 #include "test_env.h"
 #include "theme.h"
@@ -25,11 +26,6 @@ void click(QQuickWindow *w, QQuickItem *item)
 {
     QVERIFY(item);
     QTest::mouseClick(w, Qt::LeftButton, {}, centre(item));
-}
-
-QQuickItem *item(QmlHarness &h, const char *name)
-{
-    return qobject_cast<QQuickItem *>(h.find(QString::fromLatin1(name)));
 }
 
 void drag(QQuickWindow *w, QPoint from, QPoint to, int steps = 12)
@@ -147,11 +143,11 @@ void WidgetsTest::eachControlLoadsInBothThemes()
         QmlHarness h;
         QObject *w = h.create(QStringLiteral("AppWindow { width: 900; height: 700\n") + qml + QStringLiteral("\n}"));
         QVERIFY2(w, qPrintable(h.warnings().join('\n')));
-        QTest::qWait(50);
+        QVERIFY(Waits::nextFrame(h.window())); // drawn once
         // And the other theme while it is shown.
         appTheme().setMode(
             mode == AppThemeNotifier::Mode::Light ? AppThemeNotifier::Mode::Dark : AppThemeNotifier::Mode::Light);
-        QTest::qWait(50);
+        QVERIFY(Waits::nextFrame(h.window()));
         VERIFY_NO_QML_WARNINGS(h);
     }
 }
@@ -560,11 +556,13 @@ void WidgetsTest::bottomSheetScrollsToItsButton()
     QVERIFY(bottom() > height); // below the edge at first
     const QPointF over(640, height - 120);
     for (int i = 0; i < 80 && bottom() > height; ++i) {
+        const qreal before = bottom();
         if (device == QLatin1String("wheel"))
             Ui::wheel(w, over, -1);
         else
             Ui::swipe(w, over, -10, 12); // a touchpad reports many small moves
-        QTest::qWait(30);
+        // Until the sheet's content has moved (a wheel's scroll is animated).
+        (void)QTest::qWaitFor([&] { return bottom() < before; }, 2000);
     }
     QTRY_VERIFY2(bottom() <= height, qPrintable(QString::number(bottom())));
     QVERIFY(button->mapToScene(QPointF(0, 0)).y() >= sheet->property("y").toReal());
@@ -770,14 +768,20 @@ void WidgetsTest::pullToRefresh()
     })")));
     QVERIFY(w);
     // A short pull does nothing; a long one asks once.
+    QQuickItem *list = item(h, "list");
+    const auto atRest = [list] { return !list->property("moving").toBool(); };
     drag(w, QPoint(200, 100), QPoint(200, 140));
-    QTest::qWait(400);
+    // A refresh is asked as the pull is let go: by the time the list is back
+    // at rest it would have been.
+    QTRY_VERIFY(atRest());
+    Waits::drained();
     QCOMPARE(w->property("refreshes").toInt(), 0);
     drag(w, QPoint(200, 100), QPoint(200, 400), 20);
     QTRY_COMPARE(w->property("refreshes").toInt(), 1);
     // Scrolling up the list is no pull.
     drag(w, QPoint(200, 400), QPoint(200, 100), 20);
-    QTest::qWait(400);
+    QTRY_VERIFY(atRest());
+    Waits::drained();
     QCOMPARE(w->property("refreshes").toInt(), 1);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -826,12 +830,15 @@ void WidgetsTest::pullToRefreshByWheel()
         Ui::wheel(w, at, amount);
     else
         Ui::swipe(w, at, amount, 10);
-    QTest::qWait(500);
-    QCOMPARE(w->property("refreshes").toInt(), refreshes);
-    // The indicator followed the pull, and went once the wheel rested.
+    // The indicator followed the pull, and went once the wheel rested; a
+    // refresh is asked by the wheel's events themselves, all of them handled
+    // by now.
     if (amount > 0 && startY == 0)
         QVERIFY(w->property("mostPull").toReal() > 0);
     QTRY_COMPARE(item(h, "refreshIndicator")->isVisible(), false);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    Waits::drained();
+    QCOMPARE(w->property("refreshes").toInt(), refreshes);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -850,14 +857,18 @@ void WidgetsTest::pullToRefreshNotchByNotch()
     QVERIFY(w);
     const QPointF at(200, 300);
     Ui::wheel(w, at, 1);
+    // A person's rest between notches: longer than the wheel's rest
+    // (WheelPull::restMs), a time of the program's own, not a state to wait on.
+    const auto rest = [] { QTest::qWait(WheelPull::restMs + 400); };
     QTRY_COMPARE(w->property("refreshes").toInt(), 1);
-    QTest::qWait(WheelPull::restMs + 400);
+    rest();
     Ui::wheel(w, at, 1);
     QTRY_COMPARE(w->property("refreshes").toInt(), 2);
-    QTest::qWait(WheelPull::restMs + 400);
+    rest();
     Ui::wheel(w, at, 4);
     QTRY_COMPARE(w->property("refreshes").toInt(), 3);
-    QTest::qWait(WheelPull::restMs + 400);
+    // The quick notches of one turn asked once: their events all handled.
+    Waits::drained();
     QCOMPARE(w->property("refreshes").toInt(), 3);
     VERIFY_NO_QML_WARNINGS(h);
 }
@@ -1043,7 +1054,7 @@ void WidgetsTest::sidePanelShowsThatItScrolls()
             return true;
         };
         QVERIFY(wholeOrNone());
-        QTest::qWait(50);
+        QVERIFY(Waits::polished(more)); // the arrow laid out where it is drawn
         click(h.window(), more);
         QTRY_VERIFY(list->property("contentY").toReal() > list->property("originY").toReal() + 40);
         QTRY_VERIFY(wholeOrNone());

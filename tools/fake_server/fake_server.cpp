@@ -275,6 +275,12 @@ bool FakeServer::matches(const QString &pattern, const QString &path)
 
 void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
 {
+    // A test's own mark that the server has read what came before it:
+    // answered at once, and neither recorded nor routed.
+    if (req.path == quietPath()) {
+        send(std::move(responder), Reply::empty(204));
+        return;
+    }
     const bool change = req.method == QLatin1String("POST") || req.method == QLatin1String("PUT")
         || req.method == QLatin1String("PATCH") || req.method == QLatin1String("DELETE");
     const QByteArray key = change ? req.header("Idempotency-Key") : QByteArray();
@@ -285,6 +291,7 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
             Q_EMIT requestReceived(req);
             Reply again = first.value();
             again.delayMs = 0;
+            again.gate.reset();
             if (m_gateway)
                 if (std::optional<Reply> instead = m_gateway(req, again))
                     again = std::move(*instead);
@@ -321,7 +328,23 @@ void FakeServer::serve(RecordedRequest req, QHttpServerResponder &&responder)
         if (std::optional<Reply> instead = m_gateway(req, r))
             r = std::move(*instead);
 
-    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    answer(std::make_shared<QHttpServerResponder>(std::move(responder)), r);
+}
+
+void FakeServer::answer(std::shared_ptr<QHttpServerResponder> held, const Reply &r)
+{
+    if (r.gate && !r.gate->isOpen()) {
+        QPointer<QTcpSocket> socket = held->socket();
+        std::shared_ptr<ReplyGate> gate = r.gate;
+        connect(gate.get(), &ReplyGate::opened, this, [this, held, r, socket] {
+            if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            Reply open = r;
+            open.gate.reset();
+            answer(held, open);
+        }, Qt::SingleShotConnection);
+        return;
+    }
     if (r.kind == Reply::Kind::Hang) {
         m_hanging.emplace_back(held, QPointer<QTcpSocket>(held->socket()));
         return;

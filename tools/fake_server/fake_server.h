@@ -38,6 +38,30 @@ struct RecordedRequest
     json::value json() const; // the body parsed; null when empty or not JSON
 };
 
+// Holds back the answers given it until the test opens it: what a request
+// still on its way stands for while the test does something else, however
+// long that takes on a loaded machine.
+class ReplyGate : public QObject
+{
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    // The answers held go out now; later ones go at once.
+    void open()
+    {
+        if (m_open)
+            return;
+        m_open = true;
+        Q_EMIT opened();
+    }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
 // One scripted answer.
 struct Reply
 {
@@ -58,6 +82,7 @@ struct Reply
     bool isChunked = false;    // framed as chunks instead of a Content-Length
     qint64 claimedLength = -1; // a Content-Length other than the real one; -2 for none
     bool isCut = false;        // a chunked stream that ends without its last chunk
+    std::shared_ptr<ReplyGate> gate; // answered once it is open
 
     static Reply json(int status, const json::value &body);
     static Reply raw(int status, QByteArray body, QByteArray contentType = "text/plain");
@@ -73,6 +98,12 @@ struct Reply
     Reply &after(int ms)
     {
         delayMs = ms;
+        return *this;
+    }
+    // Answered once the gate is open (and after the delay, if any).
+    Reply &heldBy(std::shared_ptr<ReplyGate> g)
+    {
+        gate = std::move(g);
         return *this;
     }
     Reply &chunked()
@@ -149,6 +180,9 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     static bool matches(const QString &pattern, const QString &path);
+    // The path of a test's mark (Waits::quiet): answered 204 at once,
+    // neither recorded nor routed.
+    static QString quietPath() { return QStringLiteral("/.test-quiet"); }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
@@ -163,6 +197,8 @@ private:
     };
 
     void serve(RecordedRequest req, QHttpServerResponder &&responder);
+    // The scripted answer as its kind, delay and gate say.
+    void answer(std::shared_ptr<QHttpServerResponder> held, const Reply &r);
     void send(QHttpServerResponder &&responder, const Reply &r);
     void stream(std::shared_ptr<QHttpServerResponder> responder, const Reply &r);
     void dropAll();

@@ -9,6 +9,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "contract_create_state.h"
 #include "contract_detail_state.h"
 #include "contract_edit_state.h"
@@ -17,6 +18,10 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -46,9 +51,6 @@ json::value withKeys(const char *text, const json::object &changes)
         r.as_object()[kv.key()] = kv.value();
     return r;
 }
-
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
-QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().text; }
 
 QStringList lines(const QVariantList &rows)
 {
@@ -285,22 +287,26 @@ void ContractEditTest::appraiserMatch()
     // A failed load offers nothing and keeps the name.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 500, Json::parse(R"({"message":"x"})"));
     ContractEditState u;
+    const Waits::Mark failed = Waits::mark(fx.server);
     u.setRecord(record(fullRecord));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), appraisersPath).size(), 3);
-    QTest::qWait(50);
+    QVERIFY(Waits::everyAnswerRead(fx.server, failed));
     QCOMPARE(u.appraisers()->options().size(), 1);
     QCOMPARE(u.appraisers()->name(), QStringLiteral("həsən usta"));
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 
     // A record given again while the first list loads: only the newer load counts.
     fx.server.reply(QStringLiteral("GET"), appraisersPath, 200, Json::parse(appraisers));
+    const auto older = std::make_shared<ReplyGate>();
     fx.server.replyOnce(QStringLiteral("GET"), appraisersPath,
-        Reply::json(200, Json::parse(R"({"data":[{"id":9,"name":"Köhnə Usta"}]})")).after(200));
+        Reply::json(200, Json::parse(R"({"data":[{"id":9,"name":"Köhnə Usta"}]})")).heldBy(older));
     ContractEditState v;
     v.setRecord(record(fullRecord));
     v.setRecord(record(fullRecord));
     QTRY_COMPARE(v.appraisers()->records().size(), size_t(2));
-    QTest::qWait(300);
+    const quint64 answers = Offline::answerCount();
+    older->open(); // the older list comes last, and is dropped
+    QVERIFY(Waits::answered(answers));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), appraisersPath).size(), 5);
     QCOMPARE(v.appraisers()->records().size(), size_t(2));
 }
@@ -456,14 +462,14 @@ void ContractEditTest::checks()
             s.terms()->setReal(value);
     }
     QCOMPARE(s.check().value_or(FieldRefusal()).text, message);
+    Outcomes outcomes(&s);
     s.save();
     if (message.isEmpty()) {
         QTRY_COMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     } else {
-        QCOMPARE(lastToast(), message);
-        QVERIFY(toasts().last().error);
+        QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: ") + message});
         QVERIFY(!s.busy());
-        QTest::qWait(30);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("PUT"), contractPath).isEmpty());
     }
 }
@@ -482,7 +488,7 @@ void ContractEditTest::body()
         QStringList({"credit_amount", "real_amount", "term_months", "annual_rate", "daily_penalty_rate", "commission",
             "appraiser_fee", "appraiser_name", "grace_months", "act_number", "start_date", "first_payment_date",
             "notes", "status"}));
-    QCOMPARE(Json::write(b),
+    COMPARE_JSON(b,
         QStringLiteral(R"({"credit_amount":1.5E3,"real_amount":1.4E3,"term_months":6,"annual_rate":3.65E1,)"
                        R"("daily_penalty_rate":2E-1,"commission":8E1,"appraiser_fee":2E1,)"
                        R"("appraiser_name":"həsən usta","grace_months":1,"act_number":"AKT-4",)"
@@ -526,22 +532,22 @@ void ContractEditTest::saveAndFailure()
     open(s);
     s.terms()->setTerm(QStringLiteral("9"));
     QSignalSpy closing(&s, &SendState::closeRequested);
+    Outcomes outcomes(&s);
     s.save();
     QVERIFY(s.busy());
     s.save(); // one press, one request
     QTRY_VERIFY(!s.busy());
     QCOMPARE(fx.server.requests(QStringLiteral("PUT"), contractPath).size(), 1);
     QCOMPARE(closing.count(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
-    QVERIFY(toasts().last().error);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("failed: Exception: Akt nömrəsi artıq var")});
     QCOMPARE(s.terms()->term(), QStringLiteral("9"));
 
     fx.server.reply(QStringLiteral("PUT"), contractPath, 200, Json::parse(R"({"data":{"id":7}})"));
     s.save();
     QTRY_COMPARE(closing.count(), 1);
     QVERIFY(s.busy()); // stays while the page closes
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yeniləndi"));
-    QVERIFY(!toasts().last().error);
+    QCOMPARE(outcomes.last(), QStringLiteral("taken: Müqavilə yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yeniləndi")); // and the page's user sees it
     const auto sent = fx.server.requests(QStringLiteral("PUT"), contractPath);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(Json::integer(sent.last().json(), "term_months"), std::optional<qint64>(9));
@@ -555,7 +561,7 @@ void ContractEditTest::saveAndFailure()
     QSignalSpy qClosing(&q, &SendState::closeRequested);
     q.save();
     QTRY_COMPARE(qClosing.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("PUT /contracts/7")});
     fx.server.restart();
 }
@@ -718,7 +724,7 @@ void ContractEditTest::screenMainPath()
     QVERIFY(dialog);
     QCOMPARE(dialog->property("dialogWidth").toInt(), 360);
     Ui::click(item("appraiserAdd"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad boş ola bilməz"));
     Ui::click(item("appraiserCancel"));
     QTRY_VERIFY(!item("appraiserNameInput") || !item("appraiserNameInput")->isVisible());
 
@@ -750,7 +756,7 @@ void ContractEditTest::focusPassingRewritesNoAmount()
     QTRY_VERIFY(item("creditFieldInput")->hasActiveFocus());
     for (int i = 0; i < 16 && !item("commissionFieldInput")->hasActiveFocus(); ++i) {
         QTest::keyClick(h.window(), Qt::Key_Tab);
-        QTest::qWait(10);
+        Waits::drained();
     }
     QVERIFY(item("commissionFieldInput")->hasActiveFocus());
     QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);

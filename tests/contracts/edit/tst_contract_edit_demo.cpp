@@ -60,11 +60,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void init()
     {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QStringLiteral("owner@varnel.az"), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
+        fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     }
 
     void termWithoutPayments()

@@ -7,17 +7,12 @@
 #include "json_util.h"
 #include "sent_moment.h"
 #include "toast_queue.h"
+#include "waits.h"
 
 // Shared by the tests of the contract page's forms.
 namespace FormFixtures {
 
 inline json::value withData(const json::value &record) { return json::object {{"data", record}}; }
-
-inline QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 // The body as sent equals the expected one: the same keys in the same order,
 // each of the same kind and value (an integer is not a real). An expected
@@ -41,16 +36,34 @@ inline QString bodyMismatch(const json::value &body, const QString &expected)
     return {};
 }
 
-// Waits until the item stays where it is (the page's photo and pledge
-// pictures load after the page and move what lies below them), so that a
-// click lands on it.
+// Whether a picture under the item is still being read.
+inline bool picturesLoading(QQuickItem *root)
+{
+    if (!root)
+        return false;
+    if (root->inherits("QQuickImageBase") && root->property("status").toInt() == 2 /* Image.Loading */)
+        return true;
+    for (QQuickItem *child : root->childItems())
+        if (picturesLoading(child))
+            return true;
+    return false;
+}
+
+// For QTRY_VERIFY: whether the item stays where it is (the page's photo and
+// pledge pictures load after the page and move what lies below them), so
+// that a click lands on it: no picture of the window is being read, and the
+// item has not moved over the window's next frame.
 inline bool settled(QQuickItem *item)
 {
-    if (!item || !item->isVisible())
+    if (!item || !item->isVisible() || !item->window())
+        return false;
+    if (picturesLoading(item->window()->contentItem()))
         return false;
     const QPointF before = item->mapToScene(QPointF(0, 0));
-    QTest::qWait(150);
-    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before;
+    if (!Waits::nextFrame(item->window(), 2000))
+        return false;
+    return item->isVisible() && item->mapToScene(QPointF(0, 0)) == before
+        && !picturesLoading(item->window()->contentItem());
 }
 
 } // namespace FormFixtures

@@ -17,10 +17,11 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
 
 namespace {
 
-using FormFixtures::lastToast;
 using FormFixtures::settled;
 using FormFixtures::withData;
 
@@ -243,7 +244,7 @@ void FullCloseTest::notesAndBody()
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
     COMPARE_BODY(sent.first().json(), body);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə bağlandı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə bağlandı"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
 }
 
@@ -300,12 +301,12 @@ void FullCloseTest::screenClose()
     QTRY_VERIFY_WITH_TIMEOUT(form->waived(), 20000);
     QCOMPARE(cash->property("text").toString(), form->property("cash").toString());
     Ui::click(Ui::item(h.window(), QStringLiteral("closeSubmit")));
-    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Müqavilə bağlandı"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Müqavilə bağlandı"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("fullCloseSheet")), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2, 20000);
     // Once, and without the progress indicator in place of the page.
     QTRY_VERIFY(!s->loading());
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server)); // a load that followed at once has come
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");

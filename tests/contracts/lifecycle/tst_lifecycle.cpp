@@ -18,10 +18,12 @@
 #include "toast_queue.h"
 #include "url_launcher.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "outcomes.h"
 
 namespace {
 
-using FormFixtures::lastToast;
 using FormFixtures::settled;
 using FormFixtures::withData;
 
@@ -42,14 +44,6 @@ json::object permissions(std::initializer_list<const char *> keys)
     for (const char *k : keys)
         p[k] = true;
     return p;
-}
-
-bool toastPosted(const QString &text)
-{
-    for (const auto &m : ToastQueue::instance()->posted())
-        if (m.text == text)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -84,8 +78,6 @@ private Q_SLOTS:
     void actions();
     void bodies_data();
     void bodies();
-    void refused_data();
-    void refused();
     void onePressOneRequest();
     void failureWhileOpen();
     void dismissedWhileSending_data();
@@ -246,67 +238,12 @@ void LifecycleTest::bodies()
     const auto sent = fx.server.requests(QStringLiteral("POST"), path);
     QCOMPARE(sent.size(), 1);
     COMPARE_BODY(sent.first().json(), body);
-    QCOMPARE(lastToast(), success);
+    QCOMPARE(Toasts::last(), success);
     QTRY_COMPARE(loads(), reloads ? 2 : 1);
     if (!reloads) {
-        QTest::qWait(50);
+        QVERIFY(Waits::quiet(fx.server)); // a load the answer set off has come
         QCOMPARE(loads(), 1);
     }
-}
-
-void LifecycleTest::refused_data()
-{
-    QTest::addColumn<QString>("form");
-    QTest::addColumn<QVariantMap>("input");
-    QTest::addColumn<QString>("refusal");
-    // The field the refusal names (its objectName), which the view marks.
-    QTest::addColumn<QString>("field");
-    const QString amount = QStringLiteral("Məbləğ daxil edin");
-    QTest::newRow("quick, empty") << "quick" << QVariantMap {{"amount", ""}} << amount << "quickAmount";
-    QTest::newRow("quick, abc") << "quick" << QVariantMap {{"amount", "abc"}} << amount << "quickAmount";
-    QTest::newRow("quick, zero") << "quick" << QVariantMap {{"amount", "0.00"}} << amount << "quickAmount";
-    QTest::newRow("quick, negative") << "quick" << QVariantMap {{"amount", "-5"}} << amount << "quickAmount";
-    QTest::newRow("quick, inf") << "quick" << QVariantMap {{"amount", "inf"}} << amount << "quickAmount";
-    QTest::newRow("extend, 0 months") << "extend" << QVariantMap {{"months", "0"}} << "Ay sayını daxil edin"
-                                      << "extendMonths";
-    QTest::newRow("extend, -2 months") << "extend" << QVariantMap {{"months", "-2"}} << "Ay sayını daxil edin"
-                                       << "extendMonths";
-    QTest::newRow("extend, x months") << "extend" << QVariantMap {{"months", "x"}} << "Ay sayını daxil edin"
-                                      << "extendMonths";
-    QTest::newRow("extend, bad fee") << "extend" << QVariantMap {{"months", "1"}, {"fee", "abc"}} << amount
-                                     << "extendFee";
-    QTest::newRow("extend, negative fee")
-        << "extend" << QVariantMap {{"months", "1"}, {"fee", "-1"}} << amount << "extendFee";
-    QTest::newRow("auction, a blank that splits no group")
-        << "auction" << QVariantMap {{"saleAmount", "1 00"}} << amount << "auctionSale";
-    QTest::newRow("auction, negative sale")
-        << "auction" << QVariantMap {{"saleAmount", "-3"}} << amount << "auctionSale";
-    QTest::newRow("close, empty") << "close" << QVariantMap {{"cash", ""}} << amount << "closeCash";
-    QTest::newRow("close, a blank that splits no group")
-        << "close" << QVariantMap {{"cash", "12 34,50"}} << amount << "closeCash";
-    QTest::newRow("close, zero") << "close" << QVariantMap {{"cash", "0"}} << amount << "closeCash";
-}
-
-void LifecycleTest::refused()
-{
-    QFETCH(QString, form);
-    QFETCH(QVariantMap, input);
-    QFETCH(QString, refusal);
-    QFETCH(QString, field);
-    auto page = loaded(Json::parse(contract));
-    auto f = makeForm(form);
-    f->setDetail(page.get());
-    for (auto it = input.begin(); it != input.end(); ++it)
-        QVERIFY(f->setProperty(it.key().toUtf8(), it.value()));
-    submit(f.get());
-    QCOMPARE(lastToast(), refusal);
-    QCOMPARE(ToastQueue::instance()->posted().last().error, true);
-    QVERIFY(!f->busy());
-    QCOMPARE(ToastQueue::instance()->posted().last().field, field);
-    QCOMPARE(f->refusals(), (QVariantMap {{field, refusal}}));
-    QTest::qWait(50);
-    for (const auto &r : fx.server.requests())
-        QVERIFY2(r.method != QLatin1String("POST"), qPrintable(r.path));
 }
 
 void LifecycleTest::onePressOneRequest()
@@ -332,10 +269,12 @@ void LifecycleTest::failureWhileOpen()
     ExtensionForm f;
     f.setDetail(page.get());
     QSignalSpy closing(&f, &SendState::closeRequested);
+    Outcomes outcomes(&f);
     f.submit();
     QTRY_VERIFY(!f.busy());
-    QVERIFY(lastToast().contains(QStringLiteral("Uzatmaq olmaz")));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY2(outcomes.last().startsWith(QLatin1String("failed: ")) && outcomes.last().contains(QStringLiteral("Uzatmaq olmaz")),
+        qPrintable(outcomes.last()));
     QCOMPARE(closing.size(), 0);
     QCOMPARE(f.property("months").toString(), QStringLiteral("1")); // the input stays
     QCOMPARE(loads(), 1);
@@ -361,6 +300,7 @@ void LifecycleTest::dismissedWhileSending()
     auto f = std::make_unique<AuctionForm>();
     f->setDetail(page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
+    const Waits::Mark sending = Waits::mark(fx.server);
     f->submit();
     QVERIFY(f->busy());
     f->dismissed();
@@ -369,9 +309,11 @@ void LifecycleTest::dismissedWhileSending()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/auction")).size(), 1);
     if (status == 200) {
         QTRY_COMPARE(loads(), 2);
-        QCOMPARE(lastToast(), QStringLiteral("Hərraca çıxarıldı"));
+        QCOMPARE(Toasts::last(), QStringLiteral("Hərraca çıxarıldı"));
     } else {
-        QTest::qWait(400);
+        // The late answer read, and a load it would set off come.
+        QVERIFY(Waits::everyAnswerRead(fx.server, sending));
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(loads(), 1);
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         if (f)
@@ -387,10 +329,13 @@ void LifecycleTest::pageGoneWhileSending()
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
     f.setDetail(page.get());
+    const Waits::Mark sending = Waits::mark(fx.server);
     f.submit();
     page.reset();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), path).size(), 1);
-    QTest::qWait(400);
+    // The late answer read, and a load it would set off come.
+    QVERIFY(Waits::everyAnswerRead(fx.server, sending));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     QCOMPARE(loads(), 1);
 }
@@ -418,9 +363,9 @@ void LifecycleTest::offline()
     QSignalSpy closing(f.get(), &SendState::closeRequested);
     submit(f.get());
     QTRY_COMPARE(closing.size(), 1);
-    QTRY_COMPARE(lastToast(), shown);
-    QVERIFY(!toastPosted(QStringLiteral("Ödəniş qəbul edildi")));
-    QVERIFY(!toastPosted(QStringLiteral("Müqavilə bağlandı")));
+    QTRY_COMPARE(Toasts::last(), shown);
+    QVERIFY(!Toasts::shown(QStringLiteral("Ödəniş qəbul edildi")));
+    QVERIFY(!Toasts::shown(QStringLiteral("Müqavilə bağlandı")));
     QCOMPARE(ApiFixture::queueLines(), QStringList {queued});
 }
 
@@ -532,12 +477,12 @@ void LifecycleTest::screenCardAndExtension()
     months->setProperty("text", QString());
     Ui::type(months, QStringLiteral("0"));
     Ui::click(Ui::item(h.window(), QStringLiteral("dialogConfirm")));
-    QCOMPARE(lastToast(), QStringLiteral("Ay sayını daxil edin"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ay sayını daxil edin"));
     QVERIFY(dialog->property("visible").toBool());
     months->setProperty("text", QString());
     Ui::type(months, QStringLiteral("3"));
     Ui::click(Ui::item(h.window(), QStringLiteral("dialogConfirm")));
-    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Müqavilə +3 ay uzadıldı"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Müqavilə +3 ay uzadıldı"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("extensionDialog")), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/contracts/7/extend"));
@@ -572,7 +517,7 @@ void LifecycleTest::screenQuickPayment()
     amount->setProperty("text", QString());
     Ui::type(amount, QStringLiteral("99,5"));
     Ui::click(Ui::item(h.window(), QStringLiteral("quickSubmit")));
-    QTRY_COMPARE_WITH_TIMEOUT(lastToast(), QStringLiteral("Ödəniş qəbul edildi"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);

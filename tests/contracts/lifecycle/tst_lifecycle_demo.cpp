@@ -12,16 +12,7 @@
 #include "lifecycle_forms.h"
 #include "test_env.h"
 #include "toast_queue.h"
-
-namespace {
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
-
-} // namespace
+#include "toasts.h"
 
 class LifecycleDemoTest : public QObject
 {
@@ -56,11 +47,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
     void init()
     {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
+        fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     }
 
     void extension();
@@ -80,7 +67,7 @@ void LifecycleDemoTest::extension()
     f.setProperty("months", QStringLiteral("2"));
     f.submit();
     reloaded(s, QStringLiteral("extended"));
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə +2 ay uzadıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə +2 ay uzadıldı"));
     QCOMPARE(QDate::fromString(Json::text(s.record(), "end_date"), Qt::ISODate), end.addMonths(2));
     QVERIFY(ContractDetailState::actionKeys(s.record()).contains(QStringLiteral("fullClose")));
 }
@@ -96,7 +83,7 @@ void LifecycleDemoTest::auction()
     f.setProperty("saleAmount", QStringLiteral("1200"));
     f.submit();
     reloaded(s, QStringLiteral("auctioned"));
-    QCOMPARE(lastToast(), QStringLiteral("Hərraca çıxarıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Hərraca çıxarıldı"));
     const QStringList keys = ContractDetailState::actionKeys(s.record());
     QVERIFY(keys.isEmpty() || keys == QStringList {QStringLiteral("remind")});
 }
@@ -112,7 +99,7 @@ void LifecycleDemoTest::fullCloseShowsInTheList()
     f.setDetail(&s);
     f.submit();
     reloaded(s, QStringLiteral("closed"));
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə bağlandı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə bağlandı"));
     const json::value list = await(Api::get(QStringLiteral("/contracts"))).whole();
     QString listed;
     for (const json::value &c : list.as_object().at("data").as_array())

@@ -12,6 +12,7 @@
 #include "contract_filter_state.h"
 #include "test_env.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ void start(ContractFilterState &s, const QString &key, const QString &title = QS
     s.componentComplete();
     QTRY_VERIFY(s.phase() != ContractFilterState::Loading);
 }
-
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
 QQuickItem *rowAt(QQuickItem *list, int index)
 {
@@ -333,20 +332,20 @@ void ContractFilterTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server)); // a load the closing started has come
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1);
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(rowAt(list, 0), QStringLiteral("filterRowButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     QTRY_VERIFY(!stack->property("busy").toBool());
     Q_EMIT Api::notifier()->changeTaken(QStringLiteral("POST"), QStringLiteral("/payments"));
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 1); // not in sight
     Ui::click(Ui::item(stack->property("currentItem").value<QQuickItem *>(), QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 2);
     QTRY_COMPARE(state->phase(), ContractFilterState::Shown);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server)); // no second load follows the first
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), remindersPath).size(), 2);
 
     // The back button asks the opener to close the page.

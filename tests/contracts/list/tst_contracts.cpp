@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "theme.h"
 #include "user_input.h"
+#include "waits.h"
 #include "session.h"
 
 namespace {
@@ -40,8 +41,6 @@ QStringList shownNumbers(ContractsState &s)
 }
 
 void waitLoaded(ContractsState &s) { QTRY_VERIFY(s.phase() != ContractsState::Loading); }
-
-QQuickItem *item(const QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
 
 QString childText(QQuickItem *parent, const char *name) { return Ui::text(Ui::item(parent, QLatin1String(name))); }
 
@@ -450,8 +449,9 @@ void ContractsTest::reloadsOnceAfterAChange()
 
 void ContractsTest::newerLoadWins()
 {
+    const auto late = std::make_shared<ReplyGate>();
     fx.server.replyOnce(QStringLiteral("GET"), listPath,
-        Reply::json(200, Json::parse(R"({"data":[{"id":1,"number":"OLD"}]})")).after(250));
+        Reply::json(200, Json::parse(R"({"data":[{"id":1,"number":"OLD"}]})")).heldBy(late));
     serve(R"({"data":[{"id":2,"number":"NEW"}]})");
     ContractsState s;
     // A reload after a change was sent asks the server anew rather than
@@ -461,14 +461,18 @@ void ContractsTest::newerLoadWins()
     s.reload();
     waitLoaded(s);
     QCOMPARE(shownNumbers(s), QStringList {"NEW"});
-    QTest::qWait(400); // the older answer arrives and is dropped
+    late->open(); // the older answer arrives and is dropped: every load has ended
+    QTRY_VERIFY(!s.loading());
     QCOMPARE(shownNumbers(s), QStringList {"NEW"});
     QCOMPARE(s.phase(), ContractsState::Shown);
 
     // A state that goes away while its load runs is left alone.
-    fx.server.replyOnce(QStringLiteral("GET"), listPath, Reply::json(200, Json::parse(fiveContracts)).after(100));
+    const auto after = std::make_shared<ReplyGate>();
+    fx.server.replyOnce(QStringLiteral("GET"), listPath, Reply::json(200, Json::parse(fiveContracts)).heldBy(after));
     delete new ContractsState;
-    QTest::qWait(200);
+    QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
+    after->open();
+    QVERIFY(Waits::quiet(fx.server)); // its answer has come
 }
 
 void ContractsTest::createButtonFollowsPermission()
@@ -542,7 +546,7 @@ void ContractsTest::screenMainPath()
 
     // A row opens its contract; closing the page loads nothing by itself.
     QQuickItem *stack = item(h, "pages");
-    QTest::qWait(50); // the rows that came back are laid out
+    QVERIFY(Waits::polished(rowAt(list, 0))); // the rows that came back are laid out
     Ui::click(rowAt(list, 0));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     auto *detail = stack->property("currentItem").value<QQuickItem *>();
@@ -552,14 +556,14 @@ void ContractsTest::screenMainPath()
     QTRY_VERIFY(!stack->property("busy").toBool()); // the page has slid in
     Ui::click(Ui::item(detail, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 1);
     QCOMPARE(state->phase(), ContractsState::Shown);
 
     // The row of a contract made offline opens nothing.
     QTRY_VERIFY(rowAt(list, 2));
     Ui::click(rowAt(list, 2));
-    QTest::qWait(20);
+    Waits::drained();
     QCOMPARE(stack->property("depth").toInt(), 1);
 
     // The new-contract form: closed without a save, then after one the
@@ -576,7 +580,7 @@ void ContractsTest::screenMainPath()
         QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, saved));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
         QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 2 : 1);
-        QTest::qWait(20);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), saved ? 2 : 1);
     }
     QTRY_COMPARE(state->phase(), ContractsState::Shown);
@@ -814,7 +818,7 @@ void ContractsTest::listUnderTheCtrlNFormHoldsTheNewContract()
         "credit_amount":1000,"term_months":6},{"id":1,"number":"L-20260392","status":"active",
         "customer":{"full_name":"Əhmədova Aynur"},"credit_amount":1500,"term_months":6}]})");
     await(Api::post(QStringLiteral("/contracts"), json::object {{"customer_id", 9}, {"credit_amount", 1000}}));
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), reads);
     QMetaObject::invokeMethod(form, "closed", Q_ARG(bool, true));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);

@@ -18,6 +18,10 @@
 #include "toast_queue.h"
 #include "user_input.h"
 #include "session.h"
+#include "toasts.h"
+#include "offline.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -48,11 +52,8 @@ void scrollTo(QQuickItem *target)
     const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
     const qreal most = std::max<qreal>(0, body->property("contentHeight").toReal() - body->height());
     body->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
-    QTest::qWait(30);
+    QVERIFY(Waits::polished(body)); // laid out where it was scrolled to
 }
-
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
-QString lastToast() { return toasts().isEmpty() ? QString() : toasts().last().text; }
 
 void waitLoaded(ContractCreateState &s) { QTRY_VERIFY(!s.loading()); }
 
@@ -431,8 +432,8 @@ void ContractCreateTest::percentOfHundredShowsNoOldFigure()
     QCOMPARE(t.realCaption(), QString());
     // The save names the percent, not the credit it emptied.
     s.save();
-    QCOMPARE(lastToast(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
-    QTest::qWait(30);
+    QCOMPARE(Toasts::last(), QStringLiteral("Komissiya faizi 100-dən az olmalıdır"));
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
 
     // Corrected: the credit is worked out again.
@@ -541,7 +542,7 @@ void ContractCreateTest::loadSteps()
     for (const RecordedRequest &r : fx.server.requests())
         paths << r.path;
     QCOMPARE(paths, asked);
-    QVERIFY(toasts().isEmpty()); // a load reports nothing
+    QVERIFY(Toasts::lines().isEmpty()); // a load reports nothing
 }
 
 void ContractCreateTest::goldPrices_data()
@@ -626,7 +627,8 @@ void ContractCreateTest::openContractsNewestChoiceWins()
         = Json::parse(R"({"data":[{"number":"L-9","status":"overdue","credit_amount":50,"customer":{"id":2}}]})");
 
     // The first choice's answer comes late, after the second one's.
-    fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forFirst).after(400));
+    const auto late = std::make_shared<ReplyGate>();
+    fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forFirst).heldBy(late));
     fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(200, forSecond));
     s.chooseCustomer(0);
     QCOMPARE(s.customerText(), QStringLiteral("Əhmədova Aysel — 53K0P9Q"));
@@ -637,7 +639,9 @@ void ContractCreateTest::openContractsNewestChoiceWins()
     QVERIFY(!s.hasOpenContracts()); // cleared at once
     QTRY_VERIFY(s.hasOpenContracts());
     QCOMPARE(s.openContractLines(), QStringList {QStringLiteral("L-9 · 50,00 ₼")});
-    QTest::qWait(600); // the late answer arrives and is dropped
+    const quint64 read = Offline::answerCount();
+    late->open(); // the late answer arrives and is dropped
+    QVERIFY(Waits::answered(read));
     QCOMPARE(s.openContractLines(), QStringList {QStringLiteral("L-9 · 50,00 ₼")});
 
     // The first customer on its own: active and overdue only, in order.
@@ -652,13 +656,14 @@ void ContractCreateTest::openContractsNewestChoiceWins()
     // A failed check shows no warning and no message; editing the text keeps the choice.
     s.setCustomerText(QString());
     fx.server.replyOnce(QStringLiteral("GET"), contractsPath, Reply::json(500, json::object {{"message", "x"}}));
+    const Waits::Mark checking = Waits::mark(fx.server);
     s.chooseCustomer(2);
     QVERIFY(!s.hasOpenContracts());
-    QTest::qWait(100);
+    QVERIFY(Waits::everyAnswerRead(fx.server, checking));
     QVERIFY(!s.hasOpenContracts());
     s.setCustomerText(QStringLiteral("başqa"));
     QCOMPARE(s.customerId(), std::optional<qint64>(3));
-    QVERIFY(toasts().isEmpty());
+    QVERIFY(Toasts::lines().isEmpty());
 }
 
 void ContractCreateTest::branchChoice()
@@ -743,7 +748,7 @@ void ContractCreateTest::quickAddDialog()
     QSignalSpy created(&d, &AppraiserDialogState::created);
 
     d.submit(QStringLiteral("  "), QString());
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), path).isEmpty());
 
     fx.server.replyOnce(QStringLiteral("POST"), path,
@@ -751,14 +756,14 @@ void ContractCreateTest::quickAddDialog()
     d.submit(QStringLiteral(" Rəşad "), QString());
     QVERIFY(d.busy());
     QTRY_VERIFY(!d.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu ad artıq var"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu ad artıq var"));
     QCOMPARE(created.count(), 0);
 
     fx.server.reply(QStringLiteral("POST"), path, 200, Json::parse(R"({"data":{"id":12,"name":"Rəşad"}})"));
     d.submit(QStringLiteral(" Rəşad "), QStringLiteral(" 050 "));
     QTRY_COMPARE(created.count(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), path);
-    QCOMPARE(Json::write(sent.last().json()), QStringLiteral(R"({"name":"Rəşad","phone":"050","is_active":true})"));
+    COMPARE_JSON(sent.last().json(), QStringLiteral(R"({"name":"Rəşad","phone":"050","is_active":true})"));
     QCOMPARE(choice.id(), std::optional<qint64>(12));
     QCOMPARE(choice.name(), QStringLiteral("Rəşad"));
 }
@@ -821,6 +826,7 @@ void ContractCreateTest::checksInOrder()
     serveLists();
     ContractCreateState s;
     waitLoaded(s);
+    const Waits::Mark chosen = Waits::mark(fx.server);
     if (!steps.contains(QLatin1String("customer")))
         s.chooseCustomer(0);
     if (!steps.contains(QLatin1String("act")))
@@ -839,13 +845,14 @@ void ContractCreateTest::checksInOrder()
     }
     if (steps.contains(QLatin1String("negativeFee")))
         s.terms()->setAppraiserFee(QStringLiteral("-5"));
-    QTest::qWait(50); // the check of the chosen customer's contracts
+    if (!steps.contains(QLatin1String("customer")))
+        QVERIFY(Waits::everyAnswerRead(fx.server, chosen)); // the check of the chosen customer's contracts
     fx.server.clearRequests();
     s.save();
-    QCOMPARE(lastToast(), problem);
-    QVERIFY(toasts().last().error);
+    QCOMPARE(Toasts::last(), problem);
+    QVERIFY(Toasts::lastIsError());
     QVERIFY(!s.saving());
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), contractsPath).isEmpty());
 }
 
@@ -899,7 +906,7 @@ void ContractCreateTest::body()
     json::object sent = s.body();
     QVERIFY(sent.contains("pledges")); // last; the pledges have tests of their own
     sent.erase("pledges");
-    QCOMPARE(Json::write(sent), expected);
+    COMPARE_JSON(sent, expected);
 }
 
 void ContractCreateTest::saveAndUpload()
@@ -925,8 +932,8 @@ void ContractCreateTest::saveAndUpload()
     QVERIFY(uploads[0].body.contains("contract"));
     QVERIFY(uploads[0].body.contains("55"));
     QVERIFY(uploads[1].body.contains("JPEG2"));
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
-    QVERIFY(!toasts().last().error);
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
+    QVERIFY(!Toasts::lastIsError());
 
     // A failed upload is not reported; the save still counts.
     ToastQueue::instance()->resetForTesting();
@@ -939,8 +946,8 @@ void ContractCreateTest::saveAndUpload()
     QSignalSpy tSaved(&t, &ContractCreateState::saved);
     t.save();
     QTRY_COMPARE(tSaved.count(), 1);
-    QCOMPARE(toasts().size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::count(), 1);
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
 }
 
 void ContractCreateTest::saveFailureKeepsForm()
@@ -955,8 +962,8 @@ void ContractCreateTest::saveFailureKeepsForm()
     s.save();
     QTRY_VERIFY(!s.saving());
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
-    QVERIFY(toasts().last().error);
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Akt nömrəsi artıq var"));
+    QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.terms()->credit(), QStringLiteral("1000"));
     QCOMPARE(s.act(), QStringLiteral(" AKT-1 "));
     QCOMPARE(s.contractPhotos()->count(), 1);
@@ -969,15 +976,15 @@ void ContractCreateTest::offlineSaveUploadsNothing()
     waitLoaded(s);
     fillValid(s);
     s.contractPhotos()->append(PickedImage {"JPEG1", QStringLiteral("a.jpg")});
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     fx.server.stop();
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts")});
     fx.server.restart();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/attachments")).isEmpty());
 }
 
@@ -1004,7 +1011,7 @@ void ContractCreateTest::screenMainPath()
     QCOMPARE(s->customerText(), QStringLiteral("kər"));
     QTRY_VERIFY(item("customerOptionList") && item("customerOptionList")->isVisible());
     QTRY_VERIFY(item("customerOption"));
-    QTest::qWait(50);
+    QVERIFY(Waits::opened(item("customerOptionList"))); // come in: a tap lands where it is drawn
     Ui::click(item("customerOption"));
     QTRY_COMPARE(s->customerId(), std::optional<qint64>(2));
     QCOMPARE(Ui::text(item("customerFieldInput")), QStringLiteral("Kərimov Murad"));
@@ -1017,7 +1024,8 @@ void ContractCreateTest::screenMainPath()
     QCOMPARE(Ui::text(Ui::item(item("commissionField"), QStringLiteral("fieldLabel"))), QStringLiteral("Komissiya %"));
     // Typing the amount handed out turns the direction round; the focus alone does not.
     Ui::click(item("realFieldInput"));
-    QTest::qWait(30);
+    QTRY_VERIFY(item("realFieldInput")->hasActiveFocus());
+    Waits::drained();
     QVERIFY(!s->terms()->realDriven());
     QMetaObject::invokeMethod(item("realFieldInput"), "selectAll");
     Ui::type(item("realFieldInput"), QStringLiteral("900"));
@@ -1038,7 +1046,7 @@ void ContractCreateTest::screenMainPath()
     // A save without an act is refused.
     scrollTo(item("createButton"));
     Ui::click(item("createButton"));
-    QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
     scrollTo(item("actFieldInput"));
     Ui::type(item("actFieldInput"), QStringLiteral("AKT-9"));
     s->appraisers()->choose(2);
@@ -1052,7 +1060,7 @@ void ContractCreateTest::screenMainPath()
     QTRY_VERIFY(item("appraiserNameInput") && item("appraiserNameInput")->isVisible());
     QTRY_VERIFY(item("appraiserNameInput")->hasActiveFocus());
     Ui::click(item("appraiserAdd"));
-    QCOMPARE(lastToast(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ad soyad ata adı boş ola bilməz"));
     Ui::type(item("appraiserNameInput"), QStringLiteral("Anar Zərgər"));
     Ui::click(item("appraiserAdd"));
     QTRY_VERIFY(!item("appraiserNameInput") || !item("appraiserNameInput")->isVisible());
@@ -1092,7 +1100,7 @@ void ContractCreateTest::screenBranchChoice()
     QQuickItem *box = Ui::item(h.window(), QStringLiteral("branchFieldBox"));
     QVERIFY(box && box->isVisible());
     // No branch chosen in the frame: the box shows none, as the form holds none.
-    QTest::qWait(50);
+    QTRY_COMPARE(box->property("count").toInt(), 2);
     QCOMPARE(box->property("count").toInt(), 2);
     QCOMPARE(box->property("currentIndex").toInt(), -1);
     s->chooseBranch(1);
@@ -1158,7 +1166,7 @@ void ContractCreateTest::focusPassingRewritesNoAmount()
     const auto tabUntil = [&h](QQuickItem *target, Qt::KeyboardModifiers modifiers) {
         for (int i = 0; i < 16 && !target->hasActiveFocus(); ++i) {
             QTest::keyClick(h.window(), Qt::Key_Tab, modifiers);
-            QTest::qWait(10);
+            Waits::drained();
         }
         return target->hasActiveFocus();
     };
@@ -1326,7 +1334,7 @@ void ContractCreateTest::screenByKeyboard()
     scrollTo(create);
     create->forceActiveFocus(Qt::TabFocusReason);
     Ui::key(w, Qt::Key_Return);
-    QCOMPARE(lastToast(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Akt nömrəsi boş ola bilməz"));
     QCOMPARE(closed.count(), 0);
     VERIFY_NO_QML_WARNINGS(h);
 }

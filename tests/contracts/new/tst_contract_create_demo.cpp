@@ -14,30 +14,13 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "session.h"
-
-namespace {
-
-QString lastToast()
-{
-    return ToastQueue::instance()->posted().isEmpty() ? QString() : ToastQueue::instance()->posted().last().text;
-}
-
-} // namespace
+#include "toasts.h"
 
 class ContractCreateDemoTest : public QObject
 {
     Q_OBJECT
     ApiFixture fx;
     DemoServer demo;
-
-    void signIn(const char *email)
-    {
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QString::fromLatin1(email), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
-    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(demo.start()); }
@@ -47,7 +30,7 @@ private Q_SLOTS:
 
 void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
 {
-    signIn("owner@varnel.az");
+    fx.signInTo(demo, QStringLiteral("owner@varnel.az"));
     Session::setBranchId(1);
     ContractCreateState s;
     QTRY_VERIFY(!s.loading());
@@ -94,7 +77,7 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
     QSignalSpy saved(&s, &ContractCreateState::saved);
     s.save();
     QTRY_COMPARE(saved.count(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
 
     // First in the list (newest first), and in full on its page.
     const json::value listed = await(Api::get(QStringLiteral("/contracts"))).whole();
@@ -127,7 +110,7 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
 
 void ContractCreateDemoTest::branchUserAndRefusal()
 {
-    signIn("cashier@varnel.az");
+    fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     ContractCreateState s;
     QTRY_VERIFY(!s.loading());
     QVERIFY(!s.branchChoice());
@@ -142,7 +125,7 @@ void ContractCreateDemoTest::branchUserAndRefusal()
     s.save();
     QTRY_VERIFY(!ToastQueue::instance()->posted().isEmpty());
     QTRY_VERIFY(!s.saving());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Müştəri tapılmadı."));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Müştəri tapılmadı."));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(s.terms()->credit(), QStringLiteral("500"));
 }

@@ -14,6 +14,9 @@
 #include "theme.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "waits.h"
+#include "json_compare.h"
+#include "toasts.h"
 
 namespace {
 
@@ -64,8 +67,6 @@ void fill(PledgeForm &f, const QString &script)
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
-
-QList<ToastQueue::Message> toasts() { return ToastQueue::instance()->posted(); }
 
 } // namespace
 
@@ -168,7 +169,7 @@ void ContractPledgesTest::payload()
     QFETCH(QString, expected);
     PledgeForms forms;
     fill(*forms.at(0), script);
-    QCOMPARE(Json::write(forms.at(0)->payload()), expected);
+    COMPARE_JSON(forms.at(0)->payload(), expected);
 }
 
 void ContractPledgesTest::value_data()
@@ -395,7 +396,7 @@ void ContractPledgesTest::photosPairedWithCreatedPledges()
         seen << type + QLatin1Char(' ') + id + QLatin1Char(' ') + file;
     }
     QCOMPARE(seen, uploads);
-    QCOMPARE(toasts().last().text, QStringLiteral("Müqavilə yaradıldı"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə yaradıldı"));
     // The body carries the pledges in order.
     const json::value sent = fx.server.requests(QStringLiteral("POST"), contractsPath).first().json();
     QCOMPARE(Json::get(sent, "pledges")->as_array().size(), size_t(2));
@@ -618,7 +619,7 @@ void ContractPledgesTest::screenGoldAndVehicle()
     s->chooseCustomer(0);
     QQuickItem *body = item(win, "createBody");
     body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
-    QTest::qWait(50);
+    QVERIFY(Waits::polished(body));
     Ui::click(item(win, "createButton"));
     QTRY_COMPARE(closed.count(), 1);
     const json::value sent = fx.server.requests(QStringLiteral("POST"), contractsPath).first().json();
@@ -650,13 +651,13 @@ void ContractPledgesTest::screenRemoveMiddleCard()
         return out;
     };
     QTRY_COMPARE(cards().size(), 3);
-    QTest::qWait(50);
+    QVERIFY(Waits::nextFrame(h.window()));
     const QList<QQuickItem *> before = cards();
     Ui::type(Ui::item(before[0], QStringLiteral("pledgeWeightInput")), QStringLiteral("1"));
     Ui::type(Ui::item(before[2], QStringLiteral("pledgeWeightInput")), QStringLiteral("3"));
     Ui::click(Ui::item(before[1], QStringLiteral("removePledgeButton")));
     QTRY_COMPARE(cards().size(), 2);
-    QTest::qWait(50);
+    QVERIFY(Waits::nextFrame(h.window()));
     const QList<QQuickItem *> after = cards();
     QCOMPARE(after[0], before[0]);
     QCOMPARE(after[1], before[2]); // the card after it is the same, with its text

@@ -14,6 +14,7 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "waits.h"
 
 namespace {
 
@@ -368,8 +369,9 @@ void ContractDetailTest::documents()
 
 void ContractDetailTest::loadsByIdAndReloads()
 {
-    fx.server.reply(QStringLiteral("GET"), detailPath, Reply::json(200, withData(vehicleContract)).after(150));
-    fx.server.replyOnce(QStringLiteral("GET"), detailPath, Reply::json(200, withData(goldContract)).after(300));
+    const auto slower = std::make_shared<ReplyGate>();
+    fx.server.reply(QStringLiteral("GET"), detailPath, Reply::json(200, withData(vehicleContract)));
+    fx.server.replyOnce(QStringLiteral("GET"), detailPath, Reply::json(200, withData(goldContract)).heldBy(slower));
     ContractDetailState s;
     s.setContractId(7);
     QCOMPARE(s.phase(), ContractDetailState::Loading);
@@ -379,7 +381,9 @@ void ContractDetailTest::loadsByIdAndReloads()
     s.reload();
     QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
     QCOMPARE(s.number(), QStringLiteral("L-0008"));
-    QTest::qWait(250);
+    const quint64 answers = Offline::answerCount();
+    slower->open(); // the first answer comes last, and is dropped
+    QVERIFY(Waits::answered(answers));
     QCOMPARE(s.number(), QStringLiteral("L-0008"));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), detailPath).size(), 2);
     QVERIFY(!s.hasSchedule());
@@ -478,7 +482,7 @@ void ContractDetailTest::textIdLoadsNothing()
     s.setContractId(QStringLiteral("tmp1_1765800000000000"));
     s.reload();
     s.remove();
-    QTest::qWait(50);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests().isEmpty());
     QVERIFY(!s.id());
     s.setContractId(7.5);
@@ -515,11 +519,13 @@ void ContractDetailTest::deleteContract()
     auto *t = new ContractDetailState;
     t->setContractId(7);
     waitLoaded(*t);
+    const Waits::Mark sent = Waits::mark(fx.server);
     t->remove();
     t->remove();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), 3);
     delete t;
-    QTest::qWait(300);
+    QVERIFY(Waits::everyAnswerRead(fx.server, sent)); // the failure came after the page went
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), 3);
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
 }
@@ -646,7 +652,7 @@ void ContractDetailTest::screenDeleteDialog()
         QTRY_COMPARE(root->property("closedWith").toBool(), true);
         QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Müqavilə silindi"));
     } else {
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(!root->property("closedWith").isValid());
     }
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), detailPath).size(), sent ? 1 : 0);

@@ -28,8 +28,6 @@ const char *lateContract = R"({"data":{
     {"due_date":"2026-09-15","amount":2100.5,"principal":1970,"interest_amount":130.5,"remaining_balance":6120,"is_paid":false,"penalty_days":34,"penalty_amount":130.25}
   ]}})";
 
-QQuickItem *item(QmlHarness &h, const char *name) { return Ui::item(h.window(), QLatin1String(name)); }
-
 qreal sumOf(const QVariant &list)
 {
     qreal sum = 0;

@@ -7,6 +7,7 @@
 
 #include "api.h"
 #include "api_fixture.h"
+#include "offline.h"
 #include "page_stack.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
@@ -14,6 +15,9 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
 
 namespace {
 
@@ -30,12 +34,6 @@ const char *contract = R"({
 })";
 
 json::value withData(const char *record) { return json::object {{"data", Json::parse(record)}}; }
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 json::object userWith(const json::object &permissions)
 {
@@ -193,9 +191,9 @@ void PaymentListTest::correctionAmount()
     QCOMPARE(checked.body.has_value(), sent);
     f.submit();
     if (!sent) {
-        QCOMPARE(lastToast(), QStringLiteral("Düzgün məbləğ daxil edin"));
+        QCOMPARE(Toasts::last(), QStringLiteral("Düzgün məbləğ daxil edin"));
         QVERIFY(!f.busy());
-        QTest::qWait(20);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(fx.server.requests(QStringLiteral("PATCH"), paymentPath).isEmpty());
         return;
     }
@@ -223,7 +221,7 @@ void PaymentListTest::correctionStartsFromThePayment()
     // A payment without an id sends nothing.
     f.setIndex(2);
     f.submit();
-    QTest::qWait(20);
+    QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
 }
 
@@ -243,7 +241,7 @@ void PaymentListTest::correctionReloads()
     f.submit();
     QVERIFY(f.busy());
     QTRY_VERIFY(!f.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Olmaz"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Olmaz"));
     QCOMPARE(saved.size(), 0);
     QCOMPARE(f.property("amount").toString(), QStringLiteral("160"));
     QCOMPARE(loads(), 1);
@@ -251,7 +249,7 @@ void PaymentListTest::correctionReloads()
     fx.server.replyOnce(QStringLiteral("PATCH"), paymentPath, Reply::json(200, json::object {{"message", "ok"}}));
     f.submit();
     QTRY_COMPARE(saved.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
     QTRY_COMPARE(loads(), 2);
 }
 
@@ -273,15 +271,17 @@ void PaymentListTest::correctionDismissed()
     auto *f = new PaymentCorrectionForm;
     f->setDetail(&s);
     f->setIndex(0);
+    const quint64 answers = Offline::answerCount();
     f->submit();
     QVERIFY(f->busy());
     delete f; // the sheet is dismissed while the request runs
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PATCH"), paymentPath).size(), 1);
     if (status == 200) {
-        QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+        QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
         QTRY_COMPARE(loads(), 2);
     } else {
-        QTest::qWait(400);
+        QVERIFY(Waits::answered(answers)); // the late failure is read
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     }
@@ -322,11 +322,11 @@ void PaymentListTest::correctionSheetClosedOrOffline()
         f.dismissed();
     if (toast.isEmpty()) {
         QTRY_VERIFY(!f.busy());
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
         QCOMPARE(loads(), 1);
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
         QVERIFY(!ToastQueue::instance()->posted().last().error);
         QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
         if (answer == QLatin1String("ok"))
@@ -343,13 +343,13 @@ void PaymentListTest::cancellation()
     fx.server.replyOnce(
         QStringLiteral("DELETE"), paymentPath, Reply::json(403, json::object {{"message", "İcazə yoxdur"}}));
     await(s.deletePayment(0));
-    QCOMPARE(lastToast(), QStringLiteral("Exception: İcazə yoxdur"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: İcazə yoxdur"));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(loads(), 1);
 
     fx.server.replyOnce(QStringLiteral("DELETE"), paymentPath, Reply::json(200, json::object {{"message", "ok"}}));
     await(s.deletePayment(0));
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
     QVERIFY(!ToastQueue::instance()->posted().last().error);
     QTRY_COMPARE(loads(), 2);
 
@@ -361,7 +361,7 @@ void PaymentListTest::cancellation()
     QTRY_COMPARE(s.phase(), ContractDetailState::Shown);
     fx.server.stop();
     await(s.deletePayment(1));
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     QVERIFY(!ToastQueue::instance()->posted().last().error);
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("DELETE /contracts/7/payments/78")});
 }
@@ -443,6 +443,8 @@ void PaymentListTest::screenNotesReadWhole()
     QVERIFY(label && label->isVisible());
     QCOMPARE(Ui::text(label), notes);
     QTRY_VERIFY(label->width() > 0);
+    // The page's layout done: the label at the width it keeps.
+    QVERIFY(Waits::still(h.window()));
     QVERIFY2(!label->property("truncated").toBool(), qPrintable(notes));
     QVERIFY2(label->property("lineCount").toInt() >= lines, qPrintable(label->property("lineCount").toString()));
     QVERIFY(label->height() >= label->property("contentHeight").toReal() - 0.5);
@@ -475,9 +477,9 @@ void PaymentListTest::screenCorrection()
     Ui::type(amount, QStringLiteral("175.25"));
     Ui::click(Ui::item(h.window(), QStringLiteral("correctionSave")));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("PATCH"), paymentPath).size(), 1);
-    QCOMPARE(Json::write(fx.server.requests(QStringLiteral("PATCH"), paymentPath)[0].json()),
+    COMPARE_JSON(fx.server.requests(QStringLiteral("PATCH"), paymentPath)[0].json(),
         QStringLiteral(R"({"amount":1.7525E2,"notes":"nağd"})"));
-    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş yeniləndi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş yeniləndi"));
     QTRY_VERIFY(!h.find(QStringLiteral("correctionSheet")) || !sheet->property("visible").toBool());
     QTRY_COMPARE(loads(), 2);
     VERIFY_NO_QML_WARNINGS(h);
@@ -511,10 +513,10 @@ void PaymentListTest::screenCancellation()
     Ui::click(Ui::item(h.window(), button));
     QTRY_VERIFY(!dialog->property("visible").toBool());
     if (sent) {
-        QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+        QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
         QTRY_COMPARE(loads(), 2);
     } else {
-        QTest::qWait(100);
+        QVERIFY(Waits::quiet(fx.server));
         QCOMPARE(loads(), 1);
     }
     QCOMPARE(fx.server.requests(QStringLiteral("DELETE"), paymentPath).size(), sent ? 1 : 0);
@@ -583,11 +585,11 @@ void PaymentListTest::screenPaymentLoadsOnce()
         QMetaObject::invokeMethod(sheet, "close");
     }
     QTRY_VERIFY(!Ui::item(h.window(), QStringLiteral("pages"))->isVisible());
-    QTRY_COMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QTRY_COMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
     // The page closed and the contract loaded again, once.
     QTRY_COMPARE(loads(), 2);
     QTRY_VERIFY(!s->loading());
-    QTest::qWait(100);
+    QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(loads(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");

@@ -15,6 +15,10 @@
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
+#include "toasts.h"
+#include "waits.h"
+#include "json_compare.h"
+#include "outcomes.h"
 
 namespace {
 
@@ -27,12 +31,6 @@ const char *example = R"({
   "schedules":[{"due_date":"2026-10-15","interest_amount":60,"principal":60,"is_paid":true},
                {"due_date":"2026-11-15","interest_amount":30,"principal":90,"is_paid":false}]
 })";
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 json::object userWith(const json::object &permissions)
 {
@@ -251,8 +249,8 @@ void PaymentAcceptTest::bodySent()
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
     // Dated by the press: a payment kept offline keeps its moment.
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)), body);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed), body);
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::refusedAmounts_data()
@@ -277,11 +275,11 @@ void PaymentAcceptTest::refusedAmounts()
     s.setContractId(7);
     s.setAmount(amount);
     QVERIFY(!s.check().body);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QVERIFY(!s.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Məbləğ daxil edin"));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
-    QTest::qWait(20);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: Məbləğ daxil edin")});
+    QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
     QVERIFY(fx.server.requests(QStringLiteral("POST"), paymentsPath).isEmpty());
 }
 
@@ -293,10 +291,10 @@ void PaymentAcceptTest::failureKeepsThePage()
     s.setContractId(7);
     s.setAmount(QStringLiteral("77"));
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_VERIFY(!s.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Növbə açılmayıb"));
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("failed: Exception: Növbə açılmayıb")});
     QCOMPARE(done.size(), 0);
     QCOMPARE(s.amount(), QStringLiteral("77"));
 }
@@ -334,10 +332,12 @@ void PaymentAcceptTest::retryKeepsTheKey()
     s.setContract(Json::parse(example));
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
     QTRY_VERIFY(!s.busy());
-    QVERIFY(ToastQueue::instance()->posted().last().error);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY2(outcomes.last().startsWith(QLatin1String("failed: ")), qPrintable(outcomes.last()));
     QCOMPARE(done.size(), 0);
     if (!retyped.isEmpty())
         s.setAmount(retyped);
@@ -348,7 +348,7 @@ void PaymentAcceptTest::retryKeepsTheKey()
     const QByteArray first = sent[0].header("Idempotency-Key");
     QVERIFY(!first.isEmpty());
     QCOMPARE(sent[1].header("Idempotency-Key") == first, sameKey);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(outcomes.last(), QStringLiteral("taken: Ödəniş qəbul edildi"));
 }
 
 void PaymentAcceptTest::offlineSaysSo()
@@ -358,9 +358,12 @@ void PaymentAcceptTest::offlineSaysSo()
     s.setContract(Json::parse(example));
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
+    Outcomes outcomes(&s);
     s.submit(nullptr);
     QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
+    // Kept in the queue, never said to be taken; the user reads that it waits.
+    QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("queued: Oflayn — internet gələndə sinxron olunacaq")});
+    QCOMPARE(Toasts::last(), QStringLiteral("Oflayn — internet gələndə sinxron olunacaq"));
     for (const auto &m : ToastQueue::instance()->posted())
         QVERIFY(m.text != QStringLiteral("Ödəniş qəbul edildi"));
     QCOMPARE(ApiFixture::queueLines(), QStringList {QStringLiteral("POST /contracts/7/payments")});
@@ -402,6 +405,7 @@ void PaymentAcceptTest::openerAndClosedPage()
     s.setContractId(7);
     s.setOpener(&detail);
     QSignalSpy doneSpy(&s, &PaymentAcceptState::done);
+    const Waits::Mark sending = Waits::mark(fx.server);
     s.submit(nullptr);
     QVERIFY(s.busy());
     if (back)
@@ -409,10 +413,10 @@ void PaymentAcceptTest::openerAndClosedPage()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
     if (toast.isEmpty()) {
         QTRY_VERIFY(!s.busy());
-        QTest::qWait(100);
+        QVERIFY(Waits::everyAnswerRead(fx.server, sending)); // the answer read: no toast followed
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     } else {
-        QTRY_COMPARE(lastToast(), toast);
+        QTRY_COMPARE(Toasts::last(), toast);
     }
     QTRY_COMPARE(loads() - before, reloads);
     QTRY_COMPARE(detail.phase(), ContractDetailState::Shown);
@@ -571,7 +575,7 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     QCOMPARE(root->property("closedCount").toInt(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(Json::write(SentMoment::checked(sent[0].json(), pressed)),
+    COMPARE_JSON(SentMoment::checked(sent[0].json(), pressed),
         QStringLiteral(R"({"type":"interest","amount":1.2E2,"notes":"","waive_penalty":true,"occurred_at":"<made>"})"));
     QCOMPARE(ToastQueue::instance()->posted().first().text, QStringLiteral("Ödəniş qəbul edildi"));
     VERIFY_NO_QML_WARNINGS(h);

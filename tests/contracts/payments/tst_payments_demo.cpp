@@ -16,14 +16,9 @@
 #include "test_env.h"
 #include "theme.h"
 #include "toast_queue.h"
+#include "toasts.h"
 
 namespace {
-
-QString lastToast()
-{
-    const auto posted = ToastQueue::instance()->posted();
-    return posted.isEmpty() ? QString() : posted.last().text;
-}
 
 double figure(const ContractDetailState &s, std::string_view key)
 {
@@ -65,11 +60,7 @@ private Q_SLOTS:
     {
         // A gateway of the test before refers to its locals, gone now.
         demo.http().setGateway(nullptr);
-        fx.reset(std::chrono::seconds(5));
-        QmlHarness::useServer(demo.http());
-        Api::resetForTesting();
-        await(Api::login(QStringLiteral("cashier@varnel.az"), QStringLiteral("demo1234")));
-        ToastQueue::instance()->resetForTesting();
+        fx.signInTo(demo, QStringLiteral("cashier@varnel.az"));
     }
     void cleanup() { demo.http().setGateway(nullptr); }
 
@@ -104,7 +95,7 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     QSignalSpy done(&accept, &PaymentAcceptState::done);
     accept.submit(nullptr); // without a window the receipt offer ends at once
     QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 
     s.reload();
     reloaded(s);
@@ -133,7 +124,7 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     QCOMPARE(figure(s, "total_paid"), LoanMath::r2(paid + 10));
 
     await(s.deletePayment(last));
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş ləğv edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş ləğv edildi"));
     reloaded(s);
     QTRY_COMPARE(s.payments().size(), before);
     QCOMPARE(figure(s, "remaining_debt"), debt);
@@ -179,11 +170,11 @@ void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce()
     accept.submit(nullptr);
     QTRY_COMPARE(failed, 1);
     QTRY_VERIFY(!accept.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Xəta (%1)").arg(status));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Xəta (%1)").arg(status));
     QCOMPARE(done.size(), 0);
     accept.submit(nullptr);
     QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(lastToast(), QStringLiteral("Ödəniş qəbul edildi"));
+    QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 
     const auto sent = demo.http().requests(QStringLiteral("POST"), payments);
     QCOMPARE(sent.size(), 2);
@@ -223,7 +214,7 @@ void PaymentsDemoTest::fullPaymentCloses()
     again.submit(nullptr);
     QVERIFY(again.busy());
     QTRY_VERIFY(!again.busy());
-    QCOMPARE(lastToast(), QStringLiteral("Exception: Bu müqavilə üçün ödəniş qəbul edilmir."));
+    QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu müqavilə üçün ödəniş qəbul edilmir."));
 }
 
 void PaymentsDemoTest::receiptIsAPdf()
