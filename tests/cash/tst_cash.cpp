@@ -83,6 +83,8 @@ private Q_SLOTS:
     void failedStepKeepsWhatWasRead_data();
     void failedStepKeepsWhatWasRead();
     void rangeQueryAndPicker();
+    void dayTurnReadsTheRangeAgain_data();
+    void dayTurnReadsTheRangeAgain();
     void sentBodies_data();
     void sentBodies();
     void refusedAmounts_data();
@@ -398,6 +400,24 @@ void CashTest::failedStepKeepsWhatWasRead()
     QCOMPARE(s.report()[QStringLiteral("opening")].toString(),
         failing == movementsPath ? QStringLiteral("10,00 ₼") : QStringLiteral("1,00 ₼"));
     QCOMPARE(s.movements().size(), 1);
+}
+
+void CashTest::dayTurnReadsTheRangeAgain_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<qint64>("wait");
+    QTest::newRow("morning") << QTime(9, 30) << qint64((14 * 60 + 30) * 60 + 1) * 1000;
+    QTest::newRow("a second before midnight") << QTime(23, 59, 59) << qint64(2000);
+    QTest::newRow("just into the day's first second") << QTime(0, 0, 0, 500) << qint64(24 * 3600 * 1000 + 500);
+}
+
+// A desk left open past midnight reads its range's last day again a second
+// into the new day, so the picker offers the new tomorrow.
+void CashTest::dayTurnReadsTheRangeAgain()
+{
+    QFETCH(QTime, now);
+    QFETCH(qint64, wait);
+    QCOMPARE(CashState::msToNextDay(QDateTime(QDate(2026, 12, 17), now, Qt::UTC)), wait);
 }
 
 void CashTest::rangeQueryAndPicker()

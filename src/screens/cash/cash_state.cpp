@@ -1,5 +1,8 @@
 #include "cash_state.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <QDateTime>
 #include <QUrl>
 
@@ -52,8 +55,15 @@ QString textOr(const json::value &record, std::string_view key, const QString &f
 
 } // namespace
 
-CashState::CashState(QObject *parent) : LoadState(parent), m_send(new SendState(this))
+CashState::CashState(QObject *parent) : LoadState(parent), m_send(new SendState(this)), m_dayTurn(new QTimer(this))
 {
+    m_dayTurn->setSingleShot(true);
+    m_dayTurn->setTimerType(Qt::PreciseTimer); // a coarse timer may come minutes early over hours
+    connect(m_dayTurn, &QTimer::timeout, this, [this] {
+        Q_EMIT rangeChanged();
+        watchDayTurn();
+    });
+    watchDayTurn();
     m_send->setOpener(this);
     connect(m_send, &SendState::busyChanged, this, &CashState::busyChanged);
     connect(m_send, &SendState::closeRequested, this, &CashState::sent);
@@ -176,6 +186,17 @@ void CashShiftRows::around(const json::value &answer)
 }
 
 QString CashState::rangeText() const { return rangeStart() + QStringLiteral(" → ") + rangeEnd(); }
+
+qint64 CashState::msToNextDay(const QDateTime &now)
+{
+    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1), now.timeSpec());
+    return std::max<qint64>(1000, now.msecsTo(next));
+}
+
+void CashState::watchDayTurn()
+{
+    m_dayTurn->start(std::chrono::milliseconds(msToNextDay(QDateTime::currentDateTime())));
+}
 
 QString CashState::rangeLastDay() const
 {

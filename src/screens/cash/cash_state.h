@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -119,8 +120,11 @@ public:
     QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
     QString rangeText() const;
     QString rangeFirstDay() const { return QStringLiteral("2024-01-01"); }
-    // Tomorrow (now plus 24 hours).
+    // Tomorrow (now plus 24 hours); read again once a day has turned.
     QString rangeLastDay() const;
+    // How long from `now` until the next local day has begun (a second into
+    // it, so that the new day is read).
+    static qint64 msToNextDay(const QDateTime &now);
 
     // A timestamp as the desk shows it: day.month hour:minute in local time,
     // "—" when absent or unreadable.
@@ -158,8 +162,12 @@ private:
     QCoro::Task<> send(
         QString path, SendState::Checked checked, QString success, ChangeAbout about, bool dated = false);
     QString rangeQuery() const;
+    // At each turn of the day the range's bounds are read again, so a desk
+    // left open past midnight offers the new tomorrow.
+    void watchDayTurn();
 
     SendState *m_send;
+    QTimer *m_dayTurn;
     QDate m_start, m_end;
     json::value m_shift; // the open shift, or null
     QVariantList m_closedShifts;
