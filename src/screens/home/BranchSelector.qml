@@ -74,7 +74,8 @@ Item {
         objectName: "branchMenu"
         // Clear of the window's edges.
         margins: 8
-        onOpened: currentIndex = root.home.branchMenuIndex
+        // Set as it begins to open, so that keys pressed while it opens move on from there.
+        onAboutToShow: currentIndex = root.home.branchMenuIndex
     }
 
     Instantiator {
