@@ -285,17 +285,23 @@ void TransportTest::largeAnswerDecodesWhileTheWindowDraws()
 
     Transport::setTimeoutForTesting(120s);
     fx.server.reply(QStringLiteral("GET"), P("/contracts"), Reply::raw(200, body, "application/json"));
-    FrameClock frames;
-    json::value answer = await(Api::get(QStringLiteral("/contracts")), 120000).whole();
-    frames.stop();
-
-    QCOMPARE(answer.as_object().at("data").as_array().size(), size_t(count));
-    qInfo("frames: %d ticks, longest gap %lld ms; a blocking decode %lld ms", frames.ticks, frames.longestGap,
-        blockingMs);
-    QVERIFY(frames.ticks > 5);
-    QVERIFY2(frames.longestGap < std::max<qint64>(blockingMs / 2, 50),
-        qPrintable(
-            QStringLiteral("longest gap %1 ms, a blocking decode %2 ms").arg(frames.longestGap).arg(blockingMs)));
+    // Loaded twice at the most: a machine busy with other work can stall
+    // this thread once for a while; a decode on it stalls every load.
+    qint64 longestGap = 0;
+    for (int round = 0; round < 2; ++round) {
+        FrameClock frames;
+        json::value answer = await(Api::get(QStringLiteral("/contracts")), 120000).whole();
+        frames.stop();
+        QCOMPARE(answer.as_object().at("data").as_array().size(), size_t(count));
+        qInfo("frames: %d ticks, longest gap %lld ms; a blocking decode %lld ms", frames.ticks, frames.longestGap,
+            blockingMs);
+        QVERIFY(frames.ticks > 5);
+        longestGap = frames.longestGap;
+        if (longestGap < std::max<qint64>(blockingMs / 2, 50))
+            break;
+    }
+    QVERIFY2(longestGap < std::max<qint64>(blockingMs / 2, 50),
+        qPrintable(QStringLiteral("longest gap %1 ms, a blocking decode %2 ms").arg(longestGap).arg(blockingMs)));
     const std::optional<QString> cached = await(Db::readCache(Offline::cacheKey(QStringLiteral("/contracts"))));
     QVERIFY(cached && cached->size() > (qsizetype(50) << 20));
 }
