@@ -69,7 +69,6 @@ struct State
     }
 };
 
-
 inline State &state()
 {
     static State s;
