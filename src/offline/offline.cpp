@@ -1,3 +1,8 @@
+// Offline: the one instance and its observable values, the counts of the
+// queue (the user's, the others', the refused changes, and how many wait as
+// the preference store keeps it), what waits or was refused, queueing a
+// change, start-up and the following of the session.
+
 #include "offline.h"
 #include "async.h"
 #include "change_about.h"

@@ -1,3 +1,5 @@
+// Offline: the response cache, scoped by user and branch.
+
 #include "offline.h"
 #include "background.h"
 #include "db.h"

@@ -1,3 +1,6 @@
+// Offline: the move of the queue and the cache an older version kept in
+// the preferences into the database.
+
 #include "offline.h"
 #include "db.h"
 #include "idempotency_key.h"

@@ -1,3 +1,6 @@
+// Offline: whether the server is reachable, and the tries of it while it
+// is not (by a timer, a press, or for a request that met a silent server).
+
 #include "offline.h"
 #include "async.h"
 #include "offline_log.h"

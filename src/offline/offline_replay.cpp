@@ -1,3 +1,5 @@
+// Offline: the replay of the signed-in user's queue, one change per step.
+
 #include "offline.h"
 #include "db.h"
 #include "envelope.h"

@@ -1,3 +1,6 @@
+// Offline: temporary ids of records made offline, and the server's ids
+// learned for them put in their place in paths and bodies.
+
 #include "offline.h"
 #include "envelope.h"
 #include "offline_state.h"
