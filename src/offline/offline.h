@@ -199,6 +199,9 @@ private:
     static QCoro::Task<> migrateFromPrefs();
     static QCoro::Task<> refreshPending();
     static QCoro::Task<> drainQueue(QString owner, QStringList &done);
+    // One replay of a user's queue: each change in turn sent, kept with the
+    // rest for later, or refused (offline_replay.cpp).
+    struct Replay;
     // Gives each change read without an idempotency key (one an older
     // version queued) a key of its own, stored before it is sent.
     static QCoro::Task<> keyKeyless(std::vector<QueuedChange> &changes);
