@@ -71,10 +71,7 @@ QCoro::Task<> Db::close()
     co_await work;
 }
 
-QCoro::Task<std::optional<QString>> Db::readCache(QString key)
-{
-    return CacheStore::readCache(std::move(key));
-}
+QCoro::Task<std::optional<QString>> Db::readCache(QString key) { return CacheStore::readCache(std::move(key)); }
 
 QCoro::Task<> Db::cacheResponse(QString key, QString data)
 {
@@ -91,25 +88,16 @@ QCoro::Task<> Db::cacheText(QString key, QByteArray utf8, std::optional<QString>
     return CacheStore::cacheText(std::move(key), std::move(utf8), std::move(storedAt));
 }
 
-QCoro::Task<std::optional<QString>> Db::cachedAt(QString key)
-{
-    return CacheStore::cachedAt(std::move(key));
-}
+QCoro::Task<std::optional<QString>> Db::cachedAt(QString key) { return CacheStore::cachedAt(std::move(key)); }
 
-QCoro::Task<> Db::enqueue(QueuedChange change)
-{
-    return QueueStore::enqueue(std::move(change));
-}
+QCoro::Task<> Db::enqueue(QueuedChange change) { return QueueStore::enqueue(std::move(change)); }
 
 QCoro::Task<Db::QueueRead> Db::readQueue(std::optional<QString> owner)
 {
     return QueueStore::readQueue(std::move(owner));
 }
 
-QCoro::Task<json::array> Db::getQueue()
-{
-    return QueueStore::getQueue();
-}
+QCoro::Task<json::array> Db::getQueue() { return QueueStore::getQueue(); }
 
 QCoro::Task<json::array> Db::queuedForContract(QString owner, qint64 contractId)
 {
@@ -131,45 +119,29 @@ QCoro::Task<> Db::storeIdempotencyKey(qint64 id, QString idempotencyKey)
     return QueueStore::storeIdempotencyKey(id, std::move(idempotencyKey));
 }
 
-QCoro::Task<QList<qint64>> Db::keylessQueueItems()
-{
-    return QueueStore::keylessQueueItems();
-}
+QCoro::Task<QList<qint64>> Db::keylessQueueItems() { return QueueStore::keylessQueueItems(); }
 
-QCoro::Task<> Db::removeQueueItem(qint64 id)
-{
-    return QueueStore::removeQueueItem(id);
-}
+QCoro::Task<> Db::removeQueueItem(qint64 id) { return QueueStore::removeQueueItem(id); }
 
 QCoro::Task<qint64> Db::removeQueueItemAndCount(qint64 id, QString owner)
 {
     return QueueStore::removeQueueItemAndCount(id, std::move(owner));
 }
 
-QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner)
+QCoro::Task<qint64> Db::queueCount(std::optional<QString> owner) { return QueueStore::queueCount(std::move(owner)); }
+
+QCoro::Task<qint64> Db::claimUnowned(QString owner) { return QueueStore::claimUnowned(std::move(owner)); }
+
+QCoro::Task<qint64> Db::refuseQueueItem(
+    qint64 id, QString owner, QString path, std::optional<json::value> body, int status, QString reason)
 {
-    return QueueStore::queueCount(std::move(owner));
+    return RefusedStore::refuseQueueItem(
+        id, std::move(owner), std::move(path), std::move(body), status, std::move(reason));
 }
 
-QCoro::Task<qint64> Db::claimUnowned(QString owner)
-{
-    return QueueStore::claimUnowned(std::move(owner));
-}
+QCoro::Task<json::array> Db::refusedChanges(QString owner) { return RefusedStore::refusedChanges(std::move(owner)); }
 
-QCoro::Task<qint64> Db::refuseQueueItem(qint64 id, QString owner, QString path, std::optional<json::value> body, int status, QString reason)
-{
-    return RefusedStore::refuseQueueItem(id, std::move(owner), std::move(path), std::move(body), status, std::move(reason));
-}
-
-QCoro::Task<json::array> Db::refusedChanges(QString owner)
-{
-    return RefusedStore::refusedChanges(std::move(owner));
-}
-
-QCoro::Task<qint64> Db::refusedCount(QString owner)
-{
-    return RefusedStore::refusedCount(std::move(owner));
-}
+QCoro::Task<qint64> Db::refusedCount(QString owner) { return RefusedStore::refusedCount(std::move(owner)); }
 
 QCoro::Task<> Db::dismissRefused(QString owner, std::optional<qint64> id)
 {
@@ -178,7 +150,8 @@ QCoro::Task<> Db::dismissRefused(QString owner, std::optional<qint64> id)
 
 QCoro::Task<> Db::saveCredentials(QString email, QString verifier, QString userJson, QString token)
 {
-    return CredentialsStore::saveCredentials(std::move(email), std::move(verifier), std::move(userJson), std::move(token));
+    return CredentialsStore::saveCredentials(
+        std::move(email), std::move(verifier), std::move(userJson), std::move(token));
 }
 
 QCoro::Task<std::optional<json::object>> Db::verifyCredentials(QString email, QString password)

@@ -289,7 +289,8 @@ QCoro::Task<json::array> QueueStore::queuedCreations(QString owner, QString path
     co_return co_await work;
 }
 
-QCoro::Task<> QueueStore::updateQueueItem(qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)
+QCoro::Task<> QueueStore::updateQueueItem(
+    qint64 id, QString path, std::optional<json::value> body, QString idempotencyKey)
 {
     std::optional<QString> plain;
     if (body && !body->is_null())
