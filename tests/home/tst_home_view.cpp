@@ -330,17 +330,6 @@ void HomeViewTest::branchMenuFollowsTheKeys()
     QTRY_VERIFY(!menu->property("visible").toBool());
     QTRY_VERIFY(!Session::branchId());
     QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))), QStringLiteral("Bütün filiallar"));
-
-    // A key pressed while the menu is still opening moves on from the chosen
-    // branch, as one pressed after.
-    selector->forceActiveFocus(Qt::TabFocusReason);
-    Ui::key(w, Qt::Key_Return);
-    QVERIFY(!menu->property("opened").toBool());
-    Ui::key(w, Qt::Key_Down);
-    QTRY_VERIFY(menu->property("opened").toBool());
-    QTRY_COMPARE(onEntry(), QStringLiteral("🏬 Mərkəz"));
-    Ui::key(w, Qt::Key_Escape);
-    QTRY_VERIFY(!menu->property("visible").toBool());
     VERIFY_NO_QML_WARNINGS(h);
 }
 

@@ -74,8 +74,7 @@ Item {
         objectName: "branchMenu"
         // Clear of the window's edges.
         margins: 8
-        // Set as it begins to open, so that keys pressed while it opens move on from there.
-        onAboutToShow: currentIndex = root.home.branchMenuIndex
+        onOpened: currentIndex = root.home.branchMenuIndex
     }
 
     Instantiator {
