@@ -1245,6 +1245,9 @@ void TourTest::tabReachesTheShell()
     for (int i = 0; i < 7 + 6 + 1; ++i)
         key(QStringLiteral("Tab"));
     const QRect selector(1040, 8, 240, 64);
+    // Its label alone, inside the focus ring, which comes back to the
+    // selector as the menu closes, sooner or later: which branch it names.
+    const QRect selectorLabel(1112, 20, 150, 32);
     const QRect menuRegion(1000, 60, 280, 200);
     const QImage closed = settled(menuRegion);
     const QImage label = settled(selector);
@@ -1294,15 +1297,15 @@ void TourTest::tabReachesTheShell()
     };
     const QImage firstBranch = choose(QStringLiteral("Up"), QStringLiteral("Up"));
     QVERIFY(!firstBranch.isNull());
-    if (difference(coarse(firstBranch, selector), coarse(second, selector)) <= changedAbove)
+    if (difference(coarse(firstBranch, selectorLabel), coarse(second, selectorLabel)) <= changedAbove)
         QFAIL(qPrintable(QStringLiteral("Up chose no other branch: ") + keep(firstBranch, QStringLiteral("branch-up"))));
     const QImage every = choose(QStringLiteral("Home"), QStringLiteral("Home"));
     QVERIFY(!every.isNull());
-    if (difference(coarse(every, selector), coarse(label, selector)) >= sameBelow)
+    if (difference(coarse(every, selectorLabel), coarse(label, selectorLabel)) >= sameBelow)
         QFAIL(qPrintable(QStringLiteral("Home chose not every branch: ") + keep(every, QStringLiteral("branch-home"))));
     const QImage lastBranch = choose(QStringLiteral("End"), QStringLiteral("End"));
     QVERIFY(!lastBranch.isNull());
-    if (difference(coarse(lastBranch, selector), coarse(second, selector)) >= sameBelow)
+    if (difference(coarse(lastBranch, selectorLabel), coarse(second, selectorLabel)) >= sameBelow)
         QFAIL(qPrintable(QStringLiteral("End chose not the last branch: ") + keep(lastBranch, QStringLiteral("branch-end"))));
 
     const QStringList problems = qmlProblems();
