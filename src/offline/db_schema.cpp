@@ -137,8 +137,8 @@ void openFile(const QString &path)
         // Creating or upgrading the tables and setting the version is one
         // transaction, so a crash during it leaves the file as it was before.
         bool upgraded = false;
-        exec("BEGIN IMMEDIATE");
-        try {
+        {
+            Transaction transaction;
             int version = 0;
             {
                 Stmt s("PRAGMA user_version");
@@ -160,10 +160,7 @@ void openFile(const QString &path)
                 upgradeFrom2();
                 exec("PRAGMA user_version=3");
             }
-            exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+            transaction.commit();
         }
         // The tables that hold the user's own data are read whole once: a
         // file cut short or overwritten shows here, not at the first replay.

@@ -105,6 +105,29 @@ struct DurableWrite
     ~DurableWrite() { sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
+// One write transaction (BEGIN IMMEDIATE): committed by commit(), rolled
+// back when its scope ends otherwise (a step that threw).
+class Transaction
+{
+public:
+    Transaction() { exec("BEGIN IMMEDIATE"); }
+    ~Transaction()
+    {
+        if (!m_done)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit()
+    {
+        exec("COMMIT");
+        m_done = true;
+    }
+
+private:
+    bool m_done = false;
+};
+
 QString now();
 
 // A value of a row as it is stored: sealed with the data key.

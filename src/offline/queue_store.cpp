@@ -362,16 +362,15 @@ QCoro::Task<qint64> QueueStore::removeQueueItemAndCount(qint64 id, QString owner
     auto work = post<qint64>([id, owner]() -> qint64 {
         if (!handle)
             return 0;
-        Stmt("BEGIN IMMEDIATE").run();
         try {
+            Transaction transaction;
             removeOnWorker(id);
             const qint64 left = countOnWorker(owner);
-            Stmt("COMMIT").run();
+            transaction.commit();
             return left;
         } catch (...) {
             // The counts may have followed a removal that did not happen.
             forgetCounts();
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     });

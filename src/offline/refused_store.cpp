@@ -18,8 +18,8 @@ QCoro::Task<qint64> RefusedStore::refuseQueueItem(
             return 0;
         // The refusal is kept durably: it is the only trace of the change.
         DurableWrite durable;
-        Stmt("BEGIN IMMEDIATE").run();
         try {
+            Transaction transaction;
             // What the change is about, sealed anew (an earlier version kept it in the clear).
             std::optional<QString> about;
             {
@@ -49,11 +49,10 @@ QCoro::Task<qint64> RefusedStore::refuseQueueItem(
             }
             removeOnWorker(id);
             const qint64 left = countOnWorker(owner);
-            Stmt("COMMIT").run();
+            transaction.commit();
             return left;
         } catch (...) {
             forgetCounts();
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     });
