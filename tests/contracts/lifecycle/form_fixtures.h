@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "json_util.h"
+#include "lifecycle_forms.h"
+#include "payment_accept_state.h"
 #include "sent_moment.h"
 #include "toast_queue.h"
 #include "waits.h"
@@ -13,6 +15,21 @@
 namespace FormFixtures {
 
 inline json::value withData(const json::value &record) { return json::object {{"data", record}}; }
+
+// Presses the form's main button, whichever form of the contract page it is.
+inline void submit(ContractForm *form)
+{
+    if (auto *q = qobject_cast<PaymentAcceptState *>(form))
+        q->submit(nullptr);
+    else if (auto *e = qobject_cast<ExtensionForm *>(form))
+        e->submit();
+    else if (auto *a = qobject_cast<AuctionForm *>(form))
+        a->submit();
+    else if (auto *p = qobject_cast<ApprovalForm *>(form))
+        p->submit();
+    else if (auto *c = qobject_cast<FullCloseForm *>(form))
+        c->submit();
+}
 
 // The body as sent equals the expected one: the same keys in the same order,
 // each of the same kind and value (an integer is not a real). An expected

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "form_fixture.h"
+#include "form_fixtures.h"
 #include "json_util.h"
 #include "lifecycle_forms.h"
 #include "outcomes.h"
@@ -50,17 +51,6 @@ std::unique_ptr<ContractForm> openedForm(const QString &kind, const json::value 
     return opened<FullCloseForm>(record);
 }
 
-void submit(ContractForm *form)
-{
-    if (auto *q = qobject_cast<PaymentAcceptState *>(form))
-        q->submit(nullptr);
-    else if (auto *e = qobject_cast<ExtensionForm *>(form))
-        e->submit();
-    else if (auto *a = qobject_cast<AuctionForm *>(form))
-        a->submit();
-    else if (auto *c = qobject_cast<FullCloseForm *>(form))
-        c->submit();
-}
 
 } // namespace
 
@@ -119,7 +109,7 @@ void ContractFormChecksTest::refused()
     for (auto it = input.begin(); it != input.end(); ++it)
         QVERIFY(f->setProperty(it.key().toUtf8(), it.value()));
     Outcomes outcomes(f.get());
-    submit(f.get());
+    FormFixtures::submit(f.get());
     // Refused at the press, and nothing sent: a request would keep the form
     // busy until it ended (and fail: no server answers).
     QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: ") + refusal});

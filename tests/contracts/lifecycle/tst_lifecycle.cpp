@@ -202,19 +202,6 @@ std::unique_ptr<ContractForm> makeForm(const QString &kind)
     return std::make_unique<FullCloseForm>();
 }
 
-void submit(ContractForm *form)
-{
-    if (auto *q = qobject_cast<PaymentAcceptState *>(form))
-        q->submit(nullptr);
-    else if (auto *e = qobject_cast<ExtensionForm *>(form))
-        e->submit();
-    else if (auto *a = qobject_cast<AuctionForm *>(form))
-        a->submit();
-    else if (auto *p = qobject_cast<ApprovalForm *>(form))
-        p->submit();
-    else if (auto *c = qobject_cast<FullCloseForm *>(form))
-        c->submit();
-}
 
 } // namespace
 
@@ -233,7 +220,7 @@ void LifecycleTest::bodies()
     for (auto it = input.begin(); it != input.end(); ++it)
         QVERIFY(f->setProperty(it.key().toUtf8(), it.value()));
     QSignalSpy closing(f.get(), &SendState::closeRequested);
-    submit(f.get());
+    FormFixtures::submit(f.get());
     QTRY_COMPARE(closing.size(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), path);
     QCOMPARE(sent.size(), 1);
@@ -361,7 +348,7 @@ void LifecycleTest::offline()
     auto f = makeForm(form);
     f->setDetail(page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
-    submit(f.get());
+    FormFixtures::submit(f.get());
     QTRY_COMPARE(closing.size(), 1);
     QTRY_COMPARE(Toasts::last(), shown);
     QVERIFY(!Toasts::shown(QStringLiteral("Ödəniş qəbul edildi")));
