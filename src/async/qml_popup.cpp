@@ -1,7 +1,9 @@
 #include "qml_popup.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -9,26 +11,61 @@
 
 #include "pending_result.h"
 
-QCoro::Task<QVariant> runPopup(QQuickItem *context, QString typeName, QVariantMap properties)
+namespace {
+
+QQuickWindow *applicationWindow()
 {
-    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine || !context->window()) {
-        qWarning("runPopup: %s needs an item shown in a QML window", qPrintable(typeName));
+    if (auto *focused = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow()))
+        return focused;
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *w : windows) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(w); quick && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *popupHost(QObject *owner)
+{
+    for (QObject *o = owner; o; o = o->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
+            return item;
+    }
+    QQuickWindow *window = applicationWindow();
+    return window ? window->contentItem() : nullptr;
+}
+
+QCoro::Task<QVariant> runPopup(QObject *owner, QString typeName, QVariantMap properties)
+{
+    QQuickItem *host = popupHost(owner);
+    QQmlEngine *engine = owner ? qmlEngine(owner) : nullptr;
+    if (!engine && host)
+        engine = qmlEngine(host);
+    if (!owner || !host || !host->window() || !engine) {
+        qWarning("runPopup: %s needs an owner shown in a QML window", qPrintable(typeName));
         co_return QVariant();
     }
+    QQmlContext *context = qmlContext(owner);
+    if (!context)
+        context = qmlContext(host);
+    if (!context)
+        context = engine->rootContext();
+
     PendingResult answer;
     QQmlComponent component(engine);
     component.setData("import Varnel\n" + typeName.toUtf8() + " { }\n",
         QUrl(QStringLiteral("qrc:/varnel/popup/") + typeName + QStringLiteral(".qml")));
     properties.insert(QStringLiteral("request"), QVariant::fromValue<QObject *>(&answer));
-    properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(context->window()->contentItem()));
-    QObject *popup = component.createWithInitialProperties(properties, qmlContext(context));
+    properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(host->window()->contentItem()));
+    QObject *popup = component.createWithInitialProperties(properties, context);
     if (!popup) {
         qWarning("runPopup: %s: %s", qPrintable(typeName), qPrintable(component.errorString()));
         co_return QVariant();
     }
-    // The popup goes with the item that opened it; its going ends the wait.
-    popup->setParent(context);
+    // The popup goes with its owner; its going ends the wait.
+    popup->setParent(owner);
     QPointer<QObject> guard(popup);
     QObject::connect(popup, &QObject::destroyed, &answer, [&answer] { answer.finish(); });
     QTimer::singleShot(0, popup, [popup] { QMetaObject::invokeMethod(popup, "open"); });

@@ -86,23 +86,23 @@ const QString saveTitle = QStringLiteral("PDF-i yadda saxla");
 
 // "view": the copy in the private temporary folder, opened with the system's
 // application for PDF files.
-void openInViewer(const QPointer<QQuickItem> &context, const QByteArray &bytes, const QString &fileName)
+void openInViewer(const QPointer<QObject> &owner, const QByteArray &bytes, const QString &fileName)
 {
     try {
         const QString path = PdfFiles::writeViewerCopy(bytes, fileName);
         // The launcher answers whether an application took the file.
-        if (!UrlLauncher::open(QUrl::fromLocalFile(path)) && context)
+        if (!UrlLauncher::open(QUrl::fromLocalFile(path)) && owner)
             toast(QStringLiteral("PDF viewer tapılmadı — faylı yükləyin"), true);
     } catch (...) {
-        if (context)
+        if (owner)
             toast(QStringLiteral("Baxış xətası: ") + currentErrorText(), true);
     }
 }
 
 // "download": the save dialog, then the file written whole or not at all.
-QCoro::Task<> saveToFile(QPointer<QQuickItem> context, QByteArray bytes, QString fileName)
+QCoro::Task<> saveToFile(QPointer<QObject> owner, QByteArray bytes, QString fileName)
 {
-    if (!context)
+    if (!owner)
         co_return;
     std::optional<QString> chosen;
     std::optional<QString> failure;
@@ -110,7 +110,7 @@ QCoro::Task<> saveToFile(QPointer<QQuickItem> context, QByteArray bytes, QString
     QStringList filters;
     filters << QStringLiteral("PDF (*.pdf)");
     try {
-        chosen = co_await FileDialogs::saveFile(context, saveTitle, PdfFiles::safeFileName(fileName), filters);
+        chosen = co_await FileDialogs::saveFile(popupHost(owner), saveTitle, PdfFiles::safeFileName(fileName), filters);
         if (chosen) {
             path = PdfFiles::withPdfExtension(*chosen);
             PdfFiles::write(path, bytes);
@@ -118,7 +118,7 @@ QCoro::Task<> saveToFile(QPointer<QQuickItem> context, QByteArray bytes, QString
     } catch (...) {
         failure = currentErrorText();
     }
-    if (!context)
+    if (!owner)
         co_return;
     if (failure)
         toast(QStringLiteral("Yükləmə xətası: ") + *failure, true);
@@ -127,22 +127,22 @@ QCoro::Task<> saveToFile(QPointer<QQuickItem> context, QByteArray bytes, QString
 }
 
 // After a print that did not happen: offers to save instead.
-QCoro::Task<bool> askSaveFallback(QQuickItem *context, std::optional<QString> failure)
+QCoro::Task<bool> askSaveFallback(QObject *owner, std::optional<QString> failure)
 {
     QVariantMap props;
     props.insert(QStringLiteral("text"), PdfFiles::saveFallbackText(failure));
-    const QVariant answer = co_await runPopup(context, QStringLiteral("PrintFallbackDialog"), props);
+    const QVariant answer = co_await runPopup(owner, QStringLiteral("PrintFallbackDialog"), props);
     co_return answer.toBool();
 }
 
 } // namespace
 
-QCoro::Task<> printOrDownloadPdf(QQuickItem *context, QString fileName, QString title, PdfLoader loader)
+QCoro::Task<> printOrDownloadPdf(QObject *owner, QString fileName, QString title, PdfLoader loader)
 {
-    const QPointer<QQuickItem> screen(context);
+    const QPointer<QObject> screen(owner);
     QVariantMap props;
     props.insert(QStringLiteral("title"), title);
-    const QString choice = (co_await runPopup(context, QStringLiteral("PdfChoiceSheet"), props)).toString();
+    const QString choice = (co_await runPopup(owner, QStringLiteral("PdfChoiceSheet"), props)).toString();
     if (!screen || choice.isEmpty())
         co_return;
 
@@ -168,7 +168,7 @@ QCoro::Task<> printOrDownloadPdf(QQuickItem *context, QString fileName, QString 
         bool printed = false;
         std::optional<QString> printFailure;
         try {
-            printed = co_await PdfPrinting::print(screen.data(), bytes, name);
+            printed = co_await PdfPrinting::print(popupHost(screen.data()), bytes, name);
         } catch (...) {
             printFailure = currentErrorText();
         }

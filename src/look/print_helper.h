@@ -7,18 +7,18 @@
 
 #include "server_pdf.h"
 
-class QQuickItem;
+class QObject;
 
-// The one way a document leaves the program. A bottom sheet over the item's
-// window offers to view ("Bax"), print ("Çap et") or save ("PDF olaraq
+// The one way a document leaves the program. A bottom sheet for its owner
+// (over the owner's window, see runPopup) offers to view ("Bax"), print ("Çap et") or save ("PDF olaraq
 // yüklə") the document; its bytes are loaded only after that choice. Every
 // outcome is reported to the user here; the task never fails. Nothing visible
-// happens once the item is gone.
+// happens once the owner is gone.
 //   fileName: the proposed name, such as "muqavile-5.pdf"
 //   title:    the document's name in the sheet and the loading error ("Qəbz")
 // The loader is serverPdf(path) for a document of the server (server_pdf.h).
 // Bind the loader to a variable before awaiting (no lambda inside co_await).
-QCoro::Task<> printOrDownloadPdf(QQuickItem *context, QString fileName, QString title, PdfLoader loader);
+QCoro::Task<> printOrDownloadPdf(QObject *owner, QString fileName, QString title, PdfLoader loader);
 
 // The file handling of printOrDownloadPdf, on its own for tests.
 namespace PdfFiles {

@@ -131,9 +131,9 @@ QString CameraCaptureState::fileNameFor(const QDateTime &localTime)
     return QStringLiteral("kamera_") + localTime.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".jpg");
 }
 
-QCoro::Task<std::optional<PickedImage>> showCameraCaptureDialog(QQuickItem *context)
+QCoro::Task<std::optional<PickedImage>> showCameraCaptureDialog(QObject *owner)
 {
-    const QVariant result = co_await runPopup(context, QStringLiteral("CameraCaptureDialog"), QVariantMap());
+    const QVariant result = co_await runPopup(owner, QStringLiteral("CameraCaptureDialog"), QVariantMap());
     const QVariantMap picture = result.toMap();
     const QByteArray bytes = picture.value(QStringLiteral("bytes")).toByteArray();
     if (bytes.isEmpty())

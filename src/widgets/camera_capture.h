@@ -9,7 +9,7 @@
 
 #include "attachments.h"
 
-class QQuickItem;
+class QObject;
 
 // The webcam dialog's body (CameraCaptureDialog.qml): opens the first camera
 // the system lists, shows its live picture and takes one JPEG picture.
@@ -70,6 +70,6 @@ private:
     QPointer<QObject> m_videoOutput;
 };
 
-// Opens the webcam dialog over the item's window and completes with the
-// picture, or with nothing when it was closed without one (or the item went away).
-QCoro::Task<std::optional<PickedImage>> showCameraCaptureDialog(QQuickItem *context);
+// Opens the webcam dialog for its owner (see runPopup) and completes with the
+// picture, or with nothing when it was closed without one (or the owner went away).
+QCoro::Task<std::optional<PickedImage>> showCameraCaptureDialog(QObject *owner);

@@ -121,12 +121,12 @@ QCoro::Task<> RefusedChangesState::forget(std::optional<qint64> id)
         reload();
 }
 
-void RefusedChangesState::show(QQuickItem *context)
+void RefusedChangesState::show(QObject *owner)
 {
-    fireAndForget([](QPointer<QQuickItem> where) -> QCoro::Task<> {
+    fireAndForget([](QPointer<QObject> where) -> QCoro::Task<> {
         if (!where)
             co_return;
         QCoro::Task<QVariant> shown = runPopup(where, QStringLiteral("RefusedChangesDialog"), QVariantMap());
         co_await std::move(shown);
-    }(context));
+    }(owner));
 }

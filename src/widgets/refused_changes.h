@@ -9,7 +9,7 @@
 #include "change_about.h"
 #include "json_util.h"
 
-class QQuickItem;
+class QObject;
 
 // The list of the signed-in user's changes that the server refused during a
 // replay (Offline::refusedChanges), opened from the sync banner: each named
@@ -49,8 +49,8 @@ public:
     // The banner's line: "2 əməliyyat qəbul edilmədi"; empty for none.
     static QString countText(int refused);
 
-    // Opens the list over the item's window.
-    static void show(QQuickItem *context);
+    // Opens the list for its owner (see runPopup).
+    static void show(QObject *owner);
 
 Q_SIGNALS:
     void rowsChanged();

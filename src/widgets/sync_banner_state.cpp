@@ -1,4 +1,5 @@
 #include "sync_banner_state.h"
+#include <QQuickItem>
 #include "api.h"
 #include "async.h"
 #include "load_state.h"

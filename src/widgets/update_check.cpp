@@ -50,7 +50,7 @@ QString asText(const json::value *v)
     return Json::write(*v);
 }
 
-QCoro::Task<> runUpdateDialog(QPointer<QQuickItem> context, json::object manifest)
+QCoro::Task<> runUpdateDialog(QPointer<QObject> context, json::object manifest)
 {
     if (!context)
         co_return;
@@ -61,6 +61,13 @@ QCoro::Task<> runUpdateDialog(QPointer<QQuickItem> context, json::object manifes
     auto popup = runPopup(context, QStringLiteral("UpdateDialog"), props);
     co_await popup;
     offer->deleteLater();
+}
+
+// Whether the owner's window still shows it (its nearest item is visible).
+bool shown(const QPointer<QObject> &owner)
+{
+    QQuickItem *host = owner ? popupHost(owner) : nullptr;
+    return host && host->isVisible();
 }
 
 } // namespace
@@ -134,12 +141,12 @@ QCoro::Task<std::optional<json::object>> checkForUpdate()
     co_return manifest;
 }
 
-QCoro::Task<> manualCheckForUpdate(QQuickItem *context)
+QCoro::Task<> manualCheckForUpdate(QObject *owner)
 {
-    QPointer<QQuickItem> item(context);
+    QPointer<QObject> item(owner);
     auto check = checkForUpdate();
     const std::optional<json::object> manifest = co_await check;
-    if (!item || !item->isVisible())
+    if (!shown(item))
         co_return;
     if (manifest)
         showUpdateDialog(item, *manifest);
@@ -147,22 +154,22 @@ QCoro::Task<> manualCheckForUpdate(QQuickItem *context)
         toast(UpdateCheck::currentVersionMessage());
 }
 
-QCoro::Task<> automaticCheckForUpdate(QQuickItem *context)
+QCoro::Task<> automaticCheckForUpdate(QObject *owner)
 {
-    QPointer<QQuickItem> item(context);
+    QPointer<QObject> item(owner);
     auto check = checkForUpdate();
     const std::optional<json::object> manifest = co_await check;
     if (!manifest)
         co_return;
     // After the start-up's own message, never over it.
     co_await StartupNotice::cleared();
-    if (item && item->isVisible())
+    if (shown(item))
         showUpdateDialog(item, *manifest);
 }
 
-void showUpdateDialog(QQuickItem *context, const json::object &manifest)
+void showUpdateDialog(QObject *owner, const json::object &manifest)
 {
-    fireAndForget(runUpdateDialog(QPointer<QQuickItem>(context), manifest));
+    fireAndForget(runUpdateDialog(QPointer<QObject>(owner), manifest));
 }
 
 bool openInstallerLink(const QString &link)

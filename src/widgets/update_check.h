@@ -9,7 +9,7 @@
 
 #include "json_util.h"
 
-class QQuickItem;
+class QObject;
 
 // The check for a newer installer: a small JSON manifest on the update server
 // (its address is a setting of the installation) names the version offered,
@@ -31,13 +31,13 @@ QCoro::Task<std::optional<json::object>> fetchUpdateManifest();
 QCoro::Task<std::optional<json::object>> checkForUpdate();
 // The check on request: the update dialog when a newer version exists, else
 // (also when the manifest cannot be fetched) the message that this version is
-// current; nothing when the item has gone meanwhile.
-QCoro::Task<> manualCheckForUpdate(QQuickItem *context);
+// current; nothing when the owner has gone meanwhile or is not shown.
+QCoro::Task<> manualCheckForUpdate(QObject *owner);
 // The check after the home frame's first frame: the dialog only when a newer
-// version exists and the item is still shown; nothing else, ever.
-QCoro::Task<> automaticCheckForUpdate(QQuickItem *context);
-// Opens the update dialog over the item's window; does not wait for it.
-void showUpdateDialog(QQuickItem *context, const json::object &manifest);
+// version exists and the owner is still shown; nothing else, ever.
+QCoro::Task<> automaticCheckForUpdate(QObject *owner);
+// Opens the update dialog for its owner (see runPopup); does not wait for it.
+void showUpdateDialog(QObject *owner, const json::object &manifest);
 // The installer's link goes to the system only when it is https, or http to
 // this computer; answers whether it was handed over.
 bool openInstallerLink(const QString &link);

@@ -1,5 +1,7 @@
 #include "shell_actions.h"
 
+#include <QQuickItem>
+
 #include "async.h"
 #include "profile_state.h"
 #include "update_check.h"

@@ -29,7 +29,7 @@ QString fieldText(const json::object &user, std::string_view key)
     return Json::write(*v);
 }
 
-QCoro::Task<> runSheet(QPointer<QQuickItem> context)
+QCoro::Task<> runSheet(QPointer<QObject> context)
 {
     if (!context)
         co_return;
@@ -39,7 +39,7 @@ QCoro::Task<> runSheet(QPointer<QQuickItem> context)
 
 } // namespace
 
-void showProfileSheet(QQuickItem *context) { fireAndForget(runSheet(QPointer<QQuickItem>(context))); }
+void showProfileSheet(QObject *owner) { fireAndForget(runSheet(QPointer<QObject>(owner))); }
 
 ProfileState::ProfileState(QObject *parent) : SendState(parent)
 {

@@ -9,10 +9,8 @@
 #include "json_util.h"
 #include "send_state.h"
 
-class QQuickItem;
-
-// Opens the profile sheet over the item's window and returns at once.
-void showProfileSheet(QQuickItem *context);
+// Opens the profile sheet for its owner (see runPopup) and returns at once.
+void showProfileSheet(QObject *owner);
 
 // The profile sheet's state: the signed-in user's own name, e-mail, phone and
 // password. Filled from the session user when it is made (later changes of
