@@ -11,7 +11,7 @@
 #include "customer_fixtures.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
@@ -293,8 +293,9 @@ void CustomerListTest::opensCardAndReloadsAfterAChange()
     s.open(1);
     s.open(3); // no such row
     QCOMPARE(opened.count(), 1);
-    const std::optional<json::value> record = CustomerRecords::unwrap(opened.at(0).at(0));
-    QVERIFY(record);
+    const PageRecord given = opened.at(0).at(0).value<PageRecord>();
+    QVERIFY(given.valid());
+    const std::optional<json::value> record = given.value();
     QCOMPARE(Json::integer(*record, "id"), 2); // the row whole, its id still an integer
     QCOMPARE(Json::write(*record), Json::write(Json::parse(threeCustomers).at("data").at(1)));
 
@@ -347,8 +348,9 @@ void CustomerListTest::opensTheRecordAsListed()
         QSignalSpy opened(&s, &CustomersState::openCustomer);
         for (const int row : {0, 1, 1500, 2999}) {
             s.open(row);
-            const std::optional<json::value> record = CustomerRecords::unwrap(opened.last().at(0));
-            QVERIFY(record);
+            const PageRecord given = opened.last().at(0).value<PageRecord>();
+            QVERIFY(given.valid());
+            const std::optional<json::value> record = given.value();
             QCOMPARE(Json::write(*record), Json::write(listed.at(size_t(row))));
             QVERIFY(record->at("active_debt").is_double()); // 12.0 stays a real
             QVERIFY(record->at("id").is_int64());

@@ -8,7 +8,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "drawn_texts.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "qml_harness.h"
 #include "global_search_state.h"
 #include "search_prefs.h"
@@ -368,8 +368,9 @@ void GlobalSearchTest::opensCardAndContract()
     s.open(4);
     s.open(9);
     QCOMPARE(customers.size(), 1);
-    const std::optional<json::value> record = CustomerRecords::unwrap(customers.at(0).at(0));
-    QVERIFY(record);
+    const PageRecord opened = customers.at(0).at(0).value<PageRecord>();
+    QVERIFY(opened.valid());
+    const std::optional<json::value> record = opened.value();
     QCOMPARE(Json::write(*record), Json::write(Json::parse(customerHits).at("data").at(1)));
     QCOMPARE(contracts.size(), 1);
     QCOMPARE(contracts.at(0).at(0).toLongLong(), 31);
