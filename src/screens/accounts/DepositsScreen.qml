@@ -136,7 +136,8 @@ Item {
                             Layout.fillWidth: true
                             visible: count > 0
                             flickable: page
-                            rows: deposits.balances
+                            // The column takes rows of any kind, as a plain list.
+                            rows: Array.from(deposits.balances)
                             tallWhen: ["rateLine", "totalLine"]
                             spacing: 8
                             delegate: AccountBalanceRow {

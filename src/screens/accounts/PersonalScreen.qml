@@ -161,7 +161,8 @@ Item {
                                 Layout.fillWidth: true
                                 visible: count > 0
                                 flickable: page
-                                rows: advance.balances
+                                // The column takes rows of any kind, as a plain list.
+                                rows: Array.from(advance.balances)
                                 tallWhen: ["rateLine", "totalLine"]
                                 spacing: 8
                                 delegate: AccountBalanceRow {
