@@ -3,6 +3,7 @@
 // images after a creation, failures and the offline creation, and the screen.
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QMetaProperty>
 #include <QtTest>
 
 #include "api.h"
@@ -236,6 +237,14 @@ void CustomerFormTest::editFillsAndSends()
     QCOMPARE(s.phones()->texts(), (QStringList {"050 111 22 33", "7"}));
     QCOMPARE(s.issueDate(), QStringLiteral("2015-03-05"));
     QVERIFY(s.notifyEnabled()); // absent: on
+    // The view reads each field of the form by its record key.
+    const CustomerFormFields shown = s.fields();
+    for (const char *key : CustomerCreateState::textKeys()) {
+        const int at = CustomerFormFields::staticMetaObject.indexOfProperty(key);
+        QVERIFY2(at >= 0, key);
+        QCOMPARE(CustomerFormFields::staticMetaObject.property(at).readOnGadget(&shown).toString(),
+            s.field(QString::fromLatin1(key)));
+    }
 
     s.setField(QStringLiteral("address"), QString()); // a cleared field is sent as ""
     QSignalSpy saved(&s, &CustomerCreateState::saved);
@@ -271,6 +280,7 @@ void CustomerFormTest::branchChoice()
     QTRY_VERIFY(s.branchChoice());
     QCOMPARE(s.branches().size(), 3); // a paused branch takes no new customer
     QCOMPARE(s.branches()[2].text, QStringLiteral("Sumqayıt"));
+    QCOMPARE(s.branches()[2].value.toLongLong(), 3);
     QCOMPARE(s.branches()[1].text, QStringLiteral("<b>Gəncə</b>"));
     QCOMPARE(s.branchIndex(), 1); // the frame's branch comes first
     QCOMPARE(s.body().at("branch_id").as_int64(), 2);
