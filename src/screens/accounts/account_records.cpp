@@ -166,7 +166,6 @@ void registerRowMaps()
 {
     static const bool registered = [] {
         QMetaType::registerConverter<AccountBalance, QVariantMap>(&fieldsOf<AccountBalance>);
-        QMetaType::registerConverter<AccountMovement, QVariantMap>(&fieldsOf<AccountMovement>);
         return true;
     }();
     Q_UNUSED(registered);

@@ -28,11 +28,11 @@ struct AccountBalance
     Q_PROPERTY(QString totalLine MEMBER totalLine)
 
 public:
-    QVariant customerId;   // an integer, or null
-    bool opens = false;    // there is an id, without which no account page can load
-    QString customer;      // the name
-    double balance = 0;    // for the pages the row opens
-    double interest = 0;   // the interest due, for them as well
+    QVariant customerId; // an integer, or null
+    bool opens = false;  // there is an id, without which no account page can load
+    QString customer;    // the name
+    double balance = 0;  // for the pages the row opens
+    double interest = 0; // the interest due, for them as well
     QString balanceText;
     QString rateLine;      // "İllik faiz: … · Faiz borcu: …"; empty without a rate above 0
     QStringList rateParts; // its two parts, each shown whole: the rate with the separator after it, the interest
@@ -62,10 +62,10 @@ public:
     bool incoming = false; // money received into the account
     QString title;         // the direction's word
     QString customer;
-    QString line;          // the second line (movementLine)
-    QString lineWhat;      // its label and notes
-    QString lineWhen;      // its time
-    QString amountText;    // sign and money
+    QString line;       // the second line (movementLine)
+    QString lineWhat;   // its label and notes
+    QString lineWhen;   // its time
+    QString amountText; // sign and money
 
     bool operator==(const AccountMovement &) const = default;
 };
@@ -111,8 +111,8 @@ QString movementWhen(const json::value &movement);
 // What a journal row shows.
 AccountMovement movementRow(const json::value &movement);
 
-// The rows as maps of their fields, for the column that lays them out (it
-// reads whether a row is tall from its keys): registered once.
+// A balance row as a map of its fields, for the column that lays the rows
+// out (it tells a tall row by the keys of its map): registered once.
 void registerRowMaps();
 
 // The balances of an accounts answer as the screen shows them (balanceRow),

@@ -44,14 +44,14 @@ struct CustomerContractRow
     Q_PROPERTY(QString statusText MEMBER statusText)
 
 public:
-    QVariant id;          // the contract's integer id; undefined without one
-    bool opens = false;   // it has an id, so its page can load
-    QString avatar;       // the number without its "L"
-    QString title;        // "<number> · <credit>"
-    QString subtitle;     // "Cari borc: <debt>", then " · <n> gün gecikib" when late
-    bool late = false;    // a day or more overdue: the subtitle in red
-    QString status;       // the status key (the chip's colour)
-    QString statusText;   // the chip's text
+    QVariant id;        // the contract's integer id; undefined without one
+    bool opens = false; // it has an id, so its page can load
+    QString avatar;     // the number without its "L"
+    QString title;      // "<number> · <credit>"
+    QString subtitle;   // "Cari borc: <debt>", then " · <n> gün gecikib" when late
+    bool late = false;  // a day or more overdue: the subtitle in red
+    QString status;     // the status key (the chip's colour)
+    QString statusText; // the chip's text
 
     bool operator==(const CustomerContractRow &) const = default;
 };

@@ -69,8 +69,7 @@ SearchHitRow SearchHitRow::contract(const json::value &record)
         parts << QStringLiteral("Akt: ") + act;
     parts << money(Json::number(record, "credit_amount").value_or(0));
     r.subtitle = parts.join(QStringLiteral(" · "));
-    const ContractStatus status(
-        RecordFields::textAt(record, "status"), RecordFields::textAt(record, "status_label"));
+    const ContractStatus status(RecordFields::textAt(record, "status"), RecordFields::textAt(record, "status_label"));
     r.status = status.key();
     r.statusText = status.chipText();
     r.contractId = Json::integer(record, "id");
