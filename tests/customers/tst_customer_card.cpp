@@ -304,11 +304,11 @@ void CustomerCardTest::customerMadeOffline()
 
     // An id written as a whole real number is still a saved one.
     fx.server.reply(QStringLiteral("GET"), cardPath, 200, Json::parse(loaded));
-    CustomerDetailState fromScript;
-    fromScript.setCustomer(PageRecord(Json::parse(R"({"id":9.0,"full_name":"Q"})")));
-    QVERIFY(fromScript.canEdit());
-    waitLoaded(fromScript);
-    QCOMPARE(fromScript.contracts().size(), 2);
+    CustomerDetailState wholeReal;
+    wholeReal.setCustomer(PageRecord(Json::parse(R"({"id":9.0,"full_name":"Q"})")));
+    QVERIFY(wholeReal.canEdit());
+    waitLoaded(wholeReal);
+    QCOMPARE(wholeReal.contracts().size(), 2);
 }
 
 void CustomerCardTest::editAction()
@@ -468,7 +468,8 @@ void CustomerCardTest::screenNarrowBlacklistedWithoutContracts()
     Session::saveUser(u);
     QmlHarness h;
     giveRecord(h, QStringLiteral("listedCustomer"), R"({"id":9})");
-    QVERIFY(h.create(QStringLiteral("CustomerDetailScreen { anchors.fill: parent; customer: listedCustomer }"), 420, 800));
+    QVERIFY(
+        h.create(QStringLiteral("CustomerDetailScreen { anchors.fill: parent; customer: listedCustomer }"), 420, 800));
     auto *state = qobject_cast<CustomerDetailState *>(h.find(QStringLiteral("customerDetailState")));
     QTRY_COMPARE(state->phase(), CustomerDetailState::Shown);
     QCOMPARE(Ui::text(item(h, "cardTitle")), QStringLiteral("Müştəri")); // the given record has no name
