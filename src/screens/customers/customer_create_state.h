@@ -45,7 +45,7 @@ public:
     QString passportIssuedBy;
     QString callMeBotPhone, callMeBotApiKey;
 
-    // The field under a record key; false for a key that names none.
+    // Sets the field under a record key; false for a key that names none.
     bool set(const char *key, const QString &text);
 
     bool operator==(const CustomerFormFields &) const = default;
