@@ -12,6 +12,7 @@
 #include "list_load.h"
 #include "qml_harness.h"
 #include "page_record.h"
+#include "customer_detail_state.h"
 #include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
@@ -426,11 +427,35 @@ void CustomerListTest::screenMainPath()
     QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/2")).size(), 1);
     QCOMPARE(childText(card, "cardTitle"), QStringLiteral("Kərimov Murad"));
+    // Through the view the record stays as listed: its keys in their order,
+    // its id an integer.
+    auto *cardState = card->findChild<CustomerDetailState *>();
+    QVERIFY(cardState);
+    QCOMPARE(Json::write(cardState->customer().value()), Json::write(Json::parse(threeCustomers).at("data").at(1)));
+    QVERIFY(cardState->customer().value().at("id").is_int64());
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(card, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
+
+    // A customer made offline opens his card too, from what the list holds.
+    QTRY_VERIFY(!stack->isVisible());
+    QTRY_VERIFY(rowAt(list, 2));
+    QVERIFY(Waits::polished(rowAt(list, 2)));
+    Ui::click(rowAt(list, 2));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    card = topPage(stack);
+    QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
+    QCOMPARE(childText(card, "cardTitle"), QStringLiteral("Nəsirov Orxan"));
+    QCOMPARE(card->findChild<CustomerDetailState *>()->customer().idValue(),
+        QVariant(QStringLiteral("tmp1_1765800000000000")));
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(card, QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QVERIFY(Waits::quiet(fx.server));
+    for (const RecordedRequest &r : fx.server.requests()) // nothing is asked for by his temporary id
+        QVERIFY2(!r.path.contains(QLatin1String("tmp1_")), qPrintable(r.path));
 
     // The new-customer form: closed without a save, then after one the
     // server took: the list follows the change once, when shown again.
