@@ -10,6 +10,7 @@
 #include "drawn_texts.h"
 #include "page_record.h"
 #include "qml_harness.h"
+#include "customer_detail_state.h"
 #include "global_search_state.h"
 #include "search_prefs.h"
 #include "test_env.h"
@@ -423,6 +424,9 @@ void GlobalSearchTest::screenMainPath()
     QQuickItem *card = stack->property("currentItem").value<QQuickItem *>();
     QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/5")).size(), 1);
+    auto *cardState = card->findChild<CustomerDetailState *>();
+    QVERIFY(cardState);
+    QCOMPARE(Json::write(cardState->customer().value()), Json::write(Json::parse(customerHits).at("data").at(1)));
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(card, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
