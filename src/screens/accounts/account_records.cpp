@@ -148,29 +148,6 @@ AccountMovement movementRow(const json::value &m)
     return row;
 }
 
-namespace {
-
-template<typename Gadget>
-QVariantMap fieldsOf(const Gadget &row)
-{
-    QVariantMap out;
-    const QMetaObject &meta = Gadget::staticMetaObject;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        out.insert(QString::fromLatin1(meta.property(i).name()), meta.property(i).readOnGadget(&row));
-    return out;
-}
-
-} // namespace
-
-void registerRowMaps()
-{
-    static const bool registered = [] {
-        QMetaType::registerConverter<AccountBalance, QVariantMap>(&fieldsOf<AccountBalance>);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 void BalanceRows::append(const json::value &balance)
 {
     if (!balance.is_object())

@@ -111,10 +111,6 @@ QString movementWhen(const json::value &movement);
 // What a journal row shows.
 AccountMovement movementRow(const json::value &movement);
 
-// A balance row as a map of its fields, for the column that lays the rows
-// out (it tells a tall row by the keys of its map): registered once.
-void registerRowMaps();
-
 // The balances of an accounts answer as the screen shows them (balanceRow),
 // with the answer's `total_balance` (absent or null counts as 0), read when
 // the list arrives (see ListLoad). A balance that is not a map fails the

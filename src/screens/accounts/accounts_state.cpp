@@ -4,10 +4,7 @@
 #include "api.h"
 #include "theme.h"
 
-AccountsState::AccountsState(QString base, QObject *parent) : LoadState(parent), m_base(std::move(base))
-{
-    Accounts::registerRowMaps();
-}
+AccountsState::AccountsState(QString base, QObject *parent) : LoadState(parent), m_base(std::move(base)) { }
 
 QString AccountsState::totalText() const { return money(m_total); }
 
