@@ -99,7 +99,7 @@ Item {
                     Material.background: App.brandAmber
                     Material.foreground: App.onFilled
                     Material.elevation: 0
-                    onClicked: screenState.exportPdf(root)
+                    onClicked: screenState.exportPdf()
                     contentItem: Row {
                         spacing: 8
                         Item {
