@@ -13,7 +13,9 @@ AppCard {
     property color lineColor: App.divider
     // The page that scrolls the section.
     required property Flickable flickable
-    readonly property var shares: section.columns.map(c => c.share)
+    // Its columns as a list for the view's script (the titles' line, the shares).
+    readonly property var columns: section.columns
+    readonly property var shares: columns.map(c => c.share)
     // The section's lines (none before the first report).
     readonly property ReportLines lines: section.lines
     readonly property int lineCount: lines ? lines.count : 0
@@ -155,7 +157,7 @@ AppCard {
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    cells: sectionCard.section.columns
+                    cells: sectionCard.columns
                     shares: sectionCard.shares
                     header: true
                 }
