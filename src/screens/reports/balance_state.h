@@ -27,7 +27,6 @@ public:
 
     bool operator==(const BalanceChip &other) const = default;
 };
-Q_DECLARE_METATYPE(BalanceChip)
 
 // A section of the balance report: its header, its chips while closed and
 // its table while open.
@@ -65,7 +64,6 @@ public:
 
     bool operator==(const BalanceSectionValue &other) const = default;
 };
-Q_DECLARE_METATYPE(BalanceSectionValue)
 
 // The balance of the business: deposits and personal-account debts owed to
 // customers, the credits customers owe, the cash at hand and the balance the

@@ -20,7 +20,6 @@ public:
 
     bool operator==(const IncomeMonth &other) const = default;
 };
-Q_DECLARE_METATYPE(IncomeMonth)
 
 // The other-income report, on the four presets it shares with the late-fee
 // report, the period starting on the first day of this month.

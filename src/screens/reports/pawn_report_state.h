@@ -34,7 +34,6 @@ public:
 
     bool operator==(const PawnFigure &other) const = default;
 };
-Q_DECLARE_METATYPE(PawnFigure)
 
 // One tab of the pawn reports: one GET of /reports/rorozuv with its report
 // type, its figures and its rows. It loads the first time it is shown, again

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QMetaType>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +33,6 @@ public:
 
     bool operator==(const ReportCellValue &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportCellValue)
 
 // A column of a report table: its title and its share of the line's width.
 struct ReportColumn
@@ -50,7 +48,6 @@ public:
 
     bool operator==(const ReportColumn &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportColumn)
 
 // A figure card of a report: its caption over its figure, both of its
 // colour, and the icon on a square tinted with it.
@@ -74,7 +71,6 @@ public:
 
     bool operator==(const ReportCard &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportCard)
 
 // A preset chip of a report's period: the key the state is given back
 // (today, week, month, year) and the chip's label.
@@ -91,7 +87,6 @@ public:
 
     bool operator==(const ReportPreset &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportPreset)
 
 // A line of a report that names an amount: the profit-and-loss card's lines
 // and expense categories, the movement tab's payments by type.
@@ -113,4 +108,3 @@ public:
 
     bool operator==(const ReportAmount &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportAmount)

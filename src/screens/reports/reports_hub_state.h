@@ -25,7 +25,6 @@ public:
 
     bool operator==(const ReportsHubEntry &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportsHubEntry)
 
 // The reports hub's entries and the page shown. The hub sends nothing; each
 // page loads its own report.

@@ -32,7 +32,6 @@ public:
 
     bool operator==(const DonutLegendLine &other) const = default;
 };
-Q_DECLARE_METATYPE(DonutLegendLine)
 
 // A donut card of the financial report as its view draws it.
 struct ReportDonut
@@ -62,7 +61,6 @@ public:
 
     bool operator==(const ReportDonut &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportDonut)
 
 // The profit-and-loss card of the financial report.
 struct ReportFinance
@@ -88,7 +86,6 @@ public:
 
     bool operator==(const ReportFinance &other) const = default;
 };
-Q_DECLARE_METATYPE(ReportFinance)
 
 // A ring chart's figures: one section per item, the centre's share and label
 // and the legend's lines.

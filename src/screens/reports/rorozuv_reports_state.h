@@ -26,7 +26,6 @@ public:
 
     bool operator==(const PawnReportTab &other) const = default;
 };
-Q_DECLARE_METATYPE(PawnReportTab)
 
 // The movement tab: the figures of a period that the user picks as a range;
 // no pull-down while it shows its figures, a new range is its reload.
