@@ -47,6 +47,17 @@ QStringList cardValues(const BalanceState &s)
 
 void waitLoaded(const BalanceState &s) { QTRY_VERIFY(s.phase() != LoadState::Loading); }
 
+// The labels of a table line's cells, in order.
+QList<QQuickItem *> cellLabels(QQuickItem *line)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *cell : line->childItems())
+        for (QQuickItem *label : cell->childItems())
+            if (label->inherits("QQuickText"))
+                out << label;
+    return out;
+}
+
 } // namespace
 
 class BalanceReportTest : public QObject
@@ -238,6 +249,16 @@ void BalanceReportTest::screenMainPath()
     Ui::click(Ui::item(deposits, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
     QVERIFY(!Ui::item(deposits, QStringLiteral("sectionChips"))->isVisible());
+    // The titles' line names the columns; the totals line is bold throughout.
+    QStringList titles;
+    for (QQuickItem *label : cellLabels(Ui::item(deposits, QStringLiteral("sectionHead"))))
+        titles << Ui::text(label);
+    QCOMPARE(titles, (QStringList {"Müştəri", "Balans", "Faiz", "Cəmi"}));
+    const QList<QQuickItem *> totals = cellLabels(Ui::item(deposits, QStringLiteral("sectionTotals"))->childItems().value(0));
+    QCOMPARE(totals.size(), 4);
+    QCOMPARE(Ui::text(totals[0]), QStringLiteral("CƏMİ"));
+    for (QQuickItem *label : totals)
+        QCOMPARE(label->property("font").value<QFont>().weight(), QFont::ExtraBold);
     QQuickItem *debts = Ui::item(h.window(), QStringLiteral("section_2"));
     Ui::click(Ui::item(debts, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(debts, QStringLiteral("sectionEmpty"))->isVisible());

@@ -154,6 +154,7 @@ AppCard {
                 color: App.surfaceColor
                 ReportTableLine {
                     id: head
+                    objectName: "sectionHead"
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
