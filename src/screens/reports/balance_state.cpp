@@ -91,7 +91,8 @@ void BalanceState::show(const json::value &report)
         card("Kassa", Palette::reportSky, "account_balance", money(amount(cash, "balance")))};
 
     // A section's lines are its own list model, kept over the reports; the
-    // section names it.
+    // section names it. Its totals line is bold from end to end, its empty
+    // cells too.
     const auto section = [this](int index, const char *title, const char *subtitle, QRgb color, const char *icon,
                              double total, QList<BalanceChip> chips, QList<ReportColumn> columns, PackedLines rows,
                              QList<ReportCellValue> totals, const char *emptyText) {
