@@ -105,7 +105,7 @@ AppCard {
                 model: sectionCard.section.chips
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property balanceChip modelData
                     readonly property color tone: modelData.color
                     width: chipRow.implicitWidth + 20
                     height: chipRow.implicitHeight + 10

@@ -79,7 +79,7 @@ AppCard {
             model: card.finance.rows
             delegate: RowLayout {
                 id: line
-                required property var modelData
+                required property reportAmount modelData
                 objectName: "financeRow"
                 Layout.fillWidth: true
                 spacing: 12
@@ -122,7 +122,7 @@ AppCard {
             model: card.finance.categories
             delegate: RowLayout {
                 id: category
-                required property var modelData
+                required property reportAmount modelData
                 objectName: "categoryRow"
                 Layout.fillWidth: true
                 spacing: 12

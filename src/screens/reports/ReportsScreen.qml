@@ -60,7 +60,7 @@ Item {
                         model: screenState.presets
                         delegate: AbstractButton {
                             id: chip
-                            required property var modelData
+                            required property reportPreset modelData
                             objectName: "preset_" + modelData.key
                             text: chip.modelData.label
                             height: 36
@@ -204,7 +204,7 @@ Item {
                             model: screenState.kpis
                             delegate: AppCard {
                                 id: tile
-                                required property var modelData
+                                required property reportCard modelData
                                 objectName: "kpi"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
