@@ -30,25 +30,33 @@ const char *fullReport = R"({"data":{
   "debts":{"grand_total":300,"rows":[]},
   "cash":{"balance":"abc"}}})";
 
-const ReportLines *linesOf(const QVariantMap &section)
-{
-    return section.value(QStringLiteral("lines")).value<ReportLines *>();
-}
+const ReportLines *linesOf(const BalanceSectionValue &section) { return section.lines; }
 
-QString cell(const QVariantMap &section, int row, int column)
+QString cell(const BalanceSectionValue &section, int row, int column)
 {
-    return linesOf(section)->line(row)[QStringLiteral("cells")].toList()[column].toMap()[QStringLiteral("text")].toString();
+    return linesOf(section)->cells(row).value(column).text;
 }
 
 QStringList cardValues(const BalanceState &s)
 {
     QStringList out;
-    for (const QVariant &c : s.cards())
-        out << c.toMap().value(QStringLiteral("value")).toString();
+    for (const ReportCard &c : s.cards())
+        out << c.value;
     return out;
 }
 
 void waitLoaded(const BalanceState &s) { QTRY_VERIFY(s.phase() != LoadState::Loading); }
+
+// The labels of a table line's cells, in order.
+QList<QQuickItem *> cellLabels(QQuickItem *line)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *cell : line->childItems())
+        for (QQuickItem *label : cell->childItems())
+            if (label->inherits("QQuickText"))
+                out << label;
+    return out;
+}
 
 } // namespace
 
@@ -125,23 +133,29 @@ void BalanceReportTest::sectionsAndRows()
     waitLoaded(s);
     QCOMPARE(s.date(), QStringLiteral("16.12.2026"));
     QCOMPARE(s.sections().size(), 3);
-    const QVariantMap deposits = s.sections()[0].toMap(), credits = s.sections()[1].toMap(),
-                      debts = s.sections()[2].toMap();
-    QCOMPARE(deposits[QStringLiteral("chips")].toList().size(), 2);
-    QCOMPARE(debts[QStringLiteral("chips")].toList().size(), 0);
-    QCOMPARE(credits[QStringLiteral("total")].toString(), money(12.5));
+    const BalanceSectionValue deposits = s.sections()[0], credits = s.sections()[1], debts = s.sections()[2];
+    QCOMPARE(deposits.chips.size(), 2);
+    QCOMPARE(debts.chips.size(), 0);
+    QCOMPARE(credits.total, money(12.5));
     QCOMPARE(cell(deposits, 0, 1), money(5000.0));
     // A credit without number or customer: an empty "№" and "—".
     QCOMPARE(cell(credits, 1, 0), QStringLiteral("—"));
     QCOMPARE(cell(credits, 1, 1), QString());
     QCOMPARE(cell(credits, 0, 1), QStringLiteral("L-1"));
-    const QVariantList creditTotals = credits[QStringLiteral("totals")].toList();
-    QCOMPARE(creditTotals[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("CƏMİ"));
-    QCOMPARE(creditTotals[4].toMap()[QStringLiteral("text")].toString(), money(12.5));
+    const QList<ReportCellValue> creditTotals = credits.totals;
+    QCOMPARE(creditTotals[0].text, QStringLiteral("CƏMİ"));
+    QCOMPARE(creditTotals[4].text, money(12.5));
+    // Every totals line is bold from end to end, its empty cells too.
+    for (const BalanceSectionValue &section : {deposits, credits})
+        for (const ReportCellValue &total : section.totals)
+            QVERIFY2(total.bold, qPrintable(section.title + QLatin1Char('/') + total.text));
+    // Each section names lines of its own.
+    QVERIFY(linesOf(deposits) && linesOf(credits) && linesOf(debts));
+    QVERIFY(linesOf(deposits) != linesOf(credits) && linesOf(credits) != linesOf(debts));
     // No rows: the section's own text and no totals line.
     QCOMPARE(linesOf(debts)->count(), 0);
-    QVERIFY(debts[QStringLiteral("totals")].toList().isEmpty());
-    QCOMPARE(debts[QStringLiteral("emptyText")].toString(), QStringLiteral("Borc yoxdur"));
+    QVERIFY(debts.totals.isEmpty());
+    QCOMPARE(debts.emptyText, QStringLiteral("Borc yoxdur"));
     QCOMPARE(s.cash(), money(0.0));
 }
 
@@ -173,13 +187,13 @@ void BalanceReportTest::failedReloadKeepsFiguresAndOpenSections()
     s.toggle(0);
     s.toggle(2);
     s.toggle(2);
-    QCOMPARE(s.open(), (QVariantList {true, false, false}));
+    QCOMPARE(s.open(), (QList<bool> {true, false, false}));
     serve(500, R"({"message":"Balans alınmadı"})");
     s.reload();
     waitLoaded(s);
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(cardValues(s).first(), money(5100.0));
-    QCOMPARE(s.open(), (QVariantList {true, false, false}));
+    QCOMPARE(s.open(), (QList<bool> {true, false, false}));
     QVERIFY(ToastQueue::instance()->posted().last().error);
     QCOMPARE(ToastQueue::instance()->posted().last().text, QStringLiteral("Exception: Balans alınmadı"));
 }
@@ -235,6 +249,16 @@ void BalanceReportTest::screenMainPath()
     Ui::click(Ui::item(deposits, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(deposits, QStringLiteral("sectionTable"))->isVisible());
     QVERIFY(!Ui::item(deposits, QStringLiteral("sectionChips"))->isVisible());
+    // The titles' line names the columns; the totals line is bold throughout.
+    QStringList titles;
+    for (QQuickItem *label : cellLabels(Ui::item(deposits, QStringLiteral("sectionHead"))))
+        titles << Ui::text(label);
+    QCOMPARE(titles, (QStringList {"Müştəri", "Balans", "Faiz", "Cəmi"}));
+    const QList<QQuickItem *> totals = cellLabels(Ui::item(deposits, QStringLiteral("sectionTotals"))->childItems().value(0));
+    QCOMPARE(totals.size(), 4);
+    QCOMPARE(Ui::text(totals[0]), QStringLiteral("CƏMİ"));
+    for (QQuickItem *label : totals)
+        QCOMPARE(label->property("font").value<QFont>().weight(), QFont::ExtraBold);
     QQuickItem *debts = Ui::item(h.window(), QStringLiteral("section_2"));
     Ui::click(Ui::item(debts, QStringLiteral("sectionHeader")));
     QTRY_VERIFY(Ui::item(debts, QStringLiteral("sectionEmpty"))->isVisible());
@@ -284,8 +308,9 @@ void BalanceReportTest::longSectionMakesAScreenful()
     made = MadeRows::count(section, prefix);
     QVERIFY2(made >= 5 && made <= 60, qPrintable(QString::number(made)));
     QCOMPARE(MadeRows::yIn(page, totals), MadeRows::yIn(page, last) + last->height() + 1);
-    const QVariantList cells = last->property("modelData").toMap().value(QStringLiteral("cells")).toList();
-    QCOMPARE(cells.value(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("L-3999"));
+    const QList<ReportCellValue> cells
+        = last->property("modelData").toMap().value(QStringLiteral("cells")).value<QList<ReportCellValue>>();
+    QCOMPARE(cells.value(1).text, QStringLiteral("L-3999"));
     // Closed again: its lines go.
     page->setProperty("contentY", 0);
     Ui::click(Ui::item(section, QStringLiteral("sectionHeader")));

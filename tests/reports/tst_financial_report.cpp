@@ -37,13 +37,18 @@ const char *fullReport = R"({
 
 void waitLoaded(ReportsState &s) { QTRY_VERIFY(s.phase() != ReportsState::Loading); }
 
-QStringList joined(const QVariantList &list, const QStringList &keys)
+// The records' fields by the names the views read them by.
+template <typename Record>
+QStringList joined(const QList<Record> &list, const QStringList &keys)
 {
+    const QMetaObject &meta = Record::staticMetaObject;
     QStringList out;
-    for (const QVariant &v : list) {
+    for (const Record &r : list) {
         QStringList parts;
-        for (const QString &k : keys)
-            parts << v.toMap().value(k).toString();
+        for (const QString &k : keys) {
+            const int at = meta.indexOfProperty(k.toLatin1().constData());
+            parts << (at < 0 ? QStringLiteral("<no %1>").arg(k) : meta.property(at).readOnGadget(&r).toString());
+        }
         out << parts.join(QLatin1Char('|'));
     }
     return out;
@@ -269,17 +274,19 @@ void FinancialReportTest::sections()
     waitLoaded(s);
     QCOMPARE(s.phase(), ReportsState::Shown);
     QTEST(joined(s.kpis(), {"caption", "value"}), "kpis");
-    QTEST(joined(s.typeDonut()[QStringLiteral("legend")].toList(), {"label", "share"}), "types");
+    QTEST(joined(s.typeDonut().legend, {"label", "share"}), "types");
+    QCOMPARE(s.typeDonut().title, QStringLiteral("Ödəniş növü"));
+    QCOMPARE(s.statusDonut().title, QStringLiteral("Müqavilə statusu"));
     QTEST(s.showsFinance(), "finance");
-    QTEST(joined(s.finance()[QStringLiteral("rows")].toList(), {"label", "amount", "tone"}), "financeRows");
-    QTEST(joined(s.finance()[QStringLiteral("categories")].toList(), {"label", "amount"}), "categories");
+    QTEST(joined(s.finance().rows, {"label", "amount", "tone"}), "financeRows");
+    QTEST(joined(s.finance().categories, {"label", "amount"}), "categories");
     QTEST(s.operationsHeading(), "heading");
     QTEST(operationRows(s), "operations");
     if (s.showsFinance()) {
         const bool rising
             = Json::parse(answer).as_object().at("finance").as_object().at("net_profit").to_number<double>() >= 0;
-        QCOMPARE(s.finance()[QStringLiteral("rising")].toBool(), rising);
-        QCOMPARE(s.finance()[QStringLiteral("profit")].toString().startsWith(QLatin1Char('-')), !rising);
+        QCOMPARE(s.finance().rising, rising);
+        QCOMPARE(s.finance().profit.startsWith(QLatin1Char('-')), !rising);
     }
 }
 
@@ -288,19 +295,21 @@ void FinancialReportTest::statusDonutKeepsCountsAboveZero()
     serve(R"({"summary":{"active":0,"overdue":3.9,"closed":1}})");
     ReportsState s;
     waitLoaded(s);
-    const QVariantList legend = s.statusDonut()[QStringLiteral("legend")].toList();
+    const QList<DonutLegendLine> legend = s.statusDonut().legend;
     QCOMPARE(joined(legend, {"label", "share"}), (QStringList {"Gecikmiş|75%", "Bağlı|25%"}));
     // Colours follow the place among the items shown: green, then light red.
-    QCOMPARE(legend[0].toMap()[QStringLiteral("color")].value<QColor>(), QColor(0xFF16A34A));
-    QCOMPARE(legend[1].toMap()[QStringLiteral("color")].value<QColor>(), QColor(0xFFF87171));
-    QCOMPARE(s.statusDonut()[QStringLiteral("center")].toString(), QStringLiteral("75%"));
-    QCOMPARE(s.statusDonut()[QStringLiteral("centerLabel")].toString(), QStringLiteral("Gecikmiş"));
+    QCOMPARE(legend[0].color, QColor(0xFF16A34A));
+    QCOMPARE(legend[1].color, QColor(0xFFF87171));
+    QCOMPARE(s.statusDonut().center, QStringLiteral("75%"));
+    QCOMPARE(s.statusDonut().centerLabel, QStringLiteral("Gecikmiş"));
 
     serve(R"({"summary":{"active":0.5,"overdue":-1}})");
     s.quick(QStringLiteral("today"));
     waitLoaded(s);
-    QVERIFY(s.statusDonut()[QStringLiteral("empty")].toBool());
-    QVERIFY(s.typeDonut()[QStringLiteral("empty")].toBool());
+    QVERIFY(s.statusDonut().empty);
+    QVERIFY(s.typeDonut().empty);
+    // An empty donut draws no sections and no legend.
+    QVERIFY(s.statusDonut().values.isEmpty() && s.statusDonut().legend.isEmpty());
 }
 
 void FinancialReportTest::newerLoadWins()
@@ -318,10 +327,10 @@ void FinancialReportTest::newerLoadWins()
     ReportsState s;
     s.quick(QStringLiteral("year"));
     waitLoaded(s);
-    QCOMPARE(s.kpis()[3].toMap()[QStringLiteral("value")].toString(), QStringLiteral("2024"));
+    QCOMPARE(s.kpis()[3].value, QStringLiteral("2024"));
     // The month's late answer arrives and is dropped.
     QTRY_COMPARE_WITH_TIMEOUT(s.loading(), false, 10000);
-    QCOMPARE(s.kpis()[3].toMap()[QStringLiteral("value")].toString(), QStringLiteral("2024"));
+    QCOMPARE(s.kpis()[3].value, QStringLiteral("2024"));
     QCOMPARE(s.fromText(), ReportsState::dateForm(QDateTime(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 0))));
 }
 

@@ -39,7 +39,7 @@ private Q_SLOTS:
         BalanceState s;
         waitShown(s);
         QCOMPARE(s.sections().size(), 3);
-        QVERIFY(s.sections()[1].toMap()[QStringLiteral("lines")].value<ReportLines *>()->count() > 0);
+        QVERIFY(s.sections()[1].lines->count() > 0);
         QVERIFY(!s.date().isEmpty());
         QVERIFY(ToastQueue::instance()->posted().isEmpty());
     }
@@ -69,7 +69,7 @@ private Q_SLOTS:
         waitShown(income);
         waitShown(penalty);
         QVERIFY(income.rows()->count() > 0);
-        QCOMPARE(income.cards()[1].toMap()[QStringLiteral("value")].toString(), QString::number(income.rows()->count()));
+        QCOMPARE(income.cards()[1].value, QString::number(income.rows()->count()));
         QVERIFY(!income.months().isEmpty());
         QVERIFY(penalty.rows()->count() > 0);
         QVERIFY(ToastQueue::instance()->posted().isEmpty());

@@ -25,29 +25,27 @@ namespace {
 const QString incomePath = QStringLiteral("/api/v1/reports/income");
 const QString penaltyPath = QStringLiteral("/api/v1/reports/penalty");
 
-QStringList values(const QVariantList &cards)
+QStringList values(const QList<ReportCard> &cards)
 {
     QStringList out;
-    for (const QVariant &c : cards)
-        out << c.toMap().value(QStringLiteral("value")).toString();
+    for (const ReportCard &c : cards)
+        out << c.value;
     return out;
 }
 
-QVariantMap cellOf(const ReportLines *rows, int row, int column)
+// A cell as the table's row reads it from its model.
+ReportCellValue cellOf(const ReportLines *rows, int row, int column)
 {
-    return rows->line(row)[QStringLiteral("cells")].toList()[column].toMap();
+    return rows->line(row)[QStringLiteral("cells")].value<QList<ReportCellValue>>().value(column);
 }
 
-QString textOf(const QVariantList &cells, int column)
-{
-    return cells[column].toMap()[QStringLiteral("text")].toString();
-}
+QString textOf(const QList<ReportCellValue> &cells, int column) { return cells[column].text; }
 
 QList<double> shares(const IncomeReportState &s)
 {
     QList<double> out;
-    for (const QVariant &m : s.months())
-        out << m.toMap().value(QStringLiteral("share")).toDouble();
+    for (const IncomeMonth &m : s.months())
+        out << m.share;
     return out;
 }
 
@@ -191,10 +189,10 @@ void OtherReportsTest::incomeTable()
     waitLoaded(s);
     const ReportLines *rows = s.rows();
     QCOMPARE(rows->count(), 2);
-    QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("text")].toString(), money(12.5));
+    QCOMPARE(cellOf(rows, 0, 1).text, money(12.5));
     for (int column : {0, 2, 3, 4})
-        QCOMPARE(cellOf(rows, 1, column)[QStringLiteral("text")].toString(), QStringLiteral("—"));
-    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("text")].toString(), money(0.0));
+        QCOMPARE(cellOf(rows, 1, column).text, QStringLiteral("—"));
+    QCOMPARE(cellOf(rows, 1, 1).text, money(0.0));
     // The count card shows `count`, the totals line the lines received.
     QCOMPARE(values(s.cards())[1], QStringLiteral("9"));
     QCOMPARE(textOf(s.totals(), 2), QStringLiteral("2 əməliyyat"));
@@ -211,23 +209,23 @@ void OtherReportsTest::penaltyTable()
     PenaltyReportState s;
     waitLoaded(s);
     const ReportLines *rows = s.rows();
-    QCOMPARE(cellOf(rows, 0, 2)[QStringLiteral("text")].toString(), QStringLiteral("0.5%"));
-    QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("text")].toString(), QStringLiteral("12 gün"));
-    QCOMPARE(cellOf(rows, 0, 3)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
-    QCOMPARE(cellOf(rows, 0, 4)[QStringLiteral("text")].toString(), money(10.0));
-    QCOMPARE(cellOf(rows, 0, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QCOMPARE(cellOf(rows, 0, 2).text, QStringLiteral("0.5%"));
+    QCOMPARE(cellOf(rows, 0, 3).text, QStringLiteral("12 gün"));
+    QCOMPARE(cellOf(rows, 0, 3).color, QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(cellOf(rows, 0, 4).text, money(10.0));
+    QCOMPARE(cellOf(rows, 0, 8).color, QColor::fromRgba(Palette::dangerRed));
     QVERIFY(rows->line(0).contains(QStringLiteral("tint")));
     // Absent name, number and rate; 0 days in the text colour; closing 0 green and untinted.
-    QCOMPARE(cellOf(rows, 1, 0)[QStringLiteral("text")].toString(), QStringLiteral("—"));
-    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("text")].toString(), QString());
-    QCOMPARE(cellOf(rows, 1, 2)[QStringLiteral("text")].toString(), QStringLiteral("0%"));
-    QCOMPARE(cellOf(rows, 1, 3)[QStringLiteral("text")].toString(), QStringLiteral("0 gün"));
-    QVERIFY(!cellOf(rows, 1, 3).contains(QStringLiteral("color")));
-    QCOMPARE(cellOf(rows, 1, 5)[QStringLiteral("text")].toString(), money(0.0));
-    QCOMPARE(cellOf(rows, 1, 8)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(cellOf(rows, 1, 0).text, QStringLiteral("—"));
+    QCOMPARE(cellOf(rows, 1, 1).text, QString());
+    QCOMPARE(cellOf(rows, 1, 2).text, QStringLiteral("0%"));
+    QCOMPARE(cellOf(rows, 1, 3).text, QStringLiteral("0 gün"));
+    QVERIFY(!cellOf(rows, 1, 3).color.isValid());
+    QCOMPARE(cellOf(rows, 1, 5).text, money(0.0));
+    QCOMPARE(cellOf(rows, 1, 8).color, QColor::fromRgba(Palette::successGreen));
     QVERIFY(!rows->line(1).contains(QStringLiteral("tint")));
     // The totals line's closing is deep red whatever its value.
-    QCOMPARE(s.totals()[8].toMap()[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QCOMPARE(s.totals()[8].color, QColor::fromRgba(Palette::dangerRed));
     QCOMPARE(values(s.cards()), (QStringList {money(10.0), money(5.0), money(2.0), money(1.0), money(0.0)}));
 }
 

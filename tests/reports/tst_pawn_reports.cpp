@@ -21,14 +21,12 @@ const QString path = QStringLiteral("/api/v1/reports/rorozuv");
 QStringList figureTexts(const PawnReportState &s)
 {
     QStringList out;
-    for (const QVariant &f : s.figures()) {
-        const QVariantMap m = f.toMap();
-        QString line
-            = m[QStringLiteral("caption")].toString() + QLatin1Char('=') + m[QStringLiteral("value")].toString();
-        if (m[QStringLiteral("bold")].toBool())
+    for (const PawnFigure &f : s.figures()) {
+        QString line = f.caption + QLatin1Char('=') + f.value;
+        if (f.bold)
             line += QStringLiteral(" [bold]");
-        if (!m[QStringLiteral("tone")].toString().isEmpty())
-            line += QStringLiteral(" [") + m[QStringLiteral("tone")].toString() + QLatin1Char(']');
+        if (!f.tone.isEmpty())
+            line += QStringLiteral(" [") + f.tone + QLatin1Char(']');
         out << line;
     }
     return out;
@@ -332,11 +330,10 @@ void PawnReportsTest::movementRange()
     QCOMPARE(figureTexts(s),
         (QStringList {"Verilən kredit=3 əd · 4 500,00 ₼",
             "Qəbul olunan ödəniş=12 əd · 3 400,50 ₼ [received]", "Bağlanan müqavilə=2"}));
-    QCOMPARE(s.figures()[0].toMap()[QStringLiteral("fit")].toBool(), true);
+    QCOMPARE(s.figures()[0].fit, true);
     QStringList types;
-    for (const QVariant &t : s.byType())
-        types << t.toMap()[QStringLiteral("label")].toString() + QLatin1Char('=')
-                + t.toMap()[QStringLiteral("amount")].toString();
+    for (const ReportAmount &t : s.byType())
+        types << t.label + QLatin1Char('=') + t.amount;
     QCOMPARE(types, (QStringList {"Aylıq ödəniş (10)=3 000,00 ₼", "Uzatma (2)=400,50 ₼"}));
 
     // A chosen range is sent; the button shows what the server sent back.

@@ -1,5 +1,5 @@
 // The packed rows of the report tables and lists: every kind of cell reads
-// back as the map the table shows, in every position of lines of several
+// back as the cell the table shows, in every position of lines of several
 // widths; tints come back exactly; the list rows give back each role's values
 // as they were given (texts in any script, bools, values of other kinds); the
 // wrapped lines' heights follow the lines they are given; and the columns
@@ -17,21 +17,17 @@
 #include "test_env.h"
 #include "theme.h"
 
-Q_DECLARE_METATYPE(TableCell)
-
 namespace {
 
-QVariantMap cellMap(std::initializer_list<std::pair<const char *, QVariant>> entries)
+ReportCellValue cell(const QString &text, bool bold = false, bool muted = false, QColor color = {}, QColor dot = {})
 {
-    QVariantMap m;
-    for (const auto &[k, v] : entries)
-        m.insert(QString::fromLatin1(k), v);
-    return m;
+    return {text, bold, muted, color, dot};
 }
 
-QVariantList cellsOf(const ReportLines &lines, int row)
+// A line's cells as the table's row reads them from its model.
+QList<ReportCellValue> cellsOf(const ReportLines &lines, int row)
 {
-    return lines.line(row).value(QStringLiteral("cells")).toList();
+    return lines.line(row).value(QStringLiteral("cells")).value<QList<ReportCellValue>>();
 }
 
 } // namespace
@@ -58,48 +54,53 @@ private Q_SLOTS:
 void ReportLinesTest::cellReadsBack_data()
 {
     using namespace ReportCell;
-    QTest::addColumn<TableCell>("cell");
-    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<ReportCellValue>("made");
+    QTest::addColumn<ReportCellValue>("shown");
     const QColor red = QColor::fromRgba(Palette::errorRed), violet = QColor::fromRgba(Palette::reportViolet);
-    QTest::newRow("plain") << plain(QStringLiteral("12 gün")) << cellMap({{"text", QStringLiteral("12 gün")}});
-    QTest::newRow("empty") << plain({}) << cellMap({{"text", QString()}});
-    QTest::newRow("bold") << bold(QStringLiteral("CƏMİ")) << cellMap({{"text", QStringLiteral("CƏMİ")}, {"bold", true}});
+    QTest::newRow("plain") << plain(QStringLiteral("12 gün")) << cell(QStringLiteral("12 gün"));
+    QTest::newRow("empty") << plain({}) << cell(QString());
+    QTest::newRow("bold") << bold(QStringLiteral("CƏMİ")) << cell(QStringLiteral("CƏMİ"), true);
     QTest::newRow("coloured") << colored(QStringLiteral("5,00"), Palette::errorRed)
-                              << cellMap({{"text", QStringLiteral("5,00")}, {"color", red}});
+                              << cell(QStringLiteral("5,00"), false, false, red);
     QTest::newRow("coloured and bold") << colored(QStringLiteral("-1,00"), Palette::errorRed, true)
-                                       << cellMap({{"text", QStringLiteral("-1,00")}, {"bold", true}, {"color", red}});
-    QTest::newRow("muted") << muted(QStringLiteral("—")) << cellMap({{"text", QStringLiteral("—")}, {"muted", true}});
+                                       << cell(QStringLiteral("-1,00"), true, false, red);
+    QTest::newRow("muted") << muted(QStringLiteral("—")) << cell(QStringLiteral("—"), false, true);
     QTest::newRow("dotted") << dotted(QStringLiteral("Depozit"), Palette::reportViolet)
-                            << cellMap({{"text", QStringLiteral("Depozit")}, {"dot", violet}});
+                            << cell(QStringLiteral("Depozit"), false, false, {}, violet);
+    QTest::newRow("a dot and a colour of its own") << cell(QStringLiteral("Faiz"), true, false, red, violet)
+                                                   << cell(QStringLiteral("Faiz"), true, false, red, violet);
     QTest::newRow("beyond the basic plane") << plain(QStringLiteral("Kassa 💰 ₼"))
-                                            << cellMap({{"text", QStringLiteral("Kassa 💰 ₼")}});
+                                            << cell(QStringLiteral("Kassa 💰 ₼"));
 }
 
 // The cell alone, and in each place of a line among cells of every other look.
 void ReportLinesTest::cellReadsBack()
 {
-    QFETCH(TableCell, cell);
-    QFETCH(QVariantMap, shown);
-    QCOMPARE(cell.toVariant(), shown);
-    const TableCell others[] = {ReportCell::bold(QStringLiteral("Əliyev")), ReportCell::plain({}),
+    QFETCH(ReportCellValue, made);
+    QFETCH(ReportCellValue, shown);
+    QCOMPARE(made, shown);
+    const ReportCellValue others[] = {ReportCell::bold(QStringLiteral("Əliyev")), ReportCell::plain({}),
         ReportCell::dotted(QStringLiteral("x"), Palette::grey)};
     PackedLines packed;
     for (int at = 0; at < 4; ++at) {
-        QList<TableCell> line(std::begin(others), std::end(others));
-        line.insert(at, cell);
+        QList<ReportCellValue> line(std::begin(others), std::end(others));
+        line.insert(at, made);
         packed.add({line[0], line[1], line[2], line[3]});
     }
     ReportLines lines;
     lines.setLines(std::move(packed));
     QCOMPARE(lines.count(), 4);
     for (int at = 0; at < 4; ++at) {
-        const QVariantList cells = cellsOf(lines, at);
+        const QList<ReportCellValue> cells = cellsOf(lines, at);
         QCOMPARE(cells.size(), 4);
-        QCOMPARE(cells[at].toMap(), shown);
-        QCOMPARE(lines.lines().text(at, at).toString(), shown.value(QStringLiteral("text")).toString());
+        QCOMPARE(cells[at], shown);
+        QCOMPARE(lines.cells(at), cells);
+        QCOMPARE(lines.lines().text(at, at).toString(), shown.text);
+        QCOMPARE(lines.lines().dotted(at, at), shown.dot.isValid());
+        QCOMPARE(lines.lines().bold(at, at), shown.bold);
         for (int i = 0, o = 0; i < 4; ++i)
             if (i != at)
-                QCOMPARE(cells[i].toMap(), others[o++].toVariant());
+                QCOMPARE(cells[i], others[o++]);
     }
 }
 
@@ -119,13 +120,13 @@ void ReportLinesTest::linesOfSeveralWidths()
     QCOMPARE(lines.count(), int(expected.size()));
     for (int row = 0; row < lines.count(); ++row) {
         QStringList texts;
-        for (const QVariant &c : cellsOf(lines, row))
-            texts << c.toMap().value(QStringLiteral("text")).toString();
+        for (const ReportCellValue &c : cellsOf(lines, row))
+            texts << c.text;
         QCOMPARE(texts, expected[row]);
         QCOMPARE(lines.lines().cellCount(row), int(expected[row].size()));
     }
-    QVERIFY(cellsOf(lines, 2)[0].toMap().value(QStringLiteral("bold")).toBool());
-    QVERIFY(cellsOf(lines, 3)[2].toMap().value(QStringLiteral("muted")).toBool());
+    QVERIFY(cellsOf(lines, 2)[0].bold);
+    QVERIFY(cellsOf(lines, 3)[2].muted);
     // Beyond the lines there is nothing.
     QVERIFY(!lines.data(lines.index(4), ReportLines::CellsRole).isValid());
     QCOMPARE(lines.roleNames().value(ReportLines::CellsRole), QByteArray("cells"));
@@ -169,7 +170,7 @@ void ReportLinesTest::newLinesResetTheModel()
     lines.setLines(table(3, QStringLiteral("b")));
     QCOMPARE(resets.size(), 2);
     QCOMPARE(counts.size(), 1);
-    QCOMPARE(cellsOf(lines, 2)[0].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("b2"));
+    QCOMPARE(cellsOf(lines, 2)[0].text, QStringLiteral("b2"));
     lines.setLines({});
     QCOMPARE(counts.size(), 2);
     QCOMPARE(lines.rowCount(), 0);

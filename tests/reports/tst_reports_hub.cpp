@@ -61,7 +61,7 @@ void ReportsHubTest::selection()
 {
     ReportsHubState hub;
     QCOMPARE(hub.entries().size(), 6);
-    QCOMPARE(hub.entries()[3].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Dəbbə pulu"));
+    QCOMPARE(hub.entries()[3].label, QStringLiteral("Dəbbə pulu"));
     QSignalSpy changed(&hub, &ReportsHubState::selectedChanged);
     QCOMPARE(hub.selected(), 0);
     hub.select(0); // already chosen: nothing changes

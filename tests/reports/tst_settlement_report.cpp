@@ -35,21 +35,19 @@ const char *ledger = R"({
     {"type":"gift","label":"Başqa","debit":"x","balance":-5}],
   "totals":{"debit":1000,"credit":1000,"net":0,"remaining_debt":0,"penalty":0.01}})";
 
-QVariantMap cellOf(const ReportLines *rows, int row, int column)
+// A cell as the table's row reads it from its model.
+ReportCellValue cellOf(const ReportLines *rows, int row, int column)
 {
-    return rows->line(row)[QStringLiteral("cells")].toList()[column].toMap();
+    return rows->line(row)[QStringLiteral("cells")].value<QList<ReportCellValue>>().value(column);
 }
 
-QString textOf(const ReportLines *rows, int row, int column)
-{
-    return cellOf(rows, row, column)[QStringLiteral("text")].toString();
-}
+QString textOf(const ReportLines *rows, int row, int column) { return cellOf(rows, row, column).text; }
 
-QStringList values(const QVariantList &cards)
+QStringList values(const QList<ReportCard> &cards)
 {
     QStringList out;
-    for (const QVariant &c : cards)
-        out << c.toMap().value(QStringLiteral("value")).toString();
+    for (const ReportCard &c : cards)
+        out << c.value;
     return out;
 }
 
@@ -142,13 +140,13 @@ void SettlementReportTest::summaryView()
     QCOMPARE(textOf(rows, 0, 4), money(-50.0));
     // A debt above 0 tints the line and is deep red; 0 is neither.
     QVERIFY(rows->line(0).contains(QStringLiteral("tint")));
-    QCOMPARE(cellOf(rows, 0, 5)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::dangerRed));
+    QCOMPARE(cellOf(rows, 0, 5).color, QColor::fromRgba(Palette::dangerRed));
     QVERIFY(!rows->line(1).contains(QStringLiteral("tint")));
-    QVERIFY(!cellOf(rows, 1, 5).contains(QStringLiteral("color")));
+    QVERIFY(!cellOf(rows, 1, 5).color.isValid());
     // No name: "—"; an unreadable figure: 0.
     QCOMPARE(textOf(rows, 2, 0), QStringLiteral("—"));
     QCOMPARE(textOf(rows, 2, 1), money(0.0));
-    QCOMPARE(s.totals()[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("CƏMİ (3)"));
+    QCOMPARE(s.totals()[0].text, QStringLiteral("CƏMİ (3)"));
 }
 
 void SettlementReportTest::emptyAnswers_data()
@@ -213,19 +211,19 @@ void SettlementReportTest::ledgerView()
     QCOMPARE(values(s.cards()), (QStringList {money(1000.0), money(1000.0), money(0.0), money(0.0)}));
     const ReportLines *rows = s.rows();
     QCOMPARE(rows->count(), 3);
-    QCOMPARE(cellOf(rows, 0, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
-    QCOMPARE(cellOf(rows, 1, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
-    QCOMPARE(cellOf(rows, 2, 1)[QStringLiteral("dot")].value<QColor>(), QColor::fromRgba(Palette::grey));
+    QCOMPARE(cellOf(rows, 0, 1).dot, QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(cellOf(rows, 1, 1).dot, QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(cellOf(rows, 2, 1).dot, QColor::fromRgba(Palette::grey));
     // Debit 0 (or unreadable) shows "—" in the secondary colour; a balance of 0 is green.
     QCOMPARE(textOf(rows, 1, 2), QStringLiteral("—"));
-    QVERIFY(cellOf(rows, 1, 2)[QStringLiteral("muted")].toBool());
+    QVERIFY(cellOf(rows, 1, 2).muted);
     QCOMPARE(textOf(rows, 2, 2), QStringLiteral("—"));
     QCOMPARE(textOf(rows, 1, 3), money(1000.0));
-    QCOMPARE(cellOf(rows, 1, 4)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
-    QCOMPARE(cellOf(rows, 0, 4)[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::errorRed));
+    QCOMPARE(cellOf(rows, 1, 4).color, QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(cellOf(rows, 0, 4).color, QColor::fromRgba(Palette::errorRed));
     QCOMPARE(textOf(rows, 2, 0), QString());
-    QCOMPARE(s.totals()[1].toMap()[QStringLiteral("text")].toString(), QStringLiteral("3 əməliyyat"));
-    QCOMPARE(s.totals()[4].toMap()[QStringLiteral("color")].value<QColor>(), QColor::fromRgba(Palette::successGreen));
+    QCOMPARE(s.totals()[1].text, QStringLiteral("3 əməliyyat"));
+    QCOMPARE(s.totals()[4].color, QColor::fromRgba(Palette::successGreen));
     QCOMPARE(s.penaltyText(), QStringLiteral("Gecikmə cəriməsi: ") + money(0.01));
 
     // No penalty, an empty phone: no banner, no phone line.

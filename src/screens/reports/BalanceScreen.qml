@@ -75,7 +75,7 @@ Item {
                 Repeater {
                     model: screenState.sections
                     delegate: BalanceSection {
-                        required property var modelData
+                        required property balanceSection modelData
                         required property int index
                         objectName: "section_" + index
                         Layout.fillWidth: true

@@ -8,16 +8,18 @@ import Varnel
 // the chips while closed and the table while open.
 AppCard {
     id: sectionCard
-    property var section: ({})
+    property balanceSection section
     property bool open: false
     property color lineColor: App.divider
     // The page that scrolls the section.
     required property Flickable flickable
-    readonly property var shares: (section.columns || []).map(c => c.share)
+    // Its columns as a list for the view's script (the titles' line, the shares).
+    readonly property var columns: section.columns
+    readonly property var shares: columns.map(c => c.share)
     // The section's lines (none before the first report).
-    readonly property ReportLines lines: section.lines ?? null
+    readonly property ReportLines lines: section.lines
     readonly property int lineCount: lines ? lines.count : 0
-    readonly property color tone: section.color || App.textColor
+    readonly property color tone: section.color.valid ? section.color : App.textColor
     signal toggled()
 
     padding: 0
@@ -34,7 +36,7 @@ AppCard {
                 id: headerButton
                 objectName: "sectionHeaderButton"
                 anchors.fill: parent
-                text: sectionCard.section.title || ""
+                text: sectionCard.section.title
                 onClicked: sectionCard.toggled()
                 // Inside the card, which is as wide as the page.
                 FocusRing { control: headerButton; anchors.margins: 1; radius: sectionCard.radius - 1 }
@@ -51,7 +53,7 @@ AppCard {
                     color: App.tint(sectionCard.tone, 0.12)
                     AppIcon {
                         anchors.centerIn: parent
-                        name: sectionCard.section.icon || ""
+                        name: sectionCard.section.icon
                         size: 20
                         color: sectionCard.tone
                     }
@@ -60,14 +62,14 @@ AppCard {
                     Layout.fillWidth: true
                     spacing: 2
                     Label {
-                        text: sectionCard.section.title || ""
+                        text: sectionCard.section.title
                         textFormat: Text.PlainText
                         font.weight: Font.Bold
                         color: App.textColor
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sectionCard.section.subtitle || ""
+                        text: sectionCard.section.subtitle
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: Type.tiny
@@ -76,7 +78,7 @@ AppCard {
                 }
                 Label {
                     objectName: "sectionTotal"
-                    text: sectionCard.section.total || ""
+                    text: sectionCard.section.total
                     textFormat: Text.PlainText
                     font.weight: Font.Bold
                     color: sectionCard.tone
@@ -97,13 +99,13 @@ AppCard {
             Layout.leftMargin: 14
             Layout.rightMargin: 14
             Layout.bottomMargin: 14
-            visible: !sectionCard.open && (sectionCard.section.chips || []).length > 0
+            visible: !sectionCard.open && sectionCard.section.chips.length > 0
             spacing: 8
             Repeater {
-                model: sectionCard.section.chips || []
+                model: sectionCard.section.chips
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property balanceChip modelData
                     readonly property color tone: modelData.color
                     width: chipRow.implicitWidth + 20
                     height: chipRow.implicitHeight + 10
@@ -135,7 +137,7 @@ AppCard {
             Layout.leftMargin: 14
             Layout.bottomMargin: 14
             visible: sectionCard.open && sectionCard.lineCount === 0
-            text: sectionCard.section.emptyText || ""
+            text: sectionCard.section.emptyText
             textFormat: Text.PlainText
             color: App.subtextColor
         }
@@ -152,10 +154,11 @@ AppCard {
                 color: App.surfaceColor
                 ReportTableLine {
                     id: head
+                    objectName: "sectionHead"
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    cells: (sectionCard.section.columns || []).map(c => ({ text: c.title }))
+                    cells: sectionCard.columns
                     shares: sectionCard.shares
                     header: true
                 }
@@ -199,7 +202,7 @@ AppCard {
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    cells: (sectionCard.section.totals || []).map(c => Object.assign({}, c, { bold: true }))
+                    cells: sectionCard.section.totals
                     shares: sectionCard.shares
                 }
             }

@@ -6,17 +6,17 @@ import Varnel
 
 // A donut card of the financial report: its title, then a ring with the
 // largest item's share in the centre beside the legend, or "Məlumat yoxdur".
-// `donut` is a map of ReportsState (statusDonut, typeDonut).
+// `donut` is one of ReportsState's (statusDonut, typeDonut).
 AppCard {
     id: card
-    property var donut: ({})
+    property reportDonut donut
 
     ColumnLayout {
         spacing: 12
 
         Label {
             Layout.fillWidth: true
-            text: card.donut.title || ""
+            text: card.donut.title
             textFormat: Text.PlainText
             font.pixelSize: Type.bodyLarge
             font.weight: Font.Bold
@@ -27,7 +27,7 @@ AppCard {
             objectName: "donutEmpty"
             Layout.fillWidth: true
             Layout.preferredHeight: 150
-            visible: card.donut.empty === true
+            visible: card.donut.empty
             text: "Məlumat yoxdur"
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
@@ -40,7 +40,7 @@ AppCard {
         GridLayout {
             readonly property bool sideBySide: width >= 150 + columnSpacing + legend.leastWidth
             Layout.fillWidth: true
-            visible: card.donut.empty === false
+            visible: !card.donut.empty
             columns: sideBySide ? 2 : 1
             columnSpacing: 16
             rowSpacing: 12
@@ -56,8 +56,8 @@ AppCard {
                     holeRadius: 47
                     thickness: 27
                     gap: 0
-                    values: card.donut.values || []
-                    colors: card.donut.colors || []
+                    values: card.donut.values
+                    colors: card.donut.colors
                 }
 
                 Column {
@@ -66,7 +66,7 @@ AppCard {
                     Label {
                         objectName: "donutCenter"
                         width: parent.width
-                        text: card.donut.center || ""
+                        text: card.donut.center
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         font.pixelSize: Type.headline
@@ -76,7 +76,7 @@ AppCard {
                     Label {
                         objectName: "donutCenterLabel"
                         width: parent.width
-                        text: card.donut.centerLabel || ""
+                        text: card.donut.centerLabel
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
@@ -90,7 +90,7 @@ AppCard {
                 id: legend
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                items: card.donut.legend || []
+                items: card.donut.legend
             }
         }
     }

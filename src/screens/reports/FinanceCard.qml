@@ -8,12 +8,12 @@ import Varnel
 // ReportsState.finance.
 AppCard {
     id: card
-    property var finance: ({})
+    property reportFinance finance
 
     function toneColor(tone) {
         return tone === "good" ? App.successGreen : tone === "bad" ? App.errorRed : App.subtextColor
     }
-    readonly property color profitColor: card.finance.rising === false ? App.errorRed : App.successGreen
+    readonly property color profitColor: card.finance.rising ? App.successGreen : App.errorRed
 
     ColumnLayout {
         spacing: 10
@@ -29,7 +29,7 @@ AppCard {
                 AppIcon {
                     objectName: "profitIcon"
                     anchors.centerIn: parent
-                    name: card.finance.rising === false ? "trending_down" : "trending_up"
+                    name: card.finance.rising ? "trending_up" : "trending_down"
                     size: 24
                     color: card.profitColor
                 }
@@ -46,7 +46,7 @@ AppCard {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: card.finance.subtitle || ""
+                    text: card.finance.subtitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: Type.caption
@@ -57,7 +57,7 @@ AppCard {
                 objectName: "profitAmount"
                 Layout.maximumWidth: card.availableWidth * 0.45
                 Layout.preferredHeight: 32
-                text: card.finance.profit || ""
+                text: card.finance.profit
                 textFormat: Text.PlainText
                 font.pixelSize: Type.headlineLarge
                 font.weight: Font.Black
@@ -76,10 +76,10 @@ AppCard {
         }
 
         Repeater {
-            model: card.finance.rows || []
+            model: card.finance.rows
             delegate: RowLayout {
                 id: line
-                required property var modelData
+                required property reportAmount modelData
                 objectName: "financeRow"
                 Layout.fillWidth: true
                 spacing: 12
@@ -105,12 +105,12 @@ AppCard {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            visible: (card.finance.categories || []).length > 0
+            visible: card.finance.categories.length > 0
             color: App.divider
         }
 
         Label {
-            visible: (card.finance.categories || []).length > 0
+            visible: card.finance.categories.length > 0
             text: "Xərclər (kateqoriya üzrə)"
             textFormat: Text.PlainText
             font.pixelSize: Type.body
@@ -119,10 +119,10 @@ AppCard {
         }
 
         Repeater {
-            model: card.finance.categories || []
+            model: card.finance.categories
             delegate: RowLayout {
                 id: category
-                required property var modelData
+                required property reportAmount modelData
                 objectName: "categoryRow"
                 Layout.fillWidth: true
                 spacing: 12

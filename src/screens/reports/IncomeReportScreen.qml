@@ -81,7 +81,7 @@ Item {
                                 model: screenState.months
                                 delegate: RowLayout {
                                     id: monthLine
-                                    required property var modelData
+                                    required property incomeMonth modelData
                                     required property int index
                                     objectName: "month_" + index
                                     Layout.fillWidth: true

@@ -84,7 +84,7 @@ Item {
                         Repeater {
                             model: tabState.figures
                             delegate: ReportKpi {
-                                required property var modelData
+                                required property pawnFigure modelData
                                 figure: modelData
                             }
                         }
@@ -109,7 +109,7 @@ Item {
                             model: tabState.byType
                             delegate: RowLayout {
                                 id: line
-                                required property var modelData
+                                required property reportAmount modelData
                                 objectName: "byTypeRow"
                                 Layout.fillWidth: true
                                 spacing: 12

@@ -48,7 +48,7 @@ Item {
                     Repeater {
                         model: tabState.figures
                         delegate: ReportKpi {
-                            required property var modelData
+                            required property pawnFigure modelData
                             figure: modelData
                         }
                     }

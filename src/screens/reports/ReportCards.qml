@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Varnel
 
 // The totals cards of a report side by side, in equal widths.
 RowLayout {
@@ -11,7 +12,7 @@ RowLayout {
     Repeater {
         model: cardRow.cards
         delegate: ReportMiniCard {
-            required property var modelData
+            required property reportCard modelData
             required property int index
             objectName: "totalsCard_" + index
             card: modelData

@@ -8,7 +8,7 @@ import Varnel
 // PawnReportState.figures.
 ColumnLayout {
     id: tile
-    property var figure: ({})
+    property pawnFigure figure
 
     width: 190
     spacing: 4
@@ -16,7 +16,7 @@ ColumnLayout {
     Label {
         objectName: "kpiCaption"
         Layout.fillWidth: true
-        text: tile.figure.caption || ""
+        text: tile.figure.caption
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Type.caption
@@ -26,7 +26,7 @@ ColumnLayout {
         objectName: "kpiValue"
         Layout.fillWidth: true
         Layout.preferredHeight: 26
-        text: tile.figure.value || ""
+        text: tile.figure.value
         textFormat: Text.PlainText
         maximumLineCount: 1
         elide: tile.figure.fit ? Text.ElideNone : Text.ElideRight

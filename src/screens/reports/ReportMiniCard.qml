@@ -6,11 +6,11 @@ import Varnel
 
 // A totals card of the report pages: the icon on a square tinted with its
 // colour, the caption and the figure in that colour. `card` is one of a
-// report state's cards: { caption, color, icon, value }.
+// report state's cards.
 AppCard {
     id: tile
-    property var card: ({})
-    readonly property color tone: card.color || App.textColor
+    property reportCard card
+    readonly property color tone: card.color.valid ? card.color : App.textColor
     readonly property color tint: App.tint(tone, 0.12)
 
     padding: 14
@@ -25,7 +25,7 @@ AppCard {
             color: tile.tint
             AppIcon {
                 anchors.centerIn: parent
-                name: tile.card.icon || ""
+                name: tile.card.icon
                 size: 18
                 color: tile.tone
             }
@@ -33,7 +33,7 @@ AppCard {
         Label {
             objectName: "cardCaption"
             Layout.fillWidth: true
-            text: tile.card.caption || ""
+            text: tile.card.caption
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Type.tiny
@@ -43,7 +43,7 @@ AppCard {
         Label {
             objectName: "cardValue"
             Layout.fillWidth: true
-            text: tile.card.value || ""
+            text: tile.card.value
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Type.body

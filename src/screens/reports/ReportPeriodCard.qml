@@ -33,7 +33,7 @@ Item {
                 model: card.report.presets
                 delegate: Button {
                     id: preset
-                    required property var modelData
+                    required property reportPreset modelData
                     objectName: "preset_" + modelData.key
                     text: modelData.label
                     flat: true

@@ -16,7 +16,8 @@ import Varnel
 // none breaks inside; where those do not fit, the table scrolls sideways.
 AppCard {
     id: table
-    // [{ title, share }], the lines (each { cells, tint? }), [cells].
+    // The report state's columns (reportColumn), its lines (each { cells, tint? })
+    // and its totals line (reportCell).
     property var columns: []
     property ReportLines rows: null
     property var totals: []
@@ -26,7 +27,6 @@ AppCard {
     property bool tappable: false
     property color lineColor: App.divider
     readonly property var shares: columns.map(c => c.share)
-    readonly property var titles: columns.map(c => ({ text: c.title }))
     signal rowTapped(int index)
 
     padding: 0
@@ -59,7 +59,7 @@ AppCard {
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    cells: table.titles
+                    cells: table.columns
                     shares: table.shares
                     widths: columnWidths.widths
                     header: true

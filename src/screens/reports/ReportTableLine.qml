@@ -3,7 +3,8 @@ import QtQuick
 import Varnel
 
 // A line of a report table: its cells by their shares of the width, or as
-// wide as `widths` says (the table's ReportColumns).
+// wide as `widths` says (the table's ReportColumns). `cells` are the cells of
+// a line (reportCell), or for the titles' line the columns (reportColumn).
 Row {
     id: tableLine
     property var cells: []

@@ -61,7 +61,7 @@ Item {
                 model: hub.entries
                 delegate: ItemDelegate {
                     id: tile
-                    required property var modelData
+                    required property reportsHubEntry modelData
                     required property int index
                     readonly property bool chosen: hub.selected === index
                     objectName: "hubEntry_" + index
@@ -158,7 +158,7 @@ Item {
                 model: hub.entries
                 delegate: AbstractButton {
                     id: chip
-                    required property var modelData
+                    required property reportsHubEntry modelData
                     required property int index
                     readonly property bool chosen: hub.selected === index
                     objectName: "hubChip_" + index

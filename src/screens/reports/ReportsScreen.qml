@@ -60,7 +60,7 @@ Item {
                         model: screenState.presets
                         delegate: AbstractButton {
                             id: chip
-                            required property var modelData
+                            required property reportPreset modelData
                             objectName: "preset_" + modelData.key
                             text: chip.modelData.label
                             height: 36
@@ -99,7 +99,7 @@ Item {
                     Material.background: App.brandAmber
                     Material.foreground: App.onFilled
                     Material.elevation: 0
-                    onClicked: screenState.exportPdf(root)
+                    onClicked: screenState.exportPdf()
                     contentItem: Row {
                         spacing: 8
                         Item {
@@ -204,7 +204,7 @@ Item {
                             model: screenState.kpis
                             delegate: AppCard {
                                 id: tile
-                                required property var modelData
+                                required property reportCard modelData
                                 objectName: "kpi"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1

@@ -40,7 +40,7 @@ Item {
                     model: pageState.tabs
                     delegate: TabButton {
                         id: tabButton
-                        required property var modelData
+                        required property pawnReportTab modelData
                         required property int index
                         objectName: "tab_" + modelData.key
                         text: tabButton.modelData.label

@@ -12,10 +12,9 @@ using namespace ReportCell;
 
 namespace {
 
-QVariantMap chip(const char *label, double value, QRgb color)
+BalanceChip chip(const char *label, double value, QRgb color)
 {
-    return {{QStringLiteral("label"), QString::fromUtf8(label)}, {QStringLiteral("value"), money(value)},
-        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}};
+    return {QString::fromUtf8(label), money(value), QColor::fromRgba(color)};
 }
 
 QString customerOf(const json::value &row)
@@ -35,7 +34,7 @@ BalanceState::BalanceState(QObject *parent) : LoadState(parent)
     reload();
 }
 
-QVariantList BalanceState::open() const { return {m_open[0], m_open[1], m_open[2]}; }
+QList<bool> BalanceState::open() const { return {m_open[0], m_open[1], m_open[2]}; }
 
 QColor BalanceState::bannerFrom() const
 {
@@ -92,20 +91,16 @@ void BalanceState::show(const json::value &report)
         card("Kassa", Palette::reportSky, "account_balance", money(amount(cash, "balance")))};
 
     // A section's lines are its own list model, kept over the reports; the
-    // map names it.
+    // section names it. Its totals line is bold from end to end, its empty
+    // cells too.
     const auto section = [this](int index, const char *title, const char *subtitle, QRgb color, const char *icon,
-                             double total, QVariantList chips, QVariantList columns, PackedLines rows,
-                             QVariantList totals, const char *emptyText) {
+                             double total, QList<BalanceChip> chips, QList<ReportColumn> columns, PackedLines rows,
+                             QList<ReportCellValue> totals, const char *emptyText) {
         const bool none = rows.isEmpty();
         m_lines[index].setLines(std::move(rows));
-        return QVariantMap {{QStringLiteral("title"), QString::fromUtf8(title)},
-            {QStringLiteral("subtitle"), QString::fromUtf8(subtitle)},
-            {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
-            {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("total"), money(total)},
-            {QStringLiteral("chips"), chips}, {QStringLiteral("columns"), columns},
-            {QStringLiteral("lines"), QVariant::fromValue(static_cast<QObject *>(&m_lines[index]))},
-            {QStringLiteral("totals"), none ? QVariantList() : totals},
-            {QStringLiteral("emptyText"), QString::fromUtf8(emptyText)}};
+        return BalanceSectionValue {QString::fromUtf8(title), QString::fromUtf8(subtitle), QColor::fromRgba(color),
+            QString::fromLatin1(icon), money(total), std::move(chips), std::move(columns), &m_lines[index],
+            none ? QList<ReportCellValue>() : std::move(totals), QString::fromUtf8(emptyText)};
     };
 
     PackedLines depositRows, creditRows, debtRows;
@@ -136,7 +131,7 @@ void BalanceState::show(const json::value &report)
                     chip("Faiz borcu", amount(credits, "total_interest"), Palette::reportLightGreen)},
                 {column("Müştəri", 3), column("№", 2), column("Əsas borc", 2), column("Faiz", 2), column("Cəmi", 2)},
                 std::move(creditRows),
-                line({ReportCell::bold(QStringLiteral("CƏMİ")), plain({}),
+                line({ReportCell::bold(QStringLiteral("CƏMİ")), ReportCell::bold({}),
                     ReportCell::bold(money(amount(credits, "total_principal"))),
                     ReportCell::bold(money(amount(credits, "total_interest"))),
                     ReportCell::bold(money(amount(credits, "grand_total")))}),

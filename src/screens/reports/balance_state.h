@@ -9,6 +9,61 @@
 #include "json_util.h"
 #include "load_state.h"
 #include "report_lines.h"
+#include "report_shapes.h"
+
+// A chip of a closed balance section: a part of its total.
+struct BalanceChip
+{
+    Q_GADGET
+    QML_VALUE_TYPE(balanceChip)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QColor color MEMBER color)
+
+public:
+    QString label;
+    QString value;
+    QColor color;
+
+    bool operator==(const BalanceChip &other) const = default;
+};
+
+// A section of the balance report: its header, its chips while closed and
+// its table while open.
+struct BalanceSectionValue
+{
+    Q_GADGET
+    QML_VALUE_TYPE(balanceSection)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString total MEMBER total)
+    Q_PROPERTY(QList<BalanceChip> chips MEMBER chips)
+    Q_PROPERTY(QList<ReportColumn> columns MEMBER columns)
+    Q_PROPERTY(ReportLines *lines MEMBER lines)
+    Q_PROPERTY(QList<ReportCellValue> totals MEMBER totals)
+    Q_PROPERTY(QString emptyText MEMBER emptyText)
+
+public:
+    QString title;
+    QString subtitle;
+    // The icon's, the total's and the chips' tone.
+    QColor color;
+    QString icon;
+    // The section's total as it is shown.
+    QString total;
+    QList<BalanceChip> chips;
+    QList<ReportColumn> columns;
+    // The section's lines: a list model of the state, kept over the reports.
+    ReportLines *lines = nullptr;
+    // The totals line; none when the section has no lines.
+    QList<ReportCellValue> totals;
+    // What an open section without lines says.
+    QString emptyText;
+
+    bool operator==(const BalanceSectionValue &other) const = default;
+};
 
 // The balance of the business: deposits and personal-account debts owed to
 // customers, the credits customers owe, the cash at hand and the balance the
@@ -20,13 +75,12 @@ class BalanceState : public LoadState
     QML_ELEMENT
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
     Q_PROPERTY(QString date READ date NOTIFY reportChanged)
-    // The four summary cards: [{ caption, color, icon, value }].
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
-    // The three sections: [{ title, subtitle, color, icon, total, chips: [{ label, value, color }],
-    // columns, lines (its ReportLines), totals, emptyText }].
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY reportChanged)
+    // The four summary cards.
+    Q_PROPERTY(QList<ReportCard> cards READ cards NOTIFY reportChanged)
+    // The three sections: deposits, credits and debts.
+    Q_PROPERTY(QList<BalanceSectionValue> sections READ sections NOTIFY reportChanged)
     // Whether each section is open, in the order of `sections`.
-    Q_PROPERTY(QVariantList open READ open NOTIFY openChanged)
+    Q_PROPERTY(QList<bool> open READ open NOTIFY openChanged)
     Q_PROPERTY(QString cash READ cash NOTIFY reportChanged)
     Q_PROPERTY(QString balance READ balance NOTIFY reportChanged)
     Q_PROPERTY(bool negative READ negative NOTIFY reportChanged)
@@ -42,9 +96,9 @@ public:
 
     bool hasReport() const { return m_held; }
     QString date() const { return m_date; }
-    QVariantList cards() const { return m_cards; }
-    QVariantList sections() const { return m_sections; }
-    QVariantList open() const;
+    QList<ReportCard> cards() const { return m_cards; }
+    QList<BalanceSectionValue> sections() const { return m_sections; }
+    QList<bool> open() const;
     QString cash() const { return m_cash; }
     QString balance() const { return m_balance; }
     bool negative() const { return m_negative; }
@@ -71,6 +125,7 @@ private:
     bool m_open[3] = {false, false, false};
     QString m_date, m_cash, m_balance;
     bool m_negative = false;
-    QVariantList m_cards, m_sections;
+    QList<ReportCard> m_cards;
+    QList<BalanceSectionValue> m_sections;
     ReportLines m_lines[3]; // the lines of each section
 };

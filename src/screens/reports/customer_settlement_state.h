@@ -17,11 +17,11 @@ class CustomerSettlementState : public PeriodReportState
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY selectionChanged)
     // "summary" or "ledger" when the report held matches the selection; "" otherwise.
     Q_PROPERTY(QString view READ view NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList columns READ columns NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportCard> cards READ cards NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportColumn> columns READ columns NOTIFY reportChanged)
     // The table's lines; the cells as ReportCell makes them.
     Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportCellValue> totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY reportChanged)
     Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY reportChanged)
     Q_PROPERTY(QString customerName READ customerName NOTIFY reportChanged)
@@ -40,10 +40,10 @@ public:
     QString subtitle() const;
     QString view() const;
     bool hasReport() const override { return PeriodReportState::hasReport(); }
-    QVariantList cards() const { return m_cards; }
-    QVariantList columns() const { return m_columns; }
+    QList<ReportCard> cards() const { return m_cards; }
+    QList<ReportColumn> columns() const { return m_columns; }
     ReportLines *rows() { return &m_rows; }
-    QVariantList totals() const { return m_totals; }
+    QList<ReportCellValue> totals() const { return m_totals; }
     QString emptyText() const { return m_emptyText; }
     QString emptyIcon() const { return m_emptyIcon; }
     QString customerName() const { return m_name; }
@@ -80,7 +80,9 @@ private:
         enum Name : quint8 { None, Shown, Empty } name = None;
     };
     std::vector<LineCustomer> m_lineCustomers;
-    QVariantList m_cards, m_columns, m_totals;
+    QList<ReportCard> m_cards;
+    QList<ReportColumn> m_columns;
+    QList<ReportCellValue> m_totals;
     ReportLines m_rows;
     QString m_emptyText, m_emptyIcon, m_name, m_phone, m_penalty;
 };

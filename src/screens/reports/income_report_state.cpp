@@ -13,7 +13,7 @@ IncomeReportState::IncomeReportState(QObject *parent)
     reload();
 }
 
-QVariantList IncomeReportState::columns()
+QList<ReportColumn> IncomeReportState::columns()
 {
     return {column("Tarix", 2), column("Məbləğ", 2), column("Təyinat", 3), column("Qeyd", 3), column("İstifadəçi", 2)};
 }
@@ -43,8 +43,7 @@ void IncomeReportState::show(const json::value &report, const QString &)
         const double sum = amount(*m, "total");
         // A month below 0 draws no bar.
         const double share = largest > 0 ? std::clamp(sum / largest, 0.0, 1.0) : 0.0;
-        m_months << QVariantMap {{QStringLiteral("month"), ReportText::at(*m, "month")},
-            {QStringLiteral("share"), share}, {QStringLiteral("amount"), money(sum)}};
+        m_months << IncomeMonth {ReportText::at(*m, "month"), share, money(sum)};
     }
 
     PackedLines lines;

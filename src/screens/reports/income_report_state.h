@@ -2,19 +2,38 @@
 
 #include "period_report.h"
 
+// A month's bar of the other-income report.
+struct IncomeMonth
+{
+    Q_GADGET
+    QML_VALUE_TYPE(incomeMonth)
+    Q_PROPERTY(QString month MEMBER month)
+    Q_PROPERTY(qreal share MEMBER share)
+    Q_PROPERTY(QString amount MEMBER amount)
+
+public:
+    // As the server names it ("2024-03").
+    QString month;
+    // The bar's length: the month's total over the largest month's, 0..1.
+    qreal share = 0;
+    QString amount;
+
+    bool operator==(const IncomeMonth &other) const = default;
+};
+
 // The other-income report, on the four presets it shares with the late-fee
 // report, the period starting on the first day of this month.
 class IncomeReportState : public PeriodReportState
 {
     Q_OBJECT
     QML_ELEMENT
-    // The three totals cards: [{ caption, color, icon, value }].
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
-    // The monthly bars: [{ month, share (0..1), amount }]; empty: no distribution card.
-    Q_PROPERTY(QVariantList months READ months NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList columns READ columns CONSTANT)
+    // The three totals cards.
+    Q_PROPERTY(QList<ReportCard> cards READ cards NOTIFY reportChanged)
+    // The monthly bars; empty: no distribution card.
+    Q_PROPERTY(QList<IncomeMonth> months READ months NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportColumn> columns READ columns CONSTANT)
     Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportCellValue> totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QColor barFrom READ barFrom CONSTANT)
     Q_PROPERTY(QColor barTo READ barTo CONSTANT)
     Q_PROPERTY(QColor trackColor READ trackColor CONSTANT)
@@ -22,11 +41,11 @@ class IncomeReportState : public PeriodReportState
 public:
     explicit IncomeReportState(QObject *parent = nullptr);
 
-    QVariantList cards() const { return m_cards; }
-    QVariantList months() const { return m_months; }
-    static QVariantList columns();
+    QList<ReportCard> cards() const { return m_cards; }
+    QList<IncomeMonth> months() const { return m_months; }
+    static QList<ReportColumn> columns();
     ReportLines *rows() { return &m_rows; }
-    QVariantList totals() const { return m_totals; }
+    QList<ReportCellValue> totals() const { return m_totals; }
     static QColor barFrom();
     static QColor barTo();
     static QColor trackColor();
@@ -39,6 +58,8 @@ protected:
     void show(const json::value &report, const QString &request) override;
 
 private:
-    QVariantList m_cards, m_months, m_totals;
+    QList<ReportCard> m_cards;
+    QList<IncomeMonth> m_months;
+    QList<ReportCellValue> m_totals;
     ReportLines m_rows;
 };

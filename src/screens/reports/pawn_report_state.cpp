@@ -11,14 +11,6 @@
 
 namespace {
 
-QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : entries)
-        m.insert(k, v);
-    return m;
-}
-
 // The label of a key that the table holds; none otherwise.
 std::optional<QString> listed(const QList<PledgeVocabulary::Entry> &table, const QString &key)
 {
@@ -109,14 +101,13 @@ QCoro::Task<LoadState::Phase> PawnReportState::fetch(LoadTicket &ticket)
     co_return Shown;
 }
 
-QVariantMap PawnReportState::figure(
+PawnFigure PawnReportState::figure(
     const QString &caption, const QString &value, bool bold, bool fit, const QString &tone)
 {
-    return map({{QStringLiteral("caption"), caption}, {QStringLiteral("value"), value}, {QStringLiteral("bold"), bold},
-        {QStringLiteral("fit"), fit}, {QStringLiteral("tone"), tone}});
+    return {caption, value, bold, fit, tone};
 }
 
-void PawnReportState::show(QVariantList figures, QList<QVariantList> rows, QString emptyText, QString heading)
+void PawnReportState::show(QList<PawnFigure> figures, QList<QVariantList> rows, QString emptyText, QString heading)
 {
     m_figures = std::move(figures);
     m_emptyText = std::move(emptyText);
@@ -157,7 +148,7 @@ void PawnReportState::read(const json::value &answer)
     const json::value totals(ReportText::object(answer, "totals"));
     const QString dash = QStringLiteral("—");
     const QString count = QString::number(data.size());
-    QVariantList figures;
+    QList<PawnFigure> figures;
     QList<QVariantList> rows;
     QString emptyText, heading;
     const auto title = [](const json::value &r) {

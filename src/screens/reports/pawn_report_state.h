@@ -11,6 +11,30 @@
 #include "load_state.h"
 #include "report_rows.h"
 
+// A figure tile of the pawn reports.
+struct PawnFigure
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pawnFigure)
+    Q_PROPERTY(QString caption MEMBER caption)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(bool bold MEMBER bold)
+    Q_PROPERTY(bool fit MEMBER fit)
+    Q_PROPERTY(QString tone MEMBER tone)
+
+public:
+    QString caption;
+    QString value;
+    // The value in the black weight (a total).
+    bool bold = false;
+    // The value scaled down to fit its tile rather than cut.
+    bool fit = false;
+    // "" (the text colour), "danger" or "received".
+    QString tone;
+
+    bool operator==(const PawnFigure &other) const = default;
+};
+
 // One tab of the pawn reports: one GET of /reports/rorozuv with its report
 // type, its figures and its rows. It loads the first time it is shown, again
 // on a pull-down, and again when it is shown or pulled down after a failure.
@@ -20,8 +44,8 @@ class PawnReportState : public LoadState
     QML_ELEMENT
     // overdue_interest, overdue_schedule, closed or pledges; set once by the view.
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY typeChanged)
-    // The tiles: [{ caption, value, bold, fit, tone }]; a tone is "", "danger" or "received".
-    Q_PROPERTY(QVariantList figures READ figures NOTIFY shownChanged)
+    // The tiles.
+    Q_PROPERTY(QList<PawnFigure> figures READ figures NOTIFY shownChanged)
     // Roles: contractId (none without one), title, detail, badge, amount, chip, chipColor.
     Q_PROPERTY(ReportRows *rows READ rows CONSTANT)
     // What shows under the figures when there are no rows; empty for none.
@@ -36,7 +60,7 @@ public:
 
     QString type() const { return m_type; }
     void setType(const QString &type);
-    QVariantList figures() const { return m_figures; }
+    QList<PawnFigure> figures() const { return m_figures; }
     ReportRows *rows() { return &m_rows; }
     QString emptyText() const { return m_emptyText; }
     QString heading() const { return m_heading; }
@@ -69,15 +93,15 @@ protected:
     QCoro::Task<Phase> fetch(LoadTicket &ticket) override;
     bool canLoad() const override;
 
-    static QVariantMap figure(
+    static PawnFigure figure(
         const QString &caption, const QString &value, bool bold = false, bool fit = false, const QString &tone = {});
-    void show(QVariantList figures, QList<QVariantList> rows, QString emptyText, QString heading = {});
+    void show(QList<PawnFigure> figures, QList<QVariantList> rows, QString emptyText, QString heading = {});
 
 private:
     QString m_type;
     bool m_wanted = false;  // the tab was shown
     bool m_started = false; // its first load started
-    QVariantList m_figures;
+    QList<PawnFigure> m_figures;
     ReportRows m_rows;
     QString m_emptyText, m_heading;
 };

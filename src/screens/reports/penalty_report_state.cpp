@@ -13,7 +13,7 @@ PenaltyReportState::PenaltyReportState(QObject *parent)
     reload();
 }
 
-QVariantList PenaltyReportState::columns()
+QList<ReportColumn> PenaltyReportState::columns()
 {
     return {column("Müştəri", 3), column("Müqavilə №", 2), column("Günlük %", 1), column("Gecikmə", 1),
         column("İlkin qalıq", 2), column("Hesablanıb", 2), column("Alınıb", 2), column("Silinib", 2),

@@ -8,19 +8,19 @@ class PenaltyReportState : public PeriodReportState
     Q_OBJECT
     QML_ELEMENT
     // The five totals cards.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList columns READ columns CONSTANT)
+    Q_PROPERTY(QList<ReportCard> cards READ cards NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportColumn> columns READ columns CONSTANT)
     Q_PROPERTY(ReportLines *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList totals READ totals NOTIFY reportChanged)
+    Q_PROPERTY(QList<ReportCellValue> totals READ totals NOTIFY reportChanged)
     Q_PROPERTY(QColor emptyColor READ emptyColor CONSTANT)
 
 public:
     explicit PenaltyReportState(QObject *parent = nullptr);
 
-    QVariantList cards() const { return m_cards; }
-    static QVariantList columns();
+    QList<ReportCard> cards() const { return m_cards; }
+    static QList<ReportColumn> columns();
     ReportLines *rows() { return &m_rows; }
-    QVariantList totals() const { return m_totals; }
+    QList<ReportCellValue> totals() const { return m_totals; }
     static QColor emptyColor();
 
 protected:
@@ -28,6 +28,7 @@ protected:
     void show(const json::value &report, const QString &request) override;
 
 private:
-    QVariantList m_cards, m_totals;
+    QList<ReportCard> m_cards;
+    QList<ReportCellValue> m_totals;
     ReportLines m_rows;
 };

@@ -13,39 +13,27 @@
 
 namespace ReportCell {
 
-TableCell plain(const QString &text) { return {text}; }
+ReportCellValue plain(const QString &text) { return {text}; }
 
-TableCell bold(const QString &text) { return {text, true}; }
+ReportCellValue bold(const QString &text) { return {text, true}; }
 
-TableCell colored(const QString &text, QRgb color, bool isBold)
+ReportCellValue colored(const QString &text, QRgb color, bool isBold)
 {
-    return {text, isBold, false, TableCell::Paint::Text, color};
+    return {text, isBold, false, QColor::fromRgba(color)};
 }
 
-TableCell muted(const QString &text) { return {text, false, true}; }
+ReportCellValue muted(const QString &text) { return {text, false, true}; }
 
-TableCell dotted(const QString &text, QRgb dot) { return {text, false, false, TableCell::Paint::Dot, dot}; }
+ReportCellValue dotted(const QString &text, QRgb dot) { return {text, false, false, {}, QColor::fromRgba(dot)}; }
 
-QVariantMap column(const char *title, int share)
+ReportColumn column(const char *title, int share) { return {QString::fromUtf8(title), share}; }
+
+ReportCard card(const char *caption, QRgb color, const char *icon, const QString &value)
 {
-    return {{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("share"), share}};
+    return {QString::fromUtf8(caption), QColor::fromRgba(color), QString::fromLatin1(icon), value};
 }
 
-QVariantMap card(const char *caption, QRgb color, const char *icon, const QString &value)
-{
-    return {{QStringLiteral("caption"), QString::fromUtf8(caption)},
-        {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))},
-        {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("value"), value}};
-}
-
-QVariantList line(std::initializer_list<TableCell> cells)
-{
-    QVariantList out;
-    out.reserve(qsizetype(cells.size()));
-    for (const TableCell &c : cells)
-        out << c.toVariant();
-    return out;
-}
+QList<ReportCellValue> line(std::initializer_list<ReportCellValue> cells) { return QList<ReportCellValue>(cells); }
 
 QColor faded(QRgb color, double opacity)
 {
@@ -100,7 +88,7 @@ PeriodReportState::PeriodReportState(QList<std::pair<QString, QString>> presets,
       })
 {
     for (const auto &[key, label] : presets)
-        m_presets << QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+        m_presets << ReportPreset {key, label};
 }
 
 QString PeriodReportState::fromText() const { return ReportsState::dateForm(from()); }
@@ -113,10 +101,7 @@ QString PeriodReportState::periodQuery(const QDateTime &from, const QDateTime &t
 
 void PeriodReportState::quick(const QString &key)
 {
-    bool known = false;
-    for (const QVariant &p : std::as_const(m_presets))
-        known = known || p.toMap().value(QStringLiteral("key")).toString() == key;
-    if (known)
+    if (std::any_of(m_presets.cbegin(), m_presets.cend(), [&key](const ReportPreset &p) { return p.key == key; }))
         m_period.preset(key);
 }
 

@@ -12,24 +12,25 @@
 #include "load_state.h"
 #include "report_lines.h"
 #include "report_period.h"
+#include "report_shapes.h"
 
 // The pieces of the report tables: a cell in the text colour, bold, in a
 // colour of its own (and bold), in the secondary-text colour, or with a
 // coloured dot before the text. A table's lines are PackedLines; its totals
-// line the cells' maps (line()).
+// line a list of cells.
 namespace ReportCell {
 
-TableCell plain(const QString &text);
-TableCell bold(const QString &text);
-TableCell colored(const QString &text, QRgb color, bool bold = false);
-TableCell muted(const QString &text);
-TableCell dotted(const QString &text, QRgb dot);
+ReportCellValue plain(const QString &text);
+ReportCellValue bold(const QString &text);
+ReportCellValue colored(const QString &text, QRgb color, bool bold = false);
+ReportCellValue muted(const QString &text);
+ReportCellValue dotted(const QString &text, QRgb dot);
 // A column of a table: its title and its share of the line's width.
-QVariantMap column(const char *title, int share);
-// A totals card: { caption, color, icon, value }.
-QVariantMap card(const char *caption, QRgb color, const char *icon, const QString &value);
-// A line of cells as the table's totals line reads it: the cells' maps.
-QVariantList line(std::initializer_list<TableCell> cells);
+ReportColumn column(const char *title, int share);
+// A totals card.
+ReportCard card(const char *caption, QRgb color, const char *icon, const QString &value);
+// A line of cells as the table's totals line reads it.
+QList<ReportCellValue> line(std::initializer_list<ReportCellValue> cells);
 // A colour at a share of its opacity (0..1).
 QColor faded(QRgb color, double opacity);
 
@@ -60,8 +61,8 @@ class PeriodReportState : public LoadState
     Q_PROPERTY(QString toText READ toText NOTIFY periodChanged)
     Q_PROPERTY(QString firstDate READ firstDate CONSTANT)
     Q_PROPERTY(QString lastDate READ lastDate CONSTANT)
-    // The preset buttons in order: [{ key, label }].
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    // The preset buttons in order.
+    Q_PROPERTY(QList<ReportPreset> presets READ presets CONSTANT)
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
 
 public:
@@ -71,7 +72,7 @@ public:
     QString toText() const;
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
     QString lastDate() const { return QStringLiteral("2100-01-01"); }
-    QVariantList presets() const { return m_presets; }
+    QList<ReportPreset> presets() const { return m_presets; }
     virtual bool hasReport() const { return m_held; }
 
     // "?from=2024-03-05&to=2024-03-31".
@@ -101,7 +102,7 @@ protected:
     void failed(const QString &text) override;
 
 private:
-    QVariantList m_presets;
+    QList<ReportPreset> m_presets;
     ReportPeriod m_period;
     bool m_held = false;
 };

@@ -91,7 +91,7 @@ void ReportColumns::setLines(ReportLines *lines)
     changed();
 }
 
-void ReportColumns::setTotals(const QVariantList &totals)
+void ReportColumns::setTotals(const QList<ReportCellValue> &totals)
 {
     if (totals == m_totals)
         return;
@@ -117,7 +117,7 @@ void ReportColumns::setWrap(bool on)
     changed();
 }
 
-void ReportColumns::setShares(const QVariantList &shares)
+void ReportColumns::setShares(const QList<qreal> &shares)
 {
     if (shares == m_shares)
         return;
@@ -211,9 +211,8 @@ const QList<qreal> &ReportColumns::least() const
                 take(i, cellLeast(lines.text(row, i), lines.bold(row, i), lines.dotted(row, i)));
     }
     for (qsizetype i = 0; i < m_totals.size(); ++i) {
-        const QVariantMap cell = m_totals[i].toMap();
-        take(i, cellLeast(cell.value(QStringLiteral("text")).toString(), cell.value(QStringLiteral("bold")).toBool(),
-                    cell.contains(QStringLiteral("dot"))));
+        const ReportCellValue &cell = m_totals[i];
+        take(i, cellLeast(cell.text, cell.bold, cell.dot.isValid()));
     }
     return m_least;
 }
@@ -267,9 +266,6 @@ QList<qreal> ReportColumns::widths() const
     m_widths.clear();
     if (m_width <= 0)
         return m_widths;
-    QList<qreal> shares;
-    for (const QVariant &share : m_shares)
-        shares << share.toReal();
-    m_widths = share(shares, least(), std::max(m_width, leastWidth()));
+    m_widths = share(m_shares, least(), std::max(m_width, leastWidth()));
     return m_widths;
 }

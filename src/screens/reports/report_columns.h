@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "report_shapes.h"
+
 class ReportLines;
 
 // The widths of a report table's columns: each its share of the line's
@@ -25,7 +27,7 @@ class ReportColumns : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList shares READ shares WRITE setShares NOTIFY widthsChanged)
+    Q_PROPERTY(QList<qreal> shares READ shares WRITE setShares NOTIFY widthsChanged)
     Q_PROPERTY(QStringList titles READ titles WRITE setTitles NOTIFY widthsChanged)
     // The titles' font (a title cell's own font).
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY widthsChanged)
@@ -33,11 +35,10 @@ class ReportColumns : public QObject
     // text rendering does; the native one does not).
     Q_PROPERTY(bool designMetrics READ designMetrics WRITE setDesignMetrics NOTIFY widthsChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY widthsChanged)
-    // The table's lines and its totals (cell maps: text, bold, dot), in the
-    // cells' font (a cell's own font; bold cells in its extra-bold weight);
+    // The table's lines and its totals, in the cells' font (a cell's own font; bold cells in its extra-bold weight);
     // whether the lines wrap.
     Q_PROPERTY(ReportLines *lines READ lines WRITE setLines NOTIFY widthsChanged)
-    Q_PROPERTY(QVariantList totals READ totals WRITE setTotals NOTIFY widthsChanged)
+    Q_PROPERTY(QList<ReportCellValue> totals READ totals WRITE setTotals NOTIFY widthsChanged)
     Q_PROPERTY(QFont cellFont READ cellFont WRITE setCellFont NOTIFY widthsChanged)
     Q_PROPERTY(bool wrap READ wrap WRITE setWrap NOTIFY widthsChanged)
     // Empty until the width is known.
@@ -51,8 +52,8 @@ public:
 
     explicit ReportColumns(QObject *parent = nullptr);
 
-    QVariantList shares() const { return m_shares; }
-    void setShares(const QVariantList &shares);
+    QList<qreal> shares() const { return m_shares; }
+    void setShares(const QList<qreal> &shares);
     QStringList titles() const { return m_titles; }
     void setTitles(const QStringList &titles);
     QFont font() const { return m_font; }
@@ -63,8 +64,8 @@ public:
     void setWidth(qreal width);
     ReportLines *lines() const { return m_lines; }
     void setLines(ReportLines *lines);
-    QVariantList totals() const { return m_totals; }
-    void setTotals(const QVariantList &totals);
+    QList<ReportCellValue> totals() const { return m_totals; }
+    void setTotals(const QList<ReportCellValue> &totals);
     QFont cellFont() const { return m_cellFont; }
     void setCellFont(const QFont &font);
     bool wrap() const { return m_wrap; }
@@ -96,13 +97,13 @@ private:
     qreal cellLeast(QStringView text, bool bold, bool dotted) const;
     qreal natural(const QString &text, bool bold) const;
 
-    QVariantList m_shares;
+    QList<qreal> m_shares;
     QStringList m_titles;
     QFont m_font;
     bool m_designMetrics = true;
     qreal m_width = 0;
     QPointer<ReportLines> m_lines;
-    QVariantList m_totals;
+    QList<ReportCellValue> m_totals;
     QFont m_cellFont, m_boldCellFont;
     bool m_wrap = false;
     mutable QHash<QString, qreal> m_naturals[2]; // by the cells' weight: plain, bold

@@ -64,7 +64,7 @@ void ReportLineHeights::setLines(ReportLines *lines)
     changed(false);
 }
 
-void ReportLineHeights::setShares(const QVariantList &shares)
+void ReportLineHeights::setShares(const QList<qreal> &shares)
 {
     if (shares == m_shares)
         return;
@@ -137,11 +137,9 @@ QList<qreal> ReportLineHeights::heights() const
     if (m_width <= 0)
         return m_heights;
     qreal sum = 0;
-    QList<qreal> shares;
-    for (const QVariant &s : m_shares) {
-        shares << s.toReal();
-        sum += shares.last();
-    }
+    const QList<qreal> &shares = m_shares;
+    for (const qreal s : shares)
+        sum += s;
     const qreal unit = sum > 0 ? m_width / sum : 0;
     const int n = m_lines ? m_lines->count() : 0;
     m_heights.reserve(n);

@@ -26,7 +26,7 @@ class ReportLineHeights : public QObject
     QML_ELEMENT
     // The table's lines, as the report states make them; read again whenever they change.
     Q_PROPERTY(ReportLines *lines READ lines WRITE setLines NOTIFY heightsChanged)
-    Q_PROPERTY(QVariantList shares READ shares WRITE setShares NOTIFY heightsChanged)
+    Q_PROPERTY(QList<qreal> shares READ shares WRITE setShares NOTIFY heightsChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY heightsChanged)
     // The cells' widths where the table gives them (ReportColumns); empty: by their shares.
     Q_PROPERTY(QList<qreal> widths READ widths WRITE setWidths NOTIFY heightsChanged)
@@ -45,8 +45,8 @@ public:
 
     ReportLines *lines() const { return m_lines; }
     void setLines(ReportLines *lines);
-    QVariantList shares() const { return m_shares; }
-    void setShares(const QVariantList &shares);
+    QList<qreal> shares() const { return m_shares; }
+    void setShares(const QList<qreal> &shares);
     qreal width() const { return m_width; }
     void setWidth(qreal width);
     QList<qreal> widths() const { return m_widths; }
@@ -75,7 +75,7 @@ private:
     void changed(bool texts);
 
     QPointer<ReportLines> m_lines;
-    QVariantList m_shares;
+    QList<qreal> m_shares;
     qreal m_width = 0;
     QList<qreal> m_widths;
     QFont m_font, m_bold;

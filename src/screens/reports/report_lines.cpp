@@ -4,25 +4,12 @@
 
 #include "errors.h"
 
-QVariantMap TableCell::toVariant() const
-{
-    QVariantMap m {{QStringLiteral("text"), text}};
-    if (bold)
-        m.insert(QStringLiteral("bold"), true);
-    if (muted)
-        m.insert(QStringLiteral("muted"), true);
-    if (paint == Paint::Text)
-        m.insert(QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color)));
-    else if (paint == Paint::Dot)
-        m.insert(QStringLiteral("dot"), QVariant::fromValue(QColor::fromRgba(color)));
-    return m;
-}
-
 // ------------------------------------------------------------ PackedLines
 
-quint16 PackedLines::lookOf(const TableCell &cell)
+quint16 PackedLines::lookOf(const ReportCellValue &cell)
 {
-    const Look look {cell.bold, cell.muted, cell.paint, cell.paint == TableCell::Paint::None ? QRgb(0) : cell.color};
+    const Look look {cell.bold, cell.muted, cell.color.isValid(), cell.dot.isValid(),
+        cell.color.isValid() ? cell.color.rgba() : QRgb(0), cell.dot.isValid() ? cell.dot.rgba() : QRgb(0)};
     const qsizetype at = m_looks.indexOf(look);
     if (at >= 0)
         return quint16(at);
@@ -33,9 +20,9 @@ quint16 PackedLines::lookOf(const TableCell &cell)
     return quint16(m_looks.size() - 1);
 }
 
-void PackedLines::add(std::initializer_list<TableCell> cells, std::optional<QColor> tint)
+void PackedLines::add(std::initializer_list<ReportCellValue> cells, std::optional<QColor> tint)
 {
-    for (const TableCell &c : cells) {
+    for (const ReportCellValue &c : cells) {
         if (qsizetype(m_text.size()) + c.text.size() > qsizetype(std::numeric_limits<quint32>::max()))
             throw AppError(QStringLiteral("Cədvəl çox böyükdür"));
         m_text += c.text;
@@ -62,10 +49,18 @@ QStringView PackedLines::text(int line, int column) const
     return QStringView(m_text).sliced(m_start[cell], m_start[cell + 1] - m_start[cell]);
 }
 
-TableCell PackedLines::cell(int line, int column) const
+ReportCellValue PackedLines::cell(int line, int column) const
 {
     const Look &l = look(line, column);
-    return {text(line, column).toString(), l.bold, l.muted, l.paint, l.color};
+    ReportCellValue c;
+    c.text = text(line, column).toString();
+    c.bold = l.bold;
+    c.muted = l.muted;
+    if (l.colored)
+        c.color = QColor::fromRgba(l.color);
+    if (l.dotted)
+        c.dot = QColor::fromRgba(l.dot);
+    return c;
 }
 
 std::optional<QColor> PackedLines::tint(int line) const
@@ -88,14 +83,8 @@ QVariant ReportLines::data(const QModelIndex &index, int role) const
         return {};
     const int row = index.row();
     switch (role) {
-    case CellsRole: {
-        QVariantList cells;
-        const int n = m_lines.cellCount(row);
-        cells.reserve(n);
-        for (int i = 0; i < n; ++i)
-            cells << m_lines.cell(row, i).toVariant();
-        return cells;
-    }
+    case CellsRole:
+        return QVariant::fromValue(cells(row));
     case TintRole:
         if (const std::optional<QColor> tint = m_lines.tint(row))
             return QVariant::fromValue(*tint);
@@ -116,6 +105,18 @@ void ReportLines::setLines(PackedLines lines)
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
+}
+
+QList<ReportCellValue> ReportLines::cells(int row) const
+{
+    QList<ReportCellValue> out;
+    if (row < 0 || row >= m_lines.size())
+        return out;
+    const int n = m_lines.cellCount(row);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << m_lines.cell(row, i);
+    return out;
 }
 
 QVariantMap ReportLines::line(int row) const

@@ -12,22 +12,7 @@
 #include <optional>
 #include <vector>
 
-// A cell of a report table as a report state makes it: its text, bold or
-// muted, and a colour either of its text or of a dot before it.
-struct TableCell
-{
-    enum class Paint : quint8 { None, Text, Dot };
-
-    QString text;
-    bool bold = false;
-    bool muted = false;
-    Paint paint = Paint::None;
-    QRgb color = 0; // of the text or of the dot, by `paint`
-
-    // As the table's cells read it: { text, bold (when bold), color (absent:
-    // the text colour), muted (when muted: the secondary-text colour), dot }.
-    QVariantMap toVariant() const;
-};
+#include "report_shapes.h"
 
 // The lines of one report table, packed for tables of thousands of lines:
 // the texts of all cells in one buffer, each cell its start in it and the
@@ -37,7 +22,7 @@ class PackedLines
 {
 public:
     // A line: its cells and its tint (none: the line's background shows).
-    void add(std::initializer_list<TableCell> cells, std::optional<QColor> tint = std::nullopt);
+    void add(std::initializer_list<ReportCellValue> cells, std::optional<QColor> tint = std::nullopt);
     // Gives back what the buffers hold beyond their contents (once all lines are in).
     void squeeze();
 
@@ -46,8 +31,8 @@ public:
     int cellCount(int line) const { return int(m_firstCell[line + 1] - m_firstCell[line]); }
     QStringView text(int line, int column) const;
     bool bold(int line, int column) const { return look(line, column).bold; }
-    bool dotted(int line, int column) const { return look(line, column).paint == TableCell::Paint::Dot; }
-    TableCell cell(int line, int column) const;
+    bool dotted(int line, int column) const { return look(line, column).dotted; }
+    ReportCellValue cell(int line, int column) const;
     std::optional<QColor> tint(int line) const;
 
 private:
@@ -55,12 +40,14 @@ private:
     {
         bool bold = false;
         bool muted = false;
-        TableCell::Paint paint = TableCell::Paint::None;
+        bool colored = false; // the text in `color`
+        bool dotted = false;  // a dot in `dot`
         QRgb color = 0;
+        QRgb dot = 0;
         bool operator==(const Look &) const = default;
     };
     const Look &look(int line, int column) const { return m_looks[m_look[m_firstCell[line] + column]]; }
-    quint16 lookOf(const TableCell &cell);
+    quint16 lookOf(const ReportCellValue &cell);
 
     QString m_text;
     std::vector<quint32> m_start {0};     // per cell its text's start; one more at the end
@@ -71,8 +58,8 @@ private:
 };
 
 // The lines of a report table below its headers, for the table's row window:
-// roles `cells` (the cells' maps, as TableCell::toVariant makes them) and
-// `tint` (a colour; undefined for none), made when a line is asked for.
+// roles `cells` (a list of reportCell) and `tint` (a colour; undefined for
+// none), made when a line is asked for.
 class ReportLines : public QAbstractListModel
 {
     Q_OBJECT
@@ -95,6 +82,8 @@ public:
     // A line as a map of its roles, a role without a value left out (tests
     // and the state classes).
     QVariantMap line(int row) const;
+    // A line's cells (none beyond the lines).
+    QList<ReportCellValue> cells(int row) const;
 
 Q_SIGNALS:
     void countChanged();

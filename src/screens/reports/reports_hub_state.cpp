@@ -3,7 +3,7 @@
 #include "period_report.h"
 #include "theme.h"
 
-QVariantList ReportsHubState::entries()
+QList<ReportsHubEntry> ReportsHubState::entries()
 {
     struct Entry
     {
@@ -18,11 +18,10 @@ QVariantList ReportsHubState::entries()
         {"Hesablaşmalar", "Müştəri konsolidasiyası", "receipt_long", "receipt_long"},
         {"Sair gəlirlər", "Əlavə gəlir mənbələri", "trending_up", "trending_up"},
     };
-    QVariantList out;
+    QList<ReportsHubEntry> out;
     for (const Entry &e : table)
-        out << QVariantMap {{QStringLiteral("label"), QString::fromUtf8(e.label)},
-            {QStringLiteral("sub"), QString::fromUtf8(e.sub)}, {QStringLiteral("icon"), QString::fromLatin1(e.icon)},
-            {QStringLiteral("active"), QString::fromLatin1(e.active)}};
+        out << ReportsHubEntry {QString::fromUtf8(e.label), QString::fromUtf8(e.sub), QString::fromLatin1(e.icon),
+            QString::fromLatin1(e.active)};
     return out;
 }
 

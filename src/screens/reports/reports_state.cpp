@@ -1,6 +1,5 @@
 #include "reports_state.h"
 
-#include <QQuickItem>
 #include <QUrl>
 #include <cmath>
 
@@ -12,14 +11,6 @@
 #include "theme.h"
 
 namespace {
-
-QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : entries)
-        m.insert(k, v);
-    return m;
-}
 
 QString percent(double share) { return QString::number(qint64(share)) + QLatin1Char('%'); }
 
@@ -59,28 +50,29 @@ Donut Donut::of(const QList<Item> &items, const QList<QRgb> &palette)
     return d;
 }
 
-QVariantMap Donut::toVariant(const QList<Item> &items) const
+ReportDonut Donut::card(const QString &title, const QList<Item> &items) const
 {
-    QVariantList values, sectionColors, legend;
+    ReportDonut d;
+    d.title = title;
+    d.empty = empty;
+    d.center = centerShare;
+    d.centerLabel = centerLabel;
     for (qsizetype i = 0; i < items.size() && !empty; ++i) {
         // A negative value has no room on the ring; its legend line stays.
-        values << std::max(0.0, items[i].value);
-        sectionColors << QVariant::fromValue(colors[i]);
-        legend << map({{QStringLiteral("label"), items[i].label}, {QStringLiteral("share"), legendShares.value(i)},
-            {QStringLiteral("color"), QVariant::fromValue(colors[i])}});
+        d.values << std::max(0.0, items[i].value);
+        d.colors << QVariant::fromValue(colors[i]);
+        d.legend << DonutLegendLine {items[i].label, legendShares.value(i), colors[i]};
     }
-    return map({{QStringLiteral("empty"), empty}, {QStringLiteral("center"), centerShare},
-        {QStringLiteral("centerLabel"), centerLabel}, {QStringLiteral("values"), values},
-        {QStringLiteral("colors"), sectionColors},
-        {QStringLiteral("legend"), legend}});
+    return d;
 }
 
 // ------------------------------------------------------------ ReportsState
 
 struct ReportsState::View
 {
-    QVariantList kpis;
-    QVariantMap statusDonut, typeDonut, finance;
+    QList<ReportCard> kpis;
+    ReportDonut statusDonut, typeDonut;
+    std::optional<ReportFinance> finance;
     QString heading;
     QList<QVariantList> operations;
 };
@@ -94,14 +86,13 @@ ReportsState::ReportsState(QObject *parent)
     reload();
 }
 
-QVariantList ReportsState::presets()
+QList<ReportPreset> ReportsState::presets()
 {
     static const std::pair<const char *, const char *> table[]
         = {{"today", "Bu gün"}, {"week", "Həftə"}, {"month", "Bu ay"}, {"year", "İl"}};
-    QVariantList out;
+    QList<ReportPreset> out;
     for (const auto &[key, label] : table)
-        out << map(
-            {{QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("label"), QString::fromUtf8(label)}});
+        out << ReportPreset {QString::fromUtf8(key), QString::fromUtf8(label)};
     return out;
 }
 
@@ -175,8 +166,7 @@ ReportsState::View ReportsState::read(const json::value &report)
     const json::value sum(summary);
 
     const auto kpi = [](const char *caption, const QString &value, QRgb color) {
-        return map({{QStringLiteral("caption"), QString::fromUtf8(caption)}, {QStringLiteral("value"), value},
-            {QStringLiteral("color"), QVariant::fromValue(QColor::fromRgba(color))}});
+        return ReportCard {QString::fromUtf8(caption), QColor::fromRgba(color), {}, value};
     };
     s.kpis << kpi("Verilmiş kredit", money(ReportText::amount(sum, "credit_issued")), Palette::reportBlue)
            << kpi("Yığılmış ödəniş", money(ReportText::amount(sum, "payments_total")), Palette::successGreen)
@@ -192,16 +182,14 @@ ReportsState::View ReportsState::read(const json::value &report)
             statuses << Donut::Item {ContractStatus::labelOf(kind), n};
     }
     const QList<QRgb> statusPalette {Palette::successGreen, Palette::errorRed, Palette::brandAmber, Palette::greyText};
-    s.statusDonut = Donut::of(statuses, statusPalette).toVariant(statuses);
-    s.statusDonut.insert(QStringLiteral("title"), QStringLiteral("Müqavilə statusu"));
+    s.statusDonut = Donut::of(statuses, statusPalette).card(QStringLiteral("Müqavilə statusu"), statuses);
 
     QList<Donut::Item> types;
     for (const json::value &t : ReportText::objects(sum, "by_type"))
         types << Donut::Item {ReportText::at(t, "label"), ReportText::amount(t, "sum")};
     const QList<QRgb> typePalette {
         Palette::chartIndigo, Palette::chartBlue, Palette::chartViolet, Palette::chartCyan, Palette::chartMint};
-    s.typeDonut = Donut::of(types, typePalette).toVariant(types);
-    s.typeDonut.insert(QStringLiteral("title"), QStringLiteral("Ödəniş növü"));
+    s.typeDonut = Donut::of(types, typePalette).card(QStringLiteral("Ödəniş növü"), types);
 
     const json::object &financeObject = ReportText::object(report, "finance");
     if (!financeObject.empty()) {
@@ -209,10 +197,9 @@ ReportsState::View ReportsState::read(const json::value &report)
         const double net = ReportText::amount(f, "net_profit");
         const double flow = ReportText::amount(f, "cash_flow");
         const auto row = [](const QString &label, double amount, const char *tone) {
-            return map({{QStringLiteral("label"), label}, {QStringLiteral("amount"), money(amount)},
-                {QStringLiteral("tone"), QString::fromLatin1(tone)}});
+            return ReportAmount {label, money(amount), QString::fromLatin1(tone)};
         };
-        QVariantList rows {
+        QList<ReportAmount> rows {
             row(QStringLiteral("Xidmət gəliri (faiz/komissiya/uzatma)"), ReportText::amount(f, "income"), "good"),
             row(QStringLiteral("Xərclər"), ReportText::amount(f, "expenses"), "bad"),
             row(QStringLiteral("Yığılan (bütün ödənişlər)"), ReportText::amount(f, "collected"), "muted"),
@@ -220,14 +207,13 @@ ReportsState::View ReportsState::read(const json::value &report)
             row(QStringLiteral("Nağd axını (yığılan ") + minusSign() + QStringLiteral(" kredit ") + minusSign()
                     + QStringLiteral(" xərc)"),
                 flow, flow >= 0 ? "good" : "bad")};
-        QVariantList categories;
+        QList<ReportAmount> categories;
         for (const json::value &c : ReportText::objects(f, "expenses_by_category"))
-            categories << map({{QStringLiteral("label"),
-                                   ReportText::at(c, "label") + QStringLiteral(" · ") + ReportText::at(c, "count")},
-                {QStringLiteral("amount"), money(ReportText::amount(c, "sum"))}});
-        s.finance = map({{QStringLiteral("rising"), net >= 0}, {QStringLiteral("profit"), money(net)},
-            {QStringLiteral("subtitle"), QStringLiteral("Xidmət gəliri ") + minusSign() + QStringLiteral(" xərclər")},
-            {QStringLiteral("rows"), rows}, {QStringLiteral("categories"), categories}});
+            categories << ReportAmount {ReportText::at(c, "label") + QStringLiteral(" · ") + ReportText::at(c, "count"),
+                money(ReportText::amount(c, "sum"))};
+        s.finance = ReportFinance {net >= 0, money(net),
+            QStringLiteral("Xidmət gəliri ") + minusSign() + QStringLiteral(" xərclər"), std::move(rows),
+            std::move(categories)};
     }
 
     const json::array &operations = ReportText::objects(report, "operations");
@@ -260,16 +246,16 @@ void ReportsState::apply(View shown)
     Q_EMIT exportChanged();
 }
 
-void ReportsState::exportPdf(QQuickItem *context)
+void ReportsState::exportPdf()
 {
     if (!canExport())
         return;
     // The period of the report shown, as it is now: a period chosen while the
     // choice sheet is open does not change what this export asks for.
-    fireAndForget(exportFlow(context, m_reportFrom, m_reportTo));
+    fireAndForget(exportFlow(m_reportFrom, m_reportTo));
 }
 
-QCoro::Task<> ReportsState::exportFlow(QQuickItem *context, QDateTime from, QDateTime to)
+QCoro::Task<> ReportsState::exportFlow(QDateTime from, QDateTime to)
 {
     setExporting(true);
     Alive alive(this);
@@ -277,7 +263,7 @@ QCoro::Task<> ReportsState::exportFlow(QQuickItem *context, QDateTime from, QDat
         = QStringLiteral("hesabat-") + dateForm(from) + QLatin1Char('_') + dateForm(to) + QStringLiteral(".pdf");
     // printOrDownloadPdf reports every outcome itself and never fails.
     const PdfLoader loader = serverPdf(pdfPath(from, to));
-    co_await printOrDownloadPdf(context, fileName, QStringLiteral("Hesabat"), loader);
+    co_await printOrDownloadPdf(this, fileName, QStringLiteral("Hesabat"), loader);
     if (!alive)
         co_return;
     setExporting(false);

@@ -12,8 +12,80 @@
 #include "load_state.h"
 #include "report_period.h"
 #include "report_rows.h"
+#include "report_shapes.h"
 
-class QQuickItem;
+// A line of a donut's legend.
+struct DonutLegendLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(donutLegendLine)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString share MEMBER share)
+    Q_PROPERTY(QColor color MEMBER color)
+
+public:
+    QString label;
+    // "67%".
+    QString share;
+    // Its section's colour.
+    QColor color;
+
+    bool operator==(const DonutLegendLine &other) const = default;
+};
+
+// A donut card of the financial report as its view draws it.
+struct ReportDonut
+{
+    Q_GADGET
+    QML_VALUE_TYPE(reportDonut)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool empty MEMBER empty)
+    Q_PROPERTY(QString center MEMBER center)
+    Q_PROPERTY(QString centerLabel MEMBER centerLabel)
+    Q_PROPERTY(QVariantList values MEMBER values)
+    Q_PROPERTY(QVariantList colors MEMBER colors)
+    Q_PROPERTY(QList<DonutLegendLine> legend MEMBER legend)
+
+public:
+    QString title;
+    // "Məlumat yoxdur" in place of the ring and its legend.
+    bool empty = true;
+    // The largest item's share and label, in the ring's hole.
+    QString center;
+    QString centerLabel;
+    // The ring's sections, as the chart item takes them: their values
+    // (numbers, none below 0) and colours.
+    QVariantList values;
+    QVariantList colors;
+    QList<DonutLegendLine> legend;
+
+    bool operator==(const ReportDonut &other) const = default;
+};
+
+// The profit-and-loss card of the financial report.
+struct ReportFinance
+{
+    Q_GADGET
+    QML_VALUE_TYPE(reportFinance)
+    Q_PROPERTY(bool rising MEMBER rising)
+    Q_PROPERTY(QString profit MEMBER profit)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QList<ReportAmount> rows MEMBER rows)
+    Q_PROPERTY(QList<ReportAmount> categories MEMBER categories)
+
+public:
+    // A profit (0 included) rather than a loss: green and rising.
+    bool rising = true;
+    // The net profit as it is shown.
+    QString profit;
+    QString subtitle;
+    // The lines under the profit, each with its tone.
+    QList<ReportAmount> rows;
+    // The expenses by category: "Kirayə · 2" and its sum.
+    QList<ReportAmount> categories;
+
+    bool operator==(const ReportFinance &other) const = default;
+};
 
 // A ring chart's figures: one section per item, the centre's share and label
 // and the legend's lines.
@@ -32,9 +104,8 @@ struct Donut
 
     // The last of several equally largest items is the one the centre names.
     static Donut of(const QList<Item> &items, const QList<QRgb> &palette);
-    // For the view: { empty, center, centerLabel, sections: [{ value, color }],
-    // legend: [{ label, share, color }] }.
-    QVariantMap toVariant(const QList<Item> &items) const;
+    // The card of these items under its title, for the view.
+    ReportDonut card(const QString &title, const QList<Item> &items) const;
 };
 
 // The financial report of a period: the server's figures, two donuts, the
@@ -49,18 +120,17 @@ class ReportsState : public LoadState
     Q_PROPERTY(QString toText READ toText NOTIFY periodChanged)
     Q_PROPERTY(QString firstDate READ firstDate CONSTANT)
     Q_PROPERTY(QString lastDate READ lastDate CONSTANT)
-    // The chips in order: [{ key, label }].
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    // The chips in order.
+    Q_PROPERTY(QList<ReportPreset> presets READ presets CONSTANT)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportChanged)
     Q_PROPERTY(bool canExport READ canExport NOTIFY exportChanged)
-    // [{ caption, value, color }] of the four tiles.
-    Q_PROPERTY(QVariantList kpis READ kpis NOTIFY reportChanged)
-    Q_PROPERTY(QVariantMap statusDonut READ statusDonut NOTIFY reportChanged)
-    Q_PROPERTY(QVariantMap typeDonut READ typeDonut NOTIFY reportChanged)
+    // The four tiles (no icons).
+    Q_PROPERTY(QList<ReportCard> kpis READ kpis NOTIFY reportChanged)
+    Q_PROPERTY(ReportDonut statusDonut READ statusDonut NOTIFY reportChanged)
+    Q_PROPERTY(ReportDonut typeDonut READ typeDonut NOTIFY reportChanged)
+    // Whether the report has a finance part (the profit-and-loss card).
     Q_PROPERTY(bool showsFinance READ showsFinance NOTIFY reportChanged)
-    // { rising, profit, rows: [{ label, amount, tone }], categories: [{ label, amount }] };
-    // a tone is "good" (green), "bad" (light red) or "muted" (secondary text).
-    Q_PROPERTY(QVariantMap finance READ finance NOTIFY reportChanged)
+    Q_PROPERTY(ReportFinance finance READ finance NOTIFY reportChanged)
     Q_PROPERTY(QString operationsHeading READ operationsHeading NOTIFY reportChanged)
     // Roles: incoming, customer, detail, amount.
     Q_PROPERTY(ReportRows *operations READ operations CONSTANT)
@@ -77,15 +147,15 @@ public:
     QString toText() const { return dateForm(to()); }
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
     QString lastDate() const { return QStringLiteral("2100-01-01"); }
-    static QVariantList presets();
+    static QList<ReportPreset> presets();
     bool exporting() const { return m_exporting; }
     bool canExport() const;
     bool hasReport() const { return m_hasReport; }
-    QVariantList kpis() const { return m_kpis; }
-    QVariantMap statusDonut() const { return m_statusDonut; }
-    QVariantMap typeDonut() const { return m_typeDonut; }
-    bool showsFinance() const { return !m_finance.isEmpty(); }
-    QVariantMap finance() const { return m_finance; }
+    QList<ReportCard> kpis() const { return m_kpis; }
+    ReportDonut statusDonut() const { return m_statusDonut; }
+    ReportDonut typeDonut() const { return m_typeDonut; }
+    bool showsFinance() const { return m_finance.has_value(); }
+    ReportFinance finance() const { return m_finance.value_or(ReportFinance()); }
     QString operationsHeading() const { return m_operationsHeading; }
     ReportRows *operations() { return &m_operations; }
     static QColor outgoingColor();
@@ -103,8 +173,9 @@ public:
     // A day chosen in the picker (2024-03-05) for one end of the period, then a load.
     Q_INVOKABLE void pickFrom(const QString &date) { m_period.pickFrom(date); }
     Q_INVOKABLE void pickTo(const QString &date) { m_period.pickTo(date); }
-    // "PDF ixrac": the PDF of the report shown, through the choice sheet.
-    Q_INVOKABLE void exportPdf(QQuickItem *context);
+    // "PDF ixrac": the PDF of the report shown, through the choice sheet
+    // (over this page's window, going with the page).
+    Q_INVOKABLE void exportPdf();
 
 Q_SIGNALS:
     void periodChanged();
@@ -121,7 +192,7 @@ private:
     struct View; // what the view shows of one report
     static View read(const json::value &report);
     void apply(View view);
-    QCoro::Task<> exportFlow(QQuickItem *context, QDateTime from, QDateTime to);
+    QCoro::Task<> exportFlow(QDateTime from, QDateTime to);
     void setExporting(bool on);
 
     ReportPeriod m_period;
@@ -129,8 +200,9 @@ private:
     QDateTime m_reportFrom, m_reportTo;
     bool m_hasReport = false;
     bool m_exporting = false;
-    QVariantList m_kpis;
-    QVariantMap m_statusDonut, m_typeDonut, m_finance;
+    QList<ReportCard> m_kpis;
+    ReportDonut m_statusDonut, m_typeDonut;
+    std::optional<ReportFinance> m_finance;
     QString m_operationsHeading;
     ReportRows m_operations;
 };

@@ -49,7 +49,7 @@ void MovementTabState::read(const json::value &answer)
 {
     const json::value data(ReportText::object(answer, "data"));
     const QString zero = QStringLiteral("0");
-    QVariantList figures {figure(QStringLiteral("Verilən kredit"),
+    QList<PawnFigure> figures {figure(QStringLiteral("Verilən kredit"),
                               ReportText::at(data, "issued_count", zero) + QStringLiteral(" əd · ")
                                   + money(ReportText::amount(data, "issued_sum")),
                               false, true),
@@ -58,12 +58,11 @@ void MovementTabState::read(const json::value &answer)
                 + money(ReportText::amount(data, "payments_sum")),
             false, true, QStringLiteral("received")),
         figure(QStringLiteral("Bağlanan müqavilə"), ReportText::at(data, "closed_count", zero))};
-    QVariantList byType;
+    QList<ReportAmount> byType;
     for (const json::value &t : ReportText::objects(data, "by_type"))
-        byType << QVariantMap(
-            {{QStringLiteral("label"),
-                 ReportText::at(t, "label") + QStringLiteral(" (") + ReportText::at(t, "count") + QStringLiteral(")")},
-                {QStringLiteral("amount"), money(ReportText::amount(t, "sum"))}});
+        byType << ReportAmount {
+            ReportText::at(t, "label") + QStringLiteral(" (") + ReportText::at(t, "count") + QStringLiteral(")"),
+            money(ReportText::amount(t, "sum"))};
     m_rangeText = ReportText::at(data, "from") + QStringLiteral(" → ") + ReportText::at(data, "to");
     m_byType = std::move(byType);
     show(std::move(figures), {}, QString());
@@ -71,14 +70,13 @@ void MovementTabState::read(const json::value &answer)
 
 // ----------------------------------------------------- RorozuvReportsState
 
-QVariantList RorozuvReportsState::tabs()
+QList<PawnReportTab> RorozuvReportsState::tabs()
 {
     static const char *const table[][3] = {{"overdue_interest", "Faiz üzrə", "percent"},
         {"overdue_schedule", "Cədvəl üzrə", "calendar_month"}, {"movement", "Hərəkət", "swap_vert"},
         {"closed", "Bağlı kreditlər", "check_circle_outline"}, {"pledges", "Girov qalıqları", "diamond"}};
-    QVariantList out;
+    QList<PawnReportTab> out;
     for (const auto &t : table)
-        out << QVariantMap({{QStringLiteral("key"), QString::fromUtf8(t[0])},
-            {QStringLiteral("label"), QString::fromUtf8(t[1])}, {QStringLiteral("icon"), QString::fromUtf8(t[2])}});
+        out << PawnReportTab {QString::fromUtf8(t[0]), QString::fromUtf8(t[1]), QString::fromUtf8(t[2])};
     return out;
 }

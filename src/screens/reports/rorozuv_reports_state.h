@@ -7,6 +7,25 @@
 
 #include "json_util.h"
 #include "pawn_report_state.h"
+#include "report_shapes.h"
+
+// A tab of the pawn reports page: its report type, its label and its icon.
+struct PawnReportTab
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pawnReportTab)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+
+public:
+    // The report type the tab's state is given.
+    QString key;
+    QString label;
+    QString icon;
+
+    bool operator==(const PawnReportTab &other) const = default;
+};
 
 // The movement tab: the figures of a period that the user picks as a range;
 // no pull-down while it shows its figures, a new range is its reload.
@@ -16,8 +35,8 @@ class MovementTabState : public PawnReportState
     QML_ELEMENT
     // The answer's own period: from " → " to.
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY shownChanged)
-    // [{ label, amount }] of the payments by type.
-    Q_PROPERTY(QVariantList byType READ byType NOTIFY shownChanged)
+    // The payments by type: "Faiz (3)" and its sum.
+    Q_PROPERTY(QList<ReportAmount> byType READ byType NOTIFY shownChanged)
     // The picker: the range chosen (2024-03-05) and its bounds.
     Q_PROPERTY(QString fromDate READ fromDate NOTIFY periodChanged)
     Q_PROPERTY(QString toDate READ toDate NOTIFY periodChanged)
@@ -29,7 +48,7 @@ public:
     explicit MovementTabState(QObject *parent = nullptr);
 
     QString rangeText() const { return m_rangeText; }
-    QVariantList byType() const { return m_byType; }
+    QList<ReportAmount> byType() const { return m_byType; }
     QString fromDate() const;
     QString toDate() const;
     QString firstDate() const { return QStringLiteral("2024-01-01"); }
@@ -51,7 +70,7 @@ protected:
 private:
     QDateTime m_from, m_to;
     QString m_rangeText;
-    QVariantList m_byType;
+    QList<ReportAmount> m_byType;
 };
 
 // The pawn reports page: its five tabs, each an icon above its label.
@@ -59,10 +78,10 @@ class RorozuvReportsState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // [{ key, label, icon }] in tab order.
-    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    // In tab order.
+    Q_PROPERTY(QList<PawnReportTab> tabs READ tabs CONSTANT)
 
 public:
     using QObject::QObject;
-    static QVariantList tabs();
+    static QList<PawnReportTab> tabs();
 };
