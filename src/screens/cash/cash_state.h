@@ -33,7 +33,6 @@ public:
 
     bool operator==(const CashShift &) const = default;
 };
-Q_DECLARE_METATYPE(CashShift)
 
 // The cash report's totals of the range, as money texts.
 struct CashReport
@@ -53,7 +52,6 @@ public:
 
     bool operator==(const CashReport &) const = default;
 };
-Q_DECLARE_METATYPE(CashReport)
 
 // A line of the cash report.
 struct CashReportRow
@@ -71,7 +69,6 @@ public:
 
     bool operator==(const CashReportRow &) const = default;
 };
-Q_DECLARE_METATYPE(CashReportRow)
 
 // A movement of the range.
 struct CashMovementRow
@@ -91,7 +88,6 @@ public:
 
     bool operator==(const CashMovementRow &) const = default;
 };
-Q_DECLARE_METATYPE(CashMovementRow)
 
 // A closed shift.
 struct CashClosedShift
@@ -113,7 +109,6 @@ public:
 
     bool operator==(const CashClosedShift &) const = default;
 };
-Q_DECLARE_METATYPE(CashClosedShift)
 
 // A segment of the movement dialog's direction.
 struct CashDirection
@@ -131,7 +126,6 @@ public:
 
     bool operator==(const CashDirection &) const = default;
 };
-Q_DECLARE_METATYPE(CashDirection)
 
 // The movements of the desk's range as it shows them, read when the list
 // arrives (see ListLoad): every movement is checked, the first

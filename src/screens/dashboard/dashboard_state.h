@@ -30,7 +30,6 @@ public:
 
     bool operator==(const DashboardTile &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardTile)
 
 // An overdue or upcoming payment of the reminders.
 struct DashboardDueRow
@@ -58,7 +57,6 @@ public:
 
     bool operator==(const DashboardDueRow &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardDueRow)
 
 // One of the three key metric cards.
 struct DashboardMetric
@@ -82,7 +80,6 @@ public:
 
     bool operator==(const DashboardMetric &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardMetric)
 
 // The line chart of the monthly payments.
 struct DashboardMonthly
@@ -100,7 +97,6 @@ public:
 
     bool operator==(const DashboardMonthly &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardMonthly)
 
 // A line of a donut's legend.
 struct DashboardLegendEntry
@@ -118,7 +114,6 @@ public:
 
     bool operator==(const DashboardLegendEntry &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardLegendEntry)
 
 // A donut card: its ring, the largest section in the hole and the legend.
 struct DashboardDonut
@@ -144,7 +139,6 @@ public:
 
     bool operator==(const DashboardDonut &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardDonut)
 
 // One of the recent contracts, with its paid share.
 struct DashboardRecent
@@ -168,7 +162,6 @@ public:
 
     bool operator==(const DashboardRecent &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardRecent)
 
 // A gold price: the fineness and its price.
 struct DashboardGold
@@ -184,7 +177,6 @@ public:
 
     bool operator==(const DashboardGold &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardGold)
 
 // An entry of the audit log: its action as a chip, what and who.
 struct DashboardAction
@@ -206,7 +198,6 @@ public:
 
     bool operator==(const DashboardAction &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardAction)
 
 // The fixed colours of the page's look, by role.
 struct DashboardLook
@@ -246,7 +237,6 @@ public:
 
     bool operator==(const DashboardLook &) const = default;
 };
-Q_DECLARE_METATYPE(DashboardLook)
 
 // The home page: five reads one after another (the summary and the contracts
 // must arrive; the gold prices, the audit entries and the reminders may fail

@@ -30,7 +30,6 @@ public:
 
     bool operator==(const BranchMenuEntry &) const = default;
 };
-Q_DECLARE_METATYPE(BranchMenuEntry)
 
 // One navigation entry of the home frame.
 struct NavEntry

@@ -35,7 +35,6 @@ public:
 
     bool operator==(const FinanceCard &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCard)
 
 // A line of a card: a label and its amount.
 struct FinanceLine
@@ -57,7 +56,6 @@ public:
 
     bool operator==(const FinanceLine &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceLine)
 
 // The collateral card.
 struct FinanceCollateral
@@ -77,7 +75,6 @@ public:
 
     bool operator==(const FinanceCollateral &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCollateral)
 
 // A depositor among the capital's sources.
 struct FinanceDepositor
@@ -101,7 +98,6 @@ public:
 
     bool operator==(const FinanceDepositor &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceDepositor)
 
 // The capital's sources: the deposits' totals and the largest depositors.
 struct FinanceSources
@@ -123,7 +119,6 @@ public:
 
     bool operator==(const FinanceSources &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceSources)
 
 // "Kapital".
 struct FinanceCapitalTab
@@ -149,7 +144,6 @@ public:
 
     bool operator==(const FinanceCapitalTab &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCapitalTab)
 
 // The net income banner of "Pul axını".
 struct FinanceNet
@@ -176,7 +170,6 @@ public:
 
     bool operator==(const FinanceNet &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceNet)
 
 // A row of the cash movements.
 struct FinanceCashRow
@@ -196,7 +189,6 @@ public:
 
     bool operator==(const FinanceCashRow &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCashRow)
 
 // The cash movements card.
 struct FinanceCashCard
@@ -218,7 +210,6 @@ public:
 
     bool operator==(const FinanceCashCard &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCashCard)
 
 // "Pul axını".
 struct FinanceFlowTab
@@ -244,7 +235,6 @@ public:
 
     bool operator==(const FinanceFlowTab &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceFlowTab)
 
 // A customer of the portfolio.
 struct FinanceCustomer
@@ -274,7 +264,6 @@ public:
 
     bool operator==(const FinanceCustomer &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceCustomer)
 
 // "Portfel".
 struct FinancePortfolioTab
@@ -292,7 +281,6 @@ public:
 
     bool operator==(const FinancePortfolioTab &) const = default;
 };
-Q_DECLARE_METATYPE(FinancePortfolioTab)
 
 // Every card of the three tabs.
 struct FinanceView
@@ -310,4 +298,3 @@ public:
 
     bool operator==(const FinanceView &) const = default;
 };
-Q_DECLARE_METATYPE(FinanceView)
