@@ -170,10 +170,8 @@ void CashTest::shiftCard()
     waitLoaded(s);
     QCOMPARE(s.hasShift(), open);
     if (open) {
-        const QVariantMap m = s.shift();
-        QCOMPARE((QStringList {m[QStringLiteral("operatorName")].toString(), m[QStringLiteral("opening")].toString(),
-                     m[QStringLiteral("system")].toString(), m[QStringLiteral("opened")].toString()}),
-            lines);
+        const CashShift m = s.shift();
+        QCOMPARE((QStringList {m.operatorName, m.opening, m.system, m.opened}), lines);
     }
     QCOMPARE(s.expectedText(), expected);
 }
@@ -216,16 +214,11 @@ void CashTest::report()
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     if (!shown)
         return;
-    const QVariantMap r = s.report();
-    QCOMPARE((QStringList {r[QStringLiteral("opening")].toString(), r[QStringLiteral("totalIn")].toString(),
-                 r[QStringLiteral("totalOut")].toString(), r[QStringLiteral("closing")].toString()}),
-        totals);
+    const CashReport r = s.report();
+    QCOMPARE((QStringList {r.opening, r.totalIn, r.totalOut, r.closing}), totals);
     QStringList got;
-    for (const QVariant &row : s.reportRows()) {
-        const QVariantMap m = row.toMap();
-        got << m[QStringLiteral("label")].toString() + QLatin1Char('|') + m[QStringLiteral("inText")].toString()
-                + QLatin1Char('|') + m[QStringLiteral("outText")].toString();
-    }
+    for (const CashReportRow &m : s.reportRows())
+        got << m.label + QLatin1Char('|') + m.inText + QLatin1Char('|') + m.outText;
     QCOMPARE(got, rows);
 }
 
@@ -271,11 +264,11 @@ void CashTest::movements()
     CashState s;
     waitLoaded(s);
     QCOMPARE(s.movements().size(), 1);
-    const QVariantMap m = s.movements().first().toMap();
-    QCOMPARE(m[QStringLiteral("incoming")].toBool(), incoming);
-    QCOMPARE(m[QStringLiteral("title")].toString(), title);
-    QCOMPARE(m[QStringLiteral("subtitle")].toString(), subtitle);
-    QCOMPARE(m[QStringLiteral("amountText")].toString(), amount);
+    const CashMovementRow m = s.movements().first();
+    QCOMPARE(m.incoming, incoming);
+    QCOMPARE(m.title, title);
+    QCOMPARE(m.subtitle, subtitle);
+    QCOMPARE(m.amountText, amount);
 }
 
 void CashTest::closedShifts()
@@ -299,22 +292,21 @@ void CashTest::closedShifts()
     CashState s;
     waitLoaded(s);
     QCOMPARE(s.hasShift(), false); // "open" in the list is not the current shift
-    const QVariantList rows = s.closedShifts();
+    const QList<CashClosedShift> rows = s.closedShifts();
     QCOMPARE(rows.size(), 8);
     QStringList users;
-    for (const QVariant &r : rows)
-        users << r.toMap()[QStringLiteral("user")].toString();
+    for (const CashClosedShift &r : rows)
+        users << r.user;
     QCOMPARE(users, (QStringList {"N0", "—", "N2", "N3", "N4", "N5", "N6", "N7"}));
-    const auto row = [&](int i, const char *key) { return rows[i].toMap()[QLatin1String(key)]; };
-    QCOMPARE(row(0, "period").toString(), QStringLiteral("05.03 09:00 → 05.03 18:30"));
-    QCOMPARE(row(0, "countText").toString(), QStringLiteral("Sayım: 1 000,00 ₼"));
-    QCOMPARE(row(0, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // 0
-    QCOMPARE(row(1, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // null
-    QCOMPARE(row(2, "differenceText").toString(), QStringLiteral("Fərq: +12,50 ₼"));
-    QCOMPARE(row(3, "differenceText").toString(), QStringLiteral("Fərq: −7,25 ₼"));
-    QCOMPARE(row(4, "differenceText").toString(), QStringLiteral("Fərq yoxdur")); // absent
-    QVERIFY(row(0, "balanced").toBool() && row(1, "balanced").toBool() && row(4, "balanced").toBool());
-    QVERIFY(!row(2, "balanced").toBool() && !row(3, "balanced").toBool());
+    QCOMPARE(rows[0].period, QStringLiteral("05.03 09:00 → 05.03 18:30"));
+    QCOMPARE(rows[0].countText, QStringLiteral("Sayım: 1 000,00 ₼"));
+    QCOMPARE(rows[0].differenceText, QStringLiteral("Fərq yoxdur")); // 0
+    QCOMPARE(rows[1].differenceText, QStringLiteral("Fərq yoxdur")); // null
+    QCOMPARE(rows[2].differenceText, QStringLiteral("Fərq: +12,50 ₼"));
+    QCOMPARE(rows[3].differenceText, QStringLiteral("Fərq: −7,25 ₼"));
+    QCOMPARE(rows[4].differenceText, QStringLiteral("Fərq yoxdur")); // absent
+    QVERIFY(rows[0].balanced && rows[1].balanced && rows[4].balanced);
+    QVERIFY(!rows[2].balanced && !rows[3].balanced);
 
     // 60 movements: the first 50 in the server's order.
     json::array moves;
@@ -325,8 +317,8 @@ void CashTest::closedShifts()
     s.reload();
     waitLoaded(s);
     QCOMPARE(s.movements().size(), 50);
-    QCOMPARE(s.movements().first().toMap()[QStringLiteral("title")].toString(), QStringLiteral("0"));
-    QCOMPARE(s.movements().last().toMap()[QStringLiteral("title")].toString(), QStringLiteral("49"));
+    QCOMPARE(s.movements().first().title, QStringLiteral("0"));
+    QCOMPARE(s.movements().last().title, QStringLiteral("49"));
 }
 
 void CashTest::failedStepKeepsWhatWasRead_data()
@@ -397,7 +389,7 @@ void CashTest::failedStepKeepsWhatWasRead()
     QCOMPARE(int(fx.server.requests().size()), readsAfter); // the later steps are skipped
     // Parts read before the failure are replaced; the failing one and later ones stay.
     QCOMPARE(s.hasShift(), failing == shiftsPath);
-    QCOMPARE(s.report()[QStringLiteral("opening")].toString(),
+    QCOMPARE(s.report().opening,
         failing == movementsPath ? QStringLiteral("10,00 ₼") : QStringLiteral("1,00 ₼"));
     QCOMPARE(s.movements().size(), 1);
 }
@@ -650,9 +642,8 @@ void CashTest::movementDirectionAndSource()
     CashMovementForm f;
     const auto values = [&f] {
         QStringList out;
-        for (const QVariant &v : f.sources())
-            out << v.toMap()[QStringLiteral("value")].toString() + QLatin1Char('=')
-                    + v.toMap()[QStringLiteral("label")].toString();
+        for (const Choice &c : f.sources())
+            out << c.value.toString() + QLatin1Char('=') + c.text;
         return out;
     };
     QCOMPARE(f.direction(), QStringLiteral("in"));
@@ -760,7 +751,11 @@ void CashTest::screenMainPath()
     Ui::click(item(h, "movementButton"));
     QObject *movementDialog = h.find(QStringLiteral("movementDialog"));
     QTRY_VERIFY(movementDialog->property("opened").toBool());
+    QCOMPARE(item(h, "movementSource")->property("displayText").toString(), QStringLiteral("Sair gəlir"));
     Ui::click(item(h, "segment-out"));
+    // The segment's own words, and the chosen direction's first source by its name.
+    QCOMPARE(item(h, "segment-out")->property("text").toString(), QStringLiteral("Məxaric"));
+    QTRY_COMPARE(item(h, "movementSource")->property("displayText").toString(), QStringLiteral("Sair xərc"));
     Ui::type(item(h, "movementAmountField"), QStringLiteral("12,5"));
     Ui::type(item(h, "movementNoteField"), QStringLiteral("su"));
     const QDateTime pressed = QDateTime::currentDateTime();
@@ -1103,14 +1098,14 @@ void CashTest::followsWhatTheServerTook()
     serve(summaryPath, R"({"data":{"opening":30000,"total_in":3856.11,"total_out":0,"closing":34569.42,"rows":[]}})");
     CashState s;
     waitLoaded(s);
-    QCOMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 569,42 ₼"));
+    QCOMPARE(s.report().closing, QStringLiteral("34 569,42 ₼"));
     if (after == QLatin1String("outage")) {
         // Shown from the cache while the server cannot be reached.
         fx.server.stop();
         s.reload();
         waitLoaded(s);
         QVERIFY(!Offline::online());
-        QCOMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 569,42 ₼"));
+        QCOMPARE(s.report().closing, QStringLiteral("34 569,42 ₼"));
         fx.server.restart();
     }
     const int before = reads();
@@ -1123,7 +1118,7 @@ void CashTest::followsWhatTheServerTook()
         await(Offline::tryServer());
         QVERIFY(Offline::online());
     }
-    QTRY_COMPARE(s.report().value(QStringLiteral("closing")).toString(), QStringLiteral("34 580,53 ₼"));
+    QTRY_COMPARE(s.report().closing, QStringLiteral("34 580,53 ₼"));
     waitLoaded(s);
     QCOMPARE(reads(), before + 1);
     QCOMPARE(phases.size(), 0); // shown all along

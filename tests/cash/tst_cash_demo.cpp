@@ -57,11 +57,11 @@ void CashDemoTest::wholeShift()
     settle(s, 1);
     QCOMPARE(Toasts::last(), QStringLiteral("Növbə açıldı"));
     QVERIFY(s.hasShift());
-    QCOMPARE(s.shift()[QStringLiteral("operatorName")].toString(), QStringLiteral("Tural İsmayılov"));
-    QCOMPARE(s.shift()[QStringLiteral("opening")].toString(), QStringLiteral("500,00 ₼"));
+    QCOMPARE(s.shift().operatorName, QStringLiteral("Tural İsmayılov"));
+    QCOMPARE(s.shift().opening, QStringLiteral("500,00 ₼"));
     const double drawer = demo.drawerAt(1, QDateTime::currentDateTime());
     QVERIFY(drawer > 1000);
-    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), DemoServer::moneyText(drawer));
+    QCOMPARE(s.shift().system, DemoServer::moneyText(drawer));
 
     const qsizetype moves = s.movements().size();
     s.recordMovement(
@@ -71,9 +71,9 @@ void CashDemoTest::wholeShift()
     settle(s, 3);
     QCOMPARE(Toasts::last(), QStringLiteral("Qeyd edildi"));
     QCOMPARE(s.movements().size(), moves + 2);
-    QCOMPARE(s.movements().first().toMap()[QStringLiteral("amountText")].toString(), QStringLiteral("−30,00 ₼"));
+    QCOMPARE(s.movements().first().amountText, QStringLiteral("−30,00 ₼"));
     const double expected = LoanMath::r2(drawer + 70.25);
-    QCOMPARE(s.shift()[QStringLiteral("system")].toString(), DemoServer::moneyText(expected));
+    QCOMPARE(s.shift().system, DemoServer::moneyText(expected));
     QCOMPARE(s.expectedText(), QStringLiteral("Sistem üzrə gözlənilən: ") + DemoServer::moneyText(expected));
 
     s.closeShift(QString::number(expected - 5, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
@@ -82,11 +82,10 @@ void CashDemoTest::wholeShift()
     QCOMPARE(Toasts::last(), QStringLiteral("Növbə bağlandı"));
     QVERIFY(!s.hasShift());
     QCOMPARE(s.closedShifts().size(), closedBefore + 1);
-    const QVariantMap newest = s.closedShifts().first().toMap();
-    QCOMPARE(newest[QStringLiteral("countText")].toString(),
-        QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
-    QCOMPARE(newest[QStringLiteral("differenceText")].toString(), QStringLiteral("Fərq: −5,00 ₼"));
-    QVERIFY(!newest[QStringLiteral("balanced")].toBool());
+    const CashClosedShift newest = s.closedShifts().first();
+    QCOMPARE(newest.countText, QStringLiteral("Sayım: ") + DemoServer::moneyText(expected - 5));
+    QCOMPARE(newest.differenceText, QStringLiteral("Fərq: −5,00 ₼"));
+    QVERIFY(!newest.balanced);
 }
 
 void CashDemoTest::expenseAddedAndDeleted()
@@ -97,7 +96,7 @@ void CashDemoTest::expenseAddedAndDeleted()
     QTRY_VERIFY(!s.loading());
     // The active branches: paused Sumqayıt takes no new expense.
     QTRY_COMPARE(s.branches().size(), 2);
-    QCOMPARE(s.branches().last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Gəncə filialı"));
+    QCOMPARE(s.branches().last().text, QStringLiteral("Gəncə filialı"));
     const int before = s.rows()->count();
     QVERIFY(before >= 1);
     const QString totalBefore = s.totalText();

@@ -51,13 +51,13 @@ const char *someReminders = R"({"data":[
   {"number":"L-2","overdue_days":0,"current_debt":100,"penalty_amount":9},
   {"number":"L-3","customer":"Rauf","overdue_days":3,"current_debt":80,"penalty_amount":0}]})";
 
-QVariantMap at(const QVariantList &list, int i) { return list.value(i).toMap(); }
-
-QStringList texts(const QVariantList &rows, const char *key)
+// One text field of every row.
+template<typename Row>
+QStringList texts(const QList<Row> &rows, QString Row::*field)
 {
     QStringList out;
-    for (const QVariant &r : rows)
-        out << r.toMap().value(QLatin1String(key)).toString();
+    for (const Row &r : rows)
+        out << r.*field;
     return out;
 }
 
@@ -316,45 +316,45 @@ void DashboardTest::loadsEverySection()
     waitDone(s);
     QCOMPARE(s.phase(), LoadState::Shown);
 
-    QCOMPARE(texts(s.tiles(), "label"),
+    QCOMPARE(texts(s.tiles(), &DashboardTile::label),
         (QStringList {"Gecikənlər", "Ödəniş vaxtı çatanlar", "Aktiv kreditlər", "Passiv kreditlər"}));
-    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"5", "2", "40", "7"}));
+    QCOMPARE(texts(s.tiles(), &DashboardTile::count), (QStringList {"5", "2", "40", "7"}));
 
-    QCOMPARE(texts(s.metrics(), "value"), (QStringList {"1 500,00 ₼", "3", "42"}));
-    QCOMPARE(texts(s.metrics(), "badgeText"), (QStringList {"50.0%", "25.0%", ""}));
-    QCOMPARE(at(s.metrics(), 0).value("badgeUp").toBool(), true);
-    QCOMPARE(at(s.metrics(), 1).value("badgeUp").toBool(), false);
-    QCOMPARE(at(s.metrics(), 2).value("hasBadge").toBool(), false);
+    QCOMPARE(texts(s.metrics(), &DashboardMetric::value), (QStringList {"1 500,00 ₼", "3", "42"}));
+    QCOMPARE(texts(s.metrics(), &DashboardMetric::badgeText), (QStringList {"50.0%", "25.0%", ""}));
+    QCOMPARE(s.metrics().value(0).badgeUp, true);
+    QCOMPARE(s.metrics().value(1).badgeUp, false);
+    QCOMPARE(s.metrics().value(2).hasBadge, false);
 
-    QCOMPARE(s.monthly().value("totalText").toString(), QStringLiteral("350,50 ₼"));
-    QCOMPARE(s.monthly().value("labels").toStringList(), (QStringList {"Iyl", "2026", "Sen"}));
-    QCOMPARE(s.monthly().value("values").toList().size(), 3);
+    QCOMPARE(s.monthly().totalText, QStringLiteral("350,50 ₼"));
+    QCOMPARE(s.monthly().labels, (QStringList {"Iyl", "2026", "Sen"}));
+    QCOMPARE(s.monthly().values.size(), 3);
 
-    QCOMPARE(s.statusDonut().value("centreText").toString(), QStringLiteral("66%"));
-    QCOMPARE(texts(s.statusDonut().value("legend").toList(), "share"), (QStringList {"67%", "33%"}));
-    QCOMPARE(s.typeDonut().value("centreText").toString(), QStringLiteral("58%"));
-    QCOMPARE(s.typeDonut().value("centreLabel").toString(), QStringLiteral("Faiz"));
+    QCOMPARE(s.statusDonut().centreText, QStringLiteral("66%"));
+    QCOMPARE(texts(s.statusDonut().legend, &DashboardLegendEntry::share), (QStringList {"67%", "33%"}));
+    QCOMPARE(s.typeDonut().centreText, QStringLiteral("58%"));
+    QCOMPARE(s.typeDonut().centreLabel, QStringLiteral("Faiz"));
 
-    QCOMPARE(texts(s.recent(), "avatar"), (QStringList {"-0042", "-7"}));
-    QCOMPARE(texts(s.recent(), "title"), (QStringList {"Əliyeva Nərgiz", "LL-7"}));
-    QCOMPARE(texts(s.recent(), "subtitle"), (QStringList {"L-0042 · 1 250,50 ₼", "LL-7 · 300,00 ₼"}));
-    QCOMPARE(texts(s.recent(), "percent"), (QStringList {"13%", "100%"}));
+    QCOMPARE(texts(s.recent(), &DashboardRecent::avatar), (QStringList {"-0042", "-7"}));
+    QCOMPARE(texts(s.recent(), &DashboardRecent::title), (QStringList {"Əliyeva Nərgiz", "LL-7"}));
+    QCOMPARE(texts(s.recent(), &DashboardRecent::subtitle), (QStringList {"L-0042 · 1 250,50 ₼", "LL-7 · 300,00 ₼"}));
+    QCOMPARE(texts(s.recent(), &DashboardRecent::percent), (QStringList {"13%", "100%"}));
 
-    QCOMPARE(texts(s.gold(), "label"), (QStringList {"916", "585", "Gümüş 925"}));
-    QCOMPARE(texts(s.gold(), "price"), (QStringList {"120.50 AZN/q", "— AZN/q", "2.00 /q"}));
+    QCOMPARE(texts(s.gold(), &DashboardGold::label), (QStringList {"916", "585", "Gümüş 925"}));
+    QCOMPARE(texts(s.gold(), &DashboardGold::price), (QStringList {"120.50 AZN/q", "— AZN/q", "2.00 /q"}));
 
-    QCOMPARE(texts(s.actions(), "chip"), (QStringList {"Uzatdı", "purge"}));
-    QCOMPARE(texts(s.actions(), "title"), (QStringList {"Müqavilə · L-1", "Xərc · İcarə"}));
-    QCOMPARE(texts(s.actions(), "subtitle"), (QStringList {"Nigar · 05.03 14:07", " · "}));
+    QCOMPARE(texts(s.actions(), &DashboardAction::chip), (QStringList {"Uzatdı", "purge"}));
+    QCOMPARE(texts(s.actions(), &DashboardAction::title), (QStringList {"Müqavilə · L-1", "Xərc · İcarə"}));
+    QCOMPARE(texts(s.actions(), &DashboardAction::subtitle), (QStringList {"Nigar · 05.03 14:07", " · "}));
 
     QVERIFY(s.hasReminders());
-    QCOMPARE(texts(s.overdueRows(), "title"), (QStringList {"Aysel", "Rauf"}));
-    QCOMPARE(texts(s.overdueRows(), "subtitle"), (QStringList {"L-1 · 12 gün gecikir", "L-3 · 3 gün gecikir"}));
-    QCOMPARE(texts(s.overdueRows(), "penalty"), (QStringList {"cərimə: 25,50 ₼", ""}));
-    QCOMPARE(texts(s.upcomingRows(), "title"), (QStringList {"—"}));
-    QCOMPARE(texts(s.upcomingRows(), "subtitle"), (QStringList {"L-2"}));
-    QCOMPARE(texts(s.upcomingRows(), "penalty"), (QStringList {""})); // never on an upcoming row
-    QCOMPARE(texts(s.upcomingRows(), "debt"), (QStringList {"100,00 ₼"}));
+    QCOMPARE(texts(s.overdueRows(), &DashboardDueRow::title), (QStringList {"Aysel", "Rauf"}));
+    QCOMPARE(texts(s.overdueRows(), &DashboardDueRow::subtitle), (QStringList {"L-1 · 12 gün gecikir", "L-3 · 3 gün gecikir"}));
+    QCOMPARE(texts(s.overdueRows(), &DashboardDueRow::penalty), (QStringList {"cərimə: 25,50 ₼", ""}));
+    QCOMPARE(texts(s.upcomingRows(), &DashboardDueRow::title), (QStringList {"—"}));
+    QCOMPARE(texts(s.upcomingRows(), &DashboardDueRow::subtitle), (QStringList {"L-2"}));
+    QCOMPARE(texts(s.upcomingRows(), &DashboardDueRow::penalty), (QStringList {""})); // never on an upcoming row
+    QCOMPARE(texts(s.upcomingRows(), &DashboardDueRow::debt), (QStringList {"100,00 ₼"}));
 }
 
 void DashboardTest::readsInOrderWithoutQuery()
@@ -396,17 +396,17 @@ void DashboardTest::emptyAndAbsent()
     DashboardState s;
     waitDone(s);
     QCOMPARE(s.phase(), LoadState::Shown);
-    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"0", "0", "0", "0"}));
-    QCOMPARE(texts(s.metrics(), "value"), (QStringList {"0,00 ₼", "0", "0"}));
-    QCOMPARE(texts(s.metrics(), "badgeText"), (QStringList {"", "", ""}));
+    QCOMPARE(texts(s.tiles(), &DashboardTile::count), (QStringList {"0", "0", "0", "0"}));
+    QCOMPARE(texts(s.metrics(), &DashboardMetric::value), (QStringList {"0,00 ₼", "0", "0"}));
+    QCOMPARE(texts(s.metrics(), &DashboardMetric::badgeText), (QStringList {"", "", ""}));
     QVERIFY(!s.hasReminders());
     QVERIFY(s.recent().isEmpty());
     QVERIFY(s.gold().isEmpty());
     QVERIFY(s.actions().isEmpty());
-    QVERIFY(s.monthly().value("values").toList().isEmpty());
-    QCOMPARE(s.monthly().value("totalText").toString(), QStringLiteral("0,00 ₼"));
-    QVERIFY(s.statusDonut().value("empty").toBool());
-    QVERIFY(s.typeDonut().value("empty").toBool());
+    QVERIFY(s.monthly().values.isEmpty());
+    QCOMPARE(s.monthly().totalText, QStringLiteral("0,00 ₼"));
+    QVERIFY(s.statusDonut().empty);
+    QVERIFY(s.typeDonut().empty);
 }
 
 void DashboardTest::failedLoads_data()
@@ -471,8 +471,8 @@ void DashboardTest::cachedFiguresWhenTheServerIsSilent()
     waitDone(s);
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()))); // each read's time-out is 5 s
     QCOMPARE(s.phase(), LoadState::Shown);
-    QCOMPARE(texts(s.tiles(), "count"), (QStringList {"5", "2", "40", "7"}));
-    QCOMPARE(texts(s.gold(), "label"), (QStringList {"916", "585", "Gümüş 925"}));
+    QCOMPARE(texts(s.tiles(), &DashboardTile::count), (QStringList {"5", "2", "40", "7"}));
+    QCOMPARE(texts(s.gold(), &DashboardGold::label), (QStringList {"916", "585", "Gümüş 925"}));
     QVERIFY(!Offline::online());
     // Only the first read and the check met the server.
     QCOMPARE(fx.server.requests().size(), 2);
@@ -567,9 +567,9 @@ void DashboardTest::reminderSplit()
     QCOMPARE(s.upcomingRows().size(), upcomingShown);
     QCOMPARE(s.hasReminders(), overdueShown + upcomingShown > 0);
     for (int i = 0; i < overdueShown; ++i)
-        QCOMPARE(at(s.overdueRows(), i).value("avatar").toString(), QStringLiteral("D") + QString::number(i));
+        QCOMPARE(s.overdueRows().value(i).avatar, QStringLiteral("D") + QString::number(i));
     for (int i = 0; i < upcomingShown; ++i)
-        QCOMPARE(at(s.upcomingRows(), i).value("avatar").toString(), QStringLiteral("U") + QString::number(i));
+        QCOMPARE(s.upcomingRows().value(i).avatar, QStringLiteral("U") + QString::number(i));
 }
 
 void DashboardTest::links_data()
@@ -713,7 +713,7 @@ void DashboardTest::newerLoadWins()
     late->open();
     QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(s.phase(), LoadState::Shown);
-    QCOMPARE(at(s.tiles(), 0).value("count").toString(), QStringLiteral("5"));
+    QCOMPARE(s.tiles().value(0).count, QStringLiteral("5"));
 }
 
 namespace {
@@ -775,6 +775,18 @@ void DashboardTest::screenMainPath()
     QVERIFY(Ui::item(h.window(), QStringLiteral("dueDivider"))->isVisible());
     QCOMPARE(Ui::text(named(root, QStringLiteral("badgeText"))[0]), QStringLiteral("50.0%"));
     QCOMPARE(Ui::text(named(root, QStringLiteral("donutCentre"))[1]), QStringLiteral("58%"));
+    // The charts draw the state's figures in its colours, as they are.
+    const QList<QQuickItem *> rings = named(root, QStringLiteral("donutRing"));
+    QCOMPARE(rings.size(), 2);
+    QCOMPARE(qvariant_cast<QList<qreal>>(rings[0]->property("values")), state->statusDonut().values);
+    QCOMPARE(qvariant_cast<QList<QColor>>(rings[0]->property("colors")), state->statusDonut().colors);
+    QCOMPARE(qvariant_cast<QList<QColor>>(rings[1]->property("colors")), state->typeDonut().colors);
+    QVERIFY(!state->typeDonut().colors.isEmpty());
+    QCOMPARE(qvariant_cast<QList<qreal>>(Ui::item(h.window(), QStringLiteral("lineChart"))->property("values")),
+        state->monthly().values);
+    const DashboardLook look = DashboardState::look();
+    QCOMPARE(qvariant_cast<QList<QColor>>(named(root, QStringLiteral("metricGradient")).value(0)->property("colors")),
+        (QList<QColor> {look.gradientStart, look.gradientMiddle, look.gradientEnd}));
     QCOMPARE(named(root, QStringLiteral("recentRow")).size(), 2);
     QCOMPARE(named(root, QStringLiteral("goldRow")).size(), 3);
     QCOMPARE(named(root, QStringLiteral("actionRow")).size(), 2);

@@ -94,9 +94,8 @@ void ExpensesTest::loadsTheMonthAndItsTotal()
     QVERIFY(fx.server.requests(QStringLiteral("GET"), branchesPath).isEmpty());
 
     QStringList labels;
-    for (const QVariant &c : s.quickPeriods())
-        labels << c.toMap()[QStringLiteral("key")].toString() + QLatin1Char('=')
-                + c.toMap()[QStringLiteral("label")].toString();
+    for (const Choice &c : s.quickPeriods())
+        labels << c.value.toString() + QLatin1Char('=') + c.text;
     QCOMPARE(labels, (QStringList {"month=Bu ay", "week=Həftə", "year=İl"}));
 }
 
@@ -269,8 +268,8 @@ void ExpensesTest::branchList()
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), branchesPath).size(), 1);
     QVERIFY(Waits::everyAnswerRead(fx.server, sent)); // the branch list read, or its failure
     QStringList got;
-    for (const QVariant &b : s.branches())
-        got << b.toMap()[QStringLiteral("name")].toString();
+    for (const Choice &b : s.branches())
+        got << b.text;
     QCOMPARE(got, names);
     QVERIFY(ToastQueue::instance()->posted().isEmpty());
     ExpenseForm f;
@@ -318,8 +317,7 @@ void ExpensesTest::addBody()
         Session::setBranchId(frameBranch);
     fx.server.reply(QStringLiteral("POST"), listPath, 200, json::object {{"data", json::object {{"id", 9}}}});
     ExpenseForm f;
-    const json::value branches = Json::parse(twoBranches);
-    f.setBranches(Json::toVariant(*Json::get(branches, "data")).toList());
+    f.setBranches({{qint64(1), QStringLiteral("Mərkəz")}, {qint64(2), QStringLiteral("Gənclik")}});
     QCOMPARE(f.categoryIndex(), 0);
     QCOMPARE(f.date(), QDate::currentDate().toString(Qt::ISODate));
     QCOMPARE(f.dateText(), QStringLiteral("Tarix: ") + f.date());

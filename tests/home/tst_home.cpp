@@ -216,9 +216,13 @@ void HomeTest::branchesAndPageIdentity()
     QVERIFY(home.branchSelectorShown());
     QCOMPARE(home.branchLabel(), QStringLiteral("Bütün filiallar"));
     QStringList menu;
-    for (const QVariant &v : home.branchMenu())
-        menu << v.toMap().value(QStringLiteral("label")).toString();
+    for (const BranchMenuEntry &e : home.branchMenu())
+        menu << e.label;
     QCOMPARE(menu, (QStringList {"🏢 Bütün filiallar", "🏬 Mərkəz", "🏬 Gəncə"}));
+    // Every branch has no id (chooseBranch reads it as every branch); a
+    // branch its integer id.
+    QVERIFY(!home.branchMenu().value(0).id.isValid());
+    QCOMPARE(home.branchMenu().value(2).id, QVariant(qint64(2)));
 
     const QStringList before = identities(home.entries());
     QSignalSpy rows(home.entries(), &QAbstractItemModel::dataChanged);
@@ -228,9 +232,9 @@ void HomeTest::branchesAndPageIdentity()
     QCOMPARE(home.branchLabel(), QStringLiteral("Gəncə"));
     // The menu reads its entries without their emoji, and marks the one chosen.
     QStringList names, chosen;
-    for (const QVariant &v : home.branchMenu()) {
-        names << v.toMap().value(QStringLiteral("name")).toString();
-        if (v.toMap().value(QStringLiteral("chosen")).toBool())
+    for (const BranchMenuEntry &e : home.branchMenu()) {
+        names << e.name;
+        if (e.chosen)
             chosen << names.last();
     }
     QCOMPARE(names, (QStringList {"Bütün filiallar", "Mərkəz", "Gəncə"}));
@@ -288,8 +292,8 @@ void HomeTest::pausedBranchLeavesTheChoiceEverywhere()
     QCOMPARE(home.branchLabel(), QStringLiteral("Bütün filiallar"));
     QCOMPARE(identities(home.entries()), everyBranch);
     QStringList menu;
-    for (const QVariant &v : home.branchMenu())
-        menu << v.toMap().value(QStringLiteral("label")).toString();
+    for (const BranchMenuEntry &e : home.branchMenu())
+        menu << e.label;
     QCOMPARE(menu, (QStringList {"🏢 Bütün filiallar", "🏬 Mərkəz"}));
 
     // A branch still offered stays chosen when the list is read again.

@@ -8,6 +8,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "home_state.h"
+#include "shell_actions.h"
 #include "qml_harness.h"
 #include "test_env.h"
 #include "theme.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void moduleSwitchedOffLeavesThePanelAtOnce();
     void barsOfTheLayoutShownOnly();
     void branchMenuFollowsTheKeys();
+    void popupsGoWithWhatOpenedThem();
 };
 
 void HomeViewTest::shellInBothWidths_data()
@@ -330,6 +332,53 @@ void HomeViewTest::branchMenuFollowsTheKeys()
     QTRY_VERIFY(!menu->property("visible").toBool());
     QTRY_VERIFY(!Session::branchId());
     QTRY_COMPARE(Ui::text(Ui::item(w, QStringLiteral("branchLabel"))), QStringLiteral("Bütün filiallar"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+namespace {
+
+// The nearest object of type T among o's parents.
+template<typename T>
+T *ownerOf(QObject *o)
+{
+    for (QObject *p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (auto *t = qobject_cast<T *>(p))
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+// The update offer after the frame's first frame and the profile sheet of the
+// shell's avatar open over the frame's window, and each belongs to what
+// opened it: the frame's state, the shell's actions.
+void HomeViewTest::popupsGoWithWhatOpenedThem()
+{
+    fx.signIn(ApiFixture::user(true, true));
+    QmlHarness::useServer(fx.server);
+    json::object manifest;
+    manifest["version"] = "99.0.0";
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"), 200, manifest);
+    fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200,
+        json::object {{"data", json::array()}});
+    QmlHarness h;
+    QVERIFY(h.create(frame.arg(1280)));
+    QObject *offer = nullptr;
+    QTRY_VERIFY((offer = h.find(QStringLiteral("updateDialog"))) && offer->property("opened").toBool());
+    auto *over = offer->property("parent").value<QQuickItem *>();
+    QVERIFY(over && over->window() == h.window());
+    QVERIFY(ownerOf<HomeState>(offer));
+    QMetaObject::invokeMethod(offer, "close");
+    QTRY_VERIFY(!h.find(QStringLiteral("updateDialog")));
+
+    Ui::click(Ui::item(h.window(), QStringLiteral("avatar")));
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("profileSheet"))) && sheet->property("opened").toBool());
+    over = sheet->property("parent").value<QQuickItem *>();
+    QVERIFY(over && over->window() == h.window());
+    QVERIFY(ownerOf<ShellActions>(sheet));
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!h.find(QStringLiteral("profileSheet")));
     VERIFY_NO_QML_WARNINGS(h);
 }
 

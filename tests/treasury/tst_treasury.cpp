@@ -45,12 +45,6 @@ const char *cash = R"({"data":{"total_in":3000,"total_out":1200,"opening":100,"c
 // Of the 3000 the drawer took in, 2200 were contract payments.
 const char *report = R"({"summary":{"payments_total":2200},"finance":{},"operations":[]})";
 
-QVariantMap tab(const QVariantMap &view, const char *name) { return view.value(QLatin1String(name)).toMap(); }
-QVariantMap entry(const QVariantMap &map, const char *key, int index)
-{
-    return map.value(QLatin1String(key)).toList().value(index).toMap();
-}
-QColor colorOf(const QVariantMap &m, const char *key = "color") { return m.value(QLatin1String(key)).value<QColor>(); }
 QColor rgb(QRgb c) { return QColor::fromRgba(c); }
 
 } // namespace
@@ -179,9 +173,7 @@ void TreasuryTest::customRange()
                  .last()
                  .queryValue(QStringLiteral("from")),
         QStringLiteral("2025-01-05"));
-    QCOMPARE(
-        tab(s.view(), "flow").value(QStringLiteral("metrics")).toList()[0].toMap().value(QStringLiteral("caption")),
-        QStringLiteral("Ödənişlər (05.01 — 12.01)"));
+    QCOMPARE(s.flow().metrics.value(0).caption, QStringLiteral("Ödənişlər (05.01 — 12.01)"));
 }
 
 void TreasuryTest::failureKeepsEveryFigure_data()
@@ -207,7 +199,7 @@ void TreasuryTest::failureKeepsEveryFigure()
     TreasuryState s;
     QTRY_VERIFY(!s.loading());
     const FinanceFigures before = s.figures();
-    const QVariantMap view = s.view();
+    const FinanceView view = s.view();
 
     // The next load's balance and expenses differ, and one answer is bad.
     fx.server.reply(QStringLiteral("GET"), prefix + paths[0], 200, Json::parse(R"({"data":{"cash":{"balance":1}}})"));
@@ -222,7 +214,7 @@ void TreasuryTest::failureKeepsEveryFigure()
     QCOMPARE(s.figures().cashBalance, before.cashBalance);
     QCOMPARE(s.figures().expenseTotal, before.expenseTotal);
     QCOMPARE(s.figures().activeCount, before.activeCount);
-    QCOMPARE(tab(s.view(), "capital"), tab(view, "capital"));
+    QCOMPARE(s.view().capital, view.capital);
 }
 
 void TreasuryTest::capitalCards_data()
@@ -254,40 +246,40 @@ void TreasuryTest::capitalCards()
         items.deposits.push_back(json::object {{"customer", "Ad " + std::to_string(i)}, {"balance", 100 + i},
             {"interest_due", i == 0 ? 0 : 5}, {"deposit_rate", i == 20 ? json::value(12) : json::value()}});
     f.depositInterestOwed = 120;
-    const QVariantMap capital = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "capital");
+    const FinanceCapitalTab capital = TreasuryState::buildView(f, items, QStringLiteral("Bu ay")).capital;
 
-    const QVariantMap use = capital.value(QStringLiteral("utilization")).toMap();
-    QTEST(use.value(QStringLiteral("value")).toString(), "useText");
+    const FinanceCard use = capital.utilization;
+    QTEST(use.value, "useText");
     QFETCH(QRgb, barColor);
-    QCOMPARE(colorOf(use), rgb(barColor));
-    QTEST(use.value(QStringLiteral("fraction")).toDouble(), "fraction");
+    QCOMPARE(use.color, rgb(barColor));
+    QTEST(double(use.fraction), "fraction");
 
     // 99.6 shows 100% and is still red; the collateral shows its amount.
-    const QVariantMap cover = capital.value(QStringLiteral("collateral")).toMap();
-    QCOMPARE(cover.value(QStringLiteral("coverage")).toString(), QStringLiteral("100%"));
-    QCOMPARE(colorOf(cover, "coverageColor"), rgb(Palette::alertRed));
-    QCOMPARE(cover.value(QStringLiteral("value")).toString(), money(1500.0));
-    QCOMPARE(entry(capital, "profit", 0).value(QStringLiteral("value")).toString(), QStringLiteral("23.3%"));
-    QCOMPARE(colorOf(entry(capital, "profit", 2)), rgb(Palette::financeGreen)); // a net of 0
+    const FinanceCollateral cover = capital.collateral;
+    QCOMPARE(cover.coverage, QStringLiteral("100%"));
+    QCOMPARE(cover.coverageColor, rgb(Palette::alertRed));
+    QCOMPARE(cover.value, money(1500.0));
+    QCOMPARE(capital.profit.value(0).value, QStringLiteral("23.3%"));
+    QCOMPARE(capital.profit.value(2).color, rgb(Palette::financeGreen)); // a net of 0
 
     // 25 depositors: all counted, 20 shown, largest first, shares 0 without a total.
-    const QVariantMap sources = capital.value(QStringLiteral("sources")).toMap();
-    QCOMPARE(sources.value(QStringLiteral("subtitle")).toString(), QStringLiteral("25 depozitçi"));
-    QCOMPARE(sources.value(QStringLiteral("interest")).toString(), money(120.0));
-    const QVariantList rows = sources.value(QStringLiteral("rows")).toList();
+    const FinanceSources sources = capital.sources;
+    QCOMPARE(sources.subtitle, QStringLiteral("25 depozitçi"));
+    QCOMPARE(sources.interest, money(120.0));
+    const QList<FinanceDepositor> rows = sources.rows;
     QCOMPARE(rows.size(), 20);
-    QCOMPARE(rows[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Ad 24"));
-    QCOMPARE(rows[0].toMap().value(QStringLiteral("share")).toString(), QStringLiteral("0%"));
-    QCOMPARE(rows[0].toMap().value(QStringLiteral("rate")).toString(), QString());
-    QCOMPARE(rows[4].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Ad 20"));
-    QCOMPARE(rows[4].toMap().value(QStringLiteral("rate")).toString(), QStringLiteral("12.0% illik"));
+    QCOMPARE(rows[0].name, QStringLiteral("Ad 24"));
+    QCOMPARE(rows[0].share, QStringLiteral("0%"));
+    QCOMPARE(rows[0].rate, QString());
+    QCOMPARE(rows[4].name, QStringLiteral("Ad 20"));
+    QCOMPARE(rows[4].rate, QStringLiteral("12.0% illik"));
 
     // A coverage of exactly 100 is green.
     f.coverageRatio = 100;
     f.periodNet = -0.01;
-    const QVariantMap again = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "capital");
-    QCOMPARE(colorOf(again.value(QStringLiteral("collateral")).toMap(), "coverageColor"), rgb(Palette::financeGreen));
-    QCOMPARE(colorOf(entry(again, "profit", 2)), rgb(Palette::alertRed));
+    const FinanceCapitalTab again = TreasuryState::buildView(f, items, QStringLiteral("Bu ay")).capital;
+    QCOMPARE(again.collateral.coverageColor, rgb(Palette::financeGreen));
+    QCOMPARE(again.profit.value(2).color, rgb(Palette::alertRed));
 }
 
 void TreasuryTest::flowCards()
@@ -304,51 +296,40 @@ void TreasuryTest::flowCards()
     rows[1] = json::object {{"amount", -120}, {"type", "in"}, {"note", "Qeyd"}};
     rows[2] = json::object {{"amount", 0}, {"type", "out"}};
     items.cashSummary = json::object {{"total_in", 5000}, {"opening", 500}, {"closing", 500}, {"rows", rows}};
-    const QVariantMap flow = tab(TreasuryState::buildView(f, items, QStringLiteral("Keçən ay")), "flow");
+    const FinanceFlowTab flow = TreasuryState::buildView(f, items, QStringLiteral("Keçən ay")).flow;
 
-    QCOMPARE(
-        entry(flow, "metrics", 0).value(QStringLiteral("caption")).toString(), QStringLiteral("Ödənişlər (Keçən ay)"));
+    QCOMPARE(flow.metrics.value(0).caption, QStringLiteral("Ödənişlər (Keçən ay)"));
     // The payments card and the banner's money in are the contract payments,
     // not everything the drawer took in.
-    QCOMPARE(entry(flow, "metrics", 0).value(QStringLiteral("value")).toString(), money(700.0));
+    QCOMPARE(flow.metrics.value(0).value, money(700.0));
     // The interest among the period's cards is the whole portfolio's to come.
-    QCOMPARE(entry(flow, "metrics", 3).value(QStringLiteral("caption")).toString(),
-        QStringLiteral("Gözlənilən faiz gəliri (bütün portfel)"));
-    const QVariantMap net = flow.value(QStringLiteral("net")).toMap();
-    QCOMPARE(net.value(QStringLiteral("in")).toString(), QStringLiteral("Daxil olan: ") + money(700.0));
-    QVERIFY(!net.value(QStringLiteral("gain")).toBool());
-    QCOMPARE(net.value(QStringLiteral("value")).toString(), money(-50.0));
-    QCOMPARE(net.value(QStringLiteral("out")).toString(), QStringLiteral("Xərclər: −") + money(50.0));
-    QVERIFY(
-        net.value(QStringLiteral("info")).toString().startsWith(QStringLiteral("Seçilmiş dövrdə (Keçən ay) kassaya")));
+    QCOMPARE(flow.metrics.value(3).caption, QStringLiteral("Gözlənilən faiz gəliri (bütün portfel)"));
+    const FinanceNet net = flow.net;
+    QCOMPARE(net.in, QStringLiteral("Daxil olan: ") + money(700.0));
+    QVERIFY(!net.gain);
+    QCOMPARE(net.value, money(-50.0));
+    QCOMPARE(net.out, QStringLiteral("Xərclər: −") + money(50.0));
+    QVERIFY(net.info.startsWith(QStringLiteral("Seçilmiş dövrdə (Keçən ay) kassaya")));
 
-    const QVariantMap cashCard = flow.value(QStringLiteral("cash")).toMap();
-    QCOMPARE(colorOf(cashCard, "closingColor"), rgb(Palette::financeGreen)); // closing equal to opening
-    const QVariantList shown = cashCard.value(QStringLiteral("rows")).toList();
+    const FinanceCashCard cashCard = flow.cash;
+    QCOMPARE(cashCard.closingColor, rgb(Palette::financeGreen)); // closing equal to opening
+    const QList<FinanceCashRow> shown = cashCard.rows;
     QCOMPARE(shown.size(), 30);
-    QCOMPARE(shown[0].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("−") + money(120.0));
-    QCOMPARE(colorOf(shown[0].toMap()), rgb(Palette::alertRed));
-    QCOMPARE(shown[0].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Kredit"));
-    QCOMPARE(shown[1].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("+") + money(120.0));
-    QCOMPARE(colorOf(shown[1].toMap()), rgb(Palette::financeGreen));
-    QCOMPARE(shown[1].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Qeyd"));
-    QCOMPARE(shown[2].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("+") + money(0.0));
-    QVERIFY(flow.value(QStringLiteral("chartLabels")).toList().isEmpty()); // no monthly list
+    QCOMPARE(shown[0].amount, QStringLiteral("−") + money(120.0));
+    QCOMPARE(shown[0].color, rgb(Palette::alertRed));
+    QCOMPARE(shown[0].text, QStringLiteral("Kredit"));
+    QCOMPARE(shown[1].amount, QStringLiteral("+") + money(120.0));
+    QCOMPARE(shown[1].color, rgb(Palette::financeGreen));
+    QCOMPARE(shown[1].text, QStringLiteral("Qeyd"));
+    QCOMPARE(shown[2].amount, QStringLiteral("+") + money(0.0));
+    QVERIFY(flow.chartLabels.isEmpty()); // no monthly list
 
     f.periodNet = 0;
-    QVERIFY(tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "flow")
-                .value(QStringLiteral("net"))
-                .toMap()
-                .value(QStringLiteral("gain"))
-                .toBool());
+    QVERIFY(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")).flow.net.gain);
 
     // No expenses: no sign before their nought.
     f.expenseTotal = 0;
-    QCOMPARE(tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "flow")
-                 .value(QStringLiteral("net"))
-                 .toMap()
-                 .value(QStringLiteral("out"))
-                 .toString(),
+    QCOMPARE(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")).flow.net.out,
         QStringLiteral("Xərclər: ") + money(0.0));
 }
 
@@ -386,12 +367,11 @@ void TreasuryTest::cashRowShapes()
     QFETCH(bool, incoming);
     FinanceItems items;
     items.cashSummary = json::object {{"rows", json::array {Json::parse(row)}}};
-    const QVariantMap flow = tab(TreasuryState::buildView(FinanceFigures {}, items, QStringLiteral("Bu ay")), "flow");
-    const QVariantMap r = flow.value(QStringLiteral("cash")).toMap().value(QStringLiteral("rows")).toList().value(0).toMap();
-    QCOMPARE((QStringList {r.value(QStringLiteral("date")).toString(), r.value(QStringLiteral("text")).toString(),
-                 r.value(QStringLiteral("amount")).toString()}),
-        shown);
-    QCOMPARE(colorOf(r), rgb(incoming ? Palette::financeGreen : Palette::alertRed));
+    const FinanceFlowTab flow = TreasuryState::buildView(FinanceFigures {}, items, QStringLiteral("Bu ay")).flow;
+    QCOMPARE(flow.cash.rows.size(), 1);
+    const FinanceCashRow r = flow.cash.rows.value(0);
+    QCOMPARE((QStringList {r.date, r.text, r.amount}), shown);
+    QCOMPARE(r.color, rgb(incoming ? Palette::financeGreen : Palette::alertRed));
 }
 
 void TreasuryTest::portfolioCards()
@@ -403,26 +383,26 @@ void TreasuryTest::portfolioCards()
     items.contracts.push_back(json::object {
         {"status", "overdue"}, {"customer", json::object {{"id", 58}}}, {"remaining_debt", 0}, {"total_payable", 0}});
     FinanceFigures f = FinanceMath::compute(items);
-    const QVariantMap portfolio = tab(TreasuryState::buildView(f, items, QStringLiteral("Bu ay")), "portfolio");
-    QCOMPARE(portfolio.value(QStringLiteral("title")).toString(), QStringLiteral("Müştəri portfeli (60 müştəri)"));
-    QCOMPARE(entry(portfolio, "tiles", 0).value(QStringLiteral("value")).toString(), QStringLiteral("60"));
-    QCOMPARE(entry(portfolio, "tiles", 1).value(QStringLiteral("value")).toString(), QStringLiteral("61"));
-    const QVariantList rows = portfolio.value(QStringLiteral("rows")).toList();
+    const FinancePortfolioTab portfolio = TreasuryState::buildView(f, items, QStringLiteral("Bu ay")).portfolio;
+    QCOMPARE(portfolio.title, QStringLiteral("Müştəri portfeli (60 müştəri)"));
+    QCOMPARE(portfolio.tiles.value(0).value, QStringLiteral("60"));
+    QCOMPARE(portfolio.tiles.value(1).value, QStringLiteral("61"));
+    const QList<FinanceCustomer> rows = portfolio.rows;
     QCOMPARE(rows.size(), 50);
-    const QVariantMap paidOver = rows[0].toMap(); // the largest debt: 59, who paid 1250 of 1000
-    QCOMPARE(paidOver.value(QStringLiteral("fraction")).toDouble(), 1.0);
-    QCOMPARE(paidOver.value(QStringLiteral("percent")).toString(), QStringLiteral("100"));
-    const QVariantMap overdue = rows[1].toMap(); // 58, with an overdue contract
-    QVERIFY(overdue.value(QStringLiteral("overdue")).toBool());
-    QCOMPARE(overdue.value(QStringLiteral("count")).toString(), QStringLiteral("2 müqavilə"));
-    QCOMPARE(colorOf(overdue, "ringColor"), rgb(Palette::alertRed));
-    QCOMPARE(overdue.value(QStringLiteral("percent")).toString(), QStringLiteral("0"));
+    const FinanceCustomer paidOver = rows[0]; // the largest debt: 59, who paid 1250 of 1000
+    QCOMPARE(double(paidOver.fraction), 1.0);
+    QCOMPARE(paidOver.percent, QStringLiteral("100"));
+    const FinanceCustomer overdue = rows[1]; // 58, with an overdue contract
+    QVERIFY(overdue.overdue);
+    QCOMPARE(overdue.count, QStringLiteral("2 müqavilə"));
+    QCOMPARE(overdue.ringColor, rgb(Palette::alertRed));
+    QCOMPARE(overdue.percent, QStringLiteral("0"));
 
     // With no active contract: zeros and an empty table.
-    const QVariantMap none = tab(TreasuryState::buildView({}, {}, QStringLiteral("Bu ay")), "portfolio");
-    QCOMPARE(entry(none, "tiles", 0).value(QStringLiteral("value")).toString(), QStringLiteral("0"));
-    QCOMPARE(entry(none, "tiles", 2).value(QStringLiteral("value")).toString(), QStringLiteral("0,00 ₼"));
-    QVERIFY(none.value(QStringLiteral("rows")).toList().isEmpty());
+    const FinancePortfolioTab none = TreasuryState::buildView({}, {}, QStringLiteral("Bu ay")).portfolio;
+    QCOMPARE(none.tiles.value(0).value, QStringLiteral("0"));
+    QCOMPARE(none.tiles.value(2).value, QStringLiteral("0,00 ₼"));
+    QVERIFY(none.rows.isEmpty());
 }
 
 void TreasuryTest::screenMainPath()

@@ -654,7 +654,7 @@ Item {
             Layout.fillWidth: true
             implicitHeight: 44
             model: movementForm.sources
-            textRole: "label"
+            textRole: "text"
             valueRole: "value"
             currentIndex: movementForm.sourceIndex
             onActivated: (i) => movementForm.chooseSource(i)

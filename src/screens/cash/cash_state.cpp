@@ -79,16 +79,12 @@ QString CashState::timeText(const json::value *timestamp)
     return shown.isEmpty() ? QStringLiteral("—") : shown;
 }
 
-QVariantMap CashState::shift() const
+CashShift CashState::shift() const
 {
     if (!hasShift())
         return {};
-    return {
-        {QStringLiteral("operatorName"), textOr(m_shift, "user", QStringLiteral("—"))},
-        {QStringLiteral("opening"), money(amountAt(m_shift, "opening_balance"))},
-        {QStringLiteral("system"), money(amountAt(m_shift, "system_total"))},
-        {QStringLiteral("opened"), timeText(Json::get(m_shift, "opened_at"))},
-    };
+    return {textOr(m_shift, "user", QStringLiteral("—")), money(amountAt(m_shift, "opening_balance")),
+        money(amountAt(m_shift, "system_total")), timeText(Json::get(m_shift, "opened_at"))};
 }
 
 QString CashState::expectedText() const
@@ -97,32 +93,25 @@ QString CashState::expectedText() const
     return QStringLiteral("Sistem üzrə gözlənilən: ") + money(expected);
 }
 
-QVariantMap CashState::report() const
+CashReport CashState::report() const
 {
     if (!hasReport())
         return {};
-    return {
-        {QStringLiteral("opening"), money(amountAt(m_report, "opening"))},
-        {QStringLiteral("totalIn"), money(amountAt(m_report, "total_in"))},
-        {QStringLiteral("totalOut"), money(amountAt(m_report, "total_out"))},
-        {QStringLiteral("closing"), money(amountAt(m_report, "closing"))},
-    };
+    return {money(amountAt(m_report, "opening")), money(amountAt(m_report, "total_in")),
+        money(amountAt(m_report, "total_out")), money(amountAt(m_report, "closing"))};
 }
 
-QVariantList CashState::reportRows() const
+QList<CashReportRow> CashState::reportRows() const
 {
-    QVariantList out;
+    QList<CashReportRow> out;
     const json::value *rows = Json::get(m_report, "rows");
     if (!rows || !rows->is_array())
         return out;
     for (const auto &row : rows->as_array()) {
         const double in = amountAt(row, "in");
         const double outgoing = amountAt(row, "out");
-        out.append(QVariantMap {
-            {QStringLiteral("label"), textOr(row, "label", QString())},
-            {QStringLiteral("inText"), in > 0 ? QStringLiteral("+") + money(in) : QString()},
-            {QStringLiteral("outText"), outgoing > 0 ? minusSign() + money(outgoing) : QString()},
-        });
+        out.append(CashReportRow {textOr(row, "label", QString()), in > 0 ? QStringLiteral("+") + money(in) : QString(),
+            outgoing > 0 ? minusSign() + money(outgoing) : QString()});
     }
     return out;
 }
@@ -140,13 +129,9 @@ void CashMovementRows::append(const json::value &m)
     const QString reference = asText(Json::get(m, "reference"));
     if (!reference.isEmpty())
         title += QStringLiteral(" · ") + reference;
-    m_rows.append(QVariantMap {
-        {QStringLiteral("incoming"), incoming},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("subtitle"),
-            textOr(m, "user", QString()) + QStringLiteral(" · ") + CashState::timeText(Json::get(m, "occurred_at"))},
-        {QStringLiteral("amountText"), (incoming ? QStringLiteral("+") : minusSign()) + money(amount)},
-    });
+    m_rows.append(CashMovementRow {incoming, title,
+        textOr(m, "user", QString()) + QStringLiteral(" · ") + CashState::timeText(Json::get(m, "occurred_at")),
+        (incoming ? QStringLiteral("+") : minusSign()) + money(amount)});
 }
 
 void CashMovementRows::notAList() { throw AppError(unreadable); }
@@ -161,17 +146,11 @@ void CashShiftRows::append(const json::value &shift)
         return;
     const double difference = amountAt(shift, "difference");
     const bool balanced = difference == 0;
-    m_closed.append(QVariantMap {
-        {QStringLiteral("user"), textOr(shift, "user", QStringLiteral("—"))},
-        {QStringLiteral("period"),
-            CashState::timeText(Json::get(shift, "opened_at")) + QStringLiteral(" → ")
-                + CashState::timeText(Json::get(shift, "closed_at"))},
-        {QStringLiteral("countText"), QStringLiteral("Sayım: ") + money(amountAt(shift, "actual_closing"))},
-        {QStringLiteral("differenceText"),
-            balanced ? QStringLiteral("Fərq yoxdur")
-                     : QStringLiteral("Fərq: ") + signedMoney(difference)},
-        {QStringLiteral("balanced"), balanced},
-    });
+    m_closed.append(CashClosedShift {textOr(shift, "user", QStringLiteral("—")),
+        CashState::timeText(Json::get(shift, "opened_at")) + QStringLiteral(" → ")
+            + CashState::timeText(Json::get(shift, "closed_at")),
+        QStringLiteral("Sayım: ") + money(amountAt(shift, "actual_closing")),
+        balanced ? QStringLiteral("Fərq yoxdur") : QStringLiteral("Fərq: ") + signedMoney(difference), balanced});
 }
 
 void CashShiftRows::notAList() { throw AppError(unreadable); }
@@ -332,14 +311,14 @@ QCoro::Task<> CashState::send(QString path, SendState::Checked checked, QString 
 
 namespace {
 
-struct Choice
+struct Source
 {
     const char *value;
     const char *label;
 };
 
-const Choice incomingSources[] = {{"other_income", "Sair gəlir"}, {"adjustment", "Korreksiya"}};
-const Choice outgoingSources[] = {{"other_expense", "Sair xərc"}, {"adjustment", "Korreksiya"}};
+const Source incomingSources[] = {{"other_income", "Sair gəlir"}, {"adjustment", "Korreksiya"}};
+const Source outgoingSources[] = {{"other_expense", "Sair xərc"}, {"adjustment", "Korreksiya"}};
 
 } // namespace
 
@@ -353,32 +332,27 @@ void CashMovementForm::setDirection(const QString &direction)
     Q_EMIT changed();
 }
 
-QVariantList CashMovementForm::directions() const
+QList<CashDirection> CashMovementForm::directions() const
 {
     return {
-        QVariantMap {{QStringLiteral("value"), QStringLiteral("in")},
-            {QStringLiteral("label"), QStringLiteral("Mədaxil")},
-            {QStringLiteral("icon"), QStringLiteral("south_west")}},
-        QVariantMap {{QStringLiteral("value"), QStringLiteral("out")},
-            {QStringLiteral("label"), QStringLiteral("Məxaric")},
-            {QStringLiteral("icon"), QStringLiteral("north_east")}},
+        {QStringLiteral("in"), QStringLiteral("Mədaxil"), QStringLiteral("south_west")},
+        {QStringLiteral("out"), QStringLiteral("Məxaric"), QStringLiteral("north_east")},
     };
 }
 
-QVariantList CashMovementForm::sources() const
+QList<Choice> CashMovementForm::sources() const
 {
-    QVariantList out;
-    for (const Choice &c : m_direction == QLatin1String("in") ? incomingSources : outgoingSources)
-        out.append(QVariantMap {{QStringLiteral("value"), QString::fromUtf8(c.value)},
-            {QStringLiteral("label"), QString::fromUtf8(c.label)}});
+    QList<Choice> out;
+    for (const Source &c : m_direction == QLatin1String("in") ? incomingSources : outgoingSources)
+        out.append(Choice {QString::fromUtf8(c.value), QString::fromUtf8(c.label)});
     return out;
 }
 
 int CashMovementForm::sourceIndex() const
 {
-    const QVariantList list = sources();
+    const QList<Choice> list = sources();
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].toMap().value(QStringLiteral("value")).toString() == m_source)
+        if (list[i].value.toString() == m_source)
             return int(i);
     return -1;
 }
@@ -392,9 +366,9 @@ void CashMovementForm::reset()
 
 void CashMovementForm::chooseSource(int index)
 {
-    const QVariantList list = sources();
+    const QList<Choice> list = sources();
     if (index < 0 || index >= list.size())
         return;
-    m_source = list[index].toMap().value(QStringLiteral("value")).toString();
+    m_source = list[index].value.toString();
     Q_EMIT changed();
 }

@@ -7,12 +7,125 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "choice.h"
 #include "json_util.h"
 #include "list_load.h"
 #include "load_state.h"
 #include "send_state.h"
 
 class SendState;
+
+// The open shift's lines, as money and time texts.
+struct CashShift
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashShift)
+    Q_PROPERTY(QString operatorName MEMBER operatorName)
+    Q_PROPERTY(QString opening MEMBER opening)
+    Q_PROPERTY(QString system MEMBER system)
+    Q_PROPERTY(QString opened MEMBER opened)
+
+public:
+    QString operatorName; // who opened it, "—" when not named
+    QString opening;      // the cash it opened with
+    QString system;       // the cash the system expects now
+    QString opened;       // when it was opened
+
+    bool operator==(const CashShift &) const = default;
+};
+
+// The cash report's totals of the range, as money texts.
+struct CashReport
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashReport)
+    Q_PROPERTY(QString opening MEMBER opening)
+    Q_PROPERTY(QString totalIn MEMBER totalIn)
+    Q_PROPERTY(QString totalOut MEMBER totalOut)
+    Q_PROPERTY(QString closing MEMBER closing)
+
+public:
+    QString opening;
+    QString totalIn;
+    QString totalOut;
+    QString closing;
+
+    bool operator==(const CashReport &) const = default;
+};
+
+// A line of the cash report.
+struct CashReportRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashReportRow)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString inText MEMBER inText)
+    Q_PROPERTY(QString outText MEMBER outText)
+
+public:
+    QString label;
+    QString inText;  // "+" and the money in; empty when none came in
+    QString outText; // "−" and the money out; empty when none went out
+
+    bool operator==(const CashReportRow &) const = default;
+};
+
+// A movement of the range.
+struct CashMovementRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashMovementRow)
+    Q_PROPERTY(bool incoming MEMBER incoming)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+
+public:
+    bool incoming = false; // into the desk, else out of it
+    QString title;         // the source and the reference
+    QString subtitle;      // who and when
+    QString amountText;    // signed money
+
+    bool operator==(const CashMovementRow &) const = default;
+};
+
+// A closed shift.
+struct CashClosedShift
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashClosedShift)
+    Q_PROPERTY(QString user MEMBER user)
+    Q_PROPERTY(QString period MEMBER period)
+    Q_PROPERTY(QString countText MEMBER countText)
+    Q_PROPERTY(QString differenceText MEMBER differenceText)
+    Q_PROPERTY(bool balanced MEMBER balanced)
+
+public:
+    QString user;           // "—" when not named
+    QString period;         // opened → closed
+    QString countText;      // "Sayım: " and the counted cash
+    QString differenceText; // "Fərq yoxdur", or "Fərq: " and the signed difference
+    bool balanced = false;  // the count met the system's figure
+
+    bool operator==(const CashClosedShift &) const = default;
+};
+
+// A segment of the movement dialog's direction.
+struct CashDirection
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cashDirection)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+
+public:
+    QString value; // "in" or "out"
+    QString label;
+    QString icon;
+
+    bool operator==(const CashDirection &) const = default;
+};
 
 // The movements of the desk's range as it shows them, read when the list
 // arrives (see ListLoad): every movement is checked, the first
@@ -33,12 +146,11 @@ public:
     void finish() { m_failure.rethrow(); }
 
     const json::value &open() const { return m_open; } // the open shift, or null
-    // [{ user, period, countText, differenceText, balanced }]
-    const QVariantList &closed() const { return m_closed; }
+    const QList<CashClosedShift> &closed() const { return m_closed; }
 
 private:
     json::value m_open;
-    QVariantList m_closed;
+    QList<CashClosedShift> m_closed;
     ListLoad::LaterFailure m_failure;
 };
 
@@ -52,11 +164,10 @@ public:
     [[noreturn]] static void notAList();
     void finish() { m_failure.rethrow(); }
 
-    // [{ incoming, title, subtitle, amountText }]
-    const QVariantList &rows() const { return m_rows; }
+    const QList<CashMovementRow> &rows() const { return m_rows; }
 
 private:
-    QVariantList m_rows;
+    QList<CashMovementRow> m_rows;
     ListLoad::LaterFailure m_failure;
 };
 
@@ -76,21 +187,20 @@ class CashState : public LoadState
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
     Q_PROPERTY(bool hasShift READ hasShift NOTIFY shiftChanged)
-    // The open shift's lines: { operatorName, opening, system, opened }.
-    Q_PROPERTY(QVariant shift READ shift NOTIFY shiftChanged)
+    // The open shift's lines; all empty without one.
+    Q_PROPERTY(CashShift shift READ shift NOTIFY shiftChanged)
     // The close dialog's line: "Sistem üzrə gözlənilən: " and the expected cash.
     Q_PROPERTY(QString expectedText READ expectedText NOTIFY shiftChanged)
 
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
-    // { opening, totalIn, totalOut, closing } as money texts.
-    Q_PROPERTY(QVariant report READ report NOTIFY reportChanged)
-    // [{ label, inText, outText }]: a text is empty when its amount is not shown.
-    Q_PROPERTY(QVariantList reportRows READ reportRows NOTIFY reportChanged)
+    // The report's totals; all empty without a report.
+    Q_PROPERTY(CashReport report READ report NOTIFY reportChanged)
+    Q_PROPERTY(QList<CashReportRow> reportRows READ reportRows NOTIFY reportChanged)
 
-    // The first 50: [{ incoming, title, subtitle, amountText }].
-    Q_PROPERTY(QVariantList movements READ movements NOTIFY movementsChanged)
-    // The first 8 closed: [{ user, period, countText, differenceText, balanced }].
-    Q_PROPERTY(QVariantList closedShifts READ closedShifts NOTIFY shiftsChanged)
+    // The first 50.
+    Q_PROPERTY(QList<CashMovementRow> movements READ movements NOTIFY movementsChanged)
+    // The first 8 closed.
+    Q_PROPERTY(QList<CashClosedShift> closedShifts READ closedShifts NOTIFY shiftsChanged)
 
     // The range as year-month-day, and the range picker's bounds.
     Q_PROPERTY(QString rangeStart READ rangeStart NOTIFY rangeChanged)
@@ -108,13 +218,13 @@ public:
 
     bool busy() const;
     bool hasShift() const { return m_shift.is_object(); }
-    QVariantMap shift() const;
+    CashShift shift() const;
     QString expectedText() const;
     bool hasReport() const { return m_report.is_object(); }
-    QVariantMap report() const;
-    QVariantList reportRows() const;
-    QVariantList movements() const { return m_movements.rows(); }
-    QVariantList closedShifts() const { return m_closedShifts; }
+    CashReport report() const;
+    QList<CashReportRow> reportRows() const;
+    QList<CashMovementRow> movements() const { return m_movements.rows(); }
+    QList<CashClosedShift> closedShifts() const { return m_closedShifts; }
 
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
     QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
@@ -170,7 +280,7 @@ private:
     QTimer *m_dayTurn;
     QDate m_start, m_end;
     json::value m_shift; // the open shift, or null
-    QVariantList m_closedShifts;
+    QList<CashClosedShift> m_closedShifts;
     json::value m_report; // the cash report, or null
     CashMovementRows m_movements;
 };
@@ -184,10 +294,10 @@ class CashMovementForm : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY changed)
     Q_PROPERTY(QString source READ source NOTIFY changed)
-    // The two segments: [{ value, label, icon }].
-    Q_PROPERTY(QVariantList directions READ directions CONSTANT)
-    // The direction's sources: [{ value, label }], and the chosen one's place.
-    Q_PROPERTY(QVariantList sources READ sources NOTIFY changed)
+    // The two segments.
+    Q_PROPERTY(QList<CashDirection> directions READ directions CONSTANT)
+    // The direction's sources (their values are texts), and the chosen one's place.
+    Q_PROPERTY(QList<Choice> sources READ sources NOTIFY changed)
     Q_PROPERTY(int sourceIndex READ sourceIndex NOTIFY changed)
 
 public:
@@ -196,8 +306,8 @@ public:
     QString direction() const { return m_direction; }
     void setDirection(const QString &direction);
     QString source() const { return m_source; }
-    QVariantList directions() const;
-    QVariantList sources() const;
+    QList<CashDirection> directions() const;
+    QList<Choice> sources() const;
     int sourceIndex() const;
 
     // The dialog opens: "in" with "other_income".

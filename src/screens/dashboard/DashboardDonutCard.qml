@@ -7,7 +7,7 @@ import Varnel
 // One donut with its legend; the largest item's share in the hole.
 AppCard {
     id: card
-    required property var donut
+    required property dashboardDonut donut
     signal tapped()
     padding: 16
 
@@ -54,6 +54,7 @@ AppCard {
                     Layout.margins: 6
                     Layout.alignment: Qt.AlignHCenter
                     DonutChart {
+                        objectName: "donutRing"
                         anchors.centerIn: parent
                         width: 132
                         height: 132

@@ -9,7 +9,7 @@ import Varnel
 PlainButton {
     id: card
     required property var modelData
-    required property var look
+    required property dashboardLook look
     property bool coloured: false
     signal tapped()
 
@@ -26,6 +26,7 @@ PlainButton {
     }
     GradientBox {
         id: box
+        objectName: "metricGradient"
         anchors.fill: parent
         visible: card.coloured
         radius: 18

@@ -33,21 +33,13 @@ LineChart::LineChart(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &LineChart::touchedChanged, this, [this] { update(); });
 }
 
-QVariantList LineChart::values() const
-{
-    QVariantList out;
-    for (double v : m_values)
-        out.append(v);
-    return out;
-}
+QList<qreal> LineChart::values() const { return QList<qreal>(m_values.begin(), m_values.end()); }
 
-void LineChart::setValues(const QVariantList &values)
+void LineChart::setValues(const QList<qreal> &values)
 {
     m_values.clear();
-    for (const QVariant &v : values) {
-        const double d = v.toDouble();
+    for (const qreal d : values)
         m_values.push_back(std::isfinite(d) ? d : 0);
-    }
     m_touched = -1;
     Q_EMIT changed();
     Q_EMIT touchedChanged();
@@ -213,13 +205,13 @@ DonutChart::DonutChart(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &DonutChart::changed, this, [this] { update(); });
 }
 
-void DonutChart::setValues(const QVariantList &values)
+void DonutChart::setValues(const QList<qreal> &values)
 {
     m_values = values;
     Q_EMIT changed();
 }
 
-void DonutChart::setColors(const QVariantList &colors)
+void DonutChart::setColors(const QList<QColor> &colors)
 {
     m_colors = colors;
     Q_EMIT changed();
@@ -228,8 +220,8 @@ void DonutChart::setColors(const QVariantList &colors)
 void DonutChart::paint(QPainter *p)
 {
     double total = 0;
-    for (const QVariant &v : m_values)
-        total += std::max(0.0, v.toDouble());
+    for (const qreal v : m_values)
+        total += std::max(0.0, v);
     if (!(total > 0))
         return;
     p->setRenderHint(QPainter::Antialiasing);
@@ -239,13 +231,13 @@ void DonutChart::paint(QPainter *p)
     const QRectF outerBox(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);
     const QRectF innerBox(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner);
     int sections = 0;
-    for (const QVariant &v : m_values)
-        sections += v.toDouble() > 0 ? 1 : 0;
+    for (const qreal v : m_values)
+        sections += v > 0 ? 1 : 0;
     // The gap at the ring's middle radius between neighbours.
     const double gapDegrees = sections > 1 ? qRadiansToDegrees(m_gap / ((inner + outer) / 2)) : 0;
     double start = 90; // from the top, clockwise
     for (int i = 0; i < m_values.size(); ++i) {
-        const double v = std::max(0.0, m_values[i].toDouble());
+        const double v = std::max(0.0, m_values[i]);
         if (!(v > 0))
             continue;
         const double sweep = v / total * 360.0;
@@ -256,7 +248,7 @@ void DonutChart::paint(QPainter *p)
         section.arcTo(outerBox, from, -drawn);
         section.arcTo(innerBox, from - drawn, drawn);
         section.closeSubpath();
-        const QColor color = i < m_colors.size() ? m_colors[i].value<QColor>() : QColor();
+        const QColor color = i < m_colors.size() ? m_colors[i] : QColor();
         p->fillPath(section, color);
         start -= sweep;
     }
@@ -268,7 +260,7 @@ GradientBox::GradientBox(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &GradientBox::changed, this, [this] { update(); });
 }
 
-void GradientBox::setColors(const QVariantList &colors)
+void GradientBox::setColors(const QList<QColor> &colors)
 {
     m_colors = colors;
     Q_EMIT changed();
@@ -282,7 +274,7 @@ void GradientBox::paint(QPainter *p)
     QLinearGradient g(0, 0, width(), height());
     const int n = int(m_colors.size());
     for (int i = 0; i < n; ++i)
-        g.setColorAt(n > 1 ? double(i) / (n - 1) : 0, m_colors[i].value<QColor>());
+        g.setColorAt(n > 1 ? double(i) / (n - 1) : 0, m_colors[i]);
     p->setPen(Qt::NoPen);
     p->setBrush(g);
     p->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
-#include <QVariant>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 // The home page's two charts, drawn by the program itself: light enough that
@@ -16,7 +16,7 @@ class LineChart : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
+    Q_PROPERTY(QList<qreal> values READ values WRITE setValues NOTIFY changed)
     Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY changed)
     Q_PROPERTY(QColor lineColor MEMBER m_lineColor NOTIFY changed)
     Q_PROPERTY(QColor gridColor MEMBER m_gridColor NOTIFY changed)
@@ -34,8 +34,9 @@ class LineChart : public QQuickPaintedItem
 public:
     explicit LineChart(QQuickItem *parent = nullptr);
 
-    QVariantList values() const;
-    void setValues(const QVariantList &values);
+    QList<qreal> values() const;
+    // A value that is not a finite number is drawn as 0.
+    void setValues(const QList<qreal> &values);
     QStringList labels() const { return m_labels; }
     void setLabels(const QStringList &labels);
     int touched() const { return m_touched; }
@@ -79,8 +80,8 @@ class DonutChart : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
+    Q_PROPERTY(QList<qreal> values READ values WRITE setValues NOTIFY changed)
+    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY changed)
     Q_PROPERTY(qreal holeRadius MEMBER m_hole NOTIFY changed)
     Q_PROPERTY(qreal thickness MEMBER m_thickness NOTIFY changed)
     Q_PROPERTY(qreal gap MEMBER m_gap NOTIFY changed)
@@ -88,10 +89,10 @@ class DonutChart : public QQuickPaintedItem
 public:
     explicit DonutChart(QQuickItem *parent = nullptr);
 
-    QVariantList values() const { return m_values; }
-    void setValues(const QVariantList &values);
-    QVariantList colors() const { return m_colors; }
-    void setColors(const QVariantList &colors);
+    QList<qreal> values() const { return m_values; }
+    void setValues(const QList<qreal> &values);
+    QList<QColor> colors() const { return m_colors; }
+    void setColors(const QList<QColor> &colors);
 
     void paint(QPainter *painter) override;
 
@@ -99,8 +100,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QVariantList m_values;
-    QVariantList m_colors;
+    QList<qreal> m_values;
+    QList<QColor> m_colors;
     qreal m_hole = 36;
     qreal m_thickness = 30;
     qreal m_gap = 2;
@@ -112,19 +113,19 @@ class GradientBox : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
+    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY changed)
     Q_PROPERTY(qreal radius MEMBER m_radius NOTIFY changed)
 
 public:
     explicit GradientBox(QQuickItem *parent = nullptr);
-    QVariantList colors() const { return m_colors; }
-    void setColors(const QVariantList &colors);
+    QList<QColor> colors() const { return m_colors; }
+    void setColors(const QList<QColor> &colors);
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void changed();
 
 private:
-    QVariantList m_colors;
+    QList<QColor> m_colors;
     qreal m_radius = 0;
 };

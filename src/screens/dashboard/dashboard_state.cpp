@@ -57,45 +57,31 @@ const QRgb typePalette[]
     = {Palette::chartIndigo, Palette::chartBlue, Palette::chartViolet, Palette::chartCyan, Palette::chartMint};
 
 template<size_t N>
-QVariantMap donutMap(const QString &title, const json::array &items, const char *valueKey, const QRgb (&palette)[N])
+DashboardDonut donutCard(const QString &title, const json::array &items, const char *valueKey, const QRgb (&palette)[N])
 {
     const Donut d = donut(items, valueKey);
-    QVariantList values, colors, legend;
+    DashboardDonut card;
+    card.title = title;
+    card.empty = d.empty;
+    card.centreText = d.centreText;
+    card.centreLabel = d.centreLabel;
     for (size_t i = 0; i < d.values.size(); ++i) {
         const QColor c = rgba(palette[i % N]);
-        values.append(d.values[i]);
-        colors.append(c);
+        card.values.append(d.values[i]);
+        card.colors.append(c);
         if (!d.empty)
-            legend.append(QVariantMap {
-                {QStringLiteral("label"), d.labels[int(i)]},
-                {QStringLiteral("share"), d.shareTexts[int(i)]},
-                {QStringLiteral("color"), c},
-            });
+            card.legend.append(DashboardLegendEntry {d.labels[int(i)], d.shareTexts[int(i)], c});
     }
-    return {
-        {QStringLiteral("title"), title},
-        {QStringLiteral("empty"), d.empty},
-        {QStringLiteral("values"), values},
-        {QStringLiteral("colors"), colors},
-        {QStringLiteral("centreText"), d.centreText},
-        {QStringLiteral("centreLabel"), d.centreLabel},
-        {QStringLiteral("legend"), legend},
-    };
+    return card;
 }
 
-QVariantMap metric(const QString &label, const QString &value, const QString &icon, std::optional<double> change)
+DashboardMetric metric(const QString &label, const QString &value, const QString &icon, std::optional<double> change)
 {
-    return {
-        {QStringLiteral("label"), label},
-        {QStringLiteral("value"), value},
-        {QStringLiteral("icon"), icon},
-        {QStringLiteral("hasBadge"), change.has_value()},
-        {QStringLiteral("badgeText"), change ? badgeText(*change) : QString()},
-        {QStringLiteral("badgeUp"), change ? badgeUp(*change) : true},
-    };
+    return {label, value, icon, change.has_value(), change ? badgeText(*change) : QString(),
+        change ? badgeUp(*change) : true};
 }
 
-QVariantMap reminderRow(const json::value &r, bool overdue)
+DashboardDueRow reminderRow(const json::value &r, bool overdue)
 {
     const QString number = Json::text(r, "number");
     QString subtitle = number;
@@ -105,16 +91,16 @@ QVariantMap reminderRow(const json::value &r, bool overdue)
             + QStringLiteral(" gün gecikir");
     const double penalty = Json::number(r, "penalty_amount").value_or(0);
     const QColor c = rgba(overdue ? Palette::dangerRed : Palette::darkAmber);
-    return {
-        {QStringLiteral("avatar"), avatarText(number)},
-        {QStringLiteral("title"), Json::text(r, "customer", QStringLiteral("—"))},
-        {QStringLiteral("subtitle"), subtitle},
-        {QStringLiteral("debt"), money(Json::number(r, "current_debt").value_or(0))},
-        {QStringLiteral("penalty"), overdue && penalty > 0 ? QStringLiteral("cərimə: ") + money(penalty) : QString()},
-        {QStringLiteral("overdue"), overdue},
-        {QStringLiteral("color"), c},
-        {QStringLiteral("tint"), tint(c, 0.12)},
-    };
+    DashboardDueRow row;
+    row.avatar = avatarText(number);
+    row.title = Json::text(r, "customer", QStringLiteral("—"));
+    row.subtitle = subtitle;
+    row.debt = money(Json::number(r, "current_debt").value_or(0));
+    row.penalty = overdue && penalty > 0 ? QStringLiteral("cərimə: ") + money(penalty) : QString();
+    row.overdue = overdue;
+    row.color = c;
+    row.tint = tint(c, 0.12);
+    return row;
 }
 
 } // namespace
@@ -160,30 +146,30 @@ QColor DashboardState::chipColor() const
     return rgba(appTheme().isDark() ? Palette::darkCardBorder : Palette::warmBackground);
 }
 
-QVariantMap DashboardState::look()
+DashboardLook DashboardState::look()
 {
     const QColor white = rgba(Palette::onFilled);
     const QColor indigo = rgba(Palette::chartIndigo);
-    return {
-        {QStringLiteral("gradientStart"), rgba(Palette::metricViolet)},
-        {QStringLiteral("gradientMiddle"), indigo},
-        {QStringLiteral("gradientEnd"), rgba(Palette::chartBlue)},
-        {QStringLiteral("gradientShadow"), tint(indigo, 0.2)},
-        {QStringLiteral("white"), white},
-        {QStringLiteral("whiteFill"), tint(white, 0.22)},
-        {QStringLiteral("upText"), rgba(Palette::successGreen)},
-        {QStringLiteral("upFill"), rgba(Palette::auditCreateTint)},
-        {QStringLiteral("downText"), rgba(Palette::errorRed)},
-        {QStringLiteral("downFill"), rgba(Palette::badgeDownTint)},
-        {QStringLiteral("alert"), rgba(Palette::dangerRed)},
-        {QStringLiteral("alertTint"), tint(rgba(Palette::dangerRed), 0.12)},
-        {QStringLiteral("upcoming"), rgba(Palette::darkAmber)},
-        {QStringLiteral("penalty"), rgba(Palette::errorRed)},
-        {QStringLiteral("brand"), rgba(Palette::brandAmber)},
-        {QStringLiteral("brandTint"), tint(rgba(Palette::brandAmber), 0.12)},
-        {QStringLiteral("goldTint"), tint(rgba(Palette::lightAmber), 0.18)},
-        {QStringLiteral("total"), rgba(Palette::darkAmber)},
-    };
+    DashboardLook l;
+    l.gradientStart = rgba(Palette::metricViolet);
+    l.gradientMiddle = indigo;
+    l.gradientEnd = rgba(Palette::chartBlue);
+    l.gradientShadow = tint(indigo, 0.2);
+    l.white = white;
+    l.whiteFill = tint(white, 0.22);
+    l.upText = rgba(Palette::successGreen);
+    l.upFill = rgba(Palette::auditCreateTint);
+    l.downText = rgba(Palette::errorRed);
+    l.downFill = rgba(Palette::badgeDownTint);
+    l.alert = rgba(Palette::dangerRed);
+    l.alertTint = tint(rgba(Palette::dangerRed), 0.12);
+    l.upcoming = rgba(Palette::darkAmber);
+    l.penalty = rgba(Palette::errorRed);
+    l.brand = rgba(Palette::brandAmber);
+    l.brandTint = tint(rgba(Palette::brandAmber), 0.12);
+    l.goldTint = tint(rgba(Palette::lightAmber), 0.18);
+    l.total = rgba(Palette::darkAmber);
+    return l;
 }
 
 namespace {
@@ -255,20 +241,15 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
     for (int i = 0; i < 4; ++i) {
         m_tileCounts[i] = counted(tileCounts[i]);
         const QColor c = rgba(tileList[i].color);
-        m_tiles.append(QVariantMap {
-            {QStringLiteral("label"), QString::fromUtf8(tileList[i].label)},
-            {QStringLiteral("count"), QString::number(tileCounts[i])},
-            {QStringLiteral("icon"), QString::fromUtf8(tileList[i].icon)},
-            {QStringLiteral("color"), c},
-            {QStringLiteral("tint"), tint(c, 0.12)},
-        });
+        m_tiles.append(DashboardTile {QString::fromUtf8(tileList[i].label), QString::number(tileCounts[i]),
+            QString::fromUtf8(tileList[i].icon), c, tint(c, 0.12)});
     }
 
     m_overdue.clear();
     m_upcoming.clear();
     for (const json::value &r : reminders) {
         const bool overdue = Json::number(r, "overdue_days").value_or(0) > 0;
-        QVariantList &rows = overdue ? m_overdue : m_upcoming;
+        QList<DashboardDueRow> &rows = overdue ? m_overdue : m_upcoming;
         if (rows.size() < (overdue ? overdueShown : upcomingShown))
             rows.append(reminderRow(r, overdue));
     }
@@ -282,22 +263,17 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
     };
 
     double total = 0;
-    QVariantList values;
-    QStringList labels;
+    m_monthly = {};
     for (const json::value &m : monthly) {
         const double v = Json::number(m, "payments").value_or(0);
         total += v;
-        values.append(v);
-        labels.append(chartLabel(m));
+        m_monthly.values.append(v);
+        m_monthly.labels.append(chartLabel(m));
     }
-    m_monthly = {
-        {QStringLiteral("totalText"), money(total)},
-        {QStringLiteral("values"), values},
-        {QStringLiteral("labels"), labels},
-    };
+    m_monthly.totalText = money(total);
 
-    m_statusDonut = donutMap(QStringLiteral("Müqavilə statusu"), byStatus, "value", statusPalette);
-    m_typeDonut = donutMap(QStringLiteral("Bu ay ödəniş növü"), byType, "sum", typePalette);
+    m_statusDonut = donutCard(QStringLiteral("Müqavilə statusu"), byStatus, "value", statusPalette);
+    m_typeDonut = donutCard(QStringLiteral("Bu ay ödəniş növü"), byType, "sum", typePalette);
 
     m_recent.clear();
     for (const json::value &c : contracts) {
@@ -308,23 +284,14 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
         if (const json::value *customer = Json::get(c, "customer"))
             name = Json::text(*customer, "full_name");
         const double share = paidShare(c);
-        m_recent.append(QVariantMap {
-            {QStringLiteral("avatar"), avatarText(number)},
-            {QStringLiteral("title"), name.isEmpty() ? number : name},
-            {QStringLiteral("subtitle"),
-                number + QStringLiteral(" · ") + money(Json::number(c, "credit_amount").value_or(0))},
-            {QStringLiteral("percent"), percentText(share)},
-            {QStringLiteral("share"), share},
-            {QStringLiteral("color"), statusColor(ContractStatus::of(c).kind())},
-        });
+        m_recent.append(DashboardRecent {avatarText(number), name.isEmpty() ? number : name,
+            number + QStringLiteral(" · ") + money(Json::number(c, "credit_amount").value_or(0)), percentText(share),
+            share, statusColor(ContractStatus::of(c).kind())});
     }
 
     m_gold.clear();
     for (const json::value &g : gold)
-        m_gold.append(QVariantMap {
-            {QStringLiteral("label"), finenessLabel(g)},
-            {QStringLiteral("price"), priceText(g)},
-        });
+        m_gold.append(DashboardGold {finenessLabel(g), priceText(g)});
 
     m_actions.clear();
     for (const json::value &e : audit) {
@@ -335,14 +302,8 @@ void DashboardState::apply(const json::value &summary, const json::array &contra
         if (const QString name = entryName(e); !name.isEmpty())
             title += QStringLiteral(" · ") + name;
         const json::value *at = Json::get(e, "created_at");
-        m_actions.append(QVariantMap {
-            {QStringLiteral("chip"), actionLabel(action)},
-            {QStringLiteral("chipText"), actionTextColor(action)},
-            {QStringLiteral("chipFill"), actionFillColor(action)},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"),
-                Json::text(e, "user") + QStringLiteral(" · ") + formatDateTime(at ? *at : json::value())},
-        });
+        m_actions.append(DashboardAction {actionLabel(action), actionTextColor(action), actionFillColor(action), title,
+            Json::text(e, "user") + QStringLiteral(" · ") + formatDateTime(at ? *at : json::value())});
     }
     Q_EMIT contentChanged();
 }

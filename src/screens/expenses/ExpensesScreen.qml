@@ -47,15 +47,15 @@ Item {
                     delegate: AbstractButton {
                         id: chip
                         required property var modelData
-                        objectName: "chip_" + modelData.key
-                        text: chip.modelData.label
+                        objectName: "chip_" + modelData.value
+                        text: chip.modelData.text
                         height: 36
                         leftPadding: 16
                         rightPadding: 16
-                        onClicked: book.quick(modelData.key)
+                        onClicked: book.quick(modelData.value)
                         FocusRing { control: chip; radius: height / 2 + 3 }
                         contentItem: Label {
-                            text: chip.modelData.label
+                            text: chip.modelData.text
                             textFormat: Text.PlainText
                             font.pixelSize: Type.label
                             verticalAlignment: Text.AlignVCenter
@@ -345,8 +345,8 @@ Item {
                         objectName: "categoryField"
                         Layout.fillWidth: true
                         model: form.categories
-                        textRole: "label"
-                        valueRole: "code"
+                        textRole: "text"
+                        valueRole: "value"
                         currentIndex: form.categoryIndex
                         onActivated: (i) => form.categoryIndex = i
                     }
@@ -404,8 +404,8 @@ Item {
                             objectName: "branchField"
                             Layout.fillWidth: true
                             model: form.branches
-                            textRole: "name"
-                            valueRole: "id"
+                            textRole: "text"
+                            valueRole: "value"
                             currentIndex: form.branchIndex
                             onActivated: (i) => form.branchIndex = i
                         }

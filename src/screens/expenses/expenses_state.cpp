@@ -119,14 +119,12 @@ ExpensesState::ExpensesState(QObject *parent) : LoadState(parent), m_send(new Se
 
 QString ExpensesState::totalText() const { return money(m_total); }
 
-QVariantList ExpensesState::quickPeriods() const
+QList<Choice> ExpensesState::quickPeriods() const
 {
     return {
-        QVariantMap {
-            {QStringLiteral("key"), QStringLiteral("month")}, {QStringLiteral("label"), QStringLiteral("Bu ay")}},
-        QVariantMap {
-            {QStringLiteral("key"), QStringLiteral("week")}, {QStringLiteral("label"), QStringLiteral("Həftə")}},
-        QVariantMap {{QStringLiteral("key"), QStringLiteral("year")}, {QStringLiteral("label"), QStringLiteral("İl")}},
+        {QStringLiteral("month"), QStringLiteral("Bu ay")},
+        {QStringLiteral("week"), QStringLiteral("Həftə")},
+        {QStringLiteral("year"), QStringLiteral("İl")},
     };
 }
 
@@ -185,7 +183,7 @@ QCoro::Task<> ExpensesState::loadBranches()
 {
     Alive alive(this);
     // The add sheet does without the list when it cannot be had.
-    QVariantList list;
+    QList<Choice> list;
     try {
         const Payload answer = co_await Api::get(QStringLiteral("/branches"));
         if (const json::array *branches = answer.list())
@@ -194,7 +192,7 @@ QCoro::Task<> ExpensesState::loadBranches()
                 if (!BranchChoice::offered(b))
                     continue;
                 const std::optional<qint64> id = Json::integer(b, "id");
-                list.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")}});
+                list.append(Choice {*id, Json::text(b, "name")});
             }
     } catch (...) {
         co_return;
@@ -221,12 +219,11 @@ ExpenseForm::ExpenseForm(QObject *parent) : SendState(parent), m_date(QDate::cur
     connect(this, &SendState::closeRequested, this, &ExpenseForm::saved);
 }
 
-QVariantList ExpenseForm::categories()
+QList<Choice> ExpenseForm::categories()
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const Category &c : categoryTable)
-        out.append(QVariantMap {{QStringLiteral("code"), QString::fromUtf8(c.code)},
-            {QStringLiteral("label"), QString::fromUtf8(c.label)}});
+        out.append(Choice {QString::fromUtf8(c.code), QString::fromUtf8(c.label)});
     return out;
 }
 
@@ -249,7 +246,7 @@ void ExpenseForm::setDate(const QString &date)
     Q_EMIT changed();
 }
 
-void ExpenseForm::setBranches(const QVariantList &branches)
+void ExpenseForm::setBranches(const QList<Choice> &branches)
 {
     if (branches == m_branches)
         return;
@@ -264,7 +261,7 @@ int ExpenseForm::branchIndex() const
     if (!m_branch)
         return -1;
     for (qsizetype i = 0; i < m_branches.size(); ++i)
-        if (m_branches[i].toMap().value(QStringLiteral("id")).toLongLong() == *m_branch)
+        if (m_branches[i].value.toLongLong() == *m_branch)
             return int(i);
     return -1;
 }
@@ -273,7 +270,7 @@ void ExpenseForm::setBranchIndex(int index)
 {
     if (index < 0 || index >= m_branches.size())
         return;
-    m_branch = m_branches[index].toMap().value(QStringLiteral("id")).toLongLong();
+    m_branch = m_branches[index].value.toLongLong();
     Q_EMIT changed();
 }
 

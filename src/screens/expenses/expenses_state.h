@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
@@ -60,10 +61,11 @@ class ExpensesState : public LoadState
     Q_PROPERTY(ExpenseRows *rows READ rows CONSTANT)
     Q_PROPERTY(QString rangeStart READ rangeStart NOTIFY rangeChanged)
     Q_PROPERTY(QString rangeEnd READ rangeEnd NOTIFY rangeChanged)
-    // The chips in order: [{ key, label }].
-    Q_PROPERTY(QVariantList quickPeriods READ quickPeriods CONSTANT)
-    // [{ id, name }] of /branches, for a user who works across branches.
-    Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+    // The chips in order: the period's key for quick(), and its name.
+    Q_PROPERTY(QList<Choice> quickPeriods READ quickPeriods CONSTANT)
+    // The branches of /branches that take expenses (the id, and the name), for
+    // a user who works across branches.
+    Q_PROPERTY(QList<Choice> branches READ branches NOTIFY branchesChanged)
 
 public:
     // Starts the first load (this month up to now) and, for a user who works
@@ -75,8 +77,8 @@ public:
     ExpenseRows *rows() { return &m_rows; }
     QString rangeStart() const { return m_start.toString(Qt::ISODate); }
     QString rangeEnd() const { return m_end.toString(Qt::ISODate); }
-    QVariantList quickPeriods() const;
-    QVariantList branches() const { return m_branches; }
+    QList<Choice> quickPeriods() const;
+    QList<Choice> branches() const { return m_branches; }
 
     // The first and last day of a quick period ("month", "week", "year") at
     // the moment `now`; nothing for another key.
@@ -107,7 +109,7 @@ private:
     QDate m_start, m_end;
     double m_total = 0;
     ExpenseRows m_rows;
-    QVariantList m_branches;
+    QList<Choice> m_branches;
 };
 
 // The add sheet's fields while it is open, its checks and its one request,
@@ -117,8 +119,8 @@ class ExpenseForm : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
-    // [{ code, label }] in the dropdown's order.
-    Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+    // The categories in the dropdown's order: the code, and the name.
+    Q_PROPERTY(QList<Choice> categories READ categories CONSTANT)
     Q_PROPERTY(int categoryIndex READ categoryIndex WRITE setCategoryIndex NOTIFY changed)
     Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
     Q_PROPERTY(QString payee MEMBER m_payee NOTIFY changed)
@@ -130,7 +132,7 @@ class ExpenseForm : public SendState
     Q_PROPERTY(QString firstDay READ firstDay CONSTANT)
     Q_PROPERTY(QString lastDay READ lastDay CONSTANT)
     // The branch list of the screen; the dropdown shows when it may be used.
-    Q_PROPERTY(QVariantList branches READ branches WRITE setBranches NOTIFY changed)
+    Q_PROPERTY(QList<Choice> branches READ branches WRITE setBranches NOTIFY changed)
     Q_PROPERTY(bool showBranch READ showBranch NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex WRITE setBranchIndex NOTIFY changed)
     Q_PROPERTY(bool sending READ busy NOTIFY busyChanged)
@@ -140,7 +142,7 @@ class ExpenseForm : public SendState
 public:
     explicit ExpenseForm(QObject *parent = nullptr);
 
-    static QVariantList categories();
+    static QList<Choice> categories();
     int categoryIndex() const { return m_category; }
     void setCategoryIndex(int index);
     QString category() const;
@@ -149,8 +151,8 @@ public:
     QString dateText() const { return QStringLiteral("Tarix: ") + date(); }
     QString firstDay() const { return QStringLiteral("2020-01-01"); }
     QString lastDay() const { return QStringLiteral("2100-01-01"); }
-    QVariantList branches() const { return m_branches; }
-    void setBranches(const QVariantList &branches);
+    QList<Choice> branches() const { return m_branches; }
+    void setBranches(const QList<Choice> &branches);
     bool showBranch() const;
     int branchIndex() const;
     void setBranchIndex(int index);
@@ -174,6 +176,6 @@ private:
     int m_category = 0;
     QString m_amount, m_payee, m_code, m_note;
     QDate m_date;
-    QVariantList m_branches;
+    QList<Choice> m_branches;
     std::optional<qint64> m_branch;
 };

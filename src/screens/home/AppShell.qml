@@ -23,7 +23,7 @@ Item {
     signal select(int position)
     signal logout()
 
-    function showProfile() { shellActions.showProfile(shell) }
+    function showProfile() { shellActions.showProfile() }
 
     readonly property bool wide: App.isWide(width)
     // Until it is given its size the shell builds neither layout's bars, so
@@ -208,7 +208,7 @@ Item {
                 implicitWidth: 36
                 implicitHeight: 36
                 text: "Profilim"
-                onClicked: shellActions.showProfile(shell)
+                onClicked: shellActions.showProfile()
                 ToolTip.visible: hovered
                 ToolTip.text: "Profilim"
                 Rectangle {
@@ -233,7 +233,7 @@ Item {
                 implicitHeight: versionText.implicitHeight + 4
                 text: App.versionText
                 Accessible.description: "Yenilikləri yoxla"
-                onClicked: shellActions.checkForUpdate(shell)
+                onClicked: shellActions.checkForUpdate()
                 ToolTip.visible: hovered
                 ToolTip.text: "Yenilikləri yoxla"
                 Label {

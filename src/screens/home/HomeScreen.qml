@@ -24,7 +24,7 @@ FocusScope {
 
     Component.onCompleted: {
         frame.start()
-        frame.makePagesAfterFirstFrame(home)
+        frame.makePagesAfterFirstFrame()
         home.forceActiveFocus()
     }
 

@@ -12,6 +12,7 @@
 #include "permissions.h"
 
 #include <QHash>
+#include <QQuickItem>
 #include <algorithm>
 
 // ---------------------------------------------------------------- the model
@@ -126,6 +127,16 @@ void NavEntryModel::update(const QList<NavEntry> &entries, const QString &branch
 namespace {
 
 QString branchKeyOf(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("all"); }
+
+// The item an object sits in: the nearest item among it and its parents,
+// whether or not it is in a window yet.
+QQuickItem *enclosingItem(QObject *o)
+{
+    for (; o; o = o->parent())
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            return item;
+    return nullptr;
+}
 
 } // namespace
 
@@ -330,12 +341,10 @@ void HomeState::rebuild()
     Q_EMIT changed();
 }
 
-void HomeState::makePagesAfterFirstFrame(QQuickItem *view)
+void HomeState::makePagesAfterFirstFrame()
 {
-    if (!view)
-        return;
-    m_view = view;
-    m_firstFrame->setItem(view);
+    if (QQuickItem *view = enclosingItem(parent()))
+        m_firstFrame->setItem(view);
 }
 
 void HomeState::firstFrameShown()
@@ -344,7 +353,7 @@ void HomeState::firstFrameShown()
         return;
     m_pagesFollow = true;
     makeNextPage();
-    fireAndForget(automaticCheckForUpdate(m_view));
+    fireAndForget(automaticCheckForUpdate(this));
 }
 
 void HomeState::pageReady(int position)
@@ -404,14 +413,12 @@ QString HomeState::branchLabel() const
     return QStringLiteral("Bütün filiallar");
 }
 
-QVariantList HomeState::branchMenu() const
+QList<BranchMenuEntry> HomeState::branchMenu() const
 {
     const auto chosen = Session::branchId();
-    QVariantList menu;
+    QList<BranchMenuEntry> menu;
     const auto entry = [&](const std::optional<qint64> &id, const QString &emoji, const QString &name) {
-        menu.append(QVariantMap {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
-            {QStringLiteral("label"), emoji + QLatin1Char(' ') + name}, {QStringLiteral("name"), name},
-            {QStringLiteral("chosen"), id == chosen}});
+        menu.append(BranchMenuEntry {id ? QVariant(*id) : QVariant(), emoji + QLatin1Char(' ') + name, name, id == chosen});
     };
     entry(std::nullopt, QStringLiteral("🏢"), QStringLiteral("Bütün filiallar"));
     for (const auto &b : m_branches) {
@@ -425,9 +432,9 @@ QVariantList HomeState::branchMenu() const
 
 int HomeState::branchMenuIndex() const
 {
-    const QVariantList menu = branchMenu();
+    const QList<BranchMenuEntry> menu = branchMenu();
     for (qsizetype i = 0; i < menu.size(); ++i)
-        if (menu.at(i).toMap().value(QStringLiteral("chosen")).toBool())
+        if (menu.at(i).chosen)
             return int(i);
     return 0; // a branch no longer listed: every branch, first
 }

@@ -3,8 +3,6 @@
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
 #include <QSet>
 #include <QUrl>
 #include <QVariant>
@@ -13,6 +11,25 @@
 #include "json_util.h"
 
 class FirstFrame;
+
+// An entry of the branch selector's menu.
+struct BranchMenuEntry
+{
+    Q_GADGET
+    QML_VALUE_TYPE(branchMenuEntry)
+    Q_PROPERTY(QVariant id MEMBER id)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool chosen MEMBER chosen)
+
+public:
+    QVariant id;   // the branch id (an integer), null for every branch
+    QString label; // "🏢 Bütün filiallar", or "🏬 " and the branch's name
+    QString name;  // the label without its emoji: what a screen reader reads
+    bool chosen = false; // the branch worked in
+
+    bool operator==(const BranchMenuEntry &) const = default;
+};
 
 // One navigation entry of the home frame.
 struct NavEntry
@@ -86,7 +103,7 @@ class HomeState : public QObject
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
     Q_PROPERTY(bool branchSelectorShown READ branchSelectorShown NOTIFY changed)
     Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY changed)
-    Q_PROPERTY(QVariantList branchMenu READ branchMenu NOTIFY changed)
+    Q_PROPERTY(QList<BranchMenuEntry> branchMenu READ branchMenu NOTIFY changed)
     Q_PROPERTY(int branchMenuIndex READ branchMenuIndex NOTIFY changed)
     Q_PROPERTY(bool canCreateContract READ canCreateContract NOTIFY changed)
 
@@ -101,18 +118,17 @@ public:
     QString initial() const;
     bool branchSelectorShown() const;
     QString branchLabel() const;
-    // [{ "id": null or the branch id, "label": "🏢 Bütün filiallar" / "🏬 " + name,
-    //    "name": the label without its emoji (what a screen reader reads),
-    //    "chosen": whether it is the branch worked in }]
-    QVariantList branchMenu() const;
+    // Every branch first, then the branches offered, in the list's order.
+    QList<BranchMenuEntry> branchMenu() const;
     // The position of the chosen entry in branchMenu (the menu opens on it).
     int branchMenuIndex() const;
     bool canCreateContract() const;
 
     // The frame was shown for the first time.
     Q_INVOKABLE void start();
-    // The pages not shown are made once the frame's first frame is on screen.
-    Q_INVOKABLE void makePagesAfterFirstFrame(QQuickItem *view);
+    // The pages not shown are made once the first frame of the frame's view
+    // (the item the state sits in) is on screen.
+    Q_INVOKABLE void makePagesAfterFirstFrame();
     // From now on the pages not made yet are made in order, each once the one
     // before it is ready.
     Q_INVOKABLE void firstFrameShown();
@@ -165,6 +181,5 @@ private:
     json::array m_branches;
     bool m_pagesFollow = false;  // after the first frame
     QString m_pending;           // the page being made in the background
-    FirstFrame *m_firstFrame;    // tells when the frame's first frame is on screen
-    QPointer<QQuickItem> m_view; // the frame, for the update dialog
+    FirstFrame *m_firstFrame; // tells when the frame's first frame is on screen
 };

@@ -3,10 +3,9 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickItem;
-
 // The shell's avatar and version label: the profile sheet and the update
-// check on request, over the window of the item that asked.
+// check on request. It sits in the shell, so its popups open over the
+// shell's window and go with the shell.
 class ShellActions : public QObject
 {
     Q_OBJECT
@@ -14,6 +13,6 @@ class ShellActions : public QObject
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE void showProfile(QQuickItem *context);
-    Q_INVOKABLE void checkForUpdate(QQuickItem *context);
+    Q_INVOKABLE void showProfile();
+    Q_INVOKABLE void checkForUpdate();
 };

@@ -101,9 +101,9 @@ Item {
                         model: listHead.reminders.dayChoices
                         delegate: MenuItem {
                             required property var modelData
-                            objectName: "days_" + modelData.days
+                            objectName: "days_" + modelData.value
                             text: modelData.text
-                            onTriggered: listHead.reminders.chooseDays(modelData.days)
+                            onTriggered: listHead.reminders.chooseDays(modelData.value)
                         }
                         onObjectAdded: (index, object) => daysMenu.insertItem(index, object as MenuItem)
                         onObjectRemoved: (index, object) => daysMenu.removeItem(object as MenuItem)

@@ -79,11 +79,11 @@ RemindersState::RemindersState(QObject *parent) : LoadState(parent) { reload(); 
 
 QString RemindersState::daysText() const { return dayText(m_days); }
 
-QVariantList RemindersState::dayChoices() const
+QList<Choice> RemindersState::dayChoices() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (int d : dayChoiceList)
-        out.append(QVariantMap {{QStringLiteral("days"), d}, {QStringLiteral("text"), dayText(d)}});
+        out.append(Choice {d, dayText(d)});
     return out;
 }
 

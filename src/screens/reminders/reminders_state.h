@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "choice.h"
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
@@ -62,7 +63,8 @@ class RemindersState : public LoadState
     QML_ELEMENT
     Q_PROPERTY(int days READ days NOTIFY daysChanged)
     Q_PROPERTY(QString daysText READ daysText NOTIFY daysChanged)
-    Q_PROPERTY(QVariantList dayChoices READ dayChoices CONSTANT)
+    // The horizon menu: the number of days (an int), and "3 gün".
+    Q_PROPERTY(QList<Choice> dayChoices READ dayChoices CONSTANT)
     Q_PROPERTY(int overdueCount READ overdueCount NOTIFY rowsChanged)
     Q_PROPERTY(int dueSoonCount READ dueSoonCount NOTIFY rowsChanged)
     // The cards: title, number, overdue, dueText, debt, penalty, hasPhone,
@@ -75,8 +77,7 @@ public:
 
     int days() const { return m_days; }
     QString daysText() const;
-    // The horizon menu: [{ "days": 3, "text": "3 gün" }, ...].
-    QVariantList dayChoices() const;
+    QList<Choice> dayChoices() const;
     int overdueCount() const { return m_overdueCount; }
     int dueSoonCount() const { return m_dueSoonCount; }
     ReminderCards *cards() { return &m_cards; }

@@ -10,7 +10,7 @@ import Varnel
 ColumnLayout {
     id: tab
     objectName: "capitalTab"
-    required property var capital
+    required property financeCapitalTab capital
     // The window is wide: more cards side by side.
     property bool wide: false
     required property FinanceInfoDialog dialog
@@ -35,7 +35,7 @@ ColumnLayout {
         AppCard {
             id: useCard
             objectName: "utilizationCard"
-            readonly property var use: tab.capital.utilization
+            readonly property financeCard use: tab.capital.utilization
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.fillHeight: true
@@ -127,7 +127,7 @@ ColumnLayout {
         AppCard {
             id: collateralCard
             objectName: "collateralCard"
-            readonly property var info: tab.capital.collateral
+            readonly property financeCollateral info: tab.capital.collateral
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.columnSpan: tab.wide ? 2 : 1
@@ -231,7 +231,7 @@ ColumnLayout {
     AppCard {
         id: sourcesCard
         objectName: "capitalSourcesCard"
-        readonly property var sources: tab.capital.sources
+        readonly property financeSources sources: tab.capital.sources
         Layout.fillWidth: true
         ColumnLayout {
             spacing: 10

@@ -10,7 +10,7 @@ import Varnel
 ColumnLayout {
     id: tab
     objectName: "flowTab"
-    required property var flow
+    required property financeFlowTab flow
     // The window is wide: more cards side by side.
     property bool wide: false
     required property FinanceInfoDialog dialog
@@ -37,7 +37,7 @@ ColumnLayout {
     Rectangle {
         id: banner
         objectName: "netIncomeCard"
-        readonly property var net: tab.flow.net
+        readonly property financeNet net: tab.flow.net
         Layout.fillWidth: true
         implicitHeight: bannerRow.implicitHeight + 40
         radius: 22
@@ -173,7 +173,7 @@ ColumnLayout {
     AppCard {
         id: cashCard
         objectName: "cashRowsCard"
-        readonly property var cash: tab.flow.cash
+        readonly property financeCashCard cash: tab.flow.cash
         Layout.fillWidth: true
         ColumnLayout {
             spacing: 10

@@ -7,7 +7,7 @@ import Varnel
 // on the right.
 RowLayout {
     id: amountLine
-    property var entry: ({})
+    property financeLine entry
     property bool dot: false
     Layout.fillWidth: true
     spacing: 10

@@ -6,7 +6,7 @@ import Varnel
 // large, the caption.
 AppCard {
     id: figure
-    property var fig: ({})
+    property financeCard fig
     property string iconName
     property bool withInfo: true
     property bool wide: false

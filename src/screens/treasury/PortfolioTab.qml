@@ -10,7 +10,7 @@ import Varnel
 ColumnLayout {
     id: tab
     objectName: "portfolioTab"
-    required property var portfolio
+    required property financePortfolioTab portfolio
     // The window is wide: more cards side by side.
     property bool wide: false
     required property FinanceInfoDialog dialog

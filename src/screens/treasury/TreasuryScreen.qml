@@ -19,9 +19,9 @@ Item {
     }
 
     readonly property bool wide: App.isWide(root.Window.width)
-    readonly property var capital: panel.capital
-    readonly property var flow: panel.flow
-    readonly property var portfolio: panel.portfolio
+    readonly property financeCapitalTab capital: panel.capital
+    readonly property financeFlowTab flow: panel.flow
+    readonly property financePortfolioTab portfolio: panel.portfolio
 
     // A button of the period or of the tab bar.
     component ChoiceButton: AbstractButton {

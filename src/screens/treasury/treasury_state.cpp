@@ -87,26 +87,23 @@ QString textOf(const json::value &v)
     return QString::fromStdString(json::serialize(v));
 }
 
-QVariantMap card(const QString &objectName, const QString &caption, const QString &value, QRgb color,
+FinanceCard card(const QString &objectName, const QString &caption, const QString &value, QRgb color,
     const QString &infoWide = {}, const QString &infoNarrow = {})
 {
-    return {{QStringLiteral("objectName"), objectName}, {QStringLiteral("caption"), caption},
-        {QStringLiteral("value"), value}, {QStringLiteral("color"), rgb(color)}, {QStringLiteral("infoWide"), infoWide},
-        {QStringLiteral("infoNarrow"), infoNarrow.isEmpty() ? infoWide : infoNarrow}};
+    return {objectName, caption, value, rgb(color), infoWide, infoNarrow.isEmpty() ? infoWide : infoNarrow};
 }
 
 // A line of a card: label and amount; `plain` shows the amount in the text colour.
-QVariantMap line(const QString &label, const QString &value, QRgb color, bool plain = false, bool bold = false)
+FinanceLine line(const QString &label, const QString &value, QRgb color, bool plain = false, bool bold = false)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("color"), rgb(color)},
-        {QStringLiteral("plain"), plain}, {QStringLiteral("bold"), bold}};
+    return {label, value, rgb(color), plain, bold};
 }
 
-QVariantMap capitalTab(const FinanceFigures &f, const FinanceItems &items)
+FinanceCapitalTab capitalTab(const FinanceFigures &f, const FinanceItems &items)
 {
     using namespace Palette;
-    QVariantMap tab;
-    tab[QStringLiteral("heroes")] = QVariantList {
+    FinanceCapitalTab tab;
+    tab.heroes = {
         card(QStringLiteral("cashCard"), QStringLiteral("Kassa balansı"), money(f.cashBalance), financeGreen,
             QStringLiteral("Hazırda kassada olan nağd pul. Yeni kredit vermək üçün istifadə edilə bilən məbləğ."),
             QStringLiteral("Hazırda kassada olan nağd pul.")),
@@ -119,48 +116,41 @@ QVariantMap capitalTab(const FinanceFigures &f, const FinanceItems &items)
             QStringLiteral("Kassa + dövriyyədəki pul.")),
     };
     const QRgb barColor = f.utilization > 85 ? alertRed : f.utilization > 60 ? warningAmber : financeGreen;
-    QVariantMap use = card(QStringLiteral("utilizationCard"), QStringLiteral("Kapital istifadəsi"),
+    FinanceCard use = card(QStringLiteral("utilizationCard"), QStringLiteral("Kapital istifadəsi"),
         fixed(f.utilization, 1), barColor,
         QStringLiteral("Ümumi kapitalın neçə faizi kredit olaraq dövriyyədədir. Yüksək = pul daha çox işləyir, amma "
                        "yeni kredit üçün az yer qalır."),
         QStringLiteral("Kapitalın neçə %-i dövriyyədədir."));
-    use[QStringLiteral("fraction")] = std::clamp(f.utilization / 100, 0.0, 1.0);
-    tab[QStringLiteral("utilization")] = use;
-    tab[QStringLiteral("forecast")] = QVariantList {
+    use.fraction = std::clamp(f.utilization / 100, 0.0, 1.0);
+    tab.utilization = use;
+    tab.forecast = {
         line(QStringLiteral("30 gün"), money(f.forecast30), financeGreen),
         line(QStringLiteral("60 gün"), money(f.forecast60), reportBlue),
         line(QStringLiteral("90 gün"), money(f.forecast90), darkAmber),
     };
-    tab[QStringLiteral("overdue")] = line(QStringLiteral("Gecikmiş borc"), money(f.overdueSum), alertRed, false, true);
-    tab[QStringLiteral("collateral")] = QVariantMap {{QStringLiteral("value"), money(f.collateralValue)},
-        {QStringLiteral("coverage"), fixed(f.coverageRatio, 0) + QLatin1Char('%')},
-        {QStringLiteral("coverageColor"), rgb(f.coverageRatio >= 100 ? financeGreen : alertRed)},
-        {QStringLiteral("active"), QString::number(f.activeCount)}};
-    tab[QStringLiteral("profit")] = QVariantList {
+    tab.overdue = line(QStringLiteral("Gecikmiş borc"), money(f.overdueSum), alertRed, false, true);
+    tab.collateral = {money(f.collateralValue), fixed(f.coverageRatio, 0) + QLatin1Char('%'),
+        rgb(f.coverageRatio >= 100 ? financeGreen : alertRed), QString::number(f.activeCount)};
+    tab.profit = {
         card(QStringLiteral("roiTile"), QStringLiteral("ROI"), fixed(f.roi, 1) + QLatin1Char('%'), financeViolet),
         card(QStringLiteral("yieldTile"), QStringLiteral("Orta gəlirlilik"), money(f.avgYield), darkAmber),
         card(QStringLiteral("netTile"), QStringLiteral("Dövr xalis"), money(f.periodNet),
             f.periodNet >= 0 ? financeGreen : alertRed),
     };
 
-    QVariantList depositors;
+    QList<FinanceDepositor> depositors;
     for (const json::value *d : FinanceMath::depositorsByBalance(items.deposits)) {
         if (depositors.size() >= TreasuryState::shownDepositors)
             break;
         const double rate = num(*d, "deposit_rate");
         const double interest = num(*d, "interest_due");
         const double share = f.depositTotal > 0 ? num(*d, "balance") / f.depositTotal * 100 : 0;
-        depositors.append(QVariantMap {{QStringLiteral("name"), textOf(at(*d, "customer"))},
-            {QStringLiteral("rate"), rate > 0 ? fixed(rate, 1) + QStringLiteral("% illik") : QString()},
-            {QStringLiteral("balance"), money(num(*d, "balance"))}, {QStringLiteral("interest"), money(interest)},
-            {QStringLiteral("interestDue"), interest > 0},
-            {QStringLiteral("share"), fixed(share, 0) + QLatin1Char('%')}});
+        depositors.append(FinanceDepositor {textOf(at(*d, "customer")),
+            rate > 0 ? fixed(rate, 1) + QStringLiteral("% illik") : QString(), money(num(*d, "balance")),
+            money(interest), interest > 0, fixed(share, 0) + QLatin1Char('%')});
     }
-    tab[QStringLiteral("sources")] = QVariantMap {
-        {QStringLiteral("subtitle"), QString::number(items.deposits.size()) + QStringLiteral(" depozitçi")},
-        {QStringLiteral("total"), money(f.depositTotal)}, {QStringLiteral("interest"), money(f.depositInterestOwed)},
-        {QStringLiteral("obligation"), money(f.depositTotal + f.depositInterestOwed)},
-        {QStringLiteral("rows"), depositors}};
+    tab.sources = {QString::number(items.deposits.size()) + QStringLiteral(" depozitçi"), money(f.depositTotal),
+        money(f.depositInterestOwed), money(f.depositTotal + f.depositInterestOwed), depositors};
     return tab;
 }
 
@@ -189,13 +179,13 @@ double cashRowAmount(const json::value &row)
     return num(row, "in") - num(row, "out");
 }
 
-QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QString &period)
+FinanceFlowTab flowTab(const FinanceFigures &f, const FinanceItems &items, const QString &period)
 {
     using namespace Palette;
     const json::value cash(items.cashSummary);
     const QString inBrackets = QStringLiteral(" (") + period + QLatin1Char(')');
-    QVariantMap tab;
-    tab[QStringLiteral("metrics")] = QVariantList {
+    FinanceFlowTab tab;
+    tab.metrics = {
         card(QStringLiteral("paymentsMetric"), QStringLiteral("Ödənişlər") + inBrackets, money(f.payments), financeGreen,
             QStringLiteral("Seçilmiş dövrdə kassaya daxil olan ümumi ödəniş (əsas borc + faiz + cərimə)."),
             QStringLiteral("Dövr üzrə kassaya daxil olan ödəniş.")),
@@ -212,28 +202,23 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
             QStringLiteral("Faiz gəliri (aktiv kreditlər).")),
     };
     const bool gain = f.periodNet >= 0;
-    tab[QStringLiteral("net")]
-        = QVariantMap {{QStringLiteral("gain"), gain}, {QStringLiteral("from"), rgb(gain ? financeGreen : dangerRed)},
-            {QStringLiteral("to"), rgb(gain ? financeGreenDeep : badgeRedText)},
-            {QStringLiteral("title"), QStringLiteral("Xalis gəlir") + inBrackets},
-            {QStringLiteral("value"), money(f.periodNet)},
-            {QStringLiteral("in"), QStringLiteral("Daxil olan: ") + money(f.payments)},
-            {QStringLiteral("out"), QStringLiteral("Xərclər: ") + signedMoney(-f.expenseTotal)},
-            {QStringLiteral("info"),
-                QStringLiteral("Seçilmiş dövrdə (") + period
-                    + QStringLiteral(") kassaya daxil olan ödənişlər minus əməliyyat xərcləri. Rorozuvın bu dövrdəki "
-                                     "faktiki qazancını göstərir.")}};
-    tab[QStringLiteral("returns")] = QVariantList {
+    tab.net = {gain, rgb(gain ? financeGreen : dangerRed), rgb(gain ? financeGreenDeep : badgeRedText),
+        QStringLiteral("Xalis gəlir") + inBrackets, money(f.periodNet), QStringLiteral("Daxil olan: ") + money(f.payments),
+        QStringLiteral("Xərclər: ") + signedMoney(-f.expenseTotal),
+        QStringLiteral("Seçilmiş dövrdə (") + period
+            + QStringLiteral(") kassaya daxil olan ödənişlər minus əməliyyat xərcləri. Rorozuvın bu dövrdəki "
+                             "faktiki qazancını göstərir.")};
+    tab.returns = {
         line(QStringLiteral("Verilən kredit"), money(f.totalCredit), darkInk, true),
         line(QStringLiteral("Ümumi geri dönüş"), money(f.totalPayable), reportBlue),
         line(QStringLiteral("Artıq ödənildi"), money(f.totalPaid), financeGreen),
         line(QStringLiteral("Qalan ödəniş"), money(f.expectedReturn), darkAmber),
     };
-    tab[QStringLiteral("profit")] = line(QStringLiteral("Gözlənilən qazanc"), money(f.expectedProfit), financeViolet);
+    tab.profit = line(QStringLiteral("Gözlənilən qazanc"), money(f.expectedProfit), financeViolet);
 
     const double opening = num(cash, "opening");
     const double closing = num(cash, "closing");
-    QVariantList rows;
+    QList<FinanceCashRow> rows;
     const json::value &list = at(cash, "rows");
     if (list.is_array()) {
         for (const auto &r : list.get_array()) {
@@ -241,39 +226,30 @@ QVariantMap flowTab(const FinanceFigures &f, const FinanceItems &items, const QS
                 break;
             const double amount = cashRowAmount(r);
             const bool incoming = amount >= 0 || textOf(at(r, "type")).contains(QLatin1String("in"));
-            rows.append(QVariantMap {{QStringLiteral("date"), textOf(at(r, "date"))},
-                {QStringLiteral("text"), cashRowText(r)},
-                {QStringLiteral("amount"),
-                    (incoming ? QStringLiteral("+") : QStringLiteral("−")) + money(std::fabs(amount))},
-                {QStringLiteral("color"), rgb(incoming ? financeGreen : alertRed)}});
+            rows.append(FinanceCashRow {textOf(at(r, "date")), cashRowText(r),
+                (incoming ? QStringLiteral("+") : QStringLiteral("−")) + money(std::fabs(amount)),
+                rgb(incoming ? financeGreen : alertRed)});
         }
     }
-    tab[QStringLiteral("cash")]
-        = QVariantMap {{QStringLiteral("title"), QStringLiteral("Kassa hərəkətləri") + inBrackets},
-            {QStringLiteral("opening"), money(opening)}, {QStringLiteral("closing"), money(closing)},
-            {QStringLiteral("closingColor"), rgb(closing >= opening ? financeGreen : alertRed)},
-            {QStringLiteral("rows"), rows}};
+    tab.cash = {QStringLiteral("Kassa hərəkətləri") + inBrackets, money(opening), money(closing),
+        rgb(closing >= opening ? financeGreen : alertRed), rows};
 
-    QStringList labels;
-    QVariantList values;
     const json::value dashboard(items.dashboard);
     const json::value &monthly = at(dashboard, "monthly");
     if (monthly.is_array())
         for (const auto &m : monthly.get_array()) {
-            labels.append(textOf(at(m, "label")));
-            values.append(num(m, "payments"));
+            tab.chartLabels.append(textOf(at(m, "label")));
+            tab.chartValues.append(num(m, "payments"));
         }
-    tab[QStringLiteral("chartLabels")] = labels;
-    tab[QStringLiteral("chartValues")] = values;
     return tab;
 }
 
-QVariantMap portfolioTab(const FinanceFigures &f, const FinanceItems &items)
+FinancePortfolioTab portfolioTab(const FinanceFigures &f, const FinanceItems &items)
 {
     using namespace Palette;
     const std::vector<PortfolioRow> customers = FinanceMath::customerPortfolio(items.contracts);
-    QVariantMap tab;
-    tab[QStringLiteral("tiles")] = QVariantList {
+    FinancePortfolioTab tab;
+    tab.tiles = {
         card(QStringLiteral("customersTile"), QStringLiteral("Aktiv müştəri"), QString::number(customers.size()),
             darkAmber, QStringLiteral("Hazırda aktiv krediti olan unikal müştəri sayı.")),
         card(QStringLiteral("contractsTile"), QStringLiteral("Aktiv müqavilə"), QString::number(f.activeCount),
@@ -284,22 +260,17 @@ QVariantMap portfolioTab(const FinanceFigures &f, const FinanceItems &items)
         card(QStringLiteral("returnTile"), QStringLiteral("Gözlənilən qayıdış"), money(f.expectedReturn), financeGreen,
             QStringLiteral("Aktiv müqavilələrdən hələ alınmamış ödəniş cəmi (əsas borc + faiz).")),
     };
-    QVariantList rows;
+    QList<FinanceCustomer> rows;
     for (const PortfolioRow &c : customers) {
         if (rows.size() >= TreasuryState::shownCustomers)
             break;
         const double fraction = c.payable > 0 ? std::clamp(c.paid / c.payable, 0.0, 1.0) : 0;
-        rows.append(QVariantMap {{QStringLiteral("name"), c.name},
-            {QStringLiteral("count"), QString::number(c.count) + QStringLiteral(" müqavilə")},
-            {QStringLiteral("credit"), money(c.credit)}, {QStringLiteral("remaining"), money(c.remaining)},
-            {QStringLiteral("income"), money(c.payable - c.credit)}, {QStringLiteral("overdue"), c.overdue},
-            {QStringLiteral("fraction"), fraction},
-            {QStringLiteral("percent"), QString::number(qint64(std::round(fraction * 100)))},
-            {QStringLiteral("ringColor"), rgb(c.overdue ? alertRed : financeGreen)}});
+        rows.append(FinanceCustomer {c.name, QString::number(c.count) + QStringLiteral(" müqavilə"), money(c.credit),
+            money(c.remaining), money(c.payable - c.credit), c.overdue, fraction,
+            QString::number(qint64(std::round(fraction * 100))), rgb(c.overdue ? alertRed : financeGreen)});
     }
-    tab[QStringLiteral("title")]
-        = QStringLiteral("Müştəri portfeli (") + QString::number(customers.size()) + QStringLiteral(" müştəri)");
-    tab[QStringLiteral("rows")] = rows;
+    tab.title = QStringLiteral("Müştəri portfeli (") + QString::number(customers.size()) + QStringLiteral(" müştəri)");
+    tab.rows = rows;
     return tab;
 }
 
@@ -409,10 +380,9 @@ void TreasuryState::failed(const QString &text)
     setPhase(Shown);
 }
 
-QVariantMap TreasuryState::buildView(const FinanceFigures &f, const FinanceItems &items, const QString &periodLabel)
+FinanceView TreasuryState::buildView(const FinanceFigures &f, const FinanceItems &items, const QString &periodLabel)
 {
-    return {{QStringLiteral("capital"), capitalTab(f, items)}, {QStringLiteral("flow"), flowTab(f, items, periodLabel)},
-        {QStringLiteral("portfolio"), portfolioTab(f, items)}};
+    return {capitalTab(f, items), flowTab(f, items, periodLabel), portfolioTab(f, items)};
 }
 
 void TreasuryState::rebuild()

@@ -9,6 +9,7 @@
 
 #include "finance_figures.h"
 #include "load_state.h"
+#include "treasury_rows.h"
 
 // The owner's finance panel: its eight answers read together, the period
 // (a preset or a chosen range), the tab shown and, for the view, every card's
@@ -25,12 +26,12 @@ class TreasuryState : public LoadState
     Q_PROPERTY(QString rangeTo READ rangeTo NOTIFY periodChanged)
     Q_PROPERTY(QString firstDate READ firstDate CONSTANT)
     Q_PROPERTY(QString lastDate READ lastDate NOTIFY periodChanged)
-    // Every card's texts and colours (see view()).
-    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
-    // The cards of each tab, as parts of view().
-    Q_PROPERTY(QVariant capital READ capital NOTIFY viewChanged)
-    Q_PROPERTY(QVariant flow READ flow NOTIFY viewChanged)
-    Q_PROPERTY(QVariant portfolio READ portfolio NOTIFY viewChanged)
+    // Every card's texts and colours.
+    Q_PROPERTY(FinanceView view READ view NOTIFY viewChanged)
+    // The cards of each tab, as parts of view.
+    Q_PROPERTY(FinanceCapitalTab capital READ capital NOTIFY viewChanged)
+    Q_PROPERTY(FinanceFlowTab flow READ flow NOTIFY viewChanged)
+    Q_PROPERTY(FinancePortfolioTab portfolio READ portfolio NOTIFY viewChanged)
 
 public:
     // Applies "Bu ay" and starts the first load.
@@ -54,10 +55,10 @@ public:
     QString rangeTo() const { return m_to.toString(Qt::ISODate); }
     QString firstDate() const { return QStringLiteral("2020-01-01"); }
     QString lastDate() const;
-    QVariantMap view() const { return m_view; }
-    QVariant capital() const { return m_view.value(QStringLiteral("capital")); }
-    QVariant flow() const { return m_view.value(QStringLiteral("flow")); }
-    QVariant portfolio() const { return m_view.value(QStringLiteral("portfolio")); }
+    FinanceView view() const { return m_view; }
+    FinanceCapitalTab capital() const { return m_view.capital; }
+    FinanceFlowTab flow() const { return m_view.flow; }
+    FinancePortfolioTab portfolio() const { return m_view.portfolio; }
     const FinanceFigures &figures() const { return m_figures; }
     const FinanceItems &items() const { return m_items; }
 
@@ -69,7 +70,7 @@ public:
 
     // The view's cards for a set of figures and items (tests build them
     // directly from a table of figures).
-    static QVariantMap buildView(const FinanceFigures &f, const FinanceItems &items, const QString &periodLabel);
+    static FinanceView buildView(const FinanceFigures &f, const FinanceItems &items, const QString &periodLabel);
 
 Q_SIGNALS:
     void tabChanged();
@@ -91,5 +92,5 @@ private:
     QDate m_from, m_to;
     FinanceItems m_items;
     FinanceFigures m_figures;
-    QVariantMap m_view;
+    FinanceView m_view;
 };
