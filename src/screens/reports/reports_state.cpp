@@ -60,7 +60,7 @@ ReportDonut Donut::card(const QString &title, const QList<Item> &items) const
     for (qsizetype i = 0; i < items.size() && !empty; ++i) {
         // A negative value has no room on the ring; its legend line stays.
         d.values << std::max(0.0, items[i].value);
-        d.colors << QVariant::fromValue(colors[i]);
+        d.colors << colors[i];
         d.legend << DonutLegendLine {items[i].label, legendShares.value(i), colors[i]};
     }
     return d;

@@ -42,8 +42,8 @@ struct ReportDonut
     Q_PROPERTY(bool empty MEMBER empty)
     Q_PROPERTY(QString center MEMBER center)
     Q_PROPERTY(QString centerLabel MEMBER centerLabel)
-    Q_PROPERTY(QVariantList values MEMBER values)
-    Q_PROPERTY(QVariantList colors MEMBER colors)
+    Q_PROPERTY(QList<qreal> values MEMBER values)
+    Q_PROPERTY(QList<QColor> colors MEMBER colors)
     Q_PROPERTY(QList<DonutLegendLine> legend MEMBER legend)
 
 public:
@@ -54,9 +54,9 @@ public:
     QString center;
     QString centerLabel;
     // The ring's sections, as the chart item takes them: their values
-    // (numbers, none below 0) and colours.
-    QVariantList values;
-    QVariantList colors;
+    // (none below 0) and colours.
+    QList<qreal> values;
+    QList<QColor> colors;
     QList<DonutLegendLine> legend;
 
     bool operator==(const ReportDonut &other) const = default;
