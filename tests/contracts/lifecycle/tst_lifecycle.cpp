@@ -138,8 +138,8 @@ void LifecycleTest::actions()
     QCOMPARE(ContractDetailState::actionKeys(record), keys);
     auto s = loaded(record);
     QStringList shown;
-    for (const QVariant &a : s->actions())
-        shown << a.toMap().value(QStringLiteral("key")).toString();
+    for (const ContractAction &a : s->actions())
+        shown << a.key;
     QCOMPARE(shown, keys);
 }
 
@@ -216,7 +216,7 @@ void LifecycleTest::bodies()
     fx.server.reply(QStringLiteral("POST"), path, 200, json::object {{"data", json::object {}}});
     auto page = loaded(Json::parse(contract));
     auto f = makeForm(form);
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     for (auto it = input.begin(); it != input.end(); ++it)
         QVERIFY(f->setProperty(it.key().toUtf8(), it.value()));
     QSignalSpy closing(f.get(), &SendState::closeRequested);
@@ -239,11 +239,11 @@ void LifecycleTest::onePressOneRequest()
     auto page = loaded(Json::parse(contract));
     PaymentAcceptState f;
     f.setQuick(true);
-    f.setDetail(page.get());
-    f.submit(nullptr);
+    FormFixtures::openOn(f, page.get());
+    f.submit();
     QVERIFY(f.busy());
-    f.submit(nullptr);
-    f.submit(nullptr);
+    f.submit();
+    f.submit();
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
 }
@@ -254,7 +254,7 @@ void LifecycleTest::failureWhileOpen()
         json::object {{"message", "Uzatmaq olmaz"}});
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     QSignalSpy closing(&f, &SendState::closeRequested);
     Outcomes outcomes(&f);
     f.submit();
@@ -285,7 +285,7 @@ void LifecycleTest::dismissedWhileSending()
         Reply::json(status, json::object {{"message", "Xəta oldu"}}).after(200));
     auto page = loaded(Json::parse(contract));
     auto f = std::make_unique<AuctionForm>();
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
     const Waits::Mark sending = Waits::mark(fx.server);
     f->submit();
@@ -315,7 +315,7 @@ void LifecycleTest::pageGoneWhileSending()
     fx.server.reply(QStringLiteral("POST"), path, Reply::json(200, json::object {}).after(200));
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     const Waits::Mark sending = Waits::mark(fx.server);
     f.submit();
     page.reset();
@@ -346,7 +346,7 @@ void LifecycleTest::offline()
     auto page = loaded(Json::parse(contract));
     fx.server.stop();
     auto f = makeForm(form);
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
     FormFixtures::submit(f.get());
     QTRY_COMPARE(closing.size(), 1);
@@ -362,7 +362,7 @@ void LifecycleTest::quickPaymentStart()
     auto page = loaded(record);
     PaymentAcceptState f;
     f.setQuick(true);
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     QCOMPARE(f.property("amount").toString(), QStringLiteral("150.00"));
     QCOMPARE(f.subtitle(), QStringLiteral("L-0007 · Əliyeva Günay"));
     QCOMPARE(f.lateNotice(), QStringLiteral("Gecikmə var — cərimə: 15,00 ₼"));
@@ -377,14 +377,14 @@ void LifecycleTest::quickPaymentStart()
     auto other = loaded(record);
     PaymentAcceptState g;
     g.setQuick(true);
-    g.setDetail(other.get());
+    FormFixtures::openOn(g, other.get());
     QCOMPARE(g.property("amount").toString(), QStringLiteral("0.00"));
     QCOMPARE(g.lateNotice(), QString());
 
     // The sheet offers the two types of the one table of payment types.
     QCOMPARE(f.types(),
-        (QVariantList {QVariantMap {{"value", "interest"}, {"text", "Aylıq ödəniş"}},
-            QVariantMap {{"value", "partial"}, {"text", "Qismən"}}}));
+        (QList<Choice> {{QStringLiteral("interest"), QStringLiteral("Aylıq ödəniş")},
+            {QStringLiteral("partial"), QStringLiteral("Qismən")}}));
 
     const auto receipt = [](const char *answer) {
         return PaymentAcceptState::outcomeOf(WriteResult {false, {}, Json::parse(answer)}, 7, true).receiptPath;

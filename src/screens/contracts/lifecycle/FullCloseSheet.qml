@@ -10,7 +10,9 @@ import Varnel
 BottomSheet {
     id: sheet
     objectName: "fullCloseSheet"
-    property ContractDetailState detail
+    // The contract as its page loaded it, and the page.
+    property pageRecord contract
+    property LoadState opener
 
     onAboutToHide: form.dismissed()
     onClosed: sheet.destroy()
@@ -28,7 +30,8 @@ BottomSheet {
         FullCloseForm {
             id: form
             objectName: "fullCloseForm"
-            detail: sheet.detail
+            contract: sheet.contract
+            opener: sheet.opener
             onCloseRequested: sheet.close()
         }
 

@@ -11,8 +11,6 @@ import Varnel
 ColumnLayout {
     id: list
     property ContractDetailState detail
-    // The page the printing dialogs open over.
-    property Item context
     signal editAsked(int index)
     signal cancelAsked(int index, string text)
 
@@ -83,7 +81,7 @@ ColumnLayout {
                     ToolTip.visible: hovered
                     ToolTip.text: "Qəbz çap et"
                     contentItem: AppIcon { name: "print"; color: App.brandAmber; size: 20 }
-                    onClicked: list.detail.printPaymentReceipt(list.context, paymentRow.index)
+                    onClicked: list.detail.printPaymentReceipt(paymentRow.index)
                 }
                 ToolButton {
                     objectName: "paymentEdit"
