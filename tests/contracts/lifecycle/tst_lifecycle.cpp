@@ -89,6 +89,7 @@ private Q_SLOTS:
     void reminder_data();
     void reminder();
     void screenCardAndExtension();
+    void screenQuickPayment_data();
     void screenQuickPayment();
 };
 
@@ -478,10 +479,18 @@ void LifecycleTest::screenCardAndExtension()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void LifecycleTest::screenQuickPayment_data()
+{
+    QTest::addColumn<bool>("receipt"); // the user may print: the receipt is offered
+    QTest::newRow("without its receipt") << false;
+    QTest::newRow("with its receipt") << true;
+}
+
 void LifecycleTest::screenQuickPayment()
 {
+    QFETCH(bool, receipt);
     json::object u = ApiFixture::user(false);
-    u["permissions"] = permissions({"payments.accept"});
+    u["permissions"] = receipt ? permissions({"payments.accept", "documents.print"}) : permissions({"payments.accept"});
     fx.signIn(u);
     serve(Json::parse(contract));
     fx.server.reply(
@@ -504,6 +513,17 @@ void LifecycleTest::screenQuickPayment()
     amount->setProperty("text", QString());
     Ui::type(amount, QStringLiteral("99,5"));
     Ui::click(Ui::item(h.window(), QStringLiteral("quickSubmit")));
+    if (receipt) {
+        // The sheet has closed; the receipt's sheet opens over the contract page.
+        QObject *pdf = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((pdf = h.find(QStringLiteral("pdfChoiceSheet"))) && pdf->property("opened").toBool(),
+            20000);
+        QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), QStringLiteral("Qəbz"));
+        // It stays open once the quick sheet is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
+        QVERIFY(pdf->property("opened").toBool());
+        QMetaObject::invokeMethod(pdf, "close");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void screenPayButton();
     void screenPaymentLoadsOnce_data();
     void screenPaymentLoadsOnce();
+    void screenPaymentReceipt();
+    void screenPaymentPageReadsTheRecordAsLoaded();
 };
 
 void PaymentListTest::rows()
@@ -602,6 +604,62 @@ void PaymentListTest::screenPaymentLoadsOnce()
     QCOMPARE(loads(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A past payment's receipt: its sheet opens over the contract page, and
+// nothing is fetched until a way is chosen.
+void PaymentListTest::screenPaymentReceipt()
+{
+    fx.signIn(userWith(json::object {{"documents.print", true}, {"contracts.view", true}}));
+    serve();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), 900, 1200));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QQuickItem *receipt = nullptr;
+    QTRY_VERIFY((receipt = Ui::item(Ui::item(h.window(), QStringLiteral("paymentRow_1")),
+                     QStringLiteral("paymentReceipt")))
+        && receipt->isVisible());
+    Ui::click(receipt);
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), QStringLiteral("Qəbz"));
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!h.find(QStringLiteral("pdfChoiceSheet")) || !sheet->property("visible").toBool());
+    QVERIFY(Waits::quiet(fx.server));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), paymentPath + QStringLiteral("/receipt")).isEmpty());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7/payments/78/receipt")).size(),
+        0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The payment page opened from the contract page reads the record as it was
+// loaded: a late-fee rate sent as an integer is shown as one, as on the
+// contract page (not as a real that went through a script on the way).
+void PaymentListTest::screenPaymentPageReadsTheRecordAsLoaded()
+{
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    json::value late = Json::parse(contract);
+    late.as_object()["overdue_days"] = 5;
+    late.as_object()["penalty_amount"] = 6;
+    late.as_object()["daily_penalty_rate"] = 1;
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", late}});
+    QmlHarness h;
+    QVERIFY(
+        h.create(QmlHarness::withPages(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }")),
+            900, 1000));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = Ui::item(h.window(), QStringLiteral("paymentButton"))) && button->isVisible());
+    Ui::click(button);
+    QQuickItem *rate = nullptr;
+    QTRY_VERIFY((rate = Ui::item(h.window(), QStringLiteral("lateBoxRate"))) && rate->isVisible());
+    QCOMPARE(Ui::text(rate), QStringLiteral("1%/gün × 5 gün"));
+    auto *payment = h.find(QStringLiteral("paymentAcceptState"));
+    QVERIFY(payment);
+    QCOMPARE(qvariant_cast<PageRecord>(payment->property("contract")).value(), late);
     VERIFY_NO_QML_WARNINGS(h);
 }
 
