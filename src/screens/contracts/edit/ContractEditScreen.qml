@@ -239,7 +239,7 @@ Page {
                 model: form.pledgeRows
                 delegate: AppCard {
                     id: pledgeRow
-                    required property var modelData
+                    required property editPledgeRow modelData
                     objectName: "pledgeRow"
                     Layout.fillWidth: true
                     padding: 12

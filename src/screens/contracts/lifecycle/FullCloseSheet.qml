@@ -86,7 +86,7 @@ BottomSheet {
                         Item {
                             id: summaryRow
                             required property int index
-                            required property var modelData
+                            required property closeSummaryRow modelData
                             readonly property string kind: modelData.kind
                             objectName: "summaryRow_" + index
                             Layout.fillWidth: true
@@ -164,7 +164,7 @@ BottomSheet {
                 RowLayout {
                     id: pledgeRow
                     required property int index
-                    required property var modelData
+                    required property closePledgeRow modelData
                     objectName: "closePledge_" + index
                     Layout.fillWidth: true
                     spacing: 10

@@ -173,7 +173,7 @@ Page {
                                 model: detail.customerRows
                                 InfoRow {
                                     required property int index
-                                    required property var modelData
+                                    required property contractInfoRow modelData
                                     objectName: "customerRow_" + index
                                     Layout.fillWidth: true
                                     label: modelData.label
@@ -199,7 +199,7 @@ Page {
                             model: detail.figureRows
                             InfoRow {
                                 required property int index
-                                required property var modelData
+                                required property contractInfoRow modelData
                                 objectName: "figureRow_" + index
                                 Layout.fillWidth: true
                                 label: modelData.label

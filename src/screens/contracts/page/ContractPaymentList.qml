@@ -27,7 +27,7 @@ ColumnLayout {
         AppCard {
             id: paymentRow
             required property int index
-            required property var modelData
+            required property contractPaymentRow modelData
             objectName: "paymentRow_" + index
             Layout.fillWidth: true
             padding: 14

@@ -83,7 +83,7 @@ ColumnLayout {
                 Rectangle {
                     id: late
                     required property int index
-                    required property var modelData
+                    required property contractBreakdownRow modelData
                     objectName: "breakdownRow_" + index
                     width: column.width
                     height: line.implicitHeight

@@ -68,7 +68,7 @@ Flickable {
             Rectangle {
                 id: entry
                 required property int index
-                required property var modelData
+                required property contractScheduleRow modelData
                 readonly property string kind: modelData.kind
                 readonly property bool summary: kind !== "entry"
                 readonly property color tone: kind === "paid" ? App.paidText
