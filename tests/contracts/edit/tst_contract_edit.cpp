@@ -112,6 +112,7 @@ private Q_SLOTS:
     void recalcExamples();
     void detailFetchesAgain();
     void screenMainPath();
+    void screenOpenedFromTheContractPage();
     void focusPassingRewritesNoAmount();
 };
 
@@ -737,6 +738,33 @@ void ContractEditTest::screenMainPath()
     const json::value sent = fx.server.requests(QStringLiteral("PUT"), contractPath).first().json();
     QCOMPARE(Json::integer(sent, "term_months"), std::optional<qint64>(12));
     QCOMPARE(Json::text(sent, "appraiser_name"), QStringLiteral("həsən usta"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The contract page's edit action opens the form on the record fetched
+// again, handed over untouched: its keys in their order, its integers.
+void ContractEditTest::screenOpenedFromTheContractPage()
+{
+    fx.server.reply(QStringLiteral("GET"), contractPath, 200,
+        Json::parse(QStringLiteral(R"({"data":%1})").arg(QString::fromUtf8(fullRecord))));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::object {{"data", json::array {}}});
+    QmlHarness h;
+    QVERIFY(
+        h.create(QmlHarness::withPages(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }")),
+            900, 900));
+    auto *d = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QVERIFY(d);
+    QTRY_COMPARE(d->phase(), ContractDetailState::Shown);
+    QQuickItem *edit = nullptr;
+    QTRY_VERIFY((edit = Ui::item(h.window(), QStringLiteral("editAction"))) && edit->isVisible());
+    Ui::click(edit);
+    ContractEditState *s = nullptr;
+    QTRY_VERIFY((s = qobject_cast<ContractEditState *>(h.find(QStringLiteral("contractEditState")))));
+    QCOMPARE(Json::write(s->record()), Json::write(record(fullRecord)));
+    QCOMPARE(s->path(), QStringLiteral("/contracts/7"));
+    QTRY_COMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("editTitle"))), QStringLiteral("Düzəliş · L-20260012"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("creditFieldInput"))), QStringLiteral("1500"));
     VERIFY_NO_QML_WARNINGS(h);
 }
 
