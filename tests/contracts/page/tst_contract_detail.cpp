@@ -572,6 +572,25 @@ void ContractDetailTest::screenSections()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Ui::item(h.window(), QStringLiteral("pledgeCard_%1").arg(i)) != nullptr, i < pledgeCards);
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("contractNumber"))), s->number());
+    // Every row the state hands over is drawn, with its texts.
+    const QList<ContractInfoRow> figures = s->figureRows();
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        QQuickItem *row = Ui::item(h.window(), QStringLiteral("figureRow_%1").arg(i));
+        QVERIFY(row);
+        QCOMPARE(Ui::text(Ui::item(row, QStringLiteral("rowValue"))), figures[i].value);
+    }
+    const qsizetype schedule = s->scheduleRows().size();
+    for (qsizetype i = 0; i <= schedule; ++i)
+        QCOMPARE(Ui::item(h.window(), QStringLiteral("scheduleRow_%1").arg(i)) != nullptr, i < schedule);
+    const QList<ContractBreakdownRow> late = s->breakdownRows();
+    for (qsizetype i = 0; i <= late.size(); ++i) {
+        QQuickItem *row = Ui::item(h.window(), QStringLiteral("breakdownRow_%1").arg(i));
+        QCOMPARE(row != nullptr, i < late.size());
+        if (row)
+            QCOMPARE(Ui::text(Ui::item(row, QStringLiteral("breakdownFee"))), late[i].fee);
+    }
+    for (const ContractAction &a : s->actions())
+        QVERIFY2(Ui::item(h.window(), QStringLiteral("action_") + a.key), qPrintable(a.key));
     if (pledgeCards > 0) {
         // The first pledge's photos, for its own id.
         QQuickItem *photos = Ui::item(h.window(), QStringLiteral("pledgeAttachments"));

@@ -9,7 +9,7 @@ import Varnel
 // (its contractAction list); a press says chosen(key).
 AppCard {
     id: card
-    property var actions: []
+    property list<contractAction> actions
     signal chosen(string key)
 
     function colorOf(key: string): color {

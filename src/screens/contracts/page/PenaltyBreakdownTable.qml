@@ -11,7 +11,7 @@ import Varnel
 ColumnLayout {
     id: breakdown
     property string rateText
-    property var rows: []
+    property list<contractBreakdownRow> rows
     property string total
 
     // The narrowest each column may be: Ay, Tarix, Gün, Status, Dəbbə.
