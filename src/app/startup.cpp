@@ -176,14 +176,14 @@ QString Startup::damagedDatabaseText(const QString &keptAs, std::optional<int> w
 
 QString Startup::changeLine(const json::value &change)
 {
-    const QVariantMap row = RefusedChangesState::describe(change);
-    QStringList parts {row.value(QStringLiteral("title")).toString()};
-    for (const char *key : {"amount", "subject"})
-        if (const QString part = row.value(QLatin1String(key)).toString(); !part.isEmpty())
+    const RefusedRow row = RefusedChangesState::describe(change);
+    QStringList parts {row.title};
+    for (const QString &part : {row.amount, row.subject})
+        if (!part.isEmpty())
             parts.append(part);
     QString line = parts.join(QStringLiteral(" · "));
-    if (const QString made = row.value(QStringLiteral("madeAt")).toString(); !made.isEmpty())
-        line += QStringLiteral(" (") + made.simplified() + QLatin1Char(')');
+    if (!row.madeAt.isEmpty())
+        line += QStringLiteral(" (") + row.madeAt.simplified() + QLatin1Char(')');
     return line;
 }
 

@@ -33,12 +33,6 @@ void ApiFacade::bump()
     Q_EMIT revisionChanged();
 }
 
-QVariantMap ApiFacade::user() const
-{
-    const auto &u = Session::user();
-    return u ? Json::toVariant(*u).toMap() : QVariantMap();
-}
-
 bool ApiFacade::signedIn() const { return Session::token().has_value(); }
 
 QVariant ApiFacade::branchId() const

@@ -7,7 +7,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-// Api as QML sees it: the session user, the chosen branch and the gates.
+// Api as QML sees it: whether someone is signed in, the chosen branch and the gates.
 // `revision` changes whenever the session, the branch or the module switches
 // do, so that bindings which call the gates are evaluated again.
 class ApiFacade : public QObject
@@ -15,7 +15,6 @@ class ApiFacade : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(Api)
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap user READ user NOTIFY revisionChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY revisionChanged)
     Q_PROPERTY(QVariant branchId READ branchId NOTIFY revisionChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
@@ -24,7 +23,6 @@ public:
     static ApiFacade *create(QQmlEngine *, QJSEngine *);
     static ApiFacade *instance();
 
-    QVariantMap user() const;
     bool signedIn() const;
     QVariant branchId() const;
     int revision() const { return m_revision; }

@@ -94,7 +94,7 @@ Item {
                 delegate: Item {
                     id: thumb
                     required property int index
-                    required property var modelData
+                    required property attachmentThumb modelData
                     objectName: "attachmentThumb-" + index
                     width: field.tileSize
                     height: field.tileSize
@@ -213,7 +213,7 @@ Item {
                 model: fieldState.tiles
                 delegate: PlainButton {
                     id: tile
-                    required property var modelData
+                    required property attachmentTile modelData
                     objectName: "attachmentsTile-" + modelData.key
                     width: field.tileSize
                     height: field.tileSize

@@ -126,7 +126,7 @@ ColumnLayout {
                         }
                         delegate: AbstractButton {
                             id: day
-                            required property var modelData
+                            required property calendarDay modelData
                             required property int index
                             objectName: modelData.inMonth ? "day-" + modelData.date : ""
                             text: day.modelData.inMonth ? day.modelData.date : ""

@@ -17,7 +17,7 @@ Item {
     property alias model: rowWindow.model
     // Every row's height, known before it is made (lines that wrap).
     property alias heights: rowWindow.heights
-    // A row is taller when one of these keys of its map holds a text.
+    // A row is taller when one of its fields named here holds a text.
     property alias tallWhen: rowWindow.tallWhen
     property alias spacing: rowWindow.spacing
     property alias delegate: repeater.delegate

@@ -110,7 +110,7 @@ AppDialog {
                 delegate: ItemDelegate {
                     id: row
                     required property int index
-                    required property var modelData
+                    required property saveDialogEntry modelData
                     objectName: "entry_" + modelData.name
                     focusPolicy: Qt.StrongFocus
                     text: row.modelData.name

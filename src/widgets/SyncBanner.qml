@@ -91,7 +91,7 @@ Rectangle {
             visible: shell.refused > 0
             flat: true
             text: "Bax"
-            onClicked: shell.showRefused(banner)
+            onClicked: shell.showRefused()
         }
         Button {
             objectName: "syncNowButton"

@@ -18,7 +18,7 @@ GridView {
     ScrollIndicator.vertical: ScrollIndicator { }
     delegate: AbstractButton {
         id: yearCell
-        required property var modelData
+        required property calendarYear modelData
         objectName: "year-" + modelData.year
         text: String(yearCell.modelData.year)
         width: yearGrid.cellWidth

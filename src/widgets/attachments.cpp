@@ -193,16 +193,14 @@ void AttachmentsFieldState::setTitle(const QString &title)
     Q_EMIT changed();
 }
 
-QVariantList AttachmentsFieldState::items() const
+QList<AttachmentThumb> AttachmentsFieldState::items() const
 {
-    QVariantList out;
+    QList<AttachmentThumb> out;
     const auto entry = [&](const QString &source, const QString &thumbnail, bool broken) {
         const QString picture = QStringLiteral("Şəkil %1").arg(out.size() + 1);
         const QString name = m_title.isEmpty() ? picture : picture + QStringLiteral(" — ") + m_title;
         const QString which = m_title.isEmpty() ? picture : picture + QStringLiteral(", ") + m_title;
-        out << QVariantMap {{QStringLiteral("source"), source}, {QStringLiteral("thumbnail"), thumbnail},
-            {QStringLiteral("broken"), broken}, {QStringLiteral("name"), name},
-            {QStringLiteral("removeName"), QStringLiteral("Sil — ") + which}};
+        out << AttachmentThumb {source, thumbnail, broken, name, QStringLiteral("Sil — ") + which};
     };
     if (bound()) {
         for (const json::value &a : m_stored) {
@@ -220,16 +218,15 @@ QVariantList AttachmentsFieldState::items() const
     return out;
 }
 
-QVariantList AttachmentsFieldState::tiles() const
+QList<AttachmentTile> AttachmentsFieldState::tiles() const
 {
     if (!canAdd())
         return {};
-    QVariantList out;
+    QList<AttachmentTile> out;
     for (const auto &[key, icon, label] : {std::tuple {"add", "add_photo_alternate", QStringLiteral("Əlavə et")},
              std::tuple {"camera", "photo_camera", QStringLiteral("Kamera")}})
-        out << QVariantMap {{QStringLiteral("key"), QString::fromLatin1(key)},
-            {QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("label"), label},
-            {QStringLiteral("name"), m_title.isEmpty() ? label : label + QStringLiteral(" — ") + m_title}};
+        out << AttachmentTile {QString::fromLatin1(key), QString::fromLatin1(icon), label,
+            m_title.isEmpty() ? label : label + QStringLiteral(" — ") + m_title};
     return out;
 }
 
@@ -382,7 +379,7 @@ QCoro::Task<> AttachmentsFieldState::captureTask()
         co_return;
     }
     Alive alive(this);
-    std::optional<PickedImage> image = co_await showCameraCaptureDialog(view());
+    std::optional<PickedImage> image = co_await showCameraCaptureDialog(this);
     if (!alive || !image)
         co_return;
     if (image->bytes.size() > AttachmentLimits::maxBytes) {

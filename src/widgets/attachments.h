@@ -89,6 +89,52 @@ private:
     QList<Entry> m_entries;
 };
 
+// A thumbnail of an AttachmentsField.
+struct AttachmentThumb
+{
+    Q_GADGET
+    QML_VALUE_TYPE(attachmentThumb)
+    Q_PROPERTY(QString source MEMBER source)
+    Q_PROPERTY(QString thumbnail MEMBER thumbnail)
+    Q_PROPERTY(bool broken MEMBER broken)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString removeName MEMBER removeName)
+
+public:
+    // The addresses to draw the whole image and its thumbnail from; both
+    // empty when it may not be loaded (broken).
+    QString source;
+    QString thumbnail;
+    bool broken = false;
+    // What its button is read as: "Şəkil 2 — <title>".
+    QString name;
+    // What its remove button is read as: "Sil — Şəkil 2, <title>".
+    QString removeName;
+
+    bool operator==(const AttachmentThumb &other) const = default;
+};
+Q_DECLARE_METATYPE(AttachmentThumb)
+
+// The add or the camera tile of an AttachmentsField.
+struct AttachmentTile
+{
+    Q_GADGET
+    QML_VALUE_TYPE(attachmentTile)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString name MEMBER name)
+
+public:
+    QString key; // "add" or "camera"
+    QString icon;
+    QString label;
+    QString name; // the label with the field's title, as a screen reader reads it
+
+    bool operator==(const AttachmentTile &other) const = default;
+};
+Q_DECLARE_METATYPE(AttachmentTile)
+
 class QQuickItem;
 
 // The state of one AttachmentsField (AttachmentsField.qml). Stored mode when
@@ -114,15 +160,10 @@ class AttachmentsFieldState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    // The thumbnails in order: { source, thumbnail, broken, name, removeName }
-    // where source is the address to draw the whole image from and thumbnail
-    // the one to draw its thumbnail from (both empty when it may not be
-    // loaded: broken), name what its button is read as ("Şəkil 2 — <title>")
-    // and removeName what its remove button is ("Sil — Şəkil 2, <title>").
-    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
-    // The add and camera tiles while more may be added: { key ("add",
-    // "camera"), icon, label, name }, name being the label with the title.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // The thumbnails in order.
+    Q_PROPERTY(QList<AttachmentThumb> items READ items NOTIFY changed)
+    // The add and camera tiles while more may be added.
+    Q_PROPERTY(QList<AttachmentTile> tiles READ tiles NOTIFY changed)
 
 public:
     explicit AttachmentsFieldState(QObject *parent = nullptr);
@@ -145,8 +186,8 @@ public:
     bool canAdd() const { return count() < m_maxCount; }
     bool loading() const { return m_loads > 0; }
     bool busy() const { return m_busy; }
-    QVariantList items() const;
-    QVariantList tiles() const;
+    QList<AttachmentThumb> items() const;
+    QList<AttachmentTile> tiles() const;
     const json::array &stored() const { return m_stored; }
     // Where collecting mode keeps its images.
     AttachmentsController *pendingList();
@@ -175,6 +216,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The field the state belongs to: the file dialog opens over its window.
     QQuickItem *view() const;
     void setBusy(bool busy);
     void report(const QString &text);

@@ -1,7 +1,5 @@
 #include "date_picker_state.h"
 
-#include <QVariantMap>
-
 namespace AzDates {
 
 QString monthName(int month)
@@ -164,44 +162,31 @@ void DatePickerState::pick(const QString &date)
     Q_EMIT changed();
 }
 
-QVariantList DatePickerState::days() const
+QList<CalendarDay> DatePickerState::days() const
 {
-    QVariantList cells;
+    QList<CalendarDay> cells;
     const int lead = m_shown.dayOfWeek() - 1; // Monday first
     const int count = m_shown.daysInMonth();
     const int total = ((lead + count + 6) / 7) * 7;
     const QDate focus = focusDay();
     for (int i = 0; i < total; ++i) {
         const int day = i - lead + 1;
-        QVariantMap c;
-        if (day < 1 || day > count) {
-            c[QStringLiteral("day")] = 0;
-            c[QStringLiteral("date")] = QString();
-            c[QStringLiteral("inMonth")] = false;
-            c[QStringLiteral("enabled")] = false;
-            c[QStringLiteral("today")] = false;
-            c[QStringLiteral("selected")] = false;
-            c[QStringLiteral("inRange")] = false;
-            c[QStringLiteral("rangeStart")] = false;
-            c[QStringLiteral("rangeEnd")] = false;
-            c[QStringLiteral("name")] = QString();
-            c[QStringLiteral("focusStop")] = false;
-        } else {
+        CalendarDay c; // a blank
+        if (day >= 1 && day <= count) {
             const QDate d(m_shown.year(), m_shown.month(), day);
             const bool isStart = m_range && d == m_start;
             const bool isEnd = m_range && d == m_end;
-            c[QStringLiteral("day")] = day;
-            c[QStringLiteral("date")] = iso(d);
-            c[QStringLiteral("inMonth")] = true;
-            c[QStringLiteral("enabled")] = allowedDate(d);
-            c[QStringLiteral("today")] = d == m_today;
-            c[QStringLiteral("selected")] = m_range ? (isStart || isEnd) : d == m_selected;
-            c[QStringLiteral("inRange")]
-                = m_range && m_start.isValid() && m_end.isValid() && d >= m_start && d <= m_end;
-            c[QStringLiteral("rangeStart")] = isStart;
-            c[QStringLiteral("rangeEnd")] = isEnd;
-            c[QStringLiteral("name")] = AzDates::longDate(d);
-            c[QStringLiteral("focusStop")] = d == focus;
+            c.day = day;
+            c.date = iso(d);
+            c.inMonth = true;
+            c.enabled = allowedDate(d);
+            c.today = d == m_today;
+            c.selected = m_range ? (isStart || isEnd) : d == m_selected;
+            c.inRange = m_range && m_start.isValid() && m_end.isValid() && d >= m_start && d <= m_end;
+            c.rangeStart = isStart;
+            c.rangeEnd = isEnd;
+            c.name = AzDates::longDate(d);
+            c.focusStop = d == focus;
         }
         cells.append(c);
     }
@@ -264,13 +249,13 @@ bool DatePickerState::moveByKey(int key, int modifiers)
     return true;
 }
 
-QVariantList DatePickerState::years() const
+QList<CalendarYear> DatePickerState::years() const
 {
     const int from = m_first.isValid() ? m_first.year() : m_today.year() - 50;
     const int to = m_last.isValid() ? m_last.year() : m_today.year() + 50;
-    QVariantList list;
+    QList<CalendarYear> list;
     for (int y = from; y <= to; ++y)
-        list.append(QVariantMap {{QStringLiteral("year"), y}, {QStringLiteral("shown"), y == m_shown.year()}});
+        list.append(CalendarYear {y, y == m_shown.year()});
     return list;
 }
 

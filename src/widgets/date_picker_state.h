@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // Azerbaijani names of months and days, and the date texts the pickers show.
@@ -15,6 +16,60 @@ QStringList weekdayShortNames();    // Monday first: "B.e.", "Ç.a.", "Ç.", "C.
 QString shortDate(const QDate &d);  // "05.03.2024"
 QString longDate(const QDate &d);   // "5 mart 2024"
 } // namespace AzDates
+
+// One cell of a month's grid of days: a day of the month, or a blank before
+// or after it (day 0, every other field empty or false).
+struct CalendarDay
+{
+    Q_GADGET
+    QML_VALUE_TYPE(calendarDay)
+    Q_PROPERTY(int day MEMBER day)
+    Q_PROPERTY(QString date MEMBER date)
+    Q_PROPERTY(bool inMonth MEMBER inMonth)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(bool today MEMBER today)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool inRange MEMBER inRange)
+    Q_PROPERTY(bool rangeStart MEMBER rangeStart)
+    Q_PROPERTY(bool rangeEnd MEMBER rangeEnd)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool focusStop MEMBER focusStop)
+
+public:
+    int day = 0;       // 1 .. 31; 0 for a blank
+    QString date;      // ISO, "2024-03-05"
+    bool inMonth = false;
+    bool enabled = false; // between the first and the last allowed date
+    bool today = false;
+    // The single choice, or the first or the last day of a range.
+    bool selected = false;
+    bool inRange = false; // within a finished range, its ends included
+    bool rangeStart = false;
+    bool rangeEnd = false;
+    // What a screen reader reads: the date as the program writes it, "5 mart 2024".
+    QString name;
+    // The one day of the month that Tab reaches and the keys move from (focusDate).
+    bool focusStop = false;
+
+    bool operator==(const CalendarDay &other) const = default;
+};
+Q_DECLARE_METATYPE(CalendarDay)
+
+// One year of the pickers' year grid.
+struct CalendarYear
+{
+    Q_GADGET
+    QML_VALUE_TYPE(calendarYear)
+    Q_PROPERTY(int year MEMBER year)
+    Q_PROPERTY(bool shown MEMBER shown)
+
+public:
+    int year = 0;
+    bool shown = false; // the year of the month shown
+
+    bool operator==(const CalendarYear &other) const = default;
+};
+Q_DECLARE_METATYPE(CalendarYear)
 
 // The state of the date picker and of the date-range picker
 // (widgets/DatePickerDialog.qml, widgets/DateRangePickerDialog.qml; the header
@@ -41,18 +96,14 @@ class DatePickerState : public QObject
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
     Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
-    // One entry per cell, Monday first, whole weeks: day (0 outside the
-    // month), date, inMonth, enabled, today, selected, inRange, rangeStart,
-    // rangeEnd, name (what a screen reader reads: the date as the program
-    // writes it, "5 mart 2024"), focusStop (the one day of the month that Tab
-    // reaches and the keys move from: focusDate).
-    Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+    // One cell per day of the month shown, Monday first, whole weeks.
+    Q_PROPERTY(QList<CalendarDay> days READ days NOTIFY changed)
     // The day the keys are on in the month shown: the one last moved to or
     // picked, else the choice, else today, else the first allowed day of the
     // month; empty when no day of the month may be chosen.
     Q_PROPERTY(QString focusDate READ focusDate NOTIFY changed)
-    // The years that can be chosen: year, enabled (always), shown.
-    Q_PROPERTY(QVariantList years READ years NOTIFY changed)
+    // The years that can be chosen.
+    Q_PROPERTY(QList<CalendarYear> years READ years NOTIFY changed)
     Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
     // "5 mart 2024" for the single choice; "05.03.2024 – 12.03.2024" for a range.
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
@@ -79,8 +130,8 @@ public:
     QString monthTitle() const;
     bool canShowPrevious() const;
     bool canShowNext() const;
-    QVariantList days() const;
-    QVariantList years() const;
+    QList<CalendarDay> days() const;
+    QList<CalendarYear> years() const;
     QStringList weekdayNames() const { return AzDates::weekdayShortNames(); }
     QString headline() const;
     QString focusDate() const { return iso(focusDay()); }

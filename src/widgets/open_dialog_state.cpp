@@ -80,9 +80,9 @@ QStringList OpenDialogState::chosenPaths() const
     return paths;
 }
 
-QVariantList OpenDialogState::chosenUrls() const
+QList<QUrl> OpenDialogState::chosenUrls() const
 {
-    QVariantList urls;
+    QList<QUrl> urls;
     for (const QString &path : chosenPaths())
         urls << QUrl::fromLocalFile(path);
     return urls;

@@ -57,7 +57,7 @@ class OpenDialogState : public QObject
     Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY folderChanged)
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY choiceChanged)
     // The chosen files' addresses, in the folder's order.
-    Q_PROPERTY(QVariantList chosenUrls READ chosenUrls NOTIFY choiceChanged)
+    Q_PROPERTY(QList<QUrl> chosenUrls READ chosenUrls NOTIFY choiceChanged)
 
 public:
     explicit OpenDialogState(QObject *parent = nullptr);
@@ -70,7 +70,7 @@ public:
     bool atRoot() const;
     QUrl folderUrl() const { return QUrl::fromLocalFile(m_folder); }
     int chosenCount() const { return int(m_chosen.size()); }
-    QVariantList chosenUrls() const;
+    QList<QUrl> chosenUrls() const;
     // The chosen files' paths, in the folder's order.
     QStringList chosenPaths() const;
 

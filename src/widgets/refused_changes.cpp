@@ -17,29 +17,28 @@ RefusedChangesState::RefusedChangesState(QObject *parent) : QObject(parent)
     reload();
 }
 
-QVariantMap RefusedChangesState::describe(const json::value &change)
+RefusedRow RefusedChangesState::describe(const json::value &change)
 {
     const ChangeAbout about = ChangeAbout::of(change);
-    QVariantMap row;
-    row.insert(QStringLiteral("id"), QVariant::fromValue(Json::integer(change, "id").value_or(0)));
-    row.insert(QStringLiteral("title"), about.title);
-    row.insert(QStringLiteral("amount"), amountText(about));
+    RefusedRow row;
+    row.id = Json::integer(change, "id").value_or(0);
+    row.title = about.title;
+    row.amount = amountText(about);
 
     QStringList subject;
     if (!about.contract.isEmpty())
         subject.append(about.contract);
     if (!about.customer.isEmpty())
         subject.append(about.customer);
-    row.insert(QStringLiteral("subject"), subject.join(QStringLiteral(" · ")));
+    row.subject = subject.join(QStringLiteral(" · "));
 
     const QDateTime made = QDateTime::fromString(Json::text(change, "queued_at"), Qt::ISODateWithMs);
-    row.insert(QStringLiteral("madeAt"),
-        made.isValid() ? made.toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : QString());
+    row.madeAt = made.isValid() ? made.toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : QString();
 
     QString reason = Json::text(change, "reason");
     if (reason.isEmpty())
         reason = QStringLiteral("Xəta (%1)").arg(Json::integer(change, "status").value_or(0));
-    row.insert(QStringLiteral("reason"), reason);
+    row.reason = reason;
     return row;
 }
 
@@ -64,7 +63,7 @@ QCoro::Task<> RefusedChangesState::load()
     const json::array changes = co_await Offline::refusedChanges();
     if (!alive || generation != m_generation)
         co_return;
-    QVariantList rows;
+    QList<RefusedRow> rows;
     for (const json::value &c : changes)
         rows.append(describe(c));
     m_rows = std::move(rows);
@@ -84,16 +83,15 @@ QString RefusedChangesState::removeQuestion(qint64 id) const
                               "qalmayacaq. Server onları qəbul etməyib: lazım olanları yenidən edin.")
             .arg(m_rows.size());
     QString what = QStringLiteral("Bu əməliyyat");
-    for (const QVariant &r : m_rows) {
-        const QVariantMap row = r.toMap();
-        if (row.value(QStringLiteral("id")).toLongLong() != id)
+    for (const RefusedRow &row : m_rows) {
+        if (row.id != id)
             continue;
-        QStringList parts {row.value(QStringLiteral("title")).toString()};
-        if (const QString amount = row.value(QStringLiteral("amount")).toString(); !amount.isEmpty())
-            parts << amount;
+        QStringList parts {row.title};
+        if (!row.amount.isEmpty())
+            parts << row.amount;
         what = parts.join(QLatin1Char(' '));
-        if (const QString subject = row.value(QStringLiteral("subject")).toString(); !subject.isEmpty())
-            what += QStringLiteral(" (") + subject + QLatin1Char(')');
+        if (!row.subject.isEmpty())
+            what += QStringLiteral(" (") + row.subject + QLatin1Char(')');
         break;
     }
     return what
@@ -109,10 +107,10 @@ QCoro::Task<> RefusedChangesState::forget(std::optional<qint64> id)
 {
     Alive alive(this);
     // Taken off the list at once; the count follows the database.
-    QVariantList rows;
+    QList<RefusedRow> rows;
     if (id)
-        for (const QVariant &r : std::as_const(m_rows))
-            if (r.toMap().value(QStringLiteral("id")).toLongLong() != *id)
+        for (const RefusedRow &r : std::as_const(m_rows))
+            if (r.id != *id)
                 rows.append(r);
     m_rows = std::move(rows);
     Q_EMIT rowsChanged();

@@ -1,15 +1,41 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QMetaType>
 #include <QObject>
-#include <QVariantList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "change_about.h"
 #include "json_util.h"
 
-class QObject;
+// What the list shows of one refused change.
+struct RefusedRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(refusedRow)
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString amount MEMBER amount)
+    Q_PROPERTY(QString subject MEMBER subject)
+    Q_PROPERTY(QString madeAt MEMBER madeAt)
+    Q_PROPERTY(QString reason MEMBER reason)
+
+public:
+    qint64 id = 0;  // the stored change's, for its dismissal
+    QString title;  // what it was, "Ödəniş"
+    QString amount; // the money it moves, "204,77 ₼"; empty when it names none
+    // The contract and the customer, "M-1024 · Əli Məmmədov"; empty when it names neither.
+    QString subject;
+    QString madeAt; // the date and time it was made, "05.03.2024  14:07"; empty when unknown
+    // The server's reason, or "Xəta (422)" without one.
+    QString reason;
+
+    bool operator==(const RefusedRow &other) const = default;
+};
+Q_DECLARE_METATYPE(RefusedRow)
 
 // The list of the signed-in user's changes that the server refused during a
 // replay (Offline::refusedChanges), opened from the sync banner: each named
@@ -21,16 +47,13 @@ class RefusedChangesState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // One map per change: id, title, amount (money text or empty), subject
-    // (contract and customer, or empty), madeAt (date and time, or empty),
-    // reason.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QList<RefusedRow> rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY rowsChanged)
 
 public:
     explicit RefusedChangesState(QObject *parent = nullptr);
 
-    QVariantList rows() const { return m_rows; }
+    QList<RefusedRow> rows() const { return m_rows; }
     bool loading() const { return m_loading; }
 
     Q_INVOKABLE void reload();
@@ -42,7 +65,7 @@ public:
     Q_INVOKABLE QString removeQuestion(qint64 id) const;
 
     // What the list shows of one stored refused change.
-    static QVariantMap describe(const json::value &change);
+    static RefusedRow describe(const json::value &change);
     // The amount that a change moves, as money ("204,77 ₼"); empty when it
     // names none.
     static QString amountText(const ChangeAbout &about);
@@ -59,7 +82,7 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> forget(std::optional<qint64> id);
 
-    QVariantList m_rows;
+    QList<RefusedRow> m_rows;
     bool m_loading = true;
     quint64 m_generation = 0;
 };

@@ -1,5 +1,6 @@
 #include "row_window.h"
 
+#include <QMetaProperty>
 #include <QtMath>
 #include <algorithm>
 #include <tuple>
@@ -48,13 +49,24 @@ QVariant RowWindow::rowAt(int row) const
     return map;
 }
 
+QVariant RowWindow::field(const QVariant &row, const QString &name)
+{
+    const QMetaType type = row.metaType();
+    if (type.flags().testFlag(QMetaType::IsGadget) && type.metaObject()) {
+        const QMetaObject *meta = type.metaObject();
+        const int at = meta->indexOfProperty(name.toUtf8().constData());
+        return at < 0 ? QVariant() : meta->property(at).readOnGadget(row.constData());
+    }
+    return row.toMap().value(name);
+}
+
 RowWindow::Kind RowWindow::kindOf(int row) const
 {
     if (m_tallWhen.isEmpty())
         return Short;
-    const QVariantMap map = rowAt(row).toMap();
+    const QVariant at = rowAt(row);
     for (const QString &key : m_tallWhen)
-        if (!map.value(key).toString().isEmpty())
+        if (!field(at, key).toString().isEmpty())
             return Tall;
     return Short;
 }

@@ -17,7 +17,7 @@
 //
 // Each made row reports its height (measured()), which it keeps from then
 // on. A row not made yet counts as high as most made rows of its kind: a
-// row is tall when one of the `tallWhen` keys of its map holds a text
+// row is tall when one of its fields named in `tallWhen` holds a text
 // (a second line). Rows of one kind and one height are thus exactly in place
 // as soon as one of each kind was made; a row that differs (a line that
 // wraps, a name in another script) moves the rows below it once made.
@@ -27,8 +27,10 @@
 // lie in place from the start and nothing moves when they are made, above
 // the view or below it; a made row then takes its height from `rowHeight`.
 //
-// The rows come from `rows` (maps) or from a list `model` (each row a map of
-// the model's roles, read when the row is made).
+// The rows come from `rows`, the records a page's state hands its view (a
+// list of the state's own row type, whichever it is; maps are read alike),
+// or from a list `model` (each row a map of the model's roles, read when the
+// row is made).
 class RowWindow : public QAbstractListModel
 {
     Q_OBJECT
@@ -95,6 +97,8 @@ Q_SIGNALS:
 private:
     // A row of the whole list as the delegate gets it.
     QVariant rowAt(int row) const;
+    // A field of a row: a property of a row type, or a key of a map.
+    static QVariant field(const QVariant &row, const QString &name);
     // Takes the rows anew (from `rows` or the model) and makes those in view.
     void reset();
     enum Kind : quint8 { Short, Tall };

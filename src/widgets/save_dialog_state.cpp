@@ -71,12 +71,11 @@ void SaveDialogState::pick(int index)
 {
     if (index < 0 || index >= m_entries.size())
         return;
-    const QVariantMap entry = m_entries.at(index).toMap();
-    const QString name = entry.value(QStringLiteral("name")).toString();
-    if (entry.value(QStringLiteral("folder")).toBool())
-        setFolder(QDir(m_folder).filePath(name));
+    const SaveDialogEntry entry = m_entries.at(index);
+    if (entry.folder)
+        setFolder(QDir(m_folder).filePath(entry.name));
     else
-        setName(name);
+        setName(entry.name);
 }
 
 QString SaveDialogState::accept()
@@ -102,11 +101,11 @@ QString SaveDialogState::accept()
 void SaveDialogState::list()
 {
     const QStringList patterns = FileDialogs::filterPatterns(m_filters);
-    QVariantList entries;
+    QList<SaveDialogEntry> entries;
     const QDir dir(m_folder);
     const auto add = [&entries](const QFileInfoList &infos, bool folder) {
         for (const QFileInfo &info : infos)
-            entries.append(QVariantMap {{QStringLiteral("name"), info.fileName()}, {QStringLiteral("folder"), folder}});
+            entries.append(SaveDialogEntry {info.fileName(), folder});
     };
     add(dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware), true);
     add(dir.entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware), false);

@@ -1,11 +1,28 @@
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// An entry of the folder the save dialog shows.
+struct SaveDialogEntry
+{
+    Q_GADGET
+    QML_VALUE_TYPE(saveDialogEntry)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool folder MEMBER folder)
+
+public:
+    QString name; // the file's or the folder's name, without its path
+    bool folder = false;
+
+    bool operator==(const SaveDialogEntry &other) const = default;
+};
+Q_DECLARE_METATYPE(SaveDialogEntry)
 
 // The program's own save-file dialog (SaveFileDialog.qml), where the system
 // has no native one: the folder shown and its entries (folders first, then
@@ -20,7 +37,7 @@ class SaveDialogState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters WRITE setNameFilters NOTIFY folderChanged)
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY folderChanged)
+    Q_PROPERTY(QList<SaveDialogEntry> entries READ entries NOTIFY folderChanged)
     Q_PROPERTY(bool atRoot READ atRoot NOTIFY folderChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY nameChanged)
@@ -36,8 +53,7 @@ public:
     void setFolder(const QString &folder);
     QStringList nameFilters() const { return m_filters; }
     void setNameFilters(const QStringList &filters);
-    // Each entry: name, folder (bool).
-    QVariantList entries() const { return m_entries; }
+    QList<SaveDialogEntry> entries() const { return m_entries; }
     bool atRoot() const;
     QString name() const { return m_name; }
     void setName(const QString &name);
@@ -72,7 +88,7 @@ private:
 
     QString m_folder;
     QStringList m_filters;
-    QVariantList m_entries;
+    QList<SaveDialogEntry> m_entries;
     QString m_name;
     QString m_problem;
 };

@@ -1,5 +1,4 @@
 #include "sync_banner_state.h"
-#include <QQuickItem>
 #include "api.h"
 #include "async.h"
 #include "load_state.h"
@@ -46,7 +45,7 @@ QString SyncBannerState::bannerIcon() const
     return QStringLiteral("cloud_sync");
 }
 
-void SyncBannerState::showRefused(QQuickItem *context) { RefusedChangesState::show(context); }
+void SyncBannerState::showRefused() { RefusedChangesState::show(this); }
 
 bool SyncBannerState::online() const { return Offline::online(); }
 int SyncBannerState::pending() const { return Offline::pending(); }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickItem;
-
 // The sync banner's state: what it shows of the connection and the queue,
 // which the connection indicator shows too, following Offline by itself. The
 // count is the signed-in user's changes only; the banner also says how many
@@ -67,8 +65,8 @@ public:
     // "Məlumatları sinxronla" and "İndi sinxronla": the queue is sent, and
     // the pages load again what they show.
     Q_INVOKABLE void sync();
-    // Opens the list of refused changes over the item's window.
-    Q_INVOKABLE void showRefused(QQuickItem *context);
+    // Opens the list of refused changes over the banner's window.
+    Q_INVOKABLE void showRefused();
     // "Yenidən daxil ol": signs out, keeping the queue, for the sign-in
     // screen (the root window shows it once nobody is signed in).
     Q_INVOKABLE void signInAgain();

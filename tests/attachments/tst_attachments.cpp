@@ -244,7 +244,7 @@ void AttachmentsTest::storedModeAddsListsAndDeletes()
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), attachments).size(), 2); // reloaded once after the last
     QCOMPARE(field.count(), 3);
     QVERIFY(!field.busy());
-    QCOMPARE(field.items()[1].toMap()[QStringLiteral("source")].toString(),
+    QCOMPARE(field.items()[1].source,
         fx.server.origin() + QStringLiteral("/files/91"));
 
     // Removing asks nothing, deletes on the server and reloads nothing.
@@ -347,7 +347,7 @@ void AttachmentsTest::collectingModeAndItsOwnList()
     field.remove(1); // exactly the tapped position, nothing asked
     QCOMPARE(field.pendingList()->pending()[0].fileName, QStringLiteral("x.jpg"));
     QCOMPARE(field.pendingList()->pending()[1].fileName, QStringLiteral("z.jpg"));
-    QVERIFY(field.items()[1].toMap()[QStringLiteral("source")].toString().startsWith(
+    QVERIFY(field.items()[1].source.startsWith(
         QLatin1String("image://varnel-picked/")));
     QVERIFY(fx.server.requests().isEmpty());
 

@@ -408,8 +408,8 @@ void FileDialogsTest::openDialogChoosesSeveral()
     QVERIFY(state);
     const auto chosenNames = [&] {
         QStringList names;
-        for (const QVariant &u : state->property("chosenUrls").toList())
-            names << u.toUrl().fileName();
+        for (const QUrl &u : qvariant_cast<QList<QUrl>>(state->property("chosenUrls")))
+            names << u.fileName();
         return names;
     };
     QTest::mouseClick(w, Qt::LeftButton, {}, middle(entry("a.png")));

@@ -183,18 +183,18 @@ void RefusedTest::refusedChangesAreKeptAndListed()
     const auto check = [] {
         const json::array rows = await(Offline::refusedChanges());
         QCOMPARE(rows.size(), size_t(2));
-        const QVariantMap first = RefusedChangesState::describe(rows[0]);
-        QCOMPARE(first.value("title").toString(), QStringLiteral("Aylıq ödəniş"));
-        QCOMPARE(first.value("amount").toString(), QStringLiteral("220,50 ₼"));
-        QCOMPARE(first.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
-        QCOMPARE(first.value("reason").toString(), QStringLiteral("Müqavilə tapılmadı."));
-        const QDateTime made = QDateTime::fromString(first.value("madeAt").toString(), QStringLiteral("dd.MM.yyyy  HH:mm"));
+        const RefusedRow first = RefusedChangesState::describe(rows[0]);
+        QCOMPARE(first.title, QStringLiteral("Aylıq ödəniş"));
+        QCOMPARE(first.amount, QStringLiteral("220,50 ₼"));
+        QCOMPARE(first.subject, QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+        QCOMPARE(first.reason, QStringLiteral("Müqavilə tapılmadı."));
+        const QDateTime made = QDateTime::fromString(first.madeAt, QStringLiteral("dd.MM.yyyy  HH:mm"));
         QVERIFY2(made.isValid() && qAbs(made.secsTo(QDateTime::currentDateTime())) < 600,
-            qPrintable(first.value("madeAt").toString()));
-        const QVariantMap second = RefusedChangesState::describe(rows[1]);
-        QCOMPARE(second.value("title").toString(), QStringLiteral("Qismən ödəniş"));
-        QCOMPARE(second.value("amount").toString(), QStringLiteral("50,00 ₼"));
-        QCOMPARE(second.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+            qPrintable(first.madeAt));
+        const RefusedRow second = RefusedChangesState::describe(rows[1]);
+        QCOMPARE(second.title, QStringLiteral("Qismən ödəniş"));
+        QCOMPARE(second.amount, QStringLiteral("50,00 ₼"));
+        QCOMPARE(second.subject, QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
     };
     check();
 
@@ -230,15 +230,15 @@ void RefusedTest::dismissal()
     RefusedChangesState list;
     QTRY_VERIFY(!list.loading());
     QCOMPARE(list.rows().size(), 3);
-    QCOMPARE(list.rows()[2].toMap().value("title").toString(), QStringLiteral("Müqavilənin silinməsi"));
-    QCOMPARE(list.rows()[2].toMap().value("reason").toString(), QStringLiteral("Çox"));
+    QCOMPARE(list.rows()[2].title, QStringLiteral("Müqavilənin silinməsi"));
+    QCOMPARE(list.rows()[2].reason, QStringLiteral("Çox"));
 
     // One by one,
-    const qint64 second = list.rows()[1].toMap().value("id").toLongLong();
+    const qint64 second = list.rows()[1].id;
     list.dismiss(second);
     QTRY_COMPARE(Offline::refused(), 2);
     QTRY_COMPARE(list.rows().size(), 2);
-    QCOMPARE(list.rows()[1].toMap().value("title").toString(), QStringLiteral("Müqavilənin silinməsi"));
+    QCOMPARE(list.rows()[1].title, QStringLiteral("Müqavilənin silinməsi"));
     restart();
     QTRY_COMPARE(Offline::refused(), 2);
 
@@ -326,18 +326,18 @@ void RefusedTest::formsNameTheirChanges()
     await(Api::sync());
     const json::array rows = await(Offline::refusedChanges());
     QCOMPARE(rows.size(), size_t(3));
-    const QVariantMap paid = RefusedChangesState::describe(rows[0]);
-    QCOMPARE(paid.value("title").toString(), QStringLiteral("Depozitə qəbul"));
-    QCOMPARE(paid.value("amount").toString(), QStringLiteral("5,00 ₼"));
-    QCOMPARE(paid.value("subject").toString(), QStringLiteral("Məlikova Aynur"));
-    const QVariantMap made = RefusedChangesState::describe(rows[1]);
-    QCOMPARE(made.value("title").toString(), QStringLiteral("Yeni müştəri"));
-    QCOMPARE(made.value("amount").toString(), QString());
-    QCOMPARE(made.value("subject").toString(), QStringLiteral("Əliyeva Nigar"));
-    const QVariantMap payment = RefusedChangesState::describe(rows[2]);
-    QCOMPARE(payment.value("title").toString(), QStringLiteral("Qismən ödəniş"));
-    QCOMPARE(payment.value("amount").toString(), QStringLiteral("50,00 ₼"));
-    QCOMPARE(payment.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    const RefusedRow paid = RefusedChangesState::describe(rows[0]);
+    QCOMPARE(paid.title, QStringLiteral("Depozitə qəbul"));
+    QCOMPARE(paid.amount, QStringLiteral("5,00 ₼"));
+    QCOMPARE(paid.subject, QStringLiteral("Məlikova Aynur"));
+    const RefusedRow made = RefusedChangesState::describe(rows[1]);
+    QCOMPARE(made.title, QStringLiteral("Yeni müştəri"));
+    QCOMPARE(made.amount, QString());
+    QCOMPARE(made.subject, QStringLiteral("Əliyeva Nigar"));
+    const RefusedRow payment = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(payment.title, QStringLiteral("Qismən ödəniş"));
+    QCOMPARE(payment.amount, QStringLiteral("50,00 ₼"));
+    QCOMPARE(payment.subject, QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
 }
 
 // The rows an earlier version queued carry no words of their own, only what
@@ -378,18 +378,18 @@ void RefusedTest::olderRowsAreStillNamed()
     await(Api::sync());
     const json::array rows = await(Offline::refusedChanges());
     QCOMPARE(rows.size(), size_t(3));
-    const QVariantMap paid = RefusedChangesState::describe(rows[0]);
-    QCOMPARE(paid.value("title").toString(), QStringLiteral("Aylıq ödəniş"));
-    QCOMPARE(paid.value("amount").toString(), QStringLiteral("220,50 ₼"));
-    QCOMPARE(paid.value("subject").toString(), QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
-    const QVariantMap extended = RefusedChangesState::describe(rows[1]);
-    QCOMPARE(extended.value("title").toString(), QStringLiteral("Müqavilənin uzadılması"));
-    QCOMPARE(extended.value("amount").toString(), QStringLiteral("15,00 ₼"));
-    QCOMPARE(extended.value("subject").toString(), QString());
-    const QVariantMap out = RefusedChangesState::describe(rows[2]);
-    QCOMPARE(out.value("title").toString(), QStringLiteral("Depozitdən qaytarma"));
-    QCOMPARE(out.value("amount").toString(), QStringLiteral("1 000,00 ₼"));
-    QCOMPARE(out.value("subject").toString(), QStringLiteral("Məlikova Aynur"));
+    const RefusedRow paid = RefusedChangesState::describe(rows[0]);
+    QCOMPARE(paid.title, QStringLiteral("Aylıq ödəniş"));
+    QCOMPARE(paid.amount, QStringLiteral("220,50 ₼"));
+    QCOMPARE(paid.subject, QStringLiteral("L-20260393 · Məlikova Aynur Rəşid"));
+    const RefusedRow extended = RefusedChangesState::describe(rows[1]);
+    QCOMPARE(extended.title, QStringLiteral("Müqavilənin uzadılması"));
+    QCOMPARE(extended.amount, QStringLiteral("15,00 ₼"));
+    QCOMPARE(extended.subject, QString());
+    const RefusedRow out = RefusedChangesState::describe(rows[2]);
+    QCOMPARE(out.title, QStringLiteral("Depozitdən qaytarma"));
+    QCOMPARE(out.amount, QStringLiteral("1 000,00 ₼"));
+    QCOMPARE(out.subject, QStringLiteral("Məlikova Aynur"));
 }
 
 void RefusedTest::describedInWords_data()
@@ -435,10 +435,10 @@ void RefusedTest::describedInWords()
     QFETCH(QString, title);
     QFETCH(QString, amount);
     QFETCH(QString, subject);
-    const QVariantMap row = RefusedChangesState::describe(Json::parse(change));
-    QCOMPARE(row.value("title").toString(), title);
-    QCOMPARE(row.value("amount").toString(), amount);
-    QCOMPARE(row.value("subject").toString(), subject);
+    const RefusedRow row = RefusedChangesState::describe(Json::parse(change));
+    QCOMPARE(row.title, title);
+    QCOMPARE(row.amount, amount);
+    QCOMPARE(row.subject, subject);
 }
 
 // The banner counts them and its "Bax" opens the list, which names each and

@@ -300,8 +300,8 @@ void SettingsTest::flagsNotCarriedAcrossScopes()
     s.setFlag(QStringLiteral("notify_overdue"), false);
 
     // Gəncə's answer lacks every flag but one: they take their start values.
-    const QVariantList entries = s.scopeEntries();
-    QCOMPARE(entries[2].toMap().value(QStringLiteral("value")).toLongLong(), 2);
+    const QList<Choice> entries = s.scopeEntries();
+    QCOMPARE(entries[2].value.toLongLong(), 2);
     s.chooseScope(2);
     QCOMPARE(s.phase(), LoadState::Loading);
     waitLoaded(s);
@@ -329,14 +329,17 @@ void SettingsTest::scopeCardAndModulesByRole()
         QVERIFY(s.scopeCardShown());
         QVERIFY(s.modulesShown());
         QStringList texts;
-        for (const QVariant &e : s.scopeEntries())
-            texts << e.toMap().value(QStringLiteral("text")).toString();
+        for (const Choice &e : s.scopeEntries())
+            texts << e.text;
         QCOMPARE(texts,
             QStringList({SettingsState::generalEntry, QStringLiteral("Mərkəz filialı"), QStringLiteral("Gəncə filialı"),
                 QStringLiteral("Sumqayıt filialı")}));
         QCOMPARE(s.scopeIndex(), 2);
         QVERIFY(!s.generalScope());
-        QCOMPARE(s.notifyBranches().size(), 3);
+        // Branch 0 is no branch to tick; the ticks follow the listed ids.
+        QCOMPARE(s.notifyBranches(),
+            (QList<NotifyBranch> {{1, QStringLiteral("Mərkəz filialı"), true},
+                {2, QStringLiteral("Gəncə filialı"), false}, {3, QStringLiteral("Sumqayıt filialı"), true}}));
     }
 
     // Not the owner, one branch listed: neither the card nor the modules.
@@ -370,16 +373,16 @@ void SettingsTest::searchSwitches()
     serveScopes({{QStringLiteral("none"), R"({"branch_id":1,"data":{}})"}});
     SettingsState s;
     const auto onOf = [&s](const QString &key) {
-        for (const QVariant &v : s.searchServices())
-            if (v.toMap().value(QStringLiteral("key")) == key)
-                return v.toMap().value(QStringLiteral("on")).toBool();
+        for (const SettingSwitch &v : s.searchServices())
+            if (v.key == key)
+                return v.on;
         return false;
     };
     QTRY_VERIFY(!onOf(QStringLiteral("fin"))); // the stored switch, once loaded
     waitLoaded(s);
     QStringList labels;
-    for (const QVariant &v : s.searchServices())
-        labels << v.toMap().value(QStringLiteral("label")).toString();
+    for (const SettingSwitch &v : s.searchServices())
+        labels << v.label;
     QCOMPARE(labels,
         QStringList({QStringLiteral("Ad Soyad"), QStringLiteral("FİN"), QStringLiteral("Telefon nömrəsi"),
             QStringLiteral("Müqavilə nömrəsi"), QStringLiteral("Akt nömrəsi")}));
@@ -402,9 +405,9 @@ void SettingsTest::moduleSwitches()
     SettingsState s;
     waitLoaded(s);
     QStringList keys;
-    for (const QVariant &v : s.modules()) {
-        keys << v.toMap().value(QStringLiteral("key")).toString();
-        QVERIFY(v.toMap().value(QStringLiteral("on")).toBool());
+    for (const SettingSwitch &v : s.modules()) {
+        keys << v.key;
+        QVERIFY(v.on);
     }
     QCOMPARE(keys,
         QStringList({QStringLiteral("kassa"), QStringLiteral("deposit"), QStringLiteral("personal"),
@@ -414,7 +417,7 @@ void SettingsTest::moduleSwitches()
     s.setModule(QStringLiteral("deposit"), false);
     QVERIFY(!Permissions::moduleOn(QStringLiteral("deposit")));
     QVERIFY(changed.size() >= 1);
-    QVERIFY(!s.modules()[1].toMap().value(QStringLiteral("on")).toBool());
+    QVERIFY(!s.modules()[1].on);
     QCOMPARE(PreferenceStore::boolean(QStringLiteral("mod_deposit")), std::optional<bool>(false));
     QVERIFY(fx.server.requests().isEmpty());
 }

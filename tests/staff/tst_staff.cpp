@@ -53,8 +53,8 @@ const char *roles = R"({"roles":{
 QStringList roleKeys(const StaffSheet &s)
 {
     QStringList out;
-    for (const QVariant &r : s.roles())
-        out << r.toMap().value(QStringLiteral("key")).toString();
+    for (const Choice &r : s.roles())
+        out << r.value.toString();
     return out;
 }
 
@@ -210,9 +210,11 @@ void StaffTest::gathering()
     QCOMPARE(gets[1].path, QStringLiteral("/api/v1/branches"));
     QCOMPARE(gets[2].path, QStringLiteral("/api/v1/roles"));
     QCOMPARE(roleKeys(*form), (QStringList {"admin", "filial_muduru", "cashier", "auditor", "appraiser"}));
-    QCOMPARE(form->roles().at(0).toMap().value("name").toString(), QStringLiteral("Baş menecer"));
-    QCOMPARE(form->roles().at(4).toMap().value("name").toString(), QStringLiteral("appraiser"));
-    QCOMPARE(form->branches().size(), 2);
+    QCOMPARE(form->roles().at(0).text, QStringLiteral("Baş menecer"));
+    QCOMPARE(form->roles().at(4).text, QStringLiteral("appraiser"));
+    // The paused branch is not offered.
+    QCOMPARE(form->branches(),
+        (QList<Choice> {{qint64(1), QStringLiteral("Mərkəz filialı")}, {qint64(2), QStringLiteral("Gəncə filialı")}}));
     QCOMPARE(form->roleIndex(), 2); // cashier
     QCOMPARE(form->branchMode(), QStringLiteral("pick"));
     QCOMPARE(form->branchIndex(), -1);
@@ -251,7 +253,7 @@ void StaffTest::gathering()
     QVERIFY(everyBranch);
     QCOMPARE(roleKeys(*everyBranch), (QStringList {"admin", "filial_muduru", "cashier", "appraiser"}));
     QCOMPARE(everyBranch->roleIndex(), 0);
-    QCOMPARE(everyBranch->roles().at(0).toMap().value("name").toString(), QStringLiteral("Baş menecer"));
+    QCOMPARE(everyBranch->roles().at(0).text, QStringLiteral("Baş menecer"));
     QCOMPARE(everyBranch->roleKey(), QStringLiteral("admin"));
     QCOMPARE(everyBranch->branchMode(), QStringLiteral("all"));
     QVERIFY(!everyBranch->property("roleFixed").toBool());
@@ -286,7 +288,7 @@ void StaffTest::gatheringFailsSilently()
     StaffSheet *form = open(s, -1);
     QVERIFY(form);
     QCOMPARE(roleKeys(*form), QStringList {"admin"});
-    QCOMPARE(form->roles().at(0).toMap().value("name").toString(), QStringLiteral("Filiallar Rəhbəri"));
+    QCOMPARE(form->roles().at(0).text, QStringLiteral("Filiallar Rəhbəri"));
     QVERIFY(form->branches().isEmpty());
     QCOMPARE(form->roleIndex(), -1); // no cashier offered: nothing shown
     QVERIFY(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/roles")).isEmpty());

@@ -82,6 +82,7 @@ private Q_SLOTS:
 
     void calendarDays();
     void calendarBounds();
+    void rowColumnTakesAStatesRows();
     void rangeChoice();
     void azerbaijaniNames();
 
@@ -881,21 +882,22 @@ void WidgetsTest::calendarDays()
     QCOMPARE(s.year(), 2024);
     QCOMPARE(s.month(), 3);
     QCOMPARE(s.monthTitle(), QStringLiteral("Mart 2024"));
-    const QVariantList days = s.days();
+    const QList<CalendarDay> days = s.days();
     // 1 March 2024 is a Friday: four blanks, then 31 days, five weeks.
     QCOMPARE(days.size(), 35);
-    QCOMPARE(days[3].toMap().value("day").toInt(), 0);
-    QCOMPARE(days[4].toMap().value("date").toString(), QStringLiteral("2024-03-01"));
-    const QVariantMap fifth = days[8].toMap();
-    QCOMPARE(fifth.value("date").toString(), QStringLiteral("2024-03-05"));
-    QVERIFY(fifth.value("selected").toBool());
-    QCOMPARE(fifth.value("name").toString(), QStringLiteral("5 mart 2024"));
+    QCOMPARE(days[3], CalendarDay {}); // a blank is nothing but a blank
+    QCOMPARE(days[4].date, QStringLiteral("2024-03-01"));
+    const CalendarDay fifth = days[8];
+    QCOMPARE(fifth.date, QStringLiteral("2024-03-05"));
+    QCOMPARE(fifth.day, 5);
+    QVERIFY(fifth.inMonth && fifth.enabled);
+    QVERIFY(fifth.selected);
+    QVERIFY(!fifth.inRange && !fifth.rangeStart && !fifth.rangeEnd); // no range in the single picker
+    QCOMPARE(fifth.name, QStringLiteral("5 mart 2024"));
     // One day is the Tab stop: the choice.
-    QCOMPARE(std::count_if(
-                 days.begin(), days.end(), [](const QVariant &d) { return d.toMap().value("focusStop").toBool(); }),
-        1);
-    QVERIFY(fifth.value("focusStop").toBool());
-    QVERIFY(days[15].toMap().value("today").toBool());
+    QCOMPARE(std::count_if(days.begin(), days.end(), [](const CalendarDay &d) { return d.focusStop; }), 1);
+    QVERIFY(fifth.focusStop);
+    QVERIFY(days[15].today);
     QVERIFY(s.complete());
     // February 2021 starts on a Monday and fills four weeks.
     s.begin(QStringLiteral("2021-02-10"));
@@ -922,9 +924,9 @@ void WidgetsTest::calendarBounds()
     s.showPrevious();
     QCOMPARE(s.month(), 3);
     QVERIFY(!s.canShowPrevious());
-    const QVariantList days = s.days();                      // March: 1 March 2024 is a Friday
-    QVERIFY(!days[4 + 8].toMap().value("enabled").toBool()); // 9 March
-    QVERIFY(days[4 + 9].toMap().value("enabled").toBool());  // 10 March
+    const QList<CalendarDay> days = s.days(); // March: 1 March 2024 is a Friday
+    QVERIFY(!days[4 + 8].enabled);            // 9 March
+    QVERIFY(days[4 + 9].enabled);             // 10 March
     s.pick(QStringLiteral("2024-03-09"));
     QVERIFY(!s.complete());
     s.pick(QStringLiteral("2024-03-10"));
@@ -935,9 +937,46 @@ void WidgetsTest::calendarBounds()
     QVERIFY(!s.allowed(QStringLiteral("2024-05-21")));
     QVERIFY(s.allowed(QStringLiteral("2024-05-20")));
     QVERIFY(!s.allowed(QStringLiteral("not a date")));
-    const QVariantList years = s.years();
-    QCOMPARE(years.size(), 1);
-    QCOMPARE(years[0].toMap().value("year").toInt(), 2024);
+    QCOMPARE(s.years(), (QList<CalendarYear> {CalendarYear {2024, true}}));
+}
+
+// A column of rows handed over as a state's list of its own row type: each
+// row's fields are read, for its kind before it is made (the days with a
+// name are the tall ones here) and by its delegate once made.
+void WidgetsTest::rowColumnTakesAStatesRows()
+{
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Flickable {
+        id: page
+        width: 400; height: 300
+        contentHeight: column.implicitHeight
+        DatePickerState { id: dates; today: "2024-03-12" }
+        Component.onCompleted: dates.begin("2024-03-05")
+        RowColumn {
+            id: column
+            objectName: "column"
+            width: page.width
+            flickable: page
+            rows: dates.days
+            tallWhen: ["name"]
+            delegate: Item {
+                required property var modelData
+                required property real rowY
+                objectName: modelData.inMonth ? "row-" + modelData.date : ""
+                y: rowY
+                width: column.width
+                height: 10
+            }
+        }
+    })"), 400, 300));
+    QQuickItem *column = Ui::item(h.window(), QStringLiteral("column"));
+    QVERIFY(column);
+    // March 2024: four blanks, then 31 days; none measured yet.
+    QTRY_COMPARE(column->property("count").toInt(), 35);
+    QCOMPARE(column->implicitHeight(), 4 * 48 + 31 * 64.0);
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("row-2024-03-01")));
+    QCOMPARE(Ui::item(h.window(), QStringLiteral("row-2024-03-01"))->y(), 4 * 48.0);
+    VERIFY_NO_QML_WARNINGS(h);
 }
 
 void WidgetsTest::rangeChoice()
@@ -958,8 +997,8 @@ void WidgetsTest::rangeChoice()
     QVERIFY(s.complete());
     QCOMPARE(s.headline(), QStringLiteral("05.03.2024 – 12.03.2024"));
     int inRange = 0;
-    for (const QVariant &d : s.days())
-        inRange += d.toMap().value("inRange").toBool();
+    for (const CalendarDay &d : s.days())
+        inRange += d.inRange;
     QCOMPARE(inRange, 8);
     s.pick(QStringLiteral("2024-03-20")); // after a finished range: a new start
     QCOMPARE(s.rangeStart(), QStringLiteral("2024-03-20"));

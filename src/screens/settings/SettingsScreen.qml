@@ -200,7 +200,7 @@ Item {
                             onActivated: (index) => settings.chooseScope(index)
                             delegate: ItemDelegate {
                                 id: scopeChoice
-                                required property var modelData
+                                required property choice modelData
                                 required property int index
                                 width: scopeBox.popup.width
                                 highlighted: scopeBox.highlightedIndex === index
@@ -222,7 +222,7 @@ Item {
                     Repeater {
                         model: settings.searchServices
                         delegate: Switch {
-                            required property var modelData
+                            required property settingSwitch modelData
                             objectName: "search_" + modelData.key
                             Layout.fillWidth: true
                             text: modelData.label
@@ -309,7 +309,7 @@ Item {
                         model: settings.modules
                         delegate: RowLayout {
                             id: moduleRow
-                            required property var modelData
+                            required property settingSwitch modelData
                             Layout.fillWidth: true
                             spacing: 12
                             AppIcon {

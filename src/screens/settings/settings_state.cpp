@@ -189,16 +189,16 @@ void SettingsState::failed(const QString &)
 
 bool SettingsState::scopeCardShown() const { return Permissions::isOwner() || m_branches.size() > 1; }
 
-QVariantList SettingsState::scopeEntries() const
+QList<Choice> SettingsState::scopeEntries() const
 {
-    QVariantList out;
+    QList<Choice> out;
     if (Permissions::isOwner())
-        out.append(QVariantMap {{QStringLiteral("value"), 0}, {QStringLiteral("text"), generalEntry}});
+        out.append(Choice {qint64(0), generalEntry});
     for (const auto &b : m_branches) {
         const std::optional<qint64> id = Json::integer(b, "id");
         if (!id || *id == 0)
             continue;
-        out.append(QVariantMap {{QStringLiteral("value"), *id}, {QStringLiteral("text"), Json::text(b, "name")}});
+        out.append(Choice {*id, Json::text(b, "name")});
     }
     return out;
 }
@@ -207,19 +207,19 @@ int SettingsState::scopeIndex() const
 {
     if (!m_scope)
         return -1;
-    const QVariantList entries = scopeEntries();
+    const QList<Choice> entries = scopeEntries();
     for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries[i].toMap().value(QStringLiteral("value")).toLongLong() == *m_scope)
+        if (entries[i].value.toLongLong() == *m_scope)
             return int(i);
     return -1;
 }
 
 void SettingsState::chooseScope(int index)
 {
-    const QVariantList entries = scopeEntries();
+    const QList<Choice> entries = scopeEntries();
     if (index < 0 || index >= entries.size() || phase() == Loading)
         return;
-    m_scope = entries[index].toMap().value(QStringLiteral("value")).toLongLong();
+    m_scope = entries[index].value.toLongLong();
     Q_EMIT valuesChanged();
     reload();
 }
@@ -282,15 +282,14 @@ void SettingsState::setAllBranchesNotify(bool on)
     Q_EMIT valuesChanged();
 }
 
-QVariantList SettingsState::notifyBranches() const
+QList<NotifyBranch> SettingsState::notifyBranches() const
 {
-    QVariantList out;
+    QList<NotifyBranch> out;
     for (const auto &b : m_branches) {
         const std::optional<qint64> id = Json::integer(b, "id");
         if (!id || *id == 0)
             continue;
-        out.append(QVariantMap {{QStringLiteral("id"), *id}, {QStringLiteral("name"), Json::text(b, "name")},
-            {QStringLiteral("ticked"), m_notifying.contains(*id)}});
+        out.append(NotifyBranch {*id, Json::text(b, "name"), m_notifying.contains(*id)});
     }
     return out;
 }
@@ -352,16 +351,15 @@ QCoro::Task<> SettingsState::saveSettings()
 
 // ---- the switches kept on this computer
 
-QVariantList SettingsState::searchServices() const
+QList<SettingSwitch> SettingsState::searchServices() const
 {
-    QVariantList out;
+    QList<SettingSwitch> out;
     for (const auto &s : SearchPrefs::services()) {
         bool on = true;
         for (const auto &e : SearchPrefs::enabled())
             if (e.first == s.key)
                 on = e.second;
-        out.append(QVariantMap {
-            {QStringLiteral("key"), s.key}, {QStringLiteral("label"), s.label}, {QStringLiteral("on"), on}});
+        out.append(SettingSwitch {s.key, s.label, QString(), on});
     }
     return out;
 }
@@ -375,13 +373,12 @@ void SettingsState::setSearchService(const QString &key, bool on)
 
 bool SettingsState::modulesShown() const { return Permissions::isOwner(); }
 
-QVariantList SettingsState::modules() const
+QList<SettingSwitch> SettingsState::modules() const
 {
-    QVariantList out;
+    QList<SettingSwitch> out;
     for (const Module &m : moduleTable) {
         const QString key = m.key;
-        out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), QString::fromUtf8(m.label)},
-            {QStringLiteral("icon"), QString::fromLatin1(m.icon)}, {QStringLiteral("on"), Permissions::moduleOn(key)}});
+        out.append(SettingSwitch {key, QString::fromUtf8(m.label), QString::fromLatin1(m.icon), Permissions::moduleOn(key)});
     }
     return out;
 }
@@ -407,11 +404,11 @@ QStringList SettingsState::goldKarats() const
     return out;
 }
 
-QVariantList SettingsState::goldCurrencies() const
+QList<Choice> SettingsState::goldCurrencies() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const QString &c : currencyChoices)
-        out.append(QVariantMap {{QStringLiteral("value"), c}, {QStringLiteral("text"), c}});
+        out.append(Choice {c, c});
     return out;
 }
 

@@ -9,9 +9,53 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "json_util.h"
 #include "load_state.h"
 #include "send_state.h"
+
+// A branch of the general scope's list of the branches whose news reach the
+// owner's numbers.
+struct NotifyBranch
+{
+    Q_GADGET
+    QML_VALUE_TYPE(notifyBranch)
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool ticked MEMBER ticked)
+
+public:
+    qint64 id = 0;
+    QString name;
+    // Its news are sent while not every branch's are.
+    bool ticked = false;
+
+    bool operator==(const NotifyBranch &other) const = default;
+};
+Q_DECLARE_METATYPE(NotifyBranch)
+
+// A switch kept on this computer: a field of the global search, or a module
+// of the sidebar.
+struct SettingSwitch
+{
+    Q_GADGET
+    QML_VALUE_TYPE(settingSwitch)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(bool on MEMBER on)
+
+public:
+    // The key it is stored under (SearchPrefs, ModuleKey).
+    QString key;
+    QString label;
+    // The icon beside a module's switch; empty for a search field.
+    QString icon;
+    bool on = false;
+
+    bool operator==(const SettingSwitch &other) const = default;
+};
+Q_DECLARE_METATYPE(SettingSwitch)
 
 // The settings screen: the server's settings of one scope (a branch, or the
 // owner's general scope, branch id 0), read and saved as one flat map of
@@ -27,34 +71,36 @@ class SettingsState : public LoadState
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY valuesChanged)
 
     // The scope card: shown for the owner or when more than one branch is
-    // listed; its entries [{ value, text }] and the place of the scope in them.
+    // listed; its entries (the value a branch id, 0 for the general scope) and
+    // the place of the scope in them.
     Q_PROPERTY(bool scopeCardShown READ scopeCardShown NOTIFY valuesChanged)
-    Q_PROPERTY(QVariantList scopeEntries READ scopeEntries NOTIFY valuesChanged)
+    Q_PROPERTY(QList<Choice> scopeEntries READ scopeEntries NOTIFY valuesChanged)
     Q_PROPERTY(int scopeIndex READ scopeIndex NOTIFY valuesChanged)
     // The general scope (0) is shown: its blocks in place of the branch's.
     Q_PROPERTY(bool generalScope READ generalScope NOTIFY valuesChanged)
 
-    // Text key to the text of its field; flag key to on/off.
+    // Text key to the text of its field; flag key to on/off. Maps, as the
+    // fields and switches of the page look themselves up by the key they
+    // stand for, the one the save sends (textKeys(), flagTable()).
     Q_PROPERTY(QVariantMap fields READ fields NOTIFY valuesChanged)
     Q_PROPERTY(QVariantMap flags READ flags NOTIFY valuesChanged)
-    // The general scope's branches: all of them, or the ticked ones
-    // [{ id, name, ticked }].
+    // The general scope's branches: all of them, or the ticked ones.
     Q_PROPERTY(bool allBranchesNotify READ allBranchesNotify WRITE setAllBranchesNotify NOTIFY valuesChanged)
-    Q_PROPERTY(QVariantList notifyBranches READ notifyBranches NOTIFY valuesChanged)
+    Q_PROPERTY(QList<NotifyBranch> notifyBranches READ notifyBranches NOTIFY valuesChanged)
 
-    // [{ key, label, on }], in the services' order.
-    Q_PROPERTY(QVariantList searchServices READ searchServices NOTIFY searchChanged)
-    // For the owner only: [{ key, label, icon, on }].
+    // In the services' order.
+    Q_PROPERTY(QList<SettingSwitch> searchServices READ searchServices NOTIFY searchChanged)
+    // For the owner only.
     Q_PROPERTY(bool modulesShown READ modulesShown NOTIFY accessChanged)
-    Q_PROPERTY(QVariantList modules READ modules NOTIFY modulesChanged)
+    Q_PROPERTY(QList<SettingSwitch> modules READ modules NOTIFY modulesChanged)
 
     // The gold prices, under gold_prices.view: the four inputs in the order
     // 999, 750, 585, 375, the one currency and its field suffix ("USD/q").
     Q_PROPERTY(bool goldShown READ goldShown NOTIFY accessChanged)
     Q_PROPERTY(QStringList goldKarats READ goldKarats CONSTANT)
     Q_PROPERTY(QStringList goldInputs READ goldInputs NOTIFY goldChanged)
-    // The currency dropdown's entries [{ value, text }].
-    Q_PROPERTY(QVariantList goldCurrencies READ goldCurrencies CONSTANT)
+    // The currency dropdown's entries.
+    Q_PROPERTY(QList<Choice> goldCurrencies READ goldCurrencies CONSTANT)
     Q_PROPERTY(QString goldCurrency READ goldCurrency NOTIFY goldChanged)
     // -1 while the currency is none of the offered ones (a loaded one).
     Q_PROPERTY(int goldCurrencyIndex READ goldCurrencyIndex NOTIFY goldChanged)
@@ -94,7 +140,7 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     std::optional<qint64> scope() const { return m_scope; }
     bool scopeCardShown() const;
-    QVariantList scopeEntries() const;
+    QList<Choice> scopeEntries() const;
     int scopeIndex() const;
     bool generalScope() const { return m_scope == 0; }
 
@@ -105,16 +151,16 @@ public:
     bool allBranchesNotify() const { return m_allBranches; }
     void setAllBranchesNotify(bool on);
     QList<qint64> notifyingBranches() const { return m_notifying; }
-    QVariantList notifyBranches() const;
+    QList<NotifyBranch> notifyBranches() const;
 
-    QVariantList searchServices() const;
+    QList<SettingSwitch> searchServices() const;
     bool modulesShown() const;
-    QVariantList modules() const;
+    QList<SettingSwitch> modules() const;
 
     bool goldShown() const;
     QStringList goldKarats() const;
     QStringList goldInputs() const { return m_gold; }
-    QVariantList goldCurrencies() const;
+    QList<Choice> goldCurrencies() const;
     QString goldCurrency() const { return m_goldCurrency; }
     int goldCurrencyIndex() const;
     QString goldSuffix() const { return m_goldCurrency + QStringLiteral("/q"); }

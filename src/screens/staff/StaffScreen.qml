@@ -320,8 +320,8 @@ Item {
                                 Layout.fillWidth: true
                                 implicitHeight: 56
                                 model: sheet.form.roles
-                                textRole: "name"
-                                valueRole: "key"
+                                textRole: "text"
+                                valueRole: "value"
                                 currentIndex: sheet.form.roleIndex
                                 onActivated: (position) => sheet.form.pickRole(position)
                             }
@@ -344,8 +344,8 @@ Item {
                                 Layout.fillWidth: true
                                 implicitHeight: 56
                                 model: sheet.form.branches
-                                textRole: "name"
-                                valueRole: "id"
+                                textRole: "text"
+                                valueRole: "value"
                                 currentIndex: sheet.form.branchIndex
                                 displayText: currentIndex < 0 ? "" : currentText
                                 onActivated: (position) => sheet.form.pickBranch(position)

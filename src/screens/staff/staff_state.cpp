@@ -286,12 +286,11 @@ bool StaffSheet::allBranchRole() const
     return r && r->allBranches;
 }
 
-QVariantList StaffSheet::roles() const
+QList<Choice> StaffSheet::roles() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const OfferedRole &r : m_roles)
-        out.append(
-            QVariantMap {{QStringLiteral("key"), r.key}, {QStringLiteral("name"), r.name.isEmpty() ? r.key : r.name}});
+        out.append(Choice {r.key, r.name.isEmpty() ? r.key : r.name});
     return out;
 }
 
@@ -335,11 +334,11 @@ QString StaffSheet::branchMode() const
     return Permissions::isOwner() ? QStringLiteral("pick") : QStringLiteral("own");
 }
 
-QVariantList StaffSheet::branches() const
+QList<Choice> StaffSheet::branches() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const Branch &b : m_branches)
-        out.append(QVariantMap {{QStringLiteral("id"), b.id}, {QStringLiteral("name"), b.name}});
+        out.append(Choice {b.id, b.name});
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "json_util.h"
 #include "list_rows.h"
 #include "load_state.h"
@@ -115,8 +116,9 @@ class StaffSheet : public SendState
     Q_PROPERTY(QString email MEMBER m_email NOTIFY changed)
     Q_PROPERTY(QString phone MEMBER m_phone NOTIFY changed)
     Q_PROPERTY(bool active MEMBER m_active NOTIFY changed)
-    // [{ key, name }] in the dropdown's order, and the item shown.
-    Q_PROPERTY(QVariantList roles READ roles NOTIFY changed)
+    // The roles offered (the value a role key, the text its name, else the
+    // key) in the dropdown's order, and the item shown.
+    Q_PROPERTY(QList<Choice> roles READ roles NOTIFY changed)
     Q_PROPERTY(int roleIndex READ roleIndex NOTIFY changed)
     // The signed-in user's own account: its role is shown, not offered.
     Q_PROPERTY(bool roleFixed READ roleFixed NOTIFY modeChanged)
@@ -125,7 +127,8 @@ class StaffSheet : public SendState
     // (the owner's dropdown of active branches) or "own" (read-only: the
     // user's own branch, or the account's).
     Q_PROPERTY(QString branchMode READ branchMode NOTIFY changed)
-    Q_PROPERTY(QVariantList branches READ branches NOTIFY changed)
+    // The owner's dropdown: the active branches (the value a branch id).
+    Q_PROPERTY(QList<Choice> branches READ branches NOTIFY changed)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY changed)
     // The read-only branch of "own": the name of the branch sent (the
     // user's own for an account without one).
@@ -146,13 +149,13 @@ public:
     QString title() const;
     QString buttonText() const;
     QString passwordLabel() const;
-    QVariantList roles() const;
+    QList<Choice> roles() const;
     int roleIndex() const;
     bool roleFixed() const { return m_ownAccount; }
     // The name of the role sent.
     QString roleText() const;
     QString branchMode() const;
-    QVariantList branches() const;
+    QList<Choice> branches() const;
     int branchIndex() const;
     QString branchText() const;
     QVariant imageOwner() const;
