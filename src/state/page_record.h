@@ -12,12 +12,10 @@
 // carries it untouched, so the record keeps its keys' order and its integers,
 // and the opened page's state reads it as it was loaded.
 //   onOpenEdit: (record) => Pages.push(editPage, { customer: record })
-//   property var customer            // on the page opened, handed on as it is
-//   CustomerEditState { customer: page.customer }   // Q_PROPERTY(PageRecord …)
-// (QML of this Qt does not resolve the program's value types by name in a
-// property declaration, so the page holds it as `var`; the states'
-// properties are typed.) Views read only whether it
-// holds a record and its id; everything else of it is the states' business.
+//   property pageRecord customer                     // on the page opened
+//   CustomerEditState { customer: page.customer }    // Q_PROPERTY(PageRecord …)
+// Views read only whether it holds a record and its id; everything else of
+// it is the states' business.
 struct PageRecord
 {
     Q_GADGET
@@ -30,12 +28,8 @@ struct PageRecord
 
 public:
     // A record as loaded; PageRecord{} holds none.
-    static PageRecord of(json::value record)
-    {
-        PageRecord r;
-        r.m_value = std::move(record);
-        return r;
-    }
+    PageRecord() = default;
+    explicit PageRecord(json::value record) : m_value(std::move(record)) { }
 
     bool valid() const { return m_value.is_object(); }
     QVariant idValue() const;

@@ -207,10 +207,10 @@ void AccountsTest::balanceRows()
     DepositsState s;
     waitLoaded(s);
     QCOMPARE(s.balances().size(), 1);
-    const QVariantMap r = s.balances().at(0).toMap();
-    QCOMPARE((QStringList {r["customer"].toString(), r["balanceText"].toString(), r["rateLine"].toString(),
-                 r["totalLine"].toString()}),
-        shown);
+    const AccountBalance r = s.balances().at(0);
+    QCOMPARE((QStringList {r.customer, r.balanceText, r.rateLine, r.totalLine}), shown);
+    // The rate line's parts, each shown whole, make the line.
+    QCOMPARE(r.rateParts.join(QLatin1Char(' ')), r.rateLine);
     QCOMPARE(s.totalText(), QStringLiteral("1 234,50 ₼"));
 }
 
@@ -251,13 +251,13 @@ void AccountsTest::journalRows()
     DepositsState s;
     waitLoaded(s);
     QCOMPARE(s.journal().size(), 1);
-    const QVariantMap r = s.journal().at(0).toMap();
-    QCOMPARE(r["line"].toString(), line);
-    QCOMPARE(r["amountText"].toString(), amount);
-    QCOMPARE(r["incoming"].toBool(), in);
-    QCOMPARE(r["title"].toString(), in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"));
+    const AccountMovement r = s.journal().at(0);
+    QCOMPARE(r.line, line);
+    QCOMPARE(r.amountText, amount);
+    QCOMPARE(r.incoming, in);
+    QCOMPARE(r.title, in ? QStringLiteral("Qəbul") : QStringLiteral("Qaytarma"));
     // The journal card draws the theme's money colour by the direction.
-    QVERIFY(!r.contains("tone"));
+    QCOMPARE(AccountMovement::staticMetaObject.indexOfProperty("tone"), -1);
     QVERIFY(amount.startsWith(in ? QChar(u'+') : QChar(u'\u2212')));
 }
 
@@ -268,7 +268,7 @@ void AccountsTest::journalShowsTheFirstSixty()
     DepositsState s;
     waitLoaded(s);
     QCOMPARE(s.journal().size(), 60);
-    QCOMPARE(s.journal().last().toMap()["customer"].toString(), QStringLiteral("Müştəri 59"));
+    QCOMPARE(s.journal().last().customer, QStringLiteral("Müştəri 59"));
 }
 
 void AccountsTest::failedStepKeepsWhatWasRead_data()
@@ -326,11 +326,11 @@ void AccountsTest::failedStepKeepsWhatWasRead()
     waitLoaded(s);
     QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
-    QCOMPARE(s.balances().at(0).toMap()["customer"].toString(),
+    QCOMPARE(s.balances().at(0).customer,
         newBalances ? QStringLiteral("Yeni") : QStringLiteral("Köhnə"));
     QCOMPARE(s.totalText(), newBalances ? QStringLiteral("7,00 ₼") : QStringLiteral("100,00 ₼"));
     QCOMPARE(s.journal().size(), 1); // the journal of the load before
-    QCOMPARE(s.journal().at(0).toMap()["customer"].toString(), QStringLiteral("Müştəri 0"));
+    QCOMPARE(s.journal().at(0).customer, QStringLiteral("Müştəri 0"));
     QCOMPARE(Toasts::last(), toast);
 }
 
@@ -556,8 +556,8 @@ void AccountsTest::balanceWithoutAnIdOpensNothing()
     QVERIFY(s);
     QTRY_VERIFY(item(h, "depositsPage")->isVisible());
     QCOMPARE(s->balances().size(), 3);
-    QCOMPARE(s->balances().at(0).toMap().value(QStringLiteral("opens")).toBool(), false);
-    QCOMPARE(s->balances().at(2).toMap().value(QStringLiteral("opens")).toBool(), true);
+    QCOMPARE(s->balances().at(0).opens, false);
+    QCOMPARE(s->balances().at(2).opens, true);
     for (const QString &nameless : {QStringLiteral("Adsız"), QStringLiteral("Boş")}) {
         QTRY_VERIFY(balanceRowOf(item(h, "depositsPage"), nameless));
         QQuickItem *row = balanceRowOf(item(h, "depositsPage"), nameless);

@@ -20,12 +20,12 @@ using namespace DepositFixtures;
 
 namespace {
 
-QVariantMap balanceOf(const AccountsState &s, const QString &customer)
+std::optional<AccountBalance> balanceOf(const AccountsState &s, const QString &customer)
 {
-    for (const QVariant &b : s.balances())
-        if (b.toMap().value(QStringLiteral("customer")).toString().startsWith(customer))
-            return b.toMap();
-    return {};
+    for (const AccountBalance &b : s.balances())
+        if (b.customer.startsWith(customer))
+            return b;
+    return std::nullopt;
 }
 
 template<typename Form> void openFor(Form &f, qint64 id)
@@ -58,11 +58,11 @@ void AccountsDemoTest::receiptMovesTheBalance()
     QTRY_VERIFY(!s.loading());
     QCOMPARE(Toasts::count(), 0);
     // The cashier's branch only: Məlikova banks in Gəncə.
-    QVERIFY(!balanceOf(s, QStringLiteral("Nəsirov")).isEmpty());
-    QVERIFY(balanceOf(s, QStringLiteral("Məlikova")).isEmpty());
-    QVERIFY(!balanceOf(s, QStringLiteral("Əhmədova")).value(QStringLiteral("rateLine")).toString().isEmpty());
+    QVERIFY(balanceOf(s, QStringLiteral("Nəsirov")));
+    QVERIFY(!balanceOf(s, QStringLiteral("Məlikova")));
+    QVERIFY(!balanceOf(s, QStringLiteral("Əhmədova")).value().rateLine.isEmpty());
     QVERIFY(!s.journal().isEmpty());
-    const double before = balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble();
+    const double before = balanceOf(s, QStringLiteral("Nəsirov")).value_or(AccountBalance {}).balance;
     const double total = s.total();
 
     DepositReceiptState f;
@@ -75,12 +75,12 @@ void AccountsDemoTest::receiptMovesTheBalance()
     QCOMPARE(Toasts::last(), QStringLiteral("Depozitə qəbul edildi"));
 
     // The list follows the change by itself.
-    QTRY_COMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value(QStringLiteral("balance")).toDouble(), before + 200.5);
+    QTRY_COMPARE(balanceOf(s, QStringLiteral("Nəsirov")).value_or(AccountBalance {}).balance, before + 200.5);
     QTRY_VERIFY(!s.loading());
     QCOMPARE(s.total(), total + 200.5);
-    const QVariantMap newest = s.journal().first().toMap();
-    QVERIFY(newest.value(QStringLiteral("line")).toString().startsWith(QStringLiteral("Əmanət · ")));
-    QCOMPARE(newest.value(QStringLiteral("amountText")).toString(), QStringLiteral("+200,50 ₼"));
+    const AccountMovement newest = s.journal().first();
+    QVERIFY(newest.line.startsWith(QStringLiteral("Əmanət · ")));
+    QCOMPARE(newest.amountText, QStringLiteral("+200,50 ₼"));
 }
 
 // A receipt written for an earlier day is entered on that day, not today.
@@ -101,8 +101,8 @@ void AccountsDemoTest::pickedDayDatesTheEntry()
     DepositsState s;
     QTRY_VERIFY(!s.loading());
     bool found = false;
-    for (const QVariant &e : s.journal()) {
-        const QString line = e.toMap().value(QStringLiteral("line")).toString();
+    for (const AccountMovement &e : s.journal()) {
+        const QString line = e.line;
         if (line.startsWith(QStringLiteral("Gecikmiş qəbz · "))) {
             QCOMPARE(line, QStringLiteral("Gecikmiş qəbz · ") + day.toString(QStringLiteral("dd.MM")) + QStringLiteral(" 00:00"));
             found = true;
@@ -147,19 +147,14 @@ void AccountsDemoTest::personalJournalOfOneCustomer()
     QVERIFY(s.balances().size() >= 2);
     int murad = -1;
     for (int i = 0; i < s.balances().size(); ++i)
-        if (s.balances()
-                .at(i)
-                .toMap()
-                .value(QStringLiteral("customer"))
-                .toString()
-                .startsWith(QStringLiteral("Kərimov")))
+        if (s.balances().at(i).customer.startsWith(QStringLiteral("Kərimov")))
             murad = i;
     QVERIFY(murad >= 0);
     s.toggleFilter(murad);
     QTRY_VERIFY(!s.loading());
     QVERIFY(!s.journal().isEmpty());
-    for (const QVariant &e : s.journal())
-        QVERIFY(e.toMap().value(QStringLiteral("customer")).toString().startsWith(QStringLiteral("Kərimov")));
+    for (const AccountMovement &e : s.journal())
+        QVERIFY(e.customer.startsWith(QStringLiteral("Kərimov")));
 }
 
 VARNEL_TEST_MAIN(AccountsDemoTest)

@@ -166,12 +166,10 @@ void DepositCustomerTest::contractCards()
     open(s, 1, 0, 0);
     QTRY_VERIFY(!s.loading());
     QCOMPARE(s.contracts().size(), 1);
-    const QVariantMap r = s.contracts().at(0).toMap();
-    QCOMPARE((QStringList {r["number"].toString(), r["statusLabel"].toString(), r["creditText"].toString(),
-                 r["rateText"].toString(), r["termText"].toString(), r["monthlyText"].toString(),
-                 r["datesText"].toString()}),
+    const DepositContractRow r = s.contracts().at(0);
+    QCOMPARE((QStringList {r.number, r.statusLabel, r.creditText, r.rateText, r.termText, r.monthlyText, r.datesText}),
         shown);
-    QCOMPARE(r["statusColor"].value<QColor>(), statusColor);
+    QCOMPARE(r.statusColor, statusColor);
     QCOMPARE(s.contractsTab(), QStringLiteral("Öhdəliklər (1)"));
 }
 
@@ -184,17 +182,17 @@ void DepositCustomerTest::movementCards()
     open(s, 1, 0, 0);
     QTRY_VERIFY(!s.loading());
     QCOMPARE(s.movements().size(), 2);
-    const QVariantMap in = s.movements().at(0).toMap();
-    const QVariantMap out = s.movements().at(1).toMap();
-    QCOMPARE(in["title"].toString(), QStringLiteral("Qəbul"));
-    QCOMPARE(in["line"].toString(),
+    const AccountMovement in = s.movements().at(0);
+    const AccountMovement out = s.movements().at(1);
+    QCOMPARE(in.title, QStringLiteral("Qəbul"));
+    QCOMPARE(in.line,
         QStringLiteral("Depozitə qəbul · ")
             + QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC).toLocalTime().toString("dd.MM HH:mm"));
-    QCOMPARE(in["amountText"].toString(), QStringLiteral("+5 000,00 ₼"));
-    QVERIFY(!in.contains("tone")); // the page colours it by the theme
-    QCOMPARE(out["title"].toString(), QStringLiteral("Qaytarma"));
-    QCOMPARE(out["line"].toString(), QStringLiteral("nağd · "));
-    QCOMPARE(out["amountText"].toString(), QStringLiteral("−1 200,00 ₼"));
+    QCOMPARE(in.amountText, QStringLiteral("+5 000,00 ₼"));
+    QCOMPARE(AccountMovement::staticMetaObject.indexOfProperty("tone"), -1); // the page colours it by the theme
+    QCOMPARE(out.title, QStringLiteral("Qaytarma"));
+    QCOMPARE(out.line, QStringLiteral("nağd · "));
+    QCOMPARE(out.amountText, QStringLiteral("−1 200,00 ₼"));
     QCOMPARE(s.movementsTab(), QStringLiteral("Depozitlər (2)"));
 }
 
@@ -237,7 +235,7 @@ void DepositCustomerTest::failedRequestChangesNothing()
     QVERIFY(Toasts::lastIsError());
     QCOMPARE(s.phase(), LoadState::Shown);
     QCOMPARE(s.contracts().size(), 1);
-    QCOMPARE(s.contracts().at(0).toMap()["number"].toString(), QStringLiteral("L-1"));
+    QCOMPARE(s.contracts().at(0).number, QStringLiteral("L-1"));
     QCOMPARE(s.movements().size(), 1);
     QVERIFY(Waits::everyAnswerRead(fx.server, reloading)); // the other read's answer too
     QCOMPARE(Toasts::count(), 1);

@@ -448,7 +448,8 @@ void ReceiptTest::pickerOffersSavedCustomersOnly()
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent[0].query.isEmpty());
     QCOMPARE(f.customers().size(), 2);
-    QCOMPARE(f.customers().at(1).toMap().value("text").toString(), QStringLiteral("Məlikova Nərmin"));
+    QCOMPARE(f.customers().at(1).text, QStringLiteral("Məlikova Nərmin"));
+    QCOMPARE(f.customers().at(1).value.toLongLong(), 9);
     QCOMPARE(f.customerIndex(), -1);
     f.chooseCustomer(1);
     QCOMPARE(f.customerIndex(), 1);

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "demo_server.h"
 #include "focus_rings.h"
 #include "home_state.h"
+#include "page_record.h"
 #include "page_stack.h"
 #include "qml_harness.h"
 #include "screen_registry.h"
@@ -440,7 +442,7 @@ void TabOrderTest::everyButtonIsReachedAndNamed_data()
     QTest::newRow("filtered contracts")
         << QStringLiteral("ContractFilterScreen { filterKey: \"overdue\"; title: \"Gecikmiş\" }");
     QTest::newRow("new customer") << QStringLiteral("CustomerCreateScreen { }");
-    QTest::newRow("customer card") << QStringLiteral("CustomerDetailScreen { customer: ({ id: 4 }) }");
+    QTest::newRow("customer card") << QStringLiteral("CustomerDetailScreen { customer: customerFour }");
     QTest::newRow("global search") << QStringLiteral("GlobalSearchScreen { }");
     QTest::newRow("deposit account") << QStringLiteral("DepositCustomerDetail { customerId: 4 }");
     QTest::newRow("deposit receipt") << QStringLiteral("DepositReceiptScreen { }");
@@ -461,6 +463,9 @@ void TabOrderTest::everyButtonIsReachedAndNamed()
 {
     QFETCH(QString, screen);
     QmlHarness h;
+    // The record the customer card is opened with (a state hands it over).
+    h.engine().rootContext()->setContextProperty(
+        QStringLiteral("customerFour"), QVariant::fromValue(PageRecord(Json::parse(R"({"id":4})"))));
     QString page = QmlHarness::asFirstPage(screen);
     page.insert(page.indexOf(u'{') + 1, QStringLiteral(" anchors.fill: parent;"));
     QVERIFY(h.create(QStringLiteral("AppWindow { width: 1280; height: 800; %1 }").arg(page), 1280, 800));

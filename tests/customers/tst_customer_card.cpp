@@ -12,7 +12,7 @@
 #include "customer_fixtures.h"
 #include "qml_harness.h"
 #include "customer_detail_state.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "test_env.h"
 #include "toast_queue.h"
 #include "user_input.h"
@@ -37,12 +37,11 @@ const char *loaded
     {"id":102,"number":"LL-0l2","status":"overdue","credit_amount":800,"current_debt":850,"overdue_days":2.7}
   ]}})";
 
-QStringList rowsText(const QVariantList &rows)
+QStringList rowsText(const QList<CustomerIdentityRow> &rows)
 {
     QStringList out;
-    for (const QVariant &r : rows)
-        out << r.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=')
-                + r.toMap().value(QStringLiteral("value")).toString();
+    for (const CustomerIdentityRow &r : rows)
+        out << r.label + QLatin1Char('=') + r.value;
     return out;
 }
 
@@ -199,20 +198,21 @@ void CustomerCardTest::contractRows()
     QFETCH(bool, late);
     QFETCH(QString, chip);
     QFETCH(bool, opens);
-    const QVariantMap row = CustomerDetailState::contractRow(Json::parse(contract));
-    QCOMPARE(row.value(QStringLiteral("avatar")).toString(), avatar);
-    QCOMPARE(row.value(QStringLiteral("title")).toString(), title);
-    QCOMPARE(row.value(QStringLiteral("subtitle")).toString(), subtitle);
-    QCOMPARE(row.value(QStringLiteral("late")).toBool(), late);
-    QCOMPARE(row.value(QStringLiteral("statusText")).toString(), chip);
-    QCOMPARE(row.value(QStringLiteral("opens")).toBool(), opens);
+    const CustomerContractRow row = CustomerDetailState::contractRow(Json::parse(contract));
+    QCOMPARE(row.avatar, avatar);
+    QCOMPARE(row.title, title);
+    QCOMPARE(row.subtitle, subtitle);
+    QCOMPARE(row.late, late);
+    QCOMPARE(row.statusText, chip);
+    QCOMPARE(row.opens, opens);
+    QCOMPARE(row.id.isValid(), opens);
 }
 
 void CustomerCardTest::givenThenLoaded()
 {
     fx.server.reply(QStringLiteral("GET"), cardPath, Reply::json(200, Json::parse(loaded)).after(100));
     CustomerDetailState s;
-    s.setCustomer(CustomerRecords::wrap(Json::parse(listed)));
+    s.setCustomer(PageRecord(Json::parse(listed)));
     // At once: the given record, the contracts area loading.
     QCOMPARE(s.phase(), CustomerDetailState::Loading);
     QCOMPARE(s.title(), QStringLiteral("Qasımov Elşən"));
@@ -302,14 +302,13 @@ void CustomerCardTest::customerMadeOffline()
     QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests().isEmpty());
 
-    // An id that went through JavaScript as a whole real number is still saved.
+    // An id written as a whole real number is still a saved one.
     fx.server.reply(QStringLiteral("GET"), cardPath, 200, Json::parse(loaded));
-    CustomerDetailState fromScript;
-    fromScript.setCustomer(
-        QVariantMap {{QStringLiteral("id"), 9.0}, {QStringLiteral("full_name"), QStringLiteral("Q")}});
-    QVERIFY(fromScript.canEdit());
-    waitLoaded(fromScript);
-    QCOMPARE(fromScript.contracts().size(), 2);
+    CustomerDetailState wholeReal;
+    wholeReal.setCustomer(PageRecord(Json::parse(R"({"id":9.0,"full_name":"Q"})")));
+    QVERIFY(wholeReal.canEdit());
+    waitLoaded(wholeReal);
+    QCOMPARE(wholeReal.contracts().size(), 2);
 }
 
 void CustomerCardTest::editAction()
@@ -325,13 +324,13 @@ void CustomerCardTest::editAction()
     await(s.editTask());
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), cardPath).size(), 2);
     QCOMPARE(edit.count(), 1);
-    std::optional<json::value> record = CustomerRecords::unwrap(edit.at(0).at(0));
+    std::optional<json::value> record = edit.at(0).at(0).value<PageRecord>().value();
     QCOMPARE(Json::text(*record, "full_name"), QStringLiteral("Qasımov Elşən Rasim oğlu"));
 
     // An answer without a record under data: the given record.
     fx.server.replyOnce(QStringLiteral("GET"), cardPath, Reply::json(200, Json::parse(R"({"message":"ok"})")));
     await(s.editTask());
-    record = CustomerRecords::unwrap(edit.at(1).at(0));
+    record = edit.at(1).at(0).value<PageRecord>().value();
     QCOMPARE(Json::write(*record), Json::write(Json::parse(listed)));
 
     // A failure: a red toast, no form, the card as it was.
@@ -388,9 +387,10 @@ void CustomerCardTest::screenMainPath()
     fx.server.reply(QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::array {});
     fx.server.reply(QStringLiteral("PUT"), cardPath, 200, Json::parse(R"({"data":{}})"));
     QmlHarness h;
+    giveRecord(h, QStringLiteral("listedCustomer"),
+        R"({"id":9,"last_name":"Qasımov","full_name":"Qasımov Elşən","fin":"7QS1P2R","contracts_count":2})");
     QVERIFY(h.create(QmlHarness::withPages(QStringLiteral(
-                         "CustomerDetailScreen { anchors.fill: parent; customer: ({ id: 9, last_name: 'Qasımov', "
-                         "full_name: 'Qasımov Elşən', fin: '7QS1P2R', contracts_count: 2 }) }")),
+                         "CustomerDetailScreen { anchors.fill: parent; customer: listedCustomer }")),
         1000, 1800));
     auto *state = qobject_cast<CustomerDetailState *>(h.find(QStringLiteral("customerDetailState")));
     QVERIFY(state);
@@ -467,7 +467,9 @@ void CustomerCardTest::screenNarrowBlacklistedWithoutContracts()
     u["permissions"] = json::object {{"customers.view", true}};
     Session::saveUser(u);
     QmlHarness h;
-    QVERIFY(h.create(QStringLiteral("CustomerDetailScreen { anchors.fill: parent; customer: ({ id: 9 }) }"), 420, 800));
+    giveRecord(h, QStringLiteral("listedCustomer"), R"({"id":9})");
+    QVERIFY(
+        h.create(QStringLiteral("CustomerDetailScreen { anchors.fill: parent; customer: listedCustomer }"), 420, 800));
     auto *state = qobject_cast<CustomerDetailState *>(h.find(QStringLiteral("customerDetailState")));
     QTRY_COMPARE(state->phase(), CustomerDetailState::Shown);
     QCOMPARE(Ui::text(item(h, "cardTitle")), QStringLiteral("Müştəri")); // the given record has no name

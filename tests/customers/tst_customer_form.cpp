@@ -3,6 +3,7 @@
 // images after a creation, failures and the offline creation, and the screen.
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QMetaProperty>
 #include <QtTest>
 
 #include "api.h"
@@ -10,7 +11,7 @@
 #include "customer_fixtures.h"
 #include "qml_harness.h"
 #include "customer_create_state.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "json_compare.h"
 #include "outcomes.h"
 #include "test_env.h"
@@ -224,7 +225,7 @@ void CustomerFormTest::editFillsAndSends()
     fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
     CustomerCreateState s;
     Outcomes outcomes(&s);
-    s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
+    s.setCustomer(PageRecord(Json::parse(storedRecord)));
     s.start();
     QVERIFY(s.editMode());
     QCOMPARE(s.title(), QStringLiteral("Müştəri düzəlişi"));
@@ -236,6 +237,14 @@ void CustomerFormTest::editFillsAndSends()
     QCOMPARE(s.phones()->texts(), (QStringList {"050 111 22 33", "7"}));
     QCOMPARE(s.issueDate(), QStringLiteral("2015-03-05"));
     QVERIFY(s.notifyEnabled()); // absent: on
+    // The view reads each field of the form by its record key.
+    const CustomerFormFields shown = s.fields();
+    for (const char *key : CustomerCreateState::textKeys()) {
+        const int at = CustomerFormFields::staticMetaObject.indexOfProperty(key);
+        QVERIFY2(at >= 0, key);
+        QCOMPARE(CustomerFormFields::staticMetaObject.property(at).readOnGadget(&shown).toString(),
+            s.field(QString::fromLatin1(key)));
+    }
 
     s.setField(QStringLiteral("address"), QString()); // a cleared field is sent as ""
     QSignalSpy saved(&s, &CustomerCreateState::saved);
@@ -270,8 +279,9 @@ void CustomerFormTest::branchChoice()
     QVERIFY(!s.branchChoice());
     QTRY_VERIFY(s.branchChoice());
     QCOMPARE(s.branches().size(), 3); // a paused branch takes no new customer
-    QCOMPARE(s.branches()[2].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Sumqayıt"));
-    QCOMPARE(s.branches()[1].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("<b>Gəncə</b>"));
+    QCOMPARE(s.branches()[2].text, QStringLiteral("Sumqayıt"));
+    QCOMPARE(s.branches()[2].value.toLongLong(), 3);
+    QCOMPARE(s.branches()[1].text, QStringLiteral("<b>Gəncə</b>"));
     QCOMPARE(s.branchIndex(), 1); // the frame's branch comes first
     QCOMPARE(s.body().at("branch_id").as_int64(), 2);
     s.chooseBranch(2);
@@ -477,7 +487,7 @@ void CustomerFormTest::offlineEditShowsWhatWasTyped()
     fx.server.stop();
     CustomerCreateState s;
     Outcomes outcomes(&s);
-    s.setCustomer(CustomerRecords::wrap(Json::parse(storedRecord)));
+    s.setCustomer(PageRecord(Json::parse(storedRecord)));
     s.start();
     s.setField(QStringLiteral("phone"), QStringLiteral("+994 55 222 33 44"));
     QSignalSpy saved(&s, &CustomerCreateState::saved);
@@ -593,10 +603,10 @@ void CustomerFormTest::screenEdits()
 {
     fx.server.reply(QStringLiteral("PUT"), QStringLiteral("/api/v1/customers/42"), 200, Json::parse(R"({"data":{}})"));
     QmlHarness h;
-    QObject *page = h.create(
-        QStringLiteral("CustomerCreateScreen { anchors.fill: parent; customer: ({ id: 42, first_name: 'Aysel', "
-                       "last_name: 'Əhmədova', phones: ['050'], notify_enabled: false, "
-                       "passport_issue_date: '2015-03-05' }) }"),
+    giveRecord(h, QStringLiteral("storedCustomer"),
+        R"({"id":42,"first_name":"Aysel","last_name":"Əhmədova","phones":["050"],"notify_enabled":false,)"
+        R"("passport_issue_date":"2015-03-05"})");
+    QObject *page = h.create(QStringLiteral("CustomerCreateScreen { anchors.fill: parent; customer: storedCustomer }"),
         900, 1800);
     QVERIFY(page);
     QSignalSpy closed(page, SIGNAL(closed(bool)));
@@ -625,10 +635,11 @@ void CustomerFormTest::screenEdits()
 void CustomerFormTest::screenTabKeepsTheFieldInSight()
 {
     QmlHarness h;
+    giveRecord(h, QStringLiteral("storedCustomer"),
+        R"({"id":42,"first_name":"Aysel","last_name":"Əhmədova","phones":["050"]})");
     auto *w = qobject_cast<QQuickWindow *>(h.create(
-        QStringLiteral("AppWindow { CustomerCreateScreen { anchors.fill: parent; customer: ({ id: 42, first_name: "
-                       "'Aysel', last_name: 'Əhmədova', phones: ['050'] }) } }"),
-        900, 600));
+        QStringLiteral("AppWindow { CustomerCreateScreen { anchors.fill: parent; customer: storedCustomer } }"), 900,
+        600));
     QVERIFY(w);
     QQuickItem *body = item(h, "formBody");
     QVERIFY(body->property("contentHeight").toReal() > body->height() * 1.5);

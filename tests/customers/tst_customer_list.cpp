@@ -11,7 +11,8 @@
 #include "customer_fixtures.h"
 #include "list_load.h"
 #include "qml_harness.h"
-#include "customer_record.h"
+#include "page_record.h"
+#include "customer_detail_state.h"
 #include "customers_state.h"
 #include "test_env.h"
 #include "user_input.h"
@@ -293,8 +294,9 @@ void CustomerListTest::opensCardAndReloadsAfterAChange()
     s.open(1);
     s.open(3); // no such row
     QCOMPARE(opened.count(), 1);
-    const std::optional<json::value> record = CustomerRecords::unwrap(opened.at(0).at(0));
-    QVERIFY(record);
+    const PageRecord given = opened.at(0).at(0).value<PageRecord>();
+    QVERIFY(given.valid());
+    const std::optional<json::value> record = given.value();
     QCOMPARE(Json::integer(*record, "id"), 2); // the row whole, its id still an integer
     QCOMPARE(Json::write(*record), Json::write(Json::parse(threeCustomers).at("data").at(1)));
 
@@ -347,8 +349,9 @@ void CustomerListTest::opensTheRecordAsListed()
         QSignalSpy opened(&s, &CustomersState::openCustomer);
         for (const int row : {0, 1, 1500, 2999}) {
             s.open(row);
-            const std::optional<json::value> record = CustomerRecords::unwrap(opened.last().at(0));
-            QVERIFY(record);
+            const PageRecord given = opened.last().at(0).value<PageRecord>();
+            QVERIFY(given.valid());
+            const std::optional<json::value> record = given.value();
             QCOMPARE(Json::write(*record), Json::write(listed.at(size_t(row))));
             QVERIFY(record->at("active_debt").is_double()); // 12.0 stays a real
             QVERIFY(record->at("id").is_int64());
@@ -424,11 +427,35 @@ void CustomerListTest::screenMainPath()
     QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/2")).size(), 1);
     QCOMPARE(childText(card, "cardTitle"), QStringLiteral("Kərimov Murad"));
+    // Through the view the record stays as listed: its keys in their order,
+    // its id an integer.
+    auto *cardState = card->findChild<CustomerDetailState *>();
+    QVERIFY(cardState);
+    QCOMPARE(Json::write(cardState->customer().value()), Json::write(Json::parse(threeCustomers).at("data").at(1)));
+    QVERIFY(cardState->customer().value().at("id").is_int64());
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(card, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QVERIFY(Waits::quiet(fx.server));
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), listPath).size(), 3);
+
+    // A customer made offline opens his card too, from what the list holds.
+    QTRY_VERIFY(!stack->isVisible());
+    QTRY_VERIFY(rowAt(list, 2));
+    QVERIFY(Waits::polished(rowAt(list, 2)));
+    Ui::click(rowAt(list, 2));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    card = topPage(stack);
+    QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
+    QCOMPARE(childText(card, "cardTitle"), QStringLiteral("Nəsirov Orxan"));
+    QCOMPARE(card->findChild<CustomerDetailState *>()->customer().idValue(),
+        QVariant(QStringLiteral("tmp1_1765800000000000")));
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    Ui::click(Ui::item(card, QStringLiteral("backButton")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QVERIFY(Waits::quiet(fx.server));
+    for (const RecordedRequest &r : fx.server.requests()) // nothing is asked for by his temporary id
+        QVERIFY2(!r.path.contains(QLatin1String("tmp1_")), qPrintable(r.path));
 
     // The new-customer form: closed without a save, then after one the
     // server took: the list follows the change once, when shown again.

@@ -11,7 +11,7 @@
 #include "api_fixture.h"
 #include "contract_create_state.h"
 #include "customer_fixtures.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "customer_rows.h"
 #include "customers_state.h"
 #include "db.h"
@@ -213,12 +213,12 @@ void MadeOfflineTest::globalSearchFindsHim()
     QCOMPARE(rows->data(rows->index(1), SearchHitRows::TitleRole).toString(), QStringLiteral("Zəncirov Kamal"));
     QCOMPARE(rows->data(rows->index(1), SearchHitRows::SubtitleRole).toString(),
         QStringLiteral("FİN: 7ZK2M4P · +994 55 444 12 12"));
-    QVariant opened;
-    connect(&s, &GlobalSearchState::openCustomer, this, [&](const QVariant &c) { opened = c; });
+    PageRecord opened;
+    connect(&s, &GlobalSearchState::openCustomer, this, [&](const PageRecord &c) { opened = c; });
     s.open(1);
-    QTRY_VERIFY(opened.isValid());
-    const std::optional<json::value> record = CustomerRecords::unwrap(opened);
-    QVERIFY(record);
+    QTRY_VERIFY(opened.valid());
+    QVERIFY(opened.idValue().typeId() == QMetaType::QString); // his temporary id, as the card reads it
+    const std::optional<json::value> record = opened.value();
     QCOMPARE(Json::text(*record, "full_name"), QStringLiteral("Zəncirov Kamal"));
     QVERIFY(Json::get(*record, "_offline"));
 }

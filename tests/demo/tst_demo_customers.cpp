@@ -13,7 +13,7 @@
 #include "qml_harness.h"
 #include "customer_create_state.h"
 #include "customer_detail_state.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "customers_state.h"
 #include "test_env.h"
 #include "session.h"
@@ -250,20 +250,20 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     QSignalSpy opened(&list, &CustomersState::openCustomer);
     list.open(0);
     CustomerDetailState card;
-    card.setCustomer(opened.at(0).at(0));
+    card.setCustomer(opened.at(0).at(0).value<PageRecord>());
     QTRY_COMPARE(card.phase(), CustomerDetailState::Shown);
     const qint64 id = *card.id();
     QCOMPARE(await(Api::listAttachments(QStringLiteral("customer"), id)).size(), size_t(1));
     QCOMPARE(card.contractCountText(), QStringLiteral("0"));
     QVERIFY(card.contracts().isEmpty());
-    QCOMPARE(card.identityRows().at(2).toMap().value(QStringLiteral("value")).toString(),
+    QCOMPARE(card.identityRows().at(2).value,
         QStringLiteral("+994 50 777 00 11"));
 
     // The edit: the form opens with the stored record and saves the change.
     QSignalSpy edit(&card, &CustomerDetailState::openEdit);
     await(card.editTask());
     CustomerCreateState editor;
-    editor.setCustomer(edit.at(0).at(0));
+    editor.setCustomer(edit.at(0).at(0).value<PageRecord>());
     editor.start();
     QCOMPARE(editor.phones()->texts(), QStringList {"012 444 55 66"});
     QCOMPARE(editor.issueDate(), QStringLiteral("2014-05-20"));
@@ -271,7 +271,7 @@ void DemoCustomersTest::createListCardEditThroughTheScreens()
     editor.setNotifyEnabled(false);
     await(editor.saveTask());
     // The card follows the change by itself.
-    QTRY_COMPARE(card.identityRows().at(0).toMap().value(QStringLiteral("value")).toString(),
+    QTRY_COMPARE(card.identityRows().at(0).value,
         QStringLiteral("Yusifova Lalə Rauf qızı"));
     QTRY_VERIFY(!card.loading());
     QCOMPARE(card.phase(), CustomerDetailState::Shown);

@@ -378,17 +378,17 @@ QColor over(const QColor &top, const QColor &ground)
 struct DrawnText
 {
     QString row;
-    QVariantMap entry;
+    QVariant entry;
 };
 const QMap<QByteArray, DrawnText> &drawnTexts()
 {
     static const QMap<QByteArray, DrawnText> texts {
         {"AccountJournalRow.journalAmount:in",
             {QStringLiteral("AccountJournalRow"),
-                Accounts::movementRow(Json::parse(R"({"direction":"in","amount":1})"))}},
+                QVariant::fromValue(Accounts::movementRow(Json::parse(R"({"direction":"in","amount":1})")))}},
         {"AccountJournalRow.journalAmount:out",
             {QStringLiteral("AccountJournalRow"),
-                Accounts::movementRow(Json::parse(R"({"direction":"out","amount":1})"))}},
+                QVariant::fromValue(Accounts::movementRow(Json::parse(R"({"direction":"out","amount":1})")))}},
     };
     return texts;
 }

@@ -8,8 +8,9 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "drawn_texts.h"
-#include "customer_record.h"
+#include "page_record.h"
 #include "qml_harness.h"
+#include "customer_detail_state.h"
 #include "global_search_state.h"
 #include "search_prefs.h"
 #include "test_env.h"
@@ -368,8 +369,9 @@ void GlobalSearchTest::opensCardAndContract()
     s.open(4);
     s.open(9);
     QCOMPARE(customers.size(), 1);
-    const std::optional<json::value> record = CustomerRecords::unwrap(customers.at(0).at(0));
-    QVERIFY(record);
+    const PageRecord opened = customers.at(0).at(0).value<PageRecord>();
+    QVERIFY(opened.valid());
+    const std::optional<json::value> record = opened.value();
     QCOMPARE(Json::write(*record), Json::write(Json::parse(customerHits).at("data").at(1)));
     QCOMPARE(contracts.size(), 1);
     QCOMPARE(contracts.at(0).at(0).toLongLong(), 31);
@@ -422,6 +424,9 @@ void GlobalSearchTest::screenMainPath()
     QQuickItem *card = stack->property("currentItem").value<QQuickItem *>();
     QCOMPARE(card->objectName(), QStringLiteral("CustomerDetailScreen"));
     QTRY_COMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/customers/5")).size(), 1);
+    auto *cardState = card->findChild<CustomerDetailState *>();
+    QVERIFY(cardState);
+    QCOMPARE(Json::write(cardState->customer().value()), Json::write(Json::parse(customerHits).at("data").at(1)));
     QTRY_VERIFY(!stack->property("busy").toBool());
     Ui::click(Ui::item(card, QStringLiteral("backButton")));
     QTRY_COMPARE(stack->property("depth").toInt(), 1);

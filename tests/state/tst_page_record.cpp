@@ -21,7 +21,8 @@ void TestPageRecord::travelsThroughQmlUntouched()
 {
     QmlHarness h;
     // The page that opens another hands it the record as Pages.push does: in
-    // a map of initial properties; the opened page keeps it as it came.
+    // a map of initial properties; the opened page keeps it as it came (a
+    // text made here outside the module's files holds it as var).
     QObject *root = h.create(QStringLiteral(R"(Item {
         id: host
         property var given
@@ -30,7 +31,7 @@ void TestPageRecord::travelsThroughQmlUntouched()
     })"));
     QVERIFY2(root, qPrintable(h.warnings().join(QLatin1Char(10))));
     const QString sent = QStringLiteral(R"({"zeta":1,"amount":1200.5,"id":9007199254740993,"name":"Əli","alpha":[2,3]})");
-    root->setProperty("given", QVariant::fromValue(PageRecord::of(Json::parse(sent))));
+    root->setProperty("given", QVariant::fromValue(PageRecord(Json::parse(sent))));
     QVariant made;
     QMetaObject::invokeMethod(root, "open", Q_RETURN_ARG(QVariant, made));
     QObject *opened = made.value<QObject *>();
@@ -67,7 +68,7 @@ void TestPageRecord::idAsTheViewReadsIt()
         readonly property bool holds: given !== undefined && given.valid
     })"));
     QVERIFY2(root, qPrintable(h.warnings().join(QLatin1Char(10))));
-    root->setProperty("given", QVariant::fromValue(PageRecord::of(Json::parse(record))));
+    root->setProperty("given", QVariant::fromValue(PageRecord(Json::parse(record))));
     QCOMPARE(root->property("idText").toString(), shown);
     QCOMPARE(root->property("holds").toBool(), valid);
     VERIFY_NO_QML_WARNINGS(h);

@@ -8,13 +8,12 @@ import Varnel
 // the row is the screen's own (a chevron, a button).
 ItemDelegate {
     id: row
-    // { customer, balanceText, rateLine, rateParts, totalLine }
-    property var balance: ({})
+    property accountBalance balance
     property color nameColor: App.textColor
     default property alias end: endSlot.data
     objectName: "balanceRow"
     focusPolicy: Qt.StrongFocus
-    text: row.balance.customer ?? ""
+    text: row.balance.customer
     leftPadding: 4
     rightPadding: 4
     topPadding: 8
@@ -35,7 +34,7 @@ ItemDelegate {
             Label {
                 objectName: "balanceCustomer"
                 Layout.fillWidth: true
-                text: row.balance.customer ?? ""
+                text: row.balance.customer
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -48,12 +47,12 @@ ItemDelegate {
             Flow {
                 id: rateFlow
                 objectName: "balanceRate"
-                readonly property string text: row.balance.rateLine ?? ""
+                readonly property string text: row.balance.rateLine
                 Layout.fillWidth: true
                 visible: text !== ""
                 spacing: 4
                 Repeater {
-                    model: row.balance.rateParts ?? []
+                    model: row.balance.rateParts
                     delegate: Label {
                         id: part
                         required property string modelData
@@ -72,7 +71,7 @@ ItemDelegate {
             Label {
                 objectName: "balanceAmount"
                 Layout.alignment: Qt.AlignRight
-                text: row.balance.balanceText ?? ""
+                text: row.balance.balanceText
                 textFormat: Text.PlainText
                 font.pixelSize: Type.body
                 font.weight: Font.Bold
@@ -82,7 +81,7 @@ ItemDelegate {
                 objectName: "balanceTotal"
                 Layout.alignment: Qt.AlignRight
                 visible: text !== ""
-                text: row.balance.totalLine ?? ""
+                text: row.balance.totalLine
                 textFormat: Text.PlainText
                 font.pixelSize: Type.caption
                 color: App.subtextColor

@@ -7,8 +7,7 @@ import Varnel
 // customer, the label, notes and time, and the signed amount.
 RowLayout {
     id: row
-    // { incoming, customer, lineWhat, lineWhen, amountText }
-    property var entry: ({})
+    property accountMovement entry
     readonly property color tone: entry.incoming ? App.moneyInGreen : App.moneyOutRed
     objectName: "journalRow"
     spacing: 12
@@ -31,7 +30,7 @@ RowLayout {
         Label {
             objectName: "journalCustomer"
             Layout.fillWidth: true
-            text: row.entry.customer ?? ""
+            text: row.entry.customer
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -49,7 +48,7 @@ RowLayout {
                 objectName: "journalLine"
                 width: Math.min(implicitWidth, parent.width)
                 visible: text !== ""
-                text: row.entry.lineWhat ?? ""
+                text: row.entry.lineWhat
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -58,7 +57,7 @@ RowLayout {
             }
             Label {
                 objectName: "journalWhen"
-                text: ((row.entry.lineWhat ?? "") !== "" ? " · " : "") + (row.entry.lineWhen ?? "")
+                text: ((row.entry.lineWhat) !== "" ? " · " : "") + row.entry.lineWhen
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 font.pixelSize: Type.caption
@@ -68,7 +67,7 @@ RowLayout {
     }
     Label {
         objectName: "journalAmount"
-        text: row.entry.amountText ?? ""
+        text: row.entry.amountText
         textFormat: Text.PlainText
         font.pixelSize: Type.body
         font.weight: Font.Bold

@@ -278,7 +278,7 @@ Page {
                         ScrollBar.vertical: ScrollBar { }
                         delegate: AppCard {
                             id: contract
-                            required property var modelData
+                            required property depositContractRow modelData
                             objectName: "contractCard"
                             width: ListView.view.width
                             padding: 0
@@ -382,7 +382,7 @@ Page {
                         ScrollBar.vertical: ScrollBar { }
                         delegate: AppCard {
                             id: movement
-                            required property var modelData
+                            required property accountMovement modelData
                             readonly property color tone: modelData.incoming ? App.accountInGreen : App.accountOutRed
                             objectName: "movementCard"
                             width: ListView.view.width

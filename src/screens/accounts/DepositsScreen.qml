@@ -21,13 +21,17 @@ Item {
     readonly property bool wide: App.isWide(root.Window.width)
     readonly property bool loaded: deposits.phase !== LoadState.Loading
 
-    // Opens the receipt form; `values` names the customer or is empty.
-    function openReceipt(values) {
+    // Opens the receipt form with the customer to pick.
+    function openReceipt() {
+        Pages.push(receiptPage, { listState: deposits })
+    }
+    // Opens the receipt form for one customer, with his figures.
+    function openReceiptFor(customerId, customerName, balance, interest) {
         Pages.push(receiptPage, {
-            customerId: values.customerId,
-            customerName: values.customerName ?? "",
-            balance: values.balance ?? 0,
-            interest: values.interest ?? 0,
+            customerId: customerId,
+            customerName: customerName,
+            balance: balance,
+            interest: interest,
             listState: deposits
         })
     }
@@ -132,12 +136,13 @@ Item {
                             Layout.fillWidth: true
                             visible: count > 0
                             flickable: page
-                            rows: deposits.balances
+                            // The column takes rows of any kind, as a plain list.
+                            rows: Array.from(deposits.balances)
                             tallWhen: ["rateLine", "totalLine"]
                             spacing: 8
                             delegate: AccountBalanceRow {
                                 id: balanceRow
-                                required property var modelData
+                                required property accountBalance modelData
                                 required property int row
                                 required property real rowY
                                 y: rowY
@@ -184,7 +189,7 @@ Item {
                             model: deposits.journal
                             delegate: AccountJournalRow {
                                 id: journalRow
-                                required property var modelData
+                                required property accountMovement modelData
                                 Layout.fillWidth: true
                                 entry: journalRow.modelData
                             }
@@ -215,7 +220,7 @@ Item {
         Material.background: App.solidButton
         Material.foreground: App.onFilled
         Material.elevation: 6
-        onClicked: root.openReceipt({})
+        onClicked: root.openReceipt()
         contentItem: Row {
             spacing: 8
             AppIcon {
@@ -240,12 +245,7 @@ Item {
         DepositCustomerDetail {
             id: detail
             onClosed: Pages.pop()
-            onTxRequested: root.openReceipt({
-                customerId: detail.customerId,
-                customerName: detail.customerName,
-                balance: detail.balance,
-                interest: detail.interest
-            })
+            onTxRequested: root.openReceiptFor(detail.customerId, detail.customerName, detail.balance, detail.interest)
         }
     }
 

@@ -21,13 +21,17 @@ Item {
     readonly property bool wide: App.isWide(root.Window.width)
     readonly property bool loaded: advance.phase !== LoadState.Loading
 
-    // Opens the receipt form; `values` names the customer or is empty.
-    function openReceipt(values) {
+    // Opens the receipt form with the customer to pick.
+    function openReceipt() {
+        Pages.push(receiptPage, { listState: advance })
+    }
+    // Opens the receipt form for one customer, with his figures.
+    function openReceiptFor(customerId, customerName, balance, interest) {
         Pages.push(receiptPage, {
-            customerId: values.customerId,
-            customerName: values.customerName ?? "",
-            balance: values.balance ?? 0,
-            interest: values.interest ?? 0,
+            customerId: customerId,
+            customerName: customerName,
+            balance: balance,
+            interest: interest,
             listState: advance
         })
     }
@@ -64,7 +68,7 @@ Item {
                     Material.background: App.successGreen
                     Material.foreground: App.onFilled
                     Material.elevation: 0
-                    onClicked: root.openReceipt({})
+                    onClicked: root.openReceipt()
                     contentItem: Item {
                         Row {
                             anchors.centerIn: parent
@@ -157,12 +161,13 @@ Item {
                                 Layout.fillWidth: true
                                 visible: count > 0
                                 flickable: page
-                                rows: advance.balances
+                                // The column takes rows of any kind, as a plain list.
+                                rows: Array.from(advance.balances)
                                 tallWhen: ["rateLine", "totalLine"]
                                 spacing: 8
                                 delegate: AccountBalanceRow {
                                     id: balanceRow
-                                    required property var modelData
+                                    required property accountBalance modelData
                                     required property int row
                                     required property real rowY
                                     y: rowY
@@ -180,12 +185,9 @@ Item {
                                         implicitHeight: 40
                                         ToolTip.visible: hovered
                                         ToolTip.text: "Qəbul / Qaytarma"
-                                        onClicked: root.openReceipt({
-                                            customerId: balanceRow.modelData.customerId,
-                                            customerName: balanceRow.modelData.customer,
-                                            balance: balanceRow.modelData.balance,
-                                            interest: balanceRow.modelData.interest
-                                        })
+                                        onClicked: root.openReceiptFor(balanceRow.modelData.customerId,
+                                            balanceRow.modelData.customer, balanceRow.modelData.balance,
+                                            balanceRow.modelData.interest)
                                         contentItem: AppIcon {
                                             name: "swap_horiz"
                                             size: 22
@@ -254,7 +256,7 @@ Item {
                                 model: advance.journal
                                 delegate: AccountJournalRow {
                                     id: journalRow
-                                    required property var modelData
+                                    required property accountMovement modelData
                                     Layout.fillWidth: true
                                     entry: journalRow.modelData
                                 }

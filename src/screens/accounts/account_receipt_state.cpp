@@ -116,12 +116,12 @@ QColor AccountReceiptState::tone() const
 
 QString AccountReceiptState::dateText() const { return m_date.toString(QStringLiteral("dd.MM.yyyy  HH:mm")); }
 
-QVariantList AccountReceiptState::customers() const
+QList<Choice> AccountReceiptState::customers() const
 {
-    QVariantList out;
+    QList<Choice> out;
     out.reserve(m_options.all().size());
     for (const CustomerOptions::Customer &c : m_options.all())
-        out.append(QVariantMap {{QStringLiteral("value"), c.idValue()}, {QStringLiteral("text"), c.name}});
+        out.append(Choice {c.idValue(), c.name});
     return out;
 }
 

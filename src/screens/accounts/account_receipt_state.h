@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "customer_options.h"
 #include "json_util.h"
 #include "load_state.h"
@@ -105,10 +106,10 @@ public:
     QString lastDay() const { return QStringLiteral("2030-01-01"); }
     QDateTime date() const { return m_date; }
 
-    // Every customer the picker can offer, [{ value, text }] (those made
-    // offline first, then the server's order), and the chosen one's place in
-    // it (-1 for none).
-    QVariantList customers() const;
+    // Every customer the picker can offer, the id as the value and the name
+    // as the text (those made offline first, then the server's order), and
+    // the chosen one's place in it (-1 for none).
+    QList<Choice> customers() const;
     int customerIndex() const;
     QString customerQuery() const { return m_options.query(); }
     // Typing in the picker: a text that is not the chosen customer's name

@@ -1,6 +1,7 @@
 #include "account_records.h"
 
 #include <QLocale>
+#include <QMetaProperty>
 
 #include "errors.h"
 #include "readers.h"
@@ -81,7 +82,7 @@ QString rateText(const json::value &rate)
     return rateText(Json::asNumber(rate).value_or(0), false);
 }
 
-QVariantMap balanceRow(const json::value &b)
+AccountBalance balanceRow(const json::value &b)
 {
     const std::optional<qint64> id = Json::integer(b, "customer_id");
     const double balance = amountAt(b, "balance");
@@ -95,18 +96,17 @@ QVariantMap balanceRow(const json::value &b)
         rateLine = rateParts.join(QStringLiteral(" · "));
         rateParts.first() += QStringLiteral(" ·");
     }
-    return {
-        {QStringLiteral("customerId"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
-        {QStringLiteral("opens"), id.has_value()},
-        {QStringLiteral("customer"), textAt(b, "customer")},
-        {QStringLiteral("balance"), balance},
-        {QStringLiteral("interest"), interest},
-        {QStringLiteral("balanceText"), money(balance)},
-        {QStringLiteral("rateLine"), rateLine},
-        {QStringLiteral("rateParts"), rateParts},
-        {QStringLiteral("totalLine"),
-            interest > 0 ? QStringLiteral("Cəmi: ") + money(amountAt(b, "total_due")) : QString()},
-    };
+    AccountBalance row;
+    row.customerId = id ? QVariant(*id) : QVariant::fromValue(nullptr);
+    row.opens = id.has_value();
+    row.customer = textAt(b, "customer");
+    row.balance = balance;
+    row.interest = interest;
+    row.balanceText = money(balance);
+    row.rateLine = rateLine;
+    row.rateParts = rateParts;
+    row.totalLine = interest > 0 ? QStringLiteral("Cəmi: ") + money(amountAt(b, "total_due")) : QString();
+    return row;
 }
 
 // The label and notes of a movement, and its date and time: a narrow row
@@ -134,18 +134,18 @@ QString movementLine(const json::value &m)
     return what.isEmpty() ? movementWhen(m) : what + QStringLiteral(" · ") + movementWhen(m);
 }
 
-QVariantMap movementRow(const json::value &m)
+AccountMovement movementRow(const json::value &m)
 {
     const bool in = incoming(m);
-    return {
-        {QStringLiteral("incoming"), in},
-        {QStringLiteral("title"), directionWord(in)},
-        {QStringLiteral("customer"), textAt(m, "customer")},
-        {QStringLiteral("line"), movementLine(m)},
-        {QStringLiteral("lineWhat"), movementWhat(m)},
-        {QStringLiteral("lineWhen"), movementWhen(m)},
-        {QStringLiteral("amountText"), directionSign(in) + money(amountAt(m, "amount"))},
-    };
+    AccountMovement row;
+    row.incoming = in;
+    row.title = directionWord(in);
+    row.customer = textAt(m, "customer");
+    row.line = movementLine(m);
+    row.lineWhat = movementWhat(m);
+    row.lineWhen = movementWhen(m);
+    row.amountText = directionSign(in) + money(amountAt(m, "amount"));
+    return row;
 }
 
 void BalanceRows::append(const json::value &balance)

@@ -1,12 +1,75 @@
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include "json_util.h"
 #include "list_load.h"
 
 #include <limits>
+
+// A customer's balance as an accounts screen lists it.
+struct AccountBalance
+{
+    Q_GADGET
+    QML_VALUE_TYPE(accountBalance)
+    Q_PROPERTY(QVariant customerId MEMBER customerId)
+    Q_PROPERTY(bool opens MEMBER opens)
+    Q_PROPERTY(QString customer MEMBER customer)
+    Q_PROPERTY(double balance MEMBER balance)
+    Q_PROPERTY(double interest MEMBER interest)
+    Q_PROPERTY(QString balanceText MEMBER balanceText)
+    Q_PROPERTY(QString rateLine MEMBER rateLine)
+    Q_PROPERTY(QStringList rateParts MEMBER rateParts)
+    Q_PROPERTY(QString totalLine MEMBER totalLine)
+
+public:
+    QVariant customerId; // an integer, or null
+    bool opens = false;  // there is an id, without which no account page can load
+    QString customer;    // the name
+    double balance = 0;  // for the pages the row opens
+    double interest = 0; // the interest due, for them as well
+    QString balanceText;
+    QString rateLine;      // "İllik faiz: … · Faiz borcu: …"; empty without a rate above 0
+    QStringList rateParts; // its two parts, each shown whole: the rate with the separator after it, the interest
+    QString totalLine;     // "Cəmi: …"; empty unless interest is due
+
+    bool operator==(const AccountBalance &) const = default;
+};
+Q_DECLARE_METATYPE(AccountBalance)
+
+// One entry of an account's journal as a page shows it. The views colour it
+// by `incoming` with the theme's money colours (App.moneyInGreen and
+// App.moneyOutRed in the journals, App.accountInGreen and App.accountOutRed
+// on the account page).
+struct AccountMovement
+{
+    Q_GADGET
+    QML_VALUE_TYPE(accountMovement)
+    Q_PROPERTY(bool incoming MEMBER incoming)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString customer MEMBER customer)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString lineWhat MEMBER lineWhat)
+    Q_PROPERTY(QString lineWhen MEMBER lineWhen)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+
+public:
+    bool incoming = false; // money received into the account
+    QString title;         // the direction's word
+    QString customer;
+    QString line;       // the second line (movementLine)
+    QString lineWhat;   // its label and notes
+    QString lineWhen;   // its time
+    QString amountText; // sign and money
+
+    bool operator==(const AccountMovement &) const = default;
+};
+Q_DECLARE_METATYPE(AccountMovement)
 
 // The records of the customers' money accounts (deposits and personal
 // advance accounts) and how their rows read: a customer's balance, and one
@@ -36,13 +99,8 @@ void checkMovement(const json::value &movement);
 QString rateText(double rate, bool integer);
 QString rateText(const json::value &rate);
 
-// What a balance row shows: customerId (an integer, or null), opens
-// (whether there is an id, without which no account page can load), customer,
-// balance and interest (reals for the pages it opens), balanceText,
-// rateLine (empty without a rate above 0) with its two parts, each shown
-// whole, the rate with the separator after it (rateParts), and totalLine
-// (empty unless interest is due).
-QVariantMap balanceRow(const json::value &balance);
+// What a balance row shows.
+AccountBalance balanceRow(const json::value &balance);
 
 // A journal entry's second line: the trimmed label and notes when not
 // empty and always the entry's time, joined by " · ".
@@ -50,12 +108,8 @@ QString movementLine(const json::value &movement);
 // Its two parts: the label and notes (lineWhat), the time (lineWhen).
 QString movementWhat(const json::value &movement);
 QString movementWhen(const json::value &movement);
-// What a journal row shows: incoming, title (the direction's word),
-// customer, line, amountText (sign and money). The views colour it by
-// `incoming` with the theme's money colours (App.moneyInGreen and
-// App.moneyOutRed in the journals, App.accountInGreen and App.accountOutRed
-// on the account page).
-QVariantMap movementRow(const json::value &movement);
+// What a journal row shows.
+AccountMovement movementRow(const json::value &movement);
 
 // The balances of an accounts answer as the screen shows them (balanceRow),
 // with the answer's `total_balance` (absent or null counts as 0), read when
@@ -70,11 +124,11 @@ public:
     void around(const json::value &answer);
     void finish() { }
 
-    const QVariantList &rows() const { return m_rows; }
+    const QList<AccountBalance> &rows() const { return m_rows; }
     double total() const { return m_total; }
 
 private:
-    QVariantList m_rows;
+    QList<AccountBalance> m_rows;
     double m_total = 0;
     ListLoad::LaterFailure m_failure;
 };
@@ -89,13 +143,13 @@ class MovementRowsBase
 public:
     [[noreturn]] static void notAList();
     void finish() { m_failure.rethrow(); }
-    const QVariantList &rows() const { return m_rows; }
+    const QList<AccountMovement> &rows() const { return m_rows; }
 
 protected:
     void add(const json::value &movement, qsizetype limit);
 
 private:
-    QVariantList m_rows;
+    QList<AccountMovement> m_rows;
     ListLoad::LaterFailure m_failure;
 };
 

@@ -12,12 +12,9 @@ std::optional<AccountsState::Holding> AccountsState::holdingOf(qint64 customer) 
 {
     if (!m_balancesRead)
         return std::nullopt;
-    for (const QVariant &row : m_balances) {
-        const QVariantMap r = row.toMap();
-        const QVariant id = r.value(QStringLiteral("customerId"));
-        if (!id.isNull() && id.toLongLong() == customer)
-            return Holding {r.value(QStringLiteral("balance")).toDouble(), r.value(QStringLiteral("interest")).toDouble()};
-    }
+    for (const AccountBalance &r : m_balances)
+        if (!r.customerId.isNull() && r.customerId.toLongLong() == customer)
+            return Holding {r.balance, r.interest};
     return Holding {};
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <QtQml/qqmlregistration.h>
 
+#include "account_records.h"
 #include "json_util.h"
 #include "load_state.h"
 
@@ -18,16 +19,15 @@ class AccountsState : public LoadState
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the base of the account screens' states")
-    // [{ customerId, opens, customer, balance, interest, balanceText, rateLine, totalLine }]
-    Q_PROPERTY(QVariantList balances READ balances NOTIFY balancesChanged)
+    Q_PROPERTY(QList<AccountBalance> balances READ balances NOTIFY balancesChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY balancesChanged)
-    // The first 60: [{ incoming, title, customer, line, amountText, tone }].
-    Q_PROPERTY(QVariantList journal READ journal NOTIFY journalChanged)
+    // The first 60 entries.
+    Q_PROPERTY(QList<AccountMovement> journal READ journal NOTIFY journalChanged)
 
 public:
-    QVariantList balances() const { return m_balances; }
+    QList<AccountBalance> balances() const { return m_balances; }
     QString totalText() const;
-    QVariantList journal() const { return m_journal; }
+    QList<AccountMovement> journal() const { return m_journal; }
     double total() const { return m_total; }
     struct Holding
     {
@@ -50,8 +50,8 @@ protected:
 
 private:
     QString m_base;
-    QVariantList m_balances;
-    QVariantList m_journal;
+    QList<AccountBalance> m_balances;
+    QList<AccountMovement> m_journal;
     double m_total = 0;
     bool m_balancesRead = false;
 };

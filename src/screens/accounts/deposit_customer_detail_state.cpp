@@ -123,7 +123,7 @@ QString DepositCustomerDetailState::shortDate(const json::value *value)
     return m.captured(3) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(1);
 }
 
-QVariantMap DepositCustomerDetailState::contractRow(const json::value &c)
+DepositContractRow DepositCustomerDetailState::contractRow(const json::value &c)
 {
     // The page names a status itself; the server's label is not shown here.
     const ContractStatus status = ContractStatus::of(c);
@@ -133,19 +133,17 @@ QVariantMap DepositCustomerDetailState::contractRow(const json::value &c)
     const bool hasEnd = end && !end->is_null();
     const double term = figure(c, "term_months");
     const json::value *number = Json::get(c, "number");
-    return {
-        {QStringLiteral("number"),
-            number && number->is_string() ? Json::str(number->get_string()) : QStringLiteral("—")},
-        {QStringLiteral("status"), status.key()},
-        {QStringLiteral("statusLabel"), status.ownLabel()},
-        {QStringLiteral("statusColor"), statusColor(status.kind())},
-        {QStringLiteral("creditText"), money(figure(c, "credit_amount"))},
-        {QStringLiteral("rateText"), Accounts::rateText(figure(c, "annual_rate"), false) + QLatin1Char('%')},
-        {QStringLiteral("termText"), QString::number(qint64(std::trunc(term))) + QStringLiteral(" ay")},
-        {QStringLiteral("monthlyText"), money(figure(c, "monthly_payment")) + QStringLiteral("/ay")},
-        {QStringLiteral("datesText"),
-            hasStart || hasEnd ? shortDate(start) + QStringLiteral(" — ") + shortDate(end) : QString()},
-    };
+    DepositContractRow row;
+    row.number = number && number->is_string() ? Json::str(number->get_string()) : QStringLiteral("—");
+    row.status = status.key();
+    row.statusLabel = status.ownLabel();
+    row.statusColor = statusColor(status.kind());
+    row.creditText = money(figure(c, "credit_amount"));
+    row.rateText = Accounts::rateText(figure(c, "annual_rate"), false) + QLatin1Char('%');
+    row.termText = QString::number(qint64(std::trunc(term))) + QStringLiteral(" ay");
+    row.monthlyText = money(figure(c, "monthly_payment")) + QStringLiteral("/ay");
+    row.datesText = hasStart || hasEnd ? shortDate(start) + QStringLiteral(" — ") + shortDate(end) : QString();
+    return row;
 }
 
 QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &ticket)
@@ -191,7 +189,7 @@ QCoro::Task<LoadState::Phase> DepositCustomerDetailState::fetch(LoadTicket &tick
     if (failure)
         std::rethrow_exception(failure);
 
-    QVariantList contracts;
+    QList<DepositContractRow> contracts;
     for (const auto &c : listOf(contractsAnswer))
         contracts.append(contractRow(c));
     std::optional<std::pair<double, double>> figures;

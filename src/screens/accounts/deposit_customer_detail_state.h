@@ -1,14 +1,48 @@
 #pragma once
 
+#include <QColor>
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "account_records.h"
 #include "json_util.h"
 #include "load_state.h"
+
+// One of the customer's contracts as the deposit account page shows it.
+struct DepositContractRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(depositContractRow)
+    Q_PROPERTY(QString number MEMBER number)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString statusLabel MEMBER statusLabel)
+    Q_PROPERTY(QColor statusColor MEMBER statusColor)
+    Q_PROPERTY(QString creditText MEMBER creditText)
+    Q_PROPERTY(QString rateText MEMBER rateText)
+    Q_PROPERTY(QString termText MEMBER termText)
+    Q_PROPERTY(QString monthlyText MEMBER monthlyText)
+    Q_PROPERTY(QString datesText MEMBER datesText)
+
+public:
+    QString number;      // "—" without a text
+    QString status;      // the status key
+    QString statusLabel; // the page's own name of it
+    QColor statusColor;
+    QString creditText;
+    QString rateText;    // "24%"
+    QString termText;    // "12 ay"
+    QString monthlyText; // "<money>/ay"
+    QString datesText;   // "<start> — <end>"; empty: no date line
+
+    bool operator==(const DepositContractRow &) const = default;
+};
+Q_DECLARE_METATYPE(DepositContractRow)
 
 // One customer's deposit account: the figures its opener handed over (read
 // again with every later load, so that they follow a receipt made from the
@@ -33,11 +67,8 @@ class DepositCustomerDetailState : public LoadState, public QQmlParserStatus
     Q_PROPERTY(QString interestText READ interestText NOTIFY openerChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY openerChanged)
 
-    // [{ number, status, statusLabel, statusColor, creditText, rateText,
-    //    termText, monthlyText, datesText (empty: no date line) }]
-    Q_PROPERTY(QVariantList contracts READ contracts NOTIFY listsChanged)
-    // [{ incoming, title, line, amountText }]
-    Q_PROPERTY(QVariantList movements READ movements NOTIFY listsChanged)
+    Q_PROPERTY(QList<DepositContractRow> contracts READ contracts NOTIFY listsChanged)
+    Q_PROPERTY(QList<AccountMovement> movements READ movements NOTIFY listsChanged)
     Q_PROPERTY(QString contractsTab READ contractsTab NOTIFY listsChanged)
     Q_PROPERTY(QString movementsTab READ movementsTab NOTIFY listsChanged)
 
@@ -56,8 +87,8 @@ public:
     QString interestText() const;
     QString totalText() const;
 
-    QVariantList contracts() const { return m_contracts; }
-    QVariantList movements() const { return m_movements; }
+    QList<DepositContractRow> contracts() const { return m_contracts; }
+    QList<AccountMovement> movements() const { return m_movements; }
     QString contractsTab() const;
     QString movementsTab() const;
 
@@ -69,7 +100,7 @@ public:
     // "05.03.2024" for a date or date-time text as written; "—" when
     // absent; any other text unchanged.
     static QString shortDate(const json::value *value);
-    static QVariantMap contractRow(const json::value &contract);
+    static DepositContractRow contractRow(const json::value &contract);
 
 Q_SIGNALS:
     void openerChanged();
@@ -88,6 +119,6 @@ private:
     double m_interest = 0;
     bool m_complete = false;
     bool m_loadedOnce = false; // a load has started: the next ones read the figures
-    QVariantList m_contracts;
-    QVariantList m_movements;
+    QList<DepositContractRow> m_contracts;
+    QList<AccountMovement> m_movements;
 };

@@ -8,7 +8,7 @@ void PersonalState::toggleFilter(int row)
 {
     if (row < 0 || row >= balances().size())
         return;
-    const QVariant id = balances().at(row).toMap().value(QStringLiteral("customerId"));
+    const QVariant id = balances().at(row).customerId;
     if (!id.isValid() || id.isNull())
         return;
     const qint64 customer = id.toLongLong();

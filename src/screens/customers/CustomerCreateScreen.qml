@@ -10,8 +10,8 @@ import Varnel
 Page {
     id: page
     objectName: "CustomerCreateScreen"
-    // The record to edit; undefined for a new customer.
-    property var customer
+    // The record to edit; none for a new customer.
+    property pageRecord customer
     // Ends the page; true after a save.
     signal closed(bool saved)
 
@@ -157,8 +157,8 @@ Page {
                     outlined: true
                     label: "Filial"
                     model: form.branches
-                    textRole: "name"
-                    valueRole: "id"
+                    textRole: "text"
+                    valueRole: "value"
                     currentIndex: form.branchIndex
                     onActivated: (position) => form.chooseBranch(position)
                 }

@@ -11,7 +11,7 @@ Page {
     id: page
     objectName: "CustomerDetailScreen"
     // The customer as the list or the search listed it.
-    property var customer
+    property pageRecord customer
     // Ends the page.
     signal closed()
 
@@ -117,7 +117,7 @@ Page {
                                 model: card.identityRows
                                 RowLayout {
                                     id: identityRow
-                                    required property var modelData
+                                    required property customerIdentityRow modelData
                                     required property int index
                                     objectName: "identityRow_" + index
                                     spacing: 8
@@ -216,7 +216,7 @@ Page {
                         model: card.phase !== LoadState.Loading ? card.contracts : []
                         delegate: AppCard {
                             id: row
-                            required property var modelData
+                            required property customerContractRow modelData
                             required property int index
                             objectName: "contractRow_" + index
                             Layout.fillWidth: true

@@ -3,17 +3,18 @@
 #include "api.h"
 #include "branch_choice.h"
 #include "async.h"
-#include "customer_record.h"
+#include "record_fields.h"
 #include "errors.h"
 #include "readers.h"
 #include "theme.h"
 #include "session.h"
 #include "permissions.h"
 
+#include <QMetaProperty>
 #include <QUrl>
 
-using CustomerRecords::textAt;
-using CustomerRecords::textOf;
+using RecordFields::textAt;
+using RecordFields::textOf;
 
 // ---------------------------------------------------------------- the form
 
@@ -55,11 +56,18 @@ const QList<const char *> &CustomerCreateState::textKeys()
     return keys;
 }
 
-void CustomerCreateState::setCustomer(const QVariant &customer)
+bool CustomerFormFields::set(const char *key, const QString &text)
 {
-    m_customerVariant = customer;
-    if (const std::optional<json::value> record = CustomerRecords::unwrap(customer))
-        setRecord(*record);
+    const QMetaObject &meta = staticMetaObject;
+    const int at = meta.indexOfProperty(key);
+    return at >= 0 && meta.property(at).writeOnGadget(this, text);
+}
+
+void CustomerCreateState::setCustomer(const PageRecord &customer)
+{
+    m_customer = customer;
+    if (customer.valid())
+        setRecord(customer.value());
 }
 
 void CustomerCreateState::setRecord(const json::value &record)
@@ -104,11 +112,11 @@ QString CustomerCreateState::buttonText() const
     return editMode() ? QStringLiteral("Yadda saxla") : QStringLiteral("Əlavə et");
 }
 
-QVariantMap CustomerCreateState::fields() const
+CustomerFormFields CustomerCreateState::fields() const
 {
-    QVariantMap out;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        out.insert(it.key(), it.value());
+    CustomerFormFields out;
+    for (const char *key : textKeys())
+        out.set(key, m_fields.value(QString::fromLatin1(key)));
     return out;
 }
 
@@ -175,11 +183,11 @@ void CustomerCreateState::setNotifyEnabled(bool on)
 
 bool CustomerCreateState::branchChoice() const { return !editMode() && !m_branches.isEmpty(); }
 
-QVariantList CustomerCreateState::branches() const
+QList<Choice> CustomerCreateState::branches() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const Branch &b : m_branches)
-        out.append(QVariantMap {{QStringLiteral("id"), b.id}, {QStringLiteral("name"), b.name}});
+        out.append(Choice {b.id, b.name});
     return out;
 }
 

@@ -11,9 +11,46 @@
 #include <optional>
 
 #include "attachments.h"
+#include "choice.h"
 #include "json_util.h"
+#include "page_record.h"
 #include "phone_fields.h"
 #include "send_state.h"
+
+// The form's twelve text fields, each under its record key.
+struct CustomerFormFields
+{
+    Q_GADGET
+    QML_VALUE_TYPE(customerFormFields)
+    Q_PROPERTY(QString first_name MEMBER firstName)
+    Q_PROPERTY(QString last_name MEMBER lastName)
+    Q_PROPERTY(QString middle_name MEMBER middleName)
+    Q_PROPERTY(QString fin MEMBER fin)
+    Q_PROPERTY(QString passport_series MEMBER passportSeries)
+    Q_PROPERTY(QString passport_number MEMBER passportNumber)
+    Q_PROPERTY(QString phone MEMBER phone)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString factual_address MEMBER factualAddress)
+    Q_PROPERTY(QString passport_issued_by MEMBER passportIssuedBy)
+    Q_PROPERTY(QString callmebot_phone MEMBER callMeBotPhone)
+    Q_PROPERTY(QString callmebot_apikey MEMBER callMeBotApiKey)
+
+public:
+    QString firstName, lastName, middleName;
+    QString fin;            // in capitals
+    QString passportSeries; // in capitals
+    QString passportNumber;
+    QString phone;
+    QString address, factualAddress;
+    QString passportIssuedBy;
+    QString callMeBotPhone, callMeBotApiKey;
+
+    // Sets the field under a record key; false for a key that names none.
+    bool set(const char *key, const QString &text);
+
+    bool operator==(const CustomerFormFields &) const = default;
+};
+Q_DECLARE_METATYPE(CustomerFormFields)
 
 // The customer form (create and edit): its fields, the issue date and its
 // picker, the notification switch, the branch choice of create mode, the
@@ -24,12 +61,12 @@ class CustomerCreateState : public SendState, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     // The record to edit (set once by the page); none means create mode.
-    Q_PROPERTY(QVariant customer READ customer WRITE setCustomer NOTIFY modeChanged)
+    Q_PROPERTY(PageRecord customer READ customer WRITE setCustomer NOTIFY modeChanged)
     Q_PROPERTY(bool editMode READ editMode NOTIFY modeChanged)
     Q_PROPERTY(QString title READ title NOTIFY modeChanged)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY modeChanged)
-    // The twelve text fields by their record keys (first_name, last_name, ...).
-    Q_PROPERTY(QVariantMap fields READ fields NOTIFY fieldsChanged)
+    // The twelve text fields; the view reads each by its record key.
+    Q_PROPERTY(CustomerFormFields fields READ fields NOTIFY fieldsChanged)
     Q_PROPERTY(PhoneFields *phones READ phones CONSTANT)
     // The issue date as an ISO text, empty when none is set; its text for the box.
     Q_PROPERTY(QString issueDate READ issueDate NOTIFY issueDateChanged)
@@ -40,8 +77,9 @@ class CustomerCreateState : public SendState, public QQmlParserStatus
     Q_PROPERTY(bool notifyEnabled READ notifyEnabled WRITE setNotifyEnabled NOTIFY notifyEnabledChanged)
     // Create mode, for a user of every branch, once /branches listed some.
     Q_PROPERTY(bool branchChoice READ branchChoice NOTIFY branchesChanged)
-    // [{ id, name }] in the listed order, and the position of the chosen one (-1: none).
-    Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+    // The branches offered (value: the id, text: the name) in the listed
+    // order, and the position of the chosen one (-1: none).
+    Q_PROPERTY(QList<Choice> branches READ branches NOTIFY branchesChanged)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY branchesChanged)
     Q_PROPERTY(AttachmentsController *images READ images CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
@@ -53,15 +91,16 @@ public:
     // The text fields' keys in the order the body carries them.
     static const QList<const char *> &textKeys();
 
-    QVariant customer() const { return m_customerVariant; }
-    void setCustomer(const QVariant &customer);
+    PageRecord customer() const { return m_customer; }
+    // A record given (an object) fills the form: edit mode.
+    void setCustomer(const PageRecord &customer);
     // Fills the fields from a record: edit mode.
     void setRecord(const json::value &record);
     bool editMode() const { return m_editRecord; }
     QString title() const;
     QString buttonText() const;
 
-    QVariantMap fields() const;
+    CustomerFormFields fields() const;
     QString field(const QString &key) const { return m_fields.value(key); }
     // A keystroke in a field; the FİN and the document series are kept in capitals.
     Q_INVOKABLE void setField(const QString &key, const QString &text);
@@ -87,7 +126,7 @@ public:
     void setNotifyEnabled(bool on);
 
     bool branchChoice() const;
-    QVariantList branches() const;
+    QList<Choice> branches() const;
     int branchIndex() const;
     std::optional<qint64> chosenBranch() const { return m_branch; }
     Q_INVOKABLE void chooseBranch(int position);
@@ -131,7 +170,7 @@ private:
         QString name;
     };
 
-    QVariant m_customerVariant;
+    PageRecord m_customer;
     bool m_editRecord = false;        // a record was given: edit mode
     QString m_editId;                 // its id as text, for the path
     QHash<QString, QString> m_fields; // by key

@@ -2,7 +2,7 @@
 #include "api.h"
 #include "async.h"
 #include "contract_status.h"
-#include "customer_record.h"
+#include "record_fields.h"
 #include "errors.h"
 #include "theme.h"
 #include "session.h"
@@ -11,16 +11,11 @@
 
 #include <cmath>
 
-using CustomerRecords::held;
-using CustomerRecords::textAt;
-using CustomerRecords::textOf;
+using RecordFields::held;
+using RecordFields::textAt;
+using RecordFields::textOf;
 
 namespace {
-
-QVariantMap labelled(const QString &label, const QString &value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
 
 // Whole days, cut toward zero; 0 when absent or not a number.
 qint64 daysOf(const json::value &v, std::string_view key)
@@ -48,15 +43,9 @@ CustomerDetailState::CustomerDetailState(QObject *parent) : LoadState(parent)
     connect(Session::notifier(), &SessionSignals::sessionChanged, this, &CustomerDetailState::permissionsChanged);
 }
 
-void CustomerDetailState::setCustomer(const QVariant &customer)
+void CustomerDetailState::setCustomer(const PageRecord &customer)
 {
-    m_customerVariant = customer;
-    setGiven(CustomerRecords::unwrap(customer).value_or(json::value()));
-}
-
-void CustomerDetailState::setGiven(json::value record)
-{
-    m_given = std::move(record);
+    m_given = customer;
     m_loaded.reset();
     Q_EMIT customerChanged();
     Q_EMIT permissionsChanged();
@@ -67,11 +56,11 @@ void CustomerDetailState::setGiven(json::value record)
         setPhase(Shown); // nothing to load: the given record is all there is
 }
 
-std::optional<qint64> CustomerDetailState::id() const { return CustomerRecords::savedId(m_given); }
+std::optional<qint64> CustomerDetailState::id() const { return m_given.savedId(); }
 
 QString CustomerDetailState::title() const
 {
-    const QString name = textAt(m_given, "full_name");
+    const QString name = textAt(m_given.value(), "full_name");
     return name.isEmpty() ? QStringLiteral("Müştəri") : name;
 }
 
@@ -84,15 +73,15 @@ QVariant CustomerDetailState::entityId() const
 
 bool CustomerDetailState::canEdit() const { return id() && Permissions::can(PermissionKey::customersCreate); }
 
-QVariantList CustomerDetailState::identityRowsOf(const json::value &c)
+QList<CustomerIdentityRow> CustomerDetailState::identityRowsOf(const json::value &c)
 {
     const json::value *name = held(c, "full_name");
-    QVariantList rows {labelled(QStringLiteral("Ad Soyad"), name ? textOf(*name) : QStringLiteral("—"))};
+    QList<CustomerIdentityRow> rows {{QStringLiteral("Ad Soyad"), name ? textOf(*name) : QStringLiteral("—")}};
     static const std::pair<const char *, const char *> optional[]
         = {{"FİN", "fin"}, {"Telefon", "phone"}, {"Ünvan", "address"}};
     for (const auto &[label, key] : optional)
         if (const json::value *v = held(c, key))
-            rows.append(labelled(QString::fromUtf8(label), textOf(*v)));
+            rows.append({QString::fromUtf8(label), textOf(*v)});
     return rows;
 }
 
@@ -115,7 +104,7 @@ QString CustomerDetailState::contractCountTextOf(const json::value &c)
     return QString::number(list && list->is_array() ? list->get_array().size() : 0);
 }
 
-QVariantMap CustomerDetailState::contractRow(const json::value &contract)
+CustomerContractRow CustomerDetailState::contractRow(const json::value &contract)
 {
     const qint64 days = daysOf(contract, "overdue_days");
     const QString number = textAt(contract, "number");
@@ -126,16 +115,16 @@ QVariantMap CustomerDetailState::contractRow(const json::value &contract)
         subtitle += QStringLiteral(" · ") + QString::number(days) + QStringLiteral(" gün gecikib");
     const ContractStatus status(textAt(contract, "status"), textAt(contract, "status_label"));
     const std::optional<qint64> id = Json::integer(contract, "id");
-    return {
-        {QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
-        {QStringLiteral("opens"), id.has_value()},
-        {QStringLiteral("avatar"), avatar},
-        {QStringLiteral("title"), number + QStringLiteral(" · ") + money(Json::amount(contract, "credit_amount"))},
-        {QStringLiteral("subtitle"), subtitle},
-        {QStringLiteral("late"), days >= 1},
-        {QStringLiteral("status"), status.key()},
-        {QStringLiteral("statusText"), status.chipText()},
-    };
+    CustomerContractRow row;
+    row.id = id ? QVariant(*id) : QVariant();
+    row.opens = id.has_value();
+    row.avatar = avatar;
+    row.title = number + QStringLiteral(" · ") + money(Json::amount(contract, "credit_amount"));
+    row.subtitle = subtitle;
+    row.late = days >= 1;
+    row.status = status.key();
+    row.statusText = status.chipText();
+    return row;
 }
 
 const json::array *CustomerDetailState::contractList() const
@@ -144,9 +133,9 @@ const json::array *CustomerDetailState::contractList() const
     return list && list->is_array() ? &list->get_array() : nullptr;
 }
 
-QVariantList CustomerDetailState::contracts() const
+QList<CustomerContractRow> CustomerDetailState::contracts() const
 {
-    QVariantList out;
+    QList<CustomerContractRow> out;
     if (const json::array *list = contractList())
         for (const json::value &c : *list)
             out.append(contractRow(c));
@@ -202,7 +191,7 @@ QCoro::Task<> CustomerDetailState::editTask()
         toast(failure, true);
         co_return;
     }
-    Q_EMIT openEdit(CustomerRecords::wrap(dataObject(*answer).value_or(m_given)));
+    Q_EMIT openEdit(PageRecord(dataObject(*answer).value_or(m_given.value())));
 }
 
 void CustomerDetailState::openContractAt(int position)

@@ -1,10 +1,10 @@
 #include "customer_rows.h"
-#include "customer_record.h"
+#include "record_fields.h"
 #include "errors.h"
 #include "initials.h"
 
-using CustomerRecords::held;
-using CustomerRecords::textOf;
+using RecordFields::held;
+using RecordFields::textOf;
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "customers_state.h"
-#include "customer_record.h"
 #include "list_load.h"
 #include "session.h"
 #include "permission_keys.h"
@@ -49,7 +48,7 @@ void CustomersState::open(int row)
 {
     const int at = m_rows.positionAt(row);
     if (at >= 0)
-        Q_EMIT openCustomer(CustomerRecords::wrap(m_rows.all().record(at)));
+        Q_EMIT openCustomer(PageRecord(m_rows.all().record(at)));
 }
 
 void CustomersState::newCustomer() { Q_EMIT openCreate(); }

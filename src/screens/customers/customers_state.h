@@ -7,6 +7,7 @@
 
 #include "customer_rows.h"
 #include "load_state.h"
+#include "page_record.h"
 
 // The customer list: one load of /customers at a time, with the search text
 // as the server's `q`. Typing changes only the text; a reload sends it.
@@ -39,8 +40,8 @@ public:
 Q_SIGNALS:
     void searchChanged();
     void canCreateChanged();
-    // The view pushes the card with this record (CustomerRecords::wrap).
-    void openCustomer(const QVariant &customer);
+    // The view pushes the card with this record, as the server listed it.
+    void openCustomer(const PageRecord &customer);
     // The view pushes the form in create mode.
     void openCreate();
 

@@ -5,7 +5,7 @@
 
 #include "api.h"
 #include "contract_status.h"
-#include "customer_record.h"
+#include "record_fields.h"
 #include "customer_rows.h"
 #include "errors.h"
 #include "list_load.h"
@@ -14,8 +14,8 @@
 #include "search_prefs.h"
 #include "theme.h"
 
-using CustomerRecords::held;
-using CustomerRecords::textOf;
+using RecordFields::held;
+using RecordFields::textOf;
 
 namespace {
 
@@ -59,18 +59,17 @@ SearchHitRow SearchHitRow::contract(const json::value &record)
 {
     SearchHitRow r;
     r.kind = Contract;
-    const QString number = CustomerRecords::textAt(record, "number");
+    const QString number = RecordFields::textAt(record, "number");
     r.avatar = QString(number).remove(QLatin1Char('L'));
     const json::value *customer = Json::get(record, "customer");
-    const QString name = customer ? CustomerRecords::textAt(*customer, "full_name") : QString();
+    const QString name = customer ? RecordFields::textAt(*customer, "full_name") : QString();
     r.title = name.isEmpty() ? number : name;
     QStringList parts {number};
     if (const QString act = filledText(record, "act_number"); !act.isEmpty())
         parts << QStringLiteral("Akt: ") + act;
     parts << money(Json::number(record, "credit_amount").value_or(0));
     r.subtitle = parts.join(QStringLiteral(" · "));
-    const ContractStatus status(
-        CustomerRecords::textAt(record, "status"), CustomerRecords::textAt(record, "status_label"));
+    const ContractStatus status(RecordFields::textAt(record, "status"), RecordFields::textAt(record, "status_label"));
     r.status = status.key();
     r.statusText = status.chipText();
     r.contractId = Json::integer(record, "id");
@@ -263,7 +262,7 @@ void GlobalSearchState::open(int row)
     if (!r)
         return;
     if (r->kind == SearchHitRow::Customer)
-        Q_EMIT openCustomer(CustomerRecords::wrap(m_rows.record(*r)));
+        Q_EMIT openCustomer(PageRecord(m_rows.record(*r)));
     else if (r->kind == SearchHitRow::Contract && r->contractId)
         Q_EMIT openContract(*r->contractId);
 }

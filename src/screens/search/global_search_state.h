@@ -12,6 +12,7 @@
 #include "list_load.h"
 #include "list_rows.h"
 #include "load_state.h"
+#include "page_record.h"
 
 // One line of the search's result list: a section header, a customer hit or
 // a contract hit, with its texts made once when the answers arrive.
@@ -146,8 +147,9 @@ Q_SIGNALS:
     void queryChanged();
     void startedChanged();
     void resultChanged();
-    // The view pushes the card with this record (CustomerRecords::wrap).
-    void openCustomer(const QVariant &customer);
+    // The view pushes the card with this record, as the server listed it
+    // (or as it was made offline).
+    void openCustomer(const PageRecord &customer);
     void openContract(qint64 contractId);
 
 protected:
