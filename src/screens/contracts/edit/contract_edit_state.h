@@ -38,7 +38,6 @@ public:
 
     bool operator==(const EditPledgeRow &other) const = default;
 };
-Q_DECLARE_METATYPE(EditPledgeRow)
 
 // The correction of an existing contract: its terms (kept in step as on the
 // new-contract form, the amount handed out driving at first), the appraiser,

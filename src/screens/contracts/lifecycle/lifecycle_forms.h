@@ -159,7 +159,6 @@ public:
 
     bool operator==(const CloseSummaryRow &other) const = default;
 };
-Q_DECLARE_METATYPE(CloseSummaryRow)
 
 // A pledge as the full close lists it.
 struct ClosePledgeRow
@@ -183,7 +182,6 @@ public:
 
     bool operator==(const ClosePledgeRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ClosePledgeRow)
 
 // The full close ("Tam bağla"): the figures computed once when it opens, the
 // close mode, the hand-over mark, the waiver, the cash taken and the note.

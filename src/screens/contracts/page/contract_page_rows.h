@@ -26,7 +26,6 @@ public:
 
     bool operator==(const ContractInfoRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractInfoRow)
 
 // One pledge's card.
 struct ContractPledgeRow
@@ -53,7 +52,6 @@ public:
 
     bool operator==(const ContractPledgeRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractPledgeRow)
 
 // A line of the payment schedule: an instalment, or one of the summary lines
 // under them.
@@ -86,7 +84,6 @@ public:
 
     bool operator==(const ContractScheduleRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractScheduleRow)
 
 // A month of the late-fee breakdown.
 struct ContractBreakdownRow
@@ -118,7 +115,6 @@ public:
 
     bool operator==(const ContractBreakdownRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractBreakdownRow)
 
 // A payment of the payments list, in the server's order.
 struct ContractPaymentRow
@@ -145,7 +141,6 @@ public:
 
     bool operator==(const ContractPaymentRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractPaymentRow)
 
 // A button of the action card.
 struct ContractAction
@@ -165,4 +160,3 @@ public:
 
     bool operator==(const ContractAction &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractAction)

@@ -75,7 +75,6 @@ public:
 
     bool operator==(const PaymentSplitView &other) const = default;
 };
-Q_DECLARE_METATYPE(PaymentSplitView)
 
 // The payment of a contract, one form for both ways to it: the acceptance
 // page (the plan of the next instalment, the live split of the typed amount,
