@@ -673,7 +673,7 @@ void DemoFiguresTest::contractThroughItsLife()
     const PaymentStart start = PaymentStart::from(c);
     QCOMPARE(start.remainingDebt, 1300.0);
     QCOMPARE(proposed, num(c, "monthly_payment"));
-    const QString principalLeft = page.split().value(QStringLiteral("principalLeft")).toString();
+    const QString principalLeft = page.split().principalLeft;
     const Answer tooMuch = call(QStringLiteral("POST"), m_base + QStringLiteral("/contracts/%1/payments").arg(id),
         token, json::object {{"type", "interest"}, {"amount", 99999999999999.0}, {"notes", ""}});
     QCOMPARE(tooMuch.status, 422);
@@ -770,11 +770,10 @@ void DemoFiguresTest::auctionedContractOwesNothing()
         QVERIFY2(num(r, "penalty_days") == 0 && num(r, "penalty_amount") == 0, qPrintable(Json::write(r)));
     // The page: no late fee, no current debt in red, no late-fee breakdown;
     // the schedule's last line owes 0.
-    for (const QVariant &row : ContractDetailState::figureRowsOf(c)) {
-        const QVariantMap m = row.toMap();
-        QVERIFY2(!m.value(QStringLiteral("alert")).toBool(), qPrintable(m.value(QStringLiteral("label")).toString()));
-        if (m.value(QStringLiteral("label")) == QLatin1String("Qalıq borc"))
-            QCOMPARE(m.value(QStringLiteral("value")).toString(), money(0));
+    for (const ContractInfoRow &row : ContractDetailState::figureRowsOf(c)) {
+        QVERIFY2(!row.alert, qPrintable(row.label));
+        if (row.label == QLatin1String("Qalıq borc"))
+            QCOMPARE(row.value, money(0));
     }
     QVERIFY(!PenaltyBreakdown::from(c));
     QCOMPARE(ScheduleTable::from(at(c, "schedules"), c).remaining, 0.0);
@@ -902,7 +901,7 @@ void DemoFiguresTest::paymentsSettleAsThePagePreviews()
         if (!firstOpen.isEmpty())
             QCOMPARE(nextPage.nextInterestText(), money(firstOpenInterest));
         QCOMPARE(num(c, "remaining_debt"), preview.principalLeft);
-        QCOMPARE(money(num(c, "remaining_debt")), page.split().value(QStringLiteral("principalLeft")).toString());
+        QCOMPARE(money(num(c, "remaining_debt")), page.split().principalLeft);
         QCOMPARE(num(c, "penalty_amount"), preview.penaltyLeft);
         // The interest not taken is owed still, on its instalments; what the
         // page calls overpaid, once every instalment's principal is paid,

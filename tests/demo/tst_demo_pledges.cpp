@@ -63,7 +63,7 @@ void DemoPledgesTest::everyKeyIsInItsTable()
                         unknown << where + QStringLiteral("attribute ") + key;
                 }
             // What the page shows of it holds no key.
-            const QString title = ContractDetailState::pledgeCard(p).value(QStringLiteral("title")).toString();
+            const QString title = ContractDetailState::pledgeCard(p).title;
             if (title.contains(Json::text(p, "type")) && !Json::text(p, "type").isEmpty())
                 unknown << where + QStringLiteral("title ") + title;
         }

@@ -317,7 +317,7 @@ void AtRestTest::changesOfADamagedFileAreCountedAndNamed()
         page.setContract(contract);
         page.setContractId(5);
         page.setAmount(QStringLiteral("130,60"));
-        QVERIFY(await(page.send(nullptr)));
+        QVERIFY(await(page.send()));
     }
     QCOMPARE(Offline::pending(), 1);
     QTRY_COMPARE(QSettings().value(QStringLiteral("queue_waiting")).toInt(), 1);

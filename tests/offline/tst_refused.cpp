@@ -42,7 +42,7 @@ void queueTwoPayments(ApiFixture &fx)
         page.setContractId(5);
         page.setTypeIndex(type);
         page.setAmount(QLatin1String(amount));
-        QVERIFY(await(page.send(nullptr)));
+        QVERIFY(await(page.send()));
     }
     QCOMPARE(Offline::pending(), 2);
     fx.server.restart();
@@ -309,7 +309,7 @@ void RefusedTest::formsNameTheirChanges()
         page.setContractId(5);
         page.setTypeIndex(1);
         page.setAmount(QStringLiteral("50"));
-        QVERIFY(await(page.send(nullptr)));
+        QVERIFY(await(page.send()));
     }
     QCOMPARE(Offline::pending(), 3);
     QVERIFY(!await(Offline::readCache(QStringLiteral("/contracts/5"))));

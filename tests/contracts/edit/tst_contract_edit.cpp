@@ -52,14 +52,11 @@ json::value withKeys(const char *text, const json::object &changes)
     return r;
 }
 
-QStringList lines(const QVariantList &rows)
+QStringList lines(const QList<ContractInfoRow> &rows)
 {
     QStringList out;
-    for (const QVariant &r : rows) {
-        const QVariantMap m = r.toMap();
-        out << m.value(QStringLiteral("label")).toString() + QStringLiteral("=")
-                + m.value(QStringLiteral("value")).toString();
-    }
+    for (const ContractInfoRow &r : rows)
+        out << r.label + QStringLiteral("=") + r.value;
     return out;
 }
 
@@ -115,6 +112,7 @@ private Q_SLOTS:
     void recalcExamples();
     void detailFetchesAgain();
     void screenMainPath();
+    void screenOpenedFromTheContractPage();
     void focusPassingRewritesNoAmount();
 };
 
@@ -212,13 +210,13 @@ void ContractEditTest::cards()
     QVERIFY(s.showBranch());
     // An empty phone takes no line.
     QCOMPARE(lines(s.branchRows()), QStringList({"Ad=Mərkəz", "Ünvan=Nizami 5"}));
-    const QVariantList pledges = s.pledgeRows();
+    const QList<EditPledgeRow> pledges = s.pledgeRows();
     QCOMPARE(pledges.size(), 2);
-    QCOMPARE(pledges[0].toMap()["title"].toString(), QStringLiteral("Üzük · 585 əyar"));
-    QCOMPARE(pledges[0].toMap()["weights"].toString(), QStringLiteral("Ümumi: 5.5 q · Xalis: 5 q"));
-    QCOMPARE(pledges[0].toMap()["price"].toString(), money(416.5));
-    QCOMPARE(pledges[1].toMap()["title"].toString(), QStringLiteral("laptop"));
-    QCOMPARE(pledges[1].toMap()["weights"].toString(), QString());
+    QCOMPARE(pledges[0].title, QStringLiteral("Üzük · 585 əyar"));
+    QCOMPARE(pledges[0].weights, QStringLiteral("Ümumi: 5.5 q · Xalis: 5 q"));
+    QCOMPARE(pledges[0].price, money(416.5));
+    QCOMPARE(pledges[1].title, QStringLiteral("laptop"));
+    QCOMPARE(pledges[1].weights, QString());
 
     // Any payment shows the warning; no customer shows dashes; an empty branch no card.
     ContractEditState t;
@@ -227,8 +225,8 @@ void ContractEditTest::cards()
     QVERIFY(t.hasPayments());
     QCOMPARE(lines(t.customerRows()), QStringList({"A.S.A=—", "FİN=—", "Telefon=—"}));
     QVERIFY(!t.showBranch());
-    QCOMPARE(t.pledgeRows()[0].toMap()["title"].toString(), QStringLiteral("—"));
-    QCOMPARE(t.pledgeRows()[0].toMap()["price"].toString(), money(0.0));
+    QCOMPARE(t.pledgeRows()[0].title, QStringLiteral("—"));
+    QCOMPARE(t.pledgeRows()[0].price, money(0.0));
     t.setRecord(record(R"({"branch":{"name":"Gəncə"},"total_paid":0})"));
     QVERIFY(!t.hasPayments());
     QCOMPARE(lines(t.branchRows()), QStringList({"Ad=Gəncə"}));
@@ -258,7 +256,7 @@ void ContractEditTest::status()
     s.setRecord(r);
     QCOMPARE(s.statusOptions().size(), entries);
     QCOMPARE(s.statusIndex(), index);
-    QCOMPARE(s.statusOptions().at(index).toMap()["text"].toString(), label);
+    QCOMPARE(s.statusOptions().at(index).text, label);
     // What is shown is what is sent, until another entry is chosen.
     QCOMPARE(Json::text(s.body(), "status"), stored.isNull() ? QStringLiteral("active") : stored);
     s.chooseStatus(1);
@@ -680,8 +678,13 @@ void ContractEditTest::detailFetchesAgain()
     d.edit(); // one press, one request
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(fx.server.requests(QStringLiteral("GET"), contractPath).size(), before + 1);
+    // The record as the server answered it: keys in order, integers as integers.
+    const PageRecord handed = PageRecord::from(ready.first().first());
+    QCOMPARE(Json::write(handed.value()), Json::write(Json::parse(fullRecord)));
+    QCOMPARE(handed.savedId(), std::optional<qint64>(7));
     ContractEditState s;
-    s.setContractData(ready.first().first());
+    s.setContract(handed);
+    QCOMPARE(s.path(), QStringLiteral("/contracts/7"));
     QCOMPARE(s.terms()->credit(), QStringLiteral("1500"));
     QCOMPARE(s.terms()->penalty(), QStringLiteral("0.2"));
 }
@@ -694,7 +697,8 @@ void ContractEditTest::screenMainPath()
     QmlHarness h;
     QObject *root = h.create(QStringLiteral("ContractEditScreen { anchors.fill: parent }"), 900, 900);
     QVERIFY2(root, qPrintable(h.warnings().join(QLatin1Char('\n'))));
-    root->setProperty("contractData", Json::toVariant(withKeys(fullRecord, {{"total_paid", 50}})));
+    QVERIFY(root->setProperty(
+        "contract", QVariant::fromValue(PageRecord(withKeys(fullRecord, {{"total_paid", 50}})))));
     QSignalSpy closed(root, SIGNAL(closed(bool)));
     auto *s = qobject_cast<ContractEditState *>(h.find(QStringLiteral("contractEditState")));
     QVERIFY(s);
@@ -737,6 +741,33 @@ void ContractEditTest::screenMainPath()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+// The contract page's edit action opens the form on the record fetched
+// again, handed over untouched: its keys in their order, its integers.
+void ContractEditTest::screenOpenedFromTheContractPage()
+{
+    fx.server.reply(QStringLiteral("GET"), contractPath, 200,
+        Json::parse(QStringLiteral(R"({"data":%1})").arg(QString::fromUtf8(fullRecord))));
+    fx.server.reply(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/attachments"), 200, json::object {{"data", json::array {}}});
+    QmlHarness h;
+    QVERIFY(
+        h.create(QmlHarness::withPages(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }")),
+            900, 900));
+    auto *d = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QVERIFY(d);
+    QTRY_COMPARE(d->phase(), ContractDetailState::Shown);
+    QQuickItem *edit = nullptr;
+    QTRY_VERIFY((edit = Ui::item(h.window(), QStringLiteral("editAction"))) && edit->isVisible());
+    Ui::click(edit);
+    ContractEditState *s = nullptr;
+    QTRY_VERIFY((s = qobject_cast<ContractEditState *>(h.find(QStringLiteral("contractEditState")))));
+    QCOMPARE(Json::write(s->record()), Json::write(record(fullRecord)));
+    QCOMPARE(s->path(), QStringLiteral("/contracts/7"));
+    QTRY_COMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("editTitle"))), QStringLiteral("Düzəliş · L-20260012"));
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("creditFieldInput"))), QStringLiteral("1500"));
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
 // The stored credit stays until an amount is typed in: the focus passing
 // through the fields changes nothing, and a new commission moves the amount
 // handed out. Typed in, the amount handed out drives; then the credit again.
@@ -745,7 +776,7 @@ void ContractEditTest::focusPassingRewritesNoAmount()
     QmlHarness h;
     QObject *root = h.create(QStringLiteral("ContractEditScreen { anchors.fill: parent }"), 900, 900);
     QVERIFY2(root, qPrintable(h.warnings().join(QLatin1Char('\n'))));
-    root->setProperty("contractData", Json::toVariant(record(fullRecord)));
+    QVERIFY(root->setProperty("contract", QVariant::fromValue(PageRecord(record(fullRecord)))));
     auto *s = qobject_cast<ContractEditState *>(h.find(QStringLiteral("contractEditState")));
     QVERIFY(s);
     auto item = [&](const char *name) { return Ui::item(h.window(), QLatin1String(name)); };

@@ -38,7 +38,7 @@ class ContractEditDemoTest : public QObject
         QTRY_COMPARE(ready.count(), 1);
         ContractEditState s;
         s.setOpener(&d);
-        s.setContractData(ready.first().first());
+        s.setContract(PageRecord::from(ready.first().first()));
         QTRY_VERIFY(s.appraisers()->records().size() > 0);
         if (s.act().trimmed().isEmpty())
             s.setAct(QStringLiteral("AKT-1"));

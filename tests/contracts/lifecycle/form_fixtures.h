@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtTest>
 
+#include "contract_detail_state.h"
 #include "json_util.h"
 #include "lifecycle_forms.h"
 #include "payment_accept_state.h"
@@ -16,11 +17,18 @@ namespace FormFixtures {
 
 inline json::value withData(const json::value &record) { return json::object {{"data", record}}; }
 
+// Opens the form on the contract page's record, as the page opens it.
+inline void openOn(ContractForm &form, ContractDetailState *page)
+{
+    form.setOpener(page);
+    form.setContract(page->pageRecord());
+}
+
 // Presses the form's main button, whichever form of the contract page it is.
 inline void submit(ContractForm *form)
 {
     if (auto *q = qobject_cast<PaymentAcceptState *>(form))
-        q->submit(nullptr);
+        q->submit();
     else if (auto *e = qobject_cast<ExtensionForm *>(form))
         e->submit();
     else if (auto *a = qobject_cast<AuctionForm *>(form))

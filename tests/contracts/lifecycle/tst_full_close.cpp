@@ -39,7 +39,7 @@ const char *example = R"({
               "quantity":2,"liquid_price":900},{"karat":"k750"}]
 })";
 
-QString valueOf(const QVariantList &rows, int index) { return rows.at(index).toMap().value("value").toString(); }
+QString valueOf(const QList<CloseSummaryRow> &rows, int index) { return rows.at(index).value; }
 
 } // namespace
 
@@ -141,20 +141,20 @@ void FullCloseTest::sheetValues()
 {
     auto page = loaded(Json::parse(example));
     FullCloseForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     f.fillAt(closing);
     QCOMPARE(f.dayCount(), 10);
     QCOMPARE(f.property("cash").toString(), QStringLiteral("745.00"));
     QCOMPARE(f.subtitle(), QStringLiteral("L-0007 · Əliyeva Günay"));
     QCOMPARE(f.interestNotice(),
         QStringLiteral("Son ödənişdən bu günə qədər keçən 10 günün faizi hesablanır (50% illik / 365 gün)."));
-    const QVariantList rows = f.summaryRows();
+    const QList<CloseSummaryRow> rows = f.summaryRows();
     QCOMPARE(rows.size(), 7);
     QCOMPARE(valueOf(rows, 0), QStringLiteral("1 000,00 ₼ · AZN"));
-    QCOMPARE(rows.at(2).toMap().value("label").toString(), QStringLiteral("10 gün faizi (1,00 ₼/gün)"));
+    QCOMPARE(rows.at(2).label, QStringLiteral("10 gün faizi (1,00 ₼/gün)"));
     QCOMPARE(valueOf(rows, 2), QStringLiteral("10,00 ₼"));
-    QCOMPARE(rows.at(4).toMap().value("label").toString(), QStringLiteral("Dəbbə pulu (4 gün)"));
-    QCOMPARE(rows.at(4).toMap().value("kind").toString(), QStringLiteral("penalty"));
+    QCOMPARE(rows.at(4).label, QStringLiteral("Dəbbə pulu (4 gün)"));
+    QCOMPARE(rows.at(4).kind, QStringLiteral("penalty"));
     QCOMPARE(valueOf(rows, 6), QStringLiteral("745,00 ₼"));
     QCOMPARE(f.debtNotice(),
         QStringLiteral("Cari borc: 735,00 ₼ · Bağlamadan sonra müqavilə statusu \"Bağlı\" olacaq."));
@@ -168,7 +168,7 @@ void FullCloseTest::sheetValues()
     c.as_object()["currency"] = "USD";
     auto other = loaded(c);
     FullCloseForm g;
-    g.setDetail(other.get());
+    FormFixtures::openOn(g, other.get());
     g.fillAt(closing);
     QVERIFY(g.interestNotice().contains(QStringLiteral("(37% illik")));
     QCOMPARE(FullCloseForm::figuresOf(c, closing).daily, 36.6 * 730 / 100 / 365);
@@ -179,7 +179,7 @@ void FullCloseTest::waiver()
 {
     auto page = loaded(Json::parse(example));
     FullCloseForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     f.fillAt(closing);
     f.setProperty("cash", QStringLiteral("700"));
     f.setWaived(true);
@@ -193,10 +193,10 @@ void FullCloseTest::waiver()
     c.as_object()["penalty_amount"] = 0;
     auto other = loaded(c);
     FullCloseForm g;
-    g.setDetail(other.get());
+    FormFixtures::openOn(g, other.get());
     g.fillAt(closing);
     QVERIFY(!g.hasPenalty());
-    QCOMPARE(g.summaryRows().at(4).toMap().value("kind").toString(), QStringLiteral("plain"));
+    QCOMPARE(g.summaryRows().at(4).kind, QStringLiteral("plain"));
     g.setWaived(true);
     QVERIFY(!g.check().body->contains("waive_penalty"));
 }
@@ -231,7 +231,7 @@ void FullCloseTest::notesAndBody()
     fx.server.reply(QStringLiteral("POST"), paymentsPath, 200, json::object {{"data", json::object {{"id", 5}}}});
     auto page = loaded(Json::parse(example));
     FullCloseForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     f.fillAt(closing);
     f.setWaived(waived);
     f.setProperty("note", note);
@@ -252,23 +252,23 @@ void FullCloseTest::pledges()
 {
     auto page = loaded(Json::parse(example));
     FullCloseForm f;
-    f.setDetail(page.get());
-    const QVariantList rows = f.pledgeRows();
+    FormFixtures::openOn(f, page.get());
+    const QList<ClosePledgeRow> rows = f.pledgeRows();
     QCOMPARE(rows.size(), 2);
-    const QVariantMap first = rows.at(0).toMap(), second = rows.at(1).toMap();
-    QCOMPARE(first.value("n").toString(), QStringLiteral("1"));
-    QCOMPARE(first.value("title").toString(), QStringLiteral("Üzük · 585"));
-    QCOMPARE(first.value("detail").toString(), QStringLiteral("Xalis: 12.4 q · Sayı: 2"));
-    QCOMPARE(first.value("value").toString(), QStringLiteral("900,00 ₼"));
-    QCOMPARE(second.value("title").toString(), QStringLiteral("— · k750"));
-    QCOMPARE(second.value("detail").toString(), QStringLiteral("Xalis: — q · Sayı: 1"));
-    QCOMPARE(second.value("value").toString(), QStringLiteral("0,00 ₼"));
+    const ClosePledgeRow first = rows.at(0), second = rows.at(1);
+    QCOMPARE(first.n, QStringLiteral("1"));
+    QCOMPARE(first.title, QStringLiteral("Üzük · 585"));
+    QCOMPARE(first.detail, QStringLiteral("Xalis: 12.4 q · Sayı: 2"));
+    QCOMPARE(first.value, QStringLiteral("900,00 ₼"));
+    QCOMPARE(second.title, QStringLiteral("— · k750"));
+    QCOMPARE(second.detail, QStringLiteral("Xalis: — q · Sayı: 1"));
+    QCOMPARE(second.value, QStringLiteral("0,00 ₼"));
 
     json::value c = Json::parse(example);
     c.as_object().erase("pledges");
     auto other = loaded(c);
     FullCloseForm g;
-    g.setDetail(other.get());
+    FormFixtures::openOn(g, other.get());
     QVERIFY(g.pledgeRows().isEmpty());
 }
 

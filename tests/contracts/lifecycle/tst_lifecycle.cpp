@@ -89,6 +89,7 @@ private Q_SLOTS:
     void reminder_data();
     void reminder();
     void screenCardAndExtension();
+    void screenQuickPayment_data();
     void screenQuickPayment();
 };
 
@@ -138,8 +139,8 @@ void LifecycleTest::actions()
     QCOMPARE(ContractDetailState::actionKeys(record), keys);
     auto s = loaded(record);
     QStringList shown;
-    for (const QVariant &a : s->actions())
-        shown << a.toMap().value(QStringLiteral("key")).toString();
+    for (const ContractAction &a : s->actions())
+        shown << a.key;
     QCOMPARE(shown, keys);
 }
 
@@ -216,7 +217,7 @@ void LifecycleTest::bodies()
     fx.server.reply(QStringLiteral("POST"), path, 200, json::object {{"data", json::object {}}});
     auto page = loaded(Json::parse(contract));
     auto f = makeForm(form);
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     for (auto it = input.begin(); it != input.end(); ++it)
         QVERIFY(f->setProperty(it.key().toUtf8(), it.value()));
     QSignalSpy closing(f.get(), &SendState::closeRequested);
@@ -239,11 +240,11 @@ void LifecycleTest::onePressOneRequest()
     auto page = loaded(Json::parse(contract));
     PaymentAcceptState f;
     f.setQuick(true);
-    f.setDetail(page.get());
-    f.submit(nullptr);
+    FormFixtures::openOn(f, page.get());
+    f.submit();
     QVERIFY(f.busy());
-    f.submit(nullptr);
-    f.submit(nullptr);
+    f.submit();
+    f.submit();
     QTRY_COMPARE(loads(), 2);
     QCOMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
 }
@@ -254,7 +255,7 @@ void LifecycleTest::failureWhileOpen()
         json::object {{"message", "Uzatmaq olmaz"}});
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     QSignalSpy closing(&f, &SendState::closeRequested);
     Outcomes outcomes(&f);
     f.submit();
@@ -285,7 +286,7 @@ void LifecycleTest::dismissedWhileSending()
         Reply::json(status, json::object {{"message", "Xəta oldu"}}).after(200));
     auto page = loaded(Json::parse(contract));
     auto f = std::make_unique<AuctionForm>();
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
     const Waits::Mark sending = Waits::mark(fx.server);
     f->submit();
@@ -315,7 +316,7 @@ void LifecycleTest::pageGoneWhileSending()
     fx.server.reply(QStringLiteral("POST"), path, Reply::json(200, json::object {}).after(200));
     auto page = loaded(Json::parse(contract));
     ExtensionForm f;
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     const Waits::Mark sending = Waits::mark(fx.server);
     f.submit();
     page.reset();
@@ -346,7 +347,7 @@ void LifecycleTest::offline()
     auto page = loaded(Json::parse(contract));
     fx.server.stop();
     auto f = makeForm(form);
-    f->setDetail(page.get());
+    FormFixtures::openOn(*f, page.get());
     QSignalSpy closing(f.get(), &SendState::closeRequested);
     FormFixtures::submit(f.get());
     QTRY_COMPARE(closing.size(), 1);
@@ -362,7 +363,7 @@ void LifecycleTest::quickPaymentStart()
     auto page = loaded(record);
     PaymentAcceptState f;
     f.setQuick(true);
-    f.setDetail(page.get());
+    FormFixtures::openOn(f, page.get());
     QCOMPARE(f.property("amount").toString(), QStringLiteral("150.00"));
     QCOMPARE(f.subtitle(), QStringLiteral("L-0007 · Əliyeva Günay"));
     QCOMPARE(f.lateNotice(), QStringLiteral("Gecikmə var — cərimə: 15,00 ₼"));
@@ -377,14 +378,14 @@ void LifecycleTest::quickPaymentStart()
     auto other = loaded(record);
     PaymentAcceptState g;
     g.setQuick(true);
-    g.setDetail(other.get());
+    FormFixtures::openOn(g, other.get());
     QCOMPARE(g.property("amount").toString(), QStringLiteral("0.00"));
     QCOMPARE(g.lateNotice(), QString());
 
     // The sheet offers the two types of the one table of payment types.
     QCOMPARE(f.types(),
-        (QVariantList {QVariantMap {{"value", "interest"}, {"text", "Aylıq ödəniş"}},
-            QVariantMap {{"value", "partial"}, {"text", "Qismən"}}}));
+        (QList<Choice> {{QStringLiteral("interest"), QStringLiteral("Aylıq ödəniş")},
+            {QStringLiteral("partial"), QStringLiteral("Qismən")}}));
 
     const auto receipt = [](const char *answer) {
         return PaymentAcceptState::outcomeOf(WriteResult {false, {}, Json::parse(answer)}, 7, true).receiptPath;
@@ -478,10 +479,18 @@ void LifecycleTest::screenCardAndExtension()
     VERIFY_NO_QML_WARNINGS(h);
 }
 
+void LifecycleTest::screenQuickPayment_data()
+{
+    QTest::addColumn<bool>("receipt"); // the user may print: the receipt is offered
+    QTest::newRow("without its receipt") << false;
+    QTest::newRow("with its receipt") << true;
+}
+
 void LifecycleTest::screenQuickPayment()
 {
+    QFETCH(bool, receipt);
     json::object u = ApiFixture::user(false);
-    u["permissions"] = permissions({"payments.accept"});
+    u["permissions"] = receipt ? permissions({"payments.accept", "documents.print"}) : permissions({"payments.accept"});
     fx.signIn(u);
     serve(Json::parse(contract));
     fx.server.reply(
@@ -504,6 +513,17 @@ void LifecycleTest::screenQuickPayment()
     amount->setProperty("text", QString());
     Ui::type(amount, QStringLiteral("99,5"));
     Ui::click(Ui::item(h.window(), QStringLiteral("quickSubmit")));
+    if (receipt) {
+        // The sheet has closed; the receipt's sheet opens over the contract page.
+        QObject *pdf = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((pdf = h.find(QStringLiteral("pdfChoiceSheet"))) && pdf->property("opened").toBool(),
+            20000);
+        QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), QStringLiteral("Qəbz"));
+        // It stays open once the quick sheet is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);
+        QVERIFY(pdf->property("opened").toBool());
+        QMetaObject::invokeMethod(pdf, "close");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(loads(), 2, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!h.find(QStringLiteral("quickPaymentSheet")), 20000);

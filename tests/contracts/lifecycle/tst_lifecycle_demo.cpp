@@ -7,6 +7,7 @@
 #include "api.h"
 #include "api_fixture.h"
 #include "demo_server.h"
+#include "form_fixtures.h"
 #include "qml_harness.h"
 #include "contract_detail_state.h"
 #include "lifecycle_forms.h"
@@ -63,7 +64,7 @@ void LifecycleDemoTest::extension()
     load(s, ids.first());
     const QDate end = QDate::fromString(Json::text(s.record(), "end_date"), Qt::ISODate);
     ExtensionForm f;
-    f.setDetail(&s);
+    FormFixtures::openOn(f, &s);
     f.setProperty("months", QStringLiteral("2"));
     f.submit();
     reloaded(s, QStringLiteral("extended"));
@@ -79,7 +80,7 @@ void LifecycleDemoTest::auction()
     ContractDetailState s;
     load(s, ids.first());
     AuctionForm f;
-    f.setDetail(&s);
+    FormFixtures::openOn(f, &s);
     f.setProperty("saleAmount", QStringLiteral("1200"));
     f.submit();
     reloaded(s, QStringLiteral("auctioned"));
@@ -96,7 +97,7 @@ void LifecycleDemoTest::fullCloseShowsInTheList()
     ContractDetailState s;
     load(s, id);
     FullCloseForm f;
-    f.setDetail(&s);
+    FormFixtures::openOn(f, &s);
     f.submit();
     reloaded(s, QStringLiteral("closed"));
     QCOMPARE(Toasts::last(), QStringLiteral("Müqavilə bağlandı"));

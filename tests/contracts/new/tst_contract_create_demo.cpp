@@ -88,12 +88,12 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
     ContractDetailState detail;
     detail.setContractId(QVariant(*Json::integer(first, "id")));
     QTRY_COMPARE(detail.phase(), LoadState::Shown);
-    const QVariantList pledges = detail.pledges();
+    const QList<ContractPledgeRow> pledges = detail.pledges();
     QCOMPARE(pledges.size(), 2);
-    QCOMPARE(pledges[0].toMap().value("title").toString(), QStringLiteral("Üzük · 585"));
-    QCOMPARE(pledges[0].toMap().value("value").toString(), QStringLiteral("1 041,25 ₼"));
-    QCOMPARE(pledges[1].toMap().value("title").toString(), QStringLiteral("Avtomobil"));
-    QCOMPARE(pledges[1].toMap().value("detail").toString(), QStringLiteral("Toyota Camry"));
+    QCOMPARE(pledges[0].title, QStringLiteral("Üzük · 585"));
+    QCOMPARE(pledges[0].value, QStringLiteral("1 041,25 ₼"));
+    QCOMPARE(pledges[1].title, QStringLiteral("Avtomobil"));
+    QCOMPARE(pledges[1].detail, QStringLiteral("Toyota Camry"));
     QStringList saved3;
     for (const auto &r : Json::get(detail.record(), "schedules")->as_array())
         saved3 << Json::text(r, "due_date");
@@ -101,7 +101,7 @@ void ContractCreateDemoTest::goldAndVehicleSavedAndListed()
 
     // Each pledge's photograph hangs on its own pledge.
     for (int i = 0; i < 2; ++i) {
-        const qint64 pledgeId = pledges[i].toMap().value("id").toLongLong();
+        const qint64 pledgeId = pledges[i].id.toLongLong();
         const json::array files = await(Api::listAttachments(QStringLiteral("pledge"), pledgeId));
         QCOMPARE(files.size(), size_t(1));
     }

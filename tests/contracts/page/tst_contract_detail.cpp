@@ -53,19 +53,19 @@ const char *vehicleContract = R"({
 
 json::value withData(const char *record) { return json::object {{"data", Json::parse(record)}}; }
 
-QStringList labelsOf(const QVariantList &rows)
+QStringList labelsOf(const QList<ContractInfoRow> &rows)
 {
     QStringList out;
-    for (const QVariant &r : rows)
-        out << r.toMap().value(QStringLiteral("label")).toString();
+    for (const ContractInfoRow &r : rows)
+        out << r.label;
     return out;
 }
 
-QString valueOf(const QVariantList &rows, const QString &label)
+QString valueOf(const QList<ContractInfoRow> &rows, const QString &label)
 {
-    for (const QVariant &r : rows)
-        if (r.toMap().value(QStringLiteral("label")).toString() == label)
-            return r.toMap().value(QStringLiteral("value")).toString();
+    for (const ContractInfoRow &r : rows)
+        if (r.label == label)
+            return r.value;
     return QStringLiteral("<absent>");
 }
 
@@ -147,33 +147,33 @@ void ContractDetailTest::figureRows()
 {
     QFETCH(QString, record);
     QFETCH(QStringList, labels);
-    const QVariantList rows = ContractDetailState::figureRowsOf(Json::parse(record));
+    const QList<ContractInfoRow> rows = ContractDetailState::figureRowsOf(Json::parse(record));
     QCOMPARE(labelsOf(rows), labels);
-    for (const QVariant &r : rows) {
-        const QString label = r.toMap().value(QStringLiteral("label")).toString();
-        const bool alert = label == QStringLiteral("Gecikmə") || label == QStringLiteral("Cərimə")
-            || label == QStringLiteral("Cari borc (+cərimə)");
-        QCOMPARE(r.toMap().value(QStringLiteral("alert")).toBool(), alert);
+    for (const ContractInfoRow &r : rows) {
+        const bool alert = r.label == QStringLiteral("Gecikmə") || r.label == QStringLiteral("Cərimə")
+            || r.label == QStringLiteral("Cari borc (+cərimə)");
+        QCOMPARE(r.alert, alert);
     }
 }
 
 void ContractDetailTest::customerRows()
 {
     const json::value gold = Json::parse(goldContract);
-    const QVariantList rows = ContractDetailState::customerRowsOf(gold);
+    const QList<ContractInfoRow> rows = ContractDetailState::customerRowsOf(gold);
     QCOMPARE(labelsOf(rows), (QStringList {"Müştəri", "FİN", "Telefon", "Filial"}));
     QCOMPARE(valueOf(rows, "Filial"), QStringLiteral("Mərkəz · 012 555 11 22"));
-    const QVariantList figures = ContractDetailState::figureRowsOf(gold);
+    const QList<ContractInfoRow> figures = ContractDetailState::figureRowsOf(gold);
     QCOMPARE(valueOf(figures, "Gecikmə"), QStringLiteral("34 gün"));
     QCOMPARE(valueOf(figures, "Cari borc (+cərimə)"), QStringLiteral("860,25 ₼"));
     QCOMPARE(valueOf(figures, "Müddət / Faiz"), QStringLiteral("6 ay · 45%"));
     QCOMPARE(valueOf(figures, "Gecikmə %/gün"), QStringLiteral("0.5%"));
     QCOMPARE(valueOf(figures, "Bitmə"), QStringLiteral("2027-04-15"));
 
-    const QVariantList bare = ContractDetailState::customerRowsOf(Json::parse(R"({"customer":{"fin":""}})"));
+    const QList<ContractInfoRow> bare
+        = ContractDetailState::customerRowsOf(Json::parse(R"({"customer":{"fin":""}})"));
     QCOMPARE(labelsOf(bare), (QStringList {"Müştəri", "FİN", "Telefon"}));
-    for (const QVariant &r : bare)
-        QCOMPARE(r.toMap().value(QStringLiteral("value")).toString(), QStringLiteral("—"));
+    for (const ContractInfoRow &r : bare)
+        QCOMPARE(r.value, QStringLiteral("—"));
     QCOMPARE(valueOf(ContractDetailState::figureRowsOf(Json::parse(R"({"term_months":6.0,"annual_rate":36.5})")),
                  "Müddət / Faiz"),
         QStringLiteral("6.0 ay · 36.5%"));
@@ -242,11 +242,11 @@ void ContractDetailTest::pledgeCards()
     QFETCH(QString, detail);
     QFETCH(QString, value);
     QFETCH(bool, hasId);
-    const QVariantMap card = ContractDetailState::pledgeCard(Json::parse(pledge));
-    QCOMPARE(card.value("title").toString(), title);
-    QCOMPARE(card.value("detail").toString(), detail);
-    QCOMPARE(card.value("value").toString(), value);
-    QCOMPARE(card.value("hasId").toBool(), hasId);
+    const ContractPledgeRow card = ContractDetailState::pledgeCard(Json::parse(pledge));
+    QCOMPARE(card.title, title);
+    QCOMPARE(card.detail, detail);
+    QCOMPARE(card.value, value);
+    QCOMPARE(card.hasId, hasId);
 }
 
 void ContractDetailTest::scheduleTable()
@@ -278,16 +278,16 @@ void ContractDetailTest::scheduleTable()
     s.setContractId(7);
     waitLoaded(s);
     QStringList kinds, dates;
-    for (const QVariant &r : s.scheduleRows()) {
-        kinds << r.toMap().value("kind").toString();
-        dates << r.toMap().value("date").toString();
+    for (const ContractScheduleRow &r : s.scheduleRows()) {
+        kinds << r.kind;
+        dates << r.date;
     }
     QCOMPARE(kinds, (QStringList {"entry", "entry", "entry", "entry", "sum", "paid", "penalty", "remaining"}));
     QCOMPARE(dates.mid(4), (QStringList {"CƏMİ", "Ödənilib", "Dəbbə pulu", "Qalıq borc"}));
-    const QVariantMap sum = s.scheduleRows()[4].toMap();
-    QCOMPARE(sum.value("amount").toString(), QStringLiteral("842,00 ₼"));
-    QCOMPARE(sum.value("interest").toString(), QStringLiteral("151,50 ₼"));
-    QCOMPARE(s.scheduleRows()[7].toMap().value("amount").toString(), QStringLiteral("860,25 ₼"));
+    const ContractScheduleRow sum = s.scheduleRows()[4];
+    QCOMPARE(sum.amount, QStringLiteral("842,00 ₼"));
+    QCOMPARE(sum.interest, QStringLiteral("151,50 ₼"));
+    QCOMPARE(s.scheduleRows()[7].amount, QStringLiteral("860,25 ₼"));
 }
 
 void ContractDetailTest::breakdown_data()
@@ -344,14 +344,14 @@ void ContractDetailTest::numbersAsSent()
     waitLoaded(s);
     QVERIFY(s.hasBreakdown());
     QCOMPARE(s.breakdownRateText(), QStringLiteral("Gecikən aylar — 0.5%/gün"));
-    const QVariantList rows = s.breakdownRows();
+    const QList<ContractBreakdownRow> rows = s.breakdownRows();
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].toMap().value("status").toString(), QStringLiteral("Bonus"));
-    QCOMPARE(rows[0].toMap().value("fee").toString(), QStringLiteral("—"));
-    QCOMPARE(rows[1].toMap().value("status").toString(), QStringLiteral("Ödənilib"));
-    QCOMPARE(rows[1].toMap().value("fee").toString(), QStringLiteral("5,25 ₼"));
-    QCOMPARE(rows[1].toMap().value("month").toString(), QStringLiteral("3"));
-    QCOMPARE(rows[2].toMap().value("status").toString(), QStringLiteral("Gecikir"));
+    QCOMPARE(rows[0].status, QStringLiteral("Bonus"));
+    QCOMPARE(rows[0].fee, QStringLiteral("—"));
+    QCOMPARE(rows[1].status, QStringLiteral("Ödənilib"));
+    QCOMPARE(rows[1].fee, QStringLiteral("5,25 ₼"));
+    QCOMPARE(rows[1].month, QStringLiteral("3"));
+    QCOMPARE(rows[2].status, QStringLiteral("Gecikir"));
     QCOMPARE(s.breakdownTotal(), QStringLiteral("18,25 ₼"));
 }
 
@@ -572,6 +572,25 @@ void ContractDetailTest::screenSections()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Ui::item(h.window(), QStringLiteral("pledgeCard_%1").arg(i)) != nullptr, i < pledgeCards);
     QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("contractNumber"))), s->number());
+    // Every row the state hands over is drawn, with its texts.
+    const QList<ContractInfoRow> figures = s->figureRows();
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        QQuickItem *row = Ui::item(h.window(), QStringLiteral("figureRow_%1").arg(i));
+        QVERIFY(row);
+        QCOMPARE(Ui::text(Ui::item(row, QStringLiteral("rowValue"))), figures[i].value);
+    }
+    const qsizetype schedule = s->scheduleRows().size();
+    for (qsizetype i = 0; i <= schedule; ++i)
+        QCOMPARE(Ui::item(h.window(), QStringLiteral("scheduleRow_%1").arg(i)) != nullptr, i < schedule);
+    const QList<ContractBreakdownRow> late = s->breakdownRows();
+    for (qsizetype i = 0; i <= late.size(); ++i) {
+        QQuickItem *row = Ui::item(h.window(), QStringLiteral("breakdownRow_%1").arg(i));
+        QCOMPARE(row != nullptr, i < late.size());
+        if (row)
+            QCOMPARE(Ui::text(Ui::item(row, QStringLiteral("breakdownFee"))), late[i].fee);
+    }
+    for (const ContractAction &a : s->actions())
+        QVERIFY2(Ui::item(h.window(), QStringLiteral("action_") + a.key), qPrintable(a.key));
     if (pledgeCards > 0) {
         // The first pledge's photos, for its own id.
         QQuickItem *photos = Ui::item(h.window(), QStringLiteral("pledgeAttachments"));
@@ -720,7 +739,7 @@ void ContractDetailTest::screenDocuments()
     QVERIFY(s->busy());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("receiptAction"))->isEnabled());
     QVERIFY(!Ui::item(h.window(), QStringLiteral("documentAction"))->isEnabled());
-    s->printReceipt(nullptr);
+    s->printReceipt();
     QMetaObject::invokeMethod(sheet, "close");
     QTRY_VERIFY(!s->busy());
     QVERIFY(Ui::item(h.window(), QStringLiteral("documentAction"))->isEnabled());

@@ -42,6 +42,14 @@ json::object userWith(const json::object &permissions)
     return u;
 }
 
+// The correction sheet of a payment, as the contract page opens it.
+void openOn(PaymentCorrectionForm &f, ContractDetailState &s, int index)
+{
+    f.setOpener(&s);
+    f.setContract(s.pageRecord());
+    f.setPayment(s.paymentRecord(index));
+}
+
 } // namespace
 
 class PaymentListTest : public QObject
@@ -90,6 +98,8 @@ private Q_SLOTS:
     void screenPayButton();
     void screenPaymentLoadsOnce_data();
     void screenPaymentLoadsOnce();
+    void screenPaymentReceipt();
+    void screenPaymentPageReadsTheRecordAsLoaded();
 };
 
 void PaymentListTest::rows()
@@ -97,20 +107,20 @@ void PaymentListTest::rows()
     serve();
     ContractDetailState s;
     loaded(s);
-    const QVariantList rows = s.payments();
+    const QList<ContractPaymentRow> rows = s.payments();
     QCOMPARE(rows.size(), 3);
-    const QVariantMap first = rows[0].toMap(), second = rows[1].toMap(), third = rows[2].toMap();
-    QCOMPARE(first["typeLabel"].toString(), QStringLiteral("Aylıq ödəniş"));
-    QCOMPARE(first["date"].toString(), QStringLiteral("2024-03-05"));
-    QCOMPARE(first["notes"].toString(), QStringLiteral("nağd"));
-    QCOMPARE(first["amount"].toString(), QStringLiteral("150,00 ₼"));
-    QVERIFY(first["hasId"].toBool());
-    QCOMPARE(second["typeLabel"].toString(), QStringLiteral("partial")); // no label: the type
-    QCOMPARE(second["date"].toString(), QStringLiteral("2024-03"));      // shorter: whole
-    QCOMPARE(second["notes"].toString(), QString());
-    QCOMPARE(third["date"].toString(), QString());
-    QVERIFY(!third["hasId"].toBool());
-    QCOMPARE(first["confirmText"].toString(),
+    const ContractPaymentRow first = rows[0], second = rows[1], third = rows[2];
+    QCOMPARE(first.typeLabel, QStringLiteral("Aylıq ödəniş"));
+    QCOMPARE(first.date, QStringLiteral("2024-03-05"));
+    QCOMPARE(first.notes, QStringLiteral("nağd"));
+    QCOMPARE(first.amount, QStringLiteral("150,00 ₼"));
+    QVERIFY(first.hasId);
+    QCOMPARE(second.typeLabel, QStringLiteral("partial")); // no label: the type
+    QCOMPARE(second.date, QStringLiteral("2024-03"));      // shorter: whole
+    QCOMPARE(second.notes, QString());
+    QCOMPARE(third.date, QString());
+    QVERIFY(!third.hasId);
+    QCOMPARE(first.confirmText,
         QStringLiteral(
             "Aylıq ödəniş — 150,00 ₼\n\nBu ödəniş silinəcək və məbləğ kassadan geri çıxılacaq. Bu "
             "əməliyyat geri qaytarıla bilməz."));
@@ -183,8 +193,7 @@ void PaymentListTest::correctionAmount()
     ContractDetailState s;
     loaded(s);
     PaymentCorrectionForm f;
-    f.setDetail(&s);
-    f.setIndex(0);
+    openOn(f, s, 0);
     f.setProperty("amount", typed);
     f.setProperty("note", QStringLiteral("   "));
     const auto checked = f.check();
@@ -209,17 +218,17 @@ void PaymentListTest::correctionStartsFromThePayment()
     ContractDetailState s;
     loaded(s);
     PaymentCorrectionForm f;
-    f.setDetail(&s);
+    openOn(f, s, 0);
     const QStringList amounts {QStringLiteral("150"), QStringLiteral("150.5"), QStringLiteral("10.0")};
     for (int i = 0; i < 3; ++i) {
-        f.setIndex(i);
+        f.setPayment(s.paymentRecord(i));
         QCOMPARE(f.property("amount").toString(), amounts[i]);
     }
-    f.setIndex(0);
+    f.setPayment(s.paymentRecord(0));
     QCOMPARE(f.property("note").toString(), QStringLiteral("nağd"));
     QCOMPARE(f.subtitle(), QStringLiteral("Aylıq ödəniş · L-12"));
     // A payment without an id sends nothing.
-    f.setIndex(2);
+    f.setPayment(s.paymentRecord(2));
     f.submit();
     QVERIFY(Waits::quiet(fx.server));
     QVERIFY(fx.server.requests(QStringLiteral("PATCH"), QString()).isEmpty());
@@ -231,8 +240,7 @@ void PaymentListTest::correctionReloads()
     ContractDetailState s;
     loaded(s);
     PaymentCorrectionForm f;
-    f.setDetail(&s);
-    f.setIndex(0);
+    openOn(f, s, 0);
     QSignalSpy saved(&f, &PaymentCorrectionForm::saved);
 
     // Refused by the server: the sheet stays with its input, nothing reloads.
@@ -269,8 +277,7 @@ void PaymentListTest::correctionDismissed()
     fx.server.reply(QStringLiteral("PATCH"), paymentPath,
         Reply::json(status, json::object {{"message", "Daxili xəta"}}).after(150));
     auto *f = new PaymentCorrectionForm;
-    f->setDetail(&s);
-    f->setIndex(0);
+    openOn(*f, s, 0);
     const quint64 answers = Offline::answerCount();
     f->submit();
     QVERIFY(f->busy());
@@ -313,8 +320,7 @@ void PaymentListTest::correctionSheetClosedOrOffline()
     if (answer == QLatin1String("offline"))
         fx.server.stop();
     PaymentCorrectionForm f;
-    f.setDetail(&s);
-    f.setIndex(0);
+    openOn(f, s, 0);
     QSignalSpy savedSpy(&f, &PaymentCorrectionForm::saved);
     f.submit();
     QVERIFY(f.busy());
@@ -540,7 +546,12 @@ void PaymentListTest::screenPayButton()
     QCOMPARE(pushed.size(), 1);
     const QVariantMap properties = pushed[0][1].toMap();
     QCOMPARE(properties.value("contractId").toInt(), 7);
-    QCOMPARE(properties.value("contractData").toMap().value("number").toString(), QStringLiteral("L-12"));
+    // The record as loaded: its integers stay integers on the way.
+    const PageRecord contract = PageRecord::from(properties.value("contract"));
+    QCOMPARE(Json::text(contract.value(), "number"), QStringLiteral("L-12"));
+    QVERIFY(Json::get(contract.value(), "id")->is_int64());
+    QVERIFY(Json::get(contract.value(), "monthly_payment")->is_int64());
+    QCOMPARE(contract.value(), s->record());
     VERIFY_NO_QML_WARNINGS(h);
 }
 
@@ -593,6 +604,62 @@ void PaymentListTest::screenPaymentLoadsOnce()
     QCOMPARE(loads(), 2);
     QCOMPARE(s->phase(), ContractDetailState::Shown);
     QVERIFY2(!phases.contains(LoadState::Loading), "the progress indicator replaced the page");
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A past payment's receipt: its sheet opens over the contract page, and
+// nothing is fetched until a way is chosen.
+void PaymentListTest::screenPaymentReceipt()
+{
+    fx.signIn(userWith(json::object {{"documents.print", true}, {"contracts.view", true}}));
+    serve();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }"), 900, 1200));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QQuickItem *receipt = nullptr;
+    QTRY_VERIFY((receipt = Ui::item(Ui::item(h.window(), QStringLiteral("paymentRow_1")),
+                     QStringLiteral("paymentReceipt")))
+        && receipt->isVisible());
+    Ui::click(receipt);
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = h.find(QStringLiteral("pdfChoiceSheet"))) && sheet->property("opened").toBool());
+    QCOMPARE(Ui::text(Ui::item(h.window(), QStringLiteral("pdfChoiceTitle"))), QStringLiteral("Qəbz"));
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!h.find(QStringLiteral("pdfChoiceSheet")) || !sheet->property("visible").toBool());
+    QVERIFY(Waits::quiet(fx.server));
+    QVERIFY(fx.server.requests(QStringLiteral("GET"), paymentPath + QStringLiteral("/receipt")).isEmpty());
+    QCOMPARE(fx.server.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts/7/payments/78/receipt")).size(),
+        0);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// The payment page opened from the contract page reads the record as it was
+// loaded: a late-fee rate sent as an integer is shown as one, as on the
+// contract page (not as a real that went through a script on the way).
+void PaymentListTest::screenPaymentPageReadsTheRecordAsLoaded()
+{
+    fx.signIn(userWith(json::object {{"payments.accept", true}, {"contracts.view", true}}));
+    json::value late = Json::parse(contract);
+    late.as_object()["overdue_days"] = 5;
+    late.as_object()["penalty_amount"] = 6;
+    late.as_object()["daily_penalty_rate"] = 1;
+    fx.server.reply(QStringLiteral("GET"), detailPath, 200, json::object {{"data", late}});
+    QmlHarness h;
+    QVERIFY(
+        h.create(QmlHarness::withPages(QStringLiteral("ContractDetailScreen { anchors.fill: parent; contractId: 7 }")),
+            900, 1000));
+    auto *s = qobject_cast<ContractDetailState *>(h.find(QStringLiteral("contractDetailState")));
+    QTRY_COMPARE(s->phase(), ContractDetailState::Shown);
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = Ui::item(h.window(), QStringLiteral("paymentButton"))) && button->isVisible());
+    Ui::click(button);
+    QQuickItem *rate = nullptr;
+    QTRY_VERIFY((rate = Ui::item(h.window(), QStringLiteral("lateBoxRate"))) && rate->isVisible());
+    QCOMPARE(Ui::text(rate), QStringLiteral("1%/gün × 5 gün"));
+    auto *payment = h.find(QStringLiteral("paymentAcceptState"));
+    QVERIFY(payment);
+    QCOMPARE(qvariant_cast<PageRecord>(payment->property("contract")).value(), late);
     VERIFY_NO_QML_WARNINGS(h);
 }
 

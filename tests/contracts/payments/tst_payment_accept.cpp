@@ -170,21 +170,21 @@ void PaymentAcceptTest::waiverRewritesTheAmount()
 {
     PaymentAcceptState s;
     s.setContract(Json::parse(example));
-    QVariantMap split = s.split();
-    QCOMPARE(split["interestLabel"].toString(), QStringLiteral("Faizə (30,00 ₼-dən)"));
-    QCOMPARE(split["penaltyLabel"].toString(), QStringLiteral("Dəbbəyə (10,00 ₼-dən)"));
-    QCOMPARE(split["toPrincipal"].toString(), QStringLiteral("90,00 ₼"));
-    QVERIFY(!split["showInterestLeft"].toBool() && !split["showPenaltyLeft"].toBool());
-    QCOMPARE(split["principalLeft"].toString(), QStringLiteral("810,00 ₼"));
+    PaymentSplitView split = s.split();
+    QCOMPARE(split.interestLabel, QStringLiteral("Faizə (30,00 ₼-dən)"));
+    QCOMPARE(split.penaltyLabel, QStringLiteral("Dəbbəyə (10,00 ₼-dən)"));
+    QCOMPARE(split.toPrincipal, QStringLiteral("90,00 ₼"));
+    QVERIFY(!split.showInterestLeft && !split.showPenaltyLeft);
+    QCOMPARE(split.principalLeft, QStringLiteral("810,00 ₼"));
 
     s.setAmount(QStringLiteral("55"));
     s.setWaive(true);
     QCOMPARE(s.amount(), QStringLiteral("120.00")); // what was typed is replaced
     split = s.split();
-    QCOMPARE(split["penaltyLabel"].toString(), QStringLiteral("Dəbbəyə (0,00 ₼-dən)"));
-    QCOMPARE(split["toPenalty"].toString(), QStringLiteral("0,00 ₼"));
-    QVERIFY(split["showPenalty"].toBool());
-    QCOMPARE(split["toPrincipal"].toString(), QStringLiteral("90,00 ₼"));
+    QCOMPARE(split.penaltyLabel, QStringLiteral("Dəbbəyə (0,00 ₼-dən)"));
+    QCOMPARE(split.toPenalty, QStringLiteral("0,00 ₼"));
+    QVERIFY(split.showPenalty);
+    QCOMPARE(split.toPrincipal, QStringLiteral("90,00 ₼"));
     s.setTypeIndex(2); // another type leaves the amount alone
     QCOMPARE(s.amount(), QStringLiteral("120.00"));
     s.setWaive(false);
@@ -192,15 +192,15 @@ void PaymentAcceptTest::waiverRewritesTheAmount()
 
     s.setAmount(QStringLiteral("2000"));
     split = s.split();
-    QVERIFY(split["showOverflow"].toBool());
-    QCOMPARE(split["overflow"].toString(), QStringLiteral("1 060,00 ₼"));
+    QVERIFY(split.showOverflow);
+    QCOMPARE(split.overflow, QStringLiteral("1 060,00 ₼"));
     s.setAmount(QStringLiteral("20"));
     split = s.split();
-    QCOMPARE(split["interestLeft"].toString(), QStringLiteral("10,00 ₼"));
-    QCOMPARE(split["penaltyLeft"].toString(), QStringLiteral("10,00 ₼"));
-    QVERIFY(split["showInterestLeft"].toBool() && split["showPenaltyLeft"].toBool());
+    QCOMPARE(split.interestLeft, QStringLiteral("10,00 ₼"));
+    QCOMPARE(split.penaltyLeft, QStringLiteral("10,00 ₼"));
+    QVERIFY(split.showInterestLeft && split.showPenaltyLeft);
     s.setAmount(QStringLiteral("abc"));
-    QCOMPARE(s.split()["typed"].toString(), QStringLiteral("0,00 ₼"));
+    QCOMPARE(s.split().typed, QStringLiteral("0,00 ₼"));
 }
 
 void PaymentAcceptTest::bodySent_data()
@@ -242,9 +242,9 @@ void PaymentAcceptTest::bodySent()
     s.setProperty("note", note);
     QSignalSpy done(&s, &PaymentAcceptState::done);
     const QDateTime pressed = QDateTime::currentDateTime();
-    s.submit(nullptr);
+    s.submit();
     QVERIFY(s.busy());
-    s.submit(nullptr); // one press, one request
+    s.submit(); // one press, one request
     QTRY_COMPARE(done.size(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 1);
@@ -276,7 +276,7 @@ void PaymentAcceptTest::refusedAmounts()
     s.setAmount(amount);
     QVERIFY(!s.check().body);
     Outcomes outcomes(&s);
-    s.submit(nullptr);
+    s.submit();
     QVERIFY(!s.busy());
     QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("refused: Məbləğ daxil edin")});
     QVERIFY(Waits::quiet(fx.server)); // nothing may be on its way
@@ -292,7 +292,7 @@ void PaymentAcceptTest::failureKeepsThePage()
     s.setAmount(QStringLiteral("77"));
     QSignalSpy done(&s, &PaymentAcceptState::done);
     Outcomes outcomes(&s);
-    s.submit(nullptr);
+    s.submit();
     QTRY_VERIFY(!s.busy());
     QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("failed: Exception: Növbə açılmayıb")});
     QCOMPARE(done.size(), 0);
@@ -333,7 +333,7 @@ void PaymentAcceptTest::retryKeepsTheKey()
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
     Outcomes outcomes(&s);
-    s.submit(nullptr);
+    s.submit();
     QTRY_COMPARE(fx.server.requests(QStringLiteral("POST"), paymentsPath).size(), 1);
     QTRY_VERIFY(!s.busy());
     QCOMPARE(outcomes.size(), 1);
@@ -341,7 +341,7 @@ void PaymentAcceptTest::retryKeepsTheKey()
     QCOMPARE(done.size(), 0);
     if (!retyped.isEmpty())
         s.setAmount(retyped);
-    s.submit(nullptr);
+    s.submit();
     QTRY_COMPARE(done.size(), 1);
     const auto sent = fx.server.requests(QStringLiteral("POST"), paymentsPath);
     QCOMPARE(sent.size(), 2);
@@ -359,7 +359,7 @@ void PaymentAcceptTest::offlineSaysSo()
     s.setContractId(7);
     QSignalSpy done(&s, &PaymentAcceptState::done);
     Outcomes outcomes(&s);
-    s.submit(nullptr);
+    s.submit();
     QTRY_COMPARE(done.size(), 1);
     // Kept in the queue, never said to be taken; the user reads that it waits.
     QCOMPARE(outcomes.lines(), QStringList {QStringLiteral("queued: Oflayn — internet gələndə sinxron olunacaq")});
@@ -406,7 +406,7 @@ void PaymentAcceptTest::openerAndClosedPage()
     s.setOpener(&detail);
     QSignalSpy doneSpy(&s, &PaymentAcceptState::done);
     const Waits::Mark sending = Waits::mark(fx.server);
-    s.submit(nullptr);
+    s.submit();
     QVERIFY(s.busy());
     if (back)
         s.dismissed();
@@ -519,11 +519,11 @@ void PaymentAcceptTest::screenSideBySide()
     QFETCH(int, width);
     QFETCH(bool, sideBySide);
     QmlHarness h;
-    QObject *root = h.create(QStringLiteral("PaymentAcceptScreen { anchors.fill: parent; contractId: 7; "
-                                            "contractData: (")
-            + QString::fromUtf8(example) + QStringLiteral(") }"),
-        width, 800);
+    QObject *root
+        = h.create(QStringLiteral("PaymentAcceptScreen { anchors.fill: parent; contractId: 7 }"), width, 800);
     QVERIFY(root);
+    // The record as the contract page hands it over.
+    QVERIFY(root->setProperty("contract", QVariant::fromValue(PageRecord(Json::parse(example)))));
     QQuickItem *grid = Ui::item(h.window(), QStringLiteral("paymentColumns"));
     QCOMPARE(grid->property("columns").toInt(), sideBySide ? 2 : 1);
     QQuickItem *plan = Ui::item(h.window(), QStringLiteral("planColumn"));
@@ -548,10 +548,11 @@ void PaymentAcceptTest::screenAcceptsAndOffersTheReceipt()
     QObject *root = h.create(QStringLiteral("AppWindow { width: 1000; height: 800; property int doneCount: 0; "
                                             "property int closedCount: 0; PaymentAcceptScreen { "
                                             "anchors.fill: parent; contractId: 7; onDone: doneCount++; "
-                                            "onClosed: closedCount++; contractData: (")
-            + QString::fromUtf8(example) + QStringLiteral(") } }"),
+                                            "onClosed: closedCount++ } }"),
         1000, 800);
     QVERIFY(root);
+    QVERIFY(h.find(QStringLiteral("PaymentAcceptScreen"))
+                ->setProperty("contract", QVariant::fromValue(PageRecord(Json::parse(example)))));
     QQuickItem *amount = Ui::item(h.window(), QStringLiteral("amountField"));
     QCOMPARE(Ui::text(amount), QStringLiteral("130.00"));
     amount->setProperty("text", QString());

@@ -22,7 +22,7 @@ namespace {
 
 double figure(const ContractDetailState &s, std::string_view key)
 {
-    return Json::number(Json::fromVariant(s.contract()), key).value_or(-1);
+    return Json::number(s.record(), key).value_or(-1);
 }
 
 } // namespace
@@ -84,23 +84,23 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     const double paid = figure(s, "total_paid");
 
     PaymentAcceptState accept;
-    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContract(s.record());
     accept.setContractId(id);
     const double proposed = accept.amount().toDouble();
     QVERIFY(proposed > 0);
     // What the page's live split leaves of the principal is what the record then shows.
-    const QString principalLeft = accept.split().value(QStringLiteral("principalLeft")).toString();
-    const double nextInterest = PaymentStart::from(Json::fromVariant(s.contract())).nextInterest;
+    const QString principalLeft = accept.split().principalLeft;
+    const double nextInterest = PaymentStart::from(s.record()).nextInterest;
     QVERIFY(nextInterest > 10);
     QSignalSpy done(&accept, &PaymentAcceptState::done);
-    accept.submit(nullptr); // without a window the receipt offer ends at once
+    accept.submit(); // without a window the receipt offer ends at once
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 
     s.reload();
     reloaded(s);
     QCOMPARE(s.payments().size(), before + 1);
-    QCOMPARE(s.payments().last().toMap().value("amount").toString(), money(proposed));
+    QCOMPARE(s.payments().last().amount, money(proposed));
     // `remaining_debt` is the remaining principal: the interest part of the payment does not lower it.
     QCOMPARE(money(figure(s, "remaining_debt")), principalLeft);
     QVERIFY(figure(s, "remaining_debt") > LoanMath::r2(debt - proposed));
@@ -112,8 +112,9 @@ void PaymentsDemoTest::acceptedCorrectedCancelled()
     reloaded(s);
     const int last = int(s.payments().size()) - 1;
     PaymentCorrectionForm f;
-    f.setDetail(&s);
-    f.setIndex(last);
+    f.setOpener(&s);
+    f.setContract(s.pageRecord());
+    f.setPayment(s.paymentRecord(last));
     f.setProperty("amount", QStringLiteral("10"));
     QSignalSpy saved(&f, &PaymentCorrectionForm::saved);
     f.submit();
@@ -163,16 +164,16 @@ void PaymentsDemoTest::gatewayErrorTakesThePaymentOnce()
     });
 
     PaymentAcceptState accept;
-    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContract(s.record());
     accept.setContractId(id);
     const double proposed = accept.amount().toDouble();
     QSignalSpy done(&accept, &PaymentAcceptState::done);
-    accept.submit(nullptr);
+    accept.submit();
     QTRY_COMPARE(failed, 1);
     QTRY_VERIFY(!accept.busy());
     QCOMPARE(Toasts::last(), QStringLiteral("Exception: Xəta (%1)").arg(status));
     QCOMPARE(done.size(), 0);
-    accept.submit(nullptr);
+    accept.submit();
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(Toasts::last(), QStringLiteral("Ödəniş qəbul edildi"));
 
@@ -193,25 +194,25 @@ void PaymentsDemoTest::fullPaymentCloses()
     ContractDetailState s;
     load(s, id);
     PaymentAcceptState accept;
-    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContract(s.record());
     accept.setContractId(id);
     accept.setTypeIndex(2); // full
     accept.setAmount(QString::number(figure(s, "current_debt"), 'f', 2));
     QSignalSpy done(&accept, &PaymentAcceptState::done);
-    accept.submit(nullptr);
+    accept.submit();
     QTRY_COMPARE(done.size(), 1);
     s.reload();
     reloaded(s);
     QCOMPARE(s.status(), QStringLiteral("closed"));
     QCOMPARE(figure(s, "remaining_debt"), 0.0);
     QVERIFY(!s.paymentsOffered());
-    QCOMPARE(s.payments().last().toMap().value("typeLabel").toString(), QStringLiteral("Tam bağlama"));
+    QCOMPARE(s.payments().last().typeLabel, QStringLiteral("Tam bağlama"));
 
     // A closed contract takes no payment.
     PaymentAcceptState again;
     again.setContractId(id);
     again.setAmount(QStringLiteral("5"));
-    again.submit(nullptr);
+    again.submit();
     QVERIFY(again.busy());
     QTRY_VERIFY(!again.busy());
     QCOMPARE(Toasts::last(), QStringLiteral("Exception: Bu müqavilə üçün ödəniş qəbul edilmir."));
@@ -247,14 +248,14 @@ void PaymentsDemoTest::keptOfflineIsBookedWhenMade()
     ContractDetailState s;
     load(s, id);
     PaymentAcceptState accept;
-    accept.setContract(Json::fromVariant(s.contract()));
+    accept.setContract(s.record());
     accept.setContractId(id);
     accept.setAmount(QStringLiteral("12,5"));
     QSignalSpy done(&accept, &PaymentAcceptState::done);
     demo.http().clearRequests();
     demo.http().stop();
     const QDateTime taken = QDateTime::currentDateTime();
-    accept.submit(nullptr);
+    accept.submit();
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(Offline::pending(), 1);
     // The replay comes in a later second than the payment.

@@ -13,7 +13,7 @@ Page {
     id: page
     objectName: "ContractEditScreen"
     // The contract as the server answered it when the page was opened.
-    property var contractData
+    property pageRecord contract
     // The contract page, whose toast follows a save.
     property LoadState opener
     // Ends the page; true after a save.
@@ -24,7 +24,7 @@ Page {
     ContractEditState {
         id: form
         objectName: "contractEditState"
-        contractData: page.contractData
+        contract: page.contract
         opener: page.opener
         onCloseRequested: page.closed(true)
     }
@@ -239,7 +239,7 @@ Page {
                 model: form.pledgeRows
                 delegate: AppCard {
                     id: pledgeRow
-                    required property var modelData
+                    required property editPledgeRow modelData
                     objectName: "pledgeRow"
                     Layout.fillWidth: true
                     padding: 12

@@ -6,7 +6,6 @@
 #include "readers.h"
 #include "theme.h"
 
-#include <QJSValue>
 #include <QLocale>
 #include <QUrl>
 
@@ -24,10 +23,7 @@ QString textOr(const json::value &v, std::string_view key, const QString &fallba
     return x ? ContractEditState::valueText(x) : fallback;
 }
 
-QVariantMap line(const QString &label, const QString &value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
+ContractInfoRow line(const QString &label, const QString &value) { return {label, value, false}; }
 
 } // namespace
 
@@ -65,18 +61,9 @@ std::optional<QDate> ContractEditState::parseDate(const QString &text)
 
 // ---- the record
 
-void ContractEditState::setContractData(const QVariant &data)
-{
-    // A record that went through QML arrives as a script value.
-    const QVariant plain
-        = data.metaType() == QMetaType::fromType<QJSValue>() ? data.value<QJSValue>().toVariant() : data;
-    setRecord(Json::fromVariant(plain));
-}
-
 void ContractEditState::setRecord(const json::value &record)
 {
     m_record = record;
-    m_recordVariant = Json::toVariant(record);
     m_terms.fillStored({textOr(record, "credit_amount", {}), textOr(record, "term_months", {}),
         textOr(record, "annual_rate", {}), textOr(record, "real_amount", {}),
         textOr(record, "commission", QStringLiteral("0")), textOr(record, "appraiser_fee", QStringLiteral("0")),
@@ -128,7 +115,7 @@ int ContractEditState::paidCount() const
     return payments && payments->is_array() ? int(payments->as_array().size()) : 0;
 }
 
-QVariantList ContractEditState::customerRows() const
+QList<ContractInfoRow> ContractEditState::customerRows() const
 {
     const json::value *c = member(m_record, "customer");
     const json::value none;
@@ -145,12 +132,12 @@ bool ContractEditState::showBranch() const
     return b && b->is_object() && !b->as_object().empty();
 }
 
-QVariantList ContractEditState::branchRows() const
+QList<ContractInfoRow> ContractEditState::branchRows() const
 {
     if (!showBranch())
         return {};
     const json::value &branch = *member(m_record, "branch");
-    QVariantList out {line(QStringLiteral("Ad"), textOr(branch, "name", QStringLiteral("—")))};
+    QList<ContractInfoRow> out {line(QStringLiteral("Ad"), textOr(branch, "name", QStringLiteral("—")))};
     if (const QString address = textOr(branch, "address", {}); !address.isEmpty())
         out.append(line(QStringLiteral("Ünvan"), address));
     if (const QString phone = textOr(branch, "phone", {}); !phone.isEmpty())
@@ -158,9 +145,9 @@ QVariantList ContractEditState::branchRows() const
     return out;
 }
 
-QVariantList ContractEditState::pledgeRows() const
+QList<EditPledgeRow> ContractEditState::pledgeRows() const
 {
-    QVariantList out;
+    QList<EditPledgeRow> out;
     const json::value *pledges = Json::get(m_record, "pledges");
     if (!pledges || !pledges->is_array())
         return out;
@@ -174,8 +161,7 @@ QVariantList ContractEditState::pledgeRows() const
             weights = QStringLiteral("Ümumi: ") + valueText(total) + QStringLiteral(" q · Xalis: ")
                 + textOr(p, "net_weight", QStringLiteral("—")) + QStringLiteral(" q");
         const json::value *price = member(p, "liquid_price");
-        out.append(QVariantMap {{QStringLiteral("title"), title}, {QStringLiteral("weights"), weights},
-            {QStringLiteral("price"), money(price ? lenientNumber(*price) : 0.0)}});
+        out.append({title, weights, money(price ? lenientNumber(*price) : 0.0)});
     }
     return out;
 }
@@ -198,18 +184,18 @@ void ContractEditState::setNotes(const QString &text)
     Q_EMIT fieldsChanged();
 }
 
-QVariantList ContractEditState::statusOptions() const
+QList<Choice> ContractEditState::statusOptions() const
 {
-    QVariantList out;
+    QList<Choice> out;
     bool known = false;
     for (const ContractStatus::Choice &s : ContractStatus::formChoices()) {
         known = known || m_status == s.key;
-        out.append(QVariantMap {{QStringLiteral("value"), s.key}, {QStringLiteral("text"), s.label}});
+        out.append({s.key, s.label});
     }
     // A status outside the five is offered as it stands, so that the entry
     // shown is the one sent.
     if (!known)
-        out.append(QVariantMap {{QStringLiteral("value"), m_status}, {QStringLiteral("text"), m_status}});
+        out.append({m_status, m_status});
     return out;
 }
 
@@ -224,10 +210,10 @@ int ContractEditState::statusIndex() const
 
 void ContractEditState::chooseStatus(int index)
 {
-    const QVariantList options = statusOptions();
+    const QList<Choice> options = statusOptions();
     if (index < 0 || index >= options.size())
         return;
-    const QString value = options.at(index).toMap().value(QStringLiteral("value")).toString();
+    const QString value = options.at(index).value.toString();
     m_status = value.isEmpty() ? ContractStatus::keyOf(ContractStatus::Kind::Active) : value;
     Q_EMIT fieldsChanged();
 }

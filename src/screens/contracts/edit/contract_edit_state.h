@@ -8,13 +8,36 @@
 #include <optional>
 
 #include "contract_choices.h"
+#include "choice.h"
 #include "contract_fields.h"
+#include "contract_page_rows.h"
 #include "contract_status.h"
 #include "contract_terms.h"
 #include "edit_recalc.h"
 #include "json_util.h"
 #include "load_state.h"
+#include "page_record.h"
 #include "send_state.h"
+
+// A pledge of the edit form's read-only card.
+struct EditPledgeRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(editPledgeRow)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString weights MEMBER weights)
+    Q_PROPERTY(QString price MEMBER price)
+
+public:
+    // The type and the karat.
+    QString title;
+    // The total and net weights; empty when not shown.
+    QString weights;
+    // The liquid price as money.
+    QString price;
+
+    bool operator==(const EditPledgeRow &other) const = default;
+};
 
 // The correction of an existing contract: its terms (kept in step as on the
 // new-contract form, the amount handed out driving at first), the appraiser,
@@ -26,7 +49,8 @@ class ContractEditState : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant contractData READ contractData WRITE setContractData NOTIFY recordChanged)
+    // The contract as its page fetched it again for the form.
+    Q_PROPERTY(PageRecord contract READ contract WRITE setContract NOTIFY recordChanged)
     // The screen whose toast and reload follow a save (the contract page).
     Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY recordChanged)
     Q_PROPERTY(ContractTerms *terms READ terms CONSTANT)
@@ -34,16 +58,15 @@ class ContractEditState : public SendState
     Q_PROPERTY(EditRecalc *recalc READ recalc CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY recordChanged)
     Q_PROPERTY(bool hasPayments READ hasPayments NOTIFY recordChanged)
-    // The read-only cards: [{ label, value }].
-    Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY recordChanged)
+    // The read-only cards.
+    Q_PROPERTY(QList<ContractInfoRow> customerRows READ customerRows NOTIFY recordChanged)
     Q_PROPERTY(bool showBranch READ showBranch NOTIFY recordChanged)
-    Q_PROPERTY(QVariantList branchRows READ branchRows NOTIFY recordChanged)
-    // [{ title, weights, price }]; weights is empty when not shown.
-    Q_PROPERTY(QVariantList pledgeRows READ pledgeRows NOTIFY recordChanged)
+    Q_PROPERTY(QList<ContractInfoRow> branchRows READ branchRows NOTIFY recordChanged)
+    Q_PROPERTY(QList<EditPledgeRow> pledgeRows READ pledgeRows NOTIFY recordChanged)
     Q_PROPERTY(QString act READ act WRITE setAct NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
-    // [{ value, text }] and the entry shown.
-    Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY fieldsChanged)
+    // The statuses offered, and the entry shown.
+    Q_PROPERTY(QList<Choice> statusOptions READ statusOptions NOTIFY fieldsChanged)
     Q_PROPERTY(int statusIndex READ statusIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QString startDate READ startDateText NOTIFY fieldsChanged)
     Q_PROPERTY(QString firstPaymentDate READ firstPaymentDateText NOTIFY fieldsChanged)
@@ -53,8 +76,8 @@ class ContractEditState : public SendState
 public:
     explicit ContractEditState(QObject *parent = nullptr);
 
-    QVariant contractData() const { return m_recordVariant; }
-    void setContractData(const QVariant &data);
+    PageRecord contract() const { return PageRecord(m_record); }
+    void setContract(const PageRecord &contract) { setRecord(contract.value()); }
     // Fills every field from the record and starts loading the appraisers.
     void setRecord(const json::value &record);
     const json::value &record() const { return m_record; }
@@ -66,10 +89,10 @@ public:
     QString title() const;
     bool hasPayments() const;
     int paidCount() const;
-    QVariantList customerRows() const;
+    QList<ContractInfoRow> customerRows() const;
     bool showBranch() const;
-    QVariantList branchRows() const;
-    QVariantList pledgeRows() const;
+    QList<ContractInfoRow> branchRows() const;
+    QList<EditPledgeRow> pledgeRows() const;
 
     QString act() const { return m_fields.act; }
     void setAct(const QString &text);
@@ -77,7 +100,7 @@ public:
     void setNotes(const QString &text);
 
     QString status() const { return m_status; }
-    QVariantList statusOptions() const;
+    QList<Choice> statusOptions() const;
     int statusIndex() const;
     Q_INVOKABLE void chooseStatus(int index);
 
@@ -117,7 +140,6 @@ private:
     AppraiserChoice m_appraisers;
     EditRecalc m_recalc;
     json::value m_record;
-    QVariant m_recordVariant;
     ContractFields m_fields;
     QString m_notes;
     QString m_status = ContractStatus::keyOf(ContractStatus::Kind::Active);

@@ -7,7 +7,9 @@ import Varnel
 LifecycleDialog {
     id: dialog
     objectName: "approvalDialog"
-    property ContractDetailState detail
+    // The contract as its page loaded it, and the page.
+    property pageRecord contract
+    property LoadState opener
     title: "Müdriyyətə göndər"
     confirmText: "Göndər"
     confirmColor: App.deepPurple
@@ -16,7 +18,8 @@ LifecycleDialog {
 
     ApprovalForm {
         id: approval
-        detail: dialog.detail
+        contract: dialog.contract
+        opener: dialog.opener
     }
     Label {
         objectName: "approvalSummary"

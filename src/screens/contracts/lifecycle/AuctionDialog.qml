@@ -7,7 +7,9 @@ import Varnel
 LifecycleDialog {
     id: dialog
     objectName: "auctionDialog"
-    property ContractDetailState detail
+    // The contract as its page loaded it, and the page.
+    property pageRecord contract
+    property LoadState opener
     title: "Hərraca çıxar"
     confirmText: "Təsdiq"
     confirmColor: App.blue
@@ -16,7 +18,8 @@ LifecycleDialog {
 
     AuctionForm {
         id: auction
-        detail: dialog.detail
+        contract: dialog.contract
+        opener: dialog.opener
     }
     Label {
         Layout.fillWidth: true

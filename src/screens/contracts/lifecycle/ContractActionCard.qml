@@ -6,10 +6,10 @@ import Varnel
 
 // The lifecycle actions of a contract: "Əməliyyatlar" over outlined buttons
 // that flow left to right and wrap. `actions` comes from the page's state
-// ([{ key, label, icon }]); a press says chosen(key).
+// (its contractAction list); a press says chosen(key).
 AppCard {
     id: card
-    property var actions: []
+    property list<contractAction> actions
     signal chosen(string key)
 
     function colorOf(key: string): color {
@@ -38,7 +38,7 @@ AppCard {
                 model: card.actions
                 AbstractButton {
                     id: action
-                    required property var modelData
+                    required property contractAction modelData
                     readonly property color tint: card.colorOf(modelData.key)
                     objectName: "action_" + modelData.key
                     text: action.modelData.label

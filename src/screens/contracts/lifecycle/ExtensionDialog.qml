@@ -6,7 +6,9 @@ import Varnel
 LifecycleDialog {
     id: dialog
     objectName: "extensionDialog"
-    property ContractDetailState detail
+    // The contract as its page loaded it, and the page.
+    property pageRecord contract
+    property LoadState opener
     title: "Müqaviləni uzat"
     confirmText: "Uzat"
     confirmColor: App.brandAmber
@@ -15,7 +17,8 @@ LifecycleDialog {
 
     ExtensionForm {
         id: extension
-        detail: dialog.detail
+        contract: dialog.contract
+        opener: dialog.opener
     }
     FormField {
         objectName: "extendMonths"

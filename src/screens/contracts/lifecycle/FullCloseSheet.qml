@@ -10,7 +10,9 @@ import Varnel
 BottomSheet {
     id: sheet
     objectName: "fullCloseSheet"
-    property ContractDetailState detail
+    // The contract as its page loaded it, and the page.
+    property pageRecord contract
+    property LoadState opener
 
     onAboutToHide: form.dismissed()
     onClosed: sheet.destroy()
@@ -28,7 +30,8 @@ BottomSheet {
         FullCloseForm {
             id: form
             objectName: "fullCloseForm"
-            detail: sheet.detail
+            contract: sheet.contract
+            opener: sheet.opener
             onCloseRequested: sheet.close()
         }
 
@@ -83,7 +86,7 @@ BottomSheet {
                         Item {
                             id: summaryRow
                             required property int index
-                            required property var modelData
+                            required property closeSummaryRow modelData
                             readonly property string kind: modelData.kind
                             objectName: "summaryRow_" + index
                             Layout.fillWidth: true
@@ -161,7 +164,7 @@ BottomSheet {
                 RowLayout {
                     id: pledgeRow
                     required property int index
-                    required property var modelData
+                    required property closePledgeRow modelData
                     objectName: "closePledge_" + index
                     Layout.fillWidth: true
                     spacing: 10

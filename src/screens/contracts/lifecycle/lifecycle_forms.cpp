@@ -45,38 +45,48 @@ std::optional<double> optionalAmount(const QString &text)
     return v;
 }
 
-QVariantMap summaryRow(const QString &label, const QString &value, const char *kind)
+CloseSummaryRow summaryRow(const QString &label, const QString &value, const char *kind)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
-        {QStringLiteral("kind"), QString::fromLatin1(kind)}};
+    return {label, value, QString::fromLatin1(kind)};
 }
 
-QVariantMap option(const char *value, const char *text)
-{
-    return {{QStringLiteral("value"), QString::fromUtf8(value)}, {QStringLiteral("text"), QString::fromUtf8(text)}};
-}
+Choice option(const char *value, const char *text) { return {QString::fromUtf8(value), QString::fromUtf8(text)}; }
 
 } // namespace
 
 // ---- what the forms share
 
-ContractDetailState *ContractForm::detail() const { return m_detail; }
-
-void ContractForm::setDetail(ContractDetailState *detail)
+void ContractForm::setContract(const PageRecord &contract)
 {
-    if (detail == m_detail)
+    if (contract.value() == m_record && contract.savedId() == m_recordId)
         return;
-    m_detail = detail;
-    setOpener(detail);
-    setRecord(detail ? detail->record() : json::value(), detail ? detail->id() : std::nullopt);
+    m_record = contract.value();
+    m_recordId = contract.savedId();
+    fill();
+    Q_EMIT contractChanged();
+}
+
+void ContractForm::setOpener(LoadState *opener)
+{
+    if (opener == SendState::opener())
+        return;
+    SendState::setOpener(opener);
+    Q_EMIT openerChanged();
 }
 
 void ContractForm::setRecord(json::value record, std::optional<qint64> id)
 {
     m_record = std::move(record);
-    m_id = id;
+    m_recordId = m_givenId = id;
     fill();
-    Q_EMIT detailChanged();
+    Q_EMIT contractChanged();
+}
+
+void ContractForm::setGivenId(std::optional<qint64> id)
+{
+    m_givenId = id;
+    fill();
+    Q_EMIT contractChanged();
 }
 
 QString ContractForm::subtitle() const
@@ -88,9 +98,10 @@ std::optional<double> ContractForm::typedAmount(const QString &text) { return Re
 
 std::optional<QString> ContractForm::contractPath() const
 {
-    if (!m_id)
+    const std::optional<qint64> id = recordId();
+    if (!id)
         return std::nullopt;
-    return QStringLiteral("/contracts/") + Envelope::idText(*m_id);
+    return QStringLiteral("/contracts/") + Envelope::idText(*id);
 }
 
 ChangeAbout ContractForm::aboutThis(QString title, std::optional<double> amount, ChangeAbout::Kind kind) const
@@ -230,10 +241,10 @@ void FullCloseForm::fillAt(const QDateTime &now)
     m_note.clear();
     m_cash = QString::number(total(), 'f', 2);
     Q_EMIT changed();
-    Q_EMIT detailChanged();
+    Q_EMIT contractChanged();
 }
 
-QVariantList FullCloseForm::closeModes() const
+QList<Choice> FullCloseForm::closeModes() const
 {
     return {option("return", "Girov qaytarılmaqla"), option("no_return", "Girov qaytarılmadan")};
 }
@@ -259,10 +270,10 @@ QString FullCloseForm::interestNotice() const
         + QStringLiteral("% illik / 365 gün).");
 }
 
-QVariantList FullCloseForm::summaryRows() const
+QList<CloseSummaryRow> FullCloseForm::summaryRows() const
 {
     const Figures &f = m_figures;
-    QVariantList rows;
+    QList<CloseSummaryRow> rows;
     rows << summaryRow(
         QStringLiteral("Kredit məbləği (ilkin)"), money(f.credit) + QStringLiteral(" · ") + f.currency, "plain");
     rows << summaryRow({}, {}, "divider");
@@ -277,9 +288,9 @@ QVariantList FullCloseForm::summaryRows() const
     return rows;
 }
 
-QVariantList FullCloseForm::pledgeRows() const
+QList<ClosePledgeRow> FullCloseForm::pledgeRows() const
 {
-    QVariantList rows;
+    QList<ClosePledgeRow> rows;
     const json::value *list = Json::get(record(), "pledges");
     if (!list || !list->is_array())
         return rows;
@@ -298,11 +309,10 @@ QVariantList FullCloseForm::pledgeRows() const
         QString net = textOf(p, "net_weight");
         const json::value *q = Json::get(p, "quantity");
         const QString quantity = q && !q->is_null() ? textOf(p, "quantity") : QStringLiteral("1");
-        rows.append(QVariantMap {{QStringLiteral("n"), QString::number(++n)}, {QStringLiteral("title"), title},
-            {QStringLiteral("detail"),
-                QStringLiteral("Xalis: ") + (net.isEmpty() ? QStringLiteral("—") : net) + QStringLiteral(" q · Sayı: ")
-                    + quantity},
-            {QStringLiteral("value"), money(Json::amount(p, "liquid_price"))}});
+        rows.append({QString::number(++n), title,
+            QStringLiteral("Xalis: ") + (net.isEmpty() ? QStringLiteral("—") : net) + QStringLiteral(" q · Sayı: ")
+                + quantity,
+            money(Json::amount(p, "liquid_price"))});
     }
     return rows;
 }

@@ -24,12 +24,13 @@ Page {
     function openPayment() {
         waitingList.ask("pay", () => {
             if (detail.beginPayment())
-                Pages.push(paymentPage, { contractData: detail.contract, contractId: page.contractId })
+                Pages.push(paymentPage, { contract: detail.record, contractId: page.contractId })
         })
     }
 
     function editPayment(index) {
-        const sheet = correctionSheet.createObject(page, { paymentIndex: index }) as Popup
+        const sheet = correctionSheet.createObject(page, { contract: detail.record,
+                                                           payment: detail.paymentRecord(index) }) as Popup
         sheet.open()
     }
 
@@ -45,9 +46,8 @@ Page {
         const form = forms[key] as Component
         if (!form)
             return
-        const settings = key === "quickPay" ? { detail: detail, context: page } : { detail: detail }
         waitingList.ask(key, () => {
-            const popup = form.createObject(page, settings) as T.Popup
+            const popup = form.createObject(page, { contract: detail.record, opener: detail }) as T.Popup
             if (popup)
                 popup.open()
         })
@@ -68,7 +68,7 @@ Page {
         objectName: "contractDetailState"
         contractId: page.contractId
         onDeleted: page.closed(true)
-        onEditReady: (contract) => Pages.push(editPage, { contractData: contract, opener: detail })
+        onEditReady: (contract) => Pages.push(editPage, { contract: contract, opener: detail })
     }
 
     header: PageTitleBar {
@@ -76,7 +76,6 @@ Page {
         onBack: page.closed(false)
         ContractTitleActions {
             detail: page.detailState
-            context: page
             onDeleteAsked: deleteDialog.open()
         }
     }
@@ -174,7 +173,7 @@ Page {
                                 model: detail.customerRows
                                 InfoRow {
                                     required property int index
-                                    required property var modelData
+                                    required property contractInfoRow modelData
                                     objectName: "customerRow_" + index
                                     Layout.fillWidth: true
                                     label: modelData.label
@@ -200,7 +199,7 @@ Page {
                             model: detail.figureRows
                             InfoRow {
                                 required property int index
-                                required property var modelData
+                                required property contractInfoRow modelData
                                 objectName: "figureRow_" + index
                                 Layout.fillWidth: true
                                 label: modelData.label
@@ -263,7 +262,6 @@ Page {
 
                 ContractPaymentList {
                     detail: page.detailState
-                    context: page
                     Layout.fillWidth: true
                     onEditAsked: (index) => page.editPayment(index)
                     onCancelAsked: (index, text) => page.askCancel(index, text)
@@ -298,7 +296,7 @@ Page {
 
     Component {
         id: correctionSheet
-        PaymentCorrectionSheet { detail: page.detailState }
+        PaymentCorrectionSheet { opener: detail }
     }
 
     ConfirmDialog {

@@ -11,8 +11,6 @@ import Varnel
 ColumnLayout {
     id: list
     property ContractDetailState detail
-    // The page the printing dialogs open over.
-    property Item context
     signal editAsked(int index)
     signal cancelAsked(int index, string text)
 
@@ -29,7 +27,7 @@ ColumnLayout {
         AppCard {
             id: paymentRow
             required property int index
-            required property var modelData
+            required property contractPaymentRow modelData
             objectName: "paymentRow_" + index
             Layout.fillWidth: true
             padding: 14
@@ -83,7 +81,7 @@ ColumnLayout {
                     ToolTip.visible: hovered
                     ToolTip.text: "Qəbz çap et"
                     contentItem: AppIcon { name: "print"; color: App.brandAmber; size: 20 }
-                    onClicked: list.detail.printPaymentReceipt(list.context, paymentRow.index)
+                    onClicked: list.detail.printPaymentReceipt(paymentRow.index)
                 }
                 ToolButton {
                     objectName: "paymentEdit"

@@ -10,7 +10,7 @@ import Varnel
 AppCard {
     id: pledgeCard
     required property int index
-    required property var modelData
+    required property contractPledgeRow modelData
     objectName: "pledgeCard_" + index
     padding: 16
     ColumnLayout {

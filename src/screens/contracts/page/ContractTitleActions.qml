@@ -10,8 +10,6 @@ import Varnel
 RowLayout {
     id: bar
     property ContractDetailState detail
-    // The page the printing dialogs open over.
-    property Item context
     signal deleteAsked()
 
     ToolButton {
@@ -41,7 +39,7 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.text: "Qəbz çapı"
         contentItem: AppIcon { name: "receipt_long"; size: 22; opacity: parent.enabled ? 1 : 0.4 }
-        onClicked: bar.detail.printReceipt(bar.context)
+        onClicked: bar.detail.printReceipt()
     }
     ToolButton {
         objectName: "documentAction"
@@ -64,6 +62,6 @@ RowLayout {
                 Material.accent: App.appBarForeground
             }
         }
-        onClicked: bar.detail.printContract(bar.context)
+        onClicked: bar.detail.printContract()
     }
 }

@@ -11,8 +11,10 @@ import Varnel
 BottomSheet {
     id: sheet
     objectName: "correctionSheet"
-    property int paymentIndex: -1
-    property ContractDetailState detail
+    // The contract as its page loaded it, the payment of it, and the page.
+    property pageRecord contract
+    property pageRecord payment
+    property LoadState opener
     onAboutToHide: correction.dismissed()
     onClosed: sheet.destroy()
 
@@ -22,8 +24,9 @@ BottomSheet {
         PaymentCorrectionForm {
             id: correction
             objectName: "correctionForm"
-            detail: sheet.detail
-            index: sheet.paymentIndex
+            contract: sheet.contract
+            payment: sheet.payment
+            opener: sheet.opener
             onSaved: sheet.close()
         }
 

@@ -11,7 +11,7 @@ import Varnel
 ColumnLayout {
     id: breakdown
     property string rateText
-    property var rows: []
+    property list<contractBreakdownRow> rows
     property string total
 
     // The narrowest each column may be: Ay, Tarix, Gün, Status, Dəbbə.
@@ -83,7 +83,7 @@ ColumnLayout {
                 Rectangle {
                     id: late
                     required property int index
-                    required property var modelData
+                    required property contractBreakdownRow modelData
                     objectName: "breakdownRow_" + index
                     width: column.width
                     height: line.implicitHeight

@@ -11,7 +11,7 @@ Flickable {
     id: table
     objectName: "scheduleTable"
     // ContractDetailState.scheduleRows
-    property var rows: []
+    property list<contractScheduleRow> rows
 
     // The narrowest each column may be: N, Tarix, the four amounts, the mark.
     readonly property var minWidths: [32, 96, 100, 100, 100, 100, 34]
@@ -68,7 +68,7 @@ Flickable {
             Rectangle {
                 id: entry
                 required property int index
-                required property var modelData
+                required property contractScheduleRow modelData
                 readonly property string kind: modelData.kind
                 readonly property bool summary: kind !== "entry"
                 readonly property color tone: kind === "paid" ? App.paidText

@@ -17,10 +17,7 @@
 
 namespace {
 
-QVariantMap row(const QString &label, const QString &value, bool alert = false)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("alert"), alert}};
-}
+ContractInfoRow row(const QString &label, const QString &value, bool alert = false) { return {label, value, alert}; }
 
 const json::array *listAt(const json::value &v, std::string_view key)
 {
@@ -129,7 +126,7 @@ QStringList ContractDetailState::actionKeys(const json::value &contract)
     return keys;
 }
 
-QVariantList ContractDetailState::actions() const
+QList<ContractAction> ContractDetailState::actions() const
 {
     static const QHash<QString, QPair<QString, QString>> looks {
         {QStringLiteral("quickPay"), {QStringLiteral("Aylıq ödəniş"), QStringLiteral("payments")}},
@@ -139,13 +136,12 @@ QVariantList ContractDetailState::actions() const
         {QStringLiteral("approval"), {QStringLiteral("Müdriyyətə göndər"), QStringLiteral("send")}},
         {QStringLiteral("remind"), {QStringLiteral("WhatsApp xatırlat"), QStringLiteral("chat")}},
     };
-    QVariantList out;
+    QList<ContractAction> out;
     if (!m_contract.is_object())
         return out;
     for (const QString &key : actionKeys(m_contract)) {
         const auto look = looks.value(key);
-        out.append(QVariantMap {{QStringLiteral("key"), key}, {QStringLiteral("label"), look.first},
-            {QStringLiteral("icon"), look.second}});
+        out.append({key, look.first, look.second});
     }
     return out;
 }
@@ -207,12 +203,12 @@ QString ContractDetailState::asSent(const json::value *v)
     return QStringLiteral("0");
 }
 
-QVariantList ContractDetailState::customerRowsOf(const json::value &c)
+QList<ContractInfoRow> ContractDetailState::customerRowsOf(const json::value &c)
 {
     const json::value *customer = Json::get(c, "customer");
     const json::value none;
     const json::value &cu = customer ? *customer : none;
-    QVariantList out {row(QStringLiteral("Müştəri"), orDash(Json::text(cu, "full_name"))),
+    QList<ContractInfoRow> out {row(QStringLiteral("Müştəri"), orDash(Json::text(cu, "full_name"))),
         row(QStringLiteral("FİN"), orDash(Json::text(cu, "fin"))),
         row(QStringLiteral("Telefon"), orDash(Json::text(cu, "phone")))};
     if (const json::value *branch = Json::get(c, "branch"); branch && branch->is_object()) {
@@ -227,9 +223,9 @@ QVariantList ContractDetailState::customerRowsOf(const json::value &c)
     return out;
 }
 
-QVariantList ContractDetailState::figureRowsOf(const json::value &c)
+QList<ContractInfoRow> ContractDetailState::figureRowsOf(const json::value &c)
 {
-    QVariantList out;
+    QList<ContractInfoRow> out;
     auto moneyRow = [&](const char *label, std::string_view key, bool alert = false) {
         out.append(row(QString::fromUtf8(label), money(Json::amount(c, key)), alert));
     };
@@ -282,7 +278,7 @@ QString pledgeLabel(const QList<PledgeVocabulary::Entry> &table, const json::val
 
 } // namespace
 
-QVariantMap ContractDetailState::pledgeCard(const json::value &p)
+ContractPledgeRow ContractDetailState::pledgeCard(const json::value &p)
 {
     using namespace PledgeVocabulary;
     const QString category = Json::text(p, "category", defaultCategory());
@@ -324,14 +320,12 @@ QVariantMap ContractDetailState::pledgeCard(const json::value &p)
         detail = values.join(QStringLiteral(" · "));
     }
     const std::optional<qint64> id = Json::integer(p, "id");
-    return {{QStringLiteral("id"), id ? QVariant(*id) : QVariant()}, {QStringLiteral("hasId"), id.has_value()},
-        {QStringLiteral("gold"), gold}, {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
-        {QStringLiteral("value"), money(value)}};
+    return {id ? QVariant(*id) : QVariant(), id.has_value(), gold, title, detail, money(value)};
 }
 
-QVariantList ContractDetailState::pledges() const
+QList<ContractPledgeRow> ContractDetailState::pledges() const
 {
-    QVariantList out;
+    QList<ContractPledgeRow> out;
     if (const json::array *list = listAt(m_contract, "pledges"))
         for (const json::value &p : *list)
             out.append(pledgeCard(p));
@@ -344,28 +338,25 @@ bool ContractDetailState::hasSchedule() const
     return list && !list->empty();
 }
 
-QVariantList ContractDetailState::scheduleRows() const
+QList<ContractScheduleRow> ContractDetailState::scheduleRows() const
 {
-    QVariantList out;
+    QList<ContractScheduleRow> out;
     if (!hasSchedule())
         return out;
     const ScheduleTable t = ScheduleTable::from(*Json::get(m_contract, "schedules"), m_contract);
     for (const ScheduleTable::Row &r : t.rows)
-        out.append(QVariantMap {{QStringLiteral("kind"), QStringLiteral("entry")},
-            {QStringLiteral("n"), QString::number(r.position)}, {QStringLiteral("date"), r.dueDate},
-            {QStringLiteral("amount"), money(r.amount)}, {QStringLiteral("principal"), money(r.principal)},
-            {QStringLiteral("interest"), money(r.interest)}, {QStringLiteral("balance"), money(r.balance)},
-            {QStringLiteral("paid"), r.paid}});
+        out.append({QStringLiteral("entry"), QString::number(r.position), r.dueDate, money(r.amount),
+            money(r.principal), money(r.interest), money(r.balance), r.paid});
     auto summary = [&](const char *kind, const char *label, double amount) {
-        QVariantMap m {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("n"), QString()},
-            {QStringLiteral("date"), QString::fromUtf8(label)}, {QStringLiteral("amount"), money(amount)},
-            {QStringLiteral("principal"), QString()}, {QStringLiteral("interest"), QString()},
-            {QStringLiteral("balance"), QString()}, {QStringLiteral("paid"), false}};
+        ContractScheduleRow m;
+        m.kind = QString::fromLatin1(kind);
+        m.date = QString::fromUtf8(label);
+        m.amount = money(amount);
         return m;
     };
-    QVariantMap sum = summary("sum", "CƏMİ", t.sumAmount);
-    sum[QStringLiteral("principal")] = money(t.sumPrincipal);
-    sum[QStringLiteral("interest")] = money(t.sumInterest);
+    ContractScheduleRow sum = summary("sum", "CƏMİ", t.sumAmount);
+    sum.principal = money(t.sumPrincipal);
+    sum.interest = money(t.sumInterest);
     out.append(sum);
     out.append(summary("paid", "Ödənilib", t.totalPaid));
     if (t.penalty)
@@ -380,9 +371,9 @@ QString ContractDetailState::breakdownRateText() const
                        : QString();
 }
 
-QVariantList ContractDetailState::breakdownRows() const
+QList<ContractBreakdownRow> ContractDetailState::breakdownRows() const
 {
-    QVariantList out;
+    QList<ContractBreakdownRow> out;
     if (!m_breakdown)
         return out;
     for (const PenaltyBreakdown::Row &r : m_breakdown->rows) {
@@ -392,11 +383,8 @@ QVariantList ContractDetailState::breakdownRows() const
         const QString status = r.paid ? QStringLiteral("Ödənilib")
             : r.charged()             ? QStringLiteral("Gecikir")
                                       : QStringLiteral("Bonus");
-        out.append(QVariantMap {{QStringLiteral("month"), QString::number(r.position)},
-            {QStringLiteral("date"), r.dueDate}, {QStringLiteral("days"), QString::number(r.days)},
-            {QStringLiteral("charged"), r.charged()}, {QStringLiteral("paid"), r.paid},
-            {QStringLiteral("status"), status}, {QStringLiteral("statusKind"), kind},
-            {QStringLiteral("fee"), r.charged() ? money(r.fee) : QStringLiteral("—")}});
+        out.append({QString::number(r.position), r.dueDate, QString::number(r.days), r.charged(), r.paid, status, kind,
+            r.charged() ? money(r.fee) : QStringLiteral("—")});
     }
     return out;
 }
@@ -409,25 +397,22 @@ QString ContractDetailState::paymentTypeLabel(const json::value &payment)
     return label.isEmpty() ? Json::text(payment, "type") : label;
 }
 
-QVariantMap ContractDetailState::paymentRow(const json::value &p)
+ContractPaymentRow ContractDetailState::paymentRow(const json::value &p)
 {
     QString date;
     if (const json::value *paid = Json::get(p, "paid_at"); paid && !paid->is_null())
         date = plainText(p, "paid_at").left(10);
     const QString label = paymentTypeLabel(p);
     const QString amount = money(Json::amount(p, "amount"));
-    return {{QStringLiteral("hasId"), Json::integer(p, "id").has_value()}, {QStringLiteral("typeLabel"), label},
-        {QStringLiteral("date"), date}, {QStringLiteral("notes"), Json::text(p, "notes")},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("confirmText"),
-            label + QStringLiteral(" — ") + amount
-                + QStringLiteral("\n\nBu ödəniş silinəcək və məbləğ kassadan geri çıxılacaq. Bu əməliyyat geri "
-                                 "qaytarıla bilməz.")}};
+    return {Json::integer(p, "id").has_value(), label, date, Json::text(p, "notes"), amount,
+        label + QStringLiteral(" — ") + amount
+            + QStringLiteral("\n\nBu ödəniş silinəcək və məbləğ kassadan geri çıxılacaq. Bu əməliyyat geri "
+                             "qaytarıla bilməz.")};
 }
 
-QVariantList ContractDetailState::payments() const
+QList<ContractPaymentRow> ContractDetailState::payments() const
 {
-    QVariantList out;
+    QList<ContractPaymentRow> out;
     if (const json::array *list = listAt(m_contract, "payments"))
         for (const json::value &p : *list)
             out.append(paymentRow(p));
@@ -454,8 +439,18 @@ const json::value *ContractDetailState::paymentAt(int index) const
 std::optional<QString> ContractDetailState::paymentPath(int index) const
 {
     const json::value *p = paymentAt(index);
-    const std::optional<qint64> contractId = id();
-    const std::optional<qint64> paymentId = p ? Json::integer(*p, "id") : std::nullopt;
+    return p ? paymentPathOf(id(), *p) : std::nullopt;
+}
+
+PageRecord ContractDetailState::paymentRecord(int index) const
+{
+    const json::value *p = paymentAt(index);
+    return p ? PageRecord(*p) : PageRecord();
+}
+
+std::optional<QString> ContractDetailState::paymentPathOf(std::optional<qint64> contractId, const json::value &payment)
+{
+    const std::optional<qint64> paymentId = Json::integer(payment, "id");
     if (!contractId || !paymentId)
         return std::nullopt;
     return QStringLiteral("/contracts/") + Envelope::idText(*contractId) + QStringLiteral("/payments/")
@@ -519,7 +514,7 @@ QCoro::Task<> ContractDetailState::editTask()
         toast(ok ? QStringLiteral("Müqavilə tapılmadı") : failure, true);
         co_return;
     }
-    Q_EMIT editReady(Json::toVariant(*contract));
+    Q_EMIT editReady(PageRecord(*contract));
 }
 
 void ContractDetailState::setBusy(bool busy)
@@ -539,7 +534,6 @@ QCoro::Task<LoadState::Phase> ContractDetailState::fetch(LoadTicket &ticket)
     checkFigures(contract);
     m_contract = std::move(contract);
     m_status = ContractStatus::of(m_contract);
-    m_contractVariant = Json::toVariant(m_contract);
     m_breakdown = PenaltyBreakdown::from(m_contract);
     Q_EMIT contractChanged();
     co_return Shown;
@@ -563,27 +557,27 @@ QCoro::Task<> ContractDetailState::deleteContract()
         Q_EMIT deleted();
 }
 
-void ContractDetailState::printReceipt(QQuickItem *context)
+void ContractDetailState::printReceipt()
 {
     if (m_busy || !id())
         return;
-    fireAndForget(documentFlow(context, receiptDocument(*id())));
+    fireAndForget(documentFlow(receiptDocument(*id())));
 }
 
-void ContractDetailState::printContract(QQuickItem *context)
+void ContractDetailState::printContract()
 {
     if (m_busy || !id())
         return;
-    fireAndForget(documentFlow(context, contractDocument(*id())));
+    fireAndForget(documentFlow(contractDocument(*id())));
 }
 
-QCoro::Task<> ContractDetailState::documentFlow(QQuickItem *context, Document doc)
+QCoro::Task<> ContractDetailState::documentFlow(Document doc)
 {
     setBusy(true);
     Alive alive(this);
     // printOrDownloadPdf reports every outcome itself and never fails.
     const PdfLoader loader = serverPdf(doc.path);
-    co_await printOrDownloadPdf(context, doc.fileName, doc.title, loader);
+    co_await printOrDownloadPdf(this, doc.fileName, doc.title, loader);
     if (!alive)
         co_return;
     setBusy(false);
@@ -599,7 +593,7 @@ bool ContractDetailState::beginPayment()
 
 void ContractDetailState::paymentPageClosed() { m_paymentOpening = false; }
 
-void ContractDetailState::printPaymentReceipt(QQuickItem *context, int index)
+void ContractDetailState::printPaymentReceipt(int index)
 {
     const json::value *p = paymentAt(index);
     const std::optional<qint64> contractId = id();
@@ -607,7 +601,7 @@ void ContractDetailState::printPaymentReceipt(QQuickItem *context, int index)
     if (!contractId || !paymentId)
         return;
     const Document doc = paymentReceiptDocument(number(), *contractId, *paymentId);
-    fireAndForget(printOrDownloadPdf(context, doc.fileName, doc.title, serverPdf(doc.path)));
+    fireAndForget(printOrDownloadPdf(this, doc.fileName, doc.title, serverPdf(doc.path)));
 }
 
 ChangeAbout ContractDetailState::changeAbout(

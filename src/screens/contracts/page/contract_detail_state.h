@@ -7,14 +7,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "contract_figures.h"
+#include "contract_page_rows.h"
 #include "contract_status.h"
 #include "load_state.h"
+#include "page_record.h"
 #include "send_state.h"
 #include <optional>
 
 #include "json_util.h"
-
-#include <QQuickItem>
 
 // The contract detail page: loads one contract by its integer id and hands
 // the view every text it shows, section by section.
@@ -28,33 +28,31 @@ class ContractDetailState : public LoadState
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
     Q_PROPERTY(bool canPrint READ canPrint NOTIFY permissionsChanged)
-    // The loaded record, as the neighbours of the page receive it.
-    Q_PROPERTY(QVariant contract READ contract NOTIFY contractChanged)
+    // The loaded record, as the pages and forms it opens receive it.
+    Q_PROPERTY(PageRecord record READ pageRecord NOTIFY contractChanged)
     Q_PROPERTY(QString number READ number NOTIFY contractChanged)
     Q_PROPERTY(QString status READ status NOTIFY contractChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY contractChanged)
     Q_PROPERTY(bool paymentsOffered READ paymentsOffered NOTIFY contractChanged)
-    // [{ label, value }] of the customer card; [{ label, value, alert }] of the figures card.
-    Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY contractChanged)
-    Q_PROPERTY(QVariantList figureRows READ figureRows NOTIFY contractChanged)
-    // [{ id, hasId, gold, title, detail, value }]
-    Q_PROPERTY(QVariantList pledges READ pledges NOTIFY contractChanged)
+    // The customer card's lines and the figures card's.
+    Q_PROPERTY(QList<ContractInfoRow> customerRows READ customerRows NOTIFY contractChanged)
+    Q_PROPERTY(QList<ContractInfoRow> figureRows READ figureRows NOTIFY contractChanged)
+    Q_PROPERTY(QList<ContractPledgeRow> pledges READ pledges NOTIFY contractChanged)
     Q_PROPERTY(bool hasSchedule READ hasSchedule NOTIFY contractChanged)
-    // [{ kind: "entry"|"sum"|"paid"|"penalty"|"remaining", n, date, amount, principal, interest, balance, paid }]
-    Q_PROPERTY(QVariantList scheduleRows READ scheduleRows NOTIFY contractChanged)
+    // The instalments, then the summary lines.
+    Q_PROPERTY(QList<ContractScheduleRow> scheduleRows READ scheduleRows NOTIFY contractChanged)
     Q_PROPERTY(bool hasBreakdown READ hasBreakdown NOTIFY contractChanged)
     Q_PROPERTY(QString breakdownRateText READ breakdownRateText NOTIFY contractChanged)
-    // [{ month, date, days, charged, paid, status, statusKind: "paid"|"bonus"|"late", fee }]
-    Q_PROPERTY(QVariantList breakdownRows READ breakdownRows NOTIFY contractChanged)
+    Q_PROPERTY(QList<ContractBreakdownRow> breakdownRows READ breakdownRows NOTIFY contractChanged)
     Q_PROPERTY(QString breakdownTotal READ breakdownTotal NOTIFY contractChanged)
     // The pay button's line under its title.
     Q_PROPERTY(QString payButtonText READ payButtonText NOTIFY contractChanged)
-    // [{ hasId, typeLabel, date, notes, amount, confirmText }] in the server's order.
-    Q_PROPERTY(QVariantList payments READ payments NOTIFY contractChanged)
+    // In the server's order.
+    Q_PROPERTY(QList<ContractPaymentRow> payments READ payments NOTIFY contractChanged)
     Q_PROPERTY(bool canEditPayments READ canEditPayments NOTIFY permissionsChanged)
-    // The action card's buttons in order: [{ key, label, icon }]; empty when
-    // none applies (the card is then not shown).
-    Q_PROPERTY(QVariantList actions READ actions NOTIFY actionsChanged)
+    // The action card's buttons in order; empty when none applies (the card
+    // is then not shown).
+    Q_PROPERTY(QList<ContractAction> actions READ actions NOTIFY actionsChanged)
 
 public:
     explicit ContractDetailState(QObject *parent = nullptr);
@@ -70,26 +68,26 @@ public:
     bool canDelete() const;
     bool canPrint() const;
 
-    QVariant contract() const { return m_contractVariant; }
+    PageRecord pageRecord() const { return PageRecord(m_contract); }
     QString number() const;
     QString status() const;
     QString statusText() const;
     bool paymentsOffered() const;
-    QVariantList customerRows() const { return customerRowsOf(m_contract); }
-    QVariantList figureRows() const { return figureRowsOf(m_contract); }
-    QVariantList pledges() const;
+    QList<ContractInfoRow> customerRows() const { return customerRowsOf(m_contract); }
+    QList<ContractInfoRow> figureRows() const { return figureRowsOf(m_contract); }
+    QList<ContractPledgeRow> pledges() const;
     bool hasSchedule() const;
-    QVariantList scheduleRows() const;
+    QList<ContractScheduleRow> scheduleRows() const;
     bool hasBreakdown() const { return m_breakdown.has_value(); }
     QString breakdownRateText() const;
-    QVariantList breakdownRows() const;
+    QList<ContractBreakdownRow> breakdownRows() const;
     QString breakdownTotal() const;
-    QVariantList payments() const;
+    QList<ContractPaymentRow> payments() const;
     QString payButtonText() const;
     bool canEditPayments() const;
-    QVariantList actions() const;
+    QList<ContractAction> actions() const;
 
-    // The loaded record as the lifecycle forms read it.
+    // The loaded record.
     const json::value &record() const { return m_contract; }
 
     // The action card's keys for a record under the session's permissions:
@@ -107,7 +105,12 @@ public:
     // on the server when its id is a JSON integer.
     const json::value *paymentAt(int index) const;
     std::optional<QString> paymentPath(int index) const;
-    static QVariantMap paymentRow(const json::value &payment);
+    // The same payment as its correction sheet is given it (none past the end).
+    Q_INVOKABLE PageRecord paymentRecord(int index) const;
+    // "/contracts/<contract id>/payments/<payment id>" of a contract's saved id
+    // and a payment's id that is a JSON integer; none otherwise.
+    static std::optional<QString> paymentPathOf(std::optional<qint64> contractId, const json::value &payment);
+    static ContractPaymentRow paymentRow(const json::value &payment);
     static QString paymentTypeLabel(const json::value &payment);
     // Every amount, count and rate of the record that the contract screens
     // read must be a JSON number (or absent); otherwise throws AppError
@@ -115,9 +118,9 @@ public:
     static void checkFigures(const json::value &contract);
 
     // The texts of the page, on their own for tests.
-    static QVariantList customerRowsOf(const json::value &contract);
-    static QVariantList figureRowsOf(const json::value &contract);
-    static QVariantMap pledgeCard(const json::value &pledge);
+    static QList<ContractInfoRow> customerRowsOf(const json::value &contract);
+    static QList<ContractInfoRow> figureRowsOf(const json::value &contract);
+    static ContractPledgeRow pledgeCard(const json::value &pledge);
     // A number as the server sent it: an integer without decimals, a real
     // with at least one ("45.0", "0.5").
     static QString asSent(const json::value *v);
@@ -137,21 +140,22 @@ public:
 
     // "Sil" in the delete dialog: deletes the contract; on success the page closes.
     Q_INVOKABLE void remove();
-    // The title bar's receipt and contract document actions.
-    Q_INVOKABLE void printReceipt(QQuickItem *context);
-    Q_INVOKABLE void printContract(QQuickItem *context);
+    // The title bar's receipt and contract document actions (their sheets
+    // open over the page).
+    Q_INVOKABLE void printReceipt();
+    Q_INVOKABLE void printContract();
 
     // The pay button: true once, until the payment page it opens has closed,
     // so that one press opens one page.
     Q_INVOKABLE bool beginPayment();
     Q_INVOKABLE void paymentPageClosed();
     // A payment row's receipt, and its cancellation after the confirmation.
-    Q_INVOKABLE void printPaymentReceipt(QQuickItem *context, int index);
+    Q_INVOKABLE void printPaymentReceipt(int index);
     Q_INVOKABLE void cancelPayment(int index);
 
     QCoro::Task<> deleteContract();
     QCoro::Task<> deletePayment(int index);
-    QCoro::Task<> documentFlow(QQuickItem *context, Document doc);
+    QCoro::Task<> documentFlow(Document doc);
 
 Q_SIGNALS:
     void contractIdChanged();
@@ -162,7 +166,7 @@ Q_SIGNALS:
     // The contract was deleted: the view closes the page.
     void deleted();
     // The contract as fetched again for the edit form: the view opens it.
-    void editReady(const QVariant &contract);
+    void editReady(const PageRecord &contract);
 
 public:
     // "Düzəliş": fetches the contract again and hands it to the edit form.
@@ -184,6 +188,5 @@ private:
     bool m_paymentOpening = false;
     json::value m_contract;
     ContractStatus m_status; // of m_contract
-    QVariant m_contractVariant;
     std::optional<PenaltyBreakdown> m_breakdown;
 };

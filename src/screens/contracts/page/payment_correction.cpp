@@ -10,37 +10,45 @@ PaymentCorrectionForm::PaymentCorrectionForm(QObject *parent) : SendState(parent
     connect(this, &SendState::closeRequested, this, &PaymentCorrectionForm::saved);
 }
 
-void PaymentCorrectionForm::setDetail(ContractDetailState *detail)
+void PaymentCorrectionForm::setContract(const PageRecord &contract)
 {
-    if (detail == m_detail)
+    if (contract == m_contract)
         return;
-    m_detail = detail;
-    setOpener(detail);
+    m_contract = contract;
     fill();
 }
 
-void PaymentCorrectionForm::setIndex(int index)
+void PaymentCorrectionForm::setPayment(const PageRecord &payment)
 {
-    if (index == m_index)
+    if (payment == m_payment)
         return;
-    m_index = index;
+    m_payment = payment;
     fill();
+}
+
+void PaymentCorrectionForm::setOpener(LoadState *opener)
+{
+    if (opener == SendState::opener())
+        return;
+    SendState::setOpener(opener);
+    Q_EMIT changed();
 }
 
 void PaymentCorrectionForm::fill()
 {
-    const json::value *p = m_detail ? m_detail->paymentAt(m_index) : nullptr;
+    const json::value *p = m_payment.valid() ? &m_payment.value() : nullptr;
     if (!p) {
         m_subtitle.clear();
         m_amount.clear();
         m_note.clear();
         m_path.reset();
     } else {
-        m_subtitle = ContractDetailState::paymentTypeLabel(*p) + QStringLiteral(" · ") + m_detail->number();
+        m_subtitle = ContractDetailState::paymentTypeLabel(*p) + QStringLiteral(" · ")
+            + Json::text(m_contract.value(), "number");
         // The amount as it came from the server: 150, 150.5, 150.0.
         m_amount = ContractDetailState::asSent(Json::get(*p, "amount"));
         m_note = Json::text(*p, "notes");
-        m_path = m_detail->paymentPath(m_index);
+        m_path = ContractDetailState::paymentPathOf(m_contract.savedId(), *p);
     }
     Q_EMIT changed();
 }
@@ -68,7 +76,7 @@ QCoro::Task<bool> PaymentCorrectionForm::send()
     options.success = QStringLiteral("Ödəniş yeniləndi");
     Checked checked = check();
     Change change {QStringLiteral("PATCH"), *m_path};
-    change.about = ContractDetailState::changeAbout(m_detail ? m_detail->record() : json::value(),
+    change.about = ContractDetailState::changeAbout(m_contract.value(),
         QStringLiteral("Ödənişin düzəlişi"), checked.body ? Json::number(*checked.body, "amount") : std::nullopt);
     // The amount of a payment changes: a queued correction says so.
     QCoro::Task<bool> sending = sendChecked(std::move(checked), std::move(change), std::move(options));

@@ -2,15 +2,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "json_util.h"
+#include "load_state.h"
+#include "page_record.h"
 #include "send_state.h"
-
-class ContractDetailState;
 
 // The correction sheet of one payment while it is open: its amount and note,
 // the check and the one PATCH, sent as SendState sends (the contract page
@@ -20,9 +19,12 @@ class PaymentCorrectionForm : public SendState
 {
     Q_OBJECT
     QML_ELEMENT
-    // The contract page that opened the sheet, and the payment's row index.
-    Q_PROPERTY(ContractDetailState *detail READ detail WRITE setDetail NOTIFY changed)
-    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
+    // The contract as the page loaded it, and the payment of it.
+    Q_PROPERTY(PageRecord contract READ contract WRITE setContract NOTIFY changed)
+    Q_PROPERTY(PageRecord payment READ payment WRITE setPayment NOTIFY changed)
+    // The contract page that opened the sheet: its toast and reload follow
+    // the correction.
+    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString amount MEMBER m_amount NOTIFY changed)
     Q_PROPERTY(QString note MEMBER m_note NOTIFY changed)
@@ -30,11 +32,15 @@ class PaymentCorrectionForm : public SendState
 public:
     explicit PaymentCorrectionForm(QObject *parent = nullptr);
 
-    ContractDetailState *detail() const { return m_detail; }
-    void setDetail(ContractDetailState *detail);
-    int index() const { return m_index; }
-    void setIndex(int index);
+    PageRecord contract() const { return m_contract; }
+    void setContract(const PageRecord &contract);
+    PageRecord payment() const { return m_payment; }
+    void setPayment(const PageRecord &payment);
+    void setOpener(LoadState *opener);
     QString subtitle() const { return m_subtitle; }
+    // Where the PATCH goes: the payment of the contract's saved id, when the
+    // payment's id is a JSON integer.
+    std::optional<QString> path() const { return m_path; }
 
     // The amount as typed, read as every amount field reads it.
     static std::optional<double> readAmount(const QString &text);
@@ -55,8 +61,7 @@ Q_SIGNALS:
 private:
     void fill();
 
-    QPointer<ContractDetailState> m_detail;
-    int m_index = -1;
+    PageRecord m_contract, m_payment;
     QString m_subtitle, m_amount, m_note;
     std::optional<QString> m_path; // only for a payment with an integer id
 };

@@ -11,7 +11,7 @@ Page {
     id: page
     objectName: "PaymentAcceptScreen"
     // The contract record as the contract page loaded it, and its integer id.
-    property var contractData
+    property pageRecord contract
     property var contractId
     // The contract page: its toast follows the payment.
     property LoadState opener
@@ -24,7 +24,7 @@ Page {
     PaymentAcceptState {
         id: payment
         objectName: "paymentAcceptState"
-        contractData: page.contractData
+        contract: page.contract
         contractId: page.contractId
         opener: page.opener
         onDone: {
@@ -32,8 +32,8 @@ Page {
             page.done()
         }
     }
-    // The live split as the state gives it (a map of texts and flags).
-    readonly property var split: payment.split
+    // The live split as the state gives it.
+    readonly property paymentSplitView split: payment.split
 
     function tint(c, a) { return App.tint(c, a) }
     // The page's thin lines: the dividers and the edge over the bottom bar.
@@ -459,7 +459,7 @@ Page {
                 enabled: !payment.busy
                 Material.background: App.moneyInGreen
                 Material.foreground: App.onFilled
-                onClicked: payment.submit(page)
+                onClicked: payment.submit()
                 text: "Qəbul et"
                 contentItem: Item {
                     implicitHeight: 24

@@ -7,9 +7,10 @@ import Varnel
 BottomSheet {
     id: sheet
     objectName: "quickPaymentSheet"
-    property ContractDetailState detail
-    // Where the receipt's sheet opens: the page.
-    property Item context
+    // The contract as its page loaded it, and the page (its toast follows
+    // the payment, and the receipt's sheet opens over it).
+    property pageRecord contract
+    property LoadState opener
 
     onAboutToHide: form.dismissed()
     onClosed: sheet.destroy()
@@ -21,7 +22,8 @@ BottomSheet {
             id: form
             objectName: "quickPaymentForm"
             quick: true
-            detail: sheet.detail
+            contract: sheet.contract
+            opener: sheet.opener
             onCloseRequested: sheet.close()
         }
 
@@ -92,7 +94,7 @@ BottomSheet {
                 label: "Qəbul et"
                 fill: App.moneyInGreen
                 busy: form.busy
-                onClicked: form.submit(sheet.context)
+                onClicked: form.submit()
             }
         }
     }

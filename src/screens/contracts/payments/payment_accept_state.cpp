@@ -10,8 +10,6 @@
 #include "permission_keys.h"
 #include "permissions.h"
 
-#include <QJSValue>
-#include <QQuickItem>
 #include <algorithm>
 #include <cmath>
 
@@ -84,19 +82,10 @@ QString PaymentStart::proposedAmount(bool waive) const
 
 PaymentAcceptState::PaymentAcceptState(QObject *parent) : ContractForm(parent) { }
 
-void PaymentAcceptState::setContractData(const QVariant &data)
-{
-    // A record that went through QML arrives as a script value.
-    m_contractData = data.metaType() == QMetaType::fromType<QJSValue>() ? data.value<QJSValue>().toVariant() : data;
-    setContract(Json::fromVariant(m_contractData));
-}
-
-void PaymentAcceptState::setContract(const json::value &contract) { setRecord(contract, recordId()); }
-
 void PaymentAcceptState::setContractId(const QVariant &id)
 {
     m_contractId = id;
-    setRecord(record(), Json::savedId(id));
+    setGivenId(Json::savedId(id));
 }
 
 void PaymentAcceptState::setQuick(bool quick)
@@ -183,12 +172,12 @@ QString PaymentAcceptState::lateNotice() const
 
 int PaymentAcceptState::typeCount() const { return m_quick ? PaymentType::quickCount : int(PaymentType::all().size()); }
 
-QVariantList PaymentAcceptState::types() const
+QList<Choice> PaymentAcceptState::types() const
 {
-    QVariantList out;
+    QList<Choice> out;
     const QList<PaymentType> &all = PaymentType::all();
     for (int i = 0; i < typeCount(); ++i)
-        out.append(QVariantMap {{QStringLiteral("value"), all[i].key}, {QStringLiteral("text"), all[i].label}});
+        out.append({all[i].key, all[i].label});
     return out;
 }
 
@@ -231,28 +220,27 @@ PaymentSplit PaymentAcceptState::currentSplit() const
     return distribute(typed, m_waive, m_start.nextInterest, m_start.penaltyAmount, m_start.remainingDebt);
 }
 
-QVariantMap PaymentAcceptState::split() const
+PaymentSplitView PaymentAcceptState::split() const
 {
     const PaymentSplit s = currentSplit();
     const double typed = Readers::typed(m_amount).value_or(0);
     const double fee = m_waive ? 0 : m_start.penaltyAmount;
-    return {
-        {QStringLiteral("typed"), money(typed)},
-        {QStringLiteral("interestLabel"),
-            QStringLiteral("Faizə (") + money(m_start.nextInterest) + QStringLiteral("-dən)")},
-        {QStringLiteral("toInterest"), money(s.toInterest)},
-        {QStringLiteral("showPenalty"), m_start.penaltyAmount > 0},
-        {QStringLiteral("penaltyLabel"), QStringLiteral("Dəbbəyə (") + money(fee) + QStringLiteral("-dən)")},
-        {QStringLiteral("toPenalty"), money(s.toPenalty)},
-        {QStringLiteral("toPrincipal"), money(s.toPrincipal)},
-        {QStringLiteral("showOverflow"), s.overflow > 0},
-        {QStringLiteral("overflow"), money(s.overflow)},
-        {QStringLiteral("showInterestLeft"), s.interestLeft > 0},
-        {QStringLiteral("interestLeft"), money(s.interestLeft)},
-        {QStringLiteral("showPenaltyLeft"), s.penaltyLeft > 0},
-        {QStringLiteral("penaltyLeft"), money(s.penaltyLeft)},
-        {QStringLiteral("principalLeft"), money(s.principalLeft)},
-    };
+    PaymentSplitView v;
+    v.typed = money(typed);
+    v.interestLabel = QStringLiteral("Faizə (") + money(m_start.nextInterest) + QStringLiteral("-dən)");
+    v.toInterest = money(s.toInterest);
+    v.showPenalty = m_start.penaltyAmount > 0;
+    v.penaltyLabel = QStringLiteral("Dəbbəyə (") + money(fee) + QStringLiteral("-dən)");
+    v.toPenalty = money(s.toPenalty);
+    v.toPrincipal = money(s.toPrincipal);
+    v.showOverflow = s.overflow > 0;
+    v.overflow = money(s.overflow);
+    v.showInterestLeft = s.interestLeft > 0;
+    v.interestLeft = money(s.interestLeft);
+    v.showPenaltyLeft = s.penaltyLeft > 0;
+    v.penaltyLeft = money(s.penaltyLeft);
+    v.principalLeft = money(s.principalLeft);
+    return v;
 }
 
 SendState::Checked PaymentAcceptState::check() const
@@ -287,19 +275,19 @@ PaymentAcceptState::Outcome PaymentAcceptState::outcomeOf(const WriteResult &res
     return o;
 }
 
-void PaymentAcceptState::submit(QQuickItem *context) { fireAndForget(send(context)); }
+void PaymentAcceptState::submit() { fireAndForget(send()); }
 
-QCoro::Task<bool> PaymentAcceptState::send(QQuickItem *context)
+QCoro::Task<bool> PaymentAcceptState::send()
 {
     const std::optional<qint64> contractId = id();
     if (busy() || !contractId)
         co_return false;
     Options options;
     options.success = QStringLiteral("Ödəniş qəbul edildi");
-    // The receipt opens where the form says, while the page is open (the
-    // sheet has closed by then; the contract page under it stays); then the
-    // page closes.
-    QPointer<QQuickItem> where = context;
+    // The receipt opens over the page while it is open, then the page
+    // closes. The sheet has closed by then: its receipt opens over the
+    // contract page under it, and goes with that page.
+    QPointer<QObject> where = m_quick ? static_cast<QObject *>(opener()) : this;
     QPointer<PaymentAcceptState> self = this;
     const qint64 contract = *contractId;
     const bool sheet = m_quick;

@@ -6,13 +6,12 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "json_util.h"
 #include "load_state.h"
 #include "lifecycle_forms.h"
 #include "payment_split.h"
 #include "send_state.h"
-
-class QQuickItem;
 
 // What the acceptance page starts from, read once from the contract record.
 struct PaymentStart
@@ -32,6 +31,51 @@ struct PaymentStart
     QString proposedAmount(bool waive) const;
 };
 
+// The live split of what the amount field holds, in the texts the page shows.
+struct PaymentSplitView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(paymentSplitView)
+    Q_PROPERTY(QString typed MEMBER typed)
+    Q_PROPERTY(QString interestLabel MEMBER interestLabel)
+    Q_PROPERTY(QString toInterest MEMBER toInterest)
+    Q_PROPERTY(bool showPenalty MEMBER showPenalty)
+    Q_PROPERTY(QString penaltyLabel MEMBER penaltyLabel)
+    Q_PROPERTY(QString toPenalty MEMBER toPenalty)
+    Q_PROPERTY(QString toPrincipal MEMBER toPrincipal)
+    Q_PROPERTY(bool showOverflow MEMBER showOverflow)
+    Q_PROPERTY(QString overflow MEMBER overflow)
+    Q_PROPERTY(bool showInterestLeft MEMBER showInterestLeft)
+    Q_PROPERTY(QString interestLeft MEMBER interestLeft)
+    Q_PROPERTY(bool showPenaltyLeft MEMBER showPenaltyLeft)
+    Q_PROPERTY(QString penaltyLeft MEMBER penaltyLeft)
+    Q_PROPERTY(QString principalLeft MEMBER principalLeft)
+
+public:
+    // The amount as read (0 for one that does not read).
+    QString typed;
+    // "Faizə (<the next instalment's interest>-dən)" and what goes to it.
+    QString interestLabel;
+    QString toInterest;
+    // The contract has a late fee: its line is shown.
+    bool showPenalty = false;
+    // "Dəbbəyə (<the fee, none when waived>-dən)" and what goes to it.
+    QString penaltyLabel;
+    QString toPenalty;
+    QString toPrincipal;
+    // What is paid beyond the whole debt.
+    bool showOverflow = false;
+    QString overflow;
+    // What stays owed of the interest, of the fee and of the principal.
+    bool showInterestLeft = false;
+    QString interestLeft;
+    bool showPenaltyLeft = false;
+    QString penaltyLeft;
+    QString principalLeft;
+
+    bool operator==(const PaymentSplitView &other) const = default;
+};
+
 // The payment of a contract, one form for both ways to it: the acceptance
 // page (the plan of the next instalment, the live split of the typed amount,
 // the waiver, every payment type and the note) and the contract page's quick
@@ -44,11 +88,10 @@ class PaymentAcceptState : public ContractForm
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set once by the page that opens this one (the sheet is given `detail`).
-    Q_PROPERTY(QVariant contractData READ contractData WRITE setContractData NOTIFY startChanged)
+    // Set once by the page that opens this one, with the record (`contract`)
+    // and the contract page (`opener`, whose toast follows the payment); the
+    // sheet is given no id apart.
     Q_PROPERTY(QVariant contractId READ contractId WRITE setContractId NOTIFY startChanged)
-    // The contract page, whose toast follows the payment.
-    Q_PROPERTY(LoadState *opener READ opener WRITE setOpener NOTIFY startChanged)
     // The quick payment sheet's form.
     Q_PROPERTY(bool quick READ quick WRITE setQuick NOTIFY startChanged)
 
@@ -72,26 +115,22 @@ class PaymentAcceptState : public ContractForm
     Q_PROPERTY(QString scheduleNotice READ scheduleNotice NOTIFY startChanged)
     Q_PROPERTY(QString lateNotice READ lateNotice NOTIFY startChanged)
 
-    // The fields. The types offered: [{ value, text }] of the drop-down.
-    Q_PROPERTY(QVariantList types READ types NOTIFY startChanged)
+    // The fields. The types offered by the drop-down.
+    Q_PROPERTY(QList<Choice> types READ types NOTIFY startChanged)
     Q_PROPERTY(int typeIndex READ typeIndex WRITE setTypeIndex NOTIFY typeChanged)
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY amountChanged)
     Q_PROPERTY(bool waive READ waive WRITE setWaive NOTIFY waiveChanged)
     Q_PROPERTY(QString note MEMBER m_note NOTIFY noteChanged)
 
-    // The live split of what the amount field holds:
-    // { typed, interestLabel, toInterest, showPenalty, penaltyLabel, toPenalty,
-    //   toPrincipal, showOverflow, overflow, showInterestLeft, interestLeft,
-    //   showPenaltyLeft, penaltyLeft, principalLeft }
-    Q_PROPERTY(QVariantMap split READ split NOTIFY splitChanged)
+    // The live split of what the amount field holds.
+    Q_PROPERTY(PaymentSplitView split READ split NOTIFY splitChanged)
 
 public:
     explicit PaymentAcceptState(QObject *parent = nullptr);
 
-    QVariant contractData() const { return m_contractData; }
-    void setContractData(const QVariant &data);
-    // The same from C++ (tests), keeping the record's numbers as they are.
-    void setContract(const json::value &contract);
+    using ContractForm::setContract;
+    // The record from C++ (tests).
+    void setContract(const json::value &contract) { setContract(PageRecord(contract)); }
     QVariant contractId() const { return m_contractId; }
     void setContractId(const QVariant &id);
     std::optional<qint64> id() const { return recordId(); }
@@ -114,7 +153,7 @@ public:
     QString scheduleNotice() const;
     QString lateNotice() const;
 
-    QVariantList types() const;
+    QList<Choice> types() const;
     int typeIndex() const { return m_type; }
     void setTypeIndex(int index);
     QString typeKey() const;
@@ -125,7 +164,7 @@ public:
     void setWaive(bool waive);
 
     PaymentSplit currentSplit() const;
-    QVariantMap split() const;
+    PaymentSplitView split() const;
 
     // The two columns stand side by side from this window width on.
     static constexpr int sideBySideWidth = 900;
@@ -146,11 +185,12 @@ public:
     };
     static Outcome outcomeOf(const WriteResult &result, qint64 contractId, bool mayPrint);
 
-    // "Qəbul et": checks, sends, offers the receipt where `context` is (the
-    // page, or the contract page under the sheet), then the page says done().
-    Q_INVOKABLE void submit(QQuickItem *context);
+    // "Qəbul et": checks, sends, offers the receipt (over the page, or over
+    // the contract page under the sheet, which has closed by then), then the
+    // page says done().
+    Q_INVOKABLE void submit();
     // Answers whether the payment was taken.
-    QCoro::Task<bool> send(QQuickItem *context);
+    QCoro::Task<bool> send();
 
 Q_SIGNALS:
     void startChanged();
@@ -174,7 +214,6 @@ private:
     // The objectName of the amount field: the sheet's or the page's.
     QString amountFieldName() const;
 
-    QVariant m_contractData;
     QVariant m_contractId;
     PaymentStart m_start;
     bool m_quick = false;
