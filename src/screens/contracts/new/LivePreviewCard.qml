@@ -10,8 +10,8 @@ AppCard {
     id: card
     property LivePreview preview
     property bool scheduleOpen: true
-    // The schedule's totals (a map of texts).
-    readonly property var totals: preview.totals
+    // The schedule's total row.
+    readonly property previewTotals totals: preview.totals
 
     function toneColor(tone) {
         return tone === "red" ? App.dangerRed : tone === "amber" ? App.darkAmber : App.textColor
