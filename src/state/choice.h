@@ -22,4 +22,3 @@ public:
 
     bool operator==(const Choice &other) const = default;
 };
-Q_DECLARE_METATYPE(Choice)

@@ -9,12 +9,15 @@
 
 // The one way a record goes from a page to the page it opens (a customer from
 // the list to the card, a contract from its page to the payment page): QML
-// carries it untouched as a `pageRecord`, so the record keeps its keys' order
-// and its integers, and the opened page's state reads it as it was loaded.
-//   Pages.push(editPage, { customer: record })   // record: a pageRecord
-//   property pageRecord customer                  // on the page opened
-// Views read only whether it holds a record and its id; everything else of
-// it is the states' business.
+// carries it untouched, so the record keeps its keys' order and its integers,
+// and the opened page's state reads it as it was loaded.
+//   onOpenEdit: (record) => Pages.push(editPage, { customer: record })
+//   property var customer            // on the page opened, handed on as it is
+//   CustomerEditState { customer: page.customer }   // Q_PROPERTY(PageRecord …)
+// (QML of this Qt does not resolve the program's value types by name in a
+// property declaration, so the page holds it as `var`; the states'
+// properties are typed.) Views read only whether it
+// holds a record and its id; everything else of it is the states' business.
 struct PageRecord
 {
     Q_GADGET
@@ -26,8 +29,13 @@ struct PageRecord
     Q_PROPERTY(QVariant id READ idValue)
 
 public:
-    PageRecord() = default;
-    explicit PageRecord(json::value record) : m_value(std::move(record)) { }
+    // A record as loaded; PageRecord{} holds none.
+    static PageRecord of(json::value record)
+    {
+        PageRecord r;
+        r.m_value = std::move(record);
+        return r;
+    }
 
     bool valid() const { return m_value.is_object(); }
     QVariant idValue() const;
@@ -46,4 +54,3 @@ public:
 private:
     json::value m_value;
 };
-Q_DECLARE_METATYPE(PageRecord)
