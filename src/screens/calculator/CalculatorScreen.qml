@@ -84,7 +84,7 @@ Item {
     // One tile of the result card.
     component Kpi: Rectangle {
         id: kpi
-        property calculatorTile tile
+        property var tile
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 70
@@ -340,13 +340,13 @@ Item {
                         model: calc.kpiRows
                         delegate: RowLayout {
                             id: kpiRow
-                            required property calculatorTileRow modelData
+                            required property var modelData
                             Layout.fillWidth: true
                             spacing: 10
                             Repeater {
                                 model: kpiRow.modelData.tiles
                                 delegate: Kpi {
-                                    required property calculatorTile modelData
+                                    required property var modelData
                                     objectName: "kpi_" + modelData.label
                                     tile: modelData
                                 }
@@ -448,7 +448,7 @@ Item {
                                 model: calc.scheduleShown ? calc.scheduleRows : []
                                 delegate: Rectangle {
                                     id: line
-                                    required property calculatorScheduleRow modelData
+                                    required property var modelData
                                     objectName: "scheduleRow"
                                     width: table.width
                                     height: cells.implicitHeight

@@ -24,7 +24,6 @@ public:
 
     bool operator==(const CalculatorTile &other) const = default;
 };
-Q_DECLARE_METATYPE(CalculatorTile)
 
 // A row of the result's tiles, two of them side by side.
 struct CalculatorTileRow
@@ -38,7 +37,6 @@ public:
 
     bool operator==(const CalculatorTileRow &other) const = default;
 };
-Q_DECLARE_METATYPE(CalculatorTileRow)
 
 // One instalment of the calculator's schedule, as the table shows it.
 struct CalculatorScheduleRow
@@ -64,7 +62,6 @@ public:
 
     bool operator==(const CalculatorScheduleRow &other) const = default;
 };
-Q_DECLARE_METATYPE(CalculatorScheduleRow)
 
 // The loan calculator: eight typed fields, the commission in money or in
 // percent, and what LoanMath computes from them. The credit and the amount

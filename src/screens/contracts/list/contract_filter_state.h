@@ -25,7 +25,6 @@ public:
 
     bool operator==(const ContractFigure &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractFigure)
 
 // One card of the filtered contracts, as texts.
 struct ContractFilterRow
@@ -51,7 +50,6 @@ public:
 
     bool operator==(const ContractFilterRow &other) const = default;
 };
-Q_DECLARE_METATYPE(ContractFilterRow)
 
 // The contracts of one filter, as the dashboard opens them: `overdue` and
 // `due_soon` split the reminders of the next 30 days by their overdue days;

@@ -11,7 +11,7 @@ AppCard {
     property LivePreview preview
     property bool scheduleOpen: true
     // The schedule's total row.
-    readonly property previewTotals totals: preview.totals
+    readonly property var totals: preview.totals
 
     function toneColor(tone) {
         return tone === "red" ? App.dangerRed : tone === "amber" ? App.darkAmber : App.textColor

@@ -90,7 +90,6 @@ public:
 
     bool operator==(const PreviewTotals &other) const = default;
 };
-Q_DECLARE_METATYPE(PreviewTotals)
 
 // The card "Real-vaxt hesablama" of the new-contract form: the figures and
 // the schedule of the loan as typed, computed afresh at every change. A

@@ -37,7 +37,6 @@ public:
 
     bool operator==(const PledgeDetailField &other) const = default;
 };
-Q_DECLARE_METATYPE(PledgeDetailField)
 
 // One pledge being entered on the new-contract form: its category, the
 // fields of every category (kept when the category changes, so that
