@@ -52,12 +52,12 @@ struct CalculatorScheduleRow
     Q_PROPERTY(bool settled MEMBER settled)
 
 public:
-    QString n;         // the instalment's number
-    QString date;      // its due date, day.month.year
-    QString payment;   // the amounts with two decimals and a point
+    QString n;       // the instalment's number
+    QString date;    // its due date, day.month.year
+    QString payment; // the amounts with two decimals and a point
     QString principal;
     QString interest;
-    QString balance;   // what is owed after it
+    QString balance;      // what is owed after it
     bool settled = false; // nothing is owed after it
 
     bool operator==(const CalculatorScheduleRow &other) const = default;

@@ -692,8 +692,8 @@ void ContractCreateTest::branchChoice()
         ContractCreateState s;
         waitLoaded(s);
         QVERIFY(s.branchChoice());
-        QCOMPARE(s.branchOptions(), (QList<Choice> {{qint64(1), QStringLiteral("Mərkəz")},
-                                        {qint64(2), QStringLiteral("Gəncə")}}));
+        QCOMPARE(s.branchOptions(),
+            (QList<Choice> {{qint64(1), QStringLiteral("Mərkəz")}, {qint64(2), QStringLiteral("Gəncə")}}));
         QCOMPARE(s.branchIndex(), 1);
         fillValid(s);
         QCOMPARE(s.body().at("branch_id").as_int64(), 2);

@@ -40,13 +40,13 @@ struct ContractFilterRow
     Q_PROPERTY(QString nextDue MEMBER nextDue)
 
 public:
-    QVariant id;     // the contract's id as the record gives it
-    QString avatar;  // the contract number without its "L"
-    QString title;   // the customer's name; the number, or "—", without one
-    QString subtitle; // the number, and the phone when there is one
+    QVariant id;                 // the contract's id as the record gives it
+    QString avatar;              // the contract number without its "L"
+    QString title;               // the customer's name; without one the number (a reminder: "—")
+    QString subtitle;            // the number, and the phone when there is one
     QList<ContractFigure> pairs; // the amounts, in the order shown
-    QString chip;    // the red "N gün" of an overdue contract, or empty
-    QString nextDue; // the next due date of one not overdue, or empty
+    QString chip;                // the red "N gün" of an overdue contract, or empty
+    QString nextDue;             // the next due date of one not overdue, or empty
 
     bool operator==(const ContractFilterRow &other) const = default;
 };

@@ -30,10 +30,10 @@ struct PledgeDetailField
     Q_PROPERTY(QString value MEMBER value)
 
 public:
-    QString key;        // the attribute's key as sent ("brand", "area")
-    QString label;      // the field's label
+    QString key;          // the attribute's key as sent ("brand", "area")
+    QString label;        // the field's label
     bool numeric = false; // a number field
-    QString value;      // the text typed so far; empty when none
+    QString value;        // the text typed so far; empty when none
 
     bool operator==(const PledgeDetailField &other) const = default;
 };
