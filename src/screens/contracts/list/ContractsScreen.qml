@@ -182,7 +182,7 @@ Item {
                 model: screenState.chips
                 delegate: AbstractButton {
                     id: chip
-                    required property var modelData
+                    required property choice modelData
                     readonly property bool selected: modelData.value === screenState.statusFilter
                     objectName: "chip_" + (modelData.value === "" ? "all" : modelData.value)
                     text: chip.modelData.text
