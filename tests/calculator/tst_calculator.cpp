@@ -17,18 +17,18 @@ namespace {
 QStringList tiles(const CalculatorState &s)
 {
     QStringList out;
-    for (const QVariant &row : s.kpiRows())
-        for (const QVariant &t : row.toList())
-            out << t.toMap().value("label").toString() + QLatin1Char('=') + t.toMap().value("value").toString();
+    for (const CalculatorTileRow &row : s.kpiRows())
+        for (const CalculatorTile &t : row.tiles)
+            out << t.label + QLatin1Char('=') + t.value;
     return out;
 }
 
 QColor tileColor(const CalculatorState &s, const QString &label)
 {
-    for (const QVariant &row : s.kpiRows())
-        for (const QVariant &t : row.toList())
-            if (t.toMap().value("label").toString() == label)
-                return t.toMap().value("color").value<QColor>();
+    for (const CalculatorTileRow &row : s.kpiRows())
+        for (const CalculatorTile &t : row.tiles)
+            if (t.label == label)
+                return t.color;
     return {};
 }
 
@@ -143,6 +143,9 @@ void CalculatorTest::inputsToTiles()
     QCOMPARE(s.real(), real);
     QCOMPARE(s.hasResult(), !tiles.isEmpty());
     QCOMPARE(::tiles(s), tiles);
+    // Two tiles to a row, as the view lays them side by side.
+    for (const CalculatorTileRow &row : s.kpiRows())
+        QCOMPARE(row.tiles.size(), 2);
 }
 
 void CalculatorTest::scheduleLines()
@@ -150,19 +153,19 @@ void CalculatorTest::scheduleLines()
     CalculatorState s;
     fill(s, QStringLiteral("900"), QStringLiteral("45"), QStringLiteral("3"));
     QCOMPARE(s.scheduleTitle(), QStringLiteral("Ödəniş cədvəli (3 ay)"));
-    const QVariantList rows = s.scheduleRows();
+    const QList<CalculatorScheduleRow> rows = s.scheduleRows();
     QCOMPARE(rows.size(), 3);
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < 3; ++i) {
-        const QVariantMap r = rows[i].toMap();
-        QCOMPARE(r.value("n").toString(), QString::number(i + 1));
-        QCOMPARE(r.value("date").toString(), LoanMath::addMonths(now, i + 1).toString(QStringLiteral("dd.MM.yyyy")));
-        QCOMPARE(r.value("payment").toString(), QStringLiteral("322.78"));
-        QCOMPARE(r.value("settled").toBool(), i == 2);
+        const CalculatorScheduleRow &r = rows[i];
+        QCOMPARE(r.n, QString::number(i + 1));
+        QCOMPARE(r.date, LoanMath::addMonths(now, i + 1).toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(r.payment, QStringLiteral("322.78"));
+        QCOMPARE(r.settled, i == 2);
     }
-    QCOMPARE(rows[2].toMap().value("balance").toString(), QStringLiteral("0.00"));
+    QCOMPARE(rows[2].balance, QStringLiteral("0.00"));
     // The interest by the rule of 78: 3/6, 2/6 and 1/6 of 68.34.
-    QCOMPARE(rows[0].toMap().value("interest").toString(), QStringLiteral("34.17"));
+    QCOMPARE(rows[0].interest, QStringLiteral("34.17"));
 
     // Loan-to-value: red above 80 % of the pledge, green at it.
     s.setWeight(QStringLiteral("5"));

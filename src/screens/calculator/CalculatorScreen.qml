@@ -340,13 +340,13 @@ Item {
                         model: calc.kpiRows
                         delegate: RowLayout {
                             id: kpiRow
-                            required property var modelData
+                            required property calculatorTileRow modelData
                             Layout.fillWidth: true
                             spacing: 10
                             Repeater {
-                                model: kpiRow.modelData
+                                model: kpiRow.modelData.tiles
                                 delegate: Kpi {
-                                    required property var modelData
+                                    required property calculatorTile modelData
                                     objectName: "kpi_" + modelData.label
                                     tile: modelData
                                 }
@@ -448,7 +448,7 @@ Item {
                                 model: calc.scheduleShown ? calc.scheduleRows : []
                                 delegate: Rectangle {
                                     id: line
-                                    required property var modelData
+                                    required property calculatorScheduleRow modelData
                                     objectName: "scheduleRow"
                                     width: table.width
                                     height: cells.implicitHeight

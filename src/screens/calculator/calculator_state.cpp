@@ -13,9 +13,11 @@ double number(const QString &text) { return AmountSync::readAmount(text); }
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 QString manat(double v) { return fixed2(v) + QStringLiteral(" ₼"); }
 
-QVariantMap tile(const QString &label, const QString &value, const QColor &color)
+CalculatorTile tile(const QString &label, const QString &value, const QColor &color) { return {label, value, color}; }
+
+CalculatorTileRow twoTiles(CalculatorTile left, CalculatorTile right)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("color"), color}};
+    return CalculatorTileRow {{std::move(left), std::move(right)}};
 }
 
 } // namespace
@@ -206,29 +208,29 @@ void CalculatorState::clear()
     Q_EMIT changed();
 }
 
-QVariantList CalculatorState::kpiRows() const
+QList<CalculatorTileRow> CalculatorState::kpiRows() const
 {
-    QVariantList rows;
+    QList<CalculatorTileRow> rows;
     if (m_result.isEmpty())
         return rows;
     const QColor amber(Palette::brandAmber), red(Palette::errorRed);
-    rows.append(QVariant(QVariantList {tile(QStringLiteral("Aylıq ödəniş"), manat(m_result.monthlyPayment), amber),
-        tile(QStringLiteral("Ümumi ödəniləcək"), manat(m_result.totalPayment), textColor())}));
-    rows.append(QVariant(QVariantList {tile(QStringLiteral("Ümumi faiz"), manat(m_result.totalInterest), red),
+    rows.append(twoTiles(tile(QStringLiteral("Aylıq ödəniş"), manat(m_result.monthlyPayment), amber),
+        tile(QStringLiteral("Ümumi ödəniləcək"), manat(m_result.totalPayment), textColor())));
+    rows.append(twoTiles(tile(QStringLiteral("Ümumi faiz"), manat(m_result.totalInterest), red),
         tile(QStringLiteral("Effektiv faiz"), fixed2(m_result.effectiveRate) + QLatin1Char('%'),
-            QColor(Palette::darkAmber))}));
+            QColor(Palette::darkAmber))));
     const double commission = commissionAmount(), fee = number(m_fee);
     if (commission > 0 || fee > 0) {
-        rows.append(QVariant(QVariantList {tile(QStringLiteral("Komissiya"), manat(commission), subtextColor()),
-            tile(QStringLiteral("Zərgər xidməti"), manat(fee), subtextColor())}));
-        rows.append(QVariant(QVariantList {tile(QStringLiteral("Real verilən"), manat(netDisbursed()), amber),
-            tile(QStringLiteral("Tutulma cəmi"), manat(commission + fee), red)}));
+        rows.append(twoTiles(tile(QStringLiteral("Komissiya"), manat(commission), subtextColor()),
+            tile(QStringLiteral("Zərgər xidməti"), manat(fee), subtextColor())));
+        rows.append(twoTiles(tile(QStringLiteral("Real verilən"), manat(netDisbursed()), amber),
+            tile(QStringLiteral("Tutulma cəmi"), manat(commission + fee), red)));
     }
     if (const double pledge = pledgeValue(); pledge > 0) {
         const double ratio = creditNumber() / pledge;
-        rows.append(QVariant(QVariantList {tile(QStringLiteral("Girov dəyəri"), manat(pledge), subtextColor()),
+        rows.append(twoTiles(tile(QStringLiteral("Girov dəyəri"), manat(pledge), subtextColor()),
             tile(QStringLiteral("LTV"), QString::number(ratio * 100, 'f', 1) + QLatin1Char('%'),
-                QColor(ratio > 0.8 ? Palette::dangerRed : Palette::successGreen))}));
+                QColor(ratio > 0.8 ? Palette::dangerRed : Palette::successGreen))));
     }
     return rows;
 }
@@ -238,18 +240,19 @@ QString CalculatorState::scheduleTitle() const
     return QStringLiteral("Ödəniş cədvəli (") + QString::number(m_result.schedule.size()) + QStringLiteral(" ay)");
 }
 
-QVariantList CalculatorState::scheduleRows() const
+QList<CalculatorScheduleRow> CalculatorState::scheduleRows() const
 {
-    QVariantList out;
+    QList<CalculatorScheduleRow> out;
+    out.reserve(m_result.schedule.size());
     for (const ScheduleRow &r : m_result.schedule)
-        out.append(QVariantMap {
-            {QStringLiteral("n"), QString::number(r.instalmentNo)},
-            {QStringLiteral("date"), r.dueDate.date().toString(QStringLiteral("dd.MM.yyyy"))},
-            {QStringLiteral("payment"), fixed2(r.payment)},
-            {QStringLiteral("principal"), fixed2(r.principalPart)},
-            {QStringLiteral("interest"), fixed2(r.interestPart)},
-            {QStringLiteral("balance"), fixed2(r.balanceAfter)},
-            {QStringLiteral("settled"), r.balanceAfter == 0},
+        out.append(CalculatorScheduleRow {
+            QString::number(r.instalmentNo),
+            r.dueDate.date().toString(QStringLiteral("dd.MM.yyyy")),
+            fixed2(r.payment),
+            fixed2(r.principalPart),
+            fixed2(r.interestPart),
+            fixed2(r.balanceAfter),
+            r.balanceAfter == 0,
         });
     return out;
 }

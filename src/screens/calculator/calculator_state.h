@@ -1,10 +1,67 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QObject>
-#include <QVariant>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include "loan_calc.h"
+
+// One figure tile of the calculator's result.
+struct CalculatorTile
+{
+    Q_GADGET
+    QML_VALUE_TYPE(calculatorTile)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QColor color MEMBER color)
+
+public:
+    QString label; // "Aylıq ödəniş"
+    QString value; // "1250.00 ₼", "12.50%"
+    QColor color;  // the value's colour
+
+    bool operator==(const CalculatorTile &other) const = default;
+};
+
+// A row of the result's tiles, two of them side by side.
+struct CalculatorTileRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(calculatorTileRow)
+    Q_PROPERTY(QList<CalculatorTile> tiles MEMBER tiles)
+
+public:
+    QList<CalculatorTile> tiles; // from left to right
+
+    bool operator==(const CalculatorTileRow &other) const = default;
+};
+
+// One instalment of the calculator's schedule, as the table shows it.
+struct CalculatorScheduleRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(calculatorScheduleRow)
+    Q_PROPERTY(QString n MEMBER n)
+    Q_PROPERTY(QString date MEMBER date)
+    Q_PROPERTY(QString payment MEMBER payment)
+    Q_PROPERTY(QString principal MEMBER principal)
+    Q_PROPERTY(QString interest MEMBER interest)
+    Q_PROPERTY(QString balance MEMBER balance)
+    Q_PROPERTY(bool settled MEMBER settled)
+
+public:
+    QString n;       // the instalment's number
+    QString date;    // its due date, day.month.year
+    QString payment; // the amounts with two decimals and a point
+    QString principal;
+    QString interest;
+    QString balance;      // what is owed after it
+    bool settled = false; // nothing is owed after it
+
+    bool operator==(const CalculatorScheduleRow &other) const = default;
+};
 
 // The loan calculator: eight typed fields, the commission in money or in
 // percent, and what LoanMath computes from them. The credit and the amount
@@ -30,11 +87,10 @@ class CalculatorState : public QObject
     Q_PROPERTY(bool commissionInvalid READ commissionInvalid NOTIFY changed)
     Q_PROPERTY(bool scheduleShown READ scheduleShown NOTIFY changed)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
-    // Rows of two tiles: [[{ label, value, color }, ...], ...].
-    Q_PROPERTY(QVariantList kpiRows READ kpiRows NOTIFY changed)
+    // The result's tiles, two to a row; none without a result.
+    Q_PROPERTY(QList<CalculatorTileRow> kpiRows READ kpiRows NOTIFY changed)
     Q_PROPERTY(QString scheduleTitle READ scheduleTitle NOTIFY changed)
-    // One map per instalment: n, date, payment, principal, interest, balance, settled.
-    Q_PROPERTY(QVariantList scheduleRows READ scheduleRows NOTIFY changed)
+    Q_PROPERTY(QList<CalculatorScheduleRow> scheduleRows READ scheduleRows NOTIFY changed)
 
 public:
     explicit CalculatorState(QObject *parent = nullptr);
@@ -66,9 +122,9 @@ public:
     bool hasResult() const { return !m_result.isEmpty(); }
     const LoanResult &result() const { return m_result; }
 
-    QVariantList kpiRows() const;
+    QList<CalculatorTileRow> kpiRows() const;
     QString scheduleTitle() const;
-    QVariantList scheduleRows() const;
+    QList<CalculatorScheduleRow> scheduleRows() const;
 
     // The "%" chip: percent mode, then as if a parameter changed.
     Q_INVOKABLE void choosePercent();

@@ -36,17 +36,17 @@ const char *contractRows = R"({"data":[
 QStringList ids(ContractFilterState &s)
 {
     QStringList out;
-    for (const QVariant &r : s.rows())
-        out << r.toMap().value("id").toString();
+    for (const ContractFilterRow &r : s.rows())
+        out << r.id.toString();
     return out;
 }
 
 // The pairs of a row as "label: value" lines.
-QStringList pairs(const QVariantMap &row)
+QStringList pairs(const ContractFilterRow &row)
 {
     QStringList out;
-    for (const QVariant &p : row.value("pairs").toList())
-        out << p.toMap().value("label").toString() + QStringLiteral(": ") + p.toMap().value("value").toString();
+    for (const ContractFigure &p : row.pairs)
+        out << p.label + QStringLiteral(": ") + p.value;
     return out;
 }
 
@@ -205,13 +205,13 @@ void ContractFilterTest::rowTexts()
     QFETCH(QString, nextDue);
     ContractFilterState s;
     start(s, key);
-    const QVariantMap r = s.rows().at(row).toMap();
-    QCOMPARE(r.value("avatar").toString(), avatar);
-    QCOMPARE(r.value("title").toString(), title);
-    QCOMPARE(r.value("subtitle").toString(), subtitle);
+    const ContractFilterRow r = s.rows().at(row);
+    QCOMPARE(r.avatar, avatar);
+    QCOMPARE(r.title, title);
+    QCOMPARE(r.subtitle, subtitle);
     QCOMPARE(::pairs(r), pairs);
-    QCOMPARE(r.value("chip").toString(), chip);
-    QCOMPARE(r.value("nextDue").toString(), nextDue);
+    QCOMPARE(r.chip, chip);
+    QCOMPARE(r.nextDue, nextDue);
 }
 
 void ContractFilterTest::emptyAndFailed()

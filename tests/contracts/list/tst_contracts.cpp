@@ -315,10 +315,12 @@ void ContractsTest::chipsToggle()
     ContractsState s;
     waitLoaded(s);
     QStringList labels;
-    for (const QVariant &c : s.chips())
-        labels << c.toMap().value(QStringLiteral("key")).toString() + QLatin1Char('=')
-                + c.toMap().value(QStringLiteral("label")).toString();
+    for (const Choice &c : s.chips())
+        labels << c.value.toString() + QLatin1Char('=') + c.text;
     QCOMPARE(labels, (QStringList {"=Hamısı", "active=Aktiv", "overdue=Gecikmiş", "pending=Gözləyən", "closed=Bağlı"}));
+    // "Hamısı" is the empty status the view compares statusFilter with, not a null one.
+    QCOMPARE(s.chips().first().value.typeId(), QMetaType::QString);
+    QVERIFY(!s.chips().first().value.toString().isNull());
     QCOMPARE(s.statusFilter(), QString());
     s.tapChip(QStringLiteral("pending"));
     QCOMPARE(s.statusFilter(), QStringLiteral("pending"));

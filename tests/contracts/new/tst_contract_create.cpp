@@ -152,6 +152,7 @@ private Q_SLOTS:
     void branchChoice();
     void appraiserChoiceAndQuickAdd();
     void quickAddDialog();
+    void quickAddOpensOverItsForm();
     void dates();
 
     void checksInOrder_data();
@@ -691,7 +692,8 @@ void ContractCreateTest::branchChoice()
         ContractCreateState s;
         waitLoaded(s);
         QVERIFY(s.branchChoice());
-        QCOMPARE(s.branchOptions().size(), 2);
+        QCOMPARE(s.branchOptions(),
+            (QList<Choice> {{qint64(1), QStringLiteral("Mərkəz")}, {qint64(2), QStringLiteral("Gəncə")}}));
         QCOMPARE(s.branchIndex(), 1);
         fillValid(s);
         QCOMPARE(s.body().at("branch_id").as_int64(), 2);
@@ -719,7 +721,9 @@ void ContractCreateTest::appraiserChoiceAndQuickAdd()
     c.setRecords(Json::parse(R"([{"id":5,"name":"Səbinə"},{"id":6,"name":"Arif"},{"id":5,"name":"dup"}])").as_array());
     QCOMPARE(c.currentIndex(), -1);
     QCOMPARE(c.options().size(), 4);
-    QCOMPARE(c.options().first().toMap().value("text").toString(), QStringLiteral("— seçin —"));
+    // "— seçin —" chooses no appraiser; every other entry carries its id.
+    QCOMPARE(c.options().first(), (Choice {QVariant(), QStringLiteral("— seçin —")}));
+    QCOMPARE(c.options().at(2), (Choice {qint64(6), QStringLiteral("Arif")}));
     c.choose(3); // the second record with id 5: the first one's name
     QCOMPARE(c.id(), std::optional<qint64>(5));
     QCOMPARE(c.name(), QStringLiteral("Səbinə"));
@@ -731,8 +735,8 @@ void ContractCreateTest::appraiserChoiceAndQuickAdd()
     // A quick-added appraiser joins a list sorted by character codes and is chosen.
     c.add(Json::parse(R"({"id":9,"name":"Əli"})"));
     QStringList names;
-    for (const QVariant &o : c.options())
-        names << o.toMap().value("text").toString();
+    for (const Choice &o : c.options())
+        names << o.text;
     QCOMPARE(names, (QStringList {"— seçin —", "Arif", "Səbinə", "dup", "Əli"}));
     QCOMPARE(c.id(), std::optional<qint64>(9));
     QCOMPARE(c.name(), QStringLiteral("Əli"));
@@ -766,6 +770,33 @@ void ContractCreateTest::quickAddDialog()
     COMPARE_JSON(sent.last().json(), QStringLiteral(R"({"name":"Rəşad","phone":"050","is_active":true})"));
     QCOMPARE(choice.id(), std::optional<qint64>(12));
     QCOMPARE(choice.name(), QStringLiteral("Rəşad"));
+}
+
+// The quick-add dialog opens over the window of the form it belongs to,
+// whichever window has the focus.
+void ContractCreateTest::quickAddOpensOverItsForm()
+{
+    serveLists();
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral("ContractCreateScreen { anchors.fill: parent }"), 900, 900));
+    auto *s = qobject_cast<ContractCreateState *>(h.find(QStringLiteral("contractCreateState")));
+    QVERIFY(s);
+    QTRY_VERIFY(!s->loading());
+    QmlHarness other;
+    QVERIFY(other.create(QStringLiteral("Item { }"), 300, 300));
+    other.window()->requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), other.window());
+
+    s->appraisers()->quickAdd();
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("appraiserNameInput")));
+    QTRY_VERIFY(Ui::item(h.window(), QStringLiteral("appraiserNameInput"))->isVisible());
+    QVERIFY(!Ui::item(other.window(), QStringLiteral("appraiserNameInput")));
+    // Held by the form (found among the page's objects), so it goes with it.
+    QVERIFY(h.find(QStringLiteral("appraiserDialog")));
+    Ui::click(Ui::item(h.window(), QStringLiteral("appraiserCancel")));
+    QTRY_VERIFY(!h.find(QStringLiteral("appraiserDialog")));
+    VERIFY_NO_QML_WARNINGS(h);
+    VERIFY_NO_QML_WARNINGS(other);
 }
 
 void ContractCreateTest::dates()

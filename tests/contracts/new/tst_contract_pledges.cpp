@@ -534,7 +534,9 @@ void ContractPledgesTest::scheduleFromTheFirstPaymentDate()
     // A blank rate computes with 45, as the request sends it.
     QCOMPARE(p->result().schedule.size(), qsizetype(3));
     QCOMPARE(p->result().monthlyPayment, LoanMath::monthlyPayment(3, 1000, 45));
-    QCOMPARE(p->totals().value("payment").toString(), money(p->result().totalPayment));
+    QCOMPARE(p->totals(),
+        (PreviewTotals {
+            money(p->result().totalPayment), money(p->result().totalPrincipal), money(p->result().totalInterest)}));
 
     // Typing in a pledge recomputes the figures but leaves the rows; a new
     // term updates them in place.
@@ -603,6 +605,18 @@ void ContractPledgesTest::screenGoldAndVehicle()
     Ui::type(item(second, "pledgeMarketValueInput"), QStringLiteral("9000"));
     Ui::type(item(second, "pledgeAttribute-brandInput"), QStringLiteral("Toyota"));
     QCOMPARE(s->pledges()->at(1)->attribute(QStringLiteral("brand")), QStringLiteral("Toyota"));
+    QCOMPARE(s->pledges()->at(1)->attributeFields().first(),
+        (PledgeDetailField {
+            QStringLiteral("brand"), QStringLiteral("Marka / Model"), false, QStringLiteral("Toyota")}));
+    // Another category and back: the vehicle's fields come back with the text typed.
+    s->pledges()->at(1)->chooseCategory(2);
+    QTRY_VERIFY(item(second, "pledgeAttribute-ptypeInput"));
+    QTRY_VERIFY(!item(second, "pledgeAttribute-brandInput"));
+    s->pledges()->at(1)->chooseCategory(1);
+    QTRY_VERIFY(item(second, "pledgeAttribute-brandInput"));
+    QCOMPARE(Ui::text(item(second, "pledgeAttribute-brandInput")), QStringLiteral("Toyota"));
+    QVERIFY(item(second, "pledgeAttribute-year")->property("numeric").toBool());
+    QVERIFY(!item(second, "pledgeAttribute-brand")->property("numeric").toBool());
 
     // The preview follows: pledges 9833, credit 5000.
     Ui::type(item(win, "creditFieldInput"), QStringLiteral("5000"));

@@ -137,7 +137,7 @@ private:
     void recompute();
 
     ContractTerms m_terms;
-    AppraiserChoice m_appraisers;
+    AppraiserChoice m_appraisers {this}; // a child: its quick-add dialog opens over the form
     EditRecalc m_recalc;
     json::value m_record;
     ContractFields m_fields;

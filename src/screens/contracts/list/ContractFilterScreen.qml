@@ -74,7 +74,7 @@ Page {
                     delegate: AppCard {
                         id: card
                         required property int index
-                        required property var modelData
+                        required property contractFilterRow modelData
                         objectName: "filterRow"
                         x: 16
                         width: ListView.view.width - 32
@@ -144,7 +144,7 @@ Page {
                                             model: card.modelData.pairs
                                             delegate: Row {
                                                 id: figure
-                                                required property var modelData
+                                                required property contractFigure modelData
                                                 objectName: "figure_" + modelData.label
                                                 Label {
                                                     text: figure.modelData.label + ": "

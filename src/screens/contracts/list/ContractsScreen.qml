@@ -182,20 +182,20 @@ Item {
                 model: screenState.chips
                 delegate: AbstractButton {
                     id: chip
-                    required property var modelData
-                    readonly property bool selected: modelData.key === screenState.statusFilter
-                    objectName: "chip_" + (modelData.key === "" ? "all" : modelData.key)
-                    text: chip.modelData.label
+                    required property choice modelData
+                    readonly property bool selected: modelData.value === screenState.statusFilter
+                    objectName: "chip_" + (modelData.value === "" ? "all" : modelData.value)
+                    text: chip.modelData.text
                     y: chips.ringRoom
                     height: chips.height - 2 * chips.ringRoom
                     leftPadding: 16
                     rightPadding: 16
                     checkable: false
                     checked: selected
-                    onClicked: screenState.tapChip(modelData.key)
+                    onClicked: screenState.tapChip(modelData.value)
                     FocusRing { control: chip; radius: height / 2 + 3 }
                     contentItem: Label {
-                        text: chip.modelData.label
+                        text: chip.modelData.text
                         font.pixelSize: Type.label
                         font.weight: chip.selected ? Font.DemiBold : Font.Normal
                         verticalAlignment: Text.AlignVCenter

@@ -10,10 +10,7 @@ using namespace ReminderRows;
 
 namespace {
 
-QVariantMap pair(const QString &label, double value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), money(value)}};
-}
+ContractFigure pair(const QString &label, double value) { return {label, money(value)}; }
 
 QString avatarOf(QString number) { return number.remove(QLatin1Char('L')); }
 
@@ -115,7 +112,7 @@ void ContractFilterState::setRows(json::array rows)
     for (const json::value &r : m_rows) {
         const QString number = Json::text(r, "number");
         QString title, phone;
-        QVariantList pairs;
+        QList<ContractFigure> pairs;
         if (reminder) {
             title = Json::text(r, "customer");
             if (title.isEmpty())
@@ -139,14 +136,14 @@ void ContractFilterState::setRows(json::array rows)
             pairs.append(pair(QStringLiteral("Qalıq"), Json::amount(r, "remaining_debt")));
         }
         const int days = overdueDays(r);
-        m_view.append(QVariantMap {
-            {QStringLiteral("id"), idOf(r)},
-            {QStringLiteral("avatar"), avatarOf(number)},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), phone.isEmpty() ? number : number + QStringLiteral(" · ") + phone},
-            {QStringLiteral("pairs"), pairs},
-            {QStringLiteral("chip"), days > 0 ? QString::number(days) + QStringLiteral(" gün") : QString()},
-            {QStringLiteral("nextDue"), days > 0 ? QString() : Json::text(r, "next_due")},
+        m_view.append({
+            idOf(r),
+            avatarOf(number),
+            title,
+            phone.isEmpty() ? number : number + QStringLiteral(" · ") + phone,
+            std::move(pairs),
+            days > 0 ? QString::number(days) + QStringLiteral(" gün") : QString(),
+            days > 0 ? QString() : Json::text(r, "next_due"),
         });
     }
     Q_EMIT rowsChanged();

@@ -3,12 +3,53 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "json_util.h"
 #include "load_state.h"
+
+// One figure of a filtered contract's card: "Borc: 1 250,00 ₼".
+struct ContractFigure
+{
+    Q_GADGET
+    QML_VALUE_TYPE(contractFigure)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label; // "Borc", "Kredit"
+    QString value; // the amount as money writes it
+
+    bool operator==(const ContractFigure &other) const = default;
+};
+
+// One card of the filtered contracts, as texts.
+struct ContractFilterRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(contractFilterRow)
+    Q_PROPERTY(QVariant id MEMBER id)
+    Q_PROPERTY(QString avatar MEMBER avatar)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QList<ContractFigure> pairs MEMBER pairs)
+    Q_PROPERTY(QString chip MEMBER chip)
+    Q_PROPERTY(QString nextDue MEMBER nextDue)
+
+public:
+    QVariant id;                 // the contract's id as the record gives it
+    QString avatar;              // the contract number without its "L"
+    QString title;               // the customer's name; without one the number (a reminder: "—")
+    QString subtitle;            // the number, and the phone when there is one
+    QList<ContractFigure> pairs; // the amounts, in the order shown
+    QString chip;                // the red "N gün" of an overdue contract, or empty
+    QString nextDue;             // the next due date of one not overdue, or empty
+
+    bool operator==(const ContractFilterRow &other) const = default;
+};
 
 // The contracts of one filter, as the dashboard opens them: `overdue` and
 // `due_soon` split the reminders of the next 30 days by their overdue days;
@@ -26,9 +67,7 @@ class ContractFilterState : public LoadState, public QQmlParserStatus
     // figure), or -1; with the answer's own `total` it tells a cut list.
     Q_PROPERTY(int openerCount READ openerCount WRITE setOpenerCount NOTIFY filterChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
-    // One map per row: id, avatar, title, subtitle, pairs [{ label, value }],
-    // chip (the red "N gün", or empty) and nextDue.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QList<ContractFilterRow> rows READ rows NOTIFY rowsChanged)
 
 public:
     explicit ContractFilterState(QObject *parent = nullptr);
@@ -41,7 +80,7 @@ public:
     void setOpenerCount(int count);
     QString emptyText() const;
     QString countText() const;
-    QVariantList rows() const { return m_view; }
+    QList<ContractFilterRow> rows() const { return m_view; }
     bool isReminder() const;
     // The most contracts one request asks for.
     static constexpr int pageSize = 100;
@@ -72,5 +111,5 @@ private:
     std::optional<qint64> m_answerTotal; // the answer's `total`, when it gave one
     bool m_complete = false;
     json::array m_rows;
-    QVariantList m_view;
+    QList<ContractFilterRow> m_view;
 };

@@ -19,12 +19,12 @@ ContractsState::ContractsState(QObject *parent) : LoadState(parent)
     reload();
 }
 
-QVariantList ContractsState::chips() const
+QList<Choice> ContractsState::chips()
 {
-    QVariantList out {
-        QVariantMap {{QStringLiteral("key"), QStringLiteral("")}, {QStringLiteral("label"), QStringLiteral("Hamısı")}}};
+    // Never a null key: QML compares it with statusFilter.
+    QList<Choice> out {{QStringLiteral(""), QStringLiteral("Hamısı")}};
     for (const ContractStatus::Choice &c : ContractStatus::listFilters())
-        out.append(QVariantMap {{QStringLiteral("key"), c.key}, {QStringLiteral("label"), c.label}});
+        out.append({c.key, c.label});
     return out;
 }
 

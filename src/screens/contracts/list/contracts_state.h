@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "choice.h"
 #include "contract_rows.h"
 #include "load_state.h"
 
@@ -17,7 +18,8 @@ class ContractsState : public LoadState
     Q_PROPERTY(ContractRows *rows READ rows CONSTANT)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY statusFilterChanged)
-    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
+    // The status chips: the status key tapChip takes and the chip's label.
+    Q_PROPERTY(QList<Choice> chips READ chips CONSTANT)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
 
 public:
@@ -28,8 +30,8 @@ public:
     QString search() const { return m_search; }
     void setSearch(const QString &text);
     QString statusFilter() const { return m_statusFilter; }
-    // The status chips in order: [{ "key": "", "label": "Hamısı" }, ...].
-    QVariantList chips() const;
+    // The status chips in order, "Hamısı" (the key "") first.
+    static QList<Choice> chips();
     bool canCreate() const;
 
     // A tap on a chip: selects it, or selects "Hamısı" when it was selected.

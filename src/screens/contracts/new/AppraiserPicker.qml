@@ -30,7 +30,7 @@ RowLayout {
         implicitHeight: 44
         ToolTip.visible: hovered
         ToolTip.text: picker.addTooltip
-        onClicked: picker.choice.quickAdd(picker)
+        onClicked: picker.choice.quickAdd()
         contentItem: AppIcon {
             name: "person_add"
             size: 24

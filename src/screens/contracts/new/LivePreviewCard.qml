@@ -10,7 +10,7 @@ AppCard {
     id: card
     property LivePreview preview
     property bool scheduleOpen: true
-    // The schedule's totals (a map of texts).
+    // The schedule's total row.
     readonly property var totals: preview.totals
 
     function toneColor(tone) {

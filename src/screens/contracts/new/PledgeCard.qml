@@ -252,7 +252,7 @@ AppCard {
                 Repeater {
                     model: card.form.attributeFields
                     delegate: FormField {
-                        required property var modelData
+                        required property pledgeDetailField modelData
                         objectName: "pledgeAttribute-" + modelData.key
                         Layout.fillWidth: true
                         label: modelData.label

@@ -6,7 +6,6 @@
 #include "qml_popup.h"
 #include "theme.h"
 
-#include <QQuickItem>
 #include <algorithm>
 
 namespace {
@@ -20,13 +19,12 @@ QString textOf(const json::value *v) { return v ? Json::asText(*v) : QString(); 
 
 AppraiserChoice::AppraiserChoice(QObject *parent) : QObject(parent) { }
 
-QVariantList AppraiserChoice::options() const
+QList<Choice> AppraiserChoice::options() const
 {
-    QVariantList out {QVariantMap {{QStringLiteral("value"), QVariant()}, {QStringLiteral("text"), placeholder()}}};
+    QList<Choice> out {{QVariant(), placeholder()}};
     for (const json::value &r : m_records) {
         const std::optional<qint64> id = Json::integer(r, "id");
-        out.append(QVariantMap {{QStringLiteral("value"), id ? QVariant(*id) : QVariant()},
-            {QStringLiteral("text"), textOf(Json::get(r, "name"))}});
+        out.append({id ? QVariant(*id) : QVariant(), textOf(Json::get(r, "name"))});
     }
     return out;
 }
@@ -94,15 +92,17 @@ void AppraiserChoice::add(const json::value &record)
     Q_EMIT changed();
 }
 
-void AppraiserChoice::quickAdd(QQuickItem *context) { fireAndForget(quickAddTask(context)); }
+void AppraiserChoice::quickAdd() { fireAndForget(quickAddTask()); }
 
-QCoro::Task<> AppraiserChoice::quickAddTask(QQuickItem *context)
+QCoro::Task<> AppraiserChoice::quickAddTask()
 {
     Alive alive(this);
     // The dialog hands a created appraiser straight to this choice.
     QVariantMap properties = m_dialogProperties;
     properties.insert(QStringLiteral("target"), QVariant::fromValue<QObject *>(this));
-    co_await runPopup(context, QStringLiteral("AppraiserDialog"), properties);
+    // Owned by the form the choice belongs to, which the view made: the
+    // dialog opens over its window and goes with it.
+    co_await runPopup(parent() ? parent() : this, QStringLiteral("AppraiserDialog"), properties);
 }
 
 // ---- AppraiserDialogState

@@ -9,11 +9,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "customer_options.h"
 #include "json_util.h"
 #include "send_state.h"
-
-class QQuickItem;
 
 // The appraiser (jeweller) drop-down of the contract forms with its quick
 // add: the server's list in its order, the chosen id and the name sent with
@@ -23,8 +22,9 @@ class AppraiserChoice : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the form's state")
-    // [{ value: id or null, text }]; the first entry is "— seçin —".
-    Q_PROPERTY(QVariantList options READ options NOTIFY changed)
+    // The appraisers' ids (null when none) and names; the first entry is
+    // "— seçin —" with a null value.
+    Q_PROPERTY(QList<Choice> options READ options NOTIFY changed)
     // The entry shown: -1 when the chosen id is none of the listed ones.
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
@@ -32,7 +32,7 @@ class AppraiserChoice : public QObject
 public:
     explicit AppraiserChoice(QObject *parent = nullptr);
 
-    QVariantList options() const;
+    QList<Choice> options() const;
     int currentIndex() const;
     QString name() const { return m_name; }
     std::optional<qint64> id() const { return m_id; }
@@ -51,10 +51,11 @@ public:
     // What the quick-add dialog is opened with beside its target.
     void setDialogProperties(const QVariantMap &properties) { m_dialogProperties = properties; }
 
-    // The quick-add dialog over the item's window; the appraiser it creates
-    // becomes the choice.
-    Q_INVOKABLE void quickAdd(QQuickItem *context);
-    QCoro::Task<> quickAddTask(QQuickItem *context);
+    // The quick-add dialog, owned by the form this choice belongs to (its
+    // QObject parent): it opens over the form's window and goes with the
+    // form. The appraiser it creates becomes the choice.
+    Q_INVOKABLE void quickAdd();
+    QCoro::Task<> quickAddTask();
 
     static QString placeholder() { return QStringLiteral("— seçin —"); }
 

@@ -237,13 +237,12 @@ QStringList ContractCreateState::openContractLines() const
 
 // ---- branch
 
-QVariantList ContractCreateState::branchOptions() const
+QList<Choice> ContractCreateState::branchOptions() const
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const json::value &b : m_branches) {
         const std::optional<qint64> id = Json::integer(b, "id");
-        out.append(QVariantMap {{QStringLiteral("value"), id ? QVariant(*id) : QVariant()},
-            {QStringLiteral("text"), Json::text(b, "name")}});
+        out.append({id ? QVariant(*id) : QVariant(), Json::text(b, "name")});
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "attachments.h"
+#include "choice.h"
 #include "contract_choices.h"
 #include "contract_fields.h"
 #include "contract_terms.h"
@@ -46,7 +47,8 @@ class ContractCreateState : public LoadState
     Q_PROPERTY(QStringList openContractLines READ openContractLines NOTIFY openContractsChanged)
     // The branch drop-down, only for a user who works across branches.
     Q_PROPERTY(bool branchChoice READ branchChoice CONSTANT)
-    Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY branchChanged)
+    // Its entries: the branch's id (null when it has none) and name.
+    Q_PROPERTY(QList<Choice> branchOptions READ branchOptions NOTIFY branchChanged)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY branchChanged)
     Q_PROPERTY(QString act READ act WRITE setAct NOTIFY actChanged)
     // Dates as year-month-day.
@@ -87,7 +89,7 @@ public:
     const json::array &openContracts() const { return m_openContracts; }
 
     bool branchChoice() const { return m_allBranches; }
-    QVariantList branchOptions() const;
+    QList<Choice> branchOptions() const;
     int branchIndex() const;
     std::optional<qint64> branchId() const { return m_branchId; }
     Q_INVOKABLE void chooseBranch(int index);
@@ -156,7 +158,7 @@ private:
 
     SendState *m_send;
     ContractTerms m_terms;
-    AppraiserChoice m_appraisers;
+    AppraiserChoice m_appraisers {this}; // a child: its quick-add dialog opens over the form
     AttachmentsController m_contractPhotos;
     CustomerOptions m_customerOptions;
     PledgeForms m_pledges;

@@ -223,11 +223,11 @@ QStringList ContractTerms::currencies()
     return {QStringLiteral("AZN"), QStringLiteral("USD"), QStringLiteral("EUR")};
 }
 
-QVariantList ContractTerms::currencyOptions() const
+QList<Choice> ContractTerms::currencyOptions()
 {
-    QVariantList out;
+    QList<Choice> out;
     for (const QString &c : currencies())
-        out.append(QVariantMap {{QStringLiteral("value"), c}, {QStringLiteral("text"), c}});
+        out.append({c, c});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "choice.h"
 #include "field_refusal.h"
 #include "json_util.h"
 
@@ -47,8 +48,8 @@ class ContractTerms : public QObject
     Q_PROPERTY(QString commissionMessage READ commissionMessage NOTIFY changed)
     Q_PROPERTY(bool realNotPositive READ realNotPositive NOTIFY changed)
     Q_PROPERTY(QString realCaption READ realCaption NOTIFY changed)
-    // The currency drop-down: [{ value, text }] and the entry shown.
-    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions CONSTANT)
+    // The currency drop-down: the currencies, and the entry shown.
+    Q_PROPERTY(QList<Choice> currencyOptions READ currencyOptions CONSTANT)
     Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY changed)
 
 public:
@@ -106,7 +107,8 @@ public:
     // Empty while the commission is refused.
     QString realCaption() const;
     static QStringList currencies();
-    QVariantList currencyOptions() const;
+    // The currencies as drop-down entries, each its own text.
+    static QList<Choice> currencyOptions();
     int currencyIndex() const { return int(currencies().indexOf(m_currency)); }
     Q_INVOKABLE void chooseCurrency(int index);
 

@@ -119,11 +119,9 @@ QString LivePreview::scheduleTitle() const
     return QStringLiteral("Ödəniş cədvəli — %1 ay").arg(m_result.schedule.size());
 }
 
-QVariantMap LivePreview::totals() const
+PreviewTotals LivePreview::totals() const
 {
-    return {{QStringLiteral("payment"), money(m_result.totalPayment)},
-        {QStringLiteral("principal"), money(m_result.totalPrincipal)},
-        {QStringLiteral("interest"), money(m_result.totalInterest)}};
+    return {money(m_result.totalPayment), money(m_result.totalPrincipal), money(m_result.totalInterest)};
 }
 
 void LivePreview::update(const Inputs &in)

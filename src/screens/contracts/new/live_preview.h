@@ -74,6 +74,23 @@ private:
     QList<Tile> m_tiles;
 };
 
+// The total row of the live schedule, as texts.
+struct PreviewTotals
+{
+    Q_GADGET
+    QML_VALUE_TYPE(previewTotals)
+    Q_PROPERTY(QString payment MEMBER payment)
+    Q_PROPERTY(QString principal MEMBER principal)
+    Q_PROPERTY(QString interest MEMBER interest)
+
+public:
+    QString payment;   // the sum of the instalments
+    QString principal; // the sum of their principal parts
+    QString interest;  // the sum of their interest
+
+    bool operator==(const PreviewTotals &other) const = default;
+};
+
 // The card "Real-vaxt hesablama" of the new-contract form: the figures and
 // the schedule of the loan as typed, computed afresh at every change. A
 // preview only; the server builds the stored schedule.
@@ -88,8 +105,8 @@ class LivePreview : public QObject
     Q_PROPERTY(bool hasSchedule READ hasSchedule NOTIFY changed)
     Q_PROPERTY(QString scheduleTitle READ scheduleTitle NOTIFY changed)
     Q_PROPERTY(PreviewScheduleRows *rows READ rows CONSTANT)
-    // The total row: { payment, principal, interest }.
-    Q_PROPERTY(QVariantMap totals READ totals NOTIFY changed)
+    // The total row of the schedule.
+    Q_PROPERTY(PreviewTotals totals READ totals NOTIFY changed)
 
 public:
     struct Inputs
@@ -121,7 +138,7 @@ public:
     bool hasSchedule() const { return !m_result.isEmpty(); }
     QString scheduleTitle() const;
     PreviewScheduleRows *rows() { return &m_rows; }
-    QVariantMap totals() const;
+    PreviewTotals totals() const;
     const LoanResult &result() const { return m_result; }
 
     void update(const Inputs &in);

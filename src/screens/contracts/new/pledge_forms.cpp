@@ -13,11 +13,12 @@ using AmountSync::readAmount;
 
 namespace {
 
-QVariantList optionsOf(const QList<Entry> &table)
+QList<Choice> optionsOf(const QList<Entry> &table)
 {
-    QVariantList out;
+    QList<Choice> out;
+    out.reserve(table.size());
     for (const Entry &e : table)
-        out.append(QVariantMap {{QStringLiteral("value"), e.key}, {QStringLiteral("text"), e.label}});
+        out.append({e.key, e.label});
     return out;
 }
 
@@ -154,12 +155,11 @@ int PledgeForm::karatIndex() const { return indexIn(karats(), m_karat); }
 int PledgeForm::conditionIndex() const { return m_condition.isEmpty() ? 0 : indexIn(conditions(), m_condition) + 1; }
 int PledgeForm::currencyIndex() const { return int(ContractTerms::currencies().indexOf(m_currency)); }
 
-QVariantList PledgeForm::attributeFields() const
+QList<PledgeDetailField> PledgeForm::attributeFields() const
 {
-    QVariantList out;
+    QList<PledgeDetailField> out;
     for (const AttributeField &f : PledgeVocabulary::attributeFields(m_category))
-        out.append(QVariantMap {{QStringLiteral("key"), f.key}, {QStringLiteral("label"), f.label},
-            {QStringLiteral("numeric"), f.numeric}, {QStringLiteral("value"), attribute(f.key)}});
+        out.append({f.key, f.label, f.numeric, attribute(f.key)});
     return out;
 }
 
@@ -317,22 +317,16 @@ json::array PledgeForms::payload() const
     return out;
 }
 
-QVariantList PledgeForms::categoryOptions() { return optionsOf(categories()); }
-QVariantList PledgeForms::typeOptions() { return optionsOf(goldItemTypes()); }
-QVariantList PledgeForms::karatOptions() { return optionsOf(karats()); }
-QVariantList PledgeForms::conditionOptions()
+QList<Choice> PledgeForms::categoryOptions() { return optionsOf(categories()); }
+QList<Choice> PledgeForms::typeOptions() { return optionsOf(goldItemTypes()); }
+QList<Choice> PledgeForms::karatOptions() { return optionsOf(karats()); }
+QList<Choice> PledgeForms::conditionOptions()
 {
-    QVariantList out {QVariantMap {{QStringLiteral("value"), QString()}, {QStringLiteral("text"), noConditionLabel()}}};
+    QList<Choice> out {{QString(), noConditionLabel()}};
     out.append(optionsOf(conditions()));
     return out;
 }
-QVariantList PledgeForms::currencyOptions()
-{
-    QVariantList out;
-    for (const QString &c : ContractTerms::currencies())
-        out.append(QVariantMap {{QStringLiteral("value"), c}, {QStringLiteral("text"), c}});
-    return out;
-}
+QList<Choice> PledgeForms::currencyOptions() { return ContractTerms::currencyOptions(); }
 
 QString PledgeForms::formatPrice(double price)
 {

@@ -12,9 +12,31 @@
 #include <optional>
 
 #include "attachments.h"
+#include "choice.h"
 #include "json_util.h"
 
 class PledgeForms;
+
+// One detail field of a pledge's category (a vehicle's brand, a flat's
+// area): what the card draws and the text it holds. The card writes a typed
+// text back through PledgeForm::setAttribute under the field's key.
+struct PledgeDetailField
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pledgeDetailField)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool numeric MEMBER numeric)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString key;          // the attribute's key as sent ("brand", "area")
+    QString label;        // the field's label
+    bool numeric = false; // a number field
+    QString value;        // the text typed so far; empty when none
+
+    bool operator==(const PledgeDetailField &other) const = default;
+};
 
 // One pledge being entered on the new-contract form: its category, the
 // fields of every category (kept when the category changes, so that
@@ -47,8 +69,8 @@ class PledgeForm : public QObject
     Q_PROPERTY(int karatIndex READ karatIndex NOTIFY changed)
     Q_PROPERTY(int conditionIndex READ conditionIndex NOTIFY changed) // 0: "—"
     Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY changed)
-    // The detail fields of the category: [{ key, label, numeric, value }].
-    Q_PROPERTY(QVariantList attributeFields READ attributeFields NOTIFY categoryChanged)
+    // The detail fields of the category, with the texts they hold.
+    Q_PROPERTY(QList<PledgeDetailField> attributeFields READ attributeFields NOTIFY categoryChanged)
 
 public:
     explicit PledgeForm(PledgeForms *list);
@@ -100,7 +122,7 @@ public:
     int karatIndex() const;
     int conditionIndex() const;
     int currencyIndex() const;
-    QVariantList attributeFields() const;
+    QList<PledgeDetailField> attributeFields() const;
 
     // Gold: the net weight (total − stones, not below 0) times the price per
     // gram; any other category: the market value. The quantity takes no part.
@@ -139,12 +161,12 @@ class PledgeForms : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("owned by the form's state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // The drop-downs' entries: [{ value, text }].
-    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions CONSTANT)
-    Q_PROPERTY(QVariantList typeOptions READ typeOptions CONSTANT)
-    Q_PROPERTY(QVariantList karatOptions READ karatOptions CONSTANT)
-    Q_PROPERTY(QVariantList conditionOptions READ conditionOptions CONSTANT)
-    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions CONSTANT)
+    // The drop-downs' entries: the key sent and the label shown.
+    Q_PROPERTY(QList<Choice> categoryOptions READ categoryOptions CONSTANT)
+    Q_PROPERTY(QList<Choice> typeOptions READ typeOptions CONSTANT)
+    Q_PROPERTY(QList<Choice> karatOptions READ karatOptions CONSTANT)
+    Q_PROPERTY(QList<Choice> conditionOptions READ conditionOptions CONSTANT)
+    Q_PROPERTY(QList<Choice> currencyOptions READ currencyOptions CONSTANT)
 
 public:
     enum Role { FormRole = Qt::UserRole + 1 };
@@ -173,11 +195,11 @@ public:
     double totalValue() const;
     json::array payload() const;
 
-    static QVariantList categoryOptions();
-    static QVariantList typeOptions();
-    static QVariantList karatOptions();
-    static QVariantList conditionOptions(); // "—" first
-    static QVariantList currencyOptions();
+    static QList<Choice> categoryOptions();
+    static QList<Choice> typeOptions();
+    static QList<Choice> karatOptions();
+    static QList<Choice> conditionOptions(); // "—" (an empty key) first
+    static QList<Choice> currencyOptions();
     // A price written into the price field: no decimals when whole, else two.
     static QString formatPrice(double price);
 
