@@ -40,18 +40,19 @@ QQuickItem *popupHost(QObject *owner)
 QCoro::Task<QVariant> runPopup(QObject *owner, QString typeName, QVariantMap properties)
 {
     QQuickItem *host = popupHost(owner);
-    QQmlEngine *engine = owner ? qmlEngine(owner) : nullptr;
-    if (!engine && host)
-        engine = qmlEngine(host);
+    // The engine and the context of the nearest object QML made among the
+    // owner and its parents (a state made in C++ by a form QML made), else
+    // of the window's item.
+    QQmlContext *context = nullptr;
+    for (QObject *o = owner; o && !context; o = o->parent())
+        context = qmlContext(o);
+    if (!context && host)
+        context = qmlContext(host);
+    QQmlEngine *engine = context ? context->engine() : nullptr;
     if (!owner || !host || !host->window() || !engine) {
         qWarning("runPopup: %s needs an owner shown in a QML window", qPrintable(typeName));
         co_return QVariant();
     }
-    QQmlContext *context = qmlContext(owner);
-    if (!context)
-        context = qmlContext(host);
-    if (!context)
-        context = engine->rootContext();
 
     PendingResult answer;
     QQmlComponent component(engine);

@@ -11,7 +11,8 @@ class QQuickItem;
 // owner and completes with its answer. The owner is the state (or item) that
 // asks: the popup opens over the window the owner is shown in (the window of
 // the nearest item among the owner and its parents, else the application's
-// window) and goes with the owner. The popup gets a `request` property (a
+// window) and goes with the owner; it is made in the context of the nearest
+// object QML made among the owner and its parents. The popup gets a `request` property (a
 // PendingResult) and calls request.finish(answer) once it has closed;
 // runPopup then destroys it. The answer is an invalid QVariant when the popup
 // could not be made or the owner went away meanwhile.
