@@ -24,15 +24,10 @@ const QString dots = QStringLiteral("••••••");
 QString cardText(const AuditRowData &rows, qsizetype i)
 {
     QStringList parts {rows.heading(i), rows.user(i), rows.ip(i)};
-    for (const QVariant &c : rows.changes(i)) {
-        const QVariantMap m = c.toMap();
-        parts << m.value("label").toString() + QStringLiteral(": ") + m.value("old").toString() + QStringLiteral(" → ")
-                + m.value("new").toString();
-    }
-    for (const QVariant &d : rows.details(i)) {
-        const QVariantMap m = d.toMap();
-        parts << m.value("label").toString() + QStringLiteral(" = ") + m.value("value").toString();
-    }
+    for (const AuditChange &c : rows.changes(i))
+        parts << c.label + QStringLiteral(": ") + c.before + QStringLiteral(" → ") + c.after;
+    for (const AuditDetail &d : rows.details(i))
+        parts << d.label + QStringLiteral(" = ") + d.value;
     return parts.join(QStringLiteral(" | "));
 }
 

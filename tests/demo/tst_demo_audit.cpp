@@ -101,17 +101,10 @@ QList<Card> cardsOf(const json::value &entries)
     QList<Card> cards;
     for (qsizetype i = 0; i < data.size(); ++i) {
         Card c {AuditText::actionLabel(data.action(i)), data.heading(i), {}, {}};
-        for (const QVariant &d : data.details(i)) {
-            const QVariantMap m = d.toMap();
-            c.details << m.value(QStringLiteral("label")).toString() + QStringLiteral(": ")
-                    + m.value(QStringLiteral("value")).toString();
-        }
-        for (const QVariant &d : data.changes(i)) {
-            const QVariantMap m = d.toMap();
-            c.changes << m.value(QStringLiteral("label")).toString() + QStringLiteral(": ")
-                    + m.value(QStringLiteral("old")).toString() + QStringLiteral(" → ")
-                    + m.value(QStringLiteral("new")).toString();
-        }
+        for (const AuditDetail &d : data.details(i))
+            c.details << d.label + QStringLiteral(": ") + d.value;
+        for (const AuditChange &d : data.changes(i))
+            c.changes << d.label + QStringLiteral(": ") + d.before + QStringLiteral(" → ") + d.after;
         cards << c;
     }
     return cards;
@@ -430,10 +423,10 @@ void DemoAuditTest::everyKindAndKeyReadsInWords()
         }
         for (const QString &key : std::as_const(keys))
             QVERIFY2(AuditText::fieldLabel(key) != key, qPrintable(where + QStringLiteral(": ") + key));
-        for (const QVariant &d : data.details(i))
-            values << d.toMap().value(QStringLiteral("value")).toString();
-        for (const QVariant &c : data.changes(i))
-            values << c.toMap().value(QStringLiteral("old")).toString() << c.toMap().value(QStringLiteral("new")).toString();
+        for (const AuditDetail &d : data.details(i))
+            values << d.value;
+        for (const AuditChange &c : data.changes(i))
+            values << c.before << c.after;
         for (const QString &v : std::as_const(values)) {
             QVERIFY2(v != QLatin1String("true") && v != QLatin1String("false"), qPrintable(where));
             QVERIFY2(!isoTime.match(v).hasMatch(), qPrintable(where + QStringLiteral(": ") + v));
@@ -441,11 +434,9 @@ void DemoAuditTest::everyKindAndKeyReadsInWords()
         // Money as money: no money key's value is a bare figure.
         for (const QString &key : std::as_const(keys))
             if (AuditText::isMoneyKey(key))
-                for (const QVariant &d : data.details(i)) {
-                    const QVariantMap m = d.toMap();
-                    if (m.value(QStringLiteral("label")).toString() == AuditText::fieldLabel(key))
-                        QVERIFY2(m.value(QStringLiteral("value")).toString().endsWith(QStringLiteral(" ₼")),
-                            qPrintable(where + QStringLiteral(": ") + key));
+                for (const AuditDetail &d : data.details(i)) {
+                    if (d.label == AuditText::fieldLabel(key))
+                        QVERIFY2(d.value.endsWith(QStringLiteral(" ₼")), qPrintable(where + QStringLiteral(": ") + key));
                 }
     }
     // The kinds of the program's every page of changes.
@@ -458,13 +449,10 @@ void DemoAuditTest::everyKindAndKeyReadsInWords()
     QStringList lines;
     for (qsizetype i = 0; i < data.size(); ++i) {
         lines << data.heading(i);
-        for (const QVariant &d : data.details(i))
-            lines << d.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(": ")
-                    + d.toMap().value(QStringLiteral("value")).toString();
-        for (const QVariant &c : data.changes(i))
-            lines << c.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(": ")
-                    + c.toMap().value(QStringLiteral("old")).toString() + QStringLiteral(" → ")
-                    + c.toMap().value(QStringLiteral("new")).toString();
+        for (const AuditDetail &d : data.details(i))
+            lines << d.label + QStringLiteral(": ") + d.value;
+        for (const AuditChange &c : data.changes(i))
+            lines << c.label + QStringLiteral(": ") + c.before + QStringLiteral(" → ") + c.after;
     }
     const QString all = lines.join(QLatin1Char('\n'));
     for (const QString &shown :

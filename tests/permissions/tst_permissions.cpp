@@ -42,11 +42,8 @@ QStringList cardLines(PermissionsState &s)
     for (int i = 0; i < rows->rowCount(); ++i) {
         auto at = [&](int role) { return rows->data(rows->index(i), role); };
         QStringList switches;
-        for (const QVariant &sw : at(RoleRows::SwitchesRole).toList()) {
-            const QVariantMap m = sw.toMap();
-            switches.append(m[QStringLiteral("label")].toString() + QLatin1Char('=')
-                + (m[QStringLiteral("on")].toBool() ? QLatin1Char('1') : QLatin1Char('0')));
-        }
+        for (const PermissionSwitch &sw : at(RoleRows::SwitchesRole).value<QList<PermissionSwitch>>())
+            switches.append(sw.label + QLatin1Char('=') + (sw.on ? QLatin1Char('1') : QLatin1Char('0')));
         out.append(QStringList {at(RoleRows::NameRole).toString(), at(RoleRows::ScopeRole).toString(),
             at(RoleRows::DeletableRole).toBool() ? QStringLiteral("del") : QStringLiteral("-"),
             switches.join(QLatin1Char(','))}

@@ -29,7 +29,7 @@ void PermissionsDemoTest::rolesAddedSwitchedDeleted()
     QTRY_COMPARE(s.phase(), PermissionsState::Shown);
     const int before = s.roles()->rowCount();
     QVERIFY(before >= 4);
-    QVERIFY(!s.roles()->data(s.roles()->index(0), RoleRows::SwitchesRole).toList().isEmpty());
+    QVERIFY(!s.roles()->data(s.roles()->index(0), RoleRows::SwitchesRole).value<QList<PermissionSwitch>>().isEmpty());
 
     s.addRole(QStringLiteral("Baş kassir"), false);
     QTRY_COMPARE(s.roles()->rowCount(), before + 1);

@@ -133,7 +133,7 @@ Item {
                         model: card.changes
                         delegate: Flow {
                             id: change
-                            required property var modelData
+                            required property auditChange modelData
                             objectName: "changeLine"
                             Layout.fillWidth: true
                             spacing: 0
@@ -146,7 +146,7 @@ Item {
                             Label {
                                 objectName: "oldValue"
                                 width: Math.min(implicitWidth, change.width)
-                                text: change.modelData.old
+                                text: change.modelData.before
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: Type.label
@@ -162,7 +162,7 @@ Item {
                             Label {
                                 objectName: "newValue"
                                 width: Math.min(implicitWidth, change.width)
-                                text: change.modelData.new
+                                text: change.modelData.after
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: Type.label
@@ -184,7 +184,7 @@ Item {
                         model: card.details
                         delegate: RowLayout {
                             id: detail
-                            required property var modelData
+                            required property auditDetail modelData
                             objectName: "detailRow"
                             Layout.fillWidth: true
                             spacing: 0

@@ -170,26 +170,27 @@ QString AuditRowData::user(qsizetype i) const
     return r.user.size ? m_texts.text(r.user) : QStringLiteral("—");
 }
 
-QVariantList AuditRowData::changes(qsizetype i) const
+QList<AuditChange> AuditRowData::changes(qsizetype i) const
 {
     const Row &r = m_rows.at(i);
-    QVariantList out;
+    QList<AuditChange> out;
+    out.reserve(r.changes);
     for (quint32 n = 0; n < r.changes; ++n) {
         const Line &line = m_lines.at(r.firstLine + n);
-        out.append(QVariantMap {{QStringLiteral("label"), AuditText::fieldLabel(m_words.at(line.key))},
-            {QStringLiteral("old"), m_texts.text(line.first)}, {QStringLiteral("new"), m_texts.text(line.second)}});
+        out.append(AuditChange {
+            AuditText::fieldLabel(m_words.at(line.key)), m_texts.text(line.first), m_texts.text(line.second)});
     }
     return out;
 }
 
-QVariantList AuditRowData::details(qsizetype i) const
+QList<AuditDetail> AuditRowData::details(qsizetype i) const
 {
     const Row &r = m_rows.at(i);
-    QVariantList out;
+    QList<AuditDetail> out;
+    out.reserve(r.details);
     for (quint32 n = 0; n < r.details; ++n) {
         const Line &line = m_lines.at(r.firstLine + r.changes + n);
-        out.append(QVariantMap {{QStringLiteral("label"), AuditText::fieldLabel(m_words.at(line.key))},
-            {QStringLiteral("value"), m_texts.text(line.first)}});
+        out.append(AuditDetail {AuditText::fieldLabel(m_words.at(line.key)), m_texts.text(line.first)});
     }
     return out;
 }
@@ -227,9 +228,9 @@ QVariant AuditRows::value(int position, int role) const
     case IpRole:
         return m_all.ip(position);
     case ChangesRole:
-        return m_all.changes(position);
+        return QVariant::fromValue(m_all.changes(position));
     case DetailsRole:
-        return m_all.details(position);
+        return QVariant::fromValue(m_all.details(position));
     default:
         return {};
     }

@@ -11,6 +11,39 @@
 #include "list_rows.h"
 #include "load_state.h"
 
+// A field an entry changed: its label and its value before and after, as
+// shown ("—" for a side the entry does not have).
+struct AuditChange
+{
+    Q_GADGET
+    QML_VALUE_TYPE(auditChange)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString before MEMBER before)
+    Q_PROPERTY(QString after MEMBER after)
+
+public:
+    QString label;
+    QString before;
+    QString after;
+
+    bool operator==(const AuditChange &) const = default;
+};
+
+// A value an entry logged beside its changes: its label and the value as shown.
+struct AuditDetail
+{
+    Q_GADGET
+    QML_VALUE_TYPE(auditDetail)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label;
+    QString value;
+
+    bool operator==(const AuditDetail &) const = default;
+};
+
 // The words and formats of the audit log's cards: the words are those of
 // AuditWords (the dashboard's too), the colours the log's own.
 namespace AuditText {
@@ -62,9 +95,8 @@ public:
     QString time(qsizetype i) const; // day.month hour:minute in local time; empty when unreadable
     QString user(qsizetype i) const; // "—" without one
     QString ip(qsizetype i) const { return m_texts.text(m_rows.at(i).ip); }
-    // [{ label, old, new }] and [{ label, value }].
-    QVariantList changes(qsizetype i) const;
-    QVariantList details(qsizetype i) const;
+    QList<AuditChange> changes(qsizetype i) const;
+    QList<AuditDetail> details(qsizetype i) const;
     int changeCount(qsizetype i) const { return int(m_rows.at(i).changes); }
     int detailCount(qsizetype i) const { return int(m_rows.at(i).details); }
 

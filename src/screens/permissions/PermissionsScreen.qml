@@ -188,7 +188,7 @@ Item {
                                 model: card.switches
                                 delegate: RowLayout {
                                     id: switchRow
-                                    required property var modelData
+                                    required property permissionSwitch modelData
                                     Layout.fillWidth: true
                                     spacing: 8
                                     Label {

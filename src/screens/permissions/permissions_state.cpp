@@ -40,7 +40,7 @@ QVariant RoleRows::value(int position, int role) const
     case ConfirmRole:
         return QLatin1Char('"') + r->name + QStringLiteral("\" silinsin?");
     case SwitchesRole:
-        return m_switches ? m_switches(r->key) : QVariantList();
+        return m_switches ? QVariant::fromValue(m_switches(r->key)) : QVariant::fromValue(QList<PermissionSwitch>());
     }
     return {};
 }
@@ -51,7 +51,7 @@ QHash<int, QByteArray> RoleRows::roleNames() const
         {ConfirmRole, "confirmTitle"}, {SwitchesRole, "switches"}};
 }
 
-void RoleRows::setRows(QList<Row> rows, std::function<QVariantList(const QString &)> switches)
+void RoleRows::setRows(QList<Row> rows, std::function<QList<PermissionSwitch>(const QString &)> switches)
 {
     replaceAll(rows.size(), [&] {
         m_rows = std::move(rows);
@@ -104,13 +104,13 @@ QString PermissionsState::deletePath(const QString &roleKey)
     return QStringLiteral("/roles/") + QString::fromLatin1(QUrl::toPercentEncoding(roleKey));
 }
 
-QVariantList PermissionsState::switchesFor(const QString &roleKey) const
+QList<PermissionSwitch> PermissionsState::switchesFor(const QString &roleKey) const
 {
-    QVariantList out;
+    QList<PermissionSwitch> out;
+    out.reserve(qsizetype(m_features.size()));
     for (const auto &f : m_features) {
         const QString key = Json::str(f.key());
-        out.append(QVariantMap {{QStringLiteral("feature"), key}, {QStringLiteral("label"), labelOf(f.value())},
-            {QStringLiteral("on"), allowed(roleKey, key)}});
+        out.append(PermissionSwitch {key, labelOf(f.value()), allowed(roleKey, key)});
     }
     return out;
 }

@@ -12,6 +12,24 @@
 #include "load_state.h"
 #include "send_state.h"
 
+// One feature's switch on a role's card: the feature's key, its label and
+// whether the role may use it.
+struct PermissionSwitch
+{
+    Q_GADGET
+    QML_VALUE_TYPE(permissionSwitch)
+    Q_PROPERTY(QString feature MEMBER feature)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool on MEMBER on)
+
+public:
+    QString feature;
+    QString label;
+    bool on = false;
+
+    bool operator==(const PermissionSwitch &) const = default;
+};
+
 // One card per role, in the server's order: its badge, scope, whether it may
 // be deleted, and one switch per feature.
 class RoleRows : public ListRows
@@ -34,8 +52,8 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
-    // `switches` answers a row's switch list (feature key, label, on).
-    void setRows(QList<Row> rows, std::function<QVariantList(const QString &key)> switches);
+    // `switches` answers a row's switches.
+    void setRows(QList<Row> rows, std::function<QList<PermissionSwitch>(const QString &key)> switches);
     const Row *at(int row) const;
     void switchesChanged(int row);
 
@@ -44,7 +62,7 @@ protected:
 
 private:
     QList<Row> m_rows;
-    std::function<QVariantList(const QString &key)> m_switches;
+    std::function<QList<PermissionSwitch>(const QString &key)> m_switches;
 };
 
 // The role permission table: the features, the roles and which role may use
@@ -100,7 +118,7 @@ protected:
     void failed(const QString &text) override;
 
 private:
-    QVariantList switchesFor(const QString &roleKey) const;
+    QList<PermissionSwitch> switchesFor(const QString &roleKey) const;
     void applyTable();
     // One change of the screen and its success toast.
     static QCoro::Task<bool> send(SendState *sender, SendState::Change change, QString success);
