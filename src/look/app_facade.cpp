@@ -99,9 +99,9 @@ void AppFacade::openUrl(const QString &link) const { fireAndForget(::openUrl(lin
 void AppFacade::toast(const QString &message, bool error) const { ::toast(message, error); }
 
 void AppFacade::printOrDownloadPdf(
-    QQuickItem *context, const QString &path, const QString &fileName, const QString &title) const
+    QObject *owner, const QString &path, const QString &fileName, const QString &title) const
 {
-    fireAndForget(::printOrDownloadPdf(context, fileName, title, serverPdf(path)));
+    fireAndForget(::printOrDownloadPdf(owner, fileName, title, serverPdf(path)));
 }
 
 void AppFacade::showSupportDialog() { Q_EMIT supportDialogRequested(); }

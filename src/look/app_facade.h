@@ -117,7 +117,7 @@ public:
     // (serverPdf, server_pdf.h), e.g. App.printOrDownloadPdf(page, "/contracts/5/pdf",
     // "muqavile-5.pdf", "Müqavilə"). Reports everything itself; nothing to await.
     Q_INVOKABLE void printOrDownloadPdf(
-        QQuickItem *context, const QString &path, const QString &fileName, const QString &title) const;
+        QObject *owner, const QString &path, const QString &fileName, const QString &title) const;
     Q_INVOKABLE void showSupportDialog();
     // The theme button: flips the mode at once and stores it.
     Q_INVOKABLE void toggleTheme();

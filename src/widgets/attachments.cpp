@@ -8,6 +8,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "qml_popup.h"
 #include "api.h"
 #include "async.h"
 #include "json_util.h"
@@ -230,7 +231,6 @@ QList<AttachmentTile> AttachmentsFieldState::tiles() const
     return out;
 }
 
-QQuickItem *AttachmentsFieldState::view() const { return qobject_cast<QQuickItem *>(parent()); }
 
 void AttachmentsFieldState::setBusy(bool busy)
 {
@@ -324,7 +324,7 @@ QCoro::Task<> AttachmentsFieldState::pickTask()
     QStringList paths;
     std::optional<QString> failure;
     try {
-        paths = co_await FileDialogs::openFiles(view(), QString(), AttachmentLimits::imageNameFilters());
+        paths = co_await FileDialogs::openFiles(popupHost(this), QString(), AttachmentLimits::imageNameFilters());
     } catch (...) {
         failure = currentErrorText();
     }

@@ -216,8 +216,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The field the state belongs to: the file dialog opens over its window.
-    QQuickItem *view() const;
     void setBusy(bool busy);
     void report(const QString &text);
     QCoro::Task<> upload(QList<PickedImage> images);
