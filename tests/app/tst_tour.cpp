@@ -1295,17 +1295,38 @@ void TourTest::tabReachesTheShell()
             return QImage();
         return settled(selector);
     };
+    // Which branch a choice made is read from what the pages then ask for:
+    // their loads carry the branch chosen (none for every branch). The label
+    // shows the same, but whether its ring has come back yet when it is
+    // taken varies.
+    const QByteArray secondBranch = last.header("X-Branch-Id");
+    const auto asksFor = [&](qsizetype from, const std::function<bool(const QByteArray &)> &branch) {
+        return until(
+            [&] {
+                const QList<RecordedRequest> all = m_demo.http().requests();
+                for (qsizetype i = from; i < all.size(); ++i)
+                    if (branch(all.at(i).header("X-Branch-Id")))
+                        return true;
+                return false;
+            },
+            showLimitMs);
+    };
+    qsizetype from = m_demo.http().requests().size();
     const QImage firstBranch = choose(QStringLiteral("Up"), QStringLiteral("Up"));
     QVERIFY(!firstBranch.isNull());
-    if (difference(coarse(firstBranch, selectorLabel), coarse(second, selectorLabel)) <= changedAbove)
+    if (!asksFor(from, [&](const QByteArray &b) { return !b.isEmpty() && b != secondBranch; }))
         QFAIL(qPrintable(QStringLiteral("Up chose no other branch: ") + keep(firstBranch, QStringLiteral("branch-up"))));
+    from = m_demo.http().requests().size();
     const QImage every = choose(QStringLiteral("Home"), QStringLiteral("Home"));
     QVERIFY(!every.isNull());
-    if (difference(coarse(every, selectorLabel), coarse(label, selectorLabel)) >= sameBelow)
+    if (!asksFor(from, [](const QByteArray &b) { return b.isEmpty(); }))
         QFAIL(qPrintable(QStringLiteral("Home chose not every branch: ") + keep(every, QStringLiteral("branch-home"))));
+    if (difference(coarse(every, selectorLabel), coarse(firstBranch, selectorLabel)) <= changedAbove)
+        QFAIL(qPrintable(QStringLiteral("the label still names the first branch: ") + keep(every, QStringLiteral("branch-home"))));
+    from = m_demo.http().requests().size();
     const QImage lastBranch = choose(QStringLiteral("End"), QStringLiteral("End"));
     QVERIFY(!lastBranch.isNull());
-    if (difference(coarse(lastBranch, selectorLabel), coarse(second, selectorLabel)) >= sameBelow)
+    if (!asksFor(from, [&](const QByteArray &b) { return b == secondBranch; }))
         QFAIL(qPrintable(QStringLiteral("End chose not the last branch: ") + keep(lastBranch, QStringLiteral("branch-end"))));
 
     const QStringList problems = qmlProblems();
