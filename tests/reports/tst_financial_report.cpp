@@ -519,9 +519,11 @@ void FinancialReportTest::screenMainPath()
     // The page's scroll bar stands beside the journal, over none of its amounts.
     {
         QQuickItem *page = Ui::item(h.window(), QStringLiteral("reportList"));
-        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
         QList<QRectF> amounts;
+        // Scrolled to the end again at each look: the page may still grow
+        // below the journal while its last blocks lay out.
         QTRY_VERIFY((amounts.clear(), [&] {
+            page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
             for (const Drawn::Text &t : Drawn::texts(Ui::item(h.window(), QStringLiteral("operationRows"))))
                 if (t.item->objectName() == QLatin1String("operationAmount"))
                     amounts << t.rect;
