@@ -88,11 +88,19 @@ bool tabTo(QQuickWindow *w, const QString &objectName, int limit = 1000)
     return false;
 }
 
-bool visibleItem(QQuickWindow *w, const QString &objectName)
+// Whether an item of that name is shown: the frame keeps the pages made in
+// the background, and one of them may hold a hidden item of the same name.
+bool visibleItem(QQuickItem *root, const QString &objectName)
 {
-    QQuickItem *i = Ui::item(w, objectName);
-    return i && i->isVisible();
+    if (!root || !root->isVisible())
+        return false;
+    if (root->objectName() == objectName)
+        return true;
+    const auto children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return visibleItem(c, objectName); });
 }
+
+bool visibleItem(QQuickWindow *w, const QString &objectName) { return visibleItem(w->contentItem(), objectName); }
 
 // Whether the item is a button to the user: one that the window rings, or a
 // self-drawn one pressed by Return.
