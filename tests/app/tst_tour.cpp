@@ -28,6 +28,8 @@ constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
 // How long one thing may take to show on a loaded machine.
 constexpr int showLimitMs = 20000;
+// How long a picture holds still before the tour calls it at rest.
+constexpr int restMs = 200;
 
 // A small grey picture of a region, a cell for every 4 x 4 pixels: what a
 // user sees change, not a pixel of antialiasing.
@@ -226,9 +228,11 @@ class TourTest : public QObject
         return false;
     }
 
-    // Waits until the region holds still over two screens in a row (and, given
-    // stillMs, over screens that span that long) and answers the screen.
-    QImage settled(const QRect &region, int stillMs = 0)
+    // Waits until the region holds still over screens that span stillMs and
+    // answers the screen. Two screens alike a frame apart are not enough: on a
+    // loaded machine the program may draw no frame for a while in the middle
+    // of a page's slide or while its progress ring turns.
+    QImage settled(const QRect &region, int stillMs = restMs)
     {
         QImage last = shot();
         QImage s;
@@ -906,14 +910,21 @@ void TourTest::keyboardMakesAContract()
     QVERIFY(waitChanged(titleRegion, frame, QStringLiteral("ctrl+n, keyboard pass")));
     QTRY_VERIFY_WITH_TIMEOUT(
         requests(QStringLiteral("GET"), QStringLiteral("/api/v1/appraisers")) > appraiserLoads, showLimitMs);
-    const QImage typed = settled(formRegion);
     const auto focusedBox = [&](const QImage &s) { return amberBox(s, formRegion, 150); };
     const auto customerFocused = [&](const QImage &s) {
         const QRect box = focusedBox(s);
         return box.width() > 850 && box.top() < 80;
     };
-    if (!customerFocused(typed))
+    // Its progress ring turns until the appraisers' answer is read, and on a
+    // loaded machine it may not move between two looks: the form has loaded
+    // once its fields are drawn, the customer's ringed.
+    QImage typed;
+    if (!until([&] { return customerFocused(typed = shot()); }, showLimitMs, 50))
         QFAIL(qPrintable(QStringLiteral("the form did not open on the customer field: ")
+            + keep(typed, QStringLiteral("form-first-field"))));
+    typed = settled(formRegion);
+    if (!customerFocused(typed))
+        QFAIL(qPrintable(QStringLiteral("the customer field lost the focus: ")
             + keep(typed, QStringLiteral("form-first-field"))));
     const qsizetype lookups = requests(QStringLiteral("GET"), QStringLiteral("/api/v1/contracts"));
     pressAndSettle(QStringLiteral("Down"), formRegion);
