@@ -881,8 +881,10 @@ void ThemeTest::connectionFailuresToldOnce()
     QCOMPARE(q->waiting(), (QList<ToastQueue::Message> {{QStringLiteral("Müştəri yadda saxlanıldı"), false}}));
     // Nor again after it has gone, while the server still does not answer
     // (pages made later fail later).
+    // Until the queue is idle: the last gap over, nothing shown or waiting
+    // (a message posted in the gap waits for its end).
     q->setTimingForTesting(10, 10);
-    QTRY_VERIFY(!q->showing() && q->waiting().isEmpty());
+    QTRY_VERIFY(!q->showing() && q->waiting().isEmpty() && q->text().isEmpty());
     q->setTimingForTesting(60000, 20);
     toast(refused, true);
     QVERIFY(!q->showing());

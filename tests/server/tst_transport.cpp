@@ -183,7 +183,11 @@ void TransportTest::oversizedAnswersAreRefused()
     QFETCH(QString, how);
     QFETCH(bool, document);
     const qint64 size = qint64(70) << 20;
-    Transport::setTimeoutForTesting(60s); // time enough to count 64 MB as they come
+    // Time enough to count 64 MB as they come, also for a document, which has
+    // no time-out but a rate: a loaded machine may hold this process's server
+    // still for longer than the tests' short window.
+    Transport::setTimeoutForTesting(60s);
+    Transport::setRateWindowForTesting(60s);
     Reply big = Reply::filler(how == QLatin1String("error") ? 500 : 200, size);
     if (how == QLatin1String("chunked"))
         big.chunked();
