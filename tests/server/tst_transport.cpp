@@ -178,6 +178,10 @@ void TransportTest::oversizedAnswersAreRefused_data()
     QTest::newRow("a chunked document too") << "chunked" << true;
 }
 
+// Counting 64 MB as they come takes a while under the sanitizers on a
+// loaded machine: the waits for it are longer than a test's usual.
+constexpr int bigAnswerLimitMs = 90000;
+
 void TransportTest::oversizedAnswersAreRefused()
 {
     QFETCH(QString, how);
@@ -199,11 +203,12 @@ void TransportTest::oversizedAnswersAreRefused()
 
     resetPeakMemory();
     if (document) {
-        QCOMPARE(await(Api::getBytes(QStringLiteral("/big"))).size(), size);
+        QCOMPARE(await(Api::getBytes(QStringLiteral("/big")), bigAnswerLimitMs).size(), size);
     } else {
-        QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/nocache"))); }),
+        QCOMPARE(failureText([] { await(Api::get(QStringLiteral("/nocache")), bigAnswerLimitMs); }),
             QStringLiteral("network: Serverin cavabı çox böyükdür"));
-        QCOMPARE(Json::write(await(Api::get(QStringLiteral("/big"))).whole()), QStringLiteral(R"({"v":1})"));
+        QCOMPARE(Json::write(await(Api::get(QStringLiteral("/big")), bigAnswerLimitMs).whole()),
+            QStringLiteral(R"({"v":1})"));
         QVERIFY(!Offline::online());
         QCOMPARE(await(Db::readCache(Offline::cacheKey(QStringLiteral("/big")))).value_or(QString()),
             QStringLiteral(R"({"v":1})"));

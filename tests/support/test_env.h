@@ -6,9 +6,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "app_startup.h"
@@ -33,27 +35,35 @@ QString childProgram(); // the helper program for tests that kill a process
 void restartRequestLayer();
 
 namespace detail {
-template<typename T>
-QCoro::Task<> runToEnd(
-    QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error, bool &done, QEventLoop &loop)
+// What a task run by await() leaves: shared with the task, which may outlive
+// the wait that gave up on it and must then touch nothing of that wait.
+template<typename T> struct Ending
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    QPointer<QEventLoop> loop;
+};
+template<> struct Ending<void>
+{
+    std::exception_ptr error;
+    bool done = false;
+    QPointer<QEventLoop> loop;
+};
+
+template<typename T> QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<Ending<T>> end)
 {
     try {
-        value.emplace(co_await task);
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            end->value.emplace(co_await task);
     } catch (...) {
-        error = std::current_exception();
+        end->error = std::current_exception();
     }
-    done = true;
-    loop.quit();
-}
-inline QCoro::Task<> runToEnd(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
-{
-    try {
-        co_await task;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
+    end->done = true;
+    if (end->loop)
+        end->loop->quit();
 }
 } // namespace detail
 
@@ -77,31 +87,21 @@ inline constexpr int stateWaitMs = 20000;
 template<typename T> T await(QCoro::Task<T> &&task, int limitMs = 20000)
 {
     QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
+    const auto end = std::make_shared<TestEnv::detail::Ending<T>>();
+    end->loop = &loop;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(limitMs);
-    if constexpr (std::is_void_v<T>) {
-        TestEnv::detail::runToEnd(std::move(task), error, done, loop);
-        if (!done)
-            loop.exec();
-        if (!done)
-            throw std::runtime_error("task did not finish in time");
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> value;
-        TestEnv::detail::runToEnd<T>(std::move(task), value, error, done, loop);
-        if (!done)
-            loop.exec();
-        if (!done)
-            throw std::runtime_error("task did not finish in time");
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*value);
-    }
+    TestEnv::detail::runToEnd<T>(std::move(task), end);
+    if (!end->done)
+        loop.exec();
+    if (!end->done)
+        throw std::runtime_error("task did not finish in time");
+    if (end->error)
+        std::rethrow_exception(end->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*end->value);
 }
 
 #define VARNEL_TEST_MAIN(TestObject)                                                                                   \
