@@ -215,9 +215,17 @@ class TabOrderTest : public QObject
         if (!h.create(QStringLiteral("VarnelApp { visible: true }")))
             return false;
         QQuickWindow *w = h.window();
-        return QTest::qWaitFor(
-                   [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, Waits::limitMs)
-            && QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, Waits::limitMs);
+        if (!QTest::qWaitFor(
+                [&] { return current(w) && current(w)->objectName() == QLatin1String("HomeScreen"); }, Waits::limitMs)) {
+            qWarning("the home frame did not come (the page shown: %s)",
+                current(w) ? qPrintable(current(w)->objectName()) : "none");
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return visibleItem(w, QStringLiteral("branchSelector")); }, Waits::limitMs)) {
+            qWarning("the home frame came without a shown branch selector");
+            return false;
+        }
+        return true;
     }
 
     // Chooses an entry by its label and waits until its page is made.
