@@ -35,7 +35,11 @@ public:
 // every group that shows such a part has its nearest placed ancestor marked
 // as moved, so that the renderer places that ancestor's nodes again, from
 // the top. A ripple that shows nothing is left alone: its parts are
-// transparent wherever they stand.
+// transparent wherever they stand. One under a faded or hidden ancestor is
+// placed all the same: the renderer draws a part it is told of with the
+// group's missing state, so neither its place nor its ancestor's fade, and
+// a wave still growing under a menu that has just closed on its item would
+// show at the window's corner, whole.
 class RipplePlacer : public QQuickItem
 {
 public:
@@ -82,8 +86,6 @@ private:
         while (!pending.isEmpty()) {
             QSGNode *node = pending.last();
             pending.removeLast();
-            if (node->isSubtreeBlocked())
-                continue;
             bool shows = false;
             for (QSGNode *child = node->firstChild(); child; child = child->nextSibling()) {
                 if (node->type() == QSGNode::BasicNodeType && child->type() == QSGNode::TransformNodeType)

@@ -4,14 +4,16 @@
 // palette images of every depth included.
 #include <QBuffer>
 #include <QQuickTextureFactory>
-#include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 #include "api_fixture.h"
 #include "palette_png.h"
 #include "picked_image_provider.h"
 #include "test_env.h"
+#include "waits.h"
 #include "attachments.h"
 #include "thumbnails.h"
 
@@ -20,18 +22,36 @@ namespace {
 // The compact row's tiles ask for twice their 52 pixels.
 constexpr QSize requested(104, 104);
 
+// Asks as Qt Quick's image loader does: from a thread of its own, whose
+// network access manager goes with the thread.
 QImage fromServer(const QString &url, QString *error = nullptr)
 {
+    QThread loader;
+    loader.start();
+    QObject onLoader;
+    onLoader.moveToThread(&loader);
+    const auto onLoaderThread = [&](auto &&work) {
+        QMetaObject::invokeMethod(&onLoader, std::forward<decltype(work)>(work), Qt::BlockingQueuedConnection);
+    };
     ServerThumbnailProvider provider;
-    std::unique_ptr<QQuickImageResponse> response(
-        provider.requestImageResponse(ServerThumbnailProvider::source(url).section(QLatin1Char('/'), 3), requested));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    if (!finished.wait(5000))
-        return {};
-    if (error)
-        *error = response->errorString();
-    const std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    return texture ? texture->image() : QImage();
+    QQuickImageResponse *response = nullptr;
+    std::atomic_bool finished = false;
+    onLoaderThread([&] {
+        response = provider.requestImageResponse(
+            ServerThumbnailProvider::source(url).section(QLatin1Char('/'), 3), requested);
+        QObject::connect(response, &QQuickImageResponse::finished, [&] { finished = true; });
+    });
+    QImage image;
+    if (QTest::qWaitFor([&] { return finished.load(); }, Waits::limitMs)) {
+        if (error)
+            *error = response->errorString();
+        const std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+        image = texture ? texture->image() : QImage();
+    }
+    onLoaderThread([&] { delete response; });
+    loader.quit();
+    loader.wait();
+    return image;
 }
 
 } // namespace

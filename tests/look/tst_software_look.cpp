@@ -1,6 +1,8 @@
 // The controls under the software renderer: their hover and press highlights
 // show on the control and nowhere else.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void highlightsStayOnTheirControl();
     void gradientPanels_data();
     void gradientPanels();
+    void fadedHighlightsShowNowhere();
 };
 
 void SoftwareLookTest::gradientPanels_data()
@@ -171,6 +174,54 @@ void SoftwareLookTest::highlightsStayOnTheirControl()
     QVERIFY2(!cornerChangedIn,
         qPrintable(QStringLiteral("the corner changed in frame %1 of %2").arg(cornerChangedIn).arg(framesSeen)));
     QVERIFY(rested);
+    VERIFY_NO_QML_WARNINGS(h);
+}
+
+// A control that fades out while its press highlight still grows (a menu
+// closing on the item pressed) shows the highlight nowhere: every frame
+// meanwhile is the window without the control.
+void SoftwareLookTest::fadedHighlightsShowNowhere()
+{
+    QVERIFY(SoftwareLook::active());
+    QmlHarness h;
+    QVERIFY(h.create(QStringLiteral(R"(Item {
+    Rectangle { anchors.fill: parent; color: "white" }
+    Rectangle { x: 10; y: 10; width: 120; height: 60; color: "orange" }
+    Item {
+        objectName: "holder"
+        x: 500; y: 300; width: 200; height: 48
+        Button { objectName: "button"; anchors.fill: parent; flat: true; text: "24 əyar"; hoverEnabled: true }
+    }
+})"),
+        1280, 800));
+    QQuickWindow *window = h.window();
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = Ui::item(window, QStringLiteral("button"))) && button->width() > 0);
+    QQuickItem *holder = Ui::item(window, QStringLiteral("holder"));
+    QVERIFY(holder);
+    const QRect area = holder->mapRectToScene(QRectF(0, 0, holder->width(), holder->height())).toAlignedRect();
+    const QImage start = window->grabWindow();
+    QVERIFY(!start.isNull());
+    QImage without = start;
+    without.fill(Qt::white);
+    {
+        QPainter p(&without);
+        p.drawImage(QPoint(0, 0), start);
+        p.fillRect(area, Qt::white);
+    }
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, area.center());
+    QTRY_VERIFY(window->grabWindow().copy(area) != start.copy(area)); // the press shows
+    holder->setOpacity(0);
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(20); // the wave's next step
+        const QImage shot = window->grabWindow().convertToFormat(without.format());
+        if (shot != without) {
+            shot.save(QDir::temp().filePath(QStringLiteral("faded-highlight.png")));
+            QFAIL(qPrintable(QStringLiteral("frame %1 shows more than the window without the control").arg(i + 1)));
+        }
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, area.center());
     VERIFY_NO_QML_WARNINGS(h);
 }
 
