@@ -249,11 +249,17 @@ private:
 void DemoFiguresTest::initTestCase()
 {
     // It starts quickly: the seeding takes well under a second of work
-    // (processor time, so that a busy machine does not count).
+    // (processor time, so that a busy machine does not count). The
+    // sanitizers' build does the same work several times slower.
+#ifdef VARNEL_SANITIZE
+    constexpr double limit = 3.0;
+#else
+    constexpr double limit = 1.0;
+#endif
     const std::clock_t started = std::clock();
     DemoServer fresh; // as ./run starts it
     const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
-    QVERIFY2(seconds < 1.0, qPrintable(QString::number(seconds)));
+    QVERIFY2(seconds < limit, qPrintable(QString::number(seconds)));
     QVERIFY(m_server.start());
     m_base = m_server.http().baseUrl();
     m_today = DemoServer::today();

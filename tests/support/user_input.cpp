@@ -71,6 +71,22 @@ void click(QQuickItem *target)
                     Waits::drained();
                 break;
             }
+    // Beyond the edge of a row that scrolls sideways (the tabs of a narrow
+    // window, shifted to show the current one): brought in from that side.
+    for (QQuickItem *f = target->parentItem(); f; f = f->parentItem())
+        if (f->property("contentX").isValid() && f->property("contentWidth").toReal() > f->width()) {
+            const qreal left = f->mapToScene(QPointF(0, 0)).x();
+            const qreal right = f->mapToScene(QPointF(f->width(), 0)).x();
+            const qreal beyond = centreOf().x() + target->width() / 2 - right;
+            const qreal before = left - (centreOf().x() - target->width() / 2);
+            const qreal by = beyond > 0 ? beyond : before > 0 ? -before : 0;
+            if (by != 0) {
+                f->setProperty("contentX", f->property("contentX").toReal() + by);
+                if (!Waits::polished(target))
+                    Waits::drained();
+            }
+            break;
+        }
     const QPointF centre = centreOf();
     QTest::mouseClick(target->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
