@@ -203,12 +203,7 @@ void SoftwareLookTest::fadedHighlightsShowNowhere()
     const QImage start = window->grabWindow();
     QVERIFY(!start.isNull());
     QImage without = start;
-    without.fill(Qt::white);
-    {
-        QPainter p(&without);
-        p.drawImage(QPoint(0, 0), start);
-        p.fillRect(area, Qt::white);
-    }
+    QPainter(&without).fillRect(area, Qt::white);
 
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, area.center());
     QTRY_VERIFY(window->grabWindow().copy(area) != start.copy(area)); // the press shows

@@ -84,7 +84,7 @@ inline constexpr int stateWaitMs = 20000;
 
 // Runs a task to its end in a nested event loop and answers its value; its
 // exception is rethrown here. A task still running after the limit fails.
-template<typename T> T await(QCoro::Task<T> &&task, int limitMs = 20000)
+template<typename T> T await(QCoro::Task<T> &&task, int limitMs = TestEnv::stateWaitMs)
 {
     QEventLoop loop;
     const auto end = std::make_shared<TestEnv::detail::Ending<T>>();

@@ -56,6 +56,12 @@ void click(QQuickItem *target)
     };
     QDeadlineTimer deadline(5000);
     while (!stillOverAFrame() && !deadline.hasExpired()) { }
+    // Moves a list's content by so much, and waits until the target is laid out there.
+    const auto scrollBy = [target](QQuickItem *list, const char *content, qreal by) {
+        list->setProperty(content, list->property(content).toReal() + by);
+        if (!Waits::polished(target))
+            Waits::drained();
+    };
     // Out of sight: scrolled into view first, as a user would.
     const QRectF seen(QPointF(0, 0), QSizeF(target->window()->size()));
     if (!seen.contains(centreOf()))
@@ -66,9 +72,7 @@ void click(QQuickItem *target)
                 const qreal by = below > 0 ? below + target->height() / 2
                     : above > 0            ? -above - target->height() / 2
                                            : 0;
-                f->setProperty("contentY", f->property("contentY").toReal() + by);
-                if (!Waits::polished(target))
-                    Waits::drained();
+                scrollBy(f, "contentY", by);
                 break;
             }
     // Beyond the edge of a row that scrolls sideways (the tabs of a narrow
@@ -80,11 +84,8 @@ void click(QQuickItem *target)
             const qreal beyond = centreOf().x() + target->width() / 2 - right;
             const qreal before = left - (centreOf().x() - target->width() / 2);
             const qreal by = beyond > 0 ? beyond : before > 0 ? -before : 0;
-            if (by != 0) {
-                f->setProperty("contentX", f->property("contentX").toReal() + by);
-                if (!Waits::polished(target))
-                    Waits::drained();
-            }
+            if (by != 0)
+                scrollBy(f, "contentX", by);
             break;
         }
     const QPointF centre = centreOf();
